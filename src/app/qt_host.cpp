@@ -1,0 +1,87 @@
+#include "app/qt_host.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QString>
+#include <cstdlib>
+
+namespace kelo::app {
+
+int QtHost::message_box(std::string_view text, int style, std::string_view title) {
+  QString body = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  body.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  body.replace(QLatin1String("\n\r"), QLatin1String("\n"));
+  body.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  QMessageBox box(QApplication::activeWindow());
+  box.setWindowTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
+  box.setText(body);
+  switch (style & 0x70) {
+    case mb::kCritical: box.setIcon(QMessageBox::Critical); break;
+    case mb::kQuestion: box.setIcon(QMessageBox::Question); break;
+    case mb::kExclamation: box.setIcon(QMessageBox::Warning); break;
+    case mb::kInformation: box.setIcon(QMessageBox::Information); break;
+    default: break;
+  }
+  struct Choice {
+    QMessageBox::StandardButton button;
+    int answer;
+  };
+  std::vector<Choice> choices;
+  switch (style & 7) {
+    case mb::kOkCancel:
+      choices = {{QMessageBox::Ok, mb::kAnswerOk}, {QMessageBox::Cancel, mb::kAnswerCancel}};
+      break;
+    case mb::kAbortRetryIgnore:
+      choices = {{QMessageBox::Abort, mb::kAnswerAbort},
+                 {QMessageBox::Retry, mb::kAnswerRetry},
+                 {QMessageBox::Ignore, mb::kAnswerIgnore}};
+      break;
+    case mb::kYesNoCancel:
+      choices = {{QMessageBox::Yes, mb::kAnswerYes},
+                 {QMessageBox::No, mb::kAnswerNo},
+                 {QMessageBox::Cancel, mb::kAnswerCancel}};
+      break;
+    case mb::kYesNo:
+      choices = {{QMessageBox::Yes, mb::kAnswerYes}, {QMessageBox::No, mb::kAnswerNo}};
+      break;
+    case mb::kRetryCancel:
+      choices = {{QMessageBox::Retry, mb::kAnswerRetry}, {QMessageBox::Cancel, mb::kAnswerCancel}};
+      break;
+    default:
+      choices = {{QMessageBox::Ok, mb::kAnswerOk}};
+      break;
+  }
+  QMessageBox::StandardButtons buttons;
+  for (const auto& c : choices) buttons |= c.button;
+  box.setStandardButtons(buttons);
+  // Styles 256/512 pick the second or third button as default.
+  const std::size_t def = static_cast<std::size_t>((style >> 8) & 3);
+  if (def < choices.size()) box.setDefaultButton(choices[def].button);
+  const int pressed = box.exec();
+  for (const auto& c : choices)
+    if (pressed == c.button) return c.answer;
+  // Closed with Escape or the window's close button.
+  for (const auto& c : choices)
+    if (c.answer == mb::kAnswerCancel || c.answer == mb::kAnswerNo) return c.answer;
+  return choices.front().answer;
+}
+
+void QtHost::set_caption(std::string_view control, std::string_view text) {
+  if (caption_sink) caption_sink(control, text);
+}
+
+void QtHost::close_workbook() {
+  if (workbook_closer) workbook_closer();
+}
+
+void QtHost::end_program() {
+  if (workbook_closer) workbook_closer();
+  std::exit(0);
+}
+
+QtHost& qt_host() {
+  static QtHost h;
+  return h;
+}
+
+}  // namespace kelo::app

@@ -1,0 +1,67 @@
+#pragma once
+// A host for tests: records every call and answers message boxes from a script.
+
+#include <deque>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "common/host.h"
+
+namespace kelo::test {
+
+struct MessageCall {
+  std::string text;
+  int style;
+  std::string title;
+};
+
+struct CaptionCall {
+  std::string control;
+  std::string text;
+};
+
+// Thrown by end_program(), so a test can see that the program would end.
+struct ProgramEnded : std::runtime_error {
+  ProgramEnded() : std::runtime_error("program ended") {}
+};
+
+class RecordingHost final : public Host {
+ public:
+  int message_box(std::string_view text, int style, std::string_view title) override;
+  void set_caption(std::string_view control, std::string_view text) override;
+  void close_workbook() override { ++workbook_closes; events.push_back("close_workbook"); }
+  [[noreturn]] void end_program() override {
+    ++program_ends;
+    events.push_back("end_program");
+    throw ProgramEnded();
+  }
+
+  // Answers for the next message boxes, in order; when none is left a box is
+  // answered with its first button (OK or Yes).
+  void answer(int a) { answers.push_back(a); }
+
+  // Last caption written to a control, or "" when none was.
+  std::string caption(std::string_view control) const;
+
+  std::vector<MessageCall> messages;
+  std::vector<CaptionCall> captions;
+  std::vector<std::string> events;  // "message", "caption", "close_workbook", "end_program"
+  std::deque<int> answers;
+  int workbook_closes = 0;
+  int program_ends = 0;
+};
+
+// Installs a RecordingHost for the lifetime of the object.
+class ScopedRecordingHost {
+ public:
+  ScopedRecordingHost() { set_host(&host_); }
+  ~ScopedRecordingHost() { set_host(nullptr); }
+  RecordingHost* operator->() { return &host_; }
+  RecordingHost& operator*() { return host_; }
+
+ private:
+  RecordingHost host_;
+};
+
+}  // namespace kelo::test

@@ -2,11 +2,11 @@
 #include <QLabel>
 #include <QMainWindow>
 
-#include "app/qt_host.h"
+#include "shell/qt_host.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  kelo::set_host(&kelo::app::qt_host());
+  kelo::set_host(&kelo::shell::qt_host());
   QMainWindow window;
   window.setWindowTitle(QStringLiteral("Kelo V.8.1"));
   window.setCentralWidget(new QLabel(QStringLiteral("Kelo V.8.1")));

@@ -7,7 +7,7 @@
 
 #include "common/host.h"
 
-namespace kelo::app {
+namespace kelo::shell {
 
 class QtHost final : public Host {
  public:
@@ -23,4 +23,4 @@ class QtHost final : public Host {
 
 QtHost& qt_host();
 
-}  // namespace kelo::app
+}  // namespace kelo::shell

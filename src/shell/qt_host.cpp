@@ -1,11 +1,11 @@
-#include "app/qt_host.h"
+#include "shell/qt_host.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QString>
 #include <cstdlib>
 
-namespace kelo::app {
+namespace kelo::shell {
 
 int QtHost::message_box(std::string_view text, int style, std::string_view title) {
   QString body = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -84,4 +84,4 @@ QtHost& qt_host() {
   return h;
 }
 
-}  // namespace kelo::app
+}  // namespace kelo::shell

@@ -4,18 +4,47 @@
 // case, the first match wins, values are trimmed. A write changes one line in
 // place (or adds it) and keeps every other line byte for byte; the file is
 // replaced atomically.
+//
+// Details, chosen to behave like the classic profile functions:
+// - Only the first section of a name counts; a later section of the same name
+//   is never read or written. Keys before the first section belong to none.
+// - Case is folded for the ASCII letters only.
+// - A line whose first non-blank character is ';' is a comment. A line
+//   without '=' holds no key. The key is the text before the first '=', the
+//   value everything after it (inner blanks and further '=' stay).
+// - A value enclosed in one pair of matching double or single quotes loses
+//   that pair when read ("a b" reads as a b); a write stores the value as given.
+// - Bytes are not converted: the file is read and written as UTF-8 text.
+// - A write keeps the key's spelling already in the file and the line's
+//   indentation and line end. A new key goes after the section's last key; a
+//   new section goes to the end of the file after a blank line. New lines use
+//   the file's line ends (CRLF when its first line ends so, else LF; LF for a
+//   new file). Missing folders of the path are created.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace kelo::platform {
 
+// Lengths the program's readers allow for a value: 511 characters for paths
+// and a few switches, 127 for the other switches.
+inline constexpr std::size_t kIniLongValue = 511;
+inline constexpr std::size_t kIniShortValue = 127;
+
 // The value of key in section, or def when the file, the section or the key is missing.
 std::string ini_read(const std::string& path, std::string_view section, std::string_view key,
                      std::string_view def);
 
+// The same, cut to at most max_chars characters (UTF-8 sequences are never
+// split) and trimmed again after the cut; the default is cut the same way.
+std::string ini_read(const std::string& path, std::string_view section, std::string_view key,
+                     std::string_view def, std::size_t max_chars);
+
 // Writes key=value into section, creating the file and the section when needed.
-// Returns false when the file could not be written.
+// Returns false when the file could not be written, or when a name is empty or
+// a name or the value would break the line structure (line ends, '=' or a
+// leading ';' or '[' in a key, ']' in a section name).
 bool ini_write(const std::string& path, std::string_view section, std::string_view key,
                std::string_view value);
 

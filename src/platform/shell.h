@@ -5,12 +5,21 @@
 
 namespace kelo::platform {
 
+inline constexpr int kOpenFileNotFound = 2;
+inline constexpr int kOpenPathNotFound = 3;
+inline constexpr int kOpenNoApplication = 31;
+inline constexpr int kOpenDone = 42;
+
 // Opens a document with its application. Returns a value above 32 on
 // success, 2 when the file is missing, 3 when its folder is missing and 31
 // when no application opens it.
+// The file is checked first (a folder is no document). Success is kOpenDone;
+// without a GUI application object (tests, batches) nothing can open the
+// document and the result is 31.
 int open_document(const std::string& path);
 
 // Starts a program by its path without waiting for it. False when it could not start.
+// False at once when the path is missing, is a folder or is not executable.
 bool start_program(const std::string& path);
 
 }  // namespace kelo::platform

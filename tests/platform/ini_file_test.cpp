@@ -1,0 +1,229 @@
+#include "platform/ini_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "support/temp_env.h"
+
+namespace kelo::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+void put(const fs::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+std::string get(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class IniFile : public ::testing::Test {
+ protected:
+  test::TempEnv env;
+  fs::path file = env.root() / "ozm_8160.ini";
+  std::string path = file.string();
+};
+
+const char* const kSample =
+    "orphan=0\n"
+    "; settings of both programs\n"
+    "[Seildatei]\n"
+    "Einseil1_dat = /data/Einseil1.dat  \n"
+    "\n"
+    "[Tumi]\n"
+    "Formel_merker=1\n"
+    "formel_MERKER=2\n"
+    "leer=\n"
+    "  Pfad = /home/a b/kelo01.mdb \t\n"
+    "Gleich= a=b  c \n"
+    "quoted=\"  x y \"\n"
+    "single='z'\n"
+    "half=\"abc\n"
+    ";Gravi_merker=3\n"
+    "Ohne Gleich\n"
+    "  [ tumi ]\n"
+    "Gravi_merker=2\n"
+    "[TUMI]\n"
+    "Druckvorschau=2\n";
+
+struct ReadCase {
+  const char* section;
+  const char* key;
+  const char* expected;
+};
+
+TEST_F(IniFile, ReadsLikeTheProfileFunctions) {
+  put(file, kSample);
+  const ReadCase cases[] = {
+      {"Tumi", "Formel_Merker", "1"},      // case ignored, first key wins
+      {"TUMI", "FORMEL_MERKER", "1"},      // in section names too
+      {" Tumi ", " formel_merker ", "1"},  // names are trimmed
+      {"Seildatei", "Einseil1_dat", "/data/Einseil1.dat"},
+      {"Tumi", "Pfad", "/home/a b/kelo01.mdb"},  // inner blanks stay
+      {"Tumi", "Gleich", "a=b  c"},              // so does a further '='
+      {"Tumi", "leer", ""},                      // present but empty
+      {"Tumi", "quoted", "  x y "},              // one pair of quotes removed
+      {"Tumi", "single", "z"},
+      {"Tumi", "half", "\"abc"},              // unmatched quote stays
+      {"Tumi", "Gravi_merker", "def"},        // comment, and a later section of the same name
+      {"Tumi", "Druckvorschau", "def"},       // only the first section counts
+      {"Tumi", "Ohne Gleich", "def"},         // a line without '=' holds no key
+      {"Tumi", "Formel", "def"},              // no prefix match
+      {"Tumi", "orphan", "def"},              // keys before any section belong to none
+      {"Seildatei", "Formel_merker", "def"},  // key of another section
+      {"Keine", "Formel_merker", "def"},      // missing section
+  };
+  for (const ReadCase& c : cases)
+    EXPECT_EQ(ini_read(path, c.section, c.key, "def"), c.expected) << c.section << "/" << c.key;
+}
+
+TEST_F(IniFile, MissingFileOrFolderGivesDefault) {
+  EXPECT_EQ(ini_read(path, "Tumi", "startfenster", "kein Eintrag gefunden"),
+            "kein Eintrag gefunden");
+  EXPECT_EQ(ini_read(env.root().string(), "Tumi", "startfenster", "1"), "1");
+  EXPECT_EQ(ini_read((env.root() / "no" / "such.ini").string(), "Tumi", "x", ""), "");
+}
+
+TEST_F(IniFile, ReadsFileWithWindowsLineEndsAndByteOrderMark) {
+  put(file, "\xEF\xBB\xBF[Tumi]\r\nstartfenster=2\r\nPfad=C:\\Daten\\kelo01.mdb\r\n");
+  EXPECT_EQ(ini_read(path, "tumi", "STARTFENSTER", "1"), "2");
+  EXPECT_EQ(ini_read(path, "Tumi", "Pfad", ""), "C:\\Daten\\kelo01.mdb");
+}
+
+TEST_F(IniFile, CutsValuesToTheReadersLength) {
+  const std::string long_path = "/" + std::string(600, 'p');
+  const std::string blank_at_cut = std::string(126, 's') + " tail";
+  std::string umlauts;
+  for (int i = 0; i < 130; ++i) umlauts += "\xC3\xA4";  // 'ä', two bytes each
+  put(file, "[Tumi]\nBerechnungsdaten=" + long_path + "\nMess_merker=" + blank_at_cut +
+                "\nwzsz_merker=" + umlauts + "\nkurz=  7 \n");
+
+  EXPECT_EQ(ini_read(path, "Tumi", "Berechnungsdaten", "", kIniLongValue),
+            long_path.substr(0, 511));
+  EXPECT_EQ(ini_read(path, "Tumi", "Berechnungsdaten", ""), long_path);  // no cut asked
+  // 127 characters end with the blank before "tail", which the trim removes.
+  EXPECT_EQ(ini_read(path, "Tumi", "Mess_merker", "", kIniShortValue), std::string(126, 's'));
+  EXPECT_EQ(ini_read(path, "Tumi", "wzsz_merker", "", kIniShortValue), umlauts.substr(0, 254));
+  EXPECT_EQ(ini_read(path, "Tumi", "kurz", "", kIniShortValue), "7");
+  EXPECT_EQ(ini_read(path, "Tumi", "fehlt", std::string(200, 'd') + "  ", kIniShortValue),
+            std::string(127, 'd'));
+}
+
+TEST_F(IniFile, WriteChangesOneLineAndKeepsTheRestByteForByte) {
+  const std::string before =
+      "; written by hand\n"
+      "[Seildatei]\n"
+      "Einseil1_dat=/data/Einseil1.dat\n"
+      "\n"
+      "[Tumi]   ; main section\n"
+      "  Formel_Merker = 1   \n"
+      "Gravi_merker=1\n"
+      "\n"
+      "\n"
+      "[Andere]\n"
+      "Formel_Merker=9\n";
+  put(file, before);
+  ASSERT_TRUE(ini_write(path, "tumi", "Formel_merker", "2"));
+  std::string expected = before;
+  expected.replace(expected.find("  Formel_Merker = 1   "), 22, "  Formel_Merker=2");
+  EXPECT_EQ(get(file), expected);
+  EXPECT_EQ(ini_read(path, "Tumi", "Formel_Merker", ""), "2");
+}
+
+TEST_F(IniFile, WriteChangesOnlyTheFirstOfDuplicateKeys) {
+  put(file, "[Tumi]\nx=1\nX=2\n");
+  ASSERT_TRUE(ini_write(path, "Tumi", "x", "3"));
+  EXPECT_EQ(get(file), "[Tumi]\nx=3\nX=2\n");
+}
+
+TEST_F(IniFile, NewKeyGoesAfterTheSectionsLastKey) {
+  put(file, "[Tumi]\na=1\n; note\nb=2\n\n; about the next one\n[Seildatei]\nc=3\n");
+  ASSERT_TRUE(ini_write(path, "Tumi", "Mess_merker", "-1"));
+  EXPECT_EQ(get(file),
+            "[Tumi]\na=1\n; note\nb=2\nMess_merker=-1\n\n; about the next one\n[Seildatei]\nc=3\n");
+}
+
+TEST_F(IniFile, NewKeyInAnEmptySectionFollowsItsHeader) {
+  put(file, "[Tumi]\n[Seildatei]\nc=3");
+  ASSERT_TRUE(ini_write(path, "Tumi", "a", "1"));
+  EXPECT_EQ(get(file), "[Tumi]\na=1\n[Seildatei]\nc=3");
+  ASSERT_TRUE(ini_write(path, "Seildatei", "d", "4"));  // after a last line without line end
+  EXPECT_EQ(get(file), "[Tumi]\na=1\n[Seildatei]\nc=3\nd=4\n");
+}
+
+TEST_F(IniFile, WriteOfAKeyOnlyInALaterDuplicateSectionAddsItToTheFirst) {
+  put(file, "[Tumi]\na=1\n[tumi]\nb=2\n");
+  ASSERT_TRUE(ini_write(path, "Tumi", "b", "3"));
+  EXPECT_EQ(get(file), "[Tumi]\na=1\nb=3\n[tumi]\nb=2\n");
+}
+
+TEST_F(IniFile, NewSectionGoesToTheEnd) {
+  put(file, "[Seildatei]\nc=3");
+  ASSERT_TRUE(ini_write(path, "Tumi", "startfenster", "1"));
+  EXPECT_EQ(get(file), "[Seildatei]\nc=3\n\n[Tumi]\nstartfenster=1\n");
+
+  put(file, "[Seildatei]\nc=3\n\n");  // a blank line is there already
+  ASSERT_TRUE(ini_write(path, "Tumi", "startfenster", "1"));
+  EXPECT_EQ(get(file), "[Seildatei]\nc=3\n\n[Tumi]\nstartfenster=1\n");
+}
+
+TEST_F(IniFile, WriteCreatesTheFileAndItsFolders) {
+  const fs::path deep = env.root() / "Lumbase V.6.0" / "sub" / "ozm_8160.ini";
+  ASSERT_TRUE(ini_write(deep.string(), "Tumi", "Druckvorschau", "2"));
+  EXPECT_EQ(get(deep), "[Tumi]\nDruckvorschau=2\n");
+  EXPECT_EQ(ini_read(deep.string(), "Tumi", "Druckvorschau", "1"), "2");
+}
+
+TEST_F(IniFile, WriteKeepsWindowsLineEnds) {
+  const std::string before = "[Seildatei]\r\nc=3\r\n\r\n[Tumi]\r\nstartfenster=1\r\n";
+  put(file, before);
+  ASSERT_TRUE(ini_write(path, "Tumi", "startfenster", "2"));
+  ASSERT_TRUE(ini_write(path, "Tumi", "Vollbildmodus", "1"));
+  ASSERT_TRUE(ini_write(path, "Neu", "k", "v"));
+  EXPECT_EQ(get(file),
+            "[Seildatei]\r\nc=3\r\n\r\n[Tumi]\r\nstartfenster=2\r\nVollbildmodus=1\r\n"
+            "\r\n[Neu]\r\nk=v\r\n");
+}
+
+TEST_F(IniFile, ValueWithEqualsAndBlanksRoundTrips) {
+  ASSERT_TRUE(ini_write(path, "Seildatei", "Seildatenbanknamepluspfad", " /opt/a=b/Lum base.exe "));
+  EXPECT_EQ(get(file), "[Seildatei]\nSeildatenbanknamepluspfad= /opt/a=b/Lum base.exe \n");
+  EXPECT_EQ(ini_read(path, "Seildatei", "Seildatenbanknamepluspfad", ""), "/opt/a=b/Lum base.exe");
+}
+
+TEST_F(IniFile, RefusesNamesAndValuesThatWouldBreakTheFile) {
+  put(file, "[Tumi]\na=1\n");
+  EXPECT_FALSE(ini_write(path, "", "a", "1"));
+  EXPECT_FALSE(ini_write(path, "Tumi", " ", "1"));
+  EXPECT_FALSE(ini_write(path, "Tumi", "a=b", "1"));
+  EXPECT_FALSE(ini_write(path, "Tumi", ";a", "1"));
+  EXPECT_FALSE(ini_write(path, "Tumi", "[a", "1"));
+  EXPECT_FALSE(ini_write(path, "Tu]mi", "a", "1"));
+  EXPECT_FALSE(ini_write(path, "Tumi", "a", "1\n[x]"));
+  EXPECT_FALSE(ini_write(path, "Tumi", "a", "1\r"));
+  EXPECT_EQ(get(file), "[Tumi]\na=1\n");
+}
+
+TEST_F(IniFile, WriteIsAtomicAndKeepsPermissions) {
+  put(file, "[Tumi]\na=1\n");
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_TRUE(ini_write(path, "Tumi", "a", "2"));
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(env.root())) ++entries;
+  EXPECT_EQ(entries, 3);  // appdata, config and the file: no temporary file left
+}
+
+TEST_F(IniFile, WriteFailsWhenThePathIsAFolder) {
+  EXPECT_FALSE(ini_write(env.root().string(), "Tumi", "a", "1"));
+}
+
+}  // namespace
+}  // namespace kelo::platform

@@ -22,5 +22,13 @@ Session& session() {
   thread_local Session cell;
   return cell;
 }
+Titles& titles() {
+  thread_local Titles cell;
+  return cell;
+}
+ExcelState& excel() {
+  thread_local ExcelState cell;
+  return cell;
+}
 
 }  // namespace model

@@ -6,6 +6,7 @@
 // Each thread has its own instances, so a batch may compute rows on worker
 // threads without sharing state.
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -24,6 +25,9 @@ struct ErrorContext {
   std::string Err_module_name;
   std::string Err_procedure_name;
   int16_t Err_action = 0;
+  // Silent retries granted to error 380 (0 to 3); a printed report sets it
+  // back to 0 when it starts drawing.
+  int16_t Print_retry_counter = 0;
 };
 
 // Buffers in which messages are assembled before they are shown.
@@ -49,6 +53,38 @@ struct Session {
   int16_t Calc_caller_mode = 0;
   // Decimal separator of the user's locale: 1 comma, 2 point, 0 neither.
   int16_t Decimal_separator_mode = 2;
+  // Gravitational acceleration from the Gravi_merker setting (9.80665, 9.78
+  // or 9.83 m/s²); 0 until start-up has read the settings.
+  double Gravity = 0.0;
+  // -1 while the result page runs the steady calculation: the steady methods
+  // then write their heat-balance line into the input form.
+  int16_t Show_heat_balance = 0;
+};
+
+// Product titles and document names of the current language, set by start-up
+// and by the language items.
+struct Titles {
+  // 0 product name and version, 1 subtitle, 2 subtitle variant, 3 "Version 8.1".
+  std::array<std::string, 4> Title_strings_german;
+  std::array<std::string, 4> Title_strings_english;
+  // In another order: 0 subtitle, 1 caption text, 2 product name and version,
+  // 3 "Version 8.1"; empty when the language is neither 1 nor 2.
+  std::array<std::string, 4> Title_strings_current;
+  // 0 title, 1 product name of the short-circuit part.
+  std::array<std::string, 2> Shortcircuit_title_strings;
+  std::array<std::string, 11> Pdf_file_names;
+  std::array<std::string, 2> Ks_pdf_names;
+  std::array<std::string, 3> Pdf_paths;  // last path opened per help slot
+  std::string Data_folder_name;
+};
+
+// Cells of the Excel exchange that other parts set or show.
+struct ExcelState {
+  std::string Excel_sheet_name;       // worksheet last addressed
+  int16_t Excel_calc_mode = 0;        // 1 steady, 2 transient workbook
+  int16_t Excel_abort_requested = 0;  // -1 when the user asked to stop
+  int16_t Excel_busy = 0;             // -1 while a batch runs
+  int16_t Excel_form_height = 10700;  // twips
 };
 
 Language& language();
@@ -56,5 +92,7 @@ ErrorContext& error_context();
 Messages& messages();
 PrintControl& print_control();
 Session& session();
+Titles& titles();
+ExcelState& excel();
 
 }  // namespace model

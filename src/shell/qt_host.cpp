@@ -16,11 +16,20 @@ int QtHost::message_box(std::string_view text, int style, std::string_view title
   box.setWindowTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
   box.setText(body);
   switch (style & 0x70) {
-    case mb::kCritical: box.setIcon(QMessageBox::Critical); break;
-    case mb::kQuestion: box.setIcon(QMessageBox::Question); break;
-    case mb::kExclamation: box.setIcon(QMessageBox::Warning); break;
-    case mb::kInformation: box.setIcon(QMessageBox::Information); break;
-    default: break;
+    case mb::kCritical:
+      box.setIcon(QMessageBox::Critical);
+      break;
+    case mb::kQuestion:
+      box.setIcon(QMessageBox::Question);
+      break;
+    case mb::kExclamation:
+      box.setIcon(QMessageBox::Warning);
+      break;
+    case mb::kInformation:
+      box.setIcon(QMessageBox::Information);
+      break;
+    default:
+      break;
   }
   struct Choice {
     QMessageBox::StandardButton button;

@@ -1,0 +1,10 @@
+#include "model/checks.h"
+
+namespace model {
+
+CheckCells& checks() {
+  thread_local CheckCells cells;
+  return cells;
+}
+
+}  // namespace model

@@ -1,0 +1,10 @@
+#include "model/webs_kirn.h"
+
+namespace model {
+
+WebsKirnCells& webs_kirn() {
+  thread_local WebsKirnCells cell;
+  return cell;
+}
+
+}  // namespace model

@@ -1,0 +1,168 @@
+// Heat terms of the tubular-busbar method. They share the balance, the records
+// and the error handling of TB 207 but use their own air properties and
+// correlations, and no range checks.
+
+#include <cmath>
+#include <string_view>
+
+#include "common/host.h"
+#include "common/math_helpers.h"
+#include "common/runtime_error.h"
+#include "model/model.h"
+#include "rating/steady/tb207/checked_math.h"
+#include "rating/steady/tb207/heat_terms.h"
+#include "rating/steady/tb207/method_error.h"
+#include "rating/steady/tb207/tb207.h"
+
+namespace kelo {
+
+using tb207::checked_pow;
+using tb207::finite;
+using tb207::kPi;
+
+namespace {
+
+constexpr std::string_view kJouleName = "ST_F01_TBB_PJ_steady";
+constexpr std::string_view kSolarName = "ST_F02_CigreTBB_PS_steady";
+constexpr std::string_view kConvectionName = "ST_F03_TBB_PC_steady";
+constexpr std::string_view kRadiationName = "ST_F04_TBB_PR_steady";
+
+// The frequency is neither 50/60 Hz nor direct current.
+struct FrequencyFault {};
+
+double joule(double current, double frequency, double r_prime, double alpha, double theta) {
+  double k = 0.0;
+  if (frequency > 49.0 && frequency < 61.0)
+    k = 1.006;
+  else if (frequency >= 0.0 && frequency <= 1.0)
+    k = 1.0;
+  else
+    throw FrequencyFault{};
+  return finite(current * current * k * r_prime * (1.0 + alpha * (theta - 20.0)));
+}
+
+double convection(int16_t arrangement, double v, double delta, double theta, double theta_a,
+                  double y, double d_outer, double g) {
+  const double tf = (theta + theta_a) * 0.5;
+  const double lambda = 2.368e-2 + 7.23e-5 * tf - 2.763e-8 * tf * tf;
+  const double eta = 1e-6 * (17.239 + 4.635e-2 * tf - 2.03e-5 * tf * tf);
+  const double rho = checked_div(1.293 - 1.525e-4 * y + 6.379e-9 * y * y, 1.0 + 0.00367 * tf);
+  const double nu = checked_div(eta, rho);
+  // Taken at the ambient temperature, not at the film temperature.
+  const double beta = checked_div(1.0, theta_a + 273.15);
+  const double dt = theta - theta_a;
+
+  double pcf = 0.0;
+  if (v > 0.0) {
+    const double re = checked_div(v * d_outer, nu);
+    const double psi = Degrees_to_radians(delta - 90.0);
+    const double k = 1.194 - std::abs(std::sin(psi)) - 0.194 * std::abs(std::cos(2.0 * psi)) +
+                     0.368 * std::abs(std::sin(2.0 * psi));
+    const double l = Log10(re);
+    const double nusselt = std::pow(10.0, -0.07043 + 0.31531 * l + 0.03553 * l * l) * k;
+    pcf = lambda * kPi * nusselt * dt;
+  }
+
+  double pcn = 0.0;
+  // Natural convection is defined for the single tube (arrangement 1) only.
+  if (v >= 0.0 && v < 0.5 && arrangement == 1) {
+    double gr = checked_div(d_outer * d_outer * d_outer * dt * beta * g, nu * nu);
+    if (gr < 0.0) gr = 0.0;
+    pcn = lambda * kPi * 0.439 * checked_pow(gr, 0.25) * dt;
+  }
+
+  if (v == 0.0) return finite(pcn);
+  if (v >= 0.5) return finite(pcf);
+  if (v > 0.0) return finite(pcn >= pcf ? pcn : pcf);
+  return 0.0;
+}
+
+// Shown in every mode, also in a batch.
+void frequency_error() {
+  auto& buffer = model::messages().Msg_line_break;
+  std::string_view title;
+  switch (model::language().UI_language) {
+    case 1:
+      buffer =
+          "Berechnungen für Kreisringstromschienen können nur für Netzfrequenzen \r\n"
+          "von 50 Hz bis 60 Hz oder Gleichstrom 0 Hz durchgeführt werden.\r\n"
+          "Bitte koorigieren sie die Eingabe der Netzfrquenz.\r\n";
+      title = "Falsche Eingabe";
+      break;
+    case 2:
+      buffer =
+          "Calculations for tubular busbars can only be carried out\r\n"
+          "for frequencies from 50Hz - 60 Hz and 0 Hz (DC): \r\n"
+          "Please correcht your input for frequency \r\n";
+      title = "Input incorrecht !";
+      break;
+    default:
+      break;
+  }
+  host().message_box(buffer, mb::kOk + mb::kCritical, title);
+  const int16_t mode = model::session().Calc_caller_mode;
+  if (mode == 1 || mode == 2)
+    model::tb207().TB207_error_text = kJouleName;
+  else
+    tb207::end_program_closing_workbook();
+}
+
+}  // namespace
+
+double ST_F01_TBB_PJ_steady(const model::TB207StateRecord& state, double frequency, double r_prime,
+                            double alpha, double theta) {
+  try {
+    return joule(state.current, frequency, r_prime, alpha, theta);
+  } catch (FrequencyFault) {
+    frequency_error();
+  } catch (const RuntimeError& e) {
+    const int number = e.number();
+    tb207::method_error(
+        [&] {
+          if (number == err::kInvalidCall || number == err::kOverflow ||
+              number == err::kDivisionByZero)
+            Show_TB207_no_result_message(kJouleName);
+          else
+            tb207::show_error_at_row(number, "at", kJouleName);
+        },
+        kJouleName);
+  }
+  return 0.0;
+}
+
+double ST_F02_CigreTBB_PS_steady(double absorptivity, double global_radiation, double diameter) {
+  try {
+    return finite(absorptivity * global_radiation * diameter);
+  } catch (const RuntimeError& e) {
+    tb207::method_error([&] { tb207::show_error_at_row(e.number(), "at", kSolarName); },
+                        kSolarName);
+  }
+  return 0.0;
+}
+
+double ST_F03_TBB_PC_steady(const model::TB207InputRecord& input, double wind_speed,
+                            double wind_angle, double theta, double theta_a, double altitude,
+                            double diameter, double gravity) {
+  try {
+    return convection(input.arrangement, wind_speed, wind_angle, theta, theta_a, altitude, diameter,
+                      gravity);
+  } catch (const RuntimeError& e) {
+    tb207::method_error(
+        [&] { tb207::show_error_at_row(e.number(), "in", " ST_F03_TBB_PC_steady"); },
+        kConvectionName);
+  }
+  return 0.0;
+}
+
+double ST_F04_TBB_PR_steady(double diameter, double emissivity, double theta, double theta_a) {
+  try {
+    return finite(kPi * diameter * emissivity * tb207::kStefanBoltzmann *
+                  tb207::kelvin4_difference(theta, theta_a));
+  } catch (const RuntimeError& e) {
+    tb207::method_error([&] { tb207::show_error_at_row(e.number(), "at", kRadiationName); },
+                        kRadiationName);
+  }
+  return 0.0;
+}
+
+}  // namespace kelo

@@ -1,0 +1,313 @@
+#include "rating/steady/tb207/heat_terms.h"
+
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "common/host.h"
+#include "common/math_helpers.h"
+#include "common/runtime_error.h"
+#include "model/model.h"
+#include "rating/steady/tb207/checked_math.h"
+#include "rating/steady/tb207/method_error.h"
+#include "rating/steady/tb207/tb207.h"
+
+namespace kelo {
+
+using tb207::checked_pow;
+using tb207::checked_sqrt;
+using tb207::finite;
+using tb207::kPi;
+
+namespace {
+
+constexpr std::string_view kJouleName = "ST_F01_CigreTB207_PJ_steady";
+constexpr std::string_view kSolarName = "ST_F02_CigreTB207_PS_steady";
+constexpr std::string_view kConvectionName = "ST_F03_CigreTB207_PC_steady";
+constexpr std::string_view kRadiationName = "ST_F04_CigreTB207_PR_steady";
+
+// The effective-current iteration found no usable value.
+struct NoResult {};
+
+// A correlation of the convection term used outside its range.
+enum class RangeFault { kReynolds, kGrashofPrandtl };
+
+// Solves x = I * sqrt(k(x)) for the effective current x, as g(x) = I with
+// g(x) = x / sqrt(k(x)), by bisection over [0.98 I, 1.08 I]. A first round
+// that does not bracket I leaves gr at 0 and divides by it (error 11).
+template <class K>
+double effective_current(double current, K k, bool check_after_loop) {
+  const auto g = [&](double x) { return checked_div(x, checked_sqrt(k(x))); };
+  double a = 0.98 * current;
+  double b = 1.04 * current;
+  double c = 1.08 * current;
+  double gr = 0.0;
+  int16_t count = 0;
+  for (;;) {
+    const double ga = g(a);
+    const double gb = g(b);
+    const double gc = g(c);
+    if (ga <= current && current <= gb) {
+      gr = gb;
+      c = b;
+      b = (b + a) / 2.0;
+    } else if (gb < current && current <= gc) {
+      gr = gb;
+      a = b;
+      b = (c + b) / 2.0;
+    }
+    ++count;
+    const bool close = gr / current <= 1.0001 && checked_div(current, gr) <= 1.0001;
+    if (close || count >= 50) break;
+  }
+  if (check_after_loop && gr / current >= 1.001) throw NoResult{};
+  // The last midpoint, not the point whose g was recorded.
+  return b;
+}
+
+double p7(double x) {
+  return 25.62 - 133.9 * x + 288.6 * x * x - 334.5 * std::pow(x, 3) + 226.5 * std::pow(x, 4) -
+         89.73 * std::pow(x, 5) + 19.31 * std::pow(x, 6) - 1.744 * std::pow(x, 7);
+}
+
+double p6(double x) {
+  return 2.978 - 22.02 * x + 24.87 * x * x - 11.64 * std::pow(x, 3) + 2.973 * std::pow(x, 4) -
+         0.4135 * std::pow(x, 5) + 0.02445 * std::pow(x, 6);
+}
+
+double joule(double current, double r20, double alpha, double theta, int16_t conductor_type,
+             int16_t layer_count, double area) {
+  const double t = 1.0 + alpha * (theta - 20.0);
+  if (current == 0.0) return 0.0;
+  if (conductor_type == 1 || conductor_type == 4)
+    return finite(current * current * 1.0123 * r20 * t);
+  if (conductor_type != 2 || layer_count <= 0) return 0.0;
+
+  double ie = 0.0;
+  if (layer_count >= 3) {
+    ie = current * checked_sqrt(1.0123 + 2.36e-5 * current);
+  } else if (area >= 175.0) {
+    ie = effective_current(
+        current, [](double x) { return 1.0045 + 0.09e-6 * x; }, false);
+  } else {
+    const double density = checked_div(current, area);  // A/mm²
+    if (density <= 0.742) {
+      ie = current;
+    } else if (density <= 2.486) {
+      ie = effective_current(
+          current, [area](double x) { return 1.0 + 0.02 * p7(x / area); }, false);
+    } else if (density <= 3.908) {
+      ie = effective_current(
+          current, [area](double x) { return 1.0 + 0.02 * p6(x / area); }, true);
+    } else {
+      ie = current * std::sqrt(1.1);
+    }
+  }
+  return finite(ie * ie * r20 * t);
+}
+
+// Angle factor of the forced convection; delta in degrees between wind and
+// conductor (0 to 360; outside gives no forced cooling).
+double angle_factor(double delta) {
+  if (delta == 0.0 || delta == 180.0 || delta == 360.0) return 0.42;
+  if (delta == 90.0 || delta == 270.0) return 1.0;
+  const double s = std::abs(std::sin(Degrees_to_radians(delta)));
+  if ((delta > 0.0 && delta <= 24.0) || (delta >= 156.0 && delta < 180.0) ||
+      (delta > 180.0 && delta <= 204.0) || (delta >= 336.0 && delta < 360.0))
+    return 0.42 + 0.68 * std::pow(s, 1.08);
+  if ((delta > 24.0 && delta < 90.0) || (delta > 90.0 && delta < 156.0) ||
+      (delta > 204.0 && delta < 270.0) || (delta > 270.0 && delta < 336.0))
+    return 0.42 + 0.58 * std::pow(s, 0.90);
+  return 0.0;
+}
+
+double convection(double v, double delta, double theta, double theta_a, double y, double d_outer,
+                  double d_wire, double g) {
+  const double tf = (theta + theta_a) * 0.5;
+  const double nu = 1.32e-5 + 9.5e-8 * tf;  // kinematic viscosity, m²/s
+  const double lambda = 2.42e-2 + 7.2e-5 * tf;
+  const double pr = 0.715 - 2.5e-4 * tf;
+  const double rho_r = std::exp(-1.16e-4 * y);
+  const double re = checked_div(rho_r * v * d_outer, nu);
+  const double rf = checked_div(d_wire, 2.0 * (d_outer - d_wire));
+  const double gr =
+      checked_div(d_outer * d_outer * d_outer * (theta - theta_a) * g, nu * nu * (tf + 273.15));
+  const double base = kPi * lambda * (theta - theta_a);
+
+  double nu90 = 0.0;
+  double pcf = 0.0;
+  if (v > 0.0) {
+    double b = 0.0;
+    double n = 0.0;
+    if (re <= 2650.0) {
+      b = 0.641;
+      n = 0.471;
+    } else if (rf <= 0.05 && re <= 50000.0) {
+      b = 0.178;
+      n = 0.633;
+    } else if (rf > 0.05 && re <= 90000.0) {
+      b = 0.048;
+      n = 0.800;
+    } else {
+      // Above 90000, and for smooth conductors already above 50000, where no
+      // coefficients exist (forced cooling would silently vanish).
+      throw RangeFault::kReynolds;
+    }
+    nu90 = b * checked_pow(re, n);
+    pcf = base * angle_factor(delta) * nu90;
+  }
+
+  double pcn = 0.0;
+  if (v < 0.5) {
+    double grpr = gr * pr;
+    if (grpr < 0.0) grpr = 0.0;
+    double a2 = 0.0;
+    double m2 = 0.0;
+    if (grpr < 1e4) {
+      a2 = 0.850;
+      m2 = 0.188;
+    } else if (grpr <= 1e6) {
+      a2 = 0.480;
+      m2 = 0.250;
+    } else {
+      throw RangeFault::kGrashofPrandtl;
+    }
+    pcn = base * a2 * checked_pow(grpr, m2);
+  }
+
+  if (v >= 0.5) return finite(pcf);
+  if (v == 0.0) return finite(pcn);
+  if (v < 0.0) return 0.0;
+  // Low wind: the larger of wind at 45°, natural convection and 0.55 Nu90.
+  const double pc45 =
+      base * nu90 * (0.42 + 0.58 * std::pow(std::sin(Degrees_to_radians(45.0)), 0.90));
+  const double pcc = base * 0.55 * nu90;
+  if (pc45 >= pcn && pc45 >= pcc) return finite(pc45);
+  if (pcn > pc45 && pcn >= pcc) return finite(pcn);
+  return finite(pcc);
+}
+
+std::string range_message(RangeFault fault, int16_t language) {
+  const bool reynolds = fault == RangeFault::kReynolds;
+  if (language == 1) {
+    if (reynolds)
+      return "Reynoldszahl ist größer als 50000.\r\n"
+             "Dieser Wert befindet sich außerhalb des in Cigre TB 207 definierten Bereiches für "
+             "laminare Strömungen.\r\n"
+             "Bitte verringern sie den  zugrundeliegende Wert der Windgeschwindigkeit.\r\n"
+             "und starten die Berechnung mit korrigierten Werten neu !\r\n"
+             "oder führen sie alternativ die Berechnung mit Webs oder Cigre TB 601 durch !\r\n"
+             " \r\n"
+             "Wollen Sie das Programm abbrechen bzw. beenden? ";
+    return "Produkt aus Prandtl- u. Grashofzahl ist größer als 10^6 .\r\n"
+           "Dieser Wert befindet sich außerhalb des in Cigre TB 207 definierten Bereiches.\r\n"
+           "Bitte überprüfen Sie ihre Eingabedaten auf Realitätsnähe\r\n"
+           "und starten die Berechnung mit korrigierten Werten neu !\r\n"
+           " \r\n"
+           "Wollen Sie das Programm abbrechen bzw. beenden? ";
+  }
+  if (reynolds)
+    return "Reynolds number is bigger than 50000 .\r\n"
+           "This value is beyond the defined range of Cigre TB 207.\r\n"
+           "for perpenticular flow / high windspeeds.\r\n"
+           "Please reduce windspeed in your input data \r\n"
+           "and start a new caculation with adjusted values !"
+           "or use Webs or Cigre TB 601 for this calculation !"
+           "Do you want to close the application ?";
+  return "The product from Prandtl & Grashof numbers is bigger than 10^6 .\r\n"
+         "This value is beyond the defined range of Cigre TB 207.\r\n"
+         "Please check your input data \r\n"
+         "and start a new caculation with adjusted values !"
+         "Do you want to close the application ?";
+}
+
+// Mode 1 asks whether to end the program; No stops only this calculation.
+void range_error(RangeFault fault) {
+  const int16_t mode = model::session().Calc_caller_mode;
+  if (mode == 1) {
+    auto& messages = model::messages();
+    const int16_t language = model::language().UI_language;
+    if (language == 1 || language == 2) messages.Msg_text = range_message(fault, language);
+    model::tb207().TB207_error_text = std::string(kConvectionName) + " ";
+    const int answer = host().message_box(messages.Msg_text, mb::kYesNo + mb::kExclamation,
+                                          "Funktion: ST_F03_CigreTB207_PC_steady");
+    messages.Msg_answer = static_cast<int16_t>(answer);
+    if (answer != mb::kAnswerNo) tb207::end_program_closing_workbook();
+  } else if (mode == 2) {
+    model::tb207().TB207_error_text = kConvectionName;
+  } else {
+    tb207::end_program_closing_workbook();
+  }
+}
+
+bool is_math_error(int number) {
+  return number == err::kInvalidCall || number == err::kOverflow || number == err::kDivisionByZero;
+}
+
+}  // namespace
+
+double ST_F01_CigreTB207_PJ_steady(const model::TB207StateRecord& state, double r20, double alpha,
+                                   double theta, int16_t conductor_type, int16_t layer_count,
+                                   double layer_cross_section_mm2) {
+  int number = 0;
+  bool no_result = false;
+  try {
+    return joule(state.current, r20, alpha, theta, conductor_type, layer_count,
+                 layer_cross_section_mm2);
+  } catch (const NoResult&) {
+    no_result = true;
+  } catch (const RuntimeError& e) {
+    number = e.number();
+    no_result = is_math_error(number);
+  }
+  tb207::method_error(
+      [&] {
+        if (no_result)
+          Show_TB207_no_result_message(kJouleName);
+        else
+          tb207::show_error_at_row(number, "at", kJouleName);
+      },
+      kJouleName);
+  return 0.0;
+}
+
+double ST_F02_CigreTB207_PS_steady(double absorptivity, double global_radiation, double diameter) {
+  try {
+    return finite(absorptivity * global_radiation * diameter);
+  } catch (const RuntimeError& e) {
+    tb207::method_error([&] { tb207::show_error_at_row(e.number(), "at", kSolarName); },
+                        kSolarName);
+  }
+  return 0.0;
+}
+
+double ST_F03_CigreTB207_PC_steady(double wind_speed, double wind_angle, double theta,
+                                   double theta_a, double altitude, double diameter,
+                                   double wire_diameter, double gravity) {
+  try {
+    return convection(wind_speed, wind_angle, theta, theta_a, altitude, diameter, wire_diameter,
+                      gravity);
+  } catch (RangeFault fault) {
+    range_error(fault);
+  } catch (const RuntimeError& e) {
+    tb207::method_error(
+        [&] { tb207::show_error_at_row(e.number(), "in", " ST_F03_CigreTB207_PC_steady"); },
+        kConvectionName);
+  }
+  return 0.0;
+}
+
+double ST_F04_CigreTB207_PR_steady(double diameter, double emissivity, double theta,
+                                   double theta_a) {
+  try {
+    return finite(kPi * diameter * emissivity * tb207::kStefanBoltzmann *
+                  tb207::kelvin4_difference(theta, theta_a));
+  } catch (const RuntimeError& e) {
+    tb207::method_error(
+        [&] { tb207::show_error_at_row(e.number(), "at", " ST_F04_CigreTB207_PR_steady"); },
+        kRadiationName);
+  }
+  return 0.0;
+}
+
+}  // namespace kelo

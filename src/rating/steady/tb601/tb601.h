@@ -1,0 +1,58 @@
+#pragma once
+// Steady-state rating of one sub-conductor by CIGRE TB 601: Joule and solar
+// heating against convective and radiative cooling per metre, solved for the
+// current at a given conductor temperature or for the temperature at a given
+// current. Works on the records of model/tb601.h; the user is reached only
+// through the host.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "model/tb601.h"
+
+namespace kelo {
+
+// The entry for both directions, chosen by the direction flags of the input
+// data set. Refills TB601_input (and the AC pairs with the AC-pair model),
+// then leaves the answer in TB601_state or an error text in TB601_error_text.
+void ST_00_CigreTB601_temp_strom_steady_state();
+
+// Copies the input data set into TB601_input and, with the AC-pair model,
+// into TB601_AC_pairs (the entry's filling step on its own).
+void Fill_TB601_input();
+
+// One heat-balance evaluation at the state's current and temperature: sets
+// the four terms, or stops at the first term that sets TB601_error_text.
+void Compute_TB601_heat_balance(model::TB601StateRecord& state, model::TB601InputRecord& input);
+
+// The critical "no usable result" box, titled as given.
+void Show_TB601_no_result_message(std::string_view title);
+
+// Joule heating, W/m.
+double ST_F01_CigreTB601_PJ_steady(const model::TB601InputRecord& input,
+                                   const model::TB601StateRecord& state);
+// AC resistance at a temperature from the pairs, Ω/m.
+float ST_F01_CigreTB601_Resistance(double temperature);
+double ST_F06_CigreTB601_skin_effect_factor_601(const model::TB601InputRecord& input,
+                                                const model::TB601StateRecord& state);
+double ST_F08_CigreTB601_magnetic_heating_factor_einfach(const model::TB601InputRecord& input,
+                                                         const model::TB601StateRecord& state);
+
+// Solar heating, W/m.
+double ST_F02_CigreTB601_PS_steady(const model::TB601InputRecord& input);
+// Sets TB601_radial_temperatures from the global records.
+void ST_S09_CigreTB601_Tsurface_conductor_temperature_distribution();
+// Convective cooling, W/m; empty after a range check that stops.
+std::optional<double> ST_F03_CigreTB601_PC_steady(double wind_speed, double wind_angle,
+                                                  const std::array<double, 2>& radial_temperatures,
+                                                  double ambient_temperature, double altitude,
+                                                  double diameter, double layer_wire_diameter,
+                                                  double gravity, int16_t conductor_type,
+                                                  int16_t conductor_shape);
+// Radiative cooling, W/m, at the surface temperature.
+double ST_F04_CigreTB601_PR_steady(const model::TB601InputRecord& input,
+                                   const model::TB601StateRecord& state);
+
+}  // namespace kelo

@@ -1,0 +1,31 @@
+#pragma once
+// Square roots and powers that fail the way the methods' error traps expect:
+// a negative radicand or a negative base under a fractional exponent is an
+// invalid call (error 5), a result beyond the double range an overflow
+// (error 6). Plain sqrt/pow would hand back NaN or infinity and let a wrong
+// current through.
+
+#include <cmath>
+
+#include "common/runtime_error.h"
+
+namespace kelo::steady_math {
+
+inline double checked_sqrt(double x) {
+  if (x < 0.0 || std::isnan(x)) throw RuntimeError(err::kInvalidCall);
+  return std::sqrt(x);
+}
+
+inline double checked_pow(double base, double exponent) {
+  if (base < 0.0 && exponent != std::floor(exponent)) throw RuntimeError(err::kInvalidCall);
+  const double r = std::pow(base, exponent);
+  if (std::isinf(r)) throw RuntimeError(err::kOverflow);
+  return r;
+}
+
+inline double finite_or_overflow(double x) {
+  if (!std::isfinite(x)) throw RuntimeError(err::kOverflow);
+  return x;
+}
+
+}  // namespace kelo::steady_math

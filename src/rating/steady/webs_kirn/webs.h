@@ -1,0 +1,63 @@
+#pragma once
+// Webs method (1963): the current per sub-conductor at a conductor
+// temperature from the heat balance I²R = P_R + P_C - P_S, and the
+// temperature at a given current by bisection over that current.
+//
+// The air properties are in technical units (viscosity in kp·s/m², hence the
+// division by g; conductivity in kcal/(m·h·K), hence the factor 1.163), the
+// radiation constant is 5.7 with temperatures / 100 and the sky is at 217 K.
+
+#include <cstdint>
+
+namespace kelo {
+
+// Current per sub-conductor at Conductor_temperature, into Webs_current.
+// May ask the Grashof and low-wind questions and may end the program (after
+// closing the workbook). A run-time error goes to the central error handler;
+// when the routine leaves on it, Webs_failed is -1, Webs_current 0 and the
+// result false. Callers test the result or Webs_failed, never an old current.
+bool S1_Rechnung_strom_webs();
+
+// Solar altitude for the case's date, time and site into Sun_altitude_deg
+// (and the radian value the current routine uses). Errors go to the caller.
+void Compute_sun_position();
+
+// Conductor temperature at the current in Current_per_subconductor_text, into
+// Conductor_temperature and Webs_result (9999 when no temperature between
+// -50 and 500 °C gives the current), iterations into Webs_Kirn_iteration_count.
+// Stops at the first failed current evaluation: Webs_failed -1, temperature
+// 9999, result false. A current text that is not a number raises error 13
+// into the caller.
+bool Solve_temperature_webs();
+
+namespace webs {
+
+inline constexpr double kPi = 3.141592654;
+inline constexpr double kRad = kPi / 180.0;
+
+// Air at a film temperature in °C.
+double air_viscosity(double film_c);                     // kp·s/m²
+double air_viscosity_forced(double film_c);              // linear law below 0 °C
+double air_conductivity(double film_c);                  // kcal/(m·h·K)
+double air_pressure(double gravity, double altitude_m);  // Pa
+double air_density(double film_c, double pressure_pa);   // kg/m³
+double air_expansion(double film_c);                     // 1/K
+
+// Nusselt number of free convection (the law above 10^7 is the one used after
+// the user agreed to go on) and of forced convection (Re >= 0.1).
+double natural_nusselt(double grashof);
+double forced_nusselt(double reynolds);
+
+// Factor of the AC resistance over the DC resistance: formula 1 or 2 by
+// Formel_merker, 0 for any other value. sigma in MS/m, rho = 1 / sigma.
+double ac_factor(int16_t formula, double frequency_hz, double diameter_mm, double sigma,
+                 double rho);
+
+// Gain of the solar radiation with the height above sea level.
+double altitude_factor(double altitude_m);
+
+// Day of the year without leap days; 0 for a month outside 1 to 12.
+int32_t day_of_year(int32_t day, int16_t month);
+
+}  // namespace webs
+}  // namespace kelo

@@ -1,0 +1,12 @@
+#pragma once
+// The wind component perpendicular to the conductor, and its display beside
+// the wind-to-conductor angle on the result page.
+
+namespace kelo {
+
+// Wind_speed_perpendicular = |sin(Wind_conductor_angle) * Wind_speed|;
+// Label95 shows the angle ("##0.0#" + " °"), Label98 the speed
+// ("#0.0##" + " m/s"). Errors go to the caller.
+void Show_perpendicular_wind_speed();
+
+}  // namespace kelo

@@ -1,0 +1,54 @@
+#include "shell/help_documents.h"
+
+#include "common/host.h"
+#include "model/model.h"
+#include "platform/app_paths.h"
+#include "platform/shell.h"
+
+namespace kelo::shell {
+
+std::string help_open_failure_text(const std::string& path, int r, int16_t language) {
+  const bool de = language == 1;
+  std::string m = path + "\r\n";
+  switch (r) {
+    case 2:
+      m += de ? "Datei wurde nicht gefunden.\r\n" : "file was not found.\r\n";
+      break;
+    case 3:
+      m += de ? "Pfad wurde nicht gefunden.\r\n" : "path not found.\r\n";
+      break;
+    case 31:
+      if (de) {
+        m += "ist nicht mit einer Anwendung verknüpft.\r\n"
+             "Zum Lesen dieses Dokumentes ist die Installation\r\n"
+             "eines PDF-Leseprogrammes auf ihrem PC erforderlich.\r\n"
+             "(z.B. Adobe Reader oder ein anderes PDF-Leseprogramm)\r\n";
+      } else {
+        m += "is not associated with an application.\r\n"
+             "Please install a PDF-Document Reader\r\n"
+             "(for example Adobe Reader or another PDF viewer)\r\n";
+      }
+      break;
+    default:
+      m += (de ? "Fehlernumer(retval) = " : "Error(retval) number = ") + std::to_string(r) + "\r\n";
+      break;
+  }
+  return m;
+}
+
+void Open_help_document(QWidget*, int slot, const std::string& german, const std::string& english) {
+  auto& t = model::titles();
+  const int16_t lang = model::language().UI_language;
+  if (slot < 1 || slot > 3) return;
+  std::string& path = t.Pdf_paths[static_cast<std::size_t>(slot - 1)];
+  if (lang == 1 || lang == 2)
+    path = platform::program_folder() + "/" + (lang == 1 ? german : english);
+  const int r = platform::open_document(path);
+  if (r >= 33 || r <= 0) return;
+  if (lang != 1 && lang != 2) return;
+  auto& msg = model::messages();
+  msg.Msg_text = help_open_failure_text(path, r, lang);
+  host().message_box(msg.Msg_text, mb::kCritical, lang == 1 ? "Fehlermeldung" : "Error");
+}
+
+}  // namespace kelo::shell

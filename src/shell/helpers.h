@@ -1,0 +1,61 @@
+#pragma once
+// Small helpers the forms share: the quit prompt, the key filters of the
+// number boxes, centring a dialog, the file test and the locale query.
+
+#include <QObject>
+#include <cstdint>
+#include <string>
+
+class QWidget;
+
+namespace kelo::shell {
+
+// Asks whether to end the program (German or English); any answer but No
+// ends it. With a language other than 1 and 2 it asks nothing and returns.
+void Confirm_quit();
+
+// Key codes as a key press delivers them; 0 discards the key.
+// Digits and backspace pass; everything else, the minus sign included, is discarded.
+void Filter_integer_key(int16_t& key);
+// Digits, backspace, minus and the locale's decimal separator pass; the other
+// separator is discarded with a message; everything else silently. With no
+// known separator every key passes.
+void Filter_decimal_key(int16_t& key);
+
+// (screen - form) \ 2 with both sides in twips: the difference rounded to a
+// whole number (halves to even), the quotient truncated towards zero.
+int32_t centred_position(double screen, double form);
+// Centre a top-level window on its screen; vertical first, then horizontal.
+void Center_form_vertically(QWidget& form);
+void Center_form_horizontally(QWidget& form);
+// Centre a dialog over the main window (ordinary division).
+void center_over(QWidget& dialog, const QWidget& main_window);
+
+// True when the path names an existing file (not a folder).
+bool File_exists(const std::string& path);
+
+// Locale information of the user's locale; the id is ignored on this
+// platform. Type 14 is the decimal separator, 15 the digit grouping symbol;
+// other types give the empty text.
+std::string Get_locale_info(int32_t locale_id, int32_t info_type);
+inline constexpr int32_t kLocaleDecimalSeparator = 14;
+
+// Event filters that apply the key filters to a text box: installed on a
+// QLineEdit, they let through exactly the keys the filter keeps. Keys that
+// edit or move (arrows, delete, tab, enter, shortcuts) are not typed text and
+// pass.
+class IntegerKeyFilter : public QObject {
+  Q_OBJECT
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+class DecimalKeyFilter : public QObject {
+  Q_OBJECT
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+}  // namespace kelo::shell

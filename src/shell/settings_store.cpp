@@ -1,0 +1,223 @@
+#include "shell/settings_store.h"
+
+#include <charconv>
+#include <filesystem>
+
+#include "common/convert.h"
+#include "common/host.h"
+#include "model/model.h"
+#include "model/settings.h"
+#include "platform/ini_file.h"
+#include "platform/user_settings.h"
+
+namespace kelo::shell {
+
+using platform::kIniLongValue;
+using platform::kIniShortValue;
+
+void write_ini(std::string_view section, std::string_view key, std::string_view value) {
+  auto& s = model::settings();
+  s.Ini_call_result = platform::ini_write(s.Ini_file_path, section, key, value) ? 1 : 0;
+}
+
+void write_tumi(std::string_view key, std::string_view value) {
+  write_ini("Tumi", key, value);
+}
+
+void save_multilang(std::string_view key, std::string_view value) {
+  platform::save_setting(platform::kSettingsApp, "MultiLang", key, value);
+}
+
+std::string get_multilang(std::string_view key, std::string_view def) {
+  return platform::get_setting(platform::kSettingsApp, "MultiLang", key, def);
+}
+
+bool parse_switch(std::string_view text, int lo, int hi, int16_t& out) {
+  const std::string t = trim(text);
+  if (t.empty()) return false;
+  int value = 0;
+  const char* first = t.data();
+  const char* last = t.data() + t.size();
+  auto [ptr, ec] = std::from_chars(first, last, value);
+  if (ec != std::errc() || ptr != last || value < lo || value > hi) return false;
+  out = static_cast<int16_t>(value);
+  return true;
+}
+
+int16_t get_multilang_number(std::string_view key, int16_t def) {
+  const std::string text = get_multilang(key, std::to_string(def));
+  int16_t value = def;
+  return parse_switch(text, INT16_MIN, INT16_MAX, value) ? value : def;
+}
+
+int16_t get_multilang_bool(std::string_view key, int16_t def) {
+  const std::string text = trim(get_multilang(key, def ? "-1" : "0"));
+  int16_t value = 0;
+  if (parse_switch(text, INT16_MIN, INT16_MAX, value)) return value != 0 ? -1 : 0;
+  std::string lower;
+  for (char c : text) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  if (lower == "true") return -1;
+  if (lower == "false") return 0;
+  return def;
+}
+
+void set_settings_paths(const std::string& appdata_folder, const std::string& data_folder_name) {
+  auto& s = model::settings();
+  s.Common_appdata_folder = appdata_folder;
+  s.Ini_folder = appdata_folder + "/Lumbase V.6.0";
+  s.Ini_file_path = s.Ini_folder + "/ozm_8160.ini";
+  s.Data_folder = appdata_folder + "/" + data_folder_name;
+}
+
+double gravity_of(int16_t gravi_merker) {
+  switch (gravi_merker) {
+    case 1:
+      return 9.80665;
+    case 2:
+      return 9.78;
+    case 3:
+      return 9.83;
+    default:
+      return 0.0;
+  }
+}
+
+bool create_default_settings_file() {
+  auto& s = model::settings();
+  std::error_code ec;
+  if (std::filesystem::exists(s.Ini_file_path, ec)) return false;
+  const std::string& d = s.Data_folder;
+  write_ini("Seildatei", "Einseil1_dat", d + "/Einseil1.dat");
+  write_tumi("Berechnungsdaten", d + "/kelo01.mdb");
+  write_tumi("startfenster", "1");
+  write_tumi("Druckvorschau", "1");
+  write_tumi("Vollbildmodus", "1");
+  write_tumi("worstcasedatenTumiV81", d + "/worstcas.mdb");
+  write_tumi("Standardfalldaten", d + "/stcas.mdb");
+  write_tumi("Excel_Leiterdaten_Merker", "2");
+  write_tumi("Formel_Merker", "2");
+  write_tumi("Gravi_merker", "1");
+  write_tumi("wi_v_wi_merker", "-1");
+  write_tumi("Mess_merker", "0");
+  write_tumi("wzsz_merker", "2");
+  write_tumi("cigre_TKW_merker", "1");
+  write_tumi("Excel_Zelle_Array_Schreiben_Merker", "2");
+  return true;
+}
+
+namespace {
+
+// A path key: empty or the marker counts as missing.
+bool read_path(std::string_view section, std::string_view key, std::string& out) {
+  auto& s = model::settings();
+  s.Ini_default_text = std::string(kMissingMarker);
+  std::string value =
+      platform::ini_read(s.Ini_file_path, section, key, kMissingMarker, kIniLongValue);
+  s.Ini_call_result = static_cast<int16_t>(value.size());
+  out = value;
+  return !(value.empty() || value.rfind(kMissingMarker, 0) == 0);
+}
+
+// A switch key: a whole number in its range, else the default.
+void read_switch(std::string_view key, std::size_t max_chars, int lo, int hi, int16_t def,
+                 int16_t& cell, std::string& text) {
+  auto& s = model::settings();
+  const std::string value =
+      platform::ini_read(s.Ini_file_path, "Tumi", key, s.Ini_default_text, max_chars);
+  s.Ini_call_result = static_cast<int16_t>(value.size());
+  if (parse_switch(value, lo, hi, cell)) {
+    text = value;
+  } else {
+    cell = def;
+    text = std::to_string(def);
+  }
+}
+
+void show_plain(const std::string& text) {
+  host().message_box(text, mb::kOk, kAppTitle);
+}
+
+}  // namespace
+
+void read_settings_file() {
+  auto& s = model::settings();
+  auto& lang = model::language();
+  auto& msg = model::messages();
+
+  if (!read_path("Seildatei", "Seildatenbanknamepluspfad", s.Conductor_db_program_path)) {
+    s.Conductor_db_program_path = std::string(kMissingMarker);
+    if (lang.UI_language == 2) {
+      msg.Msg_text =
+          "There is no filepath selected for using the conductor database Lumbase !\r\n"
+          "Please select it unter the menu item:\r\n"
+          "< Settings / Specify path for conductor database (Lumbase)...>\r\n";
+      show_plain(msg.Msg_text);
+    } else if (lang.UI_language == 1) {
+      msg.Msg_text =
+          "Es wurde bisher kein Verzeichnispfad zum Zugriff auf die Seildatenbank festgelegt !\r\n"
+          "Bitte tun Sie dieses im Menüpunkt  <Einstellungen/Verzeichnispfad der Seildatenbank "
+          "festlegen>\r\n";
+      show_plain(msg.Msg_text);
+    }
+  }
+
+  if (!read_path("Seildatei", "Einseil1_dat", s.Transfer_file_path)) {
+    if (lang.UI_language == 1) {
+      msg.Msg_text =
+          "Es wurde bisher keine Verbindungsdatei und Pfad zum Datenaustasuch der Programme Tumi "
+          "und Lumbase definiert!\r\n"
+          "Das Programm Tumi wird nun beendet, bitte starten Sie zunächst einmalig das Programm "
+          "Lumbase.\r\n"
+          "Hiermit wird automatisch die benötigte Verbindung zwischen den beiden Programmen "
+          "definiert.\r\n";
+    } else {
+      msg.Msg_text =
+          "There is no connection file and path defined for communication between Kelo and "
+          "Lumbase !\r\n"
+          "This application will be closed now, please start the application Lumbase one time.\r\n"
+          "This will auto-define the connection between both applications.\r\n";
+    }
+    show_plain(msg.Msg_text);
+    host().end_program();
+  }
+
+  if (read_path("Tumi", "Berechnungsdaten", s.Calc_data_db_path)) {
+    const auto slash = s.Calc_data_db_path.find_last_of('/');
+    // A bare file name has no folder of its own: it is looked for in the data folder.
+    s.Calc_data_dir =
+        slash == std::string::npos ? s.Data_folder : s.Calc_data_db_path.substr(0, slash);
+  } else {
+    s.Calc_data_db_path = s.Data_folder + "/kelo01.mdb";
+    s.Calc_data_dir = s.Data_folder;
+  }
+
+  read_switch("startfenster", kIniLongValue, 1, 2, 1, s.startfenster, s.Start_window_text);
+  auto& print = model::print_control();
+  read_switch("Druckvorschau", kIniLongValue, 1, 2, 1, print.Druckvorschau, s.Druckvorschau_text);
+  if (print.Druckvorschau == 2) print.Print_output = 1;
+  read_switch("Vollbildmodus", kIniLongValue, 1, 2, 1, s.Vollbildmodus, s.Vollbildmodus_text);
+
+  lang.Print_language = get_multilang_number("LangId_print", lang.UI_language);
+
+  if (!read_path("Tumi", "worstcasedatenTumiV81", s.Quick_access_db_path))
+    s.Quick_access_db_path = s.Data_folder + "/worstcas.mdb";
+  if (!read_path("Tumi", "Standardfalldaten", s.Standard_case_db_file))
+    s.Standard_case_db_file = s.Data_folder + "/stcas.mdb";
+
+  read_switch("Excel_Leiterdaten_Merker", kIniShortValue, 1, 2, 2, s.Excel_Leiterdaten_Merker,
+              s.Excel_Leiterdaten_Merker_text);
+  read_switch("Formel_Merker", kIniLongValue, 1, 2, 2, s.Formel_merker, s.Formel_merker_text);
+  read_switch("Gravi_merker", kIniLongValue, 1, 3, 1, s.Gravi_merker, s.Gravi_merker_text);
+  model::session().Gravity = gravity_of(s.Gravi_merker);
+
+  read_switch("wi_v_wi_merker", kIniShortValue, -1, 0, -1, s.wi_v_wi_merker, s.wi_v_wi_merker_text);
+  read_switch("Mess_merker", kIniShortValue, -1, 0, 0, s.Mess_merker, s.Mess_merker_text);
+  read_switch("wzsz_merker", kIniShortValue, 1, 2, 2, s.wzsz_merker, s.wzsz_merker_text);
+  // Heat capacity without its temperature coefficient lasts only while the program runs.
+  s.cigre_TKW_merker = 1;
+  s.cigre_TKW_merker_text = "1";
+  read_switch("Excel_Zelle_Array_Schreiben_Merker", kIniShortValue, 1, 2, 2,
+              s.Excel_Zelle_Array_Schreiben_Merker, s.Excel_Zelle_Array_Schreiben_Merker_text);
+}
+
+}  // namespace kelo::shell

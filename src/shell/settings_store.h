@@ -1,0 +1,48 @@
+#pragma once
+// Reading and writing the settings: the settings file (sections Seildatei and
+// Tumi) and the per-user section MultiLang.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kelo::shell {
+
+inline constexpr std::string_view kMissingMarker = "kein Eintrag gefunden";
+
+// Writes one key of section Tumi (or another section) into the settings
+// file; the result goes to Ini_call_result.
+void write_tumi(std::string_view key, std::string_view value);
+void write_ini(std::string_view section, std::string_view key, std::string_view value);
+
+// The per-user section MultiLang.
+void save_multilang(std::string_view key, std::string_view value);
+std::string get_multilang(std::string_view key, std::string_view def);
+// LangId or LangId_print as a number; a text that is no whole number in the
+// 16-bit range gives def.
+int16_t get_multilang_number(std::string_view key, int16_t def);
+// ShowDialog: a number is true when not 0; "True"/"False" are read as words;
+// anything else gives def. Returns -1 or 0.
+int16_t get_multilang_bool(std::string_view key, int16_t def);
+
+// A whole number in [lo, hi] from a trimmed text, or false.
+bool parse_switch(std::string_view text, int lo, int hi, int16_t& out);
+
+// Sets Common_appdata_folder, Ini_folder, Ini_file_path and Data_folder.
+void set_settings_paths(const std::string& appdata_folder, const std::string& data_folder_name);
+
+// When the settings file does not exist at all (there is no conductor-database
+// installer on this platform to write it), writes it with every default and
+// the transfer-file entry pointing to Einseil1.dat in the data folder.
+// Returns true when it created the file.
+bool create_default_settings_file();
+
+// Reads the settings file and LangId_print into the cells, in start-up order,
+// with the messages for missing paths. A missing transfer-file entry ends the
+// program through the host. Also sets Gravity and Print_output.
+void read_settings_file();
+
+// Gravity of a Gravi_merker value (0 for other values).
+double gravity_of(int16_t gravi_merker);
+
+}  // namespace kelo::shell

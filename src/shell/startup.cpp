@@ -1,0 +1,211 @@
+#include "shell/startup.h"
+
+#include <QCheckBox>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSysInfo>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "common/error_handler.h"
+#include "common/host.h"
+#include "model/input_data.h"
+#include "model/model.h"
+#include "model/settings.h"
+#include "platform/app_paths.h"
+#include "shell/form_main.h"
+#include "shell/frm_languageselect.h"
+#include "shell/helpers.h"
+#include "shell/hooks.h"
+#include "shell/settings_store.h"
+#include "shell/twips.h"
+
+namespace kelo::shell {
+
+void fill_title_strings() {
+  auto& t = model::titles();
+  t.Title_strings_german = {
+      "Tumi V.8.1", "Stromstärke- / Temperaturberechnung von Seilen und Stromschienen",
+      "Stromstärke- /Temperaturberechnung von Seilen und Stromschienen", "Version 8.1"};
+  t.Title_strings_english = {
+      "Kelo V.8.1", "Current and temperature calculations of overhead conductors and busbars",
+      "Current and temperature calculations of overhead conductors and busbars", "Version 8.1"};
+  t.Pdf_file_names = {
+      "tumi_kurzanleitung.pdf", "tumi_kurzbeschreibung.pdf", "tumi_benutzerhandbuch.pdf",
+      "kelo_quicktutorial.pdf", "kelo_shortdescription.pdf", "kelo_usermanual.pdf",
+      "tumi_eingabedaten1.pdf", "tumi_leiterdaten1_2.pdf",   "",
+      "tumi_eingabedaten1.pdf", "tumi_leiterdaten1_2.pdf"};
+  t.Ks_pdf_names = {"ferb_benutzerhandbuch.pdf", "ferb_kurzbeschreibung.pdf"};
+  t.Data_folder_name = t.Title_strings_english[0];
+}
+
+void set_current_titles() {
+  auto& t = model::titles();
+  const int16_t lang = model::language().UI_language;
+  if (lang != 1 && lang != 2) return;
+  const auto& set = lang == 1 ? t.Title_strings_german : t.Title_strings_english;
+  t.Title_strings_current = {set[1], set[2], set[0], set[3]};
+  if (lang == 1)
+    t.Shortcircuit_title_strings = {"Thermische Kurzschlußfestigkeit nach IEC 865-1", "Ferb V.3.0"};
+  else
+    t.Shortcircuit_title_strings = {
+        "Short-circuit current - Thermal effect on bare conductors and equipment", "Hask V.3.0"};
+}
+
+namespace {
+
+// What start-up does after an error: go on with the next step, or stop.
+enum class Flow { kNext, kStop };
+
+Flow trap(const std::function<void()>& step) {
+  try {
+    step();
+    return Flow::kNext;
+  } catch (const RuntimeError& e) {
+    auto& ctx = model::error_context();
+    ctx.Err_module_name = "MODUL01";
+    ctx.Err_procedure_name = "S00_Start_Programminitialisierung";
+    int16_t line = 0;
+    ctx.Err_action = Handle_runtime_error(e, line, ctx.Err_module_name, ctx.Err_procedure_name);
+    switch (ctx.Err_action) {
+      case action::kResumeNext:
+        return Flow::kNext;
+      case action::kLeaveProcedure:
+      case action::kLeave:
+        return Flow::kStop;
+      default:
+        break;
+    }
+    host().end_program();
+  }
+  return Flow::kStop;  // not reached: the host ends the program
+}
+
+}  // namespace
+
+bool S00_Start_Programminitialisierung(bool use_dialog_setting) {
+  auto& s = model::settings();
+  auto& lang = model::language();
+  std::unique_ptr<FrmLanguageselect> dialog;
+
+  const std::vector<std::function<void()>> steps = {
+      [&] {
+        s.Measurement_menu_switch = 2;
+        model::excel().Excel_form_height = 10700;
+      },
+      [&] {
+        s.Common_appdata_folder = platform::common_appdata_folder();
+        if (window_hooks().load_input_form) window_hooks().load_input_form();
+      },
+      [&] {
+        // The folder belongs to the conductor-database program: neither created nor checked.
+        s.Ini_folder = s.Common_appdata_folder + "/Lumbase V.6.0";
+        s.Ini_file_path = s.Ini_folder + "/ozm_8160.ini";
+      },
+      [&] { dialog = std::make_unique<FrmLanguageselect>(); },
+      [&] {
+        lang.UI_language = get_multilang_number("LangId", 1);
+        if (lang.UI_language == 1) {
+          dialog->Option2->setChecked(true);
+        } else if (lang.UI_language == 2) {
+          dialog->Option1->setChecked(true);
+        } else {
+          lang.UI_language = 1;
+        }
+        lang.Show_language_dialog = get_multilang_bool("ShowDialog", -1);
+        dialog->chkShowOnStartup->setChecked(lang.Show_language_dialog != 0);
+        dialog->OkButton->setText(QStringLiteral("OK"));
+        dialog->CancelButton->setText(lang.UI_language == 2 ? QStringLiteral("Cancel")
+                                                            : QStringLiteral("Abbrechen"));
+      },
+      [&] {
+        if (lang.Show_language_dialog != 0 || !use_dialog_setting) exec_modal(*dialog);
+        dialog.reset();
+      },
+      [&] {
+        lang.UI_language = get_multilang_number("LangId", 1);
+        lang.Show_language_dialog = get_multilang_bool("ShowDialog", -1);
+      },
+      [&] {
+        fill_title_strings();
+        set_current_titles();
+      },
+      [&] {
+        // The program runs on every kernel this build supports.
+        s.Os_version_major =
+            QSysInfo::kernelVersion().section(QLatin1Char('.'), 0, 0).toStdString();
+      },
+      [&] {
+        FormMain& f = form_main();
+        f.mDauerstrom->menuAction()->setEnabled(true);
+        for (QLabel* l : {f.Label2, f.Label3, f.Label4, f.Label5}) l->setVisible(true);
+        f.mkurzschlussfestigkeit->setVisible(true);
+        f.mkurzschlussfestigkeit->setEnabled(true);
+        for (QLabel* l : {f.Label6[0], f.Label6[1]}) l->setVisible(true);
+        f.Label7->setVisible(true);
+        f.Label10->setVisible(true);
+        f.Label7->move(f.Label7->x(), twips_to_px(5010, f));
+        f.Label10->move(f.Label10->x(), twips_to_px(5020, f));
+        f.Label6[0]->move(f.Label6[0]->x(), twips_to_px(5880, f));
+        f.Label6[1]->move(f.Label6[1]->x(), twips_to_px(5890, f));
+        f.Label8->setVisible(true);
+        f.Label9->setVisible(true);
+      },
+      [&] {
+        s.Common_appdata_folder = platform::common_appdata_folder();
+        s.Data_folder = s.Common_appdata_folder + "/" + model::titles().Data_folder_name;
+      },
+      [&] {
+        model::start_cells().Db_open_filling = 0;
+        model::input_switches().Reset_inputs_enabled = -1;
+        model::input_switches().Form1_init_enabled = -1;
+      },
+      [&] {
+        create_default_settings_file();
+        read_settings_file();
+        FormMain& f = form_main();
+        f.tick_start_window(s.startfenster);
+        f.tick_print_preview(model::print_control().Druckvorschau);
+        f.tick_full_screen(s.Vollbildmodus);
+        f.tick_print_language(lang.Print_language);
+      },
+      [&] {
+        const std::string sep = Get_locale_info(0, kLocaleDecimalSeparator);
+        if (sep == ",")
+          model::session().Decimal_separator_mode = 1;
+        else if (sep == ".")
+          model::session().Decimal_separator_mode = 2;
+      },
+      [&] {
+        auto& c = model::start_cells();
+        c.Table_run_active = 0;
+        c.Db_field_missing = 0;
+        c.Umgebtemp_merker1 = 9999;
+        c.Umgebtemp_merker2 = 9999;
+        c.Graph_fore_colour = 0xFFFFFF;
+        model::input().Measured_temperature = 9999.0;
+        model::input().Measured_current = 9999.0;
+      },
+  };
+  for (const auto& step : steps)
+    if (trap(step) == Flow::kStop) return false;
+
+  // From here on errors are ignored. The case database needs no workspace.
+  model::session().Calc_caller_mode = 0;
+  model::input().Conductor_type = 0;
+  try {
+    Apply_main_window_mode();
+  } catch (const RuntimeError&) {
+  }
+  form_main().show();
+  if (window_hooks().select_input_form_first_page) window_hooks().select_input_form_first_page();
+  auto& x = model::excel();
+  x.Excel_calc_mode = 0;
+  x.Excel_abort_requested = 0;
+  x.Excel_busy = 0;
+  return true;
+}
+
+}  // namespace kelo::shell

@@ -1,0 +1,328 @@
+#include "rating/steady/webs_kirn/webs.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "common/host.h"
+#include "rating/webs_kirn/steady_case.h"
+
+namespace kelo {
+namespace {
+
+using test::ProgramEnded;
+using test::SteadyCase;
+
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// --- the correlations, with the worked numbers of the method ---
+
+TEST(WebsCorrelations, FreeConvectionNusseltLaws) {
+  struct Case {
+    double grashof, nusselt, tol;
+  };
+  const Case cases[] = {
+      {-5.0, 0.436, 0.0},        // conductor colder than the air
+      {0.0, 0.436, 0.0},         // no temperature difference
+      {0.999, 0.436, 0.0},       //
+      {1.0, 0.986, 1e-12},       // 0.436 + 0.55 * 1^0.217: the jump at Gr = 1
+      {9999.999, 4.4945, 5e-5},  // 0.436 + 0.55 * 10^(4 * 0.217)
+      {1e4, 4.4912, 5e-5},       // 0.55 * 10^(4 * 0.228)
+      {1e7, 0.55 * std::pow(1e7, 0.228), 1e-12},
+      {1e8, 0.55 * std::pow(1e8, 0.228), 1e-12},  // the law the user agreed to go on with
+  };
+  for (const auto& c : cases)
+    EXPECT_NEAR(webs::natural_nusselt(c.grashof), c.nusselt, c.tol) << "Gr = " << c.grashof;
+}
+
+TEST(WebsCorrelations, ForcedConvectionNusseltJoinsTheLawsByAStraightLine) {
+  struct Case {
+    double reynolds, nusselt, tol;
+  };
+  const Case cases[] = {
+      {0.1, 0.32 + 0.43 * std::pow(0.1, 0.52), 1e-12},
+      {950.0, 15.5214, 5e-5},                  // 0.32 + 0.43 * 950^0.52
+      {1000.0, 15.557135, 1e-9},               // 0.0007139 * 1000 + 14.843235
+      {1050.0, 15.5928, 5e-5},                 // 0.24 * 1050^0.6
+      {1e6, 0.24 * std::pow(1e6, 0.6), 1e-9},  // no upper limit
+  };
+  for (const auto& c : cases)
+    EXPECT_NEAR(webs::forced_nusselt(c.reynolds), c.nusselt, c.tol) << "Re = " << c.reynolds;
+  // The line meets both neighbouring laws within their rounding.
+  EXPECT_NEAR(webs::forced_nusselt(950.0 + 1e-9), webs::forced_nusselt(950.0), 2e-4);
+  EXPECT_NEAR(webs::forced_nusselt(1050.0 - 1e-9), webs::forced_nusselt(1050.0), 2e-4);
+}
+
+TEST(WebsCorrelations, AcResistanceFactorByFormula) {
+  // Formula 1: (pi^4 / 48) * 50² * 20^4 / (1e14 * (1/35)) + 1 = 1.00028411
+  EXPECT_NEAR(webs::ac_factor(1, 50.0, 20.0, 35.0, 1.0 / 35.0), 1.0002841098, 1e-9);
+  // Formula 2 with d_mm = 4 (0.5 * 4 / 2 = 1) and a frequency that makes the
+  // root 1: x = 1 gives 1/3 + 1, just above 1 gives 0.25 + x + 3x/64.
+  const double f_at_x1 = 1.0 / (webs::kPi * 1.0 * 1e-6 * 1.25664);
+  EXPECT_NEAR(webs::ac_factor(2, f_at_x1, 4.0, 1.0, 1.0), 4.0 / 3.0, 1e-9);
+  EXPECT_NEAR(webs::ac_factor(2, f_at_x1 * (1.0 + 1e-9), 4.0, 1.0, 1.0), 1.296875, 1e-8);
+  EXPECT_DOUBLE_EQ(webs::ac_factor(2, 0.0, 21.7, 35.0, 1.0 / 35.0), 1.0);
+  EXPECT_DOUBLE_EQ(webs::ac_factor(3, 50.0, 21.7, 35.0, 1.0 / 35.0), 0.0);
+}
+
+TEST(WebsCorrelations, DayOfYearWithoutLeapDays) {
+  EXPECT_EQ(webs::day_of_year(1, 1), 1);
+  EXPECT_EQ(webs::day_of_year(26, 3), 85);
+  EXPECT_EQ(webs::day_of_year(31, 12), 365);
+  EXPECT_EQ(webs::day_of_year(15, 0), 0);
+  EXPECT_EQ(webs::day_of_year(15, 13), 0);
+}
+
+// --- sun position ---
+
+using WebsSun = SteadyCase;
+
+TEST_F(WebsSun, NoonAltitudeIsNinetyMinusLatitudePlusDeclination) {
+  // 21 June = day 172; declination 23.45 * sin(456 * 360/365 °) = 23.4498 °;
+  // solar noon at 12:00 with the site on its time-zone meridian.
+  in().Longitude = in().Time_zone_longitude;
+  Compute_sun_position();
+  EXPECT_NEAR(cells().Sun_altitude_deg, 63.44978, 1e-4);
+}
+
+TEST_F(WebsSun, NightAltitudeIsZero) {
+  in().Calc_hour = 0;
+  Compute_sun_position();
+  EXPECT_EQ(cells().Sun_altitude_deg, 0.0);
+}
+
+TEST_F(WebsSun, SummerTimeSettingTakesAnHourOffFromDay85) {
+  auto altitude = [&](int32_t day, int16_t hour, int16_t wzsz) {
+    in().Calc_day = day;
+    in().Calc_month = 3;
+    in().Calc_hour = hour;
+    model::settings().wzsz_merker = wzsz;
+    Compute_sun_position();
+    return cells().Sun_altitude_deg;
+  };
+  // 26 March (day 85): 13:00 summer time is 12:00 standard time.
+  EXPECT_DOUBLE_EQ(altitude(26, 13, 1), altitude(26, 12, 2));
+  // 25 March (day 84): the setting changes nothing.
+  EXPECT_DOUBLE_EQ(altitude(25, 13, 1), altitude(25, 13, 2));
+  // Any other setting value puts the clock at midnight in summer.
+  EXPECT_EQ(altitude(26, 13, 0), 0.0);
+}
+
+// --- the current routine ---
+
+class WebsCurrent : public SteadyCase {
+ protected:
+  double current_at(double temperature) {
+    in().Conductor_temperature = temperature;
+    EXPECT_TRUE(S1_Rechnung_strom_webs());
+    EXPECT_EQ(cells().Webs_failed, 0);
+    return cells().Webs_current;
+  }
+};
+
+TEST_F(WebsCurrent, CurrentGrowsWithTemperatureAndLeavesTheTemperatureAlone) {
+  const double i60 = current_at(60.0);
+  const double i80 = current_at(80.0);
+  EXPECT_EQ(in().Conductor_temperature, 80.0);
+  EXPECT_GT(i60, 0.0);
+  EXPECT_GT(i80, i60);
+  // A plausible rating for this conductor in summer: several hundred amperes.
+  EXPECT_GT(i80, 300.0);
+  EXPECT_LT(i80, 1500.0);
+  EXPECT_TRUE(host_->messages.empty());
+}
+
+TEST_F(WebsCurrent, SolarGainAboveTheLossesGivesANegativeCurrent) {
+  in().Wind_speed = 0.05;
+  EXPECT_LT(current_at(34.0), 0.0);
+}
+
+TEST_F(WebsCurrent, SunBelowTheHorizonContributesNothing) {
+  in().Calc_hour = 0;
+  const double with_radiation = current_at(80.0);
+  in().Global_radiation = 0.0;
+  EXPECT_DOUBLE_EQ(current_at(80.0), with_radiation);
+}
+
+TEST_F(WebsCurrent, DirectCurrentUsesTheDcResistanceWhateverTheFormula) {
+  in().Frequency = 0.0;
+  model::settings().Formel_merker = 1;
+  const double formula1 = current_at(80.0);
+  model::settings().Formel_merker = 7;
+  EXPECT_DOUBLE_EQ(current_at(80.0), formula1);
+  // With AC the skin effect lowers the current.
+  in().Frequency = 50.0;
+  model::settings().Formel_merker = 2;
+  EXPECT_LT(current_at(80.0), formula1);
+}
+
+TEST_F(WebsCurrent, NaturalConvectionBelowPointOneMetresPerSecond) {
+  in().Wind_speed = 0.05;
+  current_at(80.0);
+  // No wind display, no low-wind question on this path.
+  EXPECT_TRUE(host_->captions.empty());
+  EXPECT_TRUE(host_->messages.empty());
+  // At the air temperature nothing is convected: only radiation and sun remain.
+  in().Global_radiation = 0.0;
+  in().Calc_hour = 0;
+  const double i_equal = current_at(35.0);
+  // Radiation to the 217 K sky alone: pi d eps 5.7 * 0.25 ((T/100)^4 - 2.17^4).
+  const double t4 = std::pow(308.15 / 100.0, 4);
+  const double p_r = webs::kPi * 0.0217 * 0.6 * 5.7 * 0.25 * (t4 - std::pow(2.17, 4));
+  // R = R_dc * k by formula 2 at 35 °C.
+  const double sigma = 1000.0 / static_cast<double>(28.264F);
+  const double r_dc = (15.0 * (static_cast<double>(4.03F) / 1000.0) + 1.0) * 0.1188;
+  const double k = webs::ac_factor(2, 50.0, 21.7, sigma, 1.0 / sigma);
+  EXPECT_NEAR(i_equal, std::sqrt(p_r / (r_dc * k) * 1000.0), 1e-9);
+}
+
+TEST_F(WebsCurrent, ForcedConvectionUpdatesTheWindDisplay) {
+  in().Wind_conductor_angle = 30.0;
+  current_at(80.0);
+  EXPECT_NEAR(cells().Wind_speed_perpendicular, 0.3, 1e-9);
+  EXPECT_EQ(host_->caption("Label95"), "30.0 °");
+  EXPECT_EQ(host_->caption("Label98"), "0.3 m/s");
+}
+
+// --- questions and messages ---
+
+class WebsQuestions : public WebsCurrent {
+ protected:
+  void low_perpendicular_wind() {
+    in().Wind_speed = 2.0;
+    in().Wind_conductor_angle = 0.0;
+  }
+  void large_grashof_number() {
+    // A 200 mm tube 100 K above still air: Gr about 4e7.
+    in().Wind_speed = 0.0;
+    in().Conductor_diameter = 200.0;
+    in().Conductor_temperature = 135.0;
+  }
+};
+
+TEST_F(WebsQuestions, LowWindYesRaisesToPointTwoForTheWholeRun) {
+  low_perpendicular_wind();
+  host_->answer(mb::kAnswerYes);
+  const double first = current_at(80.0);
+  ASSERT_EQ(host_->messages.size(), 1u);
+  const auto& box = host_->messages[0];
+  EXPECT_EQ(box.style, mb::kYesNo | mb::kExclamation);
+  EXPECT_TRUE(contains(box.text, "The 90°angle amount of the wind direction \r\n"));
+  EXPECT_TRUE(contains(box.text, "is at windspeed: 2.0 m/s\r\n"));
+  EXPECT_TRUE(contains(box.text, "(Wind90 = 0.0 )\r\n\r\nThis value"));
+  EXPECT_TRUE(contains(box.text, "minimum wind speed of 0,2 m/s ?\r\n"));
+  EXPECT_EQ(model::messages().Msg_answer, mb::kAnswerYes);
+  EXPECT_EQ(cells().Webs_min_wind_answer, 2);
+  EXPECT_EQ(cells().Wind_speed_perpendicular, 0.2);
+  // The display keeps the value before raising.
+  EXPECT_EQ(host_->caption("Label98"), "0.0 m/s");
+
+  // Later evaluations of the run ask nothing and use 0.2 m/s as well.
+  EXPECT_DOUBLE_EQ(current_at(80.0), first);
+  EXPECT_EQ(host_->messages.size(), 1u);
+  // The same as a wind of 0.2 m/s across the conductor.
+  in().Wind_speed = 0.2;
+  in().Wind_conductor_angle = 90.0;
+  EXPECT_DOUBLE_EQ(current_at(80.0), first);
+}
+
+TEST_F(WebsQuestions, LowWindNoLeadsToTheReynoldsMessageAndTheEnd) {
+  low_perpendicular_wind();
+  model::language().UI_language = 1;
+  host_->answer(mb::kAnswerNo);
+  in().Conductor_temperature = 80.0;
+  EXPECT_THROW(S1_Rechnung_strom_webs(), ProgramEnded);
+  EXPECT_EQ(cells().Webs_min_wind_answer, 1);
+  ASSERT_EQ(host_->messages.size(), 2u);
+  EXPECT_TRUE(contains(host_->messages[0].text, "Der Betrag der im 90°-Winkel zum Leiterseil "));
+  EXPECT_EQ(host_->messages[1].text,
+            "Error in: Modul_Webs.S1_Rechnung_strom_webs\r\n"
+            "Reynoldszahl kleiner als 0.1 !\r\n"
+            "Bitte überprüfe Sie ihre Eigabedaten.\r\n"
+            "Das Programm muß zur Erlangung eines\r\n"
+            "definierten Zustandes leider beendet werden!\r\n");
+  EXPECT_EQ(host_->messages[1].style, mb::kOk);
+  // The workbook is saved and closed before the program ends.
+  const std::vector<std::string> tail(host_->events.end() - 2, host_->events.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"close_workbook", "end_program"}));
+}
+
+TEST_F(WebsQuestions, LowWindIsRaisedWithoutAskingWhenTheSettingSaysSo) {
+  low_perpendicular_wind();
+  model::settings().wi_v_wi_merker = 0;
+  current_at(80.0);
+  EXPECT_TRUE(host_->messages.empty());
+  EXPECT_EQ(cells().Webs_min_wind_answer, 0);
+  EXPECT_EQ(cells().Wind_speed_perpendicular, 0.2);
+}
+
+TEST_F(WebsQuestions, LargeGrashofNumberYesGoesOnAndAsksEveryTime) {
+  large_grashof_number();
+  EXPECT_TRUE(S1_Rechnung_strom_webs());
+  EXPECT_TRUE(S1_Rechnung_strom_webs());
+  ASSERT_EQ(host_->messages.size(), 2u);
+  EXPECT_EQ(host_->messages[0].style, mb::kYesNo | mb::kExclamation);
+  EXPECT_EQ(host_->messages[0].text,
+            "Grashof number greater than 10000000 \r\n"
+            "The usability of the calculation \r\n"
+            "with inpunt data :\r\n"
+            "Wind speed: 0.0 m/s\r\n"
+            "Ambient temperature: 35.0 °C\r\n"
+            "conductor temperature: 135 °C\r\n"
+            "can't be granted.\r\n"
+            "Do you want to continue the calculation ? \r\n");
+  EXPECT_GT(cells().Webs_current, 0.0);
+}
+
+TEST_F(WebsQuestions, LargeGrashofNumberNoClosesTheWorkbookAndEnds) {
+  large_grashof_number();
+  host_->answer(mb::kAnswerNo);
+  cells().Webs_current = 123.0;
+  EXPECT_THROW(S1_Rechnung_strom_webs(), ProgramEnded);
+  EXPECT_EQ(host_->events,
+            (std::vector<std::string>{"message", "message", "close_workbook", "end_program"}));
+  EXPECT_EQ(host_->messages[1].text,
+            "For coming into a defined state, the application \r\n"
+            "must be closed and restarted !\r\n");
+  EXPECT_EQ(model::messages().Msg_answer, mb::kAnswerNo);
+}
+
+// --- run-time errors ---
+
+TEST_F(WebsCurrent, DivisionByZeroAppendsItsNoteAndLeavesNoStaleCurrent) {
+  current_at(80.0);  // a valid current is left from before
+  in().Layer_dc_resistivity_20C = 0.0;
+  model::messages().Msg_text = "earlier\r\n";
+  EXPECT_FALSE(S1_Rechnung_strom_webs());
+  EXPECT_EQ(cells().Webs_failed, -1);
+  EXPECT_EQ(cells().Webs_current, 0.0);
+
+  ASSERT_FALSE(host_->messages.empty());
+  const std::string& note = host_->messages[0].text;
+  EXPECT_EQ(note.rfind("earlier\r\nFunktionsaufruf unzulässig \r\n", 0), 0u);
+  EXPECT_TRUE(contains(note, "setzen Sie sich bitte mit dem Entwickler\r\n"));
+  EXPECT_EQ(model::error_context().Err_module_name, "MODUL01");
+  EXPECT_EQ(model::error_context().Err_procedure_name, "Modul_Webs.S1_Rechnung_strom_webs");
+
+  // The next good evaluation clears the failure.
+  in().Layer_dc_resistivity_20C = 28.264;
+  EXPECT_GT(current_at(80.0), 0.0);
+}
+
+TEST_F(WebsCurrent, UnknownFormulaWithAlternatingCurrentFails) {
+  model::settings().Formel_merker = 0;
+  EXPECT_FALSE(S1_Rechnung_strom_webs());
+  EXPECT_EQ(cells().Webs_failed, -1);
+}
+
+TEST_F(WebsCurrent, ZeroGravityFailsInsteadOfDividingByZero) {
+  model::session().Gravity = 0.0;
+  EXPECT_FALSE(S1_Rechnung_strom_webs());
+  EXPECT_EQ(cells().Webs_failed, -1);
+}
+
+}  // namespace
+}  // namespace kelo

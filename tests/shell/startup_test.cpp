@@ -1,0 +1,213 @@
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <filesystem>
+
+#include "shell/frm_languageselect.h"
+#include "shell_fixture.h"
+
+namespace kelo::test {
+namespace {
+
+class StartupTest : public ShellTest {
+ protected:
+  void SetUp() override { set_user("ShowDialog", "0"); }
+  bool start() { return shell::S00_Start_Programminitialisierung(true); }
+};
+
+TEST_F(StartupTest, FirstStartCreatesTheSettingsFileWithEveryDefault) {
+  ASSERT_TRUE(start());
+  const std::string data = env_.appdata().string() + "/Kelo V.8.1";
+  EXPECT_EQ(ini_path(), env_.appdata().string() + "/Lumbase V.6.0/ozm_8160.ini");
+  EXPECT_TRUE(std::filesystem::exists(ini_path()));
+  EXPECT_EQ(ini("Seildatei", "Einseil1_dat"), data + "/Einseil1.dat");
+  const std::pair<const char*, std::string> keys[] = {
+      {"Berechnungsdaten", data + "/kelo01.mdb"},
+      {"worstcasedatenTumiV81", data + "/worstcas.mdb"},
+      {"Standardfalldaten", data + "/stcas.mdb"},
+      {"startfenster", "1"},
+      {"Druckvorschau", "1"},
+      {"Vollbildmodus", "1"},
+      {"Excel_Leiterdaten_Merker", "2"},
+      {"Formel_Merker", "2"},
+      {"Gravi_merker", "1"},
+      {"wi_v_wi_merker", "-1"},
+      {"Mess_merker", "0"},
+      {"wzsz_merker", "2"},
+      {"Excel_Zelle_Array_Schreiben_Merker", "2"},
+  };
+  for (const auto& [key, value] : keys) EXPECT_EQ(ini("Tumi", key), value) << key;
+
+  const auto& s = model::settings();
+  EXPECT_EQ(s.Transfer_file_path, data + "/Einseil1.dat");
+  EXPECT_EQ(s.Calc_data_db_path, data + "/kelo01.mdb");
+  EXPECT_EQ(s.Calc_data_dir, data);
+  EXPECT_EQ(s.Data_folder, data);
+  EXPECT_DOUBLE_EQ(model::session().Gravity, 9.80665);
+
+  // The conductor-database path has no default: a warning, and start-up goes on.
+  ASSERT_EQ(host_->messages.size(), 1u);
+  EXPECT_EQ(host_->messages[0].text,
+            "Es wurde bisher kein Verzeichnispfad zum Zugriff auf die Seildatenbank festgelegt "
+            "!\r\nBitte tun Sie dieses im Menüpunkt  <Einstellungen/Verzeichnispfad der "
+            "Seildatenbank festlegen>\r\n");
+  EXPECT_EQ(host_->messages[0].style, 0);
+  EXPECT_EQ(host_->messages[0].title, "Kelo V.8.1");
+  EXPECT_EQ(s.Conductor_db_program_path, "kein Eintrag gefunden");
+  EXPECT_EQ(host_->program_ends, 0);
+
+  shell::FormMain& f = shell::form_main();
+  EXPECT_TRUE(f.isVisible());
+  EXPECT_EQ(f.windowTitle().toStdString(),
+            "Stromstärke- /Temperaturberechnung von Seilen und Stromschienen");
+  EXPECT_EQ(f.Label7->text().toStdString(), "Ferb V.3.0");
+  EXPECT_TRUE(f.mDruckvorschau_ein->isChecked());
+  EXPECT_TRUE(f.MVollbildein->isChecked());
+  EXPECT_TRUE(f.m_printer_german->isChecked());
+  EXPECT_FALSE(f.m_sprachwahlprogrammstart->isChecked());
+}
+
+TEST_F(StartupTest, CompleteSettingsFileStartsWithoutMessages) {
+  write_links();
+  set_user("LangId", "2");
+  ASSERT_TRUE(start());
+  EXPECT_TRUE(host_->messages.empty());
+  EXPECT_EQ(model::settings().Conductor_db_program_path, "/opt/lumbase/lumbase");
+  EXPECT_EQ(model::language().UI_language, 2);
+  EXPECT_EQ(model::language().Print_language, 2);  // follows the interface when not stored
+  EXPECT_EQ(model::titles().Title_strings_current[2], "Kelo V.8.1");
+  EXPECT_EQ(shell::form_main().Label7->text().toStdString(), "Hask V.3.0");
+  EXPECT_TRUE(shell::form_main().m_printer_English->isChecked());
+}
+
+TEST_F(StartupTest, MissingTransferEntryEndsTheProgramAfterItsMessage) {
+  set_ini("Tumi", "startfenster", "1");  // the file exists but has no link
+  for (int16_t lang : {1, 2}) {
+    set_user("LangId", std::to_string(lang));
+    host_->messages.clear();
+    EXPECT_THROW(start(), ProgramEnded);
+    ASSERT_EQ(host_->messages.size(), 2u);  // the conductor-database warning first
+    EXPECT_EQ(host_->messages[1].text,
+              lang == 1 ? "Es wurde bisher keine Verbindungsdatei und Pfad zum Datenaustasuch der "
+                          "Programme Tumi und Lumbase definiert!\r\nDas Programm Tumi wird nun "
+                          "beendet, bitte starten Sie zunächst einmalig das Programm "
+                          "Lumbase.\r\nHiermit wird automatisch die benötigte Verbindung zwischen "
+                          "den beiden Programmen definiert.\r\n"
+                        : "There is no connection file and path defined for communication between "
+                          "Kelo and Lumbase !\r\nThis application will be closed now, please start "
+                          "the application Lumbase one time.\r\nThis will auto-define the "
+                          "connection between both applications.\r\n");
+    EXPECT_FALSE(shell::form_main().isVisible());
+  }
+  EXPECT_EQ(ini("Seildatei", "Einseil1_dat"), "<missing>");  // nothing written
+}
+
+TEST_F(StartupTest, SwitchKeysOutsideTheirRangeTakeTheirDefaults) {
+  write_links();
+  struct Case {
+    const char* key;
+    const char* stored;
+    int16_t model::Settings::*cell;
+    int16_t expected;
+  };
+  using S = model::Settings;
+  const Case cases[] = {
+      {"startfenster", "3", &S::startfenster, 1},
+      {"Vollbildmodus", "0", &S::Vollbildmodus, 1},
+      {"Excel_Leiterdaten_Merker", "x", &S::Excel_Leiterdaten_Merker, 2},
+      {"Formel_Merker", "3", &S::Formel_merker, 2},
+      {"Gravi_merker", "4", &S::Gravi_merker, 1},
+      {"wi_v_wi_merker", "1", &S::wi_v_wi_merker, -1},
+      {"Mess_merker", "-1.0", &S::Mess_merker, 0},
+      {"wzsz_merker", "", &S::wzsz_merker, 2},
+      {"Excel_Zelle_Array_Schreiben_Merker", "99999", &S::Excel_Zelle_Array_Schreiben_Merker, 2},
+      {"cigre_TKW_merker", "2", &S::cigre_TKW_merker, 1},  // never read: always 1 at start
+  };
+  for (const Case& c : cases) set_ini("Tumi", c.key, c.stored);
+  set_ini("Tumi", "Druckvorschau", "two");
+  ASSERT_TRUE(start());
+  const auto& s = model::settings();
+  for (const Case& c : cases) {
+    EXPECT_EQ(s.*c.cell, c.expected) << c.key;
+    EXPECT_EQ(ini("Tumi", c.key), c.stored) << c.key;  // the file is left as it is
+  }
+  EXPECT_EQ(s.Gravi_merker_text, "1");
+  EXPECT_EQ(s.Formel_merker_text, "2");
+  EXPECT_EQ(s.wi_v_wi_merker_text, "-1");
+  EXPECT_EQ(model::print_control().Druckvorschau, 1);
+  EXPECT_DOUBLE_EQ(model::session().Gravity, 9.80665);
+}
+
+TEST_F(StartupTest, StoredSwitchesAndPathsAreTakenOver) {
+  write_links();
+  set_ini("Tumi", "formel_merker", " 1 ");  // names without regard to case, values trimmed
+  set_ini("Tumi", "Gravi_merker", "3");
+  set_ini("Tumi", "Druckvorschau", "2");
+  set_ini("Tumi", "Vollbildmodus", "2");
+  set_ini("Tumi", "Berechnungsdaten", "/data/Daten/kelo01.mdb");
+  set_ini("Tumi", "worstcasedatenTumiV81", "kein Eintrag gefunden");
+  set_user("LangId_print", "1");
+  set_user("LangId", "2");
+  ASSERT_TRUE(start());
+  const auto& s = model::settings();
+  EXPECT_EQ(s.Formel_merker, 1);
+  EXPECT_EQ(s.Formel_merker_text, "1");
+  EXPECT_DOUBLE_EQ(model::session().Gravity, 9.83);
+  EXPECT_EQ(model::print_control().Print_output, 1);
+  EXPECT_EQ(s.Calc_data_dir, "/data/Daten");
+  EXPECT_EQ(s.Quick_access_db_path, s.Data_folder + "/worstcas.mdb");
+  EXPECT_EQ(model::language().Print_language, 1);
+  shell::FormMain& f = shell::form_main();
+  EXPECT_TRUE(f.mDruckvorschau_aus->isChecked());
+  EXPECT_FALSE(f.mDruckvorschau_ein->isChecked());
+  EXPECT_TRUE(f.MVollbildaus->isChecked());
+  EXPECT_TRUE(f.m_printer_german->isChecked());
+}
+
+TEST_F(StartupTest, LanguageDialogIsShownWhenAskedAndOkStoresTheChoice) {
+  write_links();
+  platform::save_setting(platform::kSettingsApp, "MultiLang", "ShowDialog", "-1");
+  bool shown = false;
+  shell::set_modal_runner([&](QDialog& d) {
+    auto& dialog = dynamic_cast<shell::FrmLanguageselect&>(d);
+    shown = true;
+    EXPECT_TRUE(dialog.Option2->isChecked());  // German preset
+    EXPECT_TRUE(dialog.chkShowOnStartup->isChecked());
+    EXPECT_EQ(dialog.CancelButton->text().toStdString(), "Abbrechen");
+    dialog.Picture1_Click();  // the British flag
+    dialog.chkShowOnStartup->setChecked(false);
+    dialog.OkButton->click();
+    return 1;
+  });
+  ASSERT_TRUE(start());
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(user("LangId"), "2");
+  EXPECT_EQ(user("ShowDialog"), "0");
+  EXPECT_EQ(model::language().UI_language, 2);
+  EXPECT_EQ(model::language().Show_language_dialog, 0);
+  EXPECT_EQ(shell::form_main().windowTitle().toStdString(),
+            "Current and temperature calculations of overhead conductors and busbars");
+}
+
+TEST_F(StartupTest, CancelInTheLanguageDialogEndsBeforeTheMainWindow) {
+  set_user("ShowDialog", "-1");
+  shell::set_modal_runner([](QDialog& d) {
+    dynamic_cast<shell::FrmLanguageselect&>(d).CancelButton_Click();
+    return 0;
+  });
+  EXPECT_THROW(start(), ProgramEnded);
+  EXPECT_FALSE(shell::form_main_loaded());
+  EXPECT_EQ(user("LangId"), "<missing>");
+}
+
+TEST_F(StartupTest, UnknownStoredLanguageLeavesTheTitlesEmpty) {
+  write_links();
+  set_user("LangId", "3");
+  ASSERT_TRUE(start());
+  EXPECT_EQ(model::language().UI_language, 3);
+  EXPECT_EQ(model::titles().Title_strings_current[2], "");
+  EXPECT_TRUE(host_->messages.empty());
+}
+
+}  // namespace
+}  // namespace kelo::test

@@ -729,6 +729,10 @@ Form1* g_form1 = nullptr;
 Form1& form1() {
   if (g_form1 == nullptr) {
     g_form1 = new Form1();
+    // An owner window that goes first takes the form with it.
+    QObject::connect(g_form1, &QObject::destroyed, [](QObject* gone) {
+      if (gone == g_form1) g_form1 = nullptr;
+    });
     g_form1->Form_Load();
   }
   return *g_form1;

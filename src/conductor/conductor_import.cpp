@@ -96,7 +96,8 @@ void copy_members(const Conductor_transfer_record& r, int16_t shape, model::Inpu
   d.DC_resistance_20C = r.DC_resistance_20C;
   d.GMR = r.GMR;
   d.AC_resistance_frequency = r.AC_resistance_frequency;
-  for (std::size_t i = 0; i < r.AC_RT_pairs.size(); ++i) d.AC_RT_pairs[i + 1].value = r.AC_RT_pairs[i];
+  for (std::size_t i = 0; i < r.AC_RT_pairs.size(); ++i)
+    d.AC_RT_pairs[i + 1].value = r.AC_RT_pairs[i];
   d.Cond_rated_current = r.Cond_rated_current;
   d.Cond_max_temperature = r.Cond_max_temperature;
   d.Layer_wire_count = r.Layer_wire_count;
@@ -151,7 +152,8 @@ void show_captions(const model::InputData& d) {
   static constexpr std::string_view kTemperatureLabels[] = {"Label40", "Label41", "Label42",
                                                             "Label43", "Label44", "Label47"};
   for (int k = 1; k <= 6; ++k) {
-    h.set_caption(kResistanceLabels[k - 1], format_single(d.AC_RT_pairs[2 * k - 1].value, "#0.0####"));
+    h.set_caption(kResistanceLabels[k - 1],
+                  format_single(d.AC_RT_pairs[2 * k - 1].value, "#0.0####"));
     h.set_caption(kTemperatureLabels[k - 1], format_single(d.AC_RT_pairs[2 * k].value, "##0"));
   }
 
@@ -345,9 +347,10 @@ void Take_over_conductor(ImportForm& form) {
                               "Bitte wählen Sie zunächst ein Seil aus. "}),
                        mb::kOk | mb::kCritical, "Keine Seilauswahl erfolgt !");
   } else {
-    host().message_box(lines({"There is no conductor data selected", "within the conductor database!",
-                              "Please select a conductor data first !"}),
-                       mb::kOk | mb::kCritical, "Conductor data not selected !");
+    host().message_box(
+        lines({"There is no conductor data selected", "within the conductor database!",
+               "Please select a conductor data first !"}),
+        mb::kOk | mb::kCritical, "Conductor data not selected !");
   }
   form.set_visible("Label1_55", true);
 }

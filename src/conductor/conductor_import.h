@@ -36,9 +36,9 @@ struct ImportForm {
 // Whether a conductor type (member 6 as read) suits the selected methods.
 enum class MethodFit {
   kFits,
-  kNoMethod,           // no method selected: nothing to do
-  kNotOverhead,        // overhead-conductor methods, but no overhead conductor
-  kNotTubularBusbar,   // tubular-busbar method, but no tubular busbar
+  kNoMethod,          // no method selected: nothing to do
+  kNotOverhead,       // overhead-conductor methods, but no overhead conductor
+  kNotTubularBusbar,  // tubular-busbar method, but no tubular busbar
 };
 
 // Overhead methods (TB 601, TB 207, Webs, Kirn) take types 0 (also -0), 1, 2

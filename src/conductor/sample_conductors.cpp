@@ -18,12 +18,12 @@ std::string sample_conductor_folder() {
   return (data / "conductors").string();
 }
 
-bool ensure_sample_transfer_file(const std::string& target_path,
-                                 const std::string& sample_folder) {
+bool ensure_sample_transfer_file(const std::string& target_path, const std::string& sample_folder) {
   if (target_path.empty()) return false;
   std::error_code ec;
   const fs::path target(target_path);
-  if (fs::exists(fs::symlink_status(target, ec)) || ec) return false;
+  // Anything at the path, or a path that cannot be examined, is left alone.
+  if (fs::symlink_status(target, ec).type() != fs::file_type::not_found) return false;
   const fs::path sample = fs::path(sample_folder) / kFirstSampleConductor;
   if (!fs::is_regular_file(sample, ec)) return false;
 

@@ -21,7 +21,6 @@ std::string sample_conductor_folder();
 // exists at target_path yet, creating its folder. Returns true when it
 // copied. An existing file is never touched; a missing sample or a failed
 // copy leaves nothing behind at target_path.
-bool ensure_sample_transfer_file(const std::string& target_path,
-                                 const std::string& sample_folder);
+bool ensure_sample_transfer_file(const std::string& target_path, const std::string& sample_folder);
 
 }  // namespace kelo::conductor

@@ -50,7 +50,8 @@ void FlagBox::mouseReleaseEvent(QMouseEvent*) {
 FrmLanguageselect::FrmLanguageselect(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frm_languageselect"));
   setWindowTitle(QStringLiteral("Select Language"));
-  setFixedSize(twips_to_px(4305, *this), twips_to_px(4515, *this));
+  // A little wider than designed: the system fonts run wider.
+  setFixedSize(twips_to_px(4905, *this), twips_to_px(4515, *this));
   auto place = [this](QWidget* w, const char* name, int left, int top, int width, int height) {
     w->setObjectName(QLatin1String(name));
     w->setGeometry(twips_to_px(left, *this), twips_to_px(top, *this), twips_to_px(width, *this),
@@ -61,15 +62,15 @@ FrmLanguageselect::FrmLanguageselect(QWidget* parent) : QDialog(parent) {
   QPalette bp = band->palette();
   bp.setColor(QPalette::Window, Qt::white);
   band->setPalette(bp);
-  place(band, "Picture3", -20, 0, 4400, 975);
+  place(band, "Picture3", -20, 0, 4980, 975);
   auto label = [&](const char* name, const char* text, int l, int t, int w, int h) {
     auto* lab = new QLabel(QString::fromUtf8(text), this);
     place(lab, name, l, t, w, h);
     return lab;
   };
-  label("Label1", "Please select your desired language...", 0, 120, 4335, 375)
+  label("Label1", "Please select your desired language...", 0, 120, 4905, 375)
       ->setAlignment(Qt::AlignHCenter);
-  label("Label2", "Bitte wählen Sie die gewünschte Sprache...", 0, 480, 4335, 375)
+  label("Label2", "Bitte wählen Sie die gewünschte Sprache...", 0, 480, 4905, 375)
       ->setAlignment(Qt::AlignHCenter);
   Picture1 = new FlagBox(FlagBox::kUnitedKingdom, this);
   place(Picture1, "Picture1", 400, 1200, 1200, 650);
@@ -86,8 +87,8 @@ FrmLanguageselect::FrmLanguageselect(QWidget* parent) : QDialog(parent) {
   CancelButton = new QPushButton(QStringLiteral("&Cancel"), this);
   place(CancelButton, "CancelButton", 2200, 3120, 1500, 380);
   chkShowOnStartup = new QCheckBox(QStringLiteral("Show this dialog when program starts"), this);
-  place(chkShowOnStartup, "chkShowOnStartup", 400, 3820, 3855, 252);
-  label("Label5", "Sprachauswahl beim Programmstart anzeigen", 650, 4160, 3405, 255);
+  place(chkShowOnStartup, "chkShowOnStartup", 400, 3820, 4400, 252);
+  label("Label5", "Sprachauswahl beim Programmstart anzeigen", 650, 4160, 4150, 255);
   OkButton->setFocus();
   OkButton->setDefault(true);
 

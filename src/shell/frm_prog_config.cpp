@@ -34,7 +34,15 @@ struct Group {
 
 FrmProgConfig::FrmProgConfig(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frm_prog_config"));
-  auto* layout = new QVBoxLayout(this);
+  // Calculation settings on the left, display and Excel settings on the right.
+  auto* outer = new QVBoxLayout(this);
+  auto* columns = new QHBoxLayout;
+  outer->addLayout(columns);
+  auto* left = new QVBoxLayout;
+  auto* right = new QVBoxLayout;
+  columns->addLayout(left);
+  columns->addLayout(right);
+  QVBoxLayout* layout = left;
   auto heading = [&](QLabel*& slot, const char* name, const char* text) {
     slot = new QLabel(u(text), this);
     slot->setObjectName(QLatin1String(name));
@@ -79,6 +87,8 @@ FrmProgConfig::FrmProgConfig(QWidget* parent) : QDialog(parent) {
   frame(9, "Stromstärke/ Temperatur nach Cigre TB 207 : Berechnung ...",
         {{19, "mit Berücksichtigung T-Koeffizient Wärmekapazität (dringend empfohlen) "},
          {18, "ohne Berücksichtigung T-Koeffizient Wärmekapazität "}});
+  left->addStretch();
+  layout = right;
   heading(Label2, "Label2", "Anzeigeeinstellungen:");
   frame(7, "Eingabe-/Anzeigefelder für evtl. vorhandene Strom-/Spannungsmesswerte anzeigen :",
         {{15, "ja"}, {14, "nein"}});
@@ -110,7 +120,8 @@ FrmProgConfig::FrmProgConfig(QWidget* parent) : QDialog(parent) {
   buttons->addWidget(Command4);
   buttons->addStretch();
   buttons->addWidget(Command3);
-  layout->addLayout(buttons);
+  right->addStretch();
+  outer->addLayout(buttons);
   setWindowTitle(u("Berechnungs-u. Anzeige-Einstellungen festlegen"));
 
   Option[16]->setEnabled(false);

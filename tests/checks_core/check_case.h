@@ -13,12 +13,18 @@ enum class Method { kTB601, kTB601Ac, kTB207, kWebs, kKirn, kBusbar };
 
 inline std::string method_name(Method m) {
   switch (m) {
-    case Method::kTB601: return "TB601";
-    case Method::kTB601Ac: return "TB601Ac";
-    case Method::kTB207: return "TB207";
-    case Method::kWebs: return "Webs";
-    case Method::kKirn: return "Kirn";
-    case Method::kBusbar: return "Busbar";
+    case Method::kTB601:
+      return "TB601";
+    case Method::kTB601Ac:
+      return "TB601Ac";
+    case Method::kTB207:
+      return "TB207";
+    case Method::kWebs:
+      return "Webs";
+    case Method::kKirn:
+      return "Kirn";
+    case Method::kBusbar:
+      return "Busbar";
   }
   return "?";
 }
@@ -34,11 +40,21 @@ inline model::InputData valid_case(Method method) {
   model::InputData d;
   switch (method) {
     case Method::kTB601:
-    case Method::kTB601Ac: d.Method_TB601 = 1; break;
-    case Method::kTB207: d.Method_TB207 = 1; break;
-    case Method::kWebs: d.Method_Webs = 1; break;
-    case Method::kKirn: d.Method_Kirn = 1; break;
-    case Method::kBusbar: d.Method_Puffer = 1; break;
+    case Method::kTB601Ac:
+      d.Method_TB601 = 1;
+      break;
+    case Method::kTB207:
+      d.Method_TB207 = 1;
+      break;
+    case Method::kWebs:
+      d.Method_Webs = 1;
+      break;
+    case Method::kKirn:
+      d.Method_Kirn = 1;
+      break;
+    case Method::kBusbar:
+      d.Method_Puffer = 1;
+      break;
   }
   set(d.Altitude, d.Altitude_text, 300, "300");
   set(d.Conductor_azimuth, d.Conductor_azimuth_text, 90, "90");

@@ -99,25 +99,26 @@ CheckMessage ac_frequency_mismatch() {
 }
 
 CheckMessage first_pairs_incomplete() {
-  return {join_lines({"Bei Auswahl der Berechnung mit Widerstand/Temperatur-Werte-Paaren",
-                      "m\u00fcssen mindestens die ersten beiden Wertepaare ",
-                      "Widerstand 1 / Temperatur 1 und Widerstand 2 / Temperatur 2.",
-                      "vorhanden sein. ", "Die enthaltenen Werte m\u00fcssen alle gr\u00f6\u00dfer 0 sein.",
-                      "Widerstand 2 muss gr\u00f6\u00dfer sein als Widerstand 1",
-                      "Temperatur 2 muss gr\u00f6\u00dfer sein als Temperatur 1.",
-                      "Bitte \u00fcberpr\u00fcfen und \u00e4ndern Sie mit ",
-                      "- Aus Seildatenbank ausw\u00e4hlen - ", "ihr gew\u00e4hltes Seil ! "},
-                     true),
+  return {join_lines(
+              {"Bei Auswahl der Berechnung mit Widerstand/Temperatur-Werte-Paaren",
+               "m\u00fcssen mindestens die ersten beiden Wertepaare ",
+               "Widerstand 1 / Temperatur 1 und Widerstand 2 / Temperatur 2.", "vorhanden sein. ",
+               "Die enthaltenen Werte m\u00fcssen alle gr\u00f6\u00dfer 0 sein.",
+               "Widerstand 2 muss gr\u00f6\u00dfer sein als Widerstand 1",
+               "Temperatur 2 muss gr\u00f6\u00dfer sein als Temperatur 1.",
+               "Bitte \u00fcberpr\u00fcfen und \u00e4ndern Sie mit ",
+               "- Aus Seildatenbank ausw\u00e4hlen - ", "ihr gew\u00e4hltes Seil ! "},
+              true),
           "Fehlerhafte Eingabe",
-          join_lines({"By selecting the calculation mode with AC-resistance / temperature values",
-                      "at least the first two value pairs ",
-                      "resistance 1 /temperature 1 and resistance 1 /temperature 2.",
-                      "must be available.", "All the 4 values have to be bigger than  0.",
-                      "Resistance 2 must be bigger than resistance, 1",
-                      "temperature 2 must be biggern temperature 1.",
-                      "Please check and change your conductor with",
-                      "- Select from conductor database -"},
-                     true),
+          join_lines(
+              {"By selecting the calculation mode with AC-resistance / temperature values",
+               "at least the first two value pairs ",
+               "resistance 1 /temperature 1 and resistance 1 /temperature 2.", "must be available.",
+               "All the 4 values have to be bigger than  0.",
+               "Resistance 2 must be bigger than resistance, 1",
+               "temperature 2 must be biggern temperature 1.",
+               "Please check and change your conductor with", "- Select from conductor database -"},
+              true),
           "Input incomplete !"};
 }
 
@@ -125,30 +126,29 @@ CheckMessage first_pairs_incomplete() {
 CheckMessage pair_not_ascending(int k, int j) {
   const std::string ks = std::to_string(k);
   const std::string js = std::to_string(j);
-  return {join_lines({"Bei Auswahl der Berechnung mit Widerstand/Temperatur-Werte-Paaren",
-                      "m\u00fcssen  die Wertepaare jeweils numerisch aufsteigend sein. ",
-                      "Widerstand " + ks + " ist kleiner oder gleich Widerstand " + js,
-                      "und/oder Temperatur " + ks + " ist kleiner oder gleich Temperatur " + js +
-                          ".",
-                      "Falls Widerstand " + ks + " und Temperatur " + ks + " nicht bekannt",
-                      "bitte die entsprechenden Eingabefelder in der Seildatenbank",
-                      "leer lassen oder 0-Werte eingeben.",
-                      "Bitte \u00fcberpr\u00fcfen und \u00e4ndern Sie mit ",
-                      "- Aus Seildatenbank ausw\u00e4hlen - ", "ihr gew\u00e4hltes Seil ! "},
-                     true),
-          "Fehlerhafte Eingabe",
-          join_lines({"By selecting the calculation mode with AC-resistance / temperature values",
-                      "the value pairs must numerically ascending.",
-                      "Resistance " + ks + " is less than or equal to resistance " + js,
-                      "and / or temperature " + ks + " is less than or equal to temperature " +
-                          js + ".",
-                      "If resistance " + ks + " and temperature " + ks + " are unknown",
-                      "please leave the corresponding input fields",
-                      "within the conductor database empty or enter 0 values.",
-                      "Please check and change your conductor with",
-                      "- Select from conductor database -"},
-                     true),
-          "Input incorrect !"};
+  return {
+      join_lines({"Bei Auswahl der Berechnung mit Widerstand/Temperatur-Werte-Paaren",
+                  "m\u00fcssen  die Wertepaare jeweils numerisch aufsteigend sein. ",
+                  "Widerstand " + ks + " ist kleiner oder gleich Widerstand " + js,
+                  "und/oder Temperatur " + ks + " ist kleiner oder gleich Temperatur " + js + ".",
+                  "Falls Widerstand " + ks + " und Temperatur " + ks + " nicht bekannt",
+                  "bitte die entsprechenden Eingabefelder in der Seildatenbank",
+                  "leer lassen oder 0-Werte eingeben.",
+                  "Bitte \u00fcberpr\u00fcfen und \u00e4ndern Sie mit ",
+                  "- Aus Seildatenbank ausw\u00e4hlen - ", "ihr gew\u00e4hltes Seil ! "},
+                 true),
+      "Fehlerhafte Eingabe",
+      join_lines(
+          {"By selecting the calculation mode with AC-resistance / temperature values",
+           "the value pairs must numerically ascending.",
+           "Resistance " + ks + " is less than or equal to resistance " + js,
+           "and / or temperature " + ks + " is less than or equal to temperature " + js + ".",
+           "If resistance " + ks + " and temperature " + ks + " are unknown",
+           "please leave the corresponding input fields",
+           "within the conductor database empty or enter 0 values.",
+           "Please check and change your conductor with", "- Select from conductor database -"},
+          true),
+      "Input incorrect !"};
 }
 
 }  // namespace

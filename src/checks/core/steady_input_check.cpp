@@ -45,14 +45,18 @@ struct Methods {
 };
 
 Methods methods_of(const InputData& d) {
-  Methods m{d.Method_TB601 == 1, d.Method_TB207 == 1, d.Method_Webs == 1,
+  Methods m{d.Method_TB601 == 1, d.Method_TB207 == 1,  d.Method_Webs == 1,
             d.Method_Kirn == 1,  d.Method_Puffer == 1, false};
   m.tb601_dc = m.tb601 && d.Resistance_mode == 1;
   return m;
 }
 
-bool is_overhead_type(int16_t type) { return type == 1 || type == 2 || type == 4; }
-bool has_core(int16_t type) { return type == 2 || type == 4; }
+bool is_overhead_type(int16_t type) {
+  return type == 1 || type == 2 || type == 4;
+}
+bool has_core(int16_t type) {
+  return type == 2 || type == 4;
+}
 
 // A message whose German and English texts end with "complete your input".
 CheckMessage incomplete(std::string de, std::string en, std::string_view de_title = kIncompleteDe) {
@@ -61,8 +65,8 @@ CheckMessage incomplete(std::string de, std::string en, std::string_view de_titl
 
 // A presence check: an empty text is missing; a text that is there must be
 // a number (a lone "-" or a pasted word would otherwise reach the methods).
-Outcome presence(int number, std::string_view focus, const std::string& text,
-                 CheckMessage missing, int page = kCaseDataPage) {
+Outcome presence(int number, std::string_view focus, const std::string& text, CheckMessage missing,
+                 int page = kCaseDataPage) {
   if (text.empty()) return Refusal{number, page, focus, std::move(missing)};
   if (!is_numeric(text)) return Refusal{number, page, focus, not_a_number_message()};
   return std::nullopt;
@@ -73,12 +77,13 @@ Outcome presence(int number, std::string_view focus, const std::string& text,
 
 Outcome method_checks(const InputData& d, const Methods& m) {
   if (!m.any()) {
-    return Refusal{1, kCaseDataPage, "Check2",
-                   incomplete(join_lines({"Es wurde kein Verfahren zur Bestimmung des "
-                                          "station\u00e4ren Zustands des Leiters ausgew\u00e4hlt ",
-                                          kCompleteDe}),
-                              join_lines({"You havn't selected a steady-state calculation method ! ",
-                                          kCompleteEn}))};
+    return Refusal{
+        1, kCaseDataPage, "Check2",
+        incomplete(
+            join_lines({"Es wurde kein Verfahren zur Bestimmung des "
+                        "station\u00e4ren Zustands des Leiters ausgew\u00e4hlt ",
+                        kCompleteDe}),
+            join_lines({"You havn't selected a steady-state calculation method ! ", kCompleteEn}))};
   }
   if (is_overhead_type(d.Conductor_type) && m.puffer) {
     return Refusal{
@@ -136,44 +141,46 @@ Outcome site_and_weather_checks(const InputData& d, const Methods& m) {
                      kIncompleteDeBlank)))
     return r;
   if (m.webs_or_kirn()) {
-    if (auto r = presence(6, "Text25", d.Latitude_text,
-                          incomplete(join_lines({"Es wurden keine Angaben zur",
-                                                 "geographischen Breite ",
-                                                 "des Spannfeldstandortes gemacht.",
-                                                 "Bitte korrigieren Sie ihre Eingabe !"}),
-                                     join_lines({"You havn't made an input for the latitude ",
-                                                 "of the overhead line !", kCompleteEn}))))
+    if (auto r =
+            presence(6, "Text25", d.Latitude_text,
+                     incomplete(join_lines({"Es wurden keine Angaben zur", "geographischen Breite ",
+                                            "des Spannfeldstandortes gemacht.",
+                                            "Bitte korrigieren Sie ihre Eingabe !"}),
+                                join_lines({"You havn't made an input for the latitude ",
+                                            "of the overhead line !", kCompleteEn}))))
       return r;
     if (auto r = presence(
             7, "Text24", d.Longitude_text,
-            incomplete(join_lines({"Geben Sie einen Wert f\u00fcr den Laengengrad an !",
-                                   "auf welchem sich die Leitung befindet",
-                                   "Fuer Leitungen mit groesserer Ausdehnung ",
-                                   "genuegt ein Mittelwert ",
-                                   "Bitte korrigieren Sie ihre Eingabe !"}),
-                       join_lines({"You havn't made an input for the longitude ",
-                                   "of the overhead line !", kCompleteEn}))))
+            incomplete(
+                join_lines({"Geben Sie einen Wert f\u00fcr den Laengengrad an !",
+                            "auf welchem sich die Leitung befindet",
+                            "Fuer Leitungen mit groesserer Ausdehnung ", "genuegt ein Mittelwert ",
+                            "Bitte korrigieren Sie ihre Eingabe !"}),
+                join_lines({"You havn't made an input for the longitude ", "of the overhead line !",
+                            kCompleteEn}))))
       return r;
-    if (auto r = presence(
-            8, "Text26", d.Time_zone_longitude_text,
-            incomplete(join_lines({"Geben Sie einen Wert f\u00fcr den Laengengrad  an !",
-                                   "auf welchen sich die oertl. Standardzeit bezieht",
-                                   "Bsp. MEZ => -15\u00b0 (= 15\u00b0Ost)",
-                                   "Bitte korrigieren Sie ihre Eingabe !"}),
-                       join_lines({"You havn't made an input for the longitude ",
-                                   "of local time !", kCompleteEn}))))
+    if (auto r =
+            presence(8, "Text26", d.Time_zone_longitude_text,
+                     incomplete(join_lines({"Geben Sie einen Wert f\u00fcr den Laengengrad  an !",
+                                            "auf welchen sich die oertl. Standardzeit bezieht",
+                                            "Bsp. MEZ => -15\u00b0 (= 15\u00b0Ost)",
+                                            "Bitte korrigieren Sie ihre Eingabe !"}),
+                                join_lines({"You havn't made an input for the longitude ",
+                                            "of local time !", kCompleteEn}))))
       return r;
   }
-  if (auto r = presence(9, "Text11", d.Wind_speed_text,
-                        incomplete(join_lines({"Es wurde keine Angabe zur  ",
-                                               "Windgeschwindigkeit auf Seilh\u00f6he gemacht",
-                                               kCompleteDe}),
-                                   join_lines({"You havn't made an input for the wind speed",
-                                               "at conductor level !", kCompleteEn}))))
+  if (auto r = presence(
+          9, "Text11", d.Wind_speed_text,
+          incomplete(join_lines({"Es wurde keine Angabe zur  ",
+                                 "Windgeschwindigkeit auf Seilh\u00f6he gemacht", kCompleteDe}),
+                     join_lines({"You havn't made an input for the wind speed",
+                                 "at conductor level !", kCompleteEn}))))
     return r;
   if (d.Wind_speed > 80.0 || (d.Wind_speed < 0.0 && is_numeric(d.Wind_speed_text))) {
     return Refusal{
-        10, kCaseDataPage, "Text11",
+        10,
+        kCaseDataPage,
+        "Text11",
         {join_lines({"Die Eingabe f\u00fcr die Windgeschwindigkeit liegt nicht innerhalb der "
                      "Berechnungsbandbreite von 0 bis 80 m/s !",
                      "Geben Sie bitte einen geringeren Wert ein"}),
@@ -196,23 +203,25 @@ Outcome site_and_weather_checks(const InputData& d, const Methods& m) {
   if (auto r = presence(
           12, "Text19", d.Ambient_temperature_text,
           incomplete(
-              join_lines({"Es wurde keine Angabe zur ", "Umgebungstemperatur gemacht.", kCompleteDe}),
+              join_lines(
+                  {"Es wurde keine Angabe zur ", "Umgebungstemperatur gemacht.", kCompleteDe}),
               join_lines({"You havn't made an input for the ambient temperature !", kCompleteEn}))))
     return r;
   if (m.kirn) {
     if (auto r = presence(
             13, "Text36", d.Ground_temperature_text,
-            incomplete("Geben Sie die Bodentemperatur in Grad Celsius an !",
-                       join_lines({"You havn't made an input for the ground temperature !",
-                                   kCompleteEn}),
-                       kIncompleteDeBlank)))
+            incomplete(
+                "Geben Sie die Bodentemperatur in Grad Celsius an !",
+                join_lines({"You havn't made an input for the ground temperature !", kCompleteEn}),
+                kIncompleteDeBlank)))
       return r;
     if (auto r = presence(
             14, "Text37", d.Albedo_text,
-            incomplete("Geben Sie einen Wert f\u00fcr die Bodenbeschaffenheit an !",
-                       join_lines({"You havn't made an input for the ground reflectivity / albedo !",
-                                   kCompleteEn}),
-                       kIncompleteDeBlank)))
+            incomplete(
+                "Geben Sie einen Wert f\u00fcr die Bodenbeschaffenheit an !",
+                join_lines({"You havn't made an input for the ground reflectivity / albedo !",
+                            kCompleteEn}),
+                kIncompleteDeBlank)))
       return r;
   }
   if (auto r = presence(
@@ -224,11 +233,11 @@ Outcome site_and_weather_checks(const InputData& d, const Methods& m) {
   if (m.kirn) {
     if (auto r = presence(
             16, "Text43", d.Clearness_ratio_text,
-            incomplete("Geben Sie bitte einen Wert f\u00fcr die Bew\u00f6lkung (= "
-                       "Bew\u00f6lkungsgrad) an !",
-                       join_lines({"You havn't made an input for the clearness ratio !",
-                                   kCompleteEn}),
-                       kIncompleteDeBlank)))
+            incomplete(
+                "Geben Sie bitte einen Wert f\u00fcr die Bew\u00f6lkung (= "
+                "Bew\u00f6lkungsgrad) an !",
+                join_lines({"You havn't made an input for the clearness ratio !", kCompleteEn}),
+                kIncompleteDeBlank)))
       return r;
   }
   return std::nullopt;
@@ -242,8 +251,10 @@ Outcome site_and_weather_checks(const InputData& d, const Methods& m) {
 Refusal out_of_range(int number, std::string_view focus, std::string de, std::string en) {
   CheckMessage msg{std::move(de) + "Bitte korrigieren Sie Ihre Eingabe !",
                    std::string(kIncompleteDe),
-                   join_lines({en, "Please correct your input !"}), std::string(kIncorrectEn),
-                   mb::kExclamation, mb::kCritical};
+                   join_lines({en, "Please correct your input !"}),
+                   std::string(kIncorrectEn),
+                   mb::kExclamation,
+                   mb::kCritical};
   return Refusal{number, kCaseDataPage, focus, std::move(msg)};
 }
 
@@ -251,22 +262,24 @@ Outcome date_time_and_line_checks(const InputData& d, const Methods& m) {
   if (m.webs_or_kirn()) {
     if (auto r = presence(
             17, "Text30", d.Calc_day_text,
-            incomplete("Geben Sie bitte den Kalendertag an, f\u00fcr welchen die Berechnung "
-                       "durchgef\u00fchrt werden soll !",
-                       join_lines({"You havn't made an input for the calendary day !", kCompleteEn}),
-                       kIncompleteDeBlank)))
+            incomplete(
+                "Geben Sie bitte den Kalendertag an, f\u00fcr welchen die Berechnung "
+                "durchgef\u00fchrt werden soll !",
+                join_lines({"You havn't made an input for the calendary day !", kCompleteEn}),
+                kIncompleteDeBlank)))
       return r;
     if (d.Calc_day < 1 || d.Calc_day > 31) {
-      return out_of_range(18, "Text30", "Die Angabe zum Kalendertag muss zwischen 1 und 31 liegen ! ",
+      return out_of_range(18, "Text30",
+                          "Die Angabe zum Kalendertag muss zwischen 1 und 31 liegen ! ",
                           "The input for calendary day isn't between the range of 1 to 31 !");
     }
     if (auto r = presence(
             19, "Text29", d.Calc_month_text,
-            incomplete("Geben Sie bitte den Kalendermonat an, f\u00fcr welchen die Berechnung "
-                       "durchgef\u00fchrt werden soll !",
-                       join_lines({"You havn't made an input for the calendary month !",
-                                   kCompleteEn}),
-                       kIncompleteDeBlank)))
+            incomplete(
+                "Geben Sie bitte den Kalendermonat an, f\u00fcr welchen die Berechnung "
+                "durchgef\u00fchrt werden soll !",
+                join_lines({"You havn't made an input for the calendary month !", kCompleteEn}),
+                kIncompleteDeBlank)))
       return r;
     if (d.Calc_month < 1 || d.Calc_month > 12) {
       return out_of_range(20, "Text29",
@@ -288,11 +301,11 @@ Outcome date_time_and_line_checks(const InputData& d, const Methods& m) {
     }
     if (auto r = presence(
             23, "Text15", d.Calc_minute_text,
-            incomplete("Geben Sie bitte die Minuten der Uhrzeit an, f\u00fcr welche die "
-                       "Berechnung durchgef\u00fchrt werden soll !",
-                       join_lines({"You havn't made an input for the minutes of daytime !",
-                                   kCompleteEn}),
-                       kIncompleteDeBlank)))
+            incomplete(
+                "Geben Sie bitte die Minuten der Uhrzeit an, f\u00fcr welche die "
+                "Berechnung durchgef\u00fchrt werden soll !",
+                join_lines({"You havn't made an input for the minutes of daytime !", kCompleteEn}),
+                kIncompleteDeBlank)))
       return r;
     if (d.Calc_minute < 0 || d.Calc_minute > 59) {
       return out_of_range(
@@ -324,7 +337,9 @@ Outcome date_time_and_line_checks(const InputData& d, const Methods& m) {
 
 Refusal frequency_refusal(int number, std::initializer_list<std::string_view> de,
                           std::initializer_list<std::string_view> en) {
-  return Refusal{number, kCaseDataPage, "Text17",
+  return Refusal{number,
+                 kCaseDataPage,
+                 "Text17",
                  {join_lines(de, true), "Unzul\u00e4ssige Eingabe", join_lines(en, true),
                   std::string(kIncorrectEn)}};
 }
@@ -332,8 +347,9 @@ Refusal frequency_refusal(int number, std::initializer_list<std::string_view> de
 Outcome frequency_and_surface_checks(const InputData& d, const Methods& m) {
   if (auto r = presence(
           27, "Text17", d.Frequency_text,
-          incomplete(join_lines({"Es wurde keine Angabe zur", "Netzfrequenz gemacht.", kCompleteDe}),
-                     join_lines({"You havn't made an input for the frequency !", kCompleteEn}))))
+          incomplete(
+              join_lines({"Es wurde keine Angabe zur", "Netzfrequenz gemacht.", kCompleteDe}),
+              join_lines({"You havn't made an input for the frequency !", kCompleteEn}))))
     return r;
   const double f = d.Frequency;
   if ((m.tb207 || m.kirn) && (f < 49.0 || f > 61.0)) {
@@ -368,25 +384,25 @@ Outcome frequency_and_surface_checks(const InputData& d, const Methods& m) {
   }
   if (auto r = presence(
           31, "Text2", d.Emissivity_text,
-          incomplete(
-              join_lines({"Es wurde keine Angabe zum", "Emissionsverh\u00e4ltnis gemacht.",
-                          kCompleteDe}),
-              join_lines({"You havn't made an input for the emissivity !", kCompleteEn}))))
+          incomplete(join_lines({"Es wurde keine Angabe zum", "Emissionsverh\u00e4ltnis gemacht.",
+                                 kCompleteDe}),
+                     join_lines({"You havn't made an input for the emissivity !", kCompleteEn}))))
     return r;
   if (is_numeric(d.Emissivity_text) && (d.Emissivity > 1.0 || d.Emissivity < 0.0)) {
-    return Refusal{
-        32, kCaseDataPage, "Text2",
-        {join_lines({"Maximalwert f\u00fcr das Emissionsverh\u00e4ltnis betr\u00e4gt 1 "
-                     "(=schwarzer K\u00f6rper) !",
-                     "Geben Sie bitte einen geringeren Wert ein"}),
-         " Fehlerhafte Eingabe",
-         join_lines({"The input for the emissivity isn't between the range of 0 to 1 !",
-                     "Please correct your input !"}),
-         std::string(kIncorrectEn)},
-        [](InputData& data) {
-          data.Emissivity = 0.0;
-          data.Emissivity_text.clear();
-        }};
+    return Refusal{32,
+                   kCaseDataPage,
+                   "Text2",
+                   {join_lines({"Maximalwert f\u00fcr das Emissionsverh\u00e4ltnis betr\u00e4gt 1 "
+                                "(=schwarzer K\u00f6rper) !",
+                                "Geben Sie bitte einen geringeren Wert ein"}),
+                    " Fehlerhafte Eingabe",
+                    join_lines({"The input for the emissivity isn't between the range of 0 to 1 !",
+                                "Please correct your input !"}),
+                    std::string(kIncorrectEn)},
+                   [](InputData& data) {
+                     data.Emissivity = 0.0;
+                     data.Emissivity_text.clear();
+                   }};
   }
   if (m.with_absorptivity()) {
     if (auto r = presence(
@@ -399,7 +415,9 @@ Outcome frequency_and_surface_checks(const InputData& d, const Methods& m) {
     // No lower limit here: the box itself refuses a negative absorptivity.
     if (is_numeric(d.Absorptivity_text) && d.Absorptivity > 1.0) {
       return Refusal{
-          34, kCaseDataPage, "Text31",
+          34,
+          kCaseDataPage,
+          "Text31",
           {join_lines({"Maximalwert f\u00fcr das Absorptionsverh\u00e4ltnis betr\u00e4gt 1 "
                        "(=schwarzer K\u00f6rper) !",
                        "Geben Sie bitte einen geringeren Wert ein"}),
@@ -430,17 +448,17 @@ Outcome operating_point_checks(const InputData& d) {
                                           kCompleteEn}))};
   }
   if (d.Mode_current_from_temperature == 0 && d.Mode_temperature_from_current == 0) {
-    return Refusal{
-        36, kCaseDataPage, "Option1",
-        incomplete(join_lines({"Es wurde keine Auswahl getroffen", "ob Seiltemperatur oder "
-                                                                    "Stromst\u00e4rke",
-                               "berechnet werden soll.", kCompleteDe}),
-                   join_lines({"You havn't made a selection of calculating current",
-                               "or conductor temperature !"}))};
+    return Refusal{36, kCaseDataPage, "Option1",
+                   incomplete(join_lines({"Es wurde keine Auswahl getroffen",
+                                          "ob Seiltemperatur oder "
+                                          "Stromst\u00e4rke",
+                                          "berechnet werden soll.", kCompleteDe}),
+                              join_lines({"You havn't made a selection of calculating current",
+                                          "or conductor temperature !"}))};
   }
-  const CheckMessage no_current = incomplete(
-      join_lines({"Es wurde keine Angabe zur", "Stromstaerke gemacht.", kCompleteDe}),
-      join_lines({"You havn't made an input for the current!", kCompleteEn}));
+  const CheckMessage no_current =
+      incomplete(join_lines({"Es wurde keine Angabe zur", "Stromstaerke gemacht.", kCompleteDe}),
+                 join_lines({"You havn't made an input for the current!", kCompleteEn}));
   if (d.Current_is_bundle_total == -1) {
     if (auto r = presence(37, "Text39", d.Bundle_current_input_text, no_current)) return r;
   }
@@ -451,8 +469,8 @@ Outcome operating_point_checks(const InputData& d) {
             kCheckGivenTemperature, "Text16", d.Conductor_temperature_text,
             incomplete(
                 join_lines({"Es wurde keine Angabe zur", "Leitertemperatur gemacht.", kCompleteDe}),
-                join_lines({"You havn't made an input for the conductor temperature !",
-                            kCompleteEn}))))
+                join_lines(
+                    {"You havn't made an input for the conductor temperature !", kCompleteEn}))))
       return r;
   } else if (d.Mode_temperature_from_current == -1 && d.Current_is_bundle_total != -1) {
     CheckMessage msg = no_current;
@@ -465,7 +483,8 @@ Outcome operating_point_checks(const InputData& d) {
 // ---------------------------------------------------------------------------
 // Checks 38 to 55: conductor data
 
-constexpr std::string_view kNoConductorDe = "Es wurde kein Seil aus der Seildatenbank ausgew\u00e4hlt ";
+constexpr std::string_view kNoConductorDe =
+    "Es wurde kein Seil aus der Seildatenbank ausgew\u00e4hlt ";
 constexpr std::string_view kCheckConductorDe = "Bitte \u00fcberpr\u00fcfen Sie mit ";
 constexpr std::string_view kChooseDe = "- Aus Seildatenbank ausw\u00e4hlen - ";
 constexpr std::string_view kYourConductorDe = "ihr gew\u00e4hltes Seil ! ";
@@ -536,7 +555,9 @@ Outcome conductor_checks(const InputData& d, const Methods& m) {
   }
   if (d.Resistance_mode != 1 && (m.tb207 || m.webs || m.kirn)) {
     return Refusal{
-        41, kConductorPage, "Command3",
+        41,
+        kConductorPage,
+        "Command3",
         {join_lines({"Bei Auswahl der Berechnungsmethode nach Cigre TB 207, Webs oder Kirn kann "
                      "die Berechnung nur mit",
                      "DC-Widerstand und Temperaturkoeffizient durchgf\u00fchrt werden. ",
@@ -561,30 +582,30 @@ Outcome conductor_checks(const InputData& d, const Methods& m) {
                         "oder mit Wertepaaren: AC-Widerst\u00e4nde / Temperaturen",
                         "gerechnet werden soll.", "Bitte treffen sie eine Auswahl"},
                        true),
-            join_lines({"If calculation method by Cigre TB 601 is selected, you have to choose",
-                        "whether the calculation is done with DC - resistance and temperature "
-                        "coefficient",
-                        "or with value pairs: AC-resistances / temperatures.",
-                        "Please make your choice."},
-                       true),
+            join_lines(
+                {"If calculation method by Cigre TB 601 is selected, you have to choose",
+                 "whether the calculation is done with DC - resistance and temperature "
+                 "coefficient",
+                 "or with value pairs: AC-resistances / temperatures.", "Please make your choice."},
+                true),
             "Eingabe unvollst\u00e4ndig ")};
   }
   if (d.DC_resistance_20C == 0.0 && (m.tb601_dc || m.tb207 || m.webs || m.kirn)) {
-    return conductor_refusal(
-        43, missing_main_value_de("erfolgte keine Angabe zum Widerstandsbelag!"),
-        missing_value_en({"DC-resistance at 20\u00b0C "}));
+    return conductor_refusal(43,
+                             missing_main_value_de("erfolgte keine Angabe zum Widerstandsbelag!"),
+                             missing_value_en({"DC-resistance at 20\u00b0C "}));
   }
   if (d.Layer_wire_diameter == 0.0 && (m.tb601 || m.tb207 || m.puffer)) {
     if (m.tb601 || m.tb207) {
-      return conductor_refusal(44, missing_layer_value_de("erfolgte keine Angabe zum",
-                                                          "Drahtdurchmesser"),
-                               missing_value_en({"Conductor layer data: Diameter of wires "}));
+      return conductor_refusal(
+          44, missing_layer_value_de("erfolgte keine Angabe zum", "Drahtdurchmesser"),
+          missing_value_en({"Conductor layer data: Diameter of wires "}));
     }
     return conductor_refusal(
         44,
-        join_lines({kNoConductorDe, "oder beim ausgew\u00e4hlten Seil ", "erfolgte keine Angabe zur",
-                    "Wandst\u00e4rke", "der Kreisring-Stromschiene.", kCheckConductorDe, kChooseDe,
-                    "ihre gew\u00e4hlte Stromschiene ! "},
+        join_lines({kNoConductorDe, "oder beim ausgew\u00e4hlten Seil ",
+                    "erfolgte keine Angabe zur", "Wandst\u00e4rke", "der Kreisring-Stromschiene.",
+                    kCheckConductorDe, kChooseDe, "ihre gew\u00e4hlte Stromschiene ! "},
                    true),
         missing_value_en({"Conductor layer data: Wall thickness", "of the tubular busbar !"}));
   }
@@ -595,7 +616,9 @@ Outcome conductor_checks(const InputData& d, const Methods& m) {
   }
   if (d.Layer_count == 1 && type == 2 && m.tb601_dc) {
     return Refusal{
-        46, kConductorPage, "Command3",
+        46,
+        kConductorPage,
+        "Command3",
         {join_lines({"Das ausgew\u00e4hlte Seil ist ein Verbundleiter mit einer Lage "
                      "Leitermaterial",
                      "und einem magnetischen Kern. ",
@@ -620,7 +643,9 @@ Outcome conductor_checks(const InputData& d, const Methods& m) {
   }
   if (d.Layer_cross_section == 0.0 && (m.tb601_dc || m.tb207)) {
     return conductor_refusal(
-        47, missing_layer_value_de("erfolgte keine Angabe zur", "Gesamtfl\u00e4che (Mantelquerschnitt)"),
+        47,
+        missing_layer_value_de("erfolgte keine Angabe zur",
+                               "Gesamtfl\u00e4che (Mantelquerschnitt)"),
         missing_value_en({"Conductor layer data: Conductor cross section area "}));
   }
   if (d.Layer_dc_resistivity_20C == 0.0 && (m.tb601_dc || m.puffer || m.webs)) {
@@ -628,25 +653,25 @@ Outcome conductor_checks(const InputData& d, const Methods& m) {
         48, missing_layer_value_de("erfolgte keine Angabe zur", "DC-Resistivit\u00e4t"),
         missing_value_en({"Conductor layer data: DC-Resistivity at 20\u00b0C "}));
   }
-  if (d.Layer_resistivity_alpha == 0.0 &&
-      (m.tb601_dc || m.tb207 || m.puffer || m.webs || m.kirn)) {
+  if (d.Layer_resistivity_alpha == 0.0 && (m.tb601_dc || m.tb207 || m.puffer || m.webs || m.kirn)) {
     return conductor_refusal(
         49, missing_coefficient_de("linearen Temperaturkoeffizienten der DC-Resistivit\u00e4t"),
         missing_value_en({"Conductor layer data: linear temperature coefficient DC-Resistivity"}));
   }
   if (d.Layer_resistivity_beta == 0.0 && m.tb601_dc) {
     return conductor_refusal(
-        50, missing_coefficient_de("quadratischen Temperaturkoeffizienten der DC-Resistivit\u00e4t"),
+        50,
+        missing_coefficient_de("quadratischen Temperaturkoeffizienten der DC-Resistivit\u00e4t"),
         missing_value_en(
             {"Conductor layer data: quadratic temperature coefficient DC-Resistivity"}));
   }
   if (d.Core_diameter == 0.0 && m.tb601 && has_core(type)) {
-    return conductor_refusal(
-        51,
-        join_lines({kNoConductorDe, "oder beim ausgew\u00e4hlten Seil ", "erfolgte keine Angabe zum",
-                    "Kerndurchmesser", kCheckConductorDe, kChooseDe, kYourConductorDe},
-                   true),
-        missing_value_en({"Core data: core diameter"}));
+    return conductor_refusal(51,
+                             join_lines({kNoConductorDe, "oder beim ausgew\u00e4hlten Seil ",
+                                         "erfolgte keine Angabe zum", "Kerndurchmesser",
+                                         kCheckConductorDe, kChooseDe, kYourConductorDe},
+                                        true),
+                             missing_value_en({"Core data: core diameter"}));
   }
 
   if (!m.tb601) return std::nullopt;

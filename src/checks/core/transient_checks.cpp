@@ -46,7 +46,8 @@ constexpr std::string_view kLayerDe = "des Leiterwerkstoffes.";
 constexpr std::string_view kCoreDe = "des Tr\u00e4gerwerkstoffes.";
 constexpr std::string_view kZur = "erfolgte keine Angabe zur";
 constexpr std::string_view kZum = "erfolgte keine Angabe zum";
-constexpr std::string_view kCapacityTc = "Temperaturkoeffizienten der spezifischen W\u00e4rmekapazit\u00e4t";
+constexpr std::string_view kCapacityTc =
+    "Temperaturkoeffizienten der spezifischen W\u00e4rmekapazit\u00e4t";
 
 // ---------------------------------------------------------------------------
 // Change-of-state rows
@@ -157,15 +158,16 @@ CheckMessage gap_message(int k) {
        "oder setzen Sie die Zustands\u00e4nderung 6"},
   }};
   const GapLines& l = kLines[static_cast<size_t>(k - 3)];
-  return {join_lines({l.de1, l.de2, "Zur Berechnung der transienten Zust\u00e4nde m\u00fcssen",
-                      "die Zustands\u00e4nderungen l\u00fcckenlos hintereinander eingegeben werden!",
-                      l.de5, l.de6, l.de7, "mit der ' - ' Schaltfl\u00e4che inaktiv !"},
-                     true),
-          std::string(kTitleDe),
-          join_lines({"There is not input for:  ", l.en2, "Please correct your input",
-                      "or deactivate the last change-of-state", "with the ' - ' Button !"},
-                     true),
-          std::string(kTitleEn)};
+  return {
+      join_lines({l.de1, l.de2, "Zur Berechnung der transienten Zust\u00e4nde m\u00fcssen",
+                  "die Zustands\u00e4nderungen l\u00fcckenlos hintereinander eingegeben werden!",
+                  l.de5, l.de6, l.de7, "mit der ' - ' Schaltfl\u00e4che inaktiv !"},
+                 true),
+      std::string(kTitleDe),
+      join_lines({"There is not input for:  ", l.en2, "Please correct your input",
+                  "or deactivate the last change-of-state", "with the ' - ' Button !"},
+                 true),
+      std::string(kTitleEn)};
 }
 
 // Whole minutes or seconds of a row. The page allows at most 60 minutes and
@@ -238,24 +240,32 @@ void Check_transient_material_data(CheckForm& form) {
     MaterialItem item;
   };
   const std::array<Test, 9> tests{{
-      {tb, static_cast<double>(d.Layer_wire_count),
+      {tb,
+       static_cast<double>(d.Layer_wire_count),
        {"Conductor layer data: Number of wires ", kZur, "Drahtanzahl", kLayerDe}},
-      {layer, d.Layer_density,
+      {layer,
+       d.Layer_density,
        {"Conductor layer data: Density of Material ", kZur, "Materialdichte", kLayerDe}},
-      {layer, d.Layer_heat_capacity,
+      {layer,
+       d.Layer_heat_capacity,
        {"Conductor layer data: Heat capacity ", kZur, "spezifischen W\u00e4rmekapazit\u00e4t",
         kLayerDe}},
-      {layer, d.Layer_heat_capacity_tc,
+      {layer,
+       d.Layer_heat_capacity_tc,
        {"Conductor layer data: Temperature coefficient heat capacity ", kZum, kCapacityTc,
         kLayerDe}},
-      {core, static_cast<double>(d.Core_wire_count),
+      {core,
+       static_cast<double>(d.Core_wire_count),
        {"Core data: Number of wires", kZur, "Drahtanzahl", kCoreDe}},
-      {core, d.Core_wire_diameter,
+      {core,
+       d.Core_wire_diameter,
        {"Core data: Diameter of wire", kZum, "Drahtdurchmesser", kCoreDe}},
       {core, d.Core_density, {"Core data: Density of material", kZur, "Materialdichte", kCoreDe}},
-      {core, d.Core_heat_capacity,
+      {core,
+       d.Core_heat_capacity,
        {"Core data: Heat capacity", kZur, "spezifischen W\u00e4rmekapazit\u00e4t", kCoreDe}},
-      {core, d.Core_heat_capacity_tc,
+      {core,
+       d.Core_heat_capacity_tc,
        {"Core data: Temperature coefficient of heat capacity", kZum, kCapacityTc, kCoreDe}},
   }};
   for (const Test& t : tests) {

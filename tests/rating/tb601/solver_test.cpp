@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/convert.h"
+#include "common/runtime_error.h"
 #include "rating/steady/tb601/tb601.h"
 #include "tb601_fixture.h"
 
@@ -194,6 +195,10 @@ TEST_F(Tb601Solver, ExactBalanceAtTheLowerBoundIsAccepted) {
   d.Global_radiation = 0.0;
   EXPECT_EQ(current_at(40.0), 0.0);
   EXPECT_EQ(residual(cells().TB601_state), 0.0);
+  // No skin effect at 0 A; the magnetic factor stays as the last evaluation
+  // with current (at 99999 A) left it.
+  EXPECT_EQ(host_->caption("Label26"), " skin effect factor:  0.0");
+  EXPECT_EQ(host_->caption("Label21"), " magentic heating factor:  1.0");
   EXPECT_TRUE(host_->messages.empty());
 }
 
@@ -353,6 +358,37 @@ TEST_F(Tb601Solver, HeatBalanceOnAnyRecords) {
   EXPECT_DOUBLE_EQ(state.p_solar, solved.p_solar);
   EXPECT_DOUBLE_EQ(state.p_convection, solved.p_convection);
   EXPECT_DOUBLE_EQ(state.p_radiation, solved.p_radiation);
+}
+
+// The solver takes an accepted point's terms from its own evaluation rather
+// than evaluating it again: the records must be what a fresh evaluation there
+// leaves.
+TEST_F(Tb601Solver, AcceptedPointLeavesTheRecordsOfItsOwnEvaluation) {
+  data().Layer_count = 3;
+  for (const double temperature : {60.0, 120.0}) {
+    SCOPED_TRACE(temperature);
+    current_at(temperature);
+    const model::TB601Cells after_solve = cells();
+    Compute_TB601_heat_balance(cells().TB601_state, cells().TB601_input);
+    const model::TB601Cells& fresh = cells();
+    EXPECT_EQ(after_solve.TB601_state.p_joule, fresh.TB601_state.p_joule);
+    EXPECT_EQ(after_solve.TB601_state.p_convection, fresh.TB601_state.p_convection);
+    EXPECT_EQ(after_solve.TB601_state.p_radiation, fresh.TB601_state.p_radiation);
+    EXPECT_EQ(after_solve.TB601_radial_temperatures, fresh.TB601_radial_temperatures);
+    EXPECT_EQ(after_solve.TB601_skin_factor, fresh.TB601_skin_factor);
+    EXPECT_EQ(after_solve.TB601_magnetic_factor, fresh.TB601_magnetic_factor);
+  }
+}
+
+TEST_F(Tb601Solver, CurrentTextThatIsNoNumberReachesTheCaller) {
+  set_temperature_direction("12a");
+  try {
+    ST_00_CigreTB601_temp_strom_steady_state();
+    ADD_FAILURE() << "no error raised";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.number(), err::kTypeMismatch);
+  }
+  EXPECT_TRUE(host_->messages.empty());
 }
 
 // A knee point where the radial conductivity jumps makes the residual jump

@@ -1,0 +1,184 @@
+#include "conductor/sample_conductors.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "conductor/conductor_import.h"
+#include "conductor/transfer_record.h"
+#include "model/input_data.h"
+#include "sample_conductors.h"
+#include "support/temp_env.h"
+#include "transfer_writer.h"
+
+namespace kelo::conductor {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kShipped = fs::path(KELO_SOURCE_DATA_DIR) / "conductors";
+
+std::vector<uint8_t> file_bytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(SampleConductors, ShippedFilesAreWhatTheGeneratorWrites) {
+  ASSERT_FALSE(tools::sample_conductors().empty());
+  for (const tools::SampleConductor& c : tools::sample_conductors()) {
+    const fs::path file = kShipped / c.file_name;
+    ASSERT_TRUE(fs::is_regular_file(file)) << file;
+    EXPECT_EQ(file_bytes(file), tools::encode_transfer_record(tools::sample_record(c)))
+        << c.file_name << ": run make_sample_conductors data/conductors";
+  }
+}
+
+TEST(SampleConductors, EveryShippedFileReadsBackAndSuitsItsKindOfMethod) {
+  std::size_t files = 0;
+  for (const fs::directory_entry& e : fs::directory_iterator(kShipped)) {
+    if (e.path().extension() != ".dat") continue;
+    ++files;
+    SCOPED_TRACE(e.path().filename().string());
+    const TransferReadResult read = read_transfer_record(e.path().string());
+    ASSERT_TRUE(read.record) << read.message;
+    const Conductor_transfer_record& r = *read.record;
+
+    model::InputData overhead, busbar;
+    overhead.Method_TB601 = 1;
+    overhead.Method_TB207 = 1;
+    busbar.Method_Puffer = 1;
+    const bool is_tube = r.Conductor_type == 3.0F;
+    EXPECT_EQ(check_method_fit(r.Conductor_type, is_tube ? busbar : overhead), MethodFit::kFits);
+    EXPECT_NE(check_method_fit(r.Conductor_type, is_tube ? overhead : busbar), MethodFit::kFits);
+
+    // What the steady methods need: diameter, resistances rising with the
+    // temperature, the layer's material data; a core where there is one.
+    EXPECT_GT(r.Conductor_diameter, 0.0F);
+    EXPECT_GT(r.DC_resistance_20C, 0.0F);
+    EXPECT_EQ(r.AC_resistance_frequency, 50.0F);
+    EXPECT_GT(r.AC_RT_pairs[0], r.DC_resistance_20C);  // skin effect at 20 °C
+    for (int k = 1; k < 6; ++k) {
+      EXPECT_GT(r.AC_RT_pairs[2 * k], r.AC_RT_pairs[2 * k - 2]);
+      EXPECT_GT(r.AC_RT_pairs[2 * k + 1], r.AC_RT_pairs[2 * k - 1]);
+    }
+    EXPECT_GT(is_tube ? r.Tube_wall_thickness : r.Layer_wire_diameter, 0.0F);
+    EXPECT_GT(r.Layer_resistivity_alpha, 0.0);
+    EXPECT_GT(r.Layer_heat_capacity, 0.0);
+    EXPECT_EQ(r.Core_wire_count > 0, r.Conductor_type == 2.0F);
+    if (r.Conductor_type == 2.0F) {
+      EXPECT_GT(r.Core_diameter, 0.0F);
+      EXPECT_GT(r.Layer_count, 1);
+    }
+    // A stranded conductor's GMR lies between 0.7 and 1 times its radius.
+    if (r.GMR > 0.0F) {
+      EXPECT_GT(r.GMR, r.Conductor_diameter / 2 * 0.7F);
+      EXPECT_LT(r.GMR, r.Conductor_diameter / 2);
+    }
+  }
+  EXPECT_EQ(files, tools::sample_conductors().size());
+}
+
+TEST(SampleConductors, DerivedDataMatchThePublishedTables) {
+  struct Published {
+    const char* file;
+    float total_area;  // mm²
+    float layer_area;
+    float core_area;
+  };
+  const Published cases[] = {
+      {"243-AL1_39-ST1A.dat", 282.54F, 243.05F, 39.49F},
+      {"490-AL1_64-ST1A.dat", 553.83F, 490.28F, 63.55F},
+      {"242-AL3.dat", 242.54F, 242.54F, 0.0F},
+      {"Cu_95.dat", 93.27F, 93.27F, 0.0F},
+      {"Tube_100x8_AlMgSi.dat", 2312.21F, 2312.21F, 0.0F},
+  };
+  for (const Published& p : cases) {
+    const TransferReadResult read = read_transfer_record((kShipped / p.file).string());
+    ASSERT_TRUE(read.record) << read.message;
+    EXPECT_EQ(read.record->Cond_cross_section, p.total_area) << p.file;
+    EXPECT_EQ(read.record->Layer_cross_section, p.layer_area) << p.file;
+    EXPECT_EQ(read.record->Core_cross_section, p.core_area) << p.file;
+  }
+}
+
+TEST(TransferWriter, WritesWhatTheReaderReads) {
+  Conductor_transfer_record r = tools::sample_record(tools::sample_conductors().front());
+  r.Unused_texts_68_77[2] = "Müller €";  // 8 bytes in the code page
+  r.Unused_texts_68_77[9] = "x";
+  const std::vector<uint8_t> bytes = tools::encode_transfer_record(r);
+  ASSERT_EQ(bytes.size(), kTransferRecordLength);
+  EXPECT_EQ(bytes[674 + 4], 8);  // length prefix of text 70
+  const TransferReadResult back = parse_transfer_record(bytes);
+  ASSERT_TRUE(back.record) << back.message;
+  EXPECT_EQ(back.record->Cond_designation_1, r.Cond_designation_1 + std::string(35, ' '));
+  EXPECT_EQ(back.record->Cond_remark.substr(0, 90), r.Cond_remark.substr(0, 90));
+  EXPECT_EQ(back.record->Unused_texts_68_77[2], "Müller €");
+  EXPECT_EQ(back.record->AC_RT_pairs, r.AC_RT_pairs);
+  EXPECT_EQ(back.record->Core_density, r.Core_density);
+}
+
+TEST(TransferWriter, RefusesWhatTheRecordCannotHold) {
+  Conductor_transfer_record r;
+  r.Cond_designation_1 = std::string(51, 'a');
+  EXPECT_THROW(tools::encode_transfer_record(r), std::invalid_argument);
+  r = {};
+  r.Unused_texts_68_77[0] = std::string(21, 'a');
+  EXPECT_THROW(tools::encode_transfer_record(r), std::invalid_argument);
+  EXPECT_THROW(tools::utf8_to_windows1252("\xE2\x9C\x93"), std::invalid_argument);  // check mark
+  EXPECT_THROW(tools::utf8_to_windows1252("\xC3"), std::invalid_argument);
+  EXPECT_EQ(tools::utf8_to_windows1252("a\xC3\xBC\xE2\x82\xAC"), "a\xFC\x80");
+}
+
+// --- the first sample for a new user ---------------------------------------
+
+class FirstSample : public ::testing::Test {
+ protected:
+  test::TempEnv env_;
+  fs::path target_ = env_.appdata() / "Kelo V.8.1" / "Einseil1.dat";
+};
+
+TEST_F(FirstSample, CopiesTheSampleWhereNoTransferFileIsYet) {
+  EXPECT_TRUE(ensure_sample_transfer_file(target_.string(), kShipped.string()));
+  EXPECT_EQ(file_bytes(target_), file_bytes(kShipped / kFirstSampleConductor));
+  EXPECT_FALSE(fs::exists(target_.string() + ".part"));
+  const TransferReadResult read = read_transfer_record(target_.string());
+  ASSERT_TRUE(read.record);
+  EXPECT_EQ(read.record->Cond_designation_1.substr(0, 15), "243-AL1/39-ST1A");
+}
+
+TEST_F(FirstSample, NeverTouchesAnExistingFile) {
+  fs::create_directories(target_.parent_path());
+  std::ofstream(target_) << "the user's own";
+  EXPECT_FALSE(ensure_sample_transfer_file(target_.string(), kShipped.string()));
+  EXPECT_EQ(file_bytes(target_).size(), 14u);
+
+  fs::remove(target_);
+  fs::create_directories(target_);  // a folder of that name
+  EXPECT_FALSE(ensure_sample_transfer_file(target_.string(), kShipped.string()));
+  EXPECT_TRUE(fs::is_directory(target_));
+}
+
+TEST_F(FirstSample, WithoutSamplesNothingIsCreated) {
+  EXPECT_FALSE(ensure_sample_transfer_file(target_.string(), (env_.root() / "none").string()));
+  EXPECT_FALSE(fs::exists(target_.parent_path()));
+  EXPECT_FALSE(ensure_sample_transfer_file("", kShipped.string()));
+}
+
+TEST_F(FirstSample, SampleFolderFollowsKeloDataDir) {
+  const char* saved = std::getenv("KELO_DATA_DIR");
+  const std::string restore = saved ? saved : "";
+  setenv("KELO_DATA_DIR", "/opt/kelo/data", 1);
+  EXPECT_EQ(sample_conductor_folder(), "/opt/kelo/data/conductors");
+  unsetenv("KELO_DATA_DIR");
+  EXPECT_EQ(fs::path(sample_conductor_folder()), kShipped);  // the build's own data folder
+  if (saved) setenv("KELO_DATA_DIR", restore.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace kelo::conductor

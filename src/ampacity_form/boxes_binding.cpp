@@ -17,7 +17,9 @@
 namespace kelo::form {
 namespace {
 
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+QString qs(std::string_view s) {
+  return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
+}
 
 bool is_enter(const QKeyEvent* key) {
   return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
@@ -47,8 +49,8 @@ class EnterStep : public QObject {
       if (text.size() == 1 && text[0].isPrint() &&
           (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == 0) {
         const QChar ch = text[0];
-        const bool allowed = (ch >= QLatin1Char('0') && ch <= QLatin1Char('9')) ||
-                             ch == QLatin1Char('.');
+        const bool allowed =
+            (ch >= QLatin1Char('0') && ch <= QLatin1Char('9')) || ch == QLatin1Char('.');
         if (!allowed) return true;
       }
     }
@@ -104,8 +106,9 @@ void bind_input_boxes(QWidget* form) {
     box->installEventFilter(new EnterStep(form, b.name, b.filter == KeyFilter::kDate));
 
     const std::string_view name = b.name;
-    QObject::connect(box, &QLineEdit::textChanged, box,
-                     [form, box, name](const QString& text) { box_changed(form, box, name, text); });
+    QObject::connect(box, &QLineEdit::textChanged, box, [form, box, name](const QString& text) {
+      box_changed(form, box, name, text);
+    });
   }
   for (const char* control : {"Combo3", "Option1"}) {
     if (auto* w = form->findChild<QWidget*>(QString::fromLatin1(control))) {

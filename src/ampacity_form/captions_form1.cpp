@@ -17,7 +17,9 @@
 namespace kelo::form {
 namespace {
 
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+QString qs(std::string_view s) {
+  return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
+}
 
 void set_caption(QWidget* form, std::string_view control, std::string_view text) {
   QObject* o = form->findChild<QObject*>(qs(control));

@@ -70,7 +70,9 @@ void frm_additional_info::showEvent(QShowEvent* event) {
   Command1->setFocus(Qt::OtherFocusReason);
 }
 
-void frm_additional_info::Command1_Click() { reject(); }
+void frm_additional_info::Command1_Click() {
+  reject();
+}
 
 void show_additional_info(const std::string& topic, QWidget* form1) {
   auto* dialog = new frm_additional_info(topic, form1);

@@ -157,8 +157,7 @@ void frm_emissivity::Set_captions_by_language() {
     set(Befehl1, "E-Verhältnis berechnen");
     set(Befehl2, "E-Verhältnis übernehmen");
     set(Command1, "Zurück");
-    set(Bezeichnung10,
-        " E-Verhältnis =0.3 + (0.6 * Seilalter) / (1 + Seilalter)    ");
+    set(Bezeichnung10, " E-Verhältnis =0.3 + (0.6 * Seilalter) / (1 + Seilalter)    ");
     set(Bezeichnung12, "E-Verhältnis :");
     set(Bezeichnung14, "Seilalter :");
     set(Bezeichnung6, "Für blanke Leiterseile :");
@@ -252,7 +251,9 @@ void frm_emissivity::Befehl2_Click() {
   accept();
 }
 
-void frm_emissivity::Command1_Click() { reject(); }
+void frm_emissivity::Command1_Click() {
+  reject();
+}
 
 void show_emissivity_dialog(QWidget* form1) {
   auto* dialog = new frm_emissivity(form1);

@@ -328,15 +328,17 @@ int16_t handle_english(int number, const RuntimeError& error, int16_t line, std:
 
 int16_t Handle_runtime_error(const RuntimeError& error, int16_t& line, std::string_view module,
                              std::string_view procedure) {
+  // Callers may pass the error-context cells themselves: copy before storing.
+  std::string module_name(module);
+  std::string procedure_name(procedure);
   auto& ctx = model::error_context();
-  ctx.Err_module_name = std::string(module);
-  ctx.Err_procedure_name = std::string(procedure);
+  ctx.Err_module_name = module_name;
+  ctx.Err_procedure_name = procedure_name;
   ctx.Err_action = 0;
 
   const int number = error.number();
   std::string& m = model::messages().Msg_text;
-  m = "Error " + std::to_string(number) + " in " + std::string(module) + "." +
-      std::string(procedure) + kCrLf;
+  m = "Error " + std::to_string(number) + " in " + module_name + "." + procedure_name + kCrLf;
 
   int16_t result;
   switch (number) {

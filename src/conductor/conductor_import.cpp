@@ -76,6 +76,7 @@ std::optional<int16_t> rounded_shape(float shape) {
 
 // Core values read "-" when they are not above 0 in single precision.
 bool single_positive(double v) {
+  if (!(v > 0.0)) return false;
   if (v >= static_cast<double>(std::numeric_limits<float>::max())) return true;
   return static_cast<float>(v) > 0.0F;
 }

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "ampacity_form/core/input_boxes.h"
+#include "ampacity_form/form1.h"
 #include "boxes_qt_app.h"
 #include "model/input_data.h"
 #include "model/model.h"
@@ -23,7 +24,9 @@
 namespace kelo::form {
 namespace {
 
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+QString qs(std::string_view s) {
+  return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
+}
 
 // A stand-in form with the boxes and the few controls they reach.
 class BoundForm : public ::testing::Test {
@@ -57,7 +60,9 @@ class BoundForm : public ::testing::Test {
   }
   ~BoundForm() override { model::language() = model::Language{}; }
 
-  QLineEdit* box(const char* name) { return form_->findChild<QLineEdit*>(QString::fromLatin1(name)); }
+  QLineEdit* box(const char* name) {
+    return form_->findChild<QLineEdit*>(QString::fromLatin1(name));
+  }
 
   void show_active() {
     form_->show();
@@ -141,11 +146,11 @@ TEST_F(BoundForm, GroundTemperatureFollowsAmbientWithKirnAndMark) {
 TEST_F(BoundForm, EnterMovesTheFocusAlongTheChain) {
   show_active();
   if (!form_->isActiveWindow()) GTEST_SKIP() << "no active window on this platform";
-  const char* chain[] = {"Text4",  "Text20", "Text21", "Text22", "Text3",  "Text27", "Text25",
-                         "Text24", "Text26", "Text30", "Text29", "Text28", "Text15", "Text11",
-                         "Text1",  "Text19", "Text36", "Text37", "Text14", "Text43", "Text44",
-                         "Text45", "Text17", "Text2",  "Text31", "Combo3", "Option1", "Text16",
-                         "Text4"};
+  const char* chain[] = {"Text4",  "Text20", "Text21",  "Text22", "Text3",  "Text27",
+                         "Text25", "Text24", "Text26",  "Text30", "Text29", "Text28",
+                         "Text15", "Text11", "Text1",   "Text19", "Text36", "Text37",
+                         "Text14", "Text43", "Text44",  "Text45", "Text17", "Text2",
+                         "Text31", "Combo3", "Option1", "Text16", "Text4"};
   QWidget* at = box("Text4");
   at->setFocus();
   test::process_events();
@@ -190,6 +195,18 @@ TEST_F(BoundForm, KeyFiltersKeepOnlyTheirKeys) {
     press(b, row.key.unicode(), QString(row.key));
     EXPECT_EQ(b->text(), row.typed ? QString(row.key) : QString());
   }
+}
+
+TEST_F(BoundForm, TheInputFormBindsItsBoxes) {
+  Form1 form;
+  form.Text3->setText(QStringLiteral("5000"));
+  ASSERT_EQ(host_->messages.size(), 1u);
+  EXPECT_EQ(host_->messages[0].title, "Incorrect input");
+  EXPECT_DOUBLE_EQ(model::input().Altitude, 0.0);
+  EXPECT_EQ(form.Text3->text(), "5000");  // the altitude box keeps its text
+  EXPECT_EQ(form.Text2->maxLength(), 5);
+  form.Text11->setText(QStringLiteral("12.5"));
+  EXPECT_DOUBLE_EQ(model::input().Wind_speed, 12.5);
 }
 
 }  // namespace

@@ -3,12 +3,12 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QWidget>
 #include <filesystem>
@@ -27,14 +27,18 @@
 namespace kelo::form {
 namespace {
 
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+QString qs(std::string_view s) {
+  return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
+}
 
-bool starts_with(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+bool starts_with(std::string_view s, std::string_view p) {
+  return s.substr(0, p.size()) == p;
+}
 
 bool is_menu(std::string_view name) {
-  for (std::string_view m : {"mDatei", "mSpeicherndatenbank", "mEinstellungen", "mDruckvorschau",
-                             "mProgrammstart", "mlanguage", "mlanguageUserinterface",
-                             "mlanguage_print", "Mhilfe"}) {
+  for (std::string_view m :
+       {"mDatei", "mSpeicherndatenbank", "mEinstellungen", "mDruckvorschau", "mProgrammstart",
+        "mlanguage", "mlanguageUserinterface", "mlanguage_print", "Mhilfe"}) {
     if (name == m) return true;
   }
   return false;
@@ -190,8 +194,8 @@ TEST_F(Captions, BundleListIsRefilledAndSelectsTheBundleSize) {
     int selected;
     const char* entry;
   };
-  const Row rows[] = {{4, 1, 3, " 4er-Leiter "},       {4, 2, 3, " 4-conductor-bundle "},
-                      {0, 1, 0, " Einzel-Leiter "},    {9, 2, 0, " single conductor "},
+  const Row rows[] = {{4, 1, 3, " 4er-Leiter "},        {4, 2, 3, " 4-conductor-bundle "},
+                      {0, 1, 0, " Einzel-Leiter "},     {9, 2, 0, " single conductor "},
                       {-1, 2, 0, " single conductor "}, {8, 1, 7, " 8er-Leiter "}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.count);

@@ -75,7 +75,7 @@ TEST_F(Dialogs, EmissivityEmptyAgeWritesZeroAndNegativeAgeIsRefused) {
   ASSERT_EQ(host_->messages.size(), 1u);
   EXPECT_EQ(host_->messages[0].title, "Fehlerhafte Eingabe");
   EXPECT_EQ(dialog.Text1->text(), "-1");  // the box keeps what was typed
-  dialog.Befehl1->click();  // computes with 0, never with -1
+  dialog.Befehl1->click();                // computes with 0, never with -1
   EXPECT_EQ(dialog.Text1->text(), "0");
   EXPECT_EQ(dialog.Bezeichnung15->text(), "0.3");
 }

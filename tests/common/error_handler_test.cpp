@@ -146,6 +146,17 @@ TEST_F(ErrorHandlerTest, SilentErrorLeavesOnlyTheHeader) {
   EXPECT_TRUE(host_->messages.empty());
 }
 
+TEST_F(ErrorHandlerTest, CallerMayPassTheErrorContextCellsThemselves) {
+  auto& ctx = model::error_context();
+  ctx.Err_module_name = "a module name long enough to live on the heap";
+  ctx.Err_procedure_name = "a procedure name long enough to live on the heap";
+  int16_t line = 0;
+  Handle_runtime_error(RuntimeError(91), line, ctx.Err_module_name, ctx.Err_procedure_name);
+  EXPECT_EQ(model::messages().Msg_text,
+            "Error 91 in a module name long enough to live on the heap.a procedure name long "
+            "enough to live on the heap\r\n");
+}
+
 TEST_F(ErrorHandlerTest, Error380GrantsThreeSilentRetriesUntilAReportResetsTheCounter) {
   model::language().UI_language = 1;
   for (int i = 1; i <= 3; ++i) {

@@ -42,10 +42,16 @@ TEST(AdditionalInfo, TextsHaveTheirLinesAndParagraphs) {
     int last_breaks;
   };
   const Row rows[] = {
-      {"GMR", 1, "Der geometrische Ersatzradius (GMR) des Leiterseiles ",
-       {7, 10, 13, 15, 16, 17, 20}, 2},
-      {"GMR", 2, "The geometric mean radius (GMR) of the conductor",
-       {2, 4, 6, 8, 11, 13, 14, 15}, 2},
+      {"GMR",
+       1,
+       "Der geometrische Ersatzradius (GMR) des Leiterseiles ",
+       {7, 10, 13, 15, 16, 17, 20},
+       2},
+      {"GMR",
+       2,
+       "The geometric mean radius (GMR) of the conductor",
+       {2, 4, 6, 8, 11, 13, 14, 15},
+       2},
       {"KPT", 1, "Bei homogenen, monometallischen Leiterseilen bleibt die ", {7, 10}, 1},
       {"KPT", 2, "With homogeneous, monometallic conductors,", {2, 4, 6, 8, 11}, 0},
   };
@@ -75,9 +81,9 @@ TEST(AdditionalInfo, QuotedRulesAppearWordForWord) {
                            "wird der GMR nicht benötigt."}) {
     EXPECT_NE(gmr_de.find(part), std::string::npos) << part;
   }
-  for (const char* part : {"GMR = conductor radius * e ^ -0.25 = conductor radius * 0.7788\n\r",
-                           "(16.6 Hz / 50 Hz / 60 Hz)", "the GMR is not required.",
-                           "the GMR of a solid tube:"}) {
+  for (const char* part :
+       {"GMR = conductor radius * e ^ -0.25 = conductor radius * 0.7788\n\r",
+        "(16.6 Hz / 50 Hz / 60 Hz)", "the GMR is not required.", "the GMR of a solid tube:"}) {
     EXPECT_NE(gmr_en.find(part), std::string::npos) << part;
   }
   for (const char* part :

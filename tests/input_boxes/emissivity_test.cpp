@@ -30,8 +30,8 @@ TEST_F(Emissivity, WorkedAgesGiveTheTabulatedEstimates) {
   };
   // 0.3 + 0.6 a / (1 + a): a = 10 gives 0.3 + 6/11 = 0.845454..., a = 20 gives
   // 0.3 + 12/21 = 0.871428...
-  const Row rows[] = {{"0", "0.3"},   {"0.5", "0.5"},  {"1", "0.6"},        {"2", "0.7"},
-                      {"3", "0.75"},  {"5", "0.8"},    {"10", "0.84545"}, {"20", "0.87143"}};
+  const Row rows[] = {{"0", "0.3"},  {"0.5", "0.5"}, {"1", "0.6"},      {"2", "0.7"},
+                      {"3", "0.75"}, {"5", "0.8"},   {"10", "0.84545"}, {"20", "0.87143"}};
   for (int mode : {test::kPoint, test::kComma}) {
     test::ScopedSeparator sep(mode);
     for (const Row& row : rows) {

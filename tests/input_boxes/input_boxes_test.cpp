@@ -296,10 +296,9 @@ TEST_P(InputBoxCases, CurrentBoxesKeepTheirValueAsNumberText) {
     std::string InputData::*typed;
     std::string InputData::*number;
   };
-  for (const Row& row : {Row{"Text18", &InputData::Current_text,
-                             &InputData::Current_per_subconductor_text},
-                         Row{"Text39", &InputData::Bundle_current_input_text,
-                             &InputData::Bundle_current_text}}) {
+  for (const Row& row :
+       {Row{"Text18", &InputData::Current_text, &InputData::Current_per_subconductor_text},
+        Row{"Text39", &InputData::Bundle_current_input_text, &InputData::Bundle_current_text}}) {
     SCOPED_TRACE(row.box);
     InputData& d = model::input();
     d = InputData{};
@@ -328,8 +327,7 @@ TEST_P(InputBoxCases, CurrentBoxesKeepTheirValueAsNumberText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSeparators, InputBoxCases,
-                         ::testing::Values(test::kComma, test::kPoint),
-                         [](const auto& info) {
+                         ::testing::Values(test::kComma, test::kPoint), [](const auto& info) {
                            return info.param == test::kComma ? std::string("Comma")
                                                              : std::string("Point");
                          });
@@ -423,10 +421,9 @@ TEST_F(InputBoxes, ProjectBoxesOnlyCopyAndMarkTheCaseChanged) {
     const char* box;
     std::string InputData::*cell;
   };
-  for (const Row& row : {Row{"Text4", &InputData::Project_text},
-                         Row{"Text20", &InputData::Editor_text},
-                         Row{"Text21", &InputData::Date_text},
-                         Row{"Text22", &InputData::Department_text}}) {
+  for (const Row& row :
+       {Row{"Text4", &InputData::Project_text}, Row{"Text20", &InputData::Editor_text},
+        Row{"Text21", &InputData::Date_text}, Row{"Text22", &InputData::Department_text}}) {
     SCOPED_TRACE(row.box);
     model::input_switches().Input_changed = 0;
     const BoxChange r = on_input_box_changed(row.box, "x - 1,5 abc");
@@ -453,10 +450,10 @@ TEST_F(InputBoxes, UnknownBoxChangesNothing) {
 
 TEST(InputBoxChain, EnterWalksPageZeroAsOneClosedLoop) {
   const std::vector<std::string> expected{
-      "Text4",  "Text20", "Text21", "Text22", "Text3",  "Text27", "Text25", "Text24",
-      "Text26", "Text30", "Text29", "Text28", "Text15", "Text11", "Text1",  "Text19",
-      "Text36", "Text37", "Text14", "Text43", "Text44", "Text45", "Text17", "Text2",
-      "Text31", "Combo3", "Option1", "Text16"};
+      "Text4",  "Text20", "Text21", "Text22", "Text3",  "Text27",  "Text25",
+      "Text24", "Text26", "Text30", "Text29", "Text28", "Text15",  "Text11",
+      "Text1",  "Text19", "Text36", "Text37", "Text14", "Text43",  "Text44",
+      "Text45", "Text17", "Text2",  "Text31", "Combo3", "Option1", "Text16"};
   std::vector<std::string> walked{"Text4"};
   for (std::string_view at = enter_target("Text4"); at != "Text4"; at = enter_target(at)) {
     ASSERT_FALSE(at.empty());
@@ -485,9 +482,9 @@ TEST(InputBoxChain, FiltersAndLengthsFollowTheBoxKind) {
     KeyFilter filter;
     int max_length;
   };
-  const Row rows[] = {{"Text4", KeyFilter::kNone, 40},   {"Text20", KeyFilter::kNone, 30},
-                      {"Text21", KeyFilter::kDate, 12},  {"Text22", KeyFilter::kNone, 30},
-                      {"Text30", KeyFilter::kDigits, 2}, {"Text15", KeyFilter::kDigits, 2},
+  const Row rows[] = {{"Text4", KeyFilter::kNone, 40},    {"Text20", KeyFilter::kNone, 30},
+                      {"Text21", KeyFilter::kDate, 12},   {"Text22", KeyFilter::kNone, 30},
+                      {"Text30", KeyFilter::kDigits, 2},  {"Text15", KeyFilter::kDigits, 2},
                       {"Text17", KeyFilter::kDecimal, 5}, {"Text2", KeyFilter::kDecimal, 5},
                       {"Text31", KeyFilter::kDecimal, 5}, {"Text3", KeyFilter::kDecimal, 0},
                       {"Text18", KeyFilter::kDecimal, 0}};

@@ -150,6 +150,22 @@ TEST_F(MainWindowTest, FullScreenItemsStoreTheModeAndSizeTheWindow) {
   EXPECT_TRUE(f().MVollbildein->isChecked());
 }
 
+TEST_F(MainWindowTest, ChangingTheWindowStateRecordsTheMode) {
+  model::settings().Vollbildmodus = 1;
+  f().showMaximized();
+  EXPECT_EQ(ini("Tumi", "Vollbildmodus"), "<missing>");  // the state it already had
+  f().showNormal();
+  EXPECT_EQ(model::settings().Vollbildmodus, 2);
+  EXPECT_EQ(ini("Tumi", "Vollbildmodus"), "2");
+  EXPECT_TRUE(f().MVollbildaus->isChecked());
+  set_ini("Tumi", "Vollbildmodus", "x");
+  f().showMinimized();
+  EXPECT_EQ(ini("Tumi", "Vollbildmodus"), "x");  // minimising writes nothing
+  f().showMaximized();
+  EXPECT_EQ(ini("Tumi", "Vollbildmodus"), "1");
+  EXPECT_TRUE(f().MVollbildein->isChecked());
+}
+
 TEST_F(MainWindowTest, InfoBoxShowsTheTitlesOfTheCurrentLanguage) {
   QString seen;
   shell::set_modal_runner([&](QDialog& d) {

@@ -200,6 +200,23 @@ TEST_F(StartupTest, CancelInTheLanguageDialogEndsBeforeTheMainWindow) {
   EXPECT_EQ(user("LangId"), "<missing>");
 }
 
+TEST_F(StartupTest, UnknownStoredLanguageInTheDialogStoresOnlyTheSwitch) {
+  write_links();
+  set_user("LangId", "3");
+  set_user("ShowDialog", "-1");
+  shell::set_modal_runner([](QDialog& d) {
+    auto& dialog = dynamic_cast<shell::FrmLanguageselect&>(d);
+    EXPECT_FALSE(dialog.Option1->isChecked());
+    EXPECT_FALSE(dialog.Option2->isChecked());
+    dialog.OkButton_Click();
+    return 1;
+  });
+  ASSERT_TRUE(start());
+  EXPECT_EQ(user("LangId"), "3");
+  EXPECT_EQ(user("ShowDialog"), "-1");
+  EXPECT_EQ(model::language().UI_language, 3);
+}
+
 TEST_F(StartupTest, UnknownStoredLanguageLeavesTheTitlesEmpty) {
   write_links();
   set_user("LangId", "3");

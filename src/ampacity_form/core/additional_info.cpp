@@ -65,7 +65,8 @@ constexpr Line kKptGerman[] = {
     {"sich die Zugkraft auf alle Lagen.", 2},
     {"Oberhalb der Knie-Punkt-Temperatur, die vom Seilaufbau und der Anfangszugspannung ", 1},
     {"abhängt und oft im Bereich von 110 - 130 °C liegt, trägt bei Verbundleitern nur noch ", 1},
-    {"der innere Stahlkern; Cigre TB 601 gibt hierfür eine radiale Leitfähigkeit von 0,7 W/ m* K an.",
+    {"der innere Stahlkern; Cigre TB 601 gibt hierfür eine radiale Leitfähigkeit von 0,7 W/ m* K "
+     "an.",
      2},
     {"Liegen keine Werte der radialen Leitfähigkeit und der Knie-Punkt-Temperatur vor, können ", 1},
     {"zur Abschätzung der Strombelastbarkeit die obigen Werte aus Cigre TB 601 verwendet werden.",

@@ -30,7 +30,9 @@ EmissivityCells& emissivity_cells() {
   return cells;
 }
 
-double emissivity_from_age(double age_years) { return (age_years * 0.6) / (age_years + 1.0) + 0.3; }
+double emissivity_from_age(double age_years) {
+  return (age_years * 0.6) / (age_years + 1.0) + 0.3;
+}
 
 bool on_conductor_age_changed(std::string_view text) {
   EmissivityCells& c = emissivity_cells();

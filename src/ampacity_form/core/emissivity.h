@@ -9,8 +9,8 @@ namespace kelo::form {
 
 // The dialog's own cells; they outlive the dialog for the whole program run.
 struct EmissivityCells {
-  std::string Conductor_age_text;  // the age box as last read ("" after a refusal)
-  double Conductor_age = 0.0;      // years
+  std::string Conductor_age_text;    // the age box as last read ("" after a refusal)
+  double Conductor_age = 0.0;        // years
   double Emissivity_from_age = 0.0;  // the last estimate, 0 before the first
 };
 EmissivityCells& emissivity_cells();
@@ -24,9 +24,9 @@ double emissivity_from_age(double age_years);
 bool on_conductor_age_changed(std::string_view text);
 
 struct AgeEstimate {
-  bool refused = false;       // nothing computed; the focus goes to the age box
-  bool write_zero = false;    // the age box was empty: it shows "0" now
-  std::string result_text;    // the estimate formatted "#0.0####"
+  bool refused = false;     // nothing computed; the focus goes to the age box
+  bool write_zero = false;  // the age box was empty: it shows "0" now
+  std::string result_text;  // the estimate formatted "#0.0####"
 };
 
 // The compute button: estimates from the age read last (0 when the box was

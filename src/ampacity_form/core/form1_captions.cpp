@@ -40,8 +40,7 @@ constexpr Caption kCaptions[] = {
      "KIRN - 1987  ( overhead conductor / steady state)"},
     {"Check5", "Cigre TB 601 - 2014 ( Leiterseil > 100°C / statisch && transient )",
      "Cigre TB 601 - 2014 ( overhead conductor > 100°C / steady && unsteady state )"},
-    {"Check6",
-     "RWTH Aachen /  Puffer 2018 ( Kreisring-Stromschiene / statisch && transient )",
+    {"Check6", "RWTH Aachen /  Puffer 2018 ( Kreisring-Stromschiene / statisch && transient )",
      "RWTH Aachen /  Puffer ( Tubular bus bar / steady && unsteady state )"},
     // --- page 0: buttons ---
     {"Befehl5", "Auswahl aus Schnellzugriff-Tabelle", "Quick-Access-Table..."},
@@ -162,8 +161,8 @@ constexpr Caption kCaptions[] = {
     {"Label2_53", "°C", "°C"},
     {"Bezeichnung21_13", "Anmerkung:", "note:"},
     // --- page 1: resistance model ---
-    {"Option11", "Berechnung mit DC-Widerstand bei 20°C:",
-     "calculation with DC-resistance at 20°C:"},
+    {"Option11",
+     "Berechnung mit DC-Widerstand bei 20°C:", "calculation with DC-resistance at 20°C:"},
     {"Label2_75", "u. DC-Resistivität + DC-T-Koeffizent(en)",
      "and DC-resistivity + T-coefficient(s)"},
     {"Option10", "oder mit Frequenz:", "or with frequency:"},
@@ -198,8 +197,8 @@ constexpr Caption kCaptions[] = {
     {"Label2_25", "n", "n"},
     {"Label2_26", "W", "W"},
     {"Label2_27", "m", "m"},
-    {"Label2_28", "linearer T-Koeff. DC-Resistivität:",
-     "linear temperature coefficient DC-resistivity:"},
+    {"Label2_28",
+     "linearer T-Koeff. DC-Resistivität:", "linear temperature coefficient DC-resistivity:"},
     {"Label2_29", "10^-3 / K", "10^-3 / K"},
     {"Label2_9", "quadratischer T-Koeff. DC-Resistivität:",
      "quadratic temperature coefficient DC-resistivity:"},
@@ -222,8 +221,8 @@ constexpr Caption kCaptions[] = {
     {"Label2_45", "n", "n"},
     {"Label2_46", "W", "W"},
     {"Label2_47", "m", "m"},
-    {"Label2_48", "linearer T-Koeff. DC-Resistivität:",
-     "linear temperature coefficient DC-resistivity:"},
+    {"Label2_48",
+     "linearer T-Koeff. DC-Resistivität:", "linear temperature coefficient DC-resistivity:"},
     {"Label2_49", "10^-3 / K", "10^-3 / K"},
     {"Label2_76", "quadratischer T-Koeff. DC-Resistivität:",
      "quadratic temperature coefficient DC-resistivity:"},
@@ -247,8 +246,8 @@ constexpr Caption kCaptions[] = {
     {"Frame4", "Wärmebilanz-Gleichung Einzelleiter:", "heat balance equation - single conductor:"},
     {"Frame3", "Windgeschwindigkeit- / Leitertemperatur- / Strom-Tabelle",
      "wind speed- / conductor temperature- / current - table"},
-    {"Label36_1", "Temperatur Seil-Oberfläche (TB 601):",
-     "temperature conductor surface (TB 601):"},
+    {"Label36_1",
+     "Temperatur Seil-Oberfläche (TB 601):", "temperature conductor surface (TB 601):"},
     {"Label36_2", "Temperatur Seilkern (TB 601):", "temperature conductor core (TB 601):"},
     {"Command5", "Berechnen", "Calculate"},
     {"Label63_0", "bis:", "to:"},
@@ -256,8 +255,8 @@ constexpr Caption kCaptions[] = {
     {"Label65_3", "°C", "°C"},
     {"Label66_0", "Windgeschwindigkeit (m/s)", "wind speed (m/s)"},
     {"Label71", "Seil- Temperatur          (°C)", "conductor temperature          (°C)"},
-    {"Label74", "Iterationsschritte Temperaturermittlung:",
-     "iteration steps temperature calculation:"},
+    {"Label74",
+     "Iterationsschritte Temperaturermittlung:", "iteration steps temperature calculation:"},
     {"Command2_0", "Speichern in Schnellzugriff-Tabelle", "Save in Quick-Access-Table"},
     {"Command6", "Graphische Darstellung", "Diagram Steady-State-Calculation "},
     {"Befehl6", "Ausdruck: Stromstärkeberechnung +&Tabelle", "Print: Calculation + table"},
@@ -291,8 +290,8 @@ constexpr Caption kCaptions[] = {
      "at time t0 = 0 sec in thermal equilibrium."},
     {"Label1_53", "Stromstärke des Einzel-Leiteres im Ausgangszustand:",
      "current of single conductor at starting situation:"},
-    {"Label1_54", "Leitertemperatur im Ausgangszustand:",
-     "conductor temperature at starting situation:"},
+    {"Label1_54",
+     "Leitertemperatur im Ausgangszustand:", "conductor temperature at starting situation:"},
     // --- page 3: the six changes of state ---
     {"Label1_44", "Zustandsänderung 1:", "change-of-state 1:"},
     {"Label1_43", "Zustandsänderung 2:", "change-of-state 2:"},
@@ -337,9 +336,15 @@ std::string_view pick(int16_t language, std::string_view german, std::string_vie
 
 }  // namespace
 
-std::span<const Caption> form1_captions() { return kCaptions; }
-std::span<const Caption> form1_tab_titles() { return kTabs; }
-std::span<const Caption> bundle_list_entries() { return kBundle; }
+std::span<const Caption> form1_captions() {
+  return kCaptions;
+}
+std::span<const Caption> form1_tab_titles() {
+  return kTabs;
+}
+std::span<const Caption> bundle_list_entries() {
+  return kBundle;
+}
 
 ConductorTexts conductor_texts(int16_t Conductor_type, int16_t Conductor_shape,
                                int16_t Method_Puffer, int16_t language) {
@@ -352,14 +357,13 @@ ConductorTexts conductor_texts(int16_t Conductor_type, int16_t Conductor_shape,
                     "AL1 - AL7 ; AAAC)",
                     "homogenous, monometallic, non ferrous conductor (e.g. AL1 - AL7 ; AAAC)");
   } else if (Conductor_type == 2) {
-    t.Label3 = pick(language,
-                    "Verbundleiter mit Kern aus magnetischen Material / Stahl  (Bsp. ACSR)",
-                    "bimetallic steel-cored conductor (e.g. ACSR)");
+    t.Label3 =
+        pick(language, "Verbundleiter mit Kern aus magnetischen Material / Stahl  (Bsp. ACSR)",
+             "bimetallic steel-cored conductor (e.g. ACSR)");
   } else if (Conductor_type == 3) {
     t.Label3 = pick(language, "Kreisring-Stromschiene", "tubular busbar");
   } else if (Conductor_type == 4) {
-    t.Label3 = pick(language,
-                    "Verbundleiter mit Kern aus nicht magnetischen Material (Bsp. HTLS)",
+    t.Label3 = pick(language, "Verbundleiter mit Kern aus nicht magnetischen Material (Bsp. HTLS)",
                     "composite core conductor with non ferrous core (e.g. HTLS)");
   }
   if (Conductor_shape <= 0) {

@@ -228,15 +228,14 @@ const std::array<Rule, 28> kRules{{
     {"Text24", &InputData::Longitude_text, store_double<&InputData::Longitude>, nullptr,
      zero_double<&InputData::Longitude>, LoneMinus::kStay, nullptr, nothing, Emptying::kKeep,
      nullptr},
-    {"Text26", &InputData::Time_zone_longitude_text,
-     store_double<&InputData::Time_zone_longitude>, nullptr,
-     zero_double<&InputData::Time_zone_longitude>, LoneMinus::kStay, nullptr, nothing,
+    {"Text26", &InputData::Time_zone_longitude_text, store_double<&InputData::Time_zone_longitude>,
+     nullptr, zero_double<&InputData::Time_zone_longitude>, LoneMinus::kStay, nullptr, nothing,
      Emptying::kKeep, nullptr},
     // The day sits in a 32-bit cell but is read as a 16-bit whole number.
     {"Text30", &InputData::Calc_day_text,
      [](InputData& d, std::string_view t) { d.Calc_day = to_int16(t); }, nullptr,
-     [](InputData& d) { d.Calc_day = 0; }, LoneMinus::kFailure, nullptr, nothing,
-     Emptying::kKeep, nullptr},
+     [](InputData& d) { d.Calc_day = 0; }, LoneMinus::kFailure, nullptr, nothing, Emptying::kKeep,
+     nullptr},
     // The month is read as a 32-bit whole number, then narrowed.
     {"Text29", &InputData::Calc_month_text,
      [](InputData& d, std::string_view t) {
@@ -248,15 +247,15 @@ const std::array<Rule, 28> kRules{{
      zero_int16<&InputData::Calc_hour>, LoneMinus::kFailure, nullptr, nothing, Emptying::kKeep,
      nullptr},
     {"Text15", &InputData::Calc_minute_text, store_int16<&InputData::Calc_minute>, nullptr,
-     zero_int16<&InputData::Calc_minute>, LoneMinus::kFailure, nullptr, nothing,
-     Emptying::kKeep, nullptr},
+     zero_int16<&InputData::Calc_minute>, LoneMinus::kFailure, nullptr, nothing, Emptying::kKeep,
+     nullptr},
     {"Text11", &InputData::Wind_speed_text, store_single_in_double<&InputData::Wind_speed>,
      [](const InputData& d) {
        // on the single-precision value, which the cell holds exactly
        return d.Wind_speed > 80.0 || d.Wind_speed < 0.0 ? &kWindSpeedRange : nullptr;
      },
-     nullptr, LoneMinus::kFailure, nullptr, zero_double<&InputData::Wind_speed>,
-     Emptying::kAlways, nullptr},
+     nullptr, LoneMinus::kFailure, nullptr, zero_double<&InputData::Wind_speed>, Emptying::kAlways,
+     nullptr},
     {"Text1", &InputData::Wind_azimuth_text, store_double<&InputData::Wind_azimuth>,
      [](const InputData& d) {
        return d.Wind_azimuth > 359.9 || d.Wind_azimuth < 0.0 ? &kWindAngleRange : nullptr;
@@ -272,10 +271,9 @@ const std::array<Rule, 28> kRules{{
        d.Wind_angle_south = d.Wind_azimuth - 180.0;
        d.Wind_angle_south_text = number_text(d.Wind_angle_south);
      }},
-    {"Text19", &InputData::Ambient_temperature_text,
-     store_double<&InputData::Ambient_temperature>, nullptr, nullptr, LoneMinus::kStay,
-     zero_double<&InputData::Ambient_temperature>, zero_double<&InputData::Ambient_temperature>,
-     Emptying::kKeep, nullptr},
+    {"Text19", &InputData::Ambient_temperature_text, store_double<&InputData::Ambient_temperature>,
+     nullptr, nullptr, LoneMinus::kStay, zero_double<&InputData::Ambient_temperature>,
+     zero_double<&InputData::Ambient_temperature>, Emptying::kKeep, nullptr},
     {"Text36", &InputData::Ground_temperature_text, store_double<&InputData::Ground_temperature>,
      nullptr, zero_double<&InputData::Ground_temperature>, LoneMinus::kNothing, nullptr, nothing,
      Emptying::kKeep, nullptr},
@@ -285,26 +283,25 @@ const std::array<Rule, 28> kRules{{
     // No global radiation below 0: the range message names the span from 0.
     {"Text14", &InputData::Global_radiation_text, store_double<&InputData::Global_radiation>,
      [](const InputData& d) {
-       return d.Global_radiation > 1370.0 || d.Global_radiation < 0.0 ? &kRadiationRange
-                                                                      : nullptr;
+       return d.Global_radiation > 1370.0 || d.Global_radiation < 0.0 ? &kRadiationRange : nullptr;
      },
      zero_double<&InputData::Global_radiation>, LoneMinus::kFailure, nullptr,
      zero_double<&InputData::Global_radiation>, Emptying::kOnRange, nullptr},
-    {"Text43", &InputData::Clearness_ratio_text, store_double<&InputData::Clearness_ratio>,
-     nullptr, zero_double<&InputData::Clearness_ratio>, LoneMinus::kFailure, nullptr, nothing,
+    {"Text43", &InputData::Clearness_ratio_text, store_double<&InputData::Clearness_ratio>, nullptr,
+     zero_double<&InputData::Clearness_ratio>, LoneMinus::kFailure, nullptr, nothing,
      Emptying::kKeep, nullptr},
     {"Text44", &InputData::Span_length_text, store_double<&InputData::Span_length>, nullptr,
-     zero_double<&InputData::Span_length>, LoneMinus::kFailure, nullptr, nothing,
-     Emptying::kKeep, nullptr},
+     zero_double<&InputData::Span_length>, LoneMinus::kFailure, nullptr, nothing, Emptying::kKeep,
+     nullptr},
     {"Text45", &InputData::Height_difference_text, store_double<&InputData::Height_difference>,
      nullptr, zero_double<&InputData::Height_difference>, LoneMinus::kStay, nullptr, nothing,
      Emptying::kKeep, nullptr},
     {"Text17", &InputData::Frequency_text, store_double<&InputData::Frequency>, nullptr,
      zero_double<&InputData::Frequency>, LoneMinus::kFailure, nullptr,
      zero_double<&InputData::Frequency>, Emptying::kKeep, nullptr},
-    {"Text2", &InputData::Emissivity_text, store_single_in_double<&InputData::Emissivity>,
-     nullptr, zero_double<&InputData::Emissivity>, LoneMinus::kFailure, nullptr, nothing,
-     Emptying::kKeep, nullptr},
+    {"Text2", &InputData::Emissivity_text, store_single_in_double<&InputData::Emissivity>, nullptr,
+     zero_double<&InputData::Emissivity>, LoneMinus::kFailure, nullptr, nothing, Emptying::kKeep,
+     nullptr},
     // No absorptivity below 0, refused as the steady-state check refuses
     // one above 1; the upper bound stays with that check.
     {"Text31", &InputData::Absorptivity_text, store_single_in_double<&InputData::Absorptivity>,
@@ -417,7 +414,9 @@ BoxChange numeric_change(const Rule& rule, std::string_view text) {
 
 }  // namespace
 
-std::span<const InputBox> input_boxes() { return kBoxes; }
+std::span<const InputBox> input_boxes() {
+  return kBoxes;
+}
 
 const InputBox* find_input_box(std::string_view name) {
   for (const InputBox& b : kBoxes) {

@@ -63,13 +63,19 @@ CheckMessage incomplete(std::string de, std::string en, std::string_view de_titl
   return {std::move(de), std::string(de_title), std::move(en), std::string(kIncompleteEn)};
 }
 
-// A presence check: an empty text is missing; a text that is there must be
-// a number (a lone "-" or a pasted word would otherwise reach the methods).
+// A text that is there must be a number: a lone "-" or a pasted word would
+// otherwise reach the methods.
+Outcome numeric(int number, std::string_view focus, const std::string& text,
+                int page = kCaseDataPage) {
+  if (!is_numeric(text)) return Refusal{number, page, focus, not_a_number_message()};
+  return std::nullopt;
+}
+
+// A presence check: an empty text is missing, any other must be a number.
 Outcome presence(int number, std::string_view focus, const std::string& text, CheckMessage missing,
                  int page = kCaseDataPage) {
   if (text.empty()) return Refusal{number, page, focus, std::move(missing)};
-  if (!is_numeric(text)) return Refusal{number, page, focus, not_a_number_message()};
-  return std::nullopt;
+  return numeric(number, focus, text, page);
 }
 
 // ---------------------------------------------------------------------------
@@ -294,7 +300,7 @@ Outcome date_time_and_line_checks(const InputData& d, const Methods& m) {
       msg.de_style = mb::kExclamation;
       return Refusal{21, kCaseDataPage, "Text28", std::move(msg)};
     }
-    if (auto r = presence(21, "Text28", d.Calc_hour_text, {})) return r;
+    if (auto r = numeric(21, "Text28", d.Calc_hour_text)) return r;
     if (d.Calc_hour < 0 || d.Calc_hour > 23) {
       return out_of_range(22, "Text28", "Die Angabe zur Stunde muss im Bereich 0 bis 23 liegen ! ",
                           "The input for the daytime hour isn't between the range of 0 to 24 !");

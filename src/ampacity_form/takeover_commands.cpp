@@ -1,0 +1,125 @@
+#include "ampacity_form/takeover_commands.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QString>
+#include <QWidget>
+#include <QtGlobal>
+#include <cstdlib>
+#include <string>
+
+#include "ampacity_form/colours.h"
+#include "common/error_handler.h"
+#include "common/host.h"
+#include "common/runtime_error.h"
+#include "conductor/conductor_import.h"
+#include "model/settings.h"
+#include "platform/shell.h"
+
+namespace kelo::form {
+namespace {
+
+constexpr int kFileNotFound = 53;
+
+QString qs(std::string_view s) {
+  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+template <class T>
+T* control(QWidget* form, std::string_view name) {
+  T* w = form->findChild<T*>(qs(name));
+  if (w == nullptr)
+    qWarning("conductor take-over: no control %s on the form", std::string(name).c_str());
+  return w;
+}
+
+// The take-over's view of the input form.
+class QtImportForm final : public conductor::ImportForm {
+ public:
+  explicit QtImportForm(QWidget* form) : form_(form) {}
+
+  void set_checked(std::string_view name, bool checked) override {
+    if (auto* box = control<QCheckBox>(form_, name)) box->setChecked(checked);
+  }
+  void set_text(std::string_view name, std::string_view text) override {
+    if (auto* box = control<QLineEdit>(form_, name)) box->setText(qs(text));
+  }
+  void set_enabled(std::string_view name, bool enabled) override {
+    if (auto* w = control<QWidget>(form_, name)) w->setEnabled(enabled);
+  }
+  void set_back_colour(std::string_view name, BackColour colour) override {
+    if (auto* w = control<QWidget>(form_, name))
+      colours::set_back_colour(
+          w, colour == BackColour::kWhite ? colours::kWhite : colours::button_face());
+  }
+  void set_visible(std::string_view name, bool visible) override {
+    if (auto* w = control<QWidget>(form_, name)) w->setVisible(visible);
+  }
+
+ private:
+  QWidget* form_;
+};
+
+// While the take-over runs, its captions go to the labels of the form it
+// works on; everything else goes to the installed host.
+class FormCaptions final : public Host {
+ public:
+  explicit FormCaptions(QWidget* form) : inner_(host()), form_(form) { set_host(this); }
+  ~FormCaptions() override { set_host(&inner_); }
+  FormCaptions(const FormCaptions&) = delete;
+  FormCaptions& operator=(const FormCaptions&) = delete;
+
+  int message_box(std::string_view text, int style, std::string_view title) override {
+    return inner_.message_box(text, style, title);
+  }
+  void set_caption(std::string_view name, std::string_view text) override {
+    if (auto* label = form_->findChild<QLabel*>(qs(name)))
+      label->setText(qs(text));
+    else
+      inner_.set_caption(name, text);
+  }
+  void close_workbook() override { inner_.close_workbook(); }
+  [[noreturn]] void end_program() override {
+    inner_.end_program();
+    std::abort();  // not reached: the installed host ends the program
+  }
+
+ private:
+  Host& inner_;
+  QWidget* form_;
+};
+
+// The error trap of a command: the central handler decides; anything but
+// leaving or going on ends the program.
+void trap(const RuntimeError& e, std::string_view procedure) {
+  int16_t line = 0;
+  const int16_t act = Handle_runtime_error(e, line, "Form1", procedure);
+  if (act == action::kLeaveProcedure || act == action::kLeave || act == action::kResumeNext) return;
+  host().end_program();
+}
+
+}  // namespace
+
+void Command3_Click() {
+  try {
+    if (!platform::start_program(model::settings().Conductor_db_program_path))
+      throw RuntimeError(kFileNotFound);
+  } catch (const RuntimeError& e) {
+    trap(e, "Command3_Click");
+  }
+}
+
+void Command4_Click(QWidget* form) {
+  if (form == nullptr) return;
+  try {
+    FormCaptions captions(form);
+    QtImportForm import_form(form);
+    conductor::Take_over_conductor(import_form);
+  } catch (const RuntimeError& e) {
+    trap(e, "Command4_Click");
+  }
+}
+
+}  // namespace kelo::form

@@ -21,6 +21,8 @@ void reset_case_inputs(InputData& data) {
   fresh.Resistance_mode = data.Resistance_mode;
   fresh.Measured_temperature = data.Measured_temperature;
   fresh.Measured_current = data.Measured_current;
+  fresh.Measured_temperature_text = std::move(data.Measured_temperature_text);
+  fresh.Measured_current_text = std::move(data.Measured_current_text);
   fresh.Wind_conductor_angle = data.Wind_conductor_angle;
   fresh.Wind_conductor_angle_text = std::move(data.Wind_conductor_angle_text);
 

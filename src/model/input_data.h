@@ -207,6 +207,9 @@ struct InputData {
   int16_t Ambient_temperature_flag = 0;  // 1 when the ambient temperature is marked
   double Measured_temperature = 9999.0;  // °C, 9999 = none
   double Measured_current = 9999.0;      // A, 9999 = none
+  // The measured values as typed on the result page.
+  std::string Measured_temperature_text;
+  std::string Measured_current_text;
   // Text twins filled by the Excel batch and the case loader.
   std::string Bundle_count_text;
   std::string Conductor_diameter_text;

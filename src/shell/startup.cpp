@@ -11,6 +11,7 @@
 
 #include "common/error_handler.h"
 #include "common/host.h"
+#include "conductor/sample_conductors.h"
 #include "model/input_data.h"
 #include "model/model.h"
 #include "model/settings.h"
@@ -165,6 +166,10 @@ bool S00_Start_Programminitialisierung(bool use_dialog_setting) {
       [&] {
         create_default_settings_file();
         read_settings_file();
+        // No companion program writes a conductor on Linux: give a new user a
+        // sample conductor to start from.
+        conductor::ensure_sample_transfer_file(s.Transfer_file_path,
+                                               conductor::sample_conductor_folder());
         FormMain& f = form_main();
         f.tick_start_window(s.startfenster);
         f.tick_print_preview(model::print_control().Druckvorschau);
@@ -177,6 +182,8 @@ bool S00_Start_Programminitialisierung(bool use_dialog_setting) {
           model::session().Decimal_separator_mode = 1;
         else if (sep == ".")
           model::session().Decimal_separator_mode = 2;
+        else
+          model::session().Decimal_separator_mode = 0;  // neither: no key filter
       },
       [&] {
         auto& c = model::start_cells();

@@ -44,6 +44,8 @@ TEST_F(StartupTest, FirstStartCreatesTheSettingsFileWithEveryDefault) {
   EXPECT_EQ(s.Calc_data_dir, data);
   EXPECT_EQ(s.Data_folder, data);
   EXPECT_DOUBLE_EQ(model::session().Gravity, 9.80665);
+  // A sample conductor stands in the transfer file, so a new user can compute at once.
+  EXPECT_EQ(std::filesystem::file_size(data + "/Einseil1.dat"), 714u);
 
   // The conductor-database path has no default: a warning, and start-up goes on.
   ASSERT_EQ(host_->messages.size(), 1u);

@@ -25,6 +25,7 @@
 #include "ampacity_form/boxes_binding.h"
 #include "ampacity_form/colours.h"
 #include "ampacity_form/mod01.h"
+#include "ampacity_form/result_boxes_binding.h"
 
 namespace kelo {
 
@@ -136,12 +137,16 @@ Form1::Form1(QWidget* parent) : QDialog(parent) {
   build_page3(pages[3]);
 
   form::bind_input_boxes(this);
+  form::bind_result_boxes(this);
   Rahmen3->installEventFilter(this);
   Rahmen3->setMouseTracking(true);
   connect_handlers();
 }
 
-Form1::~Form1() = default;
+Form1::~Form1() {
+  // Pages deleted with the form change the current page: no page handler then.
+  if (SSTab1 != nullptr) QObject::disconnect(SSTab1, nullptr, this, nullptr);
+}
 
 void Form1::build_page0(QWidget* page) {
   auto* layout = new QGridLayout(page);

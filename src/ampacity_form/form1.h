@@ -319,6 +319,9 @@ class Form1 : public QDialog {
   void Command16_Click();
   void Rahmen3_MouseMove();
   void Set_captions_by_language();
+  // Page change of SSTab1: tidies the result side on the input pages, guards
+  // the conductor page and runs the steady calculation on the result page.
+  void SSTab1_Click();
 
   // Transient page tab (index 3).
   void set_transient_tab_enabled(bool enabled);

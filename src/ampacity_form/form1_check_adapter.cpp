@@ -103,8 +103,8 @@ void set_fore_colour_of(QWidget* control, const QColor& colour) {
   control->setProperty(kForeColourProperty, colour);
   if (auto* frame = qobject_cast<QGroupBox*>(control)) {
     // A palette would pass the colour on to every control in the frame.
-    frame->setStyleSheet(QStringLiteral("QGroupBox#%1 { color: %2; }")
-                             .arg(frame->objectName(), colour.name()));
+    frame->setStyleSheet(
+        QStringLiteral("QGroupBox#%1 { color: %2; }").arg(frame->objectName(), colour.name()));
     return;
   }
   colours::set_fore_colour(control, colour);

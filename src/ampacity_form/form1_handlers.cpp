@@ -21,6 +21,7 @@
 #include "ampacity_form/frm_additional_info.h"
 #include "ampacity_form/frm_emissivity.h"
 #include "ampacity_form/mod01.h"
+#include "ampacity_form/takeover_commands.h"
 #include "common/host.h"
 #include "model/input_data.h"
 #include "model/model.h"
@@ -84,6 +85,9 @@ void Form1::connect_handlers() {
   connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
   connect(Command15, &QPushButton::clicked, this, [this] { Command15_Click(); });
   connect(Command16, &QPushButton::clicked, this, [this] { Command16_Click(); });
+  connect(SSTab1, &QTabWidget::currentChanged, this, [this] { SSTab1_Click(); });
+  connect(Command3, &QPushButton::clicked, this, [] { form::Command3_Click(); });
+  connect(Command4, &QPushButton::clicked, this, [this] { form::Command4_Click(this); });
 
   connect(mneu, &QAction::triggered, this, [this] { mneu_Click(); });
   connect(mZurueck, &QAction::triggered, this, [this] { mZurueck_Click(); });

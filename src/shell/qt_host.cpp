@@ -83,10 +83,9 @@ void QtHost::close_workbook() {
   if (workbook_closer) workbook_closer();
 }
 
-void QtHost::end_program() {
-  if (workbook_closer) workbook_closer();
-  std::exit(0);
-}
+// Callers that must save the workbook close it themselves before ending;
+// an end ordered by the error handler ends without saving.
+void QtHost::end_program() { std::exit(0); }
 
 QtHost& qt_host() {
   static QtHost h;

@@ -687,6 +687,7 @@ TEST_F(Form1Test, UnloadClearsTheTextsAndTheDirection) {
 
 TEST_F(Form1Test, NewCalculationAsksFirst) {
   f->Text4->setText(QStringLiteral("Line 7"));
+  f->Check3->setChecked(true);  // the conductor page opens only with a method
   f->SSTab1->setCurrentIndex(1);
   host->answer(7);
   f->mneu_Click();

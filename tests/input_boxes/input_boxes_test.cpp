@@ -210,7 +210,7 @@ const std::vector<Case>& cases() {
 
       {"Text16", "-50", "-50", -50, kNoMessage, false, false},
       {"Text16", "500", "500", 500, kNoMessage, false, false},
-      {"Text16", "", "", kKept, kNoMessage, false, false},
+      {"Text16", "", "", 0, kNoMessage, false, false},  // no stale temperature
       {"Text16", "-", "-", kKept, kNoMessage, false, true},
       {"Text16", "abc", "", 0, kNaN, false, true},
       {"Text16", "-50.1", "", 0, "Incorrect Input", true, true},
@@ -308,9 +308,9 @@ TEST_P(InputBoxCases, CurrentBoxesKeepTheirValueAsNumberText) {
     EXPECT_EQ(d.*row.typed, with_separator("0012.50", mode));
     EXPECT_EQ(d.*row.number, with_separator("12.5", mode));
 
-    on_input_box_changed(row.box, "");  // only stored
+    on_input_box_changed(row.box, "");  // no stale current behind an empty box
     EXPECT_EQ(d.*row.typed, "");
-    EXPECT_EQ(d.*row.number, with_separator("12.5", mode));
+    EXPECT_EQ(d.*row.number, "0");
 
     for (const char* bad : {"-", "1x"}) {
       host_->messages.clear();

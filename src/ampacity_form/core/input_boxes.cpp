@@ -320,18 +320,20 @@ const std::array<Rule, 28> kRules{{
        if (d.Conductor_temperature < -50.0) return &kTemperatureTooLow;
        return static_cast<const Message*>(nullptr);
      },
-     nullptr, LoneMinus::kStay, nullptr, zero_double<&InputData::Conductor_temperature>,
-     Emptying::kOnRange, nullptr},
+     // an emptied box leaves no temperature behind for the methods
+     zero_double<&InputData::Conductor_temperature>, LoneMinus::kStay, nullptr,
+     zero_double<&InputData::Conductor_temperature>, Emptying::kOnRange, nullptr},
     // The current boxes keep their value as a number text.
     {"Text18", &InputData::Current_text,
      [](InputData& d, std::string_view t) {
        d.Current_per_subconductor_text = number_text(to_double(t));
      },
-     nullptr, nullptr, LoneMinus::kFailure, nullptr,
-     [](InputData& d) { d.Current_per_subconductor_text = "0"; }, Emptying::kKeep, nullptr},
+     nullptr, [](InputData& d) { d.Current_per_subconductor_text = "0"; }, LoneMinus::kFailure,
+     nullptr, [](InputData& d) { d.Current_per_subconductor_text = "0"; }, Emptying::kKeep,
+     nullptr},
     {"Text39", &InputData::Bundle_current_input_text,
      [](InputData& d, std::string_view t) { d.Bundle_current_text = number_text(to_double(t)); },
-     nullptr, nullptr, LoneMinus::kFailure, nullptr,
+     nullptr, [](InputData& d) { d.Bundle_current_text = "0"; }, LoneMinus::kFailure, nullptr,
      [](InputData& d) { d.Bundle_current_text = "0"; }, Emptying::kKeep, nullptr},
     {"Text41", &InputData::GMR_text, store_single<&InputData::GMR>, nullptr,
      zero_single<&InputData::GMR>, LoneMinus::kFailure, nullptr, zero_single<&InputData::GMR>,

@@ -66,13 +66,13 @@ void show(const Message& m) {
 
 struct WindBox {
   std::string_view name;
-  int element;                 // 0 = wind speed 1
-  bool empties_not_a_number;   // also removes a text that is no number
-  std::string_view enter_to;   // empty: Enter moves nothing
+  int element;                // 0 = wind speed 1
+  bool empties_not_a_number;  // also removes a text that is no number
+  std::string_view enter_to;  // empty: Enter moves nothing
 };
 
 constexpr WindBox kWindBoxes[] = {
-    {"Text8", 0, false, "Text9"},   {"Text9", 1, false, "Text10"}, {"Text10", 2, true, "Text12"},
+    {"Text8", 0, false, "Text9"},   {"Text9", 1, false, "Text10"},  {"Text10", 2, true, "Text12"},
     {"Text12", 3, false, "Text13"}, {"Text13", 4, false, "Text38"}, {"Text38", 5, true, ""},
 };
 

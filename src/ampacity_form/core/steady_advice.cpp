@@ -73,29 +73,30 @@ void low_wind_advice(bool german, double wind_speed, double angle, double perpen
   const std::string angle_text = format_number(angle, "##0.0");
   const std::string perp = format_number(perpendicular, "##0.0#");
   if (german) {
-    show(lines({"Der Betrag der im 90\u00b0-Winkel zum Leiterseil angreifenden "
-                "Luftgeschwindigkeit",
-                "ist bei Windgeschwindigkeit: " + speed + " m/s " +
-                    "und Anstr\u00f6mwinkel Wind/Seil : " + angle_text + " \u00b0",
-                "= " + perp + " m/s u. damit kleiner als der Wert 0,6 m/s!", "",
-                "Ein Wert kleiner 0.6 m/s f\u00fcr die Luftgeschwindigkeit liefert",
-                "bei Anstr\u00f6mwinkeln Wind/Seil kleiner 20\u00b0 bzw. gr\u00f6\u00dfer 160\u00b0",
-                "bei Eingabe von real gemessenen Werten zur Verwendung",
-                "bei der Nachvermessung von Freileitungsspannfeldern",
-                "aufgrund m\u00f6glicher Diskrepanz",
-                "zwischen Me\u00dfwert u. tats\u00e4chlich f\u00fcr die W\u00e4rmeabfuhr",
-                "vorhandener Luftgeschwindigkeit keine Sicherheit",
-                "da\u00df die hiermit berechnete Seiltemperatur",
-                "innerhalb der Grenze +/- 3 K zur Realit\u00e4t liegt !",
-                "Es k\u00f6nnen bei Unterschreitung der Empfehlung ",
-                "im Einzelfall Abweichungen bis zu +/- 7 K auftreten !"},
-               false),
-         "Empfehlung 1 f\u00fcr Nachvermessung unterschritten:");
+    show(
+        lines({"Der Betrag der im 90\u00b0-Winkel zum Leiterseil angreifenden "
+               "Luftgeschwindigkeit",
+               "ist bei Windgeschwindigkeit: " + speed + " m/s " +
+                   "und Anstr\u00f6mwinkel Wind/Seil : " + angle_text + " \u00b0",
+               "= " + perp + " m/s u. damit kleiner als der Wert 0,6 m/s!", "",
+               "Ein Wert kleiner 0.6 m/s f\u00fcr die Luftgeschwindigkeit liefert",
+               "bei Anstr\u00f6mwinkeln Wind/Seil kleiner 20\u00b0 bzw. gr\u00f6\u00dfer 160\u00b0",
+               "bei Eingabe von real gemessenen Werten zur Verwendung",
+               "bei der Nachvermessung von Freileitungsspannfeldern",
+               "aufgrund m\u00f6glicher Diskrepanz",
+               "zwischen Me\u00dfwert u. tats\u00e4chlich f\u00fcr die W\u00e4rmeabfuhr",
+               "vorhandener Luftgeschwindigkeit keine Sicherheit",
+               "da\u00df die hiermit berechnete Seiltemperatur",
+               "innerhalb der Grenze +/- 3 K zur Realit\u00e4t liegt !",
+               "Es k\u00f6nnen bei Unterschreitung der Empfehlung ",
+               "im Einzelfall Abweichungen bis zu +/- 7 K auftreten !"},
+              false),
+        "Empfehlung 1 f\u00fcr Nachvermessung unterschritten:");
     return;
   }
   show(lines({"The amount of the wind speed at 90\u00b0 to conductor orientation",
-              "is at wind speed: " + speed + " m/s " + "and angle wind / conductor : " +
-                  angle_text + " \u00b0",
+              "is at wind speed: " + speed + " m/s " +
+                  "and angle wind / conductor : " + angle_text + " \u00b0",
               "= " + perp + " m/s and thereby more little as the value 0,6 m/s!", "",
               "A wind speed value more little than 0.6 m/s delivers",
               "by angles wind / conductor more little than 20\u00b0 or bigger than 160\u00b0",
@@ -109,12 +110,13 @@ void low_wind_advice(bool german, double wind_speed, double angle, double perpen
 
 void high_current_advice(bool german) {
   if (german) {
-    show(lines({"Die eingegebene Stromst\u00e4rke ist wesentlich h\u00f6her",
-                "als die Nennstromst\u00e4rke des Seiles !",
-                "Aufgrund fehlender Vergleiche Me\u00dfwerte/Berechnungswerte",
-                "kann nicht sichergestellt werden", "da\u00df die hiermit berechnete Seiltemperatur",
-                "innerhalb der Grenze +/- 3 K zur Realit\u00e4t liegt !"}),
-         "Empfehlung 2 f\u00fcr Nachvermessung unterschritten:");
+    show(
+        lines({"Die eingegebene Stromst\u00e4rke ist wesentlich h\u00f6her",
+               "als die Nennstromst\u00e4rke des Seiles !",
+               "Aufgrund fehlender Vergleiche Me\u00dfwerte/Berechnungswerte",
+               "kann nicht sichergestellt werden", "da\u00df die hiermit berechnete Seiltemperatur",
+               "innerhalb der Grenze +/- 3 K zur Realit\u00e4t liegt !"}),
+        "Empfehlung 2 f\u00fcr Nachvermessung unterschritten:");
     return;
   }
   show(lines({"The input current is much higher than the allowable staead-state current of the "

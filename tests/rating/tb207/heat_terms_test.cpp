@@ -309,6 +309,44 @@ TEST_F(HeatTerms, RangeErrorEndsTheProgramOnYesOrOutsideFormAndBatch) {
   }
 }
 
+TEST_F(HeatTerms, RangeMessagesInTheOtherLanguage) {
+  model::session().Calc_caller_mode = 1;
+  struct Case {
+    int16_t language;
+    double v, theta, d_outer;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {1, 50.0, 60.0, 0.04,
+       "Reynoldszahl ist größer als 50000.\r\n"
+       "Dieser Wert befindet sich außerhalb des in Cigre TB 207 definierten Bereiches für "
+       "laminare Strömungen.\r\n"
+       "Bitte verringern sie den  zugrundeliegende Wert der Windgeschwindigkeit.\r\n"
+       "und starten die Berechnung mit korrigierten Werten neu !\r\n"
+       "oder führen sie alternativ die Berechnung mit Webs oder Cigre TB 601 durch !\r\n"
+       " \r\n"
+       "Wollen Sie das Programm abbrechen bzw. beenden? "},
+      {2, 0.0, 200.0, 0.2,
+       "The product from Prandtl & Grashof numbers is bigger than 10^6 .\r\n"
+       "This value is beyond the defined range of Cigre TB 207.\r\n"
+       "Please check your input data \r\n"
+       "and start a new caculation with adjusted values !"
+       "Do you want to close the application ?"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    model::language().UI_language = c.language;
+    host->messages.clear();
+    host->answer(mb::kAnswerNo);
+    EXPECT_EQ(ST_F03_CigreTB207_PC_steady(c.v, 90.0, c.theta, 20.0, 0.0, c.d_outer, 0.004, 9.80665),
+              0.0);
+    ASSERT_EQ(host->messages.size(), 1u);
+    EXPECT_EQ(host->messages[0].text, c.text);
+    EXPECT_EQ(model::messages().Msg_text, c.text);
+    EXPECT_EQ(error_text(), "ST_F03_CigreTB207_PC_steady ");
+  }
+}
+
 // --- trapped run-time errors: box title and text by term ---
 
 TEST_F(HeatTerms, TrappedErrorsShowTheirBoxAndLeaveTheErrorText) {
@@ -347,6 +385,24 @@ TEST_F(HeatTerms, TrappedErrorsShowTheirBoxAndLeaveTheErrorText) {
          return ST_F01_CigreTB207_PJ_steady(s, 1e-4, 0.004, 80.0, 2, 2, 200.0);
        },
        "ST_F01_CigreTB207_PJ_steady", "", "ST_F01_CigreTB207_PJ_steady"},
+      {"TB 207 solar overflow", [](double t) { return ST_F02_CigreTB207_PS_steady(t, t, t * t); },
+       "ST_F02_CigreTB207_PS_steady", "Error 6 at row 0 occured.", "ST_F02_CigreTB207_PS_steady"},
+      {"busbar solar overflow", [](double t) { return ST_F02_CigreTBB_PS_steady(t, t, t * t); },
+       "ST_F02_CigreTBB_PS_steady", "Error 6 at row 0 occured.", "ST_F02_CigreTBB_PS_steady"},
+      {"TB 207 Joule overflow",
+       [](double t) {
+         model::TB207StateRecord s;
+         s.current = t * t * t;
+         return ST_F01_CigreTB207_PJ_steady(s, 1e-4, 0.004, 80.0, 1, 3, 300.0);
+       },
+       "ST_F01_CigreTB207_PJ_steady", "", "ST_F01_CigreTB207_PJ_steady"},
+      {"busbar Joule overflow",
+       [](double t) {
+         model::TB207StateRecord s;
+         s.current = t * t * t;
+         return ST_F01_TBB_PJ_steady(s, 50.0, 2e-5, 0.004, 80.0);
+       },
+       "ST_F01_TBB_PJ_steady", "", "ST_F01_TBB_PJ_steady"},
       {"steel core without layer section",
        [](double) {
          model::TB207StateRecord s;
@@ -407,7 +463,24 @@ TEST_F(HeatTerms, BusbarJouleByFrequency) {
               "Please correcht your input for frequency \r\n");
   }
 
+  // German, in the input form: the same box, the error text, and no end.
   model::language().UI_language = 1;
+  model::session().Calc_caller_mode = 1;
+  host->messages.clear();
+  model::tb207().TB207_error_text.clear();
+  EXPECT_EQ(pj(30.0), 0.0);
+  EXPECT_EQ(error_text(), "ST_F01_TBB_PJ_steady");
+  ASSERT_EQ(host->messages.size(), 1u);
+  EXPECT_EQ(host->messages[0].title, "Falsche Eingabe");
+  EXPECT_EQ(host->messages[0].style, 16);
+  EXPECT_EQ(host->messages[0].text,
+            "Berechnungen für Kreisringstromschienen können nur für Netzfrequenzen \r\n"
+            "von 50 Hz bis 60 Hz oder Gleichstrom 0 Hz durchgeführt werden.\r\n"
+            "Bitte koorigieren sie die Eingabe der Netzfrquenz.\r\n");
+  EXPECT_EQ(model::messages().Msg_line_break, host->messages[0].text);
+  EXPECT_TRUE(model::messages().Msg_text.empty());
+  EXPECT_EQ(host->program_ends, 0);
+
   model::session().Calc_caller_mode = 0;
   host->events.clear();
   EXPECT_THROW(pj(30.0), ProgramEnded);

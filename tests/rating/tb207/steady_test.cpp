@@ -200,15 +200,22 @@ TEST_F(Tb207Entry, AlphaIsTakenInSinglePrecision) {
 }
 
 TEST_F(Tb207Entry, UndefinedDirectionEndsTheProgramInEveryMode) {
-  for (const int16_t mode : {1, 2, 0}) {
-    SCOPED_TRACE(mode);
+  struct Case {
+    int16_t current_from_temperature, temperature_from_current, mode;
+  };
+  // Both flags set, and both clear as after the inputs are reset.
+  const std::vector<Case> cases = {{-1, -1, 1}, {-1, -1, 2}, {-1, -1, 0},
+                                   {0, 0, 1},   {0, 0, 2},   {0, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.current_from_temperature << "/"
+                                    << c.temperature_from_current << " mode " << c.mode);
     SetUp();
-    model::session().Calc_caller_mode = mode;
+    model::session().Calc_caller_mode = c.mode;
     host->events.clear();
     host->messages.clear();
     set_case(acsr_265_35, {35.0, 0.6, 90.0, 900.0});
-    model::input().Mode_current_from_temperature = -1;
-    model::input().Mode_temperature_from_current = -1;
+    model::input().Mode_current_from_temperature = c.current_from_temperature;
+    model::input().Mode_temperature_from_current = c.temperature_from_current;
     EXPECT_THROW(ST_00_CigreTB207_temp_strom_steady_state(), ProgramEnded);
     EXPECT_EQ(host->events, (std::vector<std::string>{"message", "close_workbook", "end_program"}));
     EXPECT_EQ(host->messages[0].title, "Function: ST_00_CigreTB207_temp_strom_steady_state");
@@ -219,6 +226,82 @@ TEST_F(Tb207Entry, UndefinedDirectionEndsTheProgramInEveryMode) {
               std::string::npos);
     EXPECT_EQ(error_text(), "ST_00_CigreTB207_temp_strom_steady_state: err01 ");
   }
+}
+
+TEST_F(Tb207Entry, JouleTermTakesItsResistanceFromTheRecord) {
+  // Resistance per metre: R20 = DC resistance / 1000 for TB 207; for the tube
+  // R' = 4 rho / (pi (Da² - Di²)) / 1000 with rho in nOhm m and the diameters
+  // in mm. alpha is the single-precision cell value / 1000.
+  struct Case {
+    const char* name;
+    void (*conductor)(model::InputData&);
+    bool busbar;
+    double current, temperature, want;
+  };
+  const std::vector<Case> cases = {
+      // AAC with 0.1 Ohm/km: 500² * 1.0123 * 1e-4 * (1 + 0.0040300002 * 60) = 31.4268538 W/m
+      {"homogeneous conductor",
+       [](model::InputData& in) {
+         in.Conductor_type = 1;
+         in.Conductor_diameter = 20.0;
+         in.Layer_wire_diameter = 3.0;
+         in.Layer_count = 3;
+         in.DC_resistance_20C = 0.1;
+         in.Layer_resistivity_alpha = 4.03;
+       },
+       false, 500.0, 80.0, 31.4268538},
+      // Tube 100 x 5: R' = 4 * 33.3 / (pi * (100² - 90²)) / 1000 = 2.23151983e-5 Ohm/m;
+      // 1000² * 1.006 * 2.23151983e-5 * (1 + 0.0035999999 * 50) = 26.4899255 W/m
+      {"tube", tube_100_5, true, 1000.0, 70.0, 26.4899255},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    set_case(c.conductor, {20.0, 1.0, 90.0, 0.0}, c.busbar);
+    current_at(c.temperature);  // fills the input record
+    ASSERT_EQ(error_text(), "");
+    model::TB207StateRecord point;
+    point.current = c.current;
+    point.temperature = c.temperature;
+    Compute_TB207_heat_balance(point, model::tb207().TB207_input);
+    EXPECT_NEAR(point.p_joule, c.want, 1e-6);
+  }
+}
+
+TEST_F(Tb207Entry, CurrentAcceptedAfterTheIterationLimitIsEvaluatedOnceMore) {
+  // A steel core with one layer of 100 mm²: at J = 2.486 A/mm² (248.6 A) the
+  // magnetic factor changes from 1 + 0.02 P7 (P7(2.486) = 2.890) to
+  // 1 + 0.02 P6 (P6(2.486) = 3.163), so the Joule heating jumps by about
+  // 0.5 %. At 59.2 °C the balance falls inside that jump: no current meets
+  // 0.001 W/m, the three points close in on 248.6 A within 1 A after 50
+  // rounds, and the middle one is taken.
+  set_case(
+      [](model::InputData& in) {
+        in.Conductor_type = 2;
+        in.Conductor_diameter = 14.0;
+        in.Layer_wire_diameter = 2.5;
+        in.Layer_count = 1;
+        in.Layer_cross_section = 100.0;
+        in.DC_resistance_20C = 0.6;
+        in.Layer_resistivity_alpha = 4.03;
+      },
+      {20.0, 0.6, 90.0, 0.0});
+  model::input().Altitude = 0.0;
+  current_at(59.2);
+  ASSERT_EQ(error_text(), "");
+  EXPECT_NEAR(state().current, 248.6, 1e-6);
+  EXPECT_GT(std::abs(residual()), 0.001);
+  EXPECT_LT(std::abs(residual()), 0.5);
+  // The state holds the accepted point with its own four terms.
+  model::TB207StateRecord again;
+  again.current = state().current;
+  again.temperature = 59.2;
+  Compute_TB207_heat_balance(again, model::tb207().TB207_input);
+  EXPECT_EQ(again.p_joule, state().p_joule);
+  EXPECT_EQ(again.p_solar, state().p_solar);
+  EXPECT_EQ(again.p_convection, state().p_convection);
+  EXPECT_EQ(again.p_radiation, state().p_radiation);
+  EXPECT_TRUE(host->messages.empty());
 }
 
 TEST_F(Tb207Entry, SunAloneHotterThanTheGivenTemperature) {

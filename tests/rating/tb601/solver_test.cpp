@@ -335,6 +335,21 @@ TEST_F(Tb601Solver, FailingTermStopsTheSolveAtOnce) {
   EXPECT_TRUE(host_->captions.empty());
 }
 
+TEST_F(Tb601Solver, RangeCheckAnsweredNoStopsTheSolveWithoutAMessageOfItsOwn) {
+  // Still air round a conductor of 20 m: Gr * Pr far above 10^12.
+  data().Wind_speed = 0.0;
+  data().Conductor_diameter = 20000.0;
+  host_->answer(7);
+  set_current_direction(100.0);
+  ST_00_CigreTB601_temp_strom_steady_state();
+  EXPECT_EQ(cells().TB601_error_text, "ST_F03_CigreTB601_PC_steady ");
+  ASSERT_EQ(host_->messages.size(), 1u);
+  EXPECT_EQ(host_->messages[0].title, "Funktion: ST_F03_CigreTB601_PC_steady");
+  EXPECT_EQ(cells().TB601_state.current, 0.0);
+  EXPECT_TRUE(host_->captions.empty());
+  EXPECT_EQ(host_->workbook_closes, 0);
+}
+
 TEST_F(Tb601Solver, FrequencyAboveTheBandStopsTheSolve) {
   data().Frequency = 62.0;
   set_current_direction(100.0);
@@ -429,6 +444,17 @@ TEST_F(Tb601KneePoint, LargeResidualAfterFiftyPassesFails) {
   }
   ASSERT_EQ(host_->messages.size(), 1u);
   EXPECT_EQ(host_->messages[0].title, "ST_00_CigreTB601_temp_strom_steady_state - 006");
+
+  // A failed solve leaves the records of the last pass's upper point: above
+  // the knee, cooling more than it is heated, its terms its own.
+  const model::TB601Cells after_solve = cells();
+  EXPECT_GE(after_solve.TB601_state.temperature, 100.0);
+  EXPECT_LT(residual(after_solve.TB601_state), -0.1);
+  Compute_TB601_heat_balance(cells().TB601_state, cells().TB601_input);
+  EXPECT_EQ(after_solve.TB601_state.p_joule, cells().TB601_state.p_joule);
+  EXPECT_EQ(after_solve.TB601_state.p_convection, cells().TB601_state.p_convection);
+  EXPECT_EQ(after_solve.TB601_radial_temperatures, cells().TB601_radial_temperatures);
+  EXPECT_EQ(after_solve.TB601_skin_factor, cells().TB601_skin_factor);
 }
 
 }  // namespace

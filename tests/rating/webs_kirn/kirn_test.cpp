@@ -56,6 +56,43 @@ TEST_F(KirnCurrent, CurrentGrowsWithTemperatureAndShowsTheWind) {
   EXPECT_TRUE(host_->messages.empty());
 }
 
+// The fixture's case at 80 °C worked by hand. The same in all three rows
+// (kelvin, eps 0.6, wind 0.6 m/s across, so W = 11000):
+//   e1 = 1, e3 = 4.5 - 0.1 / 2.3 = 4.456522; vn = 0.256203, ve = 0.652411,
+//   Z = 566.493965, y = 351.69^(0.6175 - 45 * 0.00035) = 36.611544,
+//   K = 786.08 * (Z / y + 1) = 12949.172, P_C = 45 K / 11000 = 52.973886 W/m;
+//   P_R = 353.15^4 * 5.67e-8 * 0.0217 * pi * 0.6 = 36.072875 W/m;
+//   R = (60.15 * 0.00403 + 1) * 0.1188e-3 = 1.47597655e-4 ohm/m;
+//   L = 308.15^4 * 5.67e-8 * 1.35 / 900.1 = 0.766787, S60 = 60 / 900.1 (1.5 rad
+//   is never reached here), Q0 = 900.1 * 0.6 * 0.0217 * pi / 2 = 18.408637;
+//   June: F = 5 (capped).
+TEST_F(KirnCurrent, WorkedHeatBalance) {
+  struct Case {
+    const char* what;
+    int16_t hour, minute;
+    double current;
+  };
+  const Case cases[] = {
+      // Day 172 is summer time: 12:00 is 11:00, solar 11:20; h = 62.323485°,
+      // m = 1 / sin h = 1.129198, k1 = 0.907715, k2 = 0.879958, tau = 1.49448,
+      // Az = -0.350086, theta_s = 1.119308, A = 0.801771, B = -0.427170,
+      // P_S = (1 + 0.2 + 0.066659 + 0.766787 + A B) Q0 = 31.128150.
+      {"noon", 12, 0, 626.4253737219},
+      // h = 1.474235° is at most 1.5°: m = 40 (a minute earlier h = 1.604299°
+      // gives m = 35.72), k1 = 1.033889, tau = 0.0230823, theta_s = 0.941678,
+      // A = 1.954877, B = -0.485263, P_S = 19.969992.
+      {"low sun", 20, 33, 684.1105367715},
+      // h = 0: theta_s = 0, B = -1, P_S = (2.033446 - 1.954877) Q0 = 1.446354.
+      {"night", 0, 0, 770.3947833237},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    in().Calc_hour = c.hour;
+    in().Calc_minute = c.minute;
+    EXPECT_NEAR(current_at(80.0), c.current, 1e-6);
+  }
+}
+
 TEST_F(KirnCurrent, AngleAboveNinetyIsFoldedInTheCell) {
   in().Wind_conductor_angle = 60.0;
   const double at60 = current_at(80.0);

@@ -112,6 +112,8 @@ TEST_P(TemperatureSolver, FailedEvaluationStopsTheSearchWithoutAResult) {
 }
 
 TEST_P(TemperatureSolver, CurrentTextThatIsNoNumberGoesToTheCaller) {
+  // A count from an earlier solve must not survive into this one.
+  cells().Webs_Kirn_iteration_count = 37;
   in().Current_per_subconductor_text = "abc";
   try {
     m().solve();
@@ -119,6 +121,7 @@ TEST_P(TemperatureSolver, CurrentTextThatIsNoNumberGoesToTheCaller) {
   } catch (const RuntimeError& e) {
     EXPECT_EQ(e.number(), err::kTypeMismatch);
   }
+  EXPECT_EQ(count(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(WebsAndKirn, TemperatureSolver, ::testing::Values(kWebs, kKirn),

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "common/host.h"
 #include "rating/webs_kirn/steady_case.h"
@@ -135,8 +137,58 @@ TEST_F(WebsCurrent, CurrentGrowsWithTemperatureAndLeavesTheTemperatureAlone) {
   EXPECT_TRUE(host_->messages.empty());
 }
 
+// The case of the fixture at 80 °C worked by hand through every formula, so a
+// wrong constant anywhere in the balance shows. Shared by all three rows:
+//   sigma = 1000 / 28.264f = 35.380696 MS/m, R_dc = (60 * 0.00403f + 1) * 0.1188
+//   = 0.14752584 ohm/km; 21 June = day 172, 12:00 at 10° E on the 15° meridian:
+//   solar altitude 63.16357°, eta = pi - h; k_H(100 m) = 1.01246818;
+//   P_S = 0.0217 * 0.6 * 1.01246818 * 900 * sin(eta) = 10.586306 W/m;
+//   P_R = pi * 0.0217 * 0.6 * 5.7 * (0.75 * (3.5315^4 - 3.0815^4)
+//         + 0.25 * (3.5315^4 - 2.17^4)) = 19.204408 W/m;
+//   p(100 m) = 100064.998 Pa.
+TEST_F(WebsCurrent, WorkedHeatBalance) {
+  struct Case {
+    const char* what;
+    double wind_speed;
+    int16_t formula;
+    double current;
+  };
+  const Case cases[] = {
+      // Forced: film 57.5 °C, mu = 2.0293082e-6, lambda = 0.024523087,
+      // rho_a = 1.0547832, Re = 0.6 * 0.0217 * rho_a / (g * mu) = 690.08961,
+      // Nu = 0.32 + 0.43 Re^0.52 = 13.193579, P_C = 1.163 pi lambda 45 Nu = 53.196110;
+      // formula 2: x = 0.453365, k = x^4 / 3 + 1 = 1.01408225, R = 0.14960334;
+      // I = sqrt((19.204408 + 53.196110 - 10.586306) / R * 1000).
+      {"forced, formula 2", 0.6, 2, 642.7965316072},
+      // Formula 1: k = (pi^4 / 48) 50² 21.7^4 / (1e14 * 0.028264) + 1 = 1.00039802.
+      {"forced, formula 1", 0.6, 1, 647.1779370655},
+      // Natural: at 80 °C mu = 2.1281476e-6, lambda = 0.025954904, rho_a = 0.98758051,
+      // beta = 2.8257386e-3, Gr = 28532.81, Nu = 0.55 Gr^0.228 = 5.7040227,
+      // P_C = 24.341244 W/m; formula 2 as above.
+      {"natural", 0.05, 2, 469.3735896066},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    in().Wind_speed = c.wind_speed;
+    model::settings().Formel_merker = c.formula;
+    EXPECT_NEAR(current_at(80.0), c.current, 1e-6);
+    EXPECT_NEAR(cells().Sun_altitude_deg, 63.16357030, 1e-6);
+  }
+}
+
 TEST_F(WebsCurrent, SolarGainAboveTheLossesGivesANegativeCurrent) {
   in().Wind_speed = 0.05;
+  EXPECT_LT(current_at(34.0), 0.0);
+}
+
+TEST_F(WebsCurrent, NegativeBalanceOverNegativeResistanceKeepsItsSignOnlyInWind) {
+  // At 34 °C in 35 °C air and full sun the balance Q is negative; a
+  // coefficient of -0.1 1/K makes R negative too (14 K * -0.1 + 1 = -0.4).
+  // Free convection takes Q / R as it is, forced convection keeps the sign.
+  in().Layer_resistivity_alpha = -100.0;
+  in().Wind_speed = 0.05;
+  EXPECT_GT(current_at(34.0), 0.0);
+  in().Wind_speed = 0.6;
   EXPECT_LT(current_at(34.0), 0.0);
 }
 
@@ -190,10 +242,15 @@ TEST_F(WebsCurrent, ForcedConvectionUpdatesTheWindDisplay) {
 // --- questions and messages ---
 
 class WebsQuestions : public WebsCurrent {
- protected:
+ public:  // the message table picks a set-up by member pointer
   void low_perpendicular_wind() {
     in().Wind_speed = 2.0;
     in().Wind_conductor_angle = 0.0;
+  }
+  void low_wind_at_an_angle() {
+    // 0.15 m/s at 45°: v_perp = 0.10607 m/s, which the question shows as 0.11.
+    in().Wind_speed = 0.15;
+    in().Wind_conductor_angle = 45.0;
   }
   void large_grashof_number() {
     // A 200 mm tube 100 K above still air: Gr about 4e7.
@@ -259,6 +316,124 @@ TEST_F(WebsQuestions, LowWindIsRaisedWithoutAskingWhenTheSettingSaysSo) {
   EXPECT_EQ(cells().Wind_speed_perpendicular, 0.2);
 }
 
+TEST_F(WebsQuestions, LowWindAnswerAndSettingDecideWhetherToAskAndRaise) {
+  // 2 m/s at 3°: v_perp = 0.10467 m/s, low but with Re far above 0.1.
+  const double low = 2.0 * std::sin(3.0 * 3.141592654 / 180.0);
+  struct Case {
+    int16_t setting, answer_before;
+    int reply;  // box answer when asked
+    bool asks;
+    int16_t answer_after;
+    double used;  // perpendicular speed the balance uses
+  };
+  const Case cases[] = {
+      {-1, 0, mb::kAnswerYes, true, 2, 0.2},
+      {-1, 0, mb::kAnswerNo, true, 1, low},
+      {-1, 1, 0, false, 1, low},
+      {-1, 2, 0, false, 2, 0.2},
+      {0, 0, 0, false, 0, 0.2},
+      {0, 1, 0, false, 1, low},
+      {1, 0, 0, false, 0, low},  // any other setting: neither asks nor raises
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "setting " << c.setting << ", answer " << c.answer_before
+                                    << ", reply " << c.reply);
+    host_->messages.clear();
+    if (c.asks) host_->answer(c.reply);
+    model::settings().wi_v_wi_merker = c.setting;
+    cells().Webs_min_wind_answer = c.answer_before;
+    in().Wind_speed = 2.0;
+    in().Wind_conductor_angle = 3.0;
+    const double current = current_at(80.0);
+    EXPECT_EQ(host_->messages.size(), c.asks ? 1u : 0u);
+    EXPECT_EQ(cells().Webs_min_wind_answer, c.answer_after);
+    EXPECT_NEAR(cells().Wind_speed_perpendicular, c.used, 1e-12);
+    // The same balance as a wind of that speed straight across the conductor.
+    cells().Webs_min_wind_answer = 1;
+    in().Wind_speed = c.used;
+    in().Wind_conductor_angle = 90.0;
+    EXPECT_NEAR(current_at(80.0), current, 1e-9);
+  }
+}
+
+TEST_F(WebsQuestions, MessageTextsInBothLanguages) {
+  struct Case {
+    int16_t language;
+    void (WebsQuestions::*set_up)();
+    int reply;
+    std::vector<std::string> texts;  // every box, in order
+  };
+  const Case cases[] = {
+      {2,
+       &WebsQuestions::low_wind_at_an_angle,
+       mb::kAnswerNo,
+       {"The 90°angle amount of the wind direction \r\n"
+        "relative to conductor direction \r\n"
+        "is at windspeed: 0.15 m/s\r\n"
+        "and angle wind/condutor : 045.0 °\r\n"
+        "less than 0,2 m/s!\r\n"
+        "(Wind90 = 0.11 )\r\n"
+        "\r\n"
+        "This value for the wind speed / air speed is because of \r\n"
+        "ground thermic influences and convection practically never appearing! \r\n"
+        "Would you prefer to go on calculating \r\n"
+        "with the more practically minimum wind speed of 0,2 m/s ?\r\n"}},
+      {1,
+       &WebsQuestions::low_wind_at_an_angle,
+       mb::kAnswerNo,
+       {"Der Betrag der im 90°-Winkel zum Leiterseil \r\n"
+        "angreifenden Luftgeschwindigkeit ist bei\r\n"
+        "Windgeschwindigkeit: 0.15 m/s\r\n"
+        "und Winkel Wind/Seil : 045.0 °\r\n"
+        "kleiner 0,2 m/s!\r\n"
+        "(Wind90 = 0.11 )\r\n"
+        "\r\n"
+        "Dieser Wert für die Luftgeschwindigkeit tritt in der Praxis \r\n"
+        "aufgrund von Bodenthermik u. freier Konvektion nicht auf! \r\n"
+        "Wollen Sie daher mit der praxisnäheren Mindestluftgeschwindigkeit 0,2 m/s\r\n"
+        "weiterrechnen ?\r\n"}},
+      {2,
+       &WebsQuestions::low_perpendicular_wind,
+       mb::kAnswerNo,
+       {"",
+        "Error in: Modul_Webs.S1_Rechnung_strom_webs\r\n"
+        "Reynoldszahl less than 0.1 !\r\n"
+        "Please check and correct the input data.\r\n"
+        "To get an defined state, the application will be closed now !\r\n"}},
+      {1,
+       &WebsQuestions::large_grashof_number,
+       mb::kAnswerNo,
+       {"Grashofzahl größer als 10000000 \r\n"
+        "Die Genauigkeit der Berechnung \r\n"
+        "ist bei den Eingabewerten für :\r\n"
+        "Windgeschwindigkeit: 0.0 m/s\r\n"
+        "Umgebungstemperatur: 35.0 °C\r\n"
+        "Leitertemperatur: 135 °C\r\n"
+        "nicht mehr gewährleistet.\r\n"
+        "Wollen Sie die Berechnung trotzdem weiterführen ? \r\n",
+        "Das Programm muß zur Erlangung eines\r\n"
+        "definierten Zustandes leider beendet werden!\r\n"}},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    model::language().UI_language = c.language;
+    (this->*c.set_up)();
+    host_->answer(c.reply);
+    try {
+      S1_Rechnung_strom_webs();
+    } catch (const ProgramEnded&) {
+    }
+    ASSERT_EQ(host_->messages.size(), c.texts.size());
+    for (std::size_t i = 0; i < c.texts.size(); ++i) {
+      if (c.texts[i].empty()) continue;  // shown, checked elsewhere
+      EXPECT_EQ(host_->messages[i].text, c.texts[i]) << "box " << i;
+      EXPECT_EQ(host_->messages[i].title, kAppTitle);
+    }
+    host_->messages.clear();
+    host_->answers.clear();
+  }
+}
+
 TEST_F(WebsQuestions, LargeGrashofNumberYesGoesOnAndAsksEveryTime) {
   large_grashof_number();
   EXPECT_TRUE(S1_Rechnung_strom_webs());
@@ -300,10 +475,19 @@ TEST_F(WebsCurrent, DivisionByZeroAppendsItsNoteAndLeavesNoStaleCurrent) {
   EXPECT_EQ(cells().Webs_failed, -1);
   EXPECT_EQ(cells().Webs_current, 0.0);
 
-  ASSERT_FALSE(host_->messages.empty());
-  const std::string& note = host_->messages[0].text;
-  EXPECT_EQ(note.rfind("earlier\r\nFunktionsaufruf unzulässig \r\n", 0), 0u);
-  EXPECT_TRUE(contains(note, "setzen Sie sich bitte mit dem Entwickler\r\n"));
+  // The note in German whatever the language, then the handler's own box.
+  ASSERT_EQ(host_->messages.size(), 2u);
+  EXPECT_EQ(host_->messages[0].text,
+            "earlier\r\n"
+            "Funktionsaufruf unzulässig \r\n"
+            "Evtl. liegt ein Eingabe-Zahlenwert ausserhalb des Zahlenbereiches\r\n"
+            " für welchen die Berechnung durchgeführt werden kann.\r\n"
+            "Bitte überprüfen u. korrigieren Sie ihre Eingabedaten\r\n"
+            "oder starten Sie das Programm bitte neu !\r\n"
+            "Tritt dieser Fehler häufig auf\r\n"
+            "setzen Sie sich bitte mit dem Entwickler\r\n"
+            "in Verbindung.\r\n");
+  EXPECT_EQ(host_->messages[0].style, mb::kOk);
   EXPECT_EQ(model::error_context().Err_module_name, "MODUL01");
   EXPECT_EQ(model::error_context().Err_procedure_name, "Modul_Webs.S1_Rechnung_strom_webs");
 

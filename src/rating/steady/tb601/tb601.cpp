@@ -538,6 +538,7 @@ void solve(bool current_direction) {
   }
   double best = 0.0;
   Point best_point;  // the evaluated point a tolerance rule accepted
+  Point last_high;   // a pass ends with the records of its upper point
   double resid = 9999.0;
   int16_t passes = 0;
 
@@ -547,6 +548,7 @@ void solve(bool current_direction) {
     if (!evaluate(low, current_direction) || !evaluate(mid, current_direction) ||
         !evaluate(high, current_direction))
       return;
+    last_high = high;
     const double r_low = low.residual, r_mid = mid.residual, r_high = high.residual;
     if (std::fabs(r_low) <= kTolerance) {
       best = low.x, resid = r_low, best_point = low;
@@ -590,6 +592,11 @@ void solve(bool current_direction) {
     }
     ++passes;
   } while (std::fabs(resid) > kTolerance && passes < 50);
+
+  // Leave the records as a pass that evaluates all three points would, so a
+  // failed solve and the factors kept for later display do not depend on
+  // which points were taken over from the pass before.
+  settle_at(last_high, current_direction);
 
   if (std::fabs(resid) <= kTolerance) {
     if (!settle_at(best_point, current_direction)) return;

@@ -21,13 +21,14 @@ constexpr Stage kStages[] = {{0.1, 100}, {1.0, 200}, {10.0, 400}};
 bool solve_temperature(const Method& m) {
   auto& in = model::input();
   auto& count = model::webs_kirn().Webs_Kirn_iteration_count;
-  // The text cannot change during the search; one conversion is enough.
-  const double wanted = to_double(in.Current_per_subconductor_text);
-
   *m.failed = 0;
   int16_t n = 0;
   double t_low = -50.0, t_mid = 225.0, t_high = 500.0;
   count = 0;
+
+  // The text cannot change during the search; one conversion is enough. A
+  // text that is no number leaves here with the count already at 0.
+  const double wanted = to_double(in.Current_per_subconductor_text);
 
   // A current left by an earlier call must not end the search before it starts.
   if (std::fabs(wanted - *m.current) <= 0.1) *m.current = wanted + 5.0;

@@ -10,7 +10,7 @@ namespace {
 constexpr Material kAl1{2703.0, 897.0, 3.8, 28.264, 4.03, 8.0};
 constexpr Material kAl3{2703.0, 897.0, 3.8, 32.84, 3.60, 8.0};
 constexpr Material kSt1a{7780.0, 481.0, 1.0, 191.6, 4.40, 0.0};
-constexpr Material kCuHard{8890.0, 385.0, 2.9, 17.77, 3.81, 6.0};
+constexpr Material kCuHard{8900.0, 385.0, 2.9, 17.77, 3.81, 6.0};
 constexpr Material kAlMgSi{2700.0, 897.0, 3.8, 33.3, 3.60, 8.0};
 constexpr Material kNone{0, 0, 0, 0, 0, 0};
 
@@ -102,9 +102,11 @@ const std::vector<SampleConductor>& sample_conductors() {
        0.810,
        kAl1,
        kSt1a},
-      {"242-AL3.dat", "242-AL3", "AlMgSi 240", "EN 50182", 2001, 12, 1,   1,
-       20.3,          0.0,       61,           2.25,       4,    0,  0.0, 0.1380,
-       590.0,         80.0,      0.7722,       kAl3,       kNone},
+      // Resistance as for 243-AL1 (0.1193) with AL3 wires; rated current
+      // estimated: 625 A of 243-AL1 times the root of the resistance ratio.
+      {"243-AL3.dat", "243-AL3", "AlMgSi 240", "EN 50182", 2001, 12, 1,   1,
+       20.3,          0.0,       61,           2.25,       4,    0,  0.0, 0.1386,
+       580.0,         80.0,      0.7722,       kAl3,       kNone},
       {"Cu_95.dat",
        "Cu 95",
        "19 x 2,50 Cu hartgezogen",
@@ -120,8 +122,8 @@ const std::vector<SampleConductor>& sample_conductors() {
        2,
        0,
        0.0,
-       0.1926,
-       425.0,
+       0.1937,  // computed as for 19-wire aluminium (the standard gives none)
+       380.0,
        70.0,
        0.7577,
        kCuHard,
@@ -162,8 +164,10 @@ conductor::Conductor_transfer_record sample_record(const SampleConductor& c) {
   r.Conductor_shape = static_cast<float>(c.shape);
   r.Conductor_diameter = static_cast<float>(c.diameter);
   r.Cond_remark =
-      "Beispielleiter zum Ausprobieren: Normwerte, Wechselstromwiderstände bei 50 Hz berechnet. "
-      "Sample conductor: standard data, AC resistances at 50 Hz computed.";
+      "Beispielleiter zum Ausprobieren: Norm- und Schätzwerte (siehe README), "
+      "Wechselstromwiderstände bei 50 Hz berechnet. "
+      "Sample conductor: standard data and estimates (see README), AC resistances at 50 Hz "
+      "computed.";
 
   double layer_area = 0.0;
   if (c.type == 3) {

@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <memory>
 
 #include "model/model.h"
@@ -556,7 +557,13 @@ void Apply_main_window_mode() {
   } else if (mode == 2) {
     f.setWindowState(Qt::WindowNoState);
     f.resize(twips_to_px(20490, f), twips_to_px(11520, f));
-    f.move(0, 0);
+    // A window coming out of maximised state still reports the top left
+    // corner, so move(0, 0) would be skipped and the window manager would put
+    // it back where it was before: always send the position.
+    if (QWindow* w = f.windowHandle(); w && f.isVisible())
+      w->setFramePosition(QPoint(0, 0));
+    else
+      f.move(0, 0);
     f.center_start_picture(f.frameGeometry().width(), f.frameGeometry().height());
   }
 }

@@ -298,6 +298,34 @@ TEST_F(ResultRun, RefusedInputShowsItsPageAndFocusesItsField) {
   EXPECT_EQ(model::checks().Last_result_point, (std::array<double, 2>{1.0, 2.0}));
 }
 
+// The conductor page opens (and runs its own page change) before the message;
+// the focus then lands on its box, and the electrical check's two refusals
+// both show, the focus on the last.
+TEST_F(ResultRun, ConductorDataRefusalsOpenTheConductorPage) {
+  enter_case(Method::kTB601, {f->Check5});
+  temperature_given("80");
+  f->Text7->clear();  // no knee-point temperature
+  open_result_page();
+  EXPECT_EQ(model::checks().Input_ok, 0);
+  EXPECT_EQ(f->SSTab1->currentIndex(), 1);
+  EXPECT_EQ(f->focusWidget(), f->Text7);
+  ASSERT_EQ(host_->messages.size(), 1u);
+  EXPECT_EQ(host_->messages[0].text.rfind("You havn't made an input for the knee-point", 0), 0u);
+
+  f->Text7->setText(QStringLiteral("100"));
+  model::input().GMR_entered = 2;  // no GMR choice
+  model::input().Resistance_mode = 2;
+  model::input().AC_RT_pairs[3].value = model::input().AC_RT_pairs[1].value;  // R2 = R1
+  host_->messages.clear();
+  open_result_page();
+  EXPECT_EQ(model::checks().Input_ok, 0);
+  EXPECT_EQ(f->SSTab1->currentIndex(), 1);
+  ASSERT_EQ(host_->messages.size(), 2u);
+  EXPECT_EQ(host_->messages[0].text.rfind("You have not made the choice", 0), 0u);
+  EXPECT_EQ(host_->messages[1].text.rfind("By selecting the calculation mode", 0), 0u);
+  EXPECT_EQ(f->focusWidget(), f->Command3);
+}
+
 TEST_F(ResultRun, EmptiedGivenTemperatureIsRefusedNotComputed) {
   enter_case(Method::kTB601, {f->Check2});
   temperature_given("80");

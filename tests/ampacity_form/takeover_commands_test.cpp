@@ -65,6 +65,8 @@ TEST_F(TakeOverCommands, Command4TakesTheSampleConductorOverOntoTheForm) {
   Command4_Click(&form_);
 
   EXPECT_TRUE(host_->messages.empty());
+  // Every caption found its label on the form; none fell through to the host.
+  for (const auto& call : host_->captions) ADD_FAILURE() << "no label " << call.control;
   EXPECT_EQ(model::input().Conductor_type, 2);
   EXPECT_EQ(text_of("Label12"), "243-AL1/39-ST1A");
   EXPECT_EQ(text_of("Bezeichnung5"), "282.54");
@@ -75,8 +77,8 @@ TEST_F(TakeOverCommands, Command4TakesTheSampleConductorOverOntoTheForm) {
   EXPECT_EQ(form_.Text41->text(), "8.82");
   EXPECT_EQ(model::input().GMR, 8.82F);
   EXPECT_EQ(model::input().GMR_text, "8.82");
-  for (const char* name :
-       {"Frame8", "Text7", "Label2_54", "Label1_40", "Text23", "Text40", "Bild1", "Label1_55"})
+  for (const char* name : {"Frame8", "Text7", "Label2_54", "Label1_40", "Text23", "Label2_55",
+                           "Label1_49", "Text40", "Label2_56", "Label1_50", "Bild1", "Label1_55"})
     EXPECT_TRUE(shown(name)) << name;
 }
 

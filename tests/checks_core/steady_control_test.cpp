@@ -199,6 +199,27 @@ TEST_F(SteadyControl, WebsAndKirnLeaveTheStartingPointAlone) {
   EXPECT_FALSE(page.visible.at("Label22"));
 }
 
+// No temperature up to 500 °C carries 20 kA: the search gives up after 400
+// steps and the row shows the give-up value, not " Error".
+TEST_F(SteadyControl, TemperatureSearchWithoutResultShows9999AndItsSteps) {
+  model::input() = test::valid_case(test::Method::kWebs);
+  model::input().Wind_conductor_angle = 90.0;
+  temperature_from_current("20000", 1);
+
+  Calculate_steady_temperature(page);
+
+  EXPECT_EQ(model::webs_kirn().Webs_result, 9999.0);
+  EXPECT_EQ(page.caption("Label23"), " 9999.0");
+  EXPECT_EQ(page.caption("Label73"), "400");
+
+  // A table run keeps the step display as it was.
+  model::start_cells().Table_run_active = -1;
+  page = {};
+  Calculate_steady_temperature(page);
+  EXPECT_EQ(page.caption("Label23"), " 9999.0");
+  EXPECT_EQ(page.caption("Label73"), "<unset>");
+}
+
 TEST_F(SteadyControl, HeadingOfTheTemperatureDirection) {
   struct Case {
     int16_t language;

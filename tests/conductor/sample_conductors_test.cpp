@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/convert.h"
 #include "conductor/conductor_import.h"
 #include "conductor/transfer_record.h"
 #include "model/input_data.h"
@@ -87,24 +88,79 @@ TEST(SampleConductors, EveryShippedFileReadsBackAndSuitsItsKindOfMethod) {
 TEST(SampleConductors, DerivedDataMatchThePublishedTables) {
   struct Published {
     const char* file;
+    const char* designation;
     float total_area;  // mm²
     float layer_area;
     float core_area;
   };
   const Published cases[] = {
-      {"243-AL1_39-ST1A.dat", 282.54F, 243.05F, 39.49F},
-      {"490-AL1_64-ST1A.dat", 553.83F, 490.28F, 63.55F},
-      {"242-AL3.dat", 242.54F, 242.54F, 0.0F},
-      {"Cu_95.dat", 93.27F, 93.27F, 0.0F},
-      {"Tube_100x8_AlMgSi.dat", 2312.21F, 2312.21F, 0.0F},
+      {"243-AL1_39-ST1A.dat", "243-AL1/39-ST1A", 282.54F, 243.05F, 39.49F},
+      {"490-AL1_64-ST1A.dat", "490-AL1/64-ST1A", 553.83F, 490.28F, 63.55F},
+      // 61 x 2.25 mm = 242.54 mm², which the designation rounds to 243
+      {"243-AL3.dat", "243-AL3", 242.54F, 242.54F, 0.0F},
+      {"Cu_95.dat", "Cu 95", 93.27F, 93.27F, 0.0F},
+      {"Tube_100x8_AlMgSi.dat", "Rohr 100 x 8", 2312.21F, 2312.21F, 0.0F},
   };
   for (const Published& p : cases) {
     const TransferReadResult read = read_transfer_record((kShipped / p.file).string());
     ASSERT_TRUE(read.record) << read.message;
+    EXPECT_EQ(trim(read.record->Cond_designation_1), p.designation) << p.file;
     EXPECT_EQ(read.record->Cond_cross_section, p.total_area) << p.file;
     EXPECT_EQ(read.record->Layer_cross_section, p.layer_area) << p.file;
     EXPECT_EQ(read.record->Core_cross_section, p.core_area) << p.file;
   }
+}
+
+// Construction, resistance and rated current as the conductor standards list
+// them (EN 50182 with its German tables, DIN 48201-1). Where a standard gives
+// no value the sample's own derivation is checked: the copper resistance from
+// hard-drawn copper (17.77 nOhm m) with the 19-wire stranding increment of
+// aluminium (93-AL1: 0.3081 Ohm/km over 28.264 / 93.27 = 1.0167):
+// 17.77 / 93.27 * 1.0167 = 0.1937 Ohm/km.
+TEST(SampleConductors, ConstructionResistanceAndCurrentAreTheStandardOnes) {
+  struct Standard {
+    const char* file;
+    int layer_wires;
+    float layer_wire_diameter;  // mm
+    int layers;
+    int core_wires;
+    float core_wire_diameter;  // mm
+    float diameter;            // mm
+    float dc_resistance;       // Ohm/km at 20 °C
+    float rated_current;       // A
+    float max_temperature;     // °C
+  };
+  const Standard cases[] = {
+      {"243-AL1_39-ST1A.dat", 26, 3.45F, 2, 7, 2.68F, 21.8F, 0.1188F, 645.0F, 80.0F},
+      {"490-AL1_64-ST1A.dat", 54, 3.40F, 3, 7, 3.40F, 30.6F, 0.0590F, 960.0F, 80.0F},
+      // 243-AL1 (same stranding) has 0.1193 Ohm/km; AL3 wires 32.84 nOhm m:
+      // 0.1193 * 32.84 / 28.264 = 0.1386 Ohm/km.
+      {"243-AL3.dat", 61, 2.25F, 4, 0, 0.0F, 20.3F, 0.1386F, 580.0F, 80.0F},
+      {"Cu_95.dat", 19, 2.50F, 2, 0, 0.0F, 12.5F, 0.1937F, 380.0F, 70.0F},
+  };
+  for (const Standard& s : cases) {
+    SCOPED_TRACE(s.file);
+    const TransferReadResult read = read_transfer_record((kShipped / s.file).string());
+    ASSERT_TRUE(read.record) << read.message;
+    const Conductor_transfer_record& r = *read.record;
+    EXPECT_EQ(r.Layer_wire_count, s.layer_wires);
+    EXPECT_EQ(r.Layer_wire_diameter, s.layer_wire_diameter);
+    EXPECT_EQ(r.Layer_count, s.layers);
+    EXPECT_EQ(r.Core_wire_count, s.core_wires);
+    EXPECT_EQ(r.Core_wire_diameter, s.core_wire_diameter);
+    EXPECT_EQ(r.Conductor_diameter, s.diameter);
+    EXPECT_EQ(r.DC_resistance_20C, s.dc_resistance);
+    EXPECT_EQ(r.Cond_rated_current, s.rated_current);
+    EXPECT_EQ(r.Cond_max_temperature, s.max_temperature);
+  }
+  // The tube: 100 mm outside, 8 mm wall, E-AlMgSi0,5 (33.3 nOhm m):
+  // 33.3 / (pi / 4 * (100² - 84²)) = 33.3 / 2312.21 = 0.01440 Ohm/km.
+  const TransferReadResult tube =
+      read_transfer_record((kShipped / "Tube_100x8_AlMgSi.dat").string());
+  ASSERT_TRUE(tube.record) << tube.message;
+  EXPECT_EQ(tube.record->Conductor_diameter, 100.0F);
+  EXPECT_EQ(tube.record->Tube_wall_thickness, 8.0F);
+  EXPECT_EQ(tube.record->DC_resistance_20C, 0.01440F);
 }
 
 TEST(TransferWriter, WritesWhatTheReaderReads) {

@@ -5,6 +5,7 @@
 
 #include "shell/form_main.h"
 #include "shell/frm_info_kelo.h"
+#include "shell/twips.h"
 #include "shell_fixture.h"
 
 namespace kelo::test {
@@ -138,6 +139,38 @@ TEST_F(MainWindowTest, CalculationItemsSetTheCallerModeAndOpenTheirWindows) {
   EXPECT_EQ(opened, (std::vector<std::string>{"input", "excel 2", "short-circuit"}));
 }
 
+TEST_F(MainWindowTest, EachItemOpensOnlyItsOwnWindow) {
+  std::vector<std::string> opened;
+  auto& hooks = shell::window_hooks();
+  hooks.open_input_form = [&] { opened.push_back("input"); };
+  hooks.open_excel_dialog = [&](int mode) { opened.push_back("excel " + std::to_string(mode)); };
+  hooks.open_short_circuit_form = [&] { opened.push_back("short-circuit"); };
+  hooks.open_measurement_window = [&] { opened.push_back("measurement"); };
+  model::settings().Measurement_menu_switch = 2;  // as start-up sets it
+  shell::FormMain& w = f();
+  const std::pair<QAction*, const char*> cases[] = {
+      {w.m_Strom_Temp_stat_u_transient, "input"},
+      {w.m_St_Temp_Excel, "excel 1"},
+      {w.m_transient_Temp_Excel, "excel 2"},
+      {w.mkurzschlussfestigkeit, "short-circuit"},
+      {w.mMesswertaufnahme, "measurement"},
+      // Settings items open nothing.
+      {w.mDruckvorschau_ein, ""},
+      {w.mDruckvorschau_aus, ""},
+      {w.mstart_startfenster, ""},
+      {w.mstartMesswertaufnahme, ""},
+      {w.m_printer_german, ""},
+  };
+  for (const auto& [item, window] : cases) {
+    opened.clear();
+    item->trigger();
+    const std::vector<std::string> expected =
+        *window ? std::vector<std::string>{window} : std::vector<std::string>{};
+    EXPECT_EQ(opened, expected) << item->objectName().toStdString();
+  }
+  EXPECT_TRUE(w.mMesswertaufnahme->isVisible());
+}
+
 TEST_F(MainWindowTest, FullScreenItemsStoreTheModeAndSizeTheWindow) {
   f().show();
   f().MVollbildaus->trigger();
@@ -148,6 +181,21 @@ TEST_F(MainWindowTest, FullScreenItemsStoreTheModeAndSizeTheWindow) {
   EXPECT_EQ(ini("Tumi", "Vollbildmodus"), "1");
   EXPECT_TRUE(f().isMaximized());
   EXPECT_TRUE(f().MVollbildein->isChecked());
+}
+
+TEST_F(MainWindowTest, WindowModeAfterFullScreenPutsTheWindowTopLeft) {
+  model::settings().Vollbildmodus = 2;
+  f().show();
+  f().move(120, 80);
+  f().MVollbildein->trigger();
+  ASSERT_TRUE(f().isMaximized());
+  f().MVollbildaus->trigger();
+  EXPECT_FALSE(f().isMaximized());
+  QCoreApplication::processEvents();
+  // Window mode always puts the window at the top left in its design size,
+  // not back where it stood before it was maximised.
+  EXPECT_EQ(f().frameGeometry().topLeft(), QPoint(0, 0));
+  EXPECT_EQ(f().size(), QSize(shell::twips_to_px(20490, f()), shell::twips_to_px(11520, f())));
 }
 
 TEST_F(MainWindowTest, ChangingTheWindowStateRecordsTheMode) {

@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -17,9 +18,13 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <array>
 #include <initializer_list>
 
 #include "ampacity_form/boxes_binding.h"
@@ -103,6 +108,32 @@ void add_row(QGridLayout* grid, std::initializer_list<QWidget*> widgets) {
   }
 }
 
+// Labels that together read as one unit ("n", "W", "m"), side by side.
+QWidget* unit_group(QWidget* parent, std::initializer_list<QWidget*> parts) {
+  auto* group = new QWidget(parent);
+  auto* row = new QHBoxLayout(group);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  for (QWidget* w : parts) row->addWidget(w);
+  row->addStretch();
+  return group;
+}
+
+// A page of the tab control that asks for the room its content needs (a plain
+// scroll area asks for a fixed small size) and scrolls when it gets less.
+class PageScroll : public QScrollArea {
+ public:
+  explicit PageScroll(QWidget* parent) : QScrollArea(parent) {
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+  }
+  QSize sizeHint() const override {
+    if (widget() == nullptr) return QScrollArea::sizeHint();
+    const int frame = 2 * frameWidth();
+    return widget()->sizeHint() + QSize(frame, frame);
+  }
+};
+
 QGroupBox* make_frame(QWidget* parent, const char* name, QGridLayout** grid) {
   auto* f = make<QGroupBox>(parent, QLatin1String(name));
   *grid = new QGridLayout(f);
@@ -126,21 +157,46 @@ Form1::Form1(QWidget* parent) : QDialog(parent) {
   const char* tab_titles[] = {"Berechnungsverfahren u. Eingabedaten", "Leiterdaten",
                               "Ergebnis statischer Zustand",
                               "Eingabe Zustandsänderungen u. Ergebnisse transiente Zustände"};
+  // Each page scrolls, so that no control is out of reach on a small screen.
   QWidget* pages[4];
+  PageScroll* scrolls[4];
   for (int i = 0; i < 4; ++i) {
-    pages[i] = make<QWidget>(SSTab1, QLatin1String(page_names[i]));
-    SSTab1->addTab(pages[i], QString::fromUtf8(tab_titles[i]));
+    scrolls[i] = new PageScroll(SSTab1);
+    scrolls[i]->setObjectName(QStringLiteral("SSTab1_scroll%1").arg(i));
+    pages[i] = make<QWidget>(scrolls[i], QLatin1String(page_names[i]));
+    SSTab1->addTab(scrolls[i], QString::fromUtf8(tab_titles[i]));
   }
   build_page0(pages[0]);
   build_page1(pages[1]);
   build_page2(pages[2]);
   build_page3(pages[3]);
+  for (int i = 0; i < 4; ++i) scrolls[i]->setWidget(pages[i]);
+  // The Enter chain moves the focus by code: bring the box into view.
+  connect(qApp, &QApplication::focusChanged, this, [scrolls = std::to_array(scrolls)](
+                                                       QWidget*, QWidget* now) {
+    if (now == nullptr) return;
+    for (PageScroll* scroll : scrolls) {
+      if (scroll->widget() != nullptr && scroll->widget()->isAncestorOf(now)) {
+        scroll->ensureWidgetVisible(now);
+      }
+    }
+  });
 
   form::bind_input_boxes(this);
   form::bind_result_boxes(this);
   Rahmen3->installEventFilter(this);
   Rahmen3->setMouseTracking(true);
   connect_handlers();
+  resize(natural_size());
+}
+
+QSize Form1::natural_size() {
+  // The pages' room changes with their captions and shown groups; the layouts
+  // keep the last answer until told.
+  SSTab1->updateGeometry();
+  QSize size = sizeHint();
+  if (const QScreen* s = screen()) size = size.boundedTo(s->availableGeometry().size());
+  return size;
 }
 
 Form1::~Form1() {
@@ -223,6 +279,12 @@ void Form1::build_page0(QWidget* page) {
               element_label(Label1, "Label1", 26, Rahmen1, QStringLiteral(" .")), Text29});
   add_row(g, {element_label(Label1, "Label1", 27, Rahmen1), Text28,
               element_label(Label1, "Label1", 28, Rahmen1, QStringLiteral(" :")), Text15});
+  // Two digits each: narrow boxes, the spare room to the right.
+  for (QLineEdit* box : {Text30, Text29, Text28, Text15}) {
+    box->setMaximumWidth(6 * box->fontMetrics().averageCharWidth());
+  }
+  g->setColumnStretch(4, 1);
+  g->setRowStretch(g->rowCount(), 1);
   layout->addWidget(Rahmen1, 3, 0);
 
   Rahmen3 = make_frame(page, "Rahmen3", &g);
@@ -239,6 +301,7 @@ void Form1::build_page0(QWidget* page) {
   Command8 = make<QPushButton>(Rahmen3, QStringLiteral("Command8"));
   Text31 = make<QLineEdit>(Rahmen3, QStringLiteral("Text31"));
   Combo3 = make<QComboBox>(Rahmen3, QStringLiteral("Combo3"));
+  Combo3->setSizeAdjustPolicy(QComboBox::AdjustToContents);  // the entries differ by language
   add_row(g,
           {Option1, Text16, element_label(Label1, "Label1", 36, Rahmen3, QStringLiteral("° C"))});
   add_row(g, {Option2, Text18, element_label(Label1, "Label1", 38, Rahmen3, QStringLiteral("A"))});
@@ -303,13 +366,20 @@ void Form1::build_page1(QWidget* page) {
   Bezeichnung15 = make_label(p, "Bezeichnung15");
   Label17 = make_label(p, "Label17");
   Bezeichnung17 = make_label(p, "Bezeichnung17");
-  add_row(ident, {element_label(Label2, "Label2", 0, p), Label12});
-  add_row(ident, {element_label(Label2, "Label2", 1, p), Label13});
+  // Long texts span the value and unit columns, so that units stay beside
+  // their values.
+  auto add_wide_row = [ident](QWidget* caption, QWidget* value) {
+    const int row = ident->rowCount();
+    ident->addWidget(caption, row, 0);
+    ident->addWidget(value, row, 1, 1, 6);
+  };
+  add_wide_row(element_label(Label2, "Label2", 0, p), Label12);
+  add_wide_row(element_label(Label2, "Label2", 1, p), Label13);
   add_row(ident, {element_label(Label2, "Label2", 2, p), Bezeichnung54,
                   element_label(Label2, "Label2", 3, p), Label15,
                   element_label(Label2, "Label2", 4, p), Bezeichnung4});
-  add_row(ident, {element_label(Label2, "Label2", 79, p), Label3});
-  add_row(ident, {element_label(Label2, "Label2", 80, p), Label45});
+  add_wide_row(element_label(Label2, "Label2", 79, p), Label3);
+  add_wide_row(element_label(Label2, "Label2", 80, p), Label45);
   add_row(ident, {element_label(Label2, "Label2", 5, p), Bezeichnung5,
                   element_label(Label2, "Label2", 6, p, QStringLiteral("qmm"))});
   add_row(ident, {element_label(Label2, "Label2", 7, p), Bezeichnung6,
@@ -320,7 +390,10 @@ void Form1::build_page1(QWidget* page) {
                   element_label(Label2, "Label2", 51, p, QStringLiteral("A"))});
   add_row(ident, {element_label(Label2, "Label2", 52, p), Label17,
                   element_label(Label2, "Label2", 53, p, QStringLiteral("°C"))});
-  add_row(ident, {element_label(Bezeichnung21, "Bezeichnung21", 13, p), Bezeichnung17});
+  add_wide_row(element_label(Bezeichnung21, "Bezeichnung21", 13, p), Bezeichnung17);
+  Bezeichnung17->setWordWrap(true);  // a long remark must not widen the form
+  Text41->setMaximumWidth(12 * Text41->fontMetrics().averageCharWidth());
+  ident->setColumnStretch(6, 1);
 
   // Resistance model and AC resistances.
   Frame6 = make_frame(p, "Frame6", &g);
@@ -329,8 +402,9 @@ void Form1::build_page1(QWidget* page) {
   Option10 = make<QRadioButton>(Frame6, QStringLiteral("Option10"));
   Label46 = make_label(Frame6, "Label46");
   add_row(g, {Option11, Bezeichnung14,
-              element_label(Label2, "Label2", 74, Frame6, QStringLiteral("Ohm/km")),
-              element_label(Label2, "Label2", 75, Frame6)});
+              element_label(Label2, "Label2", 74, Frame6, QStringLiteral("Ohm/km"))});
+  // The note after the unit spans the columns of the rows below.
+  g->addWidget(element_label(Label2, "Label2", 75, Frame6), g->rowCount() - 1, 3, 1, 4);
   add_row(g,
           {Option10, Label46, element_label(Label2, "Label2", 81, Frame6, QStringLiteral("Hz"))});
   struct AcRow {
@@ -358,6 +432,7 @@ void Form1::build_page1(QWidget* page) {
              element_label(Label2, "Label2", r.at, Frame6), *r.temperature,
              element_label(Label1, "Label1", r.temperature_unit, Frame6, QStringLiteral("° C"))});
   }
+  g->setColumnStretch(6, 1);  // spare room to the right, not between value and unit
   panel->addWidget(Frame6, 1, 0, 1, 2);
 
   // Layers (left) and core (right).
@@ -385,8 +460,9 @@ void Form1::build_page1(QWidget* page) {
   add_row(layers, {l2(18), Label68[0], l2(19, QStringLiteral("kg / m^3"))});
   add_row(layers, {l2(20), Label68[1], l2(21, QStringLiteral("J / kg*K"))});
   add_row(layers, {l2(22), Label68[2], l2(23, QStringLiteral("10^-4 / K"))});
-  add_row(layers, {l2(24), Label68[7], l2(25, QStringLiteral("n")), l2(26, QStringLiteral("W")),
-                   l2(27, QStringLiteral("m"))});
+  add_row(layers, {l2(24), Label68[7],
+                   unit_group(p, {l2(25, QStringLiteral("n")), l2(26, QStringLiteral("W")),
+                                  l2(27, QStringLiteral("m"))})});
   add_row(layers, {l2(28), Label68[8], l2(29, QStringLiteral("10^-3 / K"))});
   add_row(layers, {l2(9), Label68[6], l2(77, QStringLiteral("10^-7 / K^2"))});
   add_row(core, {l2(30)});
@@ -397,8 +473,9 @@ void Form1::build_page1(QWidget* page) {
   add_row(core, {l2(38), Label68[3], l2(39, QStringLiteral("kg / m^3"))});
   add_row(core, {l2(40), Label68[4], l2(41, QStringLiteral("J / kg*K"))});
   add_row(core, {l2(42), Label68[5], l2(43, QStringLiteral("10^-4 / K"))});
-  add_row(core, {l2(44), Label68[9], l2(45, QStringLiteral("n")), l2(46, QStringLiteral("W")),
-                 l2(47, QStringLiteral("m"))});
+  add_row(core, {l2(44), Label68[9],
+                 unit_group(p, {l2(45, QStringLiteral("n")), l2(46, QStringLiteral("W")),
+                                l2(47, QStringLiteral("m"))})});
   add_row(core, {l2(48), Label68[10], l2(49, QStringLiteral("10^-3 / K"))});
   add_row(core, {l2(76), Label68[11], l2(78, QStringLiteral("10^-7 / K^2"))});
   for (int i : {8, 9}) {
@@ -705,9 +782,26 @@ void Form1::set_option(QRadioButton* option, bool on) {
 
 void Form1::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  // No button stands in for Enter (see keyPressEvent).
+  for (QPushButton* button : findChildren<QPushButton*>()) button->setDefault(false);
   if (!activated_once_) {
     activated_once_ = true;
     Form_Activate();
+    // Only now, with the captions in place, do the pages know their room.
+    if ((windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) == 0) {
+      const QSize want = size().expandedTo(natural_size());
+      if (want != size()) {
+        resize(want);
+        if (const QScreen* s = screen()) {
+          const QRect avail = s->availableGeometry();
+          const QRect frame = frameGeometry();
+          move(std::clamp(frame.left(), avail.left(),
+                          std::max(avail.left(), avail.right() - frame.width() + 1)),
+               std::clamp(frame.top(), avail.top(),
+                          std::max(avail.top(), avail.bottom() - frame.height() + 1)));
+        }
+      }
+    }
   }
 }
 
@@ -716,6 +810,21 @@ void Form1::closeEvent(QCloseEvent* event) {
     Form_Unload();
   }
   event->accept();
+}
+
+void Form1::keyPressEvent(QKeyEvent* event) {
+  // Enter that no control took moves nothing and presses no button (a focused
+  // button takes Enter itself), and Escape does not close the form: either
+  // would run a command or throw the case away behind the user's back.
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+      event->accept();
+      return;
+    default:
+      QDialog::keyPressEvent(event);
+  }
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {

@@ -331,8 +331,12 @@ class Form1 : public QDialog {
   // no button selected.
   static void set_option(QRadioButton* option, bool on);
 
+  // The window size at which no page needs to scroll, within the screen.
+  QSize natural_size();
+
  protected:
   void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ampacity_form/colours.h"
 #include "ampacity_form/form1.h"
@@ -75,8 +76,20 @@ void apply_window_layout(Form1& f) {
     place_tab_control(f, top);
   } else if (mode == 2) {
     f.setWindowState(f.windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
-    if (QWidget* main = main_window()) f.setGeometry(main->geometry());
     place_tab_control(f, 75);
+    if (QWidget* main = main_window()) {
+      // The main window's place and size, grown to what the pages need as far
+      // as the screen allows (the pages scroll beyond that).
+      QRect r = main->geometry();
+      r.setSize(r.size().expandedTo(f.natural_size()));
+      if (const QScreen* screen = main->screen()) {
+        const QRect avail = screen->availableGeometry();
+        r.setSize(r.size().boundedTo(avail.size()));
+        r.moveLeft(std::clamp(r.left(), avail.left(), avail.right() - r.width() + 1));
+        r.moveTop(std::clamp(r.top(), avail.top(), avail.bottom() - r.height() + 1));
+      }
+      f.setGeometry(r);
+    }
   }
 }
 

@@ -29,6 +29,7 @@ struct Mode {
   const char* heading_en;
   const char* filter;
   const char* suffix;
+  const char* file_name;  // preset at every choice; nullptr keeps the last choice
 };
 
 // The mode's path cell and texts, or nullptr for a mode other than 1 to 4.
@@ -41,7 +42,7 @@ const Mode* mode_of(int16_t mode) {
               "Select name and path of the conductor database (Lumbase)",
               "Name and path of the conductor database is defined as follows :",
               // Programs have no common extension here: all files come first.
-              "all files (*);;Programs (*.exe)", ""};
+              "all files (*);;Programs (*.exe)", "", ""};
   modes[1] = {&s.Calc_data_db_path,
               "Tumi",
               "Berechnungsdaten",
@@ -50,7 +51,8 @@ const Mode* mode_of(int16_t mode) {
               "Select name and path of the calculation database",
               "Name and path of the calculation database is defined as follows :",
               "Access-database (*.mdb);;all files (*)",
-              "mdb"};
+              "mdb",
+              nullptr};
   modes[2] = {&s.Quick_access_db_path,
               "Tumi",
               "worstcasedatenTumiV81",
@@ -59,7 +61,8 @@ const Mode* mode_of(int16_t mode) {
               "Select path of the Quick-Access-Table",
               "Name and path of the Quick-Access-Table is defined as follows :",
               "Access-database (*.mdb)",
-              "mdb"};
+              "mdb",
+              "*.mdb"};
   modes[3] = {&s.Standard_case_db_file,
               "Tumi",
               "Standardfalldaten",
@@ -68,7 +71,8 @@ const Mode* mode_of(int16_t mode) {
               "Select name and path of the Standard-Case-Table",
               "Name and path of the Standard-Case-Table is defined as follows :",
               "Access-database (*.mdb)",
-              "mdb"};
+              "mdb",
+              "*.mdb"};
   if (mode < 1 || mode > 4) return nullptr;
   return &modes[mode - 1];
 }
@@ -158,8 +162,11 @@ void FrmSelectPath::Befehl3_Click() {
     choice.folder = initial_folder(remembered);
     choice.filter = m->filter;
     choice.default_suffix = m->suffix;
+    if (m->file_name) file_name_ = m->file_name;
+    choice.file_name = file_name_;
     const auto chosen = choose_save_file(choice);
     if (!chosen) return;  // cancelled: nothing stored
+    file_name_ = *chosen;
     *m->path = *chosen;
     write_ini(m->section, m->key, *chosen);
     Bezeichnung2->setText(QString::fromStdString(*chosen + " "));

@@ -31,6 +31,10 @@ class FrmSelectPath : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+
+ private:
+  // The file name the file dialog keeps between choices in this dialog.
+  std::string file_name_;
 };
 
 }  // namespace kelo::shell

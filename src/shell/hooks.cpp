@@ -47,6 +47,7 @@ std::optional<std::string> choose_save_file(const FileChoice& choice) {
   dialog.setNameFilter(QString::fromStdString(choice.filter));
   if (!choice.default_suffix.empty())
     dialog.setDefaultSuffix(QString::fromStdString(choice.default_suffix));
+  if (!choice.file_name.empty()) dialog.selectFile(QString::fromStdString(choice.file_name));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return dialog.selectedFiles().front().toStdString();
 }

@@ -36,6 +36,7 @@ struct FileChoice {
   std::string folder;
   std::string filter;          // "Programs (*.exe);;all files (*)"
   std::string default_suffix;  // without the dot; empty for none
+  std::string file_name;       // name the dialog starts with; empty for none
 };
 std::optional<std::string> choose_save_file(const FileChoice& choice);
 void set_file_chooser(std::function<std::optional<std::string>(const FileChoice&)> chooser);

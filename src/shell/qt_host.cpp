@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QString>
+#include <cstdio>
 #include <cstdlib>
 
 namespace kelo::shell {
@@ -85,7 +86,13 @@ void QtHost::close_workbook() {
 
 // Callers that must save the workbook close it themselves before ending;
 // an end ordered by the error handler ends without saving.
-void QtHost::end_program() { std::exit(0); }
+void QtHost::end_program() {
+  // Stop at once. Static destructors would delete the loaded windows after
+  // Qt's own statics are gone and crash on the way out; the settings are
+  // already on disk, each write being synced when made.
+  std::fflush(nullptr);
+  std::_Exit(0);
+}
 
 QtHost& qt_host() {
   static QtHost h;

@@ -99,13 +99,23 @@ TEST_F(BoundForm, RefusedEntriesEmptyTheBoxWhereTheRuleSays) {
   EXPECT_EQ(box("Text11")->text(), "");
   EXPECT_DOUBLE_EQ(model::input().Wind_speed, 0.0);
 
-  // An oversized number is refused once and emptied; emptying is silent.
+  // An oversized number is refused once, like a text that is no number: the
+  // box keeps it (so one deleted digit makes it valid), its cells are empty.
   host_->messages.clear();
-  box("Text41")->setText(QString::fromStdString("1" + std::string(40, '0')));
-  EXPECT_EQ(box("Text41")->text(), "");
+  const QString huge = QString::fromStdString("1" + std::string(40, '0'));
+  box("Text41")->setText(huge);
+  EXPECT_EQ(box("Text41")->text(), huge);
+  EXPECT_EQ(model::input().GMR_text, "");
   EXPECT_EQ(model::input().GMR, 0.0F);
   ASSERT_EQ(host_->messages.size(), 1u);
   EXPECT_EQ(host_->messages[0].title, "Incorrect input data");
+
+  // Where the rule empties the box after any refusal, an oversized number
+  // goes too, and emptying is silent.
+  host_->messages.clear();
+  box("Text11")->setText(huge);
+  EXPECT_EQ(box("Text11")->text(), "");
+  EXPECT_EQ(host_->messages.size(), 1u);
 
   // A text that is no number stays in the box, its cell is empty.
   box("Text45")->setText(QStringLiteral("abc"));

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -701,6 +703,28 @@ TEST_F(Form1Test, NewCalculationAsksFirst) {
   f->mneu_Click();
   EXPECT_TRUE(f->Text4->text().isEmpty());
   EXPECT_EQ(f->SSTab1->currentIndex(), 0);
+}
+
+TEST_F(Form1Test, EnterAndEscapeNeitherPressAButtonNorCloseTheForm) {
+  // Count every button press instead of running the commands.
+  int pressed = 0;
+  for (QPushButton* button : f->findChildren<QPushButton*>()) {
+    QObject::disconnect(button, &QPushButton::clicked, nullptr, nullptr);
+    QObject::connect(button, &QPushButton::clicked, [&pressed] { ++pressed; });
+  }
+  f->show();
+  test::process_events();
+  f->Check2->setFocus();
+  for (int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(f->Check2, &press);
+    test::process_events();
+  }
+  EXPECT_EQ(pressed, 0);
+  EXPECT_TRUE(f->isVisible());
+  EXPECT_TRUE(form1_loaded());
+  EXPECT_EQ(f->Check2->isChecked(), false);
+  f->hide();
 }
 
 TEST_F(Form1Test, BackResetsAndUnloads) {

@@ -68,7 +68,8 @@ const std::map<std::string, Cell>& cells() {
 constexpr double kKept = 77.0;  // preset value: expected when the value is not touched
 constexpr char kNoMessage[] = "";
 constexpr char kNaN[] = "Incorrect input data";  // title of the "not a number" message
-const std::string kHuge = "1" + std::string(40, '0');
+const std::string kHuge = "1" + std::string(40, '0');         // beyond single precision
+const std::string kHugeDouble = "1" + std::string(400, '0');  // beyond double precision
 
 struct Case {
   const char* box;
@@ -82,7 +83,8 @@ struct Case {
 
 // Every numeric box with a valid, empty, lone-minus and non-numeric text, the
 // range boxes below and above their range, and the single-precision and
-// whole-number boxes with a number that does not fit them.
+// whole-number boxes with a number that does not fit them (refused like a text
+// that is no number: the box is emptied only where that rule empties it).
 const std::vector<Case>& cases() {
   static const std::vector<Case> c{
       {"Text3", "12.5", "12.5", 12.5, kNoMessage, false, false},
@@ -92,7 +94,7 @@ const std::vector<Case>& cases() {
       {"Text3", "-", "", 0, kNaN, false, true},
       {"Text3", "abc", "", 0, kNaN, false, true},
       {"Text3", "4500.5", "", 0, "Incorrect input", false, true},
-      {"Text3", kHuge, "", 0, kNaN, true, true},
+      {"Text3", kHuge, "", 0, kNaN, false, true},  // refused like "abc"
 
       {"Text27", "12.5", "12.5", 12.5, kNoMessage, false, false},
       {"Text27", "360", "360", 360, kNoMessage, false, false},
@@ -107,7 +109,7 @@ const std::vector<Case>& cases() {
       {"Text25", "", "", 0, kNoMessage, false, false},
       {"Text25", "-", "-", 0, kNoMessage, false, true},
       {"Text25", "abc", "", 0, kNaN, false, true},
-      {"Text25", kHuge, "", 0, kNaN, true, true},
+      {"Text25", kHuge, "", 0, kNaN, false, true},
 
       {"Text24", "12.5", "12.5", 12.5, kNoMessage, false, false},
       {"Text24", "", "", 0, kNoMessage, false, false},
@@ -124,17 +126,17 @@ const std::vector<Case>& cases() {
       {"Text30", "", "", 0, kNoMessage, false, false},
       {"Text30", "-", "", kKept, kNaN, false, true},
       {"Text30", "ab", "", kKept, kNaN, false, true},
-      {"Text30", "40000", "", kKept, kNaN, true, true},  // beyond 16 bits, set by code
+      {"Text30", "40000", "", kKept, kNaN, false, true},  // beyond 16 bits, set by code
       {"Text29", "12", "12", 12, kNoMessage, false, false},
       {"Text29", "", "", 0, kNoMessage, false, false},
       {"Text29", "-", "", kKept, kNaN, false, true},
       {"Text29", "ab", "", kKept, kNaN, false, true},
-      {"Text29", "40000", "", kKept, kNaN, true, true},
+      {"Text29", "40000", "", kKept, kNaN, false, true},
       {"Text28", "23", "23", 23, kNoMessage, false, false},
       {"Text28", "", "", 0, kNoMessage, false, false},
       {"Text28", "-", "", kKept, kNaN, false, true},
       {"Text28", "ab", "", kKept, kNaN, false, true},
-      {"Text28", kHuge, "", kKept, kNaN, true, true},
+      {"Text28", kHuge, "", kKept, kNaN, false, true},
       {"Text15", "59", "59", 59, kNoMessage, false, false},
       {"Text15", "", "", 0, kNoMessage, false, false},
       {"Text15", "-", "", kKept, kNaN, false, true},
@@ -178,6 +180,7 @@ const std::vector<Case>& cases() {
       {"Text14", "abc", "", 0, kNaN, false, true},
       {"Text14", "-10", "", 0, "Incorrect input", true, true},  // no radiation below 0
       {"Text14", "1370.5", "", 0, "Incorrect input", true, true},
+      {"Text14", kHugeDouble, "", 0, kNaN, false, true},
 
       {"Text43", "0.5", "0.5", 0.5, kNoMessage, false, false},
       {"Text43", "", "", 0, kNoMessage, false, false},
@@ -200,13 +203,13 @@ const std::vector<Case>& cases() {
       {"Text2", "", "", 0, kNoMessage, false, false},
       {"Text2", "-", "", kKept, kNaN, false, true},
       {"Text2", "abc", "", kKept, kNaN, false, true},
-      {"Text2", kHuge, "", kKept, kNaN, true, true},
+      {"Text2", kHuge, "", kKept, kNaN, false, true},
       {"Text31", "0.9", "0.9", static_cast<double>(0.9F), kNoMessage, false, false},
       {"Text31", "", "", 0, kNoMessage, false, false},
       {"Text31", "-", "", kKept, kNaN, false, true},
       {"Text31", "abc", "", kKept, kNaN, false, true},
       {"Text31", "-0.2", "", 0, "Input incorrect !", true, true},  // no absorptivity below 0
-      {"Text31", kHuge, "", kKept, kNaN, true, true},
+      {"Text31", kHuge, "", kKept, kNaN, false, true},
 
       {"Text16", "-50", "-50", -50, kNoMessage, false, false},
       {"Text16", "500", "500", 500, kNoMessage, false, false},
@@ -215,27 +218,28 @@ const std::vector<Case>& cases() {
       {"Text16", "abc", "", 0, kNaN, false, true},
       {"Text16", "-50.1", "", 0, "Incorrect Input", true, true},
       {"Text16", "500.1", "", 0, "Incorrect Input", true, true},
+      {"Text16", kHugeDouble, "", 0, kNaN, false, true},
 
       {"Text41", "12.5", "12.5", 12.5, kNoMessage, false, false},
       {"Text41", "", "", 0, kNoMessage, false, false},
       {"Text41", "-", "", 0, kNaN, false, true},
       {"Text41", "abc", "", 0, kNaN, false, true},
-      {"Text41", kHuge, "", 0, kNaN, true, true},
+      {"Text41", kHuge, "", 0, kNaN, false, true},
       {"Text23", "0.7", "0.7", static_cast<double>(0.7F), kNoMessage, false, false},
       {"Text23", "", "", 0, kNoMessage, false, false},
       {"Text23", "-", "", 0, kNaN, false, true},
       {"Text23", "abc", "", 0, kNaN, false, true},
-      {"Text23", kHuge, "", 0, kNaN, true, true},
+      {"Text23", kHuge, "", 0, kNaN, false, true},
       {"Text7", "120", "120", 120, kNoMessage, false, false},
       {"Text7", "", "", 0, kNoMessage, false, false},
       {"Text7", "-", "", 0, kNaN, false, true},
       {"Text7", "abc", "", 0, kNaN, false, true},
-      {"Text7", kHuge, "", 0, kNaN, true, true},
+      {"Text7", kHuge, "", 0, kNaN, false, true},
       {"Text40", "1.5", "1.5", 1.5, kNoMessage, false, false},
       {"Text40", "", "", 0, kNoMessage, false, false},
       {"Text40", "-", "", 0, kNaN, false, true},
       {"Text40", "abc", "", 0, kNaN, false, true},
-      {"Text40", kHuge, "", 0, kNaN, true, true},
+      {"Text40", kHuge, "", 0, kNaN, false, true},
   };
   return c;
 }

@@ -3,6 +3,7 @@
 #include <QRadioButton>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "platform/app_paths.h"
 #include "shell/frm_prog_config.h"
@@ -182,6 +183,25 @@ TEST_F(PathDialogTest, ChoiceIsStoredAtOnceAndCancelChangesNothing) {
 
   program.Befehl2->click();
   EXPECT_EQ(s.Path_dialog_mode, 0);
+}
+
+TEST_F(PathDialogTest, FileDialogStartsWithTheNameOfTheMode) {
+  model::language().UI_language = 1;
+  std::vector<std::string> names;
+  shell::set_file_chooser([&](const shell::FileChoice& c) -> std::optional<std::string> {
+    names.push_back(c.file_name);
+    return "/srv/data/choice.mdb";
+  });
+  // The calculation data start empty, then with the name chosen before in
+  // the same dialog; the database tables always with their pattern.
+  for (int16_t mode : {2, 3, 4}) {
+    model::settings().Path_dialog_mode = mode;
+    shell::FrmSelectPath d;
+    d.Befehl3->click();
+    d.Befehl3->click();
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"", "/srv/data/choice.mdb", "*.mdb", "*.mdb", "*.mdb",
+                                             "*.mdb"}));
 }
 
 TEST_F(PathDialogTest, NoModeShowsNothingAndDoesNothing) {

@@ -5,6 +5,7 @@
 
 #include "shell/form_main.h"
 #include "shell/frm_info_kelo.h"
+#include "shell/qt_host.h"
 #include "shell/twips.h"
 #include "shell_fixture.h"
 
@@ -120,6 +121,12 @@ TEST_F(MainWindowTest, ClosingAndAnsweringNoKeepsTheWindowOpen) {
 
   host_->answer(mb::kAnswerYes);
   EXPECT_THROW(f().mbeenden_Click(), ProgramEnded);
+}
+
+TEST_F(MainWindowTest, EndingTheProgramWithItsWindowsLoadedExitsCleanly) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  f().show();
+  EXPECT_EXIT(shell::qt_host().end_program(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(MainWindowTest, CalculationItemsSetTheCallerModeAndOpenTheirWindows) {

@@ -280,7 +280,7 @@ const std::array<Rule, 28> kRules{{
     {"Text37", &InputData::Albedo_text, store_double<&InputData::Albedo>, nullptr,
      zero_double<&InputData::Albedo>, LoneMinus::kFailure, nullptr, nothing, Emptying::kKeep,
      nullptr},
-    // No global radiation below 0: the range message names the span from 0.
+    // No global radiation below 0; refused with the box's range message.
     {"Text14", &InputData::Global_radiation_text, store_double<&InputData::Global_radiation>,
      [](const InputData& d) {
        return d.Global_radiation > 1370.0 || d.Global_radiation < 0.0 ? &kRadiationRange : nullptr;
@@ -381,16 +381,14 @@ BoxChange numeric_change(const Rule& rule, std::string_view text) {
 
   const Message* refusal = &kNotANumber;
   bool range_refused = false;
-  bool overflow = false;
   if (is_numeric(text)) {
     try {
       rule.store(d, text);
       refusal = rule.range != nullptr ? rule.range(d) : nullptr;
       range_refused = refusal != nullptr;
     } catch (const RuntimeError&) {
-      // A number beyond the cell's range is refused like a text that is no
-      // number, and the box is emptied so the oversized text does not stay.
-      overflow = true;
+      // A number beyond the cell's range is refused exactly like a text that
+      // is no number: the box keeps what was typed unless its rule empties it.
     }
     if (refusal == nullptr) {
       if (rule.on_accept != nullptr) rule.on_accept(d);
@@ -408,7 +406,7 @@ BoxChange numeric_change(const Rule& rule, std::string_view text) {
   show(*refusal);
   (d.*rule.text).clear();
   rule.on_failure(d);
-  out.empty_box = overflow || rule.emptying == Emptying::kAlways ||
+  out.empty_box = rule.emptying == Emptying::kAlways ||
                   (rule.emptying == Emptying::kOnRange && range_refused);
   out.focus_box = true;
   return out;

@@ -61,6 +61,16 @@ QString label_text(const QString& caption) {
   return out;
 }
 
+void set_design_captions(QWidget* form) {
+  if (form == nullptr) return;
+  for (const Caption& c : form1_captions()) set_caption(form, c.control, c.german);
+  set_caption(form, "Label2_13", "Drahtdurchmesser:");
+  for (std::string_view quadratic : {"Label2_9", "Label2_76"}) {
+    set_caption(form, quadratic, "quadratic temperature coefficient  DC-resistiviy:");
+  }
+  set_caption(form, "Option3_2", "Temperature (new) :");
+}
+
 void Set_captions_by_language(QWidget* form) {
   const int16_t language = model::language().UI_language;
   if (form == nullptr || (language != 1 && language != 2)) return;

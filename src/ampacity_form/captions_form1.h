@@ -14,6 +14,11 @@ namespace kelo::form {
 // own selection handling; the window title becomes the current subtitle.
 void Set_captions_by_language(QWidget* form);
 
+// Gives the controls the texts the form is laid out with: the German ones,
+// but for the few controls designed with another text. They show until the
+// caption routine runs with a language it knows.
+void set_design_captions(QWidget* form);
+
 // A caption as a label shows it: "&&" is one ampersand, a single "&" only
 // marks an access key and is not shown.
 QString label_text(const QString& caption);

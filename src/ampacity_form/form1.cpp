@@ -22,12 +22,14 @@
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
 #include <initializer_list>
 
 #include "ampacity_form/boxes_binding.h"
+#include "ampacity_form/captions_form1.h"
 #include "ampacity_form/colours.h"
 #include "ampacity_form/mod01.h"
 #include "ampacity_form/result_boxes_binding.h"
@@ -172,16 +174,17 @@ Form1::Form1(QWidget* parent) : QDialog(parent) {
   build_page3(pages[3]);
   for (int i = 0; i < 4; ++i) scrolls[i]->setWidget(pages[i]);
   // The Enter chain moves the focus by code: bring the box into view.
-  connect(qApp, &QApplication::focusChanged, this, [scrolls = std::to_array(scrolls)](
-                                                       QWidget*, QWidget* now) {
-    if (now == nullptr) return;
-    for (PageScroll* scroll : scrolls) {
-      if (scroll->widget() != nullptr && scroll->widget()->isAncestorOf(now)) {
-        scroll->ensureWidgetVisible(now);
-      }
-    }
-  });
+  connect(qApp, &QApplication::focusChanged, this,
+          [scrolls = std::to_array(scrolls)](QWidget*, QWidget* now) {
+            if (now == nullptr) return;
+            for (PageScroll* scroll : scrolls) {
+              if (scroll->widget() != nullptr && scroll->widget()->isAncestorOf(now)) {
+                scroll->ensureWidgetVisible(now);
+              }
+            }
+          });
 
+  form::set_design_captions(this);
   form::bind_input_boxes(this);
   form::bind_result_boxes(this);
   Rahmen3->installEventFilter(this);
@@ -508,6 +511,7 @@ void Form1::build_page1(QWidget* page) {
                                               "Berechnung nicht relevante Daten mit "
                                               "zusätzlichen Infos"))});
   layout->addWidget(Frame13, 2, 0, 1, 2);
+  layout->setRowStretch(layout->rowCount(), 1);  // spare height below, not inside the frames
 }
 
 void Form1::build_page2(QWidget* page) {
@@ -559,6 +563,7 @@ void Form1::build_page2(QWidget* page) {
   Label39 = make_label(Frame3, "Label39", QStringLiteral("°C"));
   element_label(Label64, "Label64", 2, Frame3);
   Combo1 = make<QComboBox>(Frame3, QStringLiteral("Combo1"));
+  Combo1->setMinimumContentsLength(5);  // readable before the page fills it
   element_label(Label65, "Label65", 3, Frame3);
   auto* range = new QHBoxLayout();
   for (QWidget* w : std::initializer_list<QWidget*>{Label37[49], Text5, Label63[0], Text6, Label39,
@@ -577,7 +582,8 @@ void Form1::build_page2(QWidget* page) {
   Text38 = make<QLineEdit>(Frame3, QStringLiteral("Text38"));
   Label71 = make_label(Frame3, "Label71");
   add_row(g, {Label66[1]});
-  add_row(g, {nullptr, Label66[0]});
+  // The heading spans the six wind-speed boxes, which so keep one width.
+  g->addWidget(Label66[0], g->rowCount(), 1, 1, 6);
   add_row(g, {Label71, Text8, Text9, Text10, Text12, Text13, Text38});
   Grid1 = make<QTableWidget>(Frame3, QStringLiteral("Grid1"));
   Grid1->setColumnCount(7);
@@ -622,6 +628,7 @@ void Form1::build_page2(QWidget* page) {
   bl->addWidget(Command6);
   bl->addWidget(Befehl6);
   layout->addWidget(buttons, 3, 0, 1, 2);
+  layout->setRowStretch(layout->rowCount(), 1);  // spare height below, not inside the frames
 }
 
 void Form1::build_page3(QWidget* page) {
@@ -682,6 +689,7 @@ void Form1::build_page3(QWidget* page) {
   bl->addWidget(Command11);
   bl->addWidget(Command14);
   layout->addWidget(buttons);
+  layout->addStretch();  // spare height below, not inside the frames
 }
 
 void Form1::build_menus() {
@@ -782,8 +790,11 @@ void Form1::set_option(QRadioButton* option, bool on) {
 
 void Form1::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  // No button stands in for Enter (see keyPressEvent).
-  for (QPushButton* button : findChildren<QPushButton*>()) button->setDefault(false);
+  // No button stands in for Enter (see keyPressEvent); the dialog picks one
+  // while it is being shown, so drop it once that is done.
+  QTimer::singleShot(0, this, [this] {
+    for (QPushButton* button : findChildren<QPushButton*>()) button->setDefault(false);
+  });
   if (!activated_once_) {
     activated_once_ = true;
     Form_Activate();

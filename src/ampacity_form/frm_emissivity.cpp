@@ -143,6 +143,9 @@ frm_emissivity::frm_emissivity(QWidget* form1) : QDialog(nullptr), form1_(form1)
   connect(Befehl2, &QPushButton::clicked, this, [this] { Befehl2_Click(); });
   connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
 
+  // The designed client width (5790 twips), so that the headings fit one line.
+  setMinimumWidth(386);
+
   // Form_Load: captions first, then the place (once the size is known).
   Set_captions_by_language();
   adjustSize();

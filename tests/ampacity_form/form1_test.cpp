@@ -19,6 +19,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <string>
@@ -172,6 +174,48 @@ TEST_F(Form1Test, EveryControlExistsWithItsName) {
   } catch (const RuntimeError& e) {
     EXPECT_EQ(e.number(), 340);
   }
+}
+
+TEST_F(Form1Test, EveryPageFitsASmallScreenByScrolling) {
+  // The conductor page with every group shown is the tallest; the window
+  // must still fit a small screen, the pages scrolling instead.
+  model::language().UI_language = 1;
+  f->Check5->setChecked(true);
+  f->Bezeichnung17->setText(QString(400, QLatin1Char('x')));  // a long remark
+  f->Set_captions_by_language();
+  const QSize least = f->minimumSizeHint().expandedTo(f->minimumSize());
+  EXPECT_LE(least.width(), 1000);
+  EXPECT_LE(least.height(), 650);
+
+  // A box below the visible part comes into view when it takes the focus.
+  f->show();
+  f->resize(900, 600);
+  f->activateWindow();
+  f->SSTab1->setCurrentIndex(1);
+  test::process_events();
+  auto* scroll = f->findChild<QScrollArea*>(QStringLiteral("SSTab1_scroll1"));
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
+  f->Text40->setFocus();
+  test::process_events();
+  EXPECT_GT(scroll->verticalScrollBar()->value(), 0);
+  f->hide();
+}
+
+TEST_F(Form1Test, UnknownLanguageLeavesTheLaidOutTexts) {
+  model::language().UI_language = 3;
+  f->Form_Activate();
+  EXPECT_EQ(f->Frame1->title(), QStringLiteral("Angaben zum Projekt:"));
+  EXPECT_EQ(f->Check2->text(),
+            QStringLiteral("Cigre TB 207 - 2002  ( Leiterseil /  statisch && transient )"));
+  EXPECT_EQ(f->Label2[9]->text(),
+            QStringLiteral("quadratic temperature coefficient  DC-resistiviy:"));
+  EXPECT_EQ(f->Option3[2]->text(), QStringLiteral("Temperature (new) :"));
+
+  model::language().UI_language = 1;
+  f->Form_Activate();
+  EXPECT_EQ(f->Label2[9]->text(), QString::fromUtf8("quadratischer T-Koeff. DC-Resistivität:"));
+  EXPECT_EQ(f->Option3[2]->text(), QStringLiteral("Temperatur neu:"));
 }
 
 TEST_F(Form1Test, HiddenMenuItemsAreNeverShown) {

@@ -67,7 +67,7 @@ const std::map<std::string, Cell>& cells() {
 
 constexpr double kKept = 77.0;  // preset value: expected when the value is not touched
 constexpr char kNoMessage[] = "";
-constexpr char kNaN[] = "Incorrect input data";  // title of the "not a number" message
+constexpr char kNaN[] = "Incorrect input data";               // title of the "not a number" message
 const std::string kHuge = "1" + std::string(40, '0');         // beyond single precision
 const std::string kHugeDouble = "1" + std::string(400, '0');  // beyond double precision
 

@@ -406,8 +406,8 @@ BoxChange numeric_change(const Rule& rule, std::string_view text) {
   show(*refusal);
   (d.*rule.text).clear();
   rule.on_failure(d);
-  out.empty_box = rule.emptying == Emptying::kAlways ||
-                  (rule.emptying == Emptying::kOnRange && range_refused);
+  out.empty_box =
+      rule.emptying == Emptying::kAlways || (rule.emptying == Emptying::kOnRange && range_refused);
   out.focus_box = true;
   return out;
 }

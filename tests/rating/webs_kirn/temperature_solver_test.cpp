@@ -21,6 +21,11 @@ struct MethodUnderTest {
   int16_t model::WebsKirnCells::*failed_cell;
 };
 
+// Test names and logs show the method's name rather than the struct's bytes.
+[[maybe_unused]] void PrintTo(const MethodUnderTest& m, std::ostream* os) {
+  *os << m.name;
+}
+
 const MethodUnderTest kWebs{"Webs",
                             &S1_Rechnung_strom_webs,
                             &Solve_temperature_webs,

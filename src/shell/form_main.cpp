@@ -81,7 +81,7 @@ void FormMain::build_start_screen() {
     (*slot)->setGeometry(0, twips_to_px(9075, *this), twips_to_px(15510, *this), 0);
   }
 
-  struct Spec {
+  struct StartLabel {
     QLabel** slot;
     const char* name;
     bool white;
@@ -94,7 +94,7 @@ void FormMain::build_start_screen() {
   QLabel* l6_0_base = nullptr;
   QLabel* l6_1_base = nullptr;
   // In stacking order, bottom first.
-  const Spec specs[] = {
+  const StartLabel start_labels[] = {
       {&Label4, "Label4", false, 500, 2300, 8000, 1050, 21.75, false, false},
       {&Label8, "Label8", false, 450, 4100, 7740, 500, 24, false, false},
       {&Label7, "Label7", false, 470, 5010, 7790, 800, 27.75, true, false},
@@ -106,7 +106,7 @@ void FormMain::build_start_screen() {
       {&l6_1_base, "Label6_1", true, 35, 5890, 8300, 690, 18, false, true},
       {&Label5, "Label5", true, 503, 2300, 8000, 1050, 21.75, false, false},
   };
-  for (const Spec& s : specs) {
+  for (const StartLabel& s : start_labels) {
     QLabel* label;
     if (s.slot == &l6_0_base || s.slot == &l6_1_base) {
       auto* click = new ClickLabel(Picture4);

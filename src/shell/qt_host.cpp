@@ -1,10 +1,14 @@
 #include "shell/qt_host.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QString>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
+
+#include "model/model.h"
 
 namespace kelo::shell {
 
@@ -64,6 +68,18 @@ int QtHost::message_box(std::string_view text, int style, std::string_view title
   QMessageBox::StandardButtons buttons;
   for (const auto& c : choices) buttons |= c.button;
   box.setStandardButtons(buttons);
+  // Qt's own button texts are English; the German interface answers in German.
+  if (model::language().UI_language == 1) {
+    const std::pair<QMessageBox::StandardButton, const char*> german[] = {
+        {QMessageBox::Yes, "Ja"},
+        {QMessageBox::No, "Nein"},
+        {QMessageBox::Cancel, "Abbrechen"},
+        {QMessageBox::Abort, "Abbrechen"},
+        {QMessageBox::Retry, "Wiederholen"},
+        {QMessageBox::Ignore, "Ignorieren"}};
+    for (const auto& [button, text] : german)
+      if (QAbstractButton* b = box.button(button)) b->setText(QString::fromUtf8(text));
+  }
   // Styles 256/512 pick the second or third button as default.
   const std::size_t def = static_cast<std::size_t>((style >> 8) & 3);
   if (def < choices.size()) box.setDefaultButton(choices[def].button);

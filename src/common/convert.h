@@ -13,6 +13,7 @@
 // sign, at least one digit). A lone "-", the empty text, thousands separators,
 // tabs and a value beyond the double range ("1E+400") are not numbers.
 
+#include <concepts>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -85,6 +86,11 @@ std::string format_number(double value, std::string_view pattern);
 // 7-digit text, so 2.675f -> "2.68" with "0.00" (as a double it is 2.67499995).
 // A separate name because a float overload would make integer arguments ambiguous.
 std::string format_single(float value, std::string_view pattern);
+// A single passed to format_number would round on its 15-digit binary error
+// (2.675f -> "2.67"); make that a compile error.
+template <typename T>
+requires std::same_as<T, float> std::string format_number(T value, std::string_view pattern)
+= delete;
 
 // A date and time split into parts, for the report patterns "dd.mm.yyyy",
 // "hh:mm", "nn", "ss".

@@ -31,8 +31,9 @@ bool same_name(std::string_view a, std::string_view b) {
   return true;
 }
 
-// One line of the file: its text and its line end ("\r\n", "\n" or none for
-// a last line without one), both views into the file's bytes.
+// One line of the file: its text and its line end ("\r\n", "\n", a lone
+// "\r" as old Mac editors write, or none for a last line without one), both
+// views into the file's bytes.
 struct Line {
   std::string_view text;
   std::string_view eol;
@@ -42,14 +43,15 @@ std::vector<Line> split_lines(std::string_view data) {
   std::vector<Line> lines;
   std::size_t pos = 0;
   while (pos < data.size()) {
-    std::size_t nl = data.find('\n', pos);
-    if (nl == std::string_view::npos) {
+    std::size_t end = data.find_first_of("\r\n", pos);
+    if (end == std::string_view::npos) {
       lines.push_back({data.substr(pos), {}});
       break;
     }
-    std::size_t end = (nl > pos && data[nl - 1] == '\r') ? nl - 1 : nl;
-    lines.push_back({data.substr(pos, end - pos), data.substr(end, nl + 1 - end)});
-    pos = nl + 1;
+    std::size_t next = end + 1;
+    if (data[end] == '\r' && next < data.size() && data[next] == '\n') ++next;
+    lines.push_back({data.substr(pos, end - pos), data.substr(end, next - end)});
+    pos = next;
   }
   return lines;
 }
@@ -169,11 +171,10 @@ bool ini_write(const std::string& path, std::string_view section, std::string_vi
     data = std::move(*existing);
   }
 
-  std::string_view eol = "\n";
-  if (std::size_t nl = data.find('\n'); nl != std::string::npos && nl > 0 && data[nl - 1] == '\r')
-    eol = "\r\n";
-
   std::vector<Line> lines = split_lines(data);
+  // New lines end as the file's first line does.
+  std::string_view eol = "\n";
+  if (!lines.empty() && !lines.front().eol.empty()) eol = lines.front().eol;
   Location loc = locate(lines, section, key);
   auto offset = [&](std::string_view part) {
     return static_cast<std::size_t>(part.data() - data.data());
@@ -202,7 +203,7 @@ bool ini_write(const std::string& path, std::string_view section, std::string_vi
   } else {
     out = data;
     if (!out.empty()) {
-      if (out.back() != '\n') out += eol;
+      if (lines.back().eol.empty()) out += eol;
       if (!trim(lines.back().text).empty()) out += eol;
     }
     out += '[';

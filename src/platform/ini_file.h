@@ -15,11 +15,12 @@
 // - A value enclosed in one pair of matching double or single quotes loses
 //   that pair when read ("a b" reads as a b); a write stores the value as given.
 // - Bytes are not converted: the file is read and written as UTF-8 text.
+// - Lines end with CRLF, LF or a lone CR.
 // - A write keeps the key's spelling already in the file and the line's
 //   indentation and line end. A new key goes after the section's last key; a
-//   new section goes to the end of the file after a blank line. New lines use
-//   the file's line ends (CRLF when its first line ends so, else LF; LF for a
-//   new file). Missing folders of the path are created.
+//   new section goes to the end of the file after a blank line. New lines end
+//   as the file's first line does (LF for a new file or a file of one line
+//   without line end). Missing folders of the path are created.
 
 #include <cstddef>
 #include <string>

@@ -61,14 +61,45 @@ TEST_P(BothSeparators, NumericTest) {
     const char* text;  // '.' stands for the locale's separator
     bool numeric;
   } cases[] = {
-      {"5", true},      {"-5", true},     {"+5", true},       {"1.5", true},     {".5", true},
-      {"5.", true},     {"-0.25", true},  {"  12.5  ", true}, {"007", true},     {"1e5", true},
-      {"1E-05", true},  {"1.5E+3", true}, {"-2.5e-3", true},  {"1e-400", true},  {"", false},
-      {" ", false},     {"-", false},     {"+", false},       {".", false},      {"-.", false},
-      {"1.2.3", false}, {"abc", false},   {"12a", false},     {"1e", false},     {"1e+", false},
-      {"e5", false},    {"\t5", false},   {"5\n", false},     {"1E+400", false}, {"-1e400", false},
-      {"- 5", false},   {"--5", false},   {"5-", false},      {"(5)", false},    {"&H10", false},
+      {"5", true},
+      {"-5", true},
+      {"+5", true},
+      {"1.5", true},
+      {".5", true},
+      {"5.", true},
+      {"-0.25", true},
+      {"  12.5  ", true},
+      {"007", true},
+      {"1e5", true},
+      {"1E-05", true},
+      {"1.5E+3", true},
+      {"-2.5e-3", true},
+      {"1e-400", true},
+      {"", false},
+      {" ", false},
+      {"-", false},
+      {"+", false},
+      {".", false},
+      {"-.", false},
+      {"1.2.3", false},
+      {"abc", false},
+      {"12a", false},
+      {"1e", false},
+      {"1e+", false},
+      {"e5", false},
+      {"\t5", false},
+      {"5\n", false},
+      {"1E+400", false},
+      {"-1e400", false},
+      {"- 5", false},
+      {"--5", false},
+      {"5-", false},
+      {"(5)", false},
+      {"&H10", false},
       {"1 000", false},
+      {"0x10", false},
+      {"\xD9\xA1\xD9\xA2", false},  // Arabic-Indic digits
+      {"0000000000000000000000000000000000000001.5", true},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(is_numeric(t(c.text)), c.numeric) << '"' << t(c.text) << '"';
@@ -245,6 +276,8 @@ TEST_P(BothSeparators, DoubleToText) {
       {double(16.7f), "16.7000007629395"},
       {123456789012345.0, "123456789012345"},
       {99999999999999.9, "99999999999999.9"},
+      {99999999999999.95, "100000000000000"},  // the carry stays plain
+      {999999999999999.4, "999999999999999"},
       {999999999999999.9, "1E+15"},
       {1e15, "1E+15"},
       {1234567890123456.0, "1.23456789012346E+15"},
@@ -307,11 +340,15 @@ TEST_P(BothSeparators, NumberPatterns) {
       {0.5, "#####", "1"},
       {0.995, "###0.0", "1.0"},
       {99.999, "####0.00", "100.00"},
+      {9.995, "##0.00", "10.00"},
+      {999999.5, "####0", "1000000"},
+      {-0.005, "##0.00", "-0.01"},
       {9.96, "###0.0", "10.0"},
       // '#' decimals only when significant, '0' always
       {12.0, "##0.0#", "12.0"},
       {12.3, "##0.0#", "12.3"},
       {0.0, "##0.0#", "0.0"},
+      {-0.0, "##0.0#", "0.0"},
       {1234.5, "##0.0#", "1234.5"},
       {-1234.5678, "##0.0#", "-1234.57"},
       {0.05, "#0.0##", "0.05"},
@@ -357,6 +394,14 @@ TEST_P(BothSeparators, NumberPatterns) {
     EXPECT_EQ(format_number(c.value, c.pattern), t(c.text)) << c.value << " with " << c.pattern;
   }
 }
+
+// A single must go through format_single; whole numbers and doubles through format_number.
+template <typename T>
+concept FormatsAsDouble = requires(T v) {
+  format_number(v, "0");
+};
+static_assert(!FormatsAsDouble<float>);
+static_assert(FormatsAsDouble<double> && FormatsAsDouble<int> && FormatsAsDouble<int16_t>);
 
 TEST_P(BothSeparators, SinglePatternsRoundOnSevenDigits) {
   EXPECT_EQ(format_single(2.675f, "0.00"), t("2.68"));

@@ -1,6 +1,7 @@
 #include "platform/ini_file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -189,6 +190,36 @@ TEST_F(IniFile, WriteKeepsWindowsLineEnds) {
   EXPECT_EQ(get(file),
             "[Seildatei]\r\nc=3\r\n\r\n[Tumi]\r\nstartfenster=2\r\nVollbildmodus=1\r\n"
             "\r\n[Neu]\r\nk=v\r\n");
+}
+
+TEST_F(IniFile, LoneCarriageReturnsEndLines) {
+  put(file, "[Seildatei]\rc=3\r\r[Tumi]\rstartfenster=1\rPfad=/data");
+  EXPECT_EQ(ini_read(path, "Tumi", "startfenster", "def"), "1");
+  EXPECT_EQ(ini_read(path, "Tumi", "Pfad", "def"), "/data");
+  EXPECT_EQ(ini_read(path, "Seildatei", "c", "def"), "3");
+
+  ASSERT_TRUE(ini_write(path, "Tumi", "startfenster", "2"));
+  ASSERT_TRUE(ini_write(path, "Seildatei", "d", "4"));
+  ASSERT_TRUE(ini_write(path, "Neu", "k", "v"));
+  EXPECT_EQ(get(file),
+            "[Seildatei]\rc=3\rd=4\r\r[Tumi]\rstartfenster=2\rPfad=/data\r\r[Neu]\rk=v\r");
+}
+
+TEST_F(IniFile, FailedWriteInAReadOnlyFolderLeavesTheFile) {
+  const fs::path folder = env.root() / "locked";
+  fs::create_directory(folder);
+  const fs::path locked = folder / "ozm_8160.ini";
+  put(locked, "[Tumi]\na=1\n");
+  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+  const bool written = ini_write(locked.string(), "Tumi", "a", "2");
+  const std::string after = get(locked);
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder)) ++entries;
+  fs::permissions(folder, fs::perms::owner_all);
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+  EXPECT_FALSE(written);
+  EXPECT_EQ(after, "[Tumi]\na=1\n");
+  EXPECT_EQ(entries, 1);  // no temporary file left behind
 }
 
 TEST_F(IniFile, ValueWithEqualsAndBlanksRoundTrips) {

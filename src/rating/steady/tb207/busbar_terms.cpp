@@ -9,15 +9,13 @@
 #include "common/math_helpers.h"
 #include "common/runtime_error.h"
 #include "model/model.h"
-#include "rating/steady/tb207/checked_math.h"
+#include "rating/steady/tb207/constants.h"
 #include "rating/steady/tb207/heat_terms.h"
 #include "rating/steady/tb207/method_error.h"
 #include "rating/steady/tb207/tb207.h"
 
 namespace kelo {
 
-using tb207::checked_pow;
-using tb207::finite;
 using tb207::kPi;
 
 namespace {
@@ -38,7 +36,7 @@ double joule(double current, double frequency, double r_prime, double alpha, dou
     k = 1.0;
   else
     throw FrequencyFault{};
-  return finite(current * current * k * r_prime * (1.0 + alpha * (theta - 20.0)));
+  return finite_or_overflow(current * current * k * r_prime * (1.0 + alpha * (theta - 20.0)));
 }
 
 double convection(int16_t arrangement, double v, double delta, double theta, double theta_a,
@@ -71,9 +69,9 @@ double convection(int16_t arrangement, double v, double delta, double theta, dou
     pcn = lambda * kPi * 0.439 * checked_pow(gr, 0.25) * dt;
   }
 
-  if (v == 0.0) return finite(pcn);
-  if (v >= 0.5) return finite(pcf);
-  if (v > 0.0) return finite(pcn >= pcf ? pcn : pcf);
+  if (v == 0.0) return finite_or_overflow(pcn);
+  if (v >= 0.5) return finite_or_overflow(pcf);
+  if (v > 0.0) return finite_or_overflow(pcn >= pcf ? pcn : pcf);
   return 0.0;
 }
 
@@ -132,7 +130,7 @@ double ST_F01_TBB_PJ_steady(const model::TB207StateRecord& state, double frequen
 
 double ST_F02_CigreTBB_PS_steady(double absorptivity, double global_radiation, double diameter) {
   try {
-    return finite(absorptivity * global_radiation * diameter);
+    return finite_or_overflow(absorptivity * global_radiation * diameter);
   } catch (const RuntimeError& e) {
     tb207::method_error([&] { tb207::show_error_at_row(e.number(), "at", kSolarName); },
                         kSolarName);
@@ -156,8 +154,8 @@ double ST_F03_TBB_PC_steady(const model::TB207InputRecord& input, double wind_sp
 
 double ST_F04_TBB_PR_steady(double diameter, double emissivity, double theta, double theta_a) {
   try {
-    return finite(kPi * diameter * emissivity * tb207::kStefanBoltzmann *
-                  tb207::kelvin4_difference(theta, theta_a));
+    return finite_or_overflow(kPi * diameter * emissivity * tb207::kStefanBoltzmann *
+                              tb207::kelvin4_difference(theta, theta_a));
   } catch (const RuntimeError& e) {
     tb207::method_error([&] { tb207::show_error_at_row(e.number(), "at", kRadiationName); },
                         kRadiationName);

@@ -8,15 +8,12 @@
 #include "common/math_helpers.h"
 #include "common/runtime_error.h"
 #include "model/model.h"
-#include "rating/steady/tb207/checked_math.h"
+#include "rating/steady/tb207/constants.h"
 #include "rating/steady/tb207/method_error.h"
 #include "rating/steady/tb207/tb207.h"
 
 namespace kelo {
 
-using tb207::checked_pow;
-using tb207::checked_sqrt;
-using tb207::finite;
 using tb207::kPi;
 
 namespace {
@@ -80,7 +77,7 @@ double joule(double current, double r20, double alpha, double theta, int16_t con
   const double t = 1.0 + alpha * (theta - 20.0);
   if (current == 0.0) return 0.0;
   if (conductor_type == 1 || conductor_type == 4)
-    return finite(current * current * 1.0123 * r20 * t);
+    return finite_or_overflow(current * current * 1.0123 * r20 * t);
   if (conductor_type != 2 || layer_count <= 0) return 0.0;
 
   double ie = 0.0;
@@ -103,7 +100,7 @@ double joule(double current, double r20, double alpha, double theta, int16_t con
       ie = current * std::sqrt(1.1);
     }
   }
-  return finite(ie * ie * r20 * t);
+  return finite_or_overflow(ie * ie * r20 * t);
 }
 
 // Angle factor of the forced convection; delta in degrees between wind and
@@ -175,16 +172,16 @@ double convection(double v, double delta, double theta, double theta_a, double y
     pcn = base * a2 * checked_pow(grpr, m2);
   }
 
-  if (v >= 0.5) return finite(pcf);
-  if (v == 0.0) return finite(pcn);
+  if (v >= 0.5) return finite_or_overflow(pcf);
+  if (v == 0.0) return finite_or_overflow(pcn);
   if (v < 0.0) return 0.0;
   // Low wind: the larger of wind at 45°, natural convection and 0.55 Nu90.
   const double pc45 =
       base * nu90 * (0.42 + 0.58 * std::pow(std::sin(Degrees_to_radians(45.0)), 0.90));
   const double pcc = base * 0.55 * nu90;
-  if (pc45 >= pcn && pc45 >= pcc) return finite(pc45);
-  if (pcn > pc45 && pcn >= pcc) return finite(pcn);
-  return finite(pcc);
+  if (pc45 >= pcn && pc45 >= pcc) return finite_or_overflow(pc45);
+  if (pcn > pc45 && pcn >= pcc) return finite_or_overflow(pcn);
+  return finite_or_overflow(pcc);
 }
 
 std::string range_message(RangeFault fault, int16_t language) {
@@ -273,7 +270,7 @@ double ST_F01_CigreTB207_PJ_steady(const model::TB207StateRecord& state, double 
 
 double ST_F02_CigreTB207_PS_steady(double absorptivity, double global_radiation, double diameter) {
   try {
-    return finite(absorptivity * global_radiation * diameter);
+    return finite_or_overflow(absorptivity * global_radiation * diameter);
   } catch (const RuntimeError& e) {
     tb207::method_error([&] { tb207::show_error_at_row(e.number(), "at", kSolarName); },
                         kSolarName);
@@ -300,8 +297,8 @@ double ST_F03_CigreTB207_PC_steady(double wind_speed, double wind_angle, double 
 double ST_F04_CigreTB207_PR_steady(double diameter, double emissivity, double theta,
                                    double theta_a) {
   try {
-    return finite(kPi * diameter * emissivity * tb207::kStefanBoltzmann *
-                  tb207::kelvin4_difference(theta, theta_a));
+    return finite_or_overflow(kPi * diameter * emissivity * tb207::kStefanBoltzmann *
+                              tb207::kelvin4_difference(theta, theta_a));
   } catch (const RuntimeError& e) {
     tb207::method_error(
         [&] { tb207::show_error_at_row(e.number(), "at", " ST_F04_CigreTB207_PR_steady"); },

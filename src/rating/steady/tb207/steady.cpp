@@ -7,7 +7,7 @@
 #include "common/runtime_error.h"
 #include "model/input_data.h"
 #include "model/model.h"
-#include "rating/steady/tb207/checked_math.h"
+#include "rating/steady/tb207/constants.h"
 #include "rating/steady/tb207/heat_terms.h"
 #include "rating/steady/tb207/method_error.h"
 #include "rating/steady/tb207/solver.h"

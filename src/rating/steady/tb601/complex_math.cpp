@@ -2,34 +2,31 @@
 
 #include <cmath>
 
+#include "common/checked_math.h"
 #include "common/runtime_error.h"
 
 namespace kelo {
 
-double checked_finite(double x) {
-  if (!std::isfinite(x)) throw RuntimeError(err::kOverflow);
-  return x;
-}
-
 double checked_quotient(double a, double b) {
   if (b == 0.0) throw RuntimeError(a == 0.0 ? err::kOverflow : err::kDivisionByZero);
-  return checked_finite(a / b);
+  return finite_or_overflow(a / b);
 }
 
 Complex Complex_add(const Complex& a, const Complex& b) {
-  return {checked_finite(a.re + b.re), checked_finite(a.im + b.im)};
+  return {finite_or_overflow(a.re + b.re), finite_or_overflow(a.im + b.im)};
 }
 
 Complex Complex_sub(const Complex& a, const Complex& b) {
-  return {checked_finite(a.re - b.re), checked_finite(a.im - b.im)};
+  return {finite_or_overflow(a.re - b.re), finite_or_overflow(a.im - b.im)};
 }
 
 Complex Complex_mul(const Complex& a, const Complex& b) {
-  return {checked_finite(a.re * b.re - b.im * a.im), checked_finite(a.im * b.re + b.im * a.re)};
+  return {finite_or_overflow(a.re * b.re - b.im * a.im),
+          finite_or_overflow(a.im * b.re + b.im * a.re)};
 }
 
 Complex Complex_div(const Complex& a, const Complex& b) {
-  const double n = checked_finite(b.re * b.re + b.im * b.im);
+  const double n = finite_or_overflow(b.re * b.re + b.im * b.im);
   return {checked_quotient(a.re * b.re + a.im * b.im, n),
           checked_quotient(a.im * b.re - a.re * b.im, n)};
 }
@@ -40,13 +37,13 @@ Complex Complex_pow(const Complex& z, int32_t k) {
 
 Complex Complex_pow_polar(double r, double phi, int32_t k) {
   if (r == 0.0 && k < 0) throw RuntimeError(err::kDivisionByZero);
-  const double e = checked_finite(std::pow(r, static_cast<double>(k)));
+  const double e = finite_or_overflow(std::pow(r, static_cast<double>(k)));
   const double angle = static_cast<double>(k) * phi;
   return {std::cos(angle) * e, e * std::sin(angle)};
 }
 
 double Complex_abs(const Complex& z) {
-  return checked_finite(std::sqrt(z.re * z.re + z.im * z.im));
+  return finite_or_overflow(std::sqrt(z.re * z.re + z.im * z.im));
 }
 
 double Complex_arg(const Complex& z) {
@@ -58,11 +55,11 @@ double Complex_arg(const Complex& z) {
 }
 
 Complex Real_minus_complex(double x, const Complex& z) {
-  return {checked_finite(x - z.re), -z.im};
+  return {finite_or_overflow(x - z.re), -z.im};
 }
 
 Complex Complex_div_real(const Complex& z, double x) {
-  const double s = checked_finite(x * x);
+  const double s = finite_or_overflow(x * x);
   return {checked_quotient(x * z.re, s), checked_quotient(x * z.im, s)};
 }
 

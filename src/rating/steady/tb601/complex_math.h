@@ -38,7 +38,5 @@ Complex Complex_div_real(const Complex& z, double x);
 // Division as the rating code expects it to fail: error 11 for a non-zero
 // number over 0, error 6 for 0 / 0 and for a result out of range.
 double checked_quotient(double a, double b);
-// Raises error 6 when x is not a finite number.
-double checked_finite(double x);
 
 }  // namespace kelo

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "common/checked_math.h"
 #include "common/convert.h"
 #include "common/host.h"
 #include "common/math_helpers.h"
@@ -137,19 +138,9 @@ const TrapSite kRadiationSite{"ST_F04_CigreTB601_PR_steady", " ST_F04_CigreTB601
 
 // x^y as the rating code expects it to fail: a negative base with a
 // fractional exponent is an invalid call, a result out of range an overflow.
-double checked_pow(double base, double exponent) {
-  if (base < 0.0 && exponent != std::floor(exponent)) throw RuntimeError(err::kInvalidCall);
-  return checked_finite(std::pow(base, exponent));
-}
-
 double checked_log(double x) {
   if (!(x > 0.0)) throw RuntimeError(err::kInvalidCall);
   return std::log(x);
-}
-
-double checked_sqrt(double x) {
-  if (x < 0.0) throw RuntimeError(err::kInvalidCall);
-  return std::sqrt(x);
 }
 
 float checked_single(double x) {
@@ -245,7 +236,7 @@ void radial_distribution(double p_joule) {
         const double dc2 = in.core_diameter * in.core_diameter;
         const double shape = 0.5 - checked_quotient(dc2, d2 - dc2) *
                                        checked_log(checked_quotient(in.diameter, in.core_diameter));
-        delta = checked_finite(checked_quotient(p_joule, kTwoPi * lambda) * shape);
+        delta = finite_or_overflow(checked_quotient(p_joule, kTwoPi * lambda) * shape);
         break;
       }
       default:
@@ -721,7 +712,7 @@ double ST_F01_CigreTB601_PJ_steady(const TB601InputRecord& input, const TB601Sta
     // The input checks admit up to 61 Hz, so 61 Hz itself is alternating current.
     if (f > 0.5 && f <= 61.0) {
       if (input.resistance_mode == 2) {
-        return checked_finite(i * i * static_cast<double>(ST_F01_CigreTB601_Resistance(t)));
+        return finite_or_overflow(i * i * static_cast<double>(ST_F01_CigreTB601_Resistance(t)));
       }
       if (input.resistance_mode == 1) {
         const double ks = ST_F06_CigreTB601_skin_effect_factor_601(input, state);
@@ -735,7 +726,7 @@ double ST_F01_CigreTB601_PJ_steady(const TB601InputRecord& input, const TB601Sta
         }
         c.TB601_magnetic_factor = km;
         magnetic_factor_written = true;
-        return checked_finite(i * i * ks * km * dc_resistance(input, t));
+        return finite_or_overflow(i * i * ks * km * dc_resistance(input, t));
       }
       resistance_model_failure();
       return 0.0;
@@ -743,9 +734,9 @@ double ST_F01_CigreTB601_PJ_steady(const TB601InputRecord& input, const TB601Sta
     if (f >= 0.0 && f <= 0.5) {
       // With the AC-pair model the pairs are the only resistance data given.
       if (input.resistance_mode == 2) {
-        return checked_finite(i * i * static_cast<double>(ST_F01_CigreTB601_Resistance(t)));
+        return finite_or_overflow(i * i * static_cast<double>(ST_F01_CigreTB601_Resistance(t)));
       }
-      return checked_finite(i * i * dc_resistance(input, t));
+      return finite_or_overflow(i * i * dc_resistance(input, t));
     }
     frequency_failure(f);
     return 0.0;
@@ -757,7 +748,7 @@ double ST_F01_CigreTB601_PJ_steady(const TB601InputRecord& input, const TB601Sta
 
 double ST_F02_CigreTB601_PS_steady(const TB601InputRecord& input) {
   try {
-    return checked_finite(input.absorptivity * input.global_radiation * input.diameter);
+    return finite_or_overflow(input.absorptivity * input.global_radiation * input.diameter);
   } catch (const RuntimeError& e) {
     trapped(e, kSolarSite);
     return 0.0;
@@ -844,12 +835,12 @@ std::optional<double> ST_F03_CigreTB601_PC_steady(double wind_speed, double wind
           nu_delta = nu90 * (0.42 + 0.58 * checked_pow(s, 0.90));
       }
       const double nu = (wind_angle == 90.0 || wind_angle == 270.0) ? nu90 : nu_delta;
-      forced = checked_finite(kPi * lambda_f * (ts - ta) * nu);
+      forced = finite_or_overflow(kPi * lambda_f * (ts - ta) * nu);
     }
 
     double natural = 0.0;
     if (v <= 1.0) {
-      const double x = checked_finite(grashof * prandtl);
+      const double x = finite_or_overflow(grashof * prandtl);
       double a, m;
       if (x < 100.0) {
         a = 1.02, m = 0.148;
@@ -863,7 +854,7 @@ std::optional<double> ST_F03_CigreTB601_PC_steady(double wind_speed, double wind
         return range_r4();
       }
       const double nu_natural = a * checked_pow(x, m);
-      natural = checked_finite(kPi * lambda_f * (ts - ta) * nu_natural);
+      natural = finite_or_overflow(kPi * lambda_f * (ts - ta) * nu_natural);
     }
     return forced >= natural ? forced : natural;
   } catch (const RuntimeError& e) {
@@ -876,8 +867,8 @@ double ST_F04_CigreTB601_PR_steady(const TB601InputRecord& input, const TB601Sta
   try {
     const double ts = cells().TB601_radial_temperatures[0] + kKelvin;
     const double ta = input.ambient_temperature + kKelvin;
-    return checked_finite(kPi * input.diameter * input.emissivity * kStefanBoltzmann *
-                          (std::pow(ts, 4.0) - std::pow(ta, 4.0)));
+    return finite_or_overflow(kPi * input.diameter * input.emissivity * kStefanBoltzmann *
+                              (std::pow(ts, 4.0) - std::pow(ta, 4.0)));
   } catch (const RuntimeError& e) {
     trapped(e, kRadiationSite);
     return 0.0;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/checked_math.h"
 #include "common/convert.h"
 #include "common/error_handler.h"
 #include "common/host.h"
@@ -15,15 +16,10 @@
 #include "model/model.h"
 #include "model/settings.h"
 #include "model/webs_kirn.h"
-#include "rating/steady/webs_kirn/checked_math.h"
 #include "rating/steady/webs_kirn/temperature_solver.h"
 #include "rating/steady/webs_kirn/wind_display.h"
 
 namespace kelo {
-
-using steady_math::checked_pow;
-using steady_math::checked_sqrt;
-using steady_math::finite_or_overflow;
 
 namespace webs {
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "ampacity_form/core/box_messages.h"
 #include "common/convert.h"
 #include "common/host.h"
 #include "common/runtime_error.h"
@@ -57,20 +58,6 @@ constexpr std::array<InputBox, 32> kBoxes{{
 // ---------------------------------------------------------------------------
 // Messages
 
-struct Message {
-  std::string_view de_text;
-  std::string_view de_title;
-  std::string_view en_text;
-  std::string_view en_title;
-};
-
-constexpr Message kNotANumber{
-    "Eingegebener Wert kann nicht als Zahl interpretiert werden. Korrigieren Sie bitte die "
-    "Eingabe !",
-    "Fehlerhafte Eingabe",
-    "Input value can not be identified as a number. Please correct your input data !",
-    "Incorrect input data"};
-
 constexpr Message kAltitudeTooHigh{
     "Maximalwert f\u00fcr die H\u00f6he betr\u00e4gt 4500 m \u00fcber N.N. !\r\n"
     "Geben Sie bitte einen geringeren Wert ein\r\n",
@@ -86,14 +73,6 @@ constexpr Message kConductorAngleRange{
     "Maximum value for angle is 360\u00b0 !\r\nMinimum value for angle is 0\u00b0 !\r\n"
     "Please use a value within this range !\r\n",
     "Incorrect input"};
-
-constexpr Message kWindSpeedRange{
-    "Die Eingabe f\u00fcr die Windgeschwindigkeit liegt nicht innerhalb der "
-    "Berechnungsbandbreite von 0 bis 80 m/s !\r\nGeben Sie bitte einen geringeren Wert ein",
-    " Fehlerhafte Eingabe",
-    "The input for the windspeed isn't within the range of 0 to 80 m/s !\r\n"
-    "Please correct your input !",
-    "Input incorrect !"};
 
 constexpr Message kWindAngleRange{
     "Maximalwert f\u00fcr Winkel betr\u00e4gt 359.9\u00b0 !\r\n"
@@ -129,15 +108,6 @@ constexpr Message kTemperatureTooHigh{
 constexpr Message kTemperatureTooLow{
     "Eingegebener Wert < -50 \u00b0C. Korrigieren Sie bitte die Eingabe !", " Fehlerhafte Eingabe",
     "Input value lower than -50 \u00b0C. Please correct your input !", "Incorrect Input"};
-
-void show(const Message& m) {
-  const int16_t language = model::language().UI_language;
-  if (language == 1) {
-    host().message_box(m.de_text, mb::kOk + mb::kCritical, m.de_title);
-  } else if (language == 2) {
-    host().message_box(m.en_text, mb::kOk + mb::kCritical, m.en_title);
-  }
-}
 
 // ---------------------------------------------------------------------------
 // Behaviour of the numeric boxes

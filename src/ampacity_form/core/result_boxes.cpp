@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "ampacity_form/core/box_messages.h"
 #include "common/convert.h"
 #include "common/host.h"
 #include "common/runtime_error.h"
@@ -14,21 +15,6 @@ namespace {
 
 using model::InputData;
 using model::TableEntry;
-
-struct Message {
-  std::string_view de_text;
-  std::string_view de_title;
-  std::string_view en_text;
-  std::string_view en_title;
-};
-
-constexpr Message kWindSpeedRange{
-    "Die Eingabe f\u00fcr die Windgeschwindigkeit liegt nicht innerhalb der "
-    "Berechnungsbandbreite von 0 bis 80 m/s !\r\nGeben Sie bitte einen geringeren Wert ein",
-    " Fehlerhafte Eingabe",
-    "The input for the windspeed isn't within the range of 0 to 80 m/s !\r\n"
-    "Please correct your input !",
-    "Input incorrect !"};
 
 constexpr Message kTemperatureAbove500{
     "Eingegebener Wert gr\u00f6\u00dfer 500 \u00b0C. Korrigieren Sie bitte die Eingabe !",
@@ -43,24 +29,6 @@ constexpr Message kCurrentAbove1000000{
     "Eingegebener Wert gr\u00f6\u00dfer als 1000000 A. Korrigieren Sie bitte die Eingabe !",
     " Fehlerhafte Eingabe", "Input value higher than 1000000 A. Please correct your input !",
     "Incorrect Input"};
-
-constexpr Message kNotANumber{
-    "Eingegebener Wert kann nicht als Zahl interpretiert werden. Korrigieren Sie bitte die "
-    "Eingabe !",
-    "Fehlerhafte Eingabe",
-    "Input value can not be identified as a number. Please correct your input data !",
-    "Incorrect input data"};
-
-// With a language other than German or English no box is shown; the entry
-// is refused all the same.
-void show(const Message& m) {
-  const int16_t language = model::language().UI_language;
-  if (language == 1) {
-    host().message_box(m.de_text, mb::kOk + mb::kCritical, m.de_title);
-  } else if (language == 2) {
-    host().message_box(m.en_text, mb::kOk + mb::kCritical, m.en_title);
-  }
-}
 
 // ---- wind speeds ----
 

@@ -29,6 +29,7 @@
 #include "ampacity_form/colours.h"
 #include "ampacity_form/mod01.h"
 #include "boxes_qt_app.h"
+#include "form1_fixture.h"
 #include "model/input_data.h"
 #include "model/model.h"
 #include "model/settings.h"
@@ -46,24 +47,13 @@ bool shown(const QWidget* w) {
 class Form1Test : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::ensure_qt_application();
-    unload_form1();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    model::input() = {};
-    model::input_switches() = {};
-    model::input_switches().Reset_inputs_enabled = -1;
-    model::input_switches().Form1_init_enabled = -1;
-    model::language() = {};
-    model::settings() = {};
+    test::start_from_unloaded_form1();
     model::print_control() = {};
     model::titles().Title_strings_current = {"Untertitel", "Untertitel Fenster", "Kelo V.8.1",
                                              "Version 8.1"};
     f = &form1();
   }
-  void TearDown() override {
-    unload_form1();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
+  void TearDown() override { test::unload_form1_now(); }
 
   test::TempEnv env;
   test::ScopedRecordingHost host;

@@ -15,6 +15,7 @@
 #include "ampacity_form/core/result_boxes.h"
 #include "ampacity_form/form1.h"
 #include "boxes_qt_app.h"
+#include "form1_fixture.h"
 #include "model/input_data.h"
 #include "model/model.h"
 #include "model/settings.h"
@@ -225,16 +226,8 @@ TEST_F(ResultBoxRules, MeasuredValuesWithoutMessage9999ForNone) {
 class ResultBoxesOnForm : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::ensure_qt_application();
-    unload_form1();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    model::input() = {};
-    model::input_switches() = {};
-    model::input_switches().Reset_inputs_enabled = -1;
-    model::input_switches().Form1_init_enabled = -1;
-    model::language() = {};
+    test::start_from_unloaded_form1();
     model::language().UI_language = 2;
-    model::settings() = {};
     f = &form1();
     f->show();
     // The result page without its steady run.
@@ -242,8 +235,7 @@ class ResultBoxesOnForm : public ::testing::Test {
     f->SSTab1->setCurrentIndex(2);
   }
   void TearDown() override {
-    unload_form1();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    test::unload_form1_now();
     model::input() = {};
     model::language() = {};
   }

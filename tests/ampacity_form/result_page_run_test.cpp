@@ -27,6 +27,7 @@
 #include "boxes_qt_app.h"
 #include "checks_core/check_case.h"
 #include "common/convert.h"
+#include "form1_fixture.h"
 #include "model/checks.h"
 #include "model/input_data.h"
 #include "model/model.h"
@@ -58,16 +59,8 @@ double number_of(const QLabel* l) {
 class ResultRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::ensure_qt_application();
-    unload_form1();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    model::input() = {};
-    model::input_switches() = {};
-    model::input_switches().Reset_inputs_enabled = -1;
-    model::input_switches().Form1_init_enabled = -1;
-    model::language() = {};
+    test::start_from_unloaded_form1();
     model::language().UI_language = 2;
-    model::settings() = {};
     model::checks() = {};
     model::tb207() = {};
     model::tb601() = {};
@@ -79,8 +72,7 @@ class ResultRun : public ::testing::Test {
     f->show();
   }
   void TearDown() override {
-    unload_form1();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    test::unload_form1_now();
     model::input() = {};
     model::language() = {};
     model::session() = {};

@@ -129,8 +129,7 @@ void copy_members(const Conductor_transfer_record& r, int16_t shape, model::Inpu
   if (d.Conductor_type == 3) d.Layer_wire_diameter = r.Tube_wall_thickness;
 }
 
-void show_captions(const model::InputData& d) {
-  Host& h = host();
+void show_captions(const model::InputData& d, ImportForm& h) {
   h.set_caption("Label12", trim(d.Cond_designation_1));
   h.set_caption("Label13", trim(d.Cond_designation_2));
   h.set_caption("Bezeichnung54", trim(d.Cond_standard));
@@ -315,7 +314,7 @@ ImportOutcome import_conductor_record(const Conductor_transfer_record& record, I
   }
 
   copy_members(record, *shape, d);
-  show_captions(d);
+  show_captions(d, form);
   show_gmr(d, form);
   show_knee_point_inputs(d, form);
   return ImportOutcome::kImported;

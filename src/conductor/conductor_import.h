@@ -3,8 +3,8 @@
 // record 1 of the transfer file goes into the input data set and onto the
 // conductor page of the input form.
 //
-// Captions go through host().set_caption; the other control states the
-// take-over sets go through ImportForm, which the input form implements.
+// Captions and the other control states the take-over sets go through
+// ImportForm, which the input form implements.
 // A file that cannot be read whole shows a message and changes nothing.
 
 #include <string>
@@ -24,6 +24,8 @@ struct ImportForm {
   enum class BackColour { kWhite, kButtonFace };
 
   virtual ~ImportForm() = default;
+  // Writes the caption of a label.
+  virtual void set_caption(std::string_view control, std::string_view text) = 0;
   // Ticks or clears a check box; its Click handling runs as on a user's click.
   virtual void set_checked(std::string_view control, bool checked) = 0;
   // Writes a text box; its change handling runs when the text differs.

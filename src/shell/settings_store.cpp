@@ -206,15 +206,18 @@ void read_settings_file() {
 
   read_switch("Excel_Leiterdaten_Merker", kIniShortValue, 1, 2, 2, s.Excel_Leiterdaten_Merker,
               s.Excel_Leiterdaten_Merker_text);
-  read_switch("Formel_Merker", kIniLongValue, 1, 2, 2, s.Formel_merker, s.Formel_merker_text);
+  read_switch("Formel_Merker", kIniLongValue, 1, 2, 2, model::session().Formel_merker,
+              s.Formel_merker_text);
   read_switch("Gravi_merker", kIniLongValue, 1, 3, 1, s.Gravi_merker, s.Gravi_merker_text);
   model::session().Gravity = gravity_of(s.Gravi_merker);
 
-  read_switch("wi_v_wi_merker", kIniShortValue, -1, 0, -1, s.wi_v_wi_merker, s.wi_v_wi_merker_text);
+  read_switch("wi_v_wi_merker", kIniShortValue, -1, 0, -1, model::session().wi_v_wi_merker,
+              s.wi_v_wi_merker_text);
   read_switch("Mess_merker", kIniShortValue, -1, 0, 0, s.Mess_merker, s.Mess_merker_text);
-  read_switch("wzsz_merker", kIniShortValue, 1, 2, 2, s.wzsz_merker, s.wzsz_merker_text);
+  read_switch("wzsz_merker", kIniShortValue, 1, 2, 2, model::session().wzsz_merker,
+              s.wzsz_merker_text);
   // Heat capacity without its temperature coefficient lasts only while the program runs.
-  s.cigre_TKW_merker = 1;
+  model::session().cigre_TKW_merker = 1;
   s.cigre_TKW_merker_text = "1";
   read_switch("Excel_Zelle_Array_Schreiben_Merker", kIniShortValue, 1, 2, 2,
               s.Excel_Zelle_Array_Schreiben_Merker, s.Excel_Zelle_Array_Schreiben_Merker_text);

@@ -187,7 +187,7 @@ bool S00_Start_Programminitialisierung(bool use_dialog_setting) {
       },
       [&] {
         auto& c = model::start_cells();
-        c.Table_run_active = 0;
+        model::session().Table_run_active = 0;
         c.Db_field_missing = 0;
         c.Umgebtemp_merker1 = 9999;
         c.Umgebtemp_merker2 = 9999;

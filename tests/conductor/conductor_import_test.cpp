@@ -27,6 +27,16 @@ using BackColour = ImportForm::BackColour;
 // Records what the take-over does to the form's controls.
 class FakeImportForm final : public ImportForm {
  public:
+  void set_caption(std::string_view c, std::string_view t) override {
+    captions.push_back({std::string(c), std::string(t)});
+    events.push_back("caption " + std::string(c));
+  }
+  // Last caption written to a control, or "" when none was.
+  std::string caption(std::string_view control) const {
+    for (auto it = captions.rbegin(); it != captions.rend(); ++it)
+      if (it->control == control) return it->text;
+    return {};
+  }
   void set_checked(std::string_view c, bool v) override {
     checked[std::string(c)] = v;
     events.push_back("check " + std::string(c));
@@ -51,6 +61,10 @@ class FakeImportForm final : public ImportForm {
   std::map<std::string, bool> checked, enabled, visible;
   std::map<std::string, std::string> texts;
   std::map<std::string, BackColour> colours;
+  struct Caption {
+    std::string control, text;
+  };
+  std::vector<Caption> captions;
   std::vector<std::string> events;
 };
 
@@ -252,7 +266,7 @@ TEST_F(ConductorImport, RefusedConductorShowsTheLanguagesMessageAndChangesNothin
     model::input().Cond_designation_1 = "before";
     model::language().UI_language = static_cast<int16_t>(c.language);
     host_->messages.clear();
-    host_->captions.clear();
+    form_.captions.clear();
     form_.events.clear();
     const std::string before = conductor_cells(model::input());
 
@@ -261,7 +275,7 @@ TEST_F(ConductorImport, RefusedConductorShowsTheLanguagesMessageAndChangesNothin
     EXPECT_EQ(import_conductor_record(r, form_), ImportOutcome::kWrongChoice);
 
     EXPECT_EQ(conductor_cells(model::input()), before);
-    EXPECT_TRUE(host_->captions.empty());
+    EXPECT_TRUE(form_.captions.empty());
     EXPECT_TRUE(form_.events.empty());
     if (*c.title == '\0') {
       EXPECT_TRUE(host_->messages.empty());
@@ -374,7 +388,7 @@ TEST_F(ConductorImport, SteelCoredConductorFillsCellsAndCaptionsInBothSeparatorM
     select(kTb601 | kTb207);
     model::input().AC_RT_pairs[3].text = "kept";
     model::input().Radial_conductivity_low = 0.5F;
-    host_->captions.clear();
+    form_.captions.clear();
     const Conductor_transfer_record r = steel_cored();
     ASSERT_EQ(import_conductor_record(r, form_), ImportOutcome::kImported);
 
@@ -394,16 +408,16 @@ TEST_F(ConductorImport, SteelCoredConductorFillsCellsAndCaptionsInBothSeparatorM
     EXPECT_EQ(d.AC_RT_pairs[3].text, "kept");
     EXPECT_EQ(d.Radial_conductivity_low, 0.5F);  // TB 601 with a steel core keeps it
 
-    EXPECT_EQ(host_->caption("Label12"), "243-AL1/39-ST1A");
-    EXPECT_EQ(host_->caption("Label13"), "Al/St 240/40");
-    EXPECT_EQ(host_->caption("Bezeichnung54"), "EN 50182");
-    EXPECT_EQ(host_->caption("Bezeichnung17"), "Stahl-Aluminium-Seil \xC3\xBC");
-    EXPECT_EQ(host_->caption("Label3"),
+    EXPECT_EQ(form_.caption("Label12"), "243-AL1/39-ST1A");
+    EXPECT_EQ(form_.caption("Label13"), "Al/St 240/40");
+    EXPECT_EQ(form_.caption("Bezeichnung54"), "EN 50182");
+    EXPECT_EQ(form_.caption("Bezeichnung17"), "Stahl-Aluminium-Seil \xC3\xBC");
+    EXPECT_EQ(form_.caption("Label3"),
               "Verbundleiter mit Kern aus magnetischen Material / Stahl  (Bsp. ACSR)");
-    EXPECT_EQ(host_->caption("Label45"), "Leiterseil mit  Runddrähten in der äußeren Lage");
+    EXPECT_EQ(form_.caption("Label45"), "Leiterseil mit  Runddrähten in der äußeren Lage");
     for (const auto& [control, text] : kSteelCoredNumbers)
-      EXPECT_EQ(host_->caption(control), in_mode(text, mode)) << control;
-    EXPECT_EQ(host_->captions.size(), 46u);  // every label once
+      EXPECT_EQ(form_.caption(control), in_mode(text, mode)) << control;
+    EXPECT_EQ(form_.captions.size(), 46u);  // every label once
     EXPECT_TRUE(host_->messages.empty());
   }
 }
@@ -425,17 +439,17 @@ TEST_F(ConductorImport, TubeTakesTheWallThicknessAndShowsNoCore) {
     EXPECT_EQ(d.GMR, 0.0F);
     EXPECT_EQ(d.GMR_text, "");
     EXPECT_EQ(d.GMR_entered, 0);
-    EXPECT_EQ(host_->caption("Label11"), in_mode("8.0", mode));
-    EXPECT_EQ(host_->caption("Bezeichnung5"), in_mode("2312.21", mode));
-    EXPECT_EQ(host_->caption("Bezeichnung6"), in_mode("100.0", mode));
-    EXPECT_EQ(host_->caption("Label68_7"), in_mode("33.30", mode));
-    EXPECT_EQ(host_->caption("Label3"), "Tubular busbar");
-    EXPECT_EQ(host_->caption("Label45"),
+    EXPECT_EQ(form_.caption("Label11"), in_mode("8.0", mode));
+    EXPECT_EQ(form_.caption("Bezeichnung5"), in_mode("2312.21", mode));
+    EXPECT_EQ(form_.caption("Bezeichnung6"), in_mode("100.0", mode));
+    EXPECT_EQ(form_.caption("Label68_7"), in_mode("33.30", mode));
+    EXPECT_EQ(form_.caption("Label3"), "Tubular busbar");
+    EXPECT_EQ(form_.caption("Label45"),
               "busbar or conductor with smooth shape in outer strand (e.g. trapezoid wires)");
     for (const char* core : {"Label14", "Label19", "Label28", "Label32", "Label68_3", "Label68_4",
                              "Label68_5", "Label68_9", "Label68_10", "Label68_11"})
-      EXPECT_EQ(host_->caption(core), "-") << core;
-    EXPECT_EQ(host_->caption("Label10"), "0");
+      EXPECT_EQ(form_.caption(core), "-") << core;
+    EXPECT_EQ(form_.caption("Label10"), "0");
     EXPECT_EQ(form_.visible["Frame8"], false);
   }
 }
@@ -450,16 +464,16 @@ TEST_F(ConductorImport, CaptionEdgeValues) {
   r.Core_density = 1e-50;  // zero in single precision
   r.Core_heat_capacity = -3.0;
   import_conductor_record(r, form_);
-  EXPECT_EQ(host_->caption("Label17"), "-5");
-  EXPECT_EQ(host_->caption("Bezeichnung15"), "0");
-  EXPECT_EQ(host_->caption("Label14"), "-");
-  EXPECT_EQ(host_->caption("Label28"), "-");
-  EXPECT_EQ(host_->caption("Label68_3"), "-");
-  EXPECT_EQ(host_->caption("Label68_4"), "-");
+  EXPECT_EQ(form_.caption("Label17"), "-5");
+  EXPECT_EQ(form_.caption("Bezeichnung15"), "0");
+  EXPECT_EQ(form_.caption("Label14"), "-");
+  EXPECT_EQ(form_.caption("Label28"), "-");
+  EXPECT_EQ(form_.caption("Label68_3"), "-");
+  EXPECT_EQ(form_.caption("Label68_4"), "-");
 
   r.Cond_max_temperature = 0.0F;
   import_conductor_record(r, form_);
-  EXPECT_EQ(host_->caption("Label17"), "-");
+  EXPECT_EQ(form_.caption("Label17"), "-");
 }
 
 TEST_F(ConductorImport, TypeAndSurfaceTextsFollowThePrintLanguage) {
@@ -491,7 +505,7 @@ TEST_F(ConductorImport, TypeAndSurfaceTextsFollowThePrintLanguage) {
   select(kWebs);
   model::language().UI_language = 1;
   for (const Case& c : cases) {
-    host_->captions.clear();
+    form_.captions.clear();
     model::language().Print_language = static_cast<int16_t>(c.print_language);
     Conductor_transfer_record r = steel_cored();
     r.Conductor_type = c.type;
@@ -499,17 +513,17 @@ TEST_F(ConductorImport, TypeAndSurfaceTextsFollowThePrintLanguage) {
     ASSERT_EQ(import_conductor_record(r, form_), ImportOutcome::kImported);
     EXPECT_EQ(model::input().Conductor_shape, c.shape_cell);
     const auto has = [&](const char* control) {
-      for (const auto& call : host_->captions)
+      for (const auto& call : form_.captions)
         if (call.control == control) return true;
       return false;
     };
     EXPECT_EQ(has("Label3"), c.type_text != nullptr) << c.type;
     EXPECT_EQ(has("Label45"), c.shape_text != nullptr) << c.shape;
     if (c.type_text) {
-      EXPECT_EQ(host_->caption("Label3"), c.type_text);
+      EXPECT_EQ(form_.caption("Label3"), c.type_text);
     }
     if (c.shape_text) {
-      EXPECT_EQ(host_->caption("Label45"), c.shape_text);
+      EXPECT_EQ(form_.caption("Label45"), c.shape_text);
     }
   }
 }
@@ -698,12 +712,12 @@ TEST_F(ConductorImport, UnreadableFileShowsWhyAndChangesNothing) {
       model::language().UI_language = static_cast<int16_t>(language);
       write_file(c.bytes);
       host_->messages.clear();
-      host_->captions.clear();
+      form_.captions.clear();
       form_ = FakeImportForm();
       Take_over_conductor(form_);
 
       EXPECT_EQ(conductor_cells(model::input()), before);
-      EXPECT_TRUE(host_->captions.empty());
+      EXPECT_TRUE(form_.captions.empty());
       EXPECT_EQ(form_.events, (std::vector<std::string>{"visible Bild1", "visible Label1_55"}));
       EXPECT_EQ(model::conductor_transfer().Conductor_transfer_record.Layer_wire_count, 26);
       ASSERT_EQ(host_->messages.size(), 1u);

@@ -10,9 +10,7 @@ namespace kelo {
 namespace tb207 {
 
 void end_program_closing_workbook() {
-  host().close_workbook();
-  host().end_program();
-  std::abort();  // a host whose end_program returns must not let the calculation go on
+  throw EndProgram();
 }
 
 void show_error_at_row(int number, std::string_view row_word, std::string_view title) {

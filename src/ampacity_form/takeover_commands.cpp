@@ -17,6 +17,7 @@
 #include "conductor/conductor_import.h"
 #include "model/settings.h"
 #include "platform/shell.h"
+#include "platform/transfer_file.h"
 
 namespace kelo::form {
 namespace {
@@ -89,7 +90,8 @@ void Command4_Click(QWidget* form) {
   if (form == nullptr) return;
   try {
     QtImportForm import_form(form);
-    conductor::Take_over_conductor(import_form);
+    conductor::Take_over_conductor(
+        platform::read_transfer_file(model::settings().Transfer_file_path), import_form);
   } catch (const RuntimeError& e) {
     trap(e, "Command4_Click");
   }

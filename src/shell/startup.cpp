@@ -11,11 +11,11 @@
 
 #include "common/error_handler.h"
 #include "common/host.h"
-#include "conductor/sample_conductors.h"
 #include "model/input_data.h"
 #include "model/model.h"
 #include "model/settings.h"
 #include "platform/app_paths.h"
+#include "platform/sample_conductors.h"
 #include "shell/form_main.h"
 #include "shell/frm_languageselect.h"
 #include "shell/helpers.h"
@@ -168,8 +168,8 @@ bool S00_Start_Programminitialisierung(bool use_dialog_setting) {
         read_settings_file();
         // No companion program writes a conductor on Linux: give a new user a
         // sample conductor to start from.
-        conductor::ensure_sample_transfer_file(s.Transfer_file_path,
-                                               conductor::sample_conductor_folder());
+        platform::ensure_sample_transfer_file(s.Transfer_file_path,
+                                              platform::sample_conductor_folder());
         FormMain& f = form_main();
         f.tick_start_window(s.startfenster);
         f.tick_print_preview(model::print_control().Druckvorschau);

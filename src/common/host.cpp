@@ -1,7 +1,6 @@
 #include "common/host.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "model/context.h"
@@ -21,7 +20,9 @@ struct ConsoleHost final : Host {
     return mb::kAnswerOk;
   }
   void close_workbook() override {}
-  [[noreturn]] void end_program() override { std::exit(0); }
+  // The core never ends the process: whoever runs it without a host of its
+  // own gets the end of the program as an exception.
+  [[noreturn]] void end_program() override { throw EndProgram(); }
 };
 
 ConsoleHost console_host;

@@ -1,6 +1,5 @@
 #include "rating/steady/tb207/method_error.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "rating/steady/tb207/tb207.h"

@@ -19,6 +19,7 @@
 #include "model/model.h"
 #include "model/tb207.h"
 #include "model/tb601.h"
+#include "model/transient.h"
 #include "model/webs_kirn.h"
 
 namespace model {
@@ -29,6 +30,7 @@ struct CalcContext {
   TB207Cells tb207;
   TB601Cells tb601;
   WebsKirnCells webs_kirn;
+  TransientCells transient;
   CheckCells checks;
   Messages messages;
   ErrorContext error_context;

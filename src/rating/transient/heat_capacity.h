@@ -36,9 +36,10 @@ std::string heat_capacity_refusal_text();
 void Fill_heat_capacity_input(model::HeatCapacityInput& input);
 
 // The routines as the curve re-simulation and the Excel row call them, on
-// the records of the context: a refused kind shows the refusal box, sets the
-// method's error text and gives 0 (TB 207 and TB 601 alike: ending the
-// program there would lose the workbook of a batch).
+// the records of the context: a refused kind shows the refusal box and sets
+// the method's error text; TB 601 then gives 0, TB 207 ends the program.
+// The change-of-state entries check the kind before they run, so neither
+// happens inside a run.
 double TS_F02_CigreTB207_MC_Theta(model::HeatCapacityInput& input);
 double TS_F02_CigreTB601_MC_Theta(model::HeatCapacityInput& input);
 

@@ -109,14 +109,17 @@ Search admissible_current_search(Balance& balance, Variant variant, double theta
 
 enum class ChainEnd {
   kDone,
-  kStateFailed,    // no_convergence set on the failing state; its message is in `message`
-  kBalanceFailed,  // the method failed at a point; it has reported itself
+  kStateFailed,    // a state found no solution; the caller shows why
+  kBalanceFailed,  // the method failed at a point and has reported itself
 };
 
 struct Chain {
   ChainEnd end = ChainEnd::kDone;
   int failed_state = 0;  // 1 to 6
-  int64_t evaluations = 0;
+  // Why the failing state failed: its search (kind 1) or its run (kind 3).
+  int16_t failed_kind = 0;
+  Search search;
+  StepRun run;
 };
 
 // Works off the six step records from the start temperature: kind 1 writes

@@ -84,6 +84,10 @@ void show_heat_balance_line(const model::TB207StateRecord& s) {
 
 }  // namespace
 
+void Fill_TB207_input() {
+  fill_input(model::tb207().TB207_input, model::input());
+}
+
 namespace tb207 {
 
 void report_solver_failure(Direction direction, SolverFailure failure) {

@@ -20,6 +20,10 @@ namespace kelo {
 // RuntimeError.
 void ST_00_CigreTB207_temp_strom_steady_state();
 
+// Copies the input data set into TB207_input (the entry's filling step on
+// its own).
+void Fill_TB207_input();
+
 // One evaluation: reads state.current and state.temperature, writes the four
 // terms. A failing term sets TB207_error_text, its field becomes 0 and the
 // following terms keep their values. Also used by the transient methods.

@@ -57,6 +57,13 @@ void set_current_titles() {
 
 namespace {
 
+// The stored interface language. Only German and English exist; any other
+// stored value is taken as German and left in the store as it is.
+int16_t stored_ui_language() {
+  const int16_t lang = get_multilang_number("LangId", 1);
+  return lang == 2 ? int16_t{2} : int16_t{1};
+}
+
 // What start-up does after an error: go on with the next step, or stop.
 enum class Flow { kNext, kStop };
 
@@ -107,14 +114,11 @@ bool S00_Start_Programminitialisierung(bool use_dialog_setting) {
       },
       [&] { dialog = std::make_unique<FrmLanguageselect>(); },
       [&] {
-        lang.UI_language = get_multilang_number("LangId", 1);
-        if (lang.UI_language == 1) {
-          dialog->Option2->setChecked(true);
-        } else if (lang.UI_language == 2) {
+        lang.UI_language = stored_ui_language();
+        if (lang.UI_language == 2)
           dialog->Option1->setChecked(true);
-        } else {
-          lang.UI_language = 1;
-        }
+        else
+          dialog->Option2->setChecked(true);
         lang.Show_language_dialog = get_multilang_bool("ShowDialog", -1);
         dialog->chkShowOnStartup->setChecked(lang.Show_language_dialog != 0);
         dialog->OkButton->setText(QStringLiteral("OK"));
@@ -126,7 +130,7 @@ bool S00_Start_Programminitialisierung(bool use_dialog_setting) {
         dialog.reset();
       },
       [&] {
-        lang.UI_language = get_multilang_number("LangId", 1);
+        lang.UI_language = stored_ui_language();
         lang.Show_language_dialog = get_multilang_bool("ShowDialog", -1);
       },
       [&] {

@@ -202,30 +202,51 @@ TEST_F(StartupTest, CancelInTheLanguageDialogEndsBeforeTheMainWindow) {
   EXPECT_EQ(user("LangId"), "<missing>");
 }
 
-TEST_F(StartupTest, UnknownStoredLanguageInTheDialogStoresOnlyTheSwitch) {
+// A language other than German and English, stored by hand or by another
+// program, is taken as German; the stored value stays until the user chooses.
+TEST_F(StartupTest, UnknownStoredLanguageShowsGermanInTheDialog) {
   write_links();
   set_user("LangId", "3");
   set_user("ShowDialog", "-1");
-  shell::set_modal_runner([](QDialog& d) {
-    auto& dialog = dynamic_cast<shell::FrmLanguageselect&>(d);
-    EXPECT_FALSE(dialog.Option1->isChecked());
-    EXPECT_FALSE(dialog.Option2->isChecked());
-    dialog.OkButton_Click();
-    return 1;
-  });
-  ASSERT_TRUE(start());
-  EXPECT_EQ(user("LangId"), "3");
-  EXPECT_EQ(user("ShowDialog"), "-1");
-  EXPECT_EQ(model::language().UI_language, 3);
+  for (bool ok : {false, true}) {
+    shell::set_modal_runner([ok](QDialog& d) {
+      auto& dialog = dynamic_cast<shell::FrmLanguageselect&>(d);
+      EXPECT_FALSE(dialog.Option1->isChecked());
+      EXPECT_TRUE(dialog.Option2->isChecked());
+      EXPECT_EQ(dialog.CancelButton->text().toStdString(), "Abbrechen");
+      if (!ok) return 0;  // closed with the window's close button
+      dialog.OkButton_Click();
+      return 1;
+    });
+    ASSERT_TRUE(start());
+    EXPECT_EQ(user("LangId"), ok ? "1" : "3");
+    EXPECT_EQ(model::language().UI_language, 1);
+    EXPECT_EQ(model::titles().Title_strings_current[2], "Tumi V.8.1");
+  }
 }
 
-TEST_F(StartupTest, UnknownStoredLanguageLeavesTheTitlesEmpty) {
+TEST_F(StartupTest, UnknownStoredLanguageStartsInGermanAndCanBeEnded) {
   write_links();
   set_user("LangId", "3");
   ASSERT_TRUE(start());
-  EXPECT_EQ(model::language().UI_language, 3);
-  EXPECT_EQ(model::titles().Title_strings_current[2], "");
+  EXPECT_EQ(user("LangId"), "3");
+  EXPECT_EQ(model::language().UI_language, 1);
+  EXPECT_EQ(model::language().Print_language, 1);
+  EXPECT_EQ(model::titles().Title_strings_current[2], "Tumi V.8.1");
+  shell::FormMain& f = shell::form_main();
+  EXPECT_EQ(f.windowTitle().toStdString(),
+            "Stromstärke- /Temperaturberechnung von Seilen und Stromschienen");
+  EXPECT_EQ(f.Label7->text().toStdString(), "Ferb V.3.0");
+  EXPECT_EQ(f.mbeenden->text().toStdString(), "Beenden");
+  EXPECT_TRUE(f.m_userinterface_german->isChecked());
   EXPECT_TRUE(host_->messages.empty());
+
+  host_->answer(mb::kAnswerNo);
+  EXPECT_FALSE(f.close());
+  ASSERT_EQ(host_->messages.size(), 1u);
+  EXPECT_EQ(host_->messages[0].text, "Wollen Sie das Programm wirklich abbrechen bzw. beenden? ");
+  host_->answer(mb::kAnswerYes);
+  EXPECT_THROW(f.mbeenden->trigger(), ProgramEnded);
 }
 
 }  // namespace

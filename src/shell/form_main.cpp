@@ -344,6 +344,16 @@ void FormMain::Set_captions_by_language() {
   set(mshortdescription, "Kurz&beschreibung (PDF)", "Short &description (PDF)");
   set(mInfo, "Info...", "Info...");
   set(mbeenden, "Beenden", "Exit");
+  fit_start_labels();
+}
+
+// The designed heights hold one line in places where the system font wraps to
+// two: a title copy grows to show all of its text, so no line is cut off.
+void FormMain::fit_start_labels() {
+  for (QLabel* l : Picture4->findChildren<QLabel*>()) {
+    const int needed = l->heightForWidth(l->width());
+    if (needed > l->height()) l->resize(l->width(), needed);
+  }
 }
 
 void FormMain::m_Strom_Temp_stat_u_transient_Click() {

@@ -123,6 +123,7 @@ class FormMain : public QMainWindow {
  private:
   void build_start_screen();
   void build_menus();
+  void fit_start_labels();
   void Form_Load();
   void Form_Resize();
 };

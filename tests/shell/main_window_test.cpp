@@ -237,6 +237,16 @@ TEST_F(MainWindowTest, StartPictureIsCentredInTheWindowAsItIs) {
   }
 }
 
+// The titles wrap within their width; no copy of a title may cut off its last line.
+TEST_F(MainWindowTest, StartScreenTitlesShowEveryLineInBothLanguages) {
+  for (QAction* language : {f().m_userinterface_english, f().m_userinterface_german}) {
+    language->trigger();
+    for (QLabel* l : f().Picture4->findChildren<QLabel*>())
+      EXPECT_GE(l->height(), l->heightForWidth(l->width()))
+          << l->objectName().toStdString() << " " << l->text().toStdString();
+  }
+}
+
 TEST_F(MainWindowTest, ChangingTheWindowStateRecordsTheMode) {
   model::settings().Vollbildmodus = 1;
   f().showMaximized();

@@ -15,10 +15,9 @@
 
 namespace {
 
-// Takes the captions the methods write and answers every question with Yes.
+// Answers every question with Yes.
 struct QuietHost final : kelo::Host {
   int message_box(std::string_view, int, std::string_view) override { return kelo::mb::kAnswerYes; }
-  void set_caption(std::string_view, std::string_view) override {}
   void close_workbook() override {}
   [[noreturn]] void end_program() override { std::abort(); }
 };

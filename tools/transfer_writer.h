@@ -1,6 +1,6 @@
 #pragma once
 // Writes a conductor transfer record as the conductor-database application
-// does: the byte image of record 1 that read_transfer_record reads back.
+// does: the byte image of record 1 that parse_transfer_record reads back.
 
 #include <cstdint>
 #include <string>

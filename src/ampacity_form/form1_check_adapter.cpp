@@ -110,35 +110,4 @@ void set_fore_colour_of(QWidget* control, const QColor& colour) {
   colours::set_fore_colour(control, colour);
 }
 
-// ---- captions of the rating methods ----
-
-FormCaptionHost::FormCaptionHost(QWidget& form) : inner_(host()), form_(form) {
-  set_host(this);
-}
-
-FormCaptionHost::~FormCaptionHost() {
-  set_host(&inner_);
-}
-
-int FormCaptionHost::message_box(std::string_view text, int style, std::string_view title) {
-  return inner_.message_box(text, style, title);
-}
-
-void FormCaptionHost::set_caption(std::string_view control, std::string_view text) {
-  if (auto* label = form_.findChild<QLabel*>(qs(control))) {
-    label->setText(qs(text));
-  } else {
-    inner_.set_caption(control, text);
-  }
-}
-
-void FormCaptionHost::close_workbook() {
-  inner_.close_workbook();
-}
-
-void FormCaptionHost::end_program() {
-  inner_.end_program();
-  std::abort();  // not reached: the installed host ends the program
-}
-
 }  // namespace kelo::form

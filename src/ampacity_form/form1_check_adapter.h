@@ -50,23 +50,4 @@ class Form1CheckAdapter final : public checks::CheckForm, public checks::ResultP
 QColor fore_colour_of(const QWidget* control);
 void set_fore_colour_of(QWidget* control, const QColor& colour);
 
-// While alive, the captions the rating methods write go to the labels of
-// the form; messages and everything else go to the host installed before.
-class FormCaptionHost final : public Host {
- public:
-  explicit FormCaptionHost(QWidget& form);
-  ~FormCaptionHost() override;
-  FormCaptionHost(const FormCaptionHost&) = delete;
-  FormCaptionHost& operator=(const FormCaptionHost&) = delete;
-
-  int message_box(std::string_view text, int style, std::string_view title) override;
-  void set_caption(std::string_view control, std::string_view text) override;
-  void close_workbook() override;
-  [[noreturn]] void end_program() override;
-
- private:
-  Host& inner_;
-  QWidget& form_;
-};
-
 }  // namespace kelo::form

@@ -28,6 +28,7 @@
 #include "checks/core/steady_input_check.h"
 #include "checks/core/wind_bundle.h"
 #include "common/convert.h"
+#include "common/display_values.h"
 #include "common/error_handler.h"
 #include "common/host.h"
 #include "model/checks.h"
@@ -292,7 +293,9 @@ bool steady_result_run(Form1& f) {
   f.Label66[1]->setText(QString::fromStdString(method_list()));
   f.Frame4->setVisible(d.Method_TB601 == 1 || d.Method_TB207 == 1 || d.Method_Puffer == 1);
   if (current_page(f) == kResultPage) {
+    DisplayCollector wind;
     Show_perpendicular_wind_speed();
+    for (const DisplayValue& v : wind.values()) form.set_caption(v.control, v.text);
     form::Show_steady_run_advice();
   }
   return true;
@@ -323,18 +326,17 @@ void Clear_result_grid() {
 }
 
 void Form1::SSTab1_Click() {
-  // The methods' captions (heat balance, factors, wind display) belong on
-  // this form, whichever host is installed.
-  form::FormCaptionHost captions(*this);
-  try {
-    page_change(*this);
-  } catch (const RuntimeError& e) {
-    // An error must not leave the page change: the central handler reports it.
-    int16_t line = 0;
-    const int16_t act = Handle_runtime_error(e, line, "Form1", "SSTab1_Click");
-    if (act != action::kLeave && act != action::kLeaveProcedure && act != action::kResumeNext)
-      host().end_program();
-  }
+  run_interface_action([&] {
+    try {
+      page_change(*this);
+    } catch (const RuntimeError& e) {
+      // An error must not leave the page change: the central handler reports it.
+      int16_t line = 0;
+      const int16_t act = Handle_runtime_error(e, line, "Form1", "SSTab1_Click");
+      if (act != action::kLeave && act != action::kLeaveProcedure && act != action::kResumeNext)
+        throw EndProgram();
+    }
+  });
 }
 
 }  // namespace kelo

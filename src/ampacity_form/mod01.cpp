@@ -146,7 +146,7 @@ void Prepare_form1_on_open() {
     f.m_printer_english->setChecked(lang.Print_language == 2);
   }
 
-  f.Label1[59]->setVisible(model::settings().cigre_TKW_merker == 2);
+  f.Label1[59]->setVisible(model::session().cigre_TKW_merker == 2);
   apply_window_layout(f);
 
   untick_methods(f);

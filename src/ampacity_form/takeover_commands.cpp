@@ -17,6 +17,7 @@
 #include "conductor/conductor_import.h"
 #include "model/settings.h"
 #include "platform/shell.h"
+#include "platform/transfer_file.h"
 
 namespace kelo::form {
 namespace {
@@ -40,6 +41,9 @@ class QtImportForm final : public conductor::ImportForm {
  public:
   explicit QtImportForm(QWidget* form) : form_(form) {}
 
+  void set_caption(std::string_view name, std::string_view text) override {
+    if (auto* label = control<QLabel>(form_, name)) label->setText(qs(text));
+  }
   void set_checked(std::string_view name, bool checked) override {
     if (auto* box = control<QCheckBox>(form_, name)) box->setChecked(checked);
   }
@@ -62,42 +66,13 @@ class QtImportForm final : public conductor::ImportForm {
   QWidget* form_;
 };
 
-// While the take-over runs, its captions go to the labels of the form it
-// works on; everything else goes to the installed host.
-class FormCaptions final : public Host {
- public:
-  explicit FormCaptions(QWidget* form) : inner_(host()), form_(form) { set_host(this); }
-  ~FormCaptions() override { set_host(&inner_); }
-  FormCaptions(const FormCaptions&) = delete;
-  FormCaptions& operator=(const FormCaptions&) = delete;
-
-  int message_box(std::string_view text, int style, std::string_view title) override {
-    return inner_.message_box(text, style, title);
-  }
-  void set_caption(std::string_view name, std::string_view text) override {
-    if (auto* label = form_->findChild<QLabel*>(qs(name)))
-      label->setText(qs(text));
-    else
-      inner_.set_caption(name, text);
-  }
-  void close_workbook() override { inner_.close_workbook(); }
-  [[noreturn]] void end_program() override {
-    inner_.end_program();
-    std::abort();  // not reached: the installed host ends the program
-  }
-
- private:
-  Host& inner_;
-  QWidget* form_;
-};
-
 // The error trap of a command: the central handler decides; anything but
 // leaving or going on ends the program.
 void trap(const RuntimeError& e, std::string_view procedure) {
   int16_t line = 0;
   const int16_t act = Handle_runtime_error(e, line, "Form1", procedure);
   if (act == action::kLeaveProcedure || act == action::kLeave || act == action::kResumeNext) return;
-  host().end_program();
+  end_program_from_interface_thread();
 }
 
 }  // namespace
@@ -114,9 +89,9 @@ void Command3_Click() {
 void Command4_Click(QWidget* form) {
   if (form == nullptr) return;
   try {
-    FormCaptions captions(form);
     QtImportForm import_form(form);
-    conductor::Take_over_conductor(import_form);
+    conductor::Take_over_conductor(
+        platform::read_transfer_file(model::settings().Transfer_file_path), import_form);
   } catch (const RuntimeError& e) {
     trap(e, "Command4_Click");
   }

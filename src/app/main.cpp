@@ -1,20 +1,33 @@
 #include <QApplication>
-#include <QLabel>
 
 #include "ampacity_form/form1.h"
+#include "common/host.h"
+#include "model/context.h"
 #include "shell/qt_host.h"
 #include "shell/startup.h"
 
+namespace {
+
+// Every event handler carries out an end of the program raised inside it;
+// this catches one that a handler let through, so it never unwinds into Qt.
+class KeloApplication final : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool notify(QObject* receiver, QEvent* event) override {
+    try {
+      return QApplication::notify(receiver, event);
+    } catch (const kelo::EndProgram&) {
+      kelo::end_program_from_interface_thread();
+    }
+  }
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  kelo::shell::QtHost& host = kelo::shell::qt_host();
-  kelo::set_host(&host);
-  // The rating methods write a few labels of the input form by name.
-  host.caption_sink = [](std::string_view control, std::string_view text) {
-    const QString name = QString::fromUtf8(control.data(), static_cast<qsizetype>(control.size()));
-    if (auto* label = kelo::form1().findChild<QLabel*>(name))
-      label->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-  };
+  model::bind_interface_thread();
+  KeloApplication app(argc, argv);
+  kelo::set_host(&kelo::shell::qt_host());
   kelo::install_input_form_hooks();
   // The main window's Exit and close go through the quit prompt, which ends
   // the process itself.

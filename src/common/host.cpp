@@ -1,8 +1,9 @@
 #include "common/host.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
+
+#include "model/context.h"
 
 namespace kelo {
 namespace {
@@ -18,17 +19,41 @@ struct ConsoleHost final : Host {
     if (buttons == mb::kRetryCancel) return mb::kAnswerCancel;
     return mb::kAnswerOk;
   }
-  void set_caption(std::string_view, std::string_view) override {}
   void close_workbook() override {}
-  [[noreturn]] void end_program() override { std::exit(0); }
+  // The core never ends the process: whoever runs it without a host of its
+  // own gets the end of the program as an exception.
+  [[noreturn]] void end_program() override { throw EndProgram(); }
 };
 
 ConsoleHost console_host;
-Host* installed = &console_host;
+Host* interface_host = &console_host;
+thread_local Host* installed = nullptr;
 
 }  // namespace
 
-Host& host() { return *installed; }
-void set_host(Host* h) { installed = h ? h : &console_host; }
+Host& host() {
+  if (installed != nullptr) return *installed;
+  if (!model::bind_interface_thread()) throw NoHostInstalled();
+  return *interface_host;
+}
+
+void set_host(Host* h) {
+  interface_host = h ? h : &console_host;
+}
+
+HostGuard::HostGuard(Host& h) : previous_(installed) {
+  installed = &h;
+}
+
+HostGuard::~HostGuard() {
+  installed = previous_;
+}
+
+void end_program_from_interface_thread() {
+  Host& h = host();
+  h.close_workbook();
+  h.end_program();
+  throw EndProgram();  // not reached: a host's end_program does not return
+}
 
 }  // namespace kelo

@@ -1,9 +1,15 @@
 #pragma once
-// The one way the computing core reaches the user: message boxes, the few
-// captions of the input form the methods write, the open workbook and the
-// end of the program. The application installs a Qt host; tests install a
-// recording fake.
+// The one way the computing core reaches the user: message boxes. Each
+// thread has its own host: the interface thread's is set once with set_host
+// (the application's Qt host, a test's recording fake); any other thread
+// installs one with HostGuard (a batch worker's host records messages and
+// relays questions to the interface thread, see worker_host.h).
+//
+// Where the program must end from inside a computation, the core throws
+// EndProgram; it unwinds to the interface thread, whose top level closes the
+// workbook and ends the program there (end_program_from_interface_thread).
 
+#include <stdexcept>
 #include <string_view>
 
 namespace kelo {
@@ -38,16 +44,55 @@ struct Host {
   // Shows a message box; returns the answer (1 OK, 2 Cancel, 6 Yes, 7 No ...).
   // "\r\n" in text stands for a line break.
   virtual int message_box(std::string_view text, int style, std::string_view title) = 0;
-  // Writes the caption of a named control of the input form, e.g. "Label6".
-  virtual void set_caption(std::string_view control, std::string_view text) = 0;
-  // Closes the open workbook, saving it (nothing a batch wrote may be lost).
+  // The interface thread's top level only, never the core: closes the open
+  // workbook, saving it (nothing a batch wrote may be lost) ...
   virtual void close_workbook() = 0;
-  // Ends the program.
+  // ... and ends the program.
   [[noreturn]] virtual void end_program() = 0;
 };
 
+// Thrown where the program has to end in the middle of a calculation.
+struct EndProgram : std::exception {
+  const char* what() const noexcept override { return "the program has to end"; }
+};
+
+// Thrown when a thread other than the interface thread reaches the host
+// without having installed one.
+struct NoHostInstalled : std::logic_error {
+  NoHostInstalled() : std::logic_error("no host is installed on this thread") {}
+};
+
+// The host of the calling thread.
 Host& host();
+// The interface thread's host; nullptr puts back the console host.
 void set_host(Host* h);
+
+// Installs a host on the calling thread for its lifetime.
+class HostGuard {
+ public:
+  explicit HostGuard(Host& h);
+  ~HostGuard();
+  HostGuard(const HostGuard&) = delete;
+  HostGuard& operator=(const HostGuard&) = delete;
+
+ private:
+  Host* previous_;
+};
+
+// What the interface thread does with an EndProgram that reached it: close
+// the workbook, saving it, and end the program.
+[[noreturn]] void end_program_from_interface_thread();
+
+// Runs an action of the interface thread (an event handler); an end of the
+// program raised inside it is carried out here.
+template <class F>
+void run_interface_action(F&& action) {
+  try {
+    action();
+  } catch (const EndProgram&) {
+    end_program_from_interface_thread();
+  }
+}
 
 // Shorthand for a box with the program's own title.
 inline int message_box(std::string_view text, int style = mb::kOk) {

@@ -1,9 +1,7 @@
 #include "conductor/conductor_import.h"
 
-#include <filesystem>
 #include <limits>
 #include <optional>
-#include <system_error>
 
 #include "common/convert.h"
 #include "common/host.h"
@@ -11,7 +9,6 @@
 #include "model/conductor_transfer.h"
 #include "model/input_data.h"
 #include "model/model.h"
-#include "model/settings.h"
 
 namespace kelo::conductor {
 namespace {
@@ -129,8 +126,7 @@ void copy_members(const Conductor_transfer_record& r, int16_t shape, model::Inpu
   if (d.Conductor_type == 3) d.Layer_wire_diameter = r.Tube_wall_thickness;
 }
 
-void show_captions(const model::InputData& d) {
-  Host& h = host();
+void show_captions(const model::InputData& d, ImportForm& h) {
   h.set_caption("Label12", trim(d.Cond_designation_1));
   h.set_caption("Label13", trim(d.Cond_designation_2));
   h.set_caption("Bezeichnung54", trim(d.Cond_standard));
@@ -299,7 +295,8 @@ std::string conductor_shape_text(int shape, int print_language) {
   }
 }
 
-ImportOutcome import_conductor_record(const Conductor_transfer_record& record, ImportForm& form) {
+ImportOutcome import_conductor_record(const Conductor_transfer_record& record,
+                                      const std::string& path, ImportForm& form) {
   model::InputData& d = model::input();
   const MethodFit fit = check_method_fit(record.Conductor_type, d);
   if (fit == MethodFit::kNoMethod) return ImportOutcome::kNoMethod;
@@ -310,39 +307,37 @@ ImportOutcome import_conductor_record(const Conductor_transfer_record& record, I
   // A surface code beyond the 16-bit cell cannot come from a sound file.
   const std::optional<int16_t> shape = rounded_shape(record.Conductor_shape);
   if (!shape) {
-    show_read_error(TransferReadError::corrupt, model::settings().Transfer_file_path);
+    show_read_error(TransferReadError::corrupt, path);
     return ImportOutcome::kReadError;
   }
 
   copy_members(record, *shape, d);
-  show_captions(d);
+  show_captions(d, form);
   show_gmr(d, form);
   show_knee_point_inputs(d, form);
   return ImportOutcome::kImported;
 }
 
-ImportOutcome Import_conductor_from_transfer_file(ImportForm& form) {
+ImportOutcome Import_conductor_from_transfer_file(const TransferFile& file, ImportForm& form) {
   model::ConductorTransfer& transfer = model::conductor_transfer();
-  const std::string path = model::settings().Transfer_file_path;
   transfer.Transfer_record_length = static_cast<int16_t>(kTransferRecordLength);
   transfer.Transfer_record_number = 1;
 
-  TransferReadResult read = read_transfer_record(path);
+  TransferReadResult read = read_transfer_record(file);
   if (!read.record) {
-    show_read_error(read.error, path);
+    show_read_error(read.error, file.path);
     return ImportOutcome::kReadError;
   }
   transfer.Conductor_transfer_record = std::move(*read.record);
-  return import_conductor_record(transfer.Conductor_transfer_record, form);
+  return import_conductor_record(transfer.Conductor_transfer_record, file.path, form);
 }
 
-void Take_over_conductor(ImportForm& form) {
+void Take_over_conductor(const TransferFile& file, ImportForm& form) {
   form.set_visible("Bild1", true);
-  const std::string& path = model::settings().Transfer_file_path;
-  std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
-  if (!path.empty() && std::filesystem::exists(status) && !std::filesystem::is_directory(status)) {
-    Import_conductor_from_transfer_file(form);
+  const bool chosen = !file.path.empty() && file.state != TransferFile::State::kMissing &&
+                      file.state != TransferFile::State::kFolder;
+  if (chosen) {
+    Import_conductor_from_transfer_file(file, form);
   } else if (model::language().UI_language == 1) {
     host().message_box(lines({"Es wurde aus der Seildatenbank kein Seil ausgewählt .",
                               "Bitte wählen Sie zunächst ein Seil aus. "}),

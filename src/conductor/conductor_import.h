@@ -3,9 +3,10 @@
 // record 1 of the transfer file goes into the input data set and onto the
 // conductor page of the input form.
 //
-// Captions go through host().set_caption; the other control states the
-// take-over sets go through ImportForm, which the input form implements.
-// A file that cannot be read whole shows a message and changes nothing.
+// Captions and the other control states the take-over sets go through
+// ImportForm, which the input form implements.
+// A file that cannot be read whole shows a message and changes nothing. The
+// caller reads the file (platform layer) and hands over what it found.
 
 #include <string>
 #include <string_view>
@@ -24,6 +25,8 @@ struct ImportForm {
   enum class BackColour { kWhite, kButtonFace };
 
   virtual ~ImportForm() = default;
+  // Writes the caption of a label.
+  virtual void set_caption(std::string_view control, std::string_view text) = 0;
   // Ticks or clears a check box; its Click handling runs as on a user's click.
   virtual void set_checked(std::string_view control, bool checked) = 0;
   // Writes a text box; its change handling runs when the text differs.
@@ -52,17 +55,20 @@ enum class ImportOutcome {
   kReadError,    // the file could not be read whole; message shown
 };
 
-// Reads record 1 of the transfer file (settings().Transfer_file_path) into
-// the shared record and takes it over when it suits the selected methods.
-ImportOutcome Import_conductor_from_transfer_file(ImportForm& form);
+// Decodes record 1 of the transfer file into the shared record and takes it
+// over when it suits the selected methods.
+ImportOutcome Import_conductor_from_transfer_file(const TransferFile& file, ImportForm& form);
 
-// The take-over of a record already read (the method check included).
-ImportOutcome import_conductor_record(const Conductor_transfer_record& record, ImportForm& form);
+// The take-over of a record already decoded (the method check included); path
+// names its file in a refusal.
+ImportOutcome import_conductor_record(const Conductor_transfer_record& record,
+                                      const std::string& path, ImportForm& form);
 
 // The conductor take-over command of the input form: shows the conductor
-// panel, imports the transfer file or says that no conductor was chosen, and
-// shows the out-of-date notice of the transient results.
-void Take_over_conductor(ImportForm& form);
+// panel, imports the transfer file or says that no conductor was chosen (no
+// path, nothing or a folder there), and shows the out-of-date notice of the
+// transient results.
+void Take_over_conductor(const TransferFile& file, ImportForm& form);
 
 // Captions of the conductor type and surface by print language (1 German,
 // 2 English); empty when the caption is kept.

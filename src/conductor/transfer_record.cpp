@@ -3,11 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <string_view>
-#include <system_error>
-#include <vector>
 
 #include "conductor/windows1252.h"
 
@@ -18,7 +14,7 @@ namespace {
 // was given or past the end of the record.
 class Cursor {
  public:
-  explicit Cursor(std::span<const uint8_t> bytes)
+  explicit Cursor(std::span<const std::byte> bytes)
       : bytes_(bytes.first(std::min(bytes.size(), kTransferRecordLength))),
         file_size_(bytes.size()) {}
 
@@ -87,7 +83,7 @@ class Cursor {
     message_ = std::move(message);
   }
 
-  std::span<const uint8_t> bytes_;
+  std::span<const std::byte> bytes_;
   std::size_t file_size_;
   std::size_t pos_ = 0;
   TransferReadError error_ = TransferReadError::none;
@@ -104,7 +100,8 @@ TransferReadResult failure(TransferReadError error, const std::string& path,
 
 }  // namespace
 
-TransferReadResult parse_transfer_record(std::span<const uint8_t> bytes, const std::string& path) {
+TransferReadResult parse_transfer_record(std::span<const std::byte> bytes,
+                                         const std::string& path) {
   if (bytes.empty()) return failure(TransferReadError::truncated, path, "the file is empty");
 
   Cursor in(bytes);
@@ -156,21 +153,21 @@ TransferReadResult parse_transfer_record(std::span<const uint8_t> bytes, const s
   return ok;
 }
 
-TransferReadResult read_transfer_record(const std::string& path) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::file_status status = fs::status(path, ec);
-  if (!fs::exists(status)) return failure(TransferReadError::missing, path, "the file is missing");
-  if (fs::is_directory(status))
-    return failure(TransferReadError::unreadable, path, "the path names a folder");
-
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return failure(TransferReadError::unreadable, path, "the file cannot be opened");
-  std::vector<uint8_t> bytes(kTransferRecordLength);
-  file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (file.bad()) return failure(TransferReadError::unreadable, path, "the file cannot be read");
-  bytes.resize(static_cast<std::size_t>(file.gcount()));
-  return parse_transfer_record(bytes, path);
+TransferReadResult read_transfer_record(const TransferFile& file) {
+  using State = TransferFile::State;
+  switch (file.state) {
+    case State::kRead:
+      return parse_transfer_record(file.bytes, file.path);
+    case State::kMissing:
+      return failure(TransferReadError::missing, file.path, "the file is missing");
+    case State::kFolder:
+      return failure(TransferReadError::unreadable, file.path, "the path names a folder");
+    case State::kCannotOpen:
+      return failure(TransferReadError::unreadable, file.path, "the file cannot be opened");
+    case State::kCannotRead:
+      return failure(TransferReadError::unreadable, file.path, "the file cannot be read");
+  }
+  return failure(TransferReadError::unreadable, file.path, "the file cannot be read");
 }
 
 std::string transfer_error_text(TransferReadError error, const std::string& path, int language) {

@@ -13,6 +13,9 @@
 // runs past byte 714, or holds a non-finite number in a member the program
 // uses, gives an error and no record. A file may end right after the last
 // text (the filler is never read); bytes after record 1 are ignored.
+//
+// Nothing here touches a file: the platform layer reads the file into a
+// TransferFile and the record is decoded from its bytes.
 
 #include <array>
 #include <cstddef>
@@ -20,6 +23,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace kelo::conductor {
 
@@ -89,13 +93,27 @@ struct TransferReadResult {
   std::string message;  // what went wrong, in English, with the path; empty on success
 };
 
-// Reads record 1 of the transfer file at path.
-TransferReadResult read_transfer_record(const std::string& path);
+// What the platform layer found at the transfer file's path.
+struct TransferFile {
+  enum class State {
+    kRead,        // bytes holds the file
+    kMissing,     // nothing at the path, or no path
+    kFolder,      // the path names a folder
+    kCannotOpen,  // no permission, locked
+    kCannotRead,  // opened, but reading failed
+  };
+  std::string path;
+  State state = State::kMissing;
+  std::vector<std::byte> bytes;
+};
 
-// Decodes record 1 from the first bytes of a transfer file (the path only
-// goes into the message).
-TransferReadResult parse_transfer_record(std::span<const uint8_t> bytes,
+// Decodes record 1 from the bytes of a transfer file (the path only goes into
+// the message). Never reads outside bytes, whatever they hold.
+TransferReadResult parse_transfer_record(std::span<const std::byte> bytes,
                                          const std::string& path = {});
+
+// Record 1 of a transfer file as read, or why there is none.
+TransferReadResult read_transfer_record(const TransferFile& file);
 
 // A message for the user: language 1 German, any other English.
 std::string transfer_error_text(TransferReadError error, const std::string& path, int language);

@@ -1,10 +1,11 @@
 #include "model/checks.h"
 
+#include "model/context.h"
+
 namespace model {
 
 CheckCells& checks() {
-  thread_local CheckCells cells;
-  return cells;
+  return context().checks;
 }
 
 }  // namespace model

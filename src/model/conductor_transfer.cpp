@@ -3,7 +3,7 @@
 namespace model {
 
 ConductorTransfer& conductor_transfer() {
-  thread_local ConductorTransfer cell;
+  static ConductorTransfer cell;
   return cell;
 }
 

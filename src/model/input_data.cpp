@@ -2,16 +2,16 @@
 
 #include <utility>
 
+#include "model/context.h"
+
 namespace model {
 
 InputData& input() {
-  thread_local InputData cell;
-  return cell;
+  return context().input;
 }
 
 InputSwitches& input_switches() {
-  thread_local InputSwitches cell;
-  return cell;
+  return context().input_switches;
 }
 
 void reset_case_inputs(InputData& data) {

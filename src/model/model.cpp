@@ -1,33 +1,33 @@
 #include "model/model.h"
 
+#include "model/context.h"
+
 namespace model {
 
 Language& language() {
-  thread_local Language cell;
-  return cell;
+  return context().language;
 }
 ErrorContext& error_context() {
-  thread_local ErrorContext cell;
-  return cell;
+  return context().error_context;
 }
 Messages& messages() {
-  thread_local Messages cell;
-  return cell;
-}
-PrintControl& print_control() {
-  thread_local PrintControl cell;
-  return cell;
+  return context().messages;
 }
 Session& session() {
-  thread_local Session cell;
+  return context().session;
+}
+
+// Cells of the interface thread.
+PrintControl& print_control() {
+  static PrintControl cell;
   return cell;
 }
 Titles& titles() {
-  thread_local Titles cell;
+  static Titles cell;
   return cell;
 }
 ExcelState& excel() {
-  thread_local ExcelState cell;
+  static ExcelState cell;
   return cell;
 }
 

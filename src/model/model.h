@@ -3,8 +3,9 @@
 // its accessor. Field names are the program's own cell names. A reset is an
 // assignment of a default-constructed struct.
 //
-// Each thread has its own instances, so a batch may compute rows on worker
-// threads without sharing state.
+// Language, ErrorContext, Messages and Session are part of the calculation
+// context (model/context.h): each thread reaches the context installed on
+// it. The other structs here belong to the interface thread.
 
 #include <array>
 #include <cstdint>
@@ -57,8 +58,18 @@ struct Session {
   // or 9.83 m/s²); 0 until start-up has read the settings.
   double Gravity = 0.0;
   // -1 while the result page runs the steady calculation: the steady methods
-  // then write their heat-balance line into the input form.
+  // then hand back their heat-balance line for the input form.
   int16_t Show_heat_balance = 0;
+  // -1 while a result table, diagram or printout recalculates single points.
+  int16_t Table_run_active = 0;
+
+  // The stored switches a calculation reads (their text twins and the keys
+  // of the settings file are in Settings).
+  int16_t Formel_merker = 2;    // AC-resistance formula of the Webs method
+  int16_t wi_v_wi_merker = -1;  // -1 ask before raising a low perpendicular wind speed
+  int16_t wzsz_merker = 2;      // summer time in the sun position: 1 yes, 2 no
+  int16_t cigre_TKW_merker =
+      1;  // heat capacity with (1) or without (2) its temperature coefficient
 };
 
 // Product titles and document names of the current language, set by start-up

@@ -3,11 +3,11 @@
 namespace model {
 
 Settings& settings() {
-  thread_local Settings cell;
+  static Settings cell;
   return cell;
 }
 StartCells& start_cells() {
-  thread_local StartCells cell;
+  static StartCells cell;
   return cell;
 }
 

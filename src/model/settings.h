@@ -5,7 +5,9 @@
 // holding the text written to the file.
 //
 // Kept elsewhere: the languages (language()), Druckvorschau and Print_output
-// (print_control()), Gravity and Decimal_separator_mode (session()).
+// (print_control()); Gravity, Decimal_separator_mode and the switches a
+// calculation reads (Formel_merker, wi_v_wi_merker, wzsz_merker,
+// cigre_TKW_merker) are in session(), part of the calculation context.
 
 #include <cstdint>
 #include <string>
@@ -37,18 +39,13 @@ struct Settings {
   std::string Vollbildmodus_text = "1";
   int16_t Excel_Leiterdaten_Merker = 2;  // 1 conductor data per row, 2 in fixed_input only
   std::string Excel_Leiterdaten_Merker_text = "2";
-  int16_t Formel_merker = 2;  // AC-resistance formula of the Webs method
   std::string Formel_merker_text = "2";
   int16_t Gravi_merker = 1;  // 1 = 9.80665, 2 = 9.78, 3 = 9.83 m/s²
   std::string Gravi_merker_text = "1";
-  int16_t wi_v_wi_merker = -1;  // -1 ask before raising a low perpendicular wind speed
   std::string wi_v_wi_merker_text = "-1";
   int16_t Mess_merker = 0;  // -1 show the measured-value field on the input form
   std::string Mess_merker_text = "0";
-  int16_t wzsz_merker = 2;  // summer time in the sun position: 1 yes, 2 no
   std::string wzsz_merker_text = "2";
-  int16_t cigre_TKW_merker =
-      1;  // heat capacity with (1) or without (2) its temperature coefficient
   std::string cigre_TKW_merker_text = "1";
   int16_t Excel_Zelle_Array_Schreiben_Merker = 2;  // 1 cell by cell, 2 as one array
   std::string Excel_Zelle_Array_Schreiben_Merker_text = "2";
@@ -65,7 +62,6 @@ struct Settings {
 struct StartCells {
   int16_t Db_open_filling = 0;
   int16_t Db_field_missing = 0;
-  int16_t Table_run_active = 0;
   // Which result table the grid shows (-1): temperature rows or current
   // rows; both 0 after every change to an input page.
   int16_t Table_kind_temperature_rows = 0;

@@ -1,10 +1,11 @@
 #include "model/tb207.h"
 
+#include "model/context.h"
+
 namespace model {
 
 TB207Cells& tb207() {
-  thread_local TB207Cells cell;
-  return cell;
+  return context().tb207;
 }
 
 }  // namespace model

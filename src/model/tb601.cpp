@@ -1,10 +1,11 @@
 #include "model/tb601.h"
 
+#include "model/context.h"
+
 namespace model {
 
 TB601Cells& tb601() {
-  thread_local TB601Cells cell;
-  return cell;
+  return context().tb601;
 }
 
 }  // namespace model

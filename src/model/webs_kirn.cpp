@@ -1,10 +1,11 @@
 #include "model/webs_kirn.h"
 
+#include "model/context.h"
+
 namespace model {
 
 WebsKirnCells& webs_kirn() {
-  thread_local WebsKirnCells cell;
-  return cell;
+  return context().webs_kirn;
 }
 
 }  // namespace model

@@ -218,11 +218,11 @@ void FrmProgConfig::Form_Load() {
       if (v == value) Option[static_cast<std::size_t>(opt)]->setChecked(true);
   };
   select(s.Gravi_merker, {{1, 1}, {2, 2}, {3, 3}});
-  select(s.Formel_merker, {{1, 7}, {2, 8}});
-  select(s.wi_v_wi_merker, {{-1, 5}, {0, 6}});
+  select(model::session().Formel_merker, {{1, 7}, {2, 8}});
+  select(model::session().wi_v_wi_merker, {{-1, 5}, {0, 6}});
   select(s.Mess_merker, {{-1, 15}, {0, 14}});
-  select(s.wzsz_merker, {{1, 9}, {2, 4}});
-  select(s.cigre_TKW_merker, {{1, 19}, {2, 18}});
+  select(model::session().wzsz_merker, {{1, 9}, {2, 4}});
+  select(model::session().cigre_TKW_merker, {{1, 19}, {2, 18}});
   select(model::session().Decimal_separator_mode, {{1, 17}, {2, 16}});
   select(s.Excel_Zelle_Array_Schreiben_Merker, {{1, 12}, {2, 13}});
 }
@@ -235,11 +235,12 @@ void FrmProgConfig::option_clicked(int index) {
     if (g.key) write_tumi(g.key, *g.text);
   };
   const Group gravity{&s.Gravi_merker, &s.Gravi_merker_text, "Gravi_merker"};
-  const Group formula{&s.Formel_merker, &s.Formel_merker_text, "Formel_merker"};
-  const Group minima{&s.wi_v_wi_merker, &s.wi_v_wi_merker_text, "wi_v_wi_merker"};
-  const Group summer{&s.wzsz_merker, &s.wzsz_merker_text, "wzsz_merker"};
+  const Group formula{&model::session().Formel_merker, &s.Formel_merker_text, "Formel_merker"};
+  const Group minima{&model::session().wi_v_wi_merker, &s.wi_v_wi_merker_text, "wi_v_wi_merker"};
+  const Group summer{&model::session().wzsz_merker, &s.wzsz_merker_text, "wzsz_merker"};
   const Group measured{&s.Mess_merker, &s.Mess_merker_text, "Mess_merker"};
-  const Group heat{&s.cigre_TKW_merker, &s.cigre_TKW_merker_text, "cigre_TKW_merker"};
+  const Group heat{&model::session().cigre_TKW_merker, &s.cigre_TKW_merker_text,
+                   "cigre_TKW_merker"};
   const Group separator{&model::session().Decimal_separator_mode, &s.Decimal_separator_mode_text,
                         "Punkt_Komma_Format_merker"};
   const Group excel{&s.Excel_Zelle_Array_Schreiben_Merker,
@@ -303,7 +304,7 @@ void FrmProgConfig::option_clicked(int index) {
         host().message_box(m, mb::kCritical, "Option temperature coeffizient heat capacity");
       }
       // Lasts while the program runs: nothing is stored.
-      s.cigre_TKW_merker = 2;
+      model::session().cigre_TKW_merker = 2;
       s.cigre_TKW_merker_text = "2";
       break;
     }
@@ -349,14 +350,16 @@ void Reset_program_settings(FrmProgConfig& d) {
   };
   standard(d.Option[1], s.Gravi_merker, s.Gravi_merker_text, "Gravi_merker", 1);
   model::session().Gravity = 9.80665;
-  standard(d.Option[8], s.Formel_merker, s.Formel_merker_text, "Formel_merker", 2);
-  standard(d.Option[4], s.wzsz_merker, s.wzsz_merker_text, "wzsz_merker", 2);
-  standard(d.Option[19], s.cigre_TKW_merker, s.cigre_TKW_merker_text, "cigre_TKW_merker", 1);
+  standard(d.Option[8], model::session().Formel_merker, s.Formel_merker_text, "Formel_merker", 2);
+  standard(d.Option[4], model::session().wzsz_merker, s.wzsz_merker_text, "wzsz_merker", 2);
+  standard(d.Option[19], model::session().cigre_TKW_merker, s.cigre_TKW_merker_text,
+           "cigre_TKW_merker", 1);
   standard(d.Option[13], s.Excel_Zelle_Array_Schreiben_Merker,
            s.Excel_Zelle_Array_Schreiben_Merker_text, "Excel_Zelle_Array_Schreiben_Merker", 2);
   d.Option[16]->setEnabled(false);
   d.Option[17]->setEnabled(false);
-  standard(d.Option[5], s.wi_v_wi_merker, s.wi_v_wi_merker_text, "wi_v_wi_merker", -1);
+  standard(d.Option[5], model::session().wi_v_wi_merker, s.wi_v_wi_merker_text, "wi_v_wi_merker",
+           -1);
   standard(d.Option[14], s.Mess_merker, s.Mess_merker_text, "Mess_merker", 0);
 }
 

@@ -125,10 +125,6 @@ int QtHost::message_box(std::string_view text, int style, std::string_view title
   return choices.front().answer;
 }
 
-void QtHost::set_caption(std::string_view control, std::string_view text) {
-  if (caption_sink) caption_sink(control, text);
-}
-
 void QtHost::close_workbook() {
   if (workbook_closer) workbook_closer();
 }

@@ -235,7 +235,8 @@ void read_settings_file(const StatementRunner& run) {
                 s.Excel_Leiterdaten_Merker_text);
   });
   run([&] {
-    read_switch("Formel_Merker", kIniLongValue, 1, 2, 2, s.Formel_merker, s.Formel_merker_text);
+    read_switch("Formel_Merker", kIniLongValue, 1, 2, 2, model::session().Formel_merker,
+                s.Formel_merker_text);
   });
   run([&] {
     read_switch("Gravi_merker", kIniLongValue, 1, 3, 1, s.Gravi_merker, s.Gravi_merker_text);
@@ -243,18 +244,19 @@ void read_settings_file(const StatementRunner& run) {
   run([&] { model::session().Gravity = gravity_of(s.Gravi_merker); });
 
   run([&] {
-    read_switch("wi_v_wi_merker", kIniShortValue, -1, 0, -1, s.wi_v_wi_merker,
+    read_switch("wi_v_wi_merker", kIniShortValue, -1, 0, -1, model::session().wi_v_wi_merker,
                 s.wi_v_wi_merker_text);
   });
   run([&] {
     read_switch("Mess_merker", kIniShortValue, -1, 0, 0, s.Mess_merker, s.Mess_merker_text);
   });
   run([&] {
-    read_switch("wzsz_merker", kIniShortValue, 1, 2, 2, s.wzsz_merker, s.wzsz_merker_text);
+    read_switch("wzsz_merker", kIniShortValue, 1, 2, 2, model::session().wzsz_merker,
+                s.wzsz_merker_text);
   });
   // Heat capacity without its temperature coefficient lasts only while the program runs.
   run([&] {
-    s.cigre_TKW_merker = 1;
+    model::session().cigre_TKW_merker = 1;
     s.cigre_TKW_merker_text = "1";
   });
   run([&] {

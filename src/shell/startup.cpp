@@ -9,11 +9,11 @@
 
 #include "common/error_handler.h"
 #include "common/host.h"
-#include "conductor/sample_conductors.h"
 #include "model/input_data.h"
 #include "model/model.h"
 #include "model/settings.h"
 #include "platform/app_paths.h"
+#include "platform/sample_conductors.h"
 #include "shell/form_main.h"
 #include "shell/frm_languageselect.h"
 #include "shell/helpers.h"
@@ -197,8 +197,8 @@ bool S00_Start_Programminitialisierung(bool use_dialog_setting) {
   // No companion program writes a conductor on Linux: give a new user a
   // sample conductor to start from.
   run([&] {
-    conductor::ensure_sample_transfer_file(s.Transfer_file_path,
-                                           conductor::sample_conductor_folder());
+    platform::ensure_sample_transfer_file(s.Transfer_file_path,
+                                          platform::sample_conductor_folder());
   });
   run([&] { form_main().tick_start_window(s.startfenster); });
   run([&] { form_main().tick_print_preview(model::print_control().Druckvorschau); });
@@ -215,7 +215,7 @@ bool S00_Start_Programminitialisierung(bool use_dialog_setting) {
   });
   run([&] {
     auto& c = model::start_cells();
-    c.Table_run_active = 0;
+    model::session().Table_run_active = 0;
     c.Db_field_missing = 0;
     c.Umgebtemp_merker1 = 9999;
     c.Umgebtemp_merker2 = 9999;

@@ -606,10 +606,10 @@ TEST_F(Form1Test, PreparationTicksTheMenusByLanguageAndSettings) {
   EXPECT_FALSE(f->m_printer_german->isChecked());
   EXPECT_TRUE(f->m_printer_english->isChecked());
 
-  model::settings().cigre_TKW_merker = 2;
+  model::session().cigre_TKW_merker = 2;
   Prepare_form1_on_open();
   EXPECT_TRUE(shown(f->Label1[59]));
-  model::settings().cigre_TKW_merker = 1;
+  model::session().cigre_TKW_merker = 1;
   Prepare_form1_on_open();
   EXPECT_FALSE(shown(f->Label1[59]));
 }

@@ -152,7 +152,7 @@ TEST_F(SteadyAdvice, RemeasurementAdviceNeedsSwitchKirnAndAGivenCurrent) {
     void (*spoil)();
   };
   const Case cases[] = {
-      {"switched off", [] { model::settings().wi_v_wi_merker = 0; }},
+      {"switched off", [] { model::session().wi_v_wi_merker = 0; }},
       {"Kirn not ticked", [] { model::input().Method_Kirn = 0; }},
       {"temperature given", [] { model::input().Mode_temperature_from_current = 0; }},
       {"batch", [] { model::session().Calc_caller_mode = 2; }},
@@ -171,7 +171,7 @@ TEST_F(SteadyAdvice, RemeasurementAdviceNeedsSwitchKirnAndAGivenCurrent) {
   SetUp();
   host_->messages.clear();
   all_conditions();
-  model::settings().wi_v_wi_merker = 0;
+  model::session().wi_v_wi_merker = 0;
   model::input().Method_Webs = 1;
   Show_steady_run_advice();
   EXPECT_EQ(titles(), Titles{kWebs});

@@ -68,7 +68,7 @@ class SteadyControl : public ::testing::Test {
     model::tb207() = {};
     model::tb601() = {};
     model::checks() = {};
-    model::start_cells().Table_run_active = 0;
+    model::session().Table_run_active = 0;
     model::language().UI_language = 2;
     model::session().Gravity = 9.80665;
     model::session().Calc_caller_mode = 2;  // method failures are only recorded
@@ -201,22 +201,23 @@ TEST_F(SteadyControl, WebsAndKirnLeaveTheStartingPointAlone) {
 
 // No temperature up to 500 °C carries 20 kA: the search gives up after 400
 // steps and the row shows the give-up value, not " Error".
-TEST_F(SteadyControl, TemperatureSearchWithoutResultShows9999AndItsSteps) {
+TEST_F(SteadyControl, TemperatureSearchWithoutResultShowsErrorAndItsSteps) {
   model::input() = test::valid_case(test::Method::kWebs);
   model::input().Wind_conductor_angle = 90.0;
   temperature_from_current("20000", 1);
 
   Calculate_steady_temperature(page);
 
+  // The give-up temperature is no result: the row says so.
   EXPECT_EQ(model::webs_kirn().Webs_result, 9999.0);
-  EXPECT_EQ(page.caption("Label23"), " 9999.0");
+  EXPECT_EQ(page.caption("Label23"), " Error");
   EXPECT_EQ(page.caption("Label73"), "400");
 
   // A table run keeps the step display as it was.
-  model::start_cells().Table_run_active = -1;
+  model::session().Table_run_active = -1;
   page = {};
   Calculate_steady_temperature(page);
-  EXPECT_EQ(page.caption("Label23"), " 9999.0");
+  EXPECT_EQ(page.caption("Label23"), " Error");
   EXPECT_EQ(page.caption("Label73"), "<unset>");
 }
 

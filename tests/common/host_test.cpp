@@ -14,9 +14,6 @@ TEST(RecordingHost, AnswersFromScriptThenWithFirstButton) {
   EXPECT_EQ(message_box("hello"), mb::kAnswerOk);
   ASSERT_EQ(h->messages.size(), 3u);
   EXPECT_EQ(h->messages[2].title, "Kelo V.8.1");
-  host().set_caption("Label6", "x");
-  host().set_caption("Label6", "y");
-  EXPECT_EQ(h->caption("Label6"), "y");
   EXPECT_THROW(host().end_program(), test::ProgramEnded);
   EXPECT_EQ(h->program_ends, 1);
 }

@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <map>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,21 +11,28 @@
 #include "model/conductor_transfer.h"
 #include "model/input_data.h"
 #include "model/model.h"
-#include "model/settings.h"
 #include "support/locale_switch.h"
 #include "support/recording_host.h"
-#include "support/temp_env.h"
 #include "transfer_writer.h"
 
 namespace kelo::conductor {
 namespace {
 
-namespace fs = std::filesystem;
 using BackColour = ImportForm::BackColour;
 
 // Records what the take-over does to the form's controls.
 class FakeImportForm final : public ImportForm {
  public:
+  void set_caption(std::string_view c, std::string_view t) override {
+    captions.push_back({std::string(c), std::string(t)});
+    events.push_back("caption " + std::string(c));
+  }
+  // Last caption written to a control, or "" when none was.
+  std::string caption(std::string_view control) const {
+    for (auto it = captions.rbegin(); it != captions.rend(); ++it)
+      if (it->control == control) return it->text;
+    return {};
+  }
   void set_checked(std::string_view c, bool v) override {
     checked[std::string(c)] = v;
     events.push_back("check " + std::string(c));
@@ -51,6 +57,10 @@ class FakeImportForm final : public ImportForm {
   std::map<std::string, bool> checked, enabled, visible;
   std::map<std::string, std::string> texts;
   std::map<std::string, BackColour> colours;
+  struct Caption {
+    std::string control, text;
+  };
+  std::vector<Caption> captions;
   std::vector<std::string> events;
 };
 
@@ -157,22 +167,21 @@ class ConductorImport : public ::testing::Test {
     model::language().UI_language = 1;
     model::language().Print_language = 1;
     model::messages() = {};
-    model::settings().Transfer_file_path = (env_.root() / "Einseil1.dat").string();
   }
   void TearDown() override {
     model::input() = {};
     model::conductor_transfer() = {};
-    model::settings() = {};
     model::language() = {};
   }
 
+  // The transfer file as the platform layer reads it.
   void write_file(const std::vector<uint8_t>& bytes) {
-    std::ofstream(model::settings().Transfer_file_path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
+    const auto b = std::as_bytes(std::span(bytes));
+    file_ = {kPath, TransferFile::State::kRead, {b.begin(), b.end()}};
   }
 
-  test::TempEnv env_;
+  const std::string kPath = "/home/user/.local/share/Kelo V.8.1/Einseil1.dat";
+  TransferFile file_{kPath, TransferFile::State::kMissing, {}};
   test::ScopedRecordingHost host_;
   FakeImportForm form_;
 };
@@ -252,16 +261,16 @@ TEST_F(ConductorImport, RefusedConductorShowsTheLanguagesMessageAndChangesNothin
     model::input().Cond_designation_1 = "before";
     model::language().UI_language = static_cast<int16_t>(c.language);
     host_->messages.clear();
-    host_->captions.clear();
+    form_.captions.clear();
     form_.events.clear();
     const std::string before = conductor_cells(model::input());
 
     Conductor_transfer_record r = steel_cored();
     r.Conductor_type = c.type;
-    EXPECT_EQ(import_conductor_record(r, form_), ImportOutcome::kWrongChoice);
+    EXPECT_EQ(import_conductor_record(r, kPath, form_), ImportOutcome::kWrongChoice);
 
     EXPECT_EQ(conductor_cells(model::input()), before);
-    EXPECT_TRUE(host_->captions.empty());
+    EXPECT_TRUE(form_.captions.empty());
     EXPECT_TRUE(form_.events.empty());
     if (*c.title == '\0') {
       EXPECT_TRUE(host_->messages.empty());
@@ -278,14 +287,14 @@ TEST_F(ConductorImport, RefusedConductorShowsTheLanguagesMessageAndChangesNothin
 TEST_F(ConductorImport, RefusalTextsAreThreeLinesEachEndingInCrLf) {
   select(kTb207);
   model::language().UI_language = 2;
-  import_conductor_record(tube(), form_);
+  import_conductor_record(tube(), kPath, form_);
   EXPECT_EQ(model::messages().Msg_text,
             "Within the calculation method for overhead conductors\r\n"
             "you have select a tubular busbars from the conductor database ! (Lumbase) !\r\n"
             "Please start Lumbase again and select an overhead conductor.\r\n");
   select(kPuffer);
   model::language().UI_language = 1;
-  import_conductor_record(steel_cored(), form_);
+  import_conductor_record(steel_cored(), kPath, form_);
   EXPECT_EQ(model::messages().Msg_text,
             "Es wurde zur Berechnungsmethode für Kreisringstromschienen\r\n"
             "ein Leiterseil aus der Seildatenbank gewählt !\r\n"
@@ -296,7 +305,7 @@ TEST_F(ConductorImport, RefusalTextsAreThreeLinesEachEndingInCrLf) {
 TEST_F(ConductorImport, WithoutAMethodNothingHappensBeyondReadingTheRecord) {
   write_file(tools::encode_transfer_record(steel_cored()));
   const std::string before = conductor_cells(model::input());
-  EXPECT_EQ(Import_conductor_from_transfer_file(form_), ImportOutcome::kNoMethod);
+  EXPECT_EQ(Import_conductor_from_transfer_file(file_, form_), ImportOutcome::kNoMethod);
   EXPECT_EQ(conductor_cells(model::input()), before);
   EXPECT_TRUE(host_->events.empty());
   EXPECT_TRUE(form_.events.empty());
@@ -308,7 +317,7 @@ TEST_F(ConductorImport, WithoutAMethodNothingHappensBeyondReadingTheRecord) {
 TEST_F(ConductorImport, ARefusedFileStillBecomesTheLastRecordRead) {
   select(kTb207);
   write_file(tools::encode_transfer_record(tube()));
-  EXPECT_EQ(Import_conductor_from_transfer_file(form_), ImportOutcome::kWrongChoice);
+  EXPECT_EQ(Import_conductor_from_transfer_file(file_, form_), ImportOutcome::kWrongChoice);
   EXPECT_EQ(model::conductor_transfer().Conductor_transfer_record.Conductor_type, 3.0F);
   EXPECT_EQ(model::input().Conductor_type, 0);
 }
@@ -374,9 +383,9 @@ TEST_F(ConductorImport, SteelCoredConductorFillsCellsAndCaptionsInBothSeparatorM
     select(kTb601 | kTb207);
     model::input().AC_RT_pairs[3].text = "kept";
     model::input().Radial_conductivity_low = 0.5F;
-    host_->captions.clear();
+    form_.captions.clear();
     const Conductor_transfer_record r = steel_cored();
-    ASSERT_EQ(import_conductor_record(r, form_), ImportOutcome::kImported);
+    ASSERT_EQ(import_conductor_record(r, kPath, form_), ImportOutcome::kImported);
 
     const model::InputData& d = model::input();
     EXPECT_EQ(d.Cond_designation_1, r.Cond_designation_1);  // padding kept in the cell
@@ -394,16 +403,16 @@ TEST_F(ConductorImport, SteelCoredConductorFillsCellsAndCaptionsInBothSeparatorM
     EXPECT_EQ(d.AC_RT_pairs[3].text, "kept");
     EXPECT_EQ(d.Radial_conductivity_low, 0.5F);  // TB 601 with a steel core keeps it
 
-    EXPECT_EQ(host_->caption("Label12"), "243-AL1/39-ST1A");
-    EXPECT_EQ(host_->caption("Label13"), "Al/St 240/40");
-    EXPECT_EQ(host_->caption("Bezeichnung54"), "EN 50182");
-    EXPECT_EQ(host_->caption("Bezeichnung17"), "Stahl-Aluminium-Seil \xC3\xBC");
-    EXPECT_EQ(host_->caption("Label3"),
+    EXPECT_EQ(form_.caption("Label12"), "243-AL1/39-ST1A");
+    EXPECT_EQ(form_.caption("Label13"), "Al/St 240/40");
+    EXPECT_EQ(form_.caption("Bezeichnung54"), "EN 50182");
+    EXPECT_EQ(form_.caption("Bezeichnung17"), "Stahl-Aluminium-Seil \xC3\xBC");
+    EXPECT_EQ(form_.caption("Label3"),
               "Verbundleiter mit Kern aus magnetischen Material / Stahl  (Bsp. ACSR)");
-    EXPECT_EQ(host_->caption("Label45"), "Leiterseil mit  Runddrähten in der äußeren Lage");
+    EXPECT_EQ(form_.caption("Label45"), "Leiterseil mit  Runddrähten in der äußeren Lage");
     for (const auto& [control, text] : kSteelCoredNumbers)
-      EXPECT_EQ(host_->caption(control), in_mode(text, mode)) << control;
-    EXPECT_EQ(host_->captions.size(), 46u);  // every label once
+      EXPECT_EQ(form_.caption(control), in_mode(text, mode)) << control;
+    EXPECT_EQ(form_.captions.size(), 46u);  // every label once
     EXPECT_TRUE(host_->messages.empty());
   }
 }
@@ -417,7 +426,7 @@ TEST_F(ConductorImport, TubeTakesTheWallThicknessAndShowsNoCore) {
     model::input().GMR = 3.0F;
     model::input().GMR_text = "3";
     model::language().Print_language = 2;
-    ASSERT_EQ(import_conductor_record(tube(), form_), ImportOutcome::kImported);
+    ASSERT_EQ(import_conductor_record(tube(), kPath, form_), ImportOutcome::kImported);
 
     const model::InputData& d = model::input();
     EXPECT_EQ(d.Conductor_type, 3);
@@ -425,17 +434,17 @@ TEST_F(ConductorImport, TubeTakesTheWallThicknessAndShowsNoCore) {
     EXPECT_EQ(d.GMR, 0.0F);
     EXPECT_EQ(d.GMR_text, "");
     EXPECT_EQ(d.GMR_entered, 0);
-    EXPECT_EQ(host_->caption("Label11"), in_mode("8.0", mode));
-    EXPECT_EQ(host_->caption("Bezeichnung5"), in_mode("2312.21", mode));
-    EXPECT_EQ(host_->caption("Bezeichnung6"), in_mode("100.0", mode));
-    EXPECT_EQ(host_->caption("Label68_7"), in_mode("33.30", mode));
-    EXPECT_EQ(host_->caption("Label3"), "Tubular busbar");
-    EXPECT_EQ(host_->caption("Label45"),
+    EXPECT_EQ(form_.caption("Label11"), in_mode("8.0", mode));
+    EXPECT_EQ(form_.caption("Bezeichnung5"), in_mode("2312.21", mode));
+    EXPECT_EQ(form_.caption("Bezeichnung6"), in_mode("100.0", mode));
+    EXPECT_EQ(form_.caption("Label68_7"), in_mode("33.30", mode));
+    EXPECT_EQ(form_.caption("Label3"), "Tubular busbar");
+    EXPECT_EQ(form_.caption("Label45"),
               "busbar or conductor with smooth shape in outer strand (e.g. trapezoid wires)");
     for (const char* core : {"Label14", "Label19", "Label28", "Label32", "Label68_3", "Label68_4",
                              "Label68_5", "Label68_9", "Label68_10", "Label68_11"})
-      EXPECT_EQ(host_->caption(core), "-") << core;
-    EXPECT_EQ(host_->caption("Label10"), "0");
+      EXPECT_EQ(form_.caption(core), "-") << core;
+    EXPECT_EQ(form_.caption("Label10"), "0");
     EXPECT_EQ(form_.visible["Frame8"], false);
   }
 }
@@ -449,17 +458,17 @@ TEST_F(ConductorImport, CaptionEdgeValues) {
   r.Core_diameter = 0.0F;
   r.Core_density = 1e-50;  // zero in single precision
   r.Core_heat_capacity = -3.0;
-  import_conductor_record(r, form_);
-  EXPECT_EQ(host_->caption("Label17"), "-5");
-  EXPECT_EQ(host_->caption("Bezeichnung15"), "0");
-  EXPECT_EQ(host_->caption("Label14"), "-");
-  EXPECT_EQ(host_->caption("Label28"), "-");
-  EXPECT_EQ(host_->caption("Label68_3"), "-");
-  EXPECT_EQ(host_->caption("Label68_4"), "-");
+  import_conductor_record(r, kPath, form_);
+  EXPECT_EQ(form_.caption("Label17"), "-5");
+  EXPECT_EQ(form_.caption("Bezeichnung15"), "0");
+  EXPECT_EQ(form_.caption("Label14"), "-");
+  EXPECT_EQ(form_.caption("Label28"), "-");
+  EXPECT_EQ(form_.caption("Label68_3"), "-");
+  EXPECT_EQ(form_.caption("Label68_4"), "-");
 
   r.Cond_max_temperature = 0.0F;
-  import_conductor_record(r, form_);
-  EXPECT_EQ(host_->caption("Label17"), "-");
+  import_conductor_record(r, kPath, form_);
+  EXPECT_EQ(form_.caption("Label17"), "-");
 }
 
 TEST_F(ConductorImport, TypeAndSurfaceTextsFollowThePrintLanguage) {
@@ -491,25 +500,25 @@ TEST_F(ConductorImport, TypeAndSurfaceTextsFollowThePrintLanguage) {
   select(kWebs);
   model::language().UI_language = 1;
   for (const Case& c : cases) {
-    host_->captions.clear();
+    form_.captions.clear();
     model::language().Print_language = static_cast<int16_t>(c.print_language);
     Conductor_transfer_record r = steel_cored();
     r.Conductor_type = c.type;
     r.Conductor_shape = c.shape;
-    ASSERT_EQ(import_conductor_record(r, form_), ImportOutcome::kImported);
+    ASSERT_EQ(import_conductor_record(r, kPath, form_), ImportOutcome::kImported);
     EXPECT_EQ(model::input().Conductor_shape, c.shape_cell);
     const auto has = [&](const char* control) {
-      for (const auto& call : host_->captions)
+      for (const auto& call : form_.captions)
         if (call.control == control) return true;
       return false;
     };
     EXPECT_EQ(has("Label3"), c.type_text != nullptr) << c.type;
     EXPECT_EQ(has("Label45"), c.shape_text != nullptr) << c.shape;
     if (c.type_text) {
-      EXPECT_EQ(host_->caption("Label3"), c.type_text);
+      EXPECT_EQ(form_.caption("Label3"), c.type_text);
     }
     if (c.shape_text) {
-      EXPECT_EQ(host_->caption("Label45"), c.shape_text);
+      EXPECT_EQ(form_.caption("Label45"), c.shape_text);
     }
   }
 }
@@ -536,7 +545,7 @@ TEST_F(ConductorImport, GivenGmrTicksTheBoxAndIsRoundedToTheShownText) {
     r.GMR = c.gmr;
     // Imported twice: the second time the box already shows the text.
     for (int round = 0; round < 2; ++round) {
-      ASSERT_EQ(import_conductor_record(r, form_), ImportOutcome::kImported);
+      ASSERT_EQ(import_conductor_record(r, kPath, form_), ImportOutcome::kImported);
       EXPECT_EQ(form_.texts["Text41"], c.text);
       EXPECT_EQ(model::input().GMR_text, c.text);
       EXPECT_EQ(model::input().GMR, c.value) << c.gmr;
@@ -551,10 +560,10 @@ TEST_F(ConductorImport, GivenGmrTicksTheBoxAndIsRoundedToTheShownText) {
 TEST_F(ConductorImport, NoGmrClearsTheBoxAndTheCells) {
   select(kTb601);
   Conductor_transfer_record r = steel_cored();
-  import_conductor_record(r, form_);
+  import_conductor_record(r, kPath, form_);
   for (float none : {0.0F, -2.0F}) {
     r.GMR = none;
-    import_conductor_record(r, form_);
+    import_conductor_record(r, kPath, form_);
     EXPECT_FALSE(form_.checked["Check7"]);
     EXPECT_FALSE(form_.enabled["Text41"]);
     EXPECT_EQ(form_.colours["Text41"], BackColour::kButtonFace);
@@ -600,7 +609,7 @@ TEST_F(ConductorImport, KneePointInputsFollowMethodAndType) {
     }
     Conductor_transfer_record r = steel_cored();
     r.Conductor_type = c.type;
-    ASSERT_EQ(import_conductor_record(r, form_), ImportOutcome::kImported);
+    ASSERT_EQ(import_conductor_record(r, kPath, form_), ImportOutcome::kImported);
     EXPECT_EQ(form_.visible["Frame8"], c.frame) << c.methods << "/" << c.type;
     for (const Group& g : groups) {
       const bool shown = c.*g.shown;
@@ -619,7 +628,7 @@ TEST_F(ConductorImport, KneePointInputsFollowMethodAndType) {
 TEST_F(ConductorImport, TakeOverImportsTheFileAndShowsPanelAndNotice) {
   select(kTb207);
   write_file(tools::encode_transfer_record(steel_cored()));
-  Take_over_conductor(form_);
+  Take_over_conductor(file_, form_);
   EXPECT_EQ(model::input().Layer_wire_count, 26);
   EXPECT_EQ(form_.events.front(), "visible Bild1");
   EXPECT_EQ(form_.events.back(), "visible Label1_55");
@@ -642,16 +651,19 @@ TEST_F(ConductorImport, TakeOverWithoutAFileSaysNoConductorWasChosen) {
        "Please select a conductor data first !\r\n",
        "Conductor data not selected !"},
   };
-  const std::string missing = model::settings().Transfer_file_path;
-  const std::string folder = env_.root().string();
+  // What the platform layer reports for no path, nothing at the path and a folder.
+  const TransferFile nothing[] = {
+      {"", TransferFile::State::kMissing, {}},
+      {kPath, TransferFile::State::kMissing, {}},
+      {"/home/user", TransferFile::State::kFolder, {}},
+  };
   for (const Case& c : cases) {
-    for (const std::string& path : {missing, folder}) {
+    for (const TransferFile& file : nothing) {
       model::language().UI_language = static_cast<int16_t>(c.language);
-      model::settings().Transfer_file_path = path;
       host_->messages.clear();
       form_ = FakeImportForm();
-      Take_over_conductor(form_);
-      ASSERT_EQ(host_->messages.size(), 1u) << path;
+      Take_over_conductor(file, form_);
+      ASSERT_EQ(host_->messages.size(), 1u) << file.path;
       EXPECT_EQ(host_->messages[0].text, c.text);
       EXPECT_EQ(host_->messages[0].title, c.title);
       EXPECT_EQ(host_->messages[0].style, 16);
@@ -676,8 +688,11 @@ TEST_F(ConductorImport, UnreadableFileShowsWhyAndChangesNothing) {
     const char* what;
     std::vector<uint8_t> bytes;
     TransferReadError error;
+    TransferFile::State state = TransferFile::State::kRead;
   };
   const Case cases[] = {
+      {"locked", {}, TransferReadError::unreadable, TransferFile::State::kCannotOpen},
+      {"read error", good, TransferReadError::unreadable, TransferFile::State::kCannotRead},
       {"empty", {}, TransferReadError::truncated},
       {"truncated", truncated, TransferReadError::truncated},
       {"length beyond the record", with_prefix(good, 0, 32767), TransferReadError::corrupt},
@@ -688,7 +703,7 @@ TEST_F(ConductorImport, UnreadableFileShowsWhyAndChangesNothing) {
 
   // A conductor taken over before stays in every cell and on the form.
   select(kTb601 | kTb207);
-  ASSERT_EQ(import_conductor_record(steel_cored(), form_), ImportOutcome::kImported);
+  ASSERT_EQ(import_conductor_record(steel_cored(), kPath, form_), ImportOutcome::kImported);
   model::conductor_transfer().Conductor_transfer_record = steel_cored();
   const std::string before = conductor_cells(model::input());
 
@@ -697,18 +712,18 @@ TEST_F(ConductorImport, UnreadableFileShowsWhyAndChangesNothing) {
       SCOPED_TRACE(c.what);
       model::language().UI_language = static_cast<int16_t>(language);
       write_file(c.bytes);
+      file_.state = c.state;
       host_->messages.clear();
-      host_->captions.clear();
+      form_.captions.clear();
       form_ = FakeImportForm();
-      Take_over_conductor(form_);
+      Take_over_conductor(file_, form_);
 
       EXPECT_EQ(conductor_cells(model::input()), before);
-      EXPECT_TRUE(host_->captions.empty());
+      EXPECT_TRUE(form_.captions.empty());
       EXPECT_EQ(form_.events, (std::vector<std::string>{"visible Bild1", "visible Label1_55"}));
       EXPECT_EQ(model::conductor_transfer().Conductor_transfer_record.Layer_wire_count, 26);
       ASSERT_EQ(host_->messages.size(), 1u);
-      EXPECT_EQ(host_->messages[0].text,
-                transfer_error_text(c.error, model::settings().Transfer_file_path, language));
+      EXPECT_EQ(host_->messages[0].text, transfer_error_text(c.error, kPath, language));
       EXPECT_EQ(host_->messages[0].style, 16);
       EXPECT_EQ(host_->messages[0].title,
                 language == 1 ? "Leiterdaten nicht lesbar" : "Conductor data not readable");

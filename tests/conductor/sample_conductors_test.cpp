@@ -1,11 +1,11 @@
-#include "conductor/sample_conductors.h"
+#include "sample_conductors.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -14,8 +14,6 @@
 #include "conductor/conductor_import.h"
 #include "conductor/transfer_record.h"
 #include "model/input_data.h"
-#include "sample_conductors.h"
-#include "support/temp_env.h"
 #include "transfer_writer.h"
 
 namespace kelo::conductor {
@@ -28,6 +26,12 @@ const fs::path kShipped = fs::path(KELO_SOURCE_DATA_DIR) / "conductors";
 std::vector<uint8_t> file_bytes(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Record 1 of a shipped file; the test reads the file, the parser its bytes.
+TransferReadResult read_shipped(const fs::path& p) {
+  const std::vector<uint8_t> bytes = file_bytes(p);
+  return parse_transfer_record(std::as_bytes(std::span(bytes)), p.string());
 }
 
 TEST(SampleConductors, ShippedFilesAreWhatTheGeneratorWrites) {
@@ -46,7 +50,7 @@ TEST(SampleConductors, EveryShippedFileReadsBackAndSuitsItsKindOfMethod) {
     if (e.path().extension() != ".dat") continue;
     ++files;
     SCOPED_TRACE(e.path().filename().string());
-    const TransferReadResult read = read_transfer_record(e.path().string());
+    const TransferReadResult read = read_shipped(e.path());
     ASSERT_TRUE(read.record) << read.message;
     const Conductor_transfer_record& r = *read.record;
 
@@ -102,7 +106,7 @@ TEST(SampleConductors, DerivedDataMatchThePublishedTables) {
       {"Tube_100x8_AlMgSi.dat", "Rohr 100 x 8", 2312.21F, 2312.21F, 0.0F},
   };
   for (const Published& p : cases) {
-    const TransferReadResult read = read_transfer_record((kShipped / p.file).string());
+    const TransferReadResult read = read_shipped(kShipped / p.file);
     ASSERT_TRUE(read.record) << read.message;
     EXPECT_EQ(trim(read.record->Cond_designation_1), p.designation) << p.file;
     EXPECT_EQ(read.record->Cond_cross_section, p.total_area) << p.file;
@@ -140,7 +144,7 @@ TEST(SampleConductors, ConstructionResistanceAndCurrentAreTheStandardOnes) {
   };
   for (const Standard& s : cases) {
     SCOPED_TRACE(s.file);
-    const TransferReadResult read = read_transfer_record((kShipped / s.file).string());
+    const TransferReadResult read = read_shipped(kShipped / s.file);
     ASSERT_TRUE(read.record) << read.message;
     const Conductor_transfer_record& r = *read.record;
     EXPECT_EQ(r.Layer_wire_count, s.layer_wires);
@@ -155,8 +159,7 @@ TEST(SampleConductors, ConstructionResistanceAndCurrentAreTheStandardOnes) {
   }
   // The tube: 100 mm outside, 8 mm wall, E-AlMgSi0,5 (33.3 nOhm m):
   // 33.3 / (pi / 4 * (100² - 84²)) = 33.3 / 2312.21 = 0.01440 Ohm/km.
-  const TransferReadResult tube =
-      read_transfer_record((kShipped / "Tube_100x8_AlMgSi.dat").string());
+  const TransferReadResult tube = read_shipped(kShipped / "Tube_100x8_AlMgSi.dat");
   ASSERT_TRUE(tube.record) << tube.message;
   EXPECT_EQ(tube.record->Conductor_diameter, 100.0F);
   EXPECT_EQ(tube.record->Tube_wall_thickness, 8.0F);
@@ -170,7 +173,7 @@ TEST(TransferWriter, WritesWhatTheReaderReads) {
   const std::vector<uint8_t> bytes = tools::encode_transfer_record(r);
   ASSERT_EQ(bytes.size(), kTransferRecordLength);
   EXPECT_EQ(bytes[674 + 4], 8);  // length prefix of text 70
-  const TransferReadResult back = parse_transfer_record(bytes);
+  const TransferReadResult back = parse_transfer_record(std::as_bytes(std::span(bytes)));
   ASSERT_TRUE(back.record) << back.message;
   EXPECT_EQ(back.record->Cond_designation_1, r.Cond_designation_1 + std::string(35, ' '));
   EXPECT_EQ(back.record->Cond_remark.substr(0, 90), r.Cond_remark.substr(0, 90));
@@ -189,51 +192,6 @@ TEST(TransferWriter, RefusesWhatTheRecordCannotHold) {
   EXPECT_THROW(tools::utf8_to_windows1252("\xE2\x9C\x93"), std::invalid_argument);  // check mark
   EXPECT_THROW(tools::utf8_to_windows1252("\xC3"), std::invalid_argument);
   EXPECT_EQ(tools::utf8_to_windows1252("a\xC3\xBC\xE2\x82\xAC"), "a\xFC\x80");
-}
-
-// --- the first sample for a new user ---------------------------------------
-
-class FirstSample : public ::testing::Test {
- protected:
-  test::TempEnv env_;
-  fs::path target_ = env_.appdata() / "Kelo V.8.1" / "Einseil1.dat";
-};
-
-TEST_F(FirstSample, CopiesTheSampleWhereNoTransferFileIsYet) {
-  EXPECT_TRUE(ensure_sample_transfer_file(target_.string(), kShipped.string()));
-  EXPECT_EQ(file_bytes(target_), file_bytes(kShipped / kFirstSampleConductor));
-  EXPECT_FALSE(fs::exists(target_.string() + ".part"));
-  const TransferReadResult read = read_transfer_record(target_.string());
-  ASSERT_TRUE(read.record);
-  EXPECT_EQ(read.record->Cond_designation_1.substr(0, 15), "243-AL1/39-ST1A");
-}
-
-TEST_F(FirstSample, NeverTouchesAnExistingFile) {
-  fs::create_directories(target_.parent_path());
-  std::ofstream(target_) << "the user's own";
-  EXPECT_FALSE(ensure_sample_transfer_file(target_.string(), kShipped.string()));
-  EXPECT_EQ(file_bytes(target_).size(), 14u);
-
-  fs::remove(target_);
-  fs::create_directories(target_);  // a folder of that name
-  EXPECT_FALSE(ensure_sample_transfer_file(target_.string(), kShipped.string()));
-  EXPECT_TRUE(fs::is_directory(target_));
-}
-
-TEST_F(FirstSample, WithoutSamplesNothingIsCreated) {
-  EXPECT_FALSE(ensure_sample_transfer_file(target_.string(), (env_.root() / "none").string()));
-  EXPECT_FALSE(fs::exists(target_.parent_path()));
-  EXPECT_FALSE(ensure_sample_transfer_file("", kShipped.string()));
-}
-
-TEST_F(FirstSample, SampleFolderFollowsKeloDataDir) {
-  const char* saved = std::getenv("KELO_DATA_DIR");
-  const std::string restore = saved ? saved : "";
-  setenv("KELO_DATA_DIR", "/opt/kelo/data", 1);
-  EXPECT_EQ(sample_conductor_folder(), "/opt/kelo/data/conductors");
-  unsetenv("KELO_DATA_DIR");
-  EXPECT_EQ(fs::path(sample_conductor_folder()), kShipped);  // the build's own data folder
-  if (saved) setenv("KELO_DATA_DIR", restore.c_str(), 1);
 }
 
 }  // namespace

@@ -5,20 +5,16 @@
 #include <array>
 #include <bit>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "conductor/windows1252.h"
-#include "support/temp_env.h"
 
 namespace kelo::conductor {
 namespace {
-
-namespace fs = std::filesystem;
 
 // Builds the bytes of a transfer file: the fixed part at the offsets the
 // conductor-database application writes, then the variable texts.
@@ -79,6 +75,10 @@ class RecordBuilder {
   std::vector<uint8_t> fixed_;
   std::array<Var, 10> vars_{};
 };
+
+TransferReadResult parse(const std::vector<uint8_t>& bytes, const std::string& path = {}) {
+  return parse_transfer_record(std::as_bytes(std::span(bytes)), path);
+}
 
 // Every Single member the program uses, with its offset.
 struct FloatMember {
@@ -155,7 +155,7 @@ RecordBuilder full_record() {
 }
 
 TEST(TransferRecord, ReadsEveryMemberAtItsOffset) {
-  auto res = parse_transfer_record(full_record().var(0, "ab").var(9, "xyz").bytes());
+  auto res = parse(full_record().var(0, "ab").var(9, "xyz").bytes());
   ASSERT_TRUE(res.record) << res.message;
   EXPECT_EQ(res.error, TransferReadError::none);
   EXPECT_TRUE(res.message.empty());
@@ -184,10 +184,10 @@ TEST(TransferRecord, ReadsEveryMemberAtItsOffset) {
 TEST(TransferRecord, EmptyTextsEndTheDataAtByte694AndTheFillerIsNotRead) {
   RecordBuilder b = full_record();
   EXPECT_EQ(b.bytes(false).size(), 694u);
-  EXPECT_TRUE(parse_transfer_record(b.bytes(false)).record);  // file ends after the data
+  EXPECT_TRUE(parse(b.bytes(false)).record);  // file ends after the data
   std::vector<uint8_t> two_records = b.bytes();
   two_records.resize(2 * kTransferRecordLength, 0x55);  // record 2 is ignored
-  EXPECT_TRUE(parse_transfer_record(two_records).record);
+  EXPECT_TRUE(parse(two_records).record);
 }
 
 TEST(TransferRecord, TextsMayFillTheWholeRecord) {
@@ -195,7 +195,7 @@ TEST(TransferRecord, TextsMayFillTheWholeRecord) {
   b.var(0, std::string(19, 'a')).var(9, "z");  // 674 + 20 prefix bytes + 20 characters
   std::vector<uint8_t> bytes = b.bytes();
   ASSERT_EQ(bytes.size(), kTransferRecordLength);
-  auto res = parse_transfer_record(bytes);
+  auto res = parse(bytes);
   ASSERT_TRUE(res.record) << res.message;
   EXPECT_EQ(res.record->Unused_texts_68_77[9], "z");
 }
@@ -236,45 +236,45 @@ TEST(TransferRecord, RefusesTruncatedAndCorruptRecordsWhole) {
        TransferReadError::corrupt},
   };
   for (const BadRecord& c : cases) {
-    auto res = parse_transfer_record(c.bytes, "/x/Einseil1.dat");
+    auto res = parse(c.bytes, "/x/Einseil1.dat");
     EXPECT_FALSE(res.record) << c.what;
     EXPECT_EQ(res.error, c.error) << c.what;
     EXPECT_NE(res.message.find("/x/Einseil1.dat"), std::string::npos) << res.message;
   }
 }
 
-void write(const fs::path& p, const std::vector<uint8_t>& bytes) {
-  std::ofstream(p, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
+TEST(TransferRecord, FileProblemsGiveAnErrorAndNoRecord) {
+  using State = TransferFile::State;
+  struct Case {
+    State state;
+    TransferReadError error;
+    const char* detail;
+  };
+  const Case cases[] = {
+      {State::kMissing, TransferReadError::missing, "the file is missing"},
+      {State::kFolder, TransferReadError::unreadable, "the path names a folder"},
+      {State::kCannotOpen, TransferReadError::unreadable, "the file cannot be opened"},
+      {State::kCannotRead, TransferReadError::unreadable, "the file cannot be read"},
+      {State::kRead, TransferReadError::truncated, "the file is empty"},
+  };
+  for (const Case& c : cases) {
+    TransferFile file{"/d/Einseil1.dat", c.state, {}};
+    if (c.state != State::kRead) file.bytes.assign(kTransferRecordLength, std::byte{0});
+    const TransferReadResult res = read_transfer_record(file);
+    EXPECT_FALSE(res.record) << c.detail;
+    EXPECT_EQ(res.error, c.error) << c.detail;
+    EXPECT_EQ(res.message, std::string("Conductor transfer file \"/d/Einseil1.dat\": ") + c.detail);
+  }
 }
 
-TEST(TransferRecord, ReadsTheFile) {
-  test::TempEnv env;
-  const fs::path file = env.root() / "Einseil1.dat";
-  write(file, full_record().var(4, "Lumbase").bytes());
-  auto res = read_transfer_record(file.string());
+TEST(TransferRecord, ReadsTheBytesOfAFileThatWasRead) {
+  const std::vector<uint8_t> bytes = full_record().var(4, "Lumbase").bytes();
+  const auto as_read = std::as_bytes(std::span(bytes));
+  auto res = read_transfer_record({"/d/Einseil1.dat", TransferFile::State::kRead,
+                                   std::vector<std::byte>(as_read.begin(), as_read.end())});
   ASSERT_TRUE(res.record) << res.message;
   EXPECT_EQ(res.record->Cond_designation_2.substr(0, 7), "Ostrich");
   EXPECT_EQ(res.record->Unused_texts_68_77[4], "Lumbase");
-}
-
-TEST(TransferRecord, FileProblemsGiveAnErrorAndNoRecord) {
-  test::TempEnv env;
-  auto missing = read_transfer_record((env.root() / "Einseil1.dat").string());
-  EXPECT_FALSE(missing.record);
-  EXPECT_EQ(missing.error, TransferReadError::missing);
-
-  auto folder = read_transfer_record(env.root().string());
-  EXPECT_FALSE(folder.record);
-  EXPECT_EQ(folder.error, TransferReadError::unreadable);
-
-  const fs::path empty = env.root() / "empty.dat";
-  write(empty, {});
-  auto none = read_transfer_record(empty.string());
-  EXPECT_FALSE(none.record);
-  EXPECT_EQ(none.error, TransferReadError::truncated);
-  EXPECT_NE(none.message.find("empty"), std::string::npos);
 }
 
 TEST(TransferRecord, ErrorTextsForTheUser) {

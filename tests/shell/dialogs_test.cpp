@@ -78,7 +78,7 @@ TEST_F(SettingsDialogTest, HeatCapacityWithoutCoefficientWarnsAndStoresNothing) 
   shell::FrmProgConfig d;
   const std::string before = file_text(ini_path());
   d.Option[18]->click();
-  EXPECT_EQ(model::settings().cigre_TKW_merker, 2);
+  EXPECT_EQ(model::session().cigre_TKW_merker, 2);
   EXPECT_EQ(file_text(ini_path()), before);
   ASSERT_EQ(host_->messages.size(), 1u);
   EXPECT_EQ(host_->messages[0].title, "Option Temperaturkoeffizient Wärmekapazität");
@@ -104,10 +104,10 @@ TEST_F(SettingsDialogTest, RandomValueButtonsSetTheExcelDialogHeight) {
 TEST_F(SettingsDialogTest, StandardSettingsWriteSevenKeys) {
   auto& s = model::settings();
   s.Gravi_merker = 3;
-  s.Formel_merker = 1;
-  s.wzsz_merker = 1;
+  model::session().Formel_merker = 1;
+  model::session().wzsz_merker = 1;
   s.Excel_Zelle_Array_Schreiben_Merker = 1;
-  s.wi_v_wi_merker = 0;
+  model::session().wi_v_wi_merker = 0;
   s.Mess_merker = -1;
   shell::FrmProgConfig d;
   d.Command4->click();

@@ -26,9 +26,6 @@ class FailingBoxHost final : public Host {
     }
     return inner_.message_box(text, style, title);
   }
-  void set_caption(std::string_view control, std::string_view text) override {
-    inner_.set_caption(control, text);
-  }
   void close_workbook() override { inner_.close_workbook(); }
   [[noreturn]] void end_program() override { inner_.end_program(); }
 
@@ -140,28 +137,29 @@ TEST_F(StartupTest, SwitchKeysOutsideTheirRangeTakeTheirDefaults) {
   struct Case {
     const char* key;
     const char* stored;
-    int16_t model::Settings::*cell;
+    int16_t* cell;
     int16_t expected;
   };
-  using S = model::Settings;
+  auto& S = model::settings();
+  auto& C = model::session();
   const Case cases[] = {
-      {"startfenster", "3", &S::startfenster, 1},
-      {"Vollbildmodus", "0", &S::Vollbildmodus, 1},
-      {"Excel_Leiterdaten_Merker", "x", &S::Excel_Leiterdaten_Merker, 2},
-      {"Formel_Merker", "3", &S::Formel_merker, 2},
-      {"Gravi_merker", "4", &S::Gravi_merker, 1},
-      {"wi_v_wi_merker", "1", &S::wi_v_wi_merker, -1},
-      {"Mess_merker", "-1.0", &S::Mess_merker, 0},
-      {"wzsz_merker", "", &S::wzsz_merker, 2},
-      {"Excel_Zelle_Array_Schreiben_Merker", "99999", &S::Excel_Zelle_Array_Schreiben_Merker, 2},
-      {"cigre_TKW_merker", "2", &S::cigre_TKW_merker, 1},  // never read: always 1 at start
+      {"startfenster", "3", &S.startfenster, 1},
+      {"Vollbildmodus", "0", &S.Vollbildmodus, 1},
+      {"Excel_Leiterdaten_Merker", "x", &S.Excel_Leiterdaten_Merker, 2},
+      {"Formel_Merker", "3", &C.Formel_merker, 2},
+      {"Gravi_merker", "4", &S.Gravi_merker, 1},
+      {"wi_v_wi_merker", "1", &C.wi_v_wi_merker, -1},
+      {"Mess_merker", "-1.0", &S.Mess_merker, 0},
+      {"wzsz_merker", "", &C.wzsz_merker, 2},
+      {"Excel_Zelle_Array_Schreiben_Merker", "99999", &S.Excel_Zelle_Array_Schreiben_Merker, 2},
+      {"cigre_TKW_merker", "2", &C.cigre_TKW_merker, 1},  // never read: always 1 at start
   };
   for (const Case& c : cases) set_ini("Tumi", c.key, c.stored);
   set_ini("Tumi", "Druckvorschau", "two");
   ASSERT_TRUE(start());
   const auto& s = model::settings();
   for (const Case& c : cases) {
-    EXPECT_EQ(s.*c.cell, c.expected) << c.key;
+    EXPECT_EQ(*c.cell, c.expected) << c.key;
     EXPECT_EQ(ini("Tumi", c.key), c.stored) << c.key;  // the file is left as it is
   }
   EXPECT_EQ(s.Gravi_merker_text, "1");
@@ -183,7 +181,7 @@ TEST_F(StartupTest, StoredSwitchesAndPathsAreTakenOver) {
   set_user("LangId", "2");
   ASSERT_TRUE(start());
   const auto& s = model::settings();
-  EXPECT_EQ(s.Formel_merker, 1);
+  EXPECT_EQ(model::session().Formel_merker, 1);
   EXPECT_EQ(s.Formel_merker_text, "1");
   EXPECT_DOUBLE_EQ(model::session().Gravity, 9.83);
   EXPECT_EQ(model::print_control().Print_output, 1);

@@ -17,15 +17,4 @@ int RecordingHost::message_box(std::string_view text, int style, std::string_vie
   return mb::kAnswerOk;
 }
 
-void RecordingHost::set_caption(std::string_view control, std::string_view text) {
-  captions.push_back({std::string(control), std::string(text)});
-  events.push_back("caption");
-}
-
-std::string RecordingHost::caption(std::string_view control) const {
-  for (auto it = captions.rbegin(); it != captions.rend(); ++it)
-    if (it->control == control) return it->text;
-  return {};
-}
-
 }  // namespace kelo::test

@@ -16,11 +16,6 @@ struct MessageCall {
   std::string title;
 };
 
-struct CaptionCall {
-  std::string control;
-  std::string text;
-};
-
 // Thrown by end_program(), so a test can see that the program would end.
 struct ProgramEnded : std::runtime_error {
   ProgramEnded() : std::runtime_error("program ended") {}
@@ -29,8 +24,10 @@ struct ProgramEnded : std::runtime_error {
 class RecordingHost final : public Host {
  public:
   int message_box(std::string_view text, int style, std::string_view title) override;
-  void set_caption(std::string_view control, std::string_view text) override;
-  void close_workbook() override { ++workbook_closes; events.push_back("close_workbook"); }
+  void close_workbook() override {
+    ++workbook_closes;
+    events.push_back("close_workbook");
+  }
   [[noreturn]] void end_program() override {
     ++program_ends;
     events.push_back("end_program");
@@ -41,12 +38,8 @@ class RecordingHost final : public Host {
   // answered with its first button (OK or Yes).
   void answer(int a) { answers.push_back(a); }
 
-  // Last caption written to a control, or "" when none was.
-  std::string caption(std::string_view control) const;
-
   std::vector<MessageCall> messages;
-  std::vector<CaptionCall> captions;
-  std::vector<std::string> events;  // "message", "caption", "close_workbook", "end_program"
+  std::vector<std::string> events;  // "message", "close_workbook", "end_program"
   std::deque<int> answers;
   int workbook_closes = 0;
   int program_ends = 0;

@@ -161,7 +161,7 @@ void Show_steady_run_advice() {
     webs_angle_advice(german, d.Wind_conductor_angle, wk.Wind_speed_perpendicular);
   }
 
-  if (model::settings().wi_v_wi_merker != -1 || d.Method_Kirn != 1 ||
+  if (model::session().wi_v_wi_merker != -1 || d.Method_Kirn != 1 ||
       d.Mode_temperature_from_current != -1 || !interactive || !known_language) {
     return;
   }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "common/convert.h"
+#include "common/display_values.h"
 #include "model/checks.h"
 #include "model/input_data.h"
 #include "model/model.h"
@@ -12,10 +13,7 @@
 #include "model/tb207.h"
 #include "model/tb601.h"
 #include "model/webs_kirn.h"
-#include "rating/steady/tb207/tb207.h"
-#include "rating/steady/tb601/tb601.h"
-#include "rating/steady/webs_kirn/kirn.h"
-#include "rating/steady/webs_kirn/webs.h"
+#include "rating/steady/steady_methods.h"
 
 namespace kelo::checks {
 namespace {
@@ -119,14 +117,17 @@ std::string temperature_text(double temperature) {
   return " " + format_number(temperature, "###0.0");
 }
 
+void show_display(ResultPage& page, const DisplayValues& values) {
+  for (const DisplayValue& v : values) page.set_caption(v.control, v.text);
+}
+
 // A TB method's row. Last_result_point takes only a result the method
 // delivered: a failed run leaves the last good starting point for the
 // transient calculations.
-void tb_result(ResultPage& page, const Row& row, Direction dir,
-               const model::TB601StateRecord* tb601_state,
-               const model::TB207StateRecord* tb207_state, const std::string& error_text) {
-  const bool is_tb601 = tb601_state != nullptr;
-  if (!error_text.empty()) {
+void tb_result(ResultPage& page, const Row& row, Direction dir, bool is_tb601,
+               const steady::MethodOutcome& out) {
+  show_display(page, out.display);
+  if (!out.ok) {
     page.set_caption(row.value, " Error");
     if (is_tb601) {
       page.set_caption("Label9", "");
@@ -134,10 +135,8 @@ void tb_result(ResultPage& page, const Row& row, Direction dir,
     }
     return;
   }
-  const double current = is_tb601 ? tb601_state->current : tb207_state->current;
-  const double temperature = is_tb601 ? tb601_state->temperature : tb207_state->temperature;
-  page.set_caption(row.value, dir == Direction::kCurrent ? current_text(current)
-                                                         : temperature_text(temperature));
+  page.set_caption(row.value, dir == Direction::kCurrent ? current_text(out.current)
+                                                         : temperature_text(out.temperature));
   if (is_tb601) {
     const auto& radial = model::tb601().TB601_radial_temperatures;
     page.set_caption("Label9", temperature_text(radial[0]));
@@ -146,43 +145,35 @@ void tb_result(ResultPage& page, const Row& row, Direction dir,
   const model::InputData& d = model::input();
   auto& point = model::checks().Last_result_point;
   if (dir == Direction::kCurrent) {
-    point = {current, d.Conductor_temperature};
+    point = {out.current, d.Conductor_temperature};
   } else {
-    point = {to_double(d.Current_per_subconductor_text), temperature};
+    point = {to_double(d.Current_per_subconductor_text), out.temperature};
   }
 }
 
 void run_tb601(ResultPage& page, Direction dir) {
-  ST_00_CigreTB601_temp_strom_steady_state();
-  const auto& cells = model::tb601();
-  tb_result(page, kTb601Row, dir, &cells.TB601_state, nullptr, cells.TB601_error_text);
+  tb_result(page, kTb601Row, dir, true, steady::run_tb601());
 }
 
 void run_tb207(ResultPage& page, Direction dir) {
-  ST_00_CigreTB207_temp_strom_steady_state();
-  const auto& cells = model::tb207();
-  tb_result(page, kTb207Row, dir, nullptr, &cells.TB207_state, cells.TB207_error_text);
+  tb_result(page, kTb207Row, dir, false, steady::run_tb207());
 }
 
-// Webs and Kirn. A run that stopped on an error leaves no current: its row
-// shows " Error" rather than the value of an earlier run.
+// Webs and Kirn. A run that stopped on an error, or a temperature search
+// that found no temperature, shows " Error" rather than a number.
 void run_webs_or_kirn(ResultPage& page, Direction dir, bool webs) {
-  bool ok = false;
-  if (dir == Direction::kCurrent) {
-    ok = webs ? S1_Rechnung_strom_webs() : S1_Rechnung_strom_kirn();
-  } else {
-    ok = webs ? Solve_temperature_webs() : Solve_temperature_kirn();
-  }
+  const steady::MethodOutcome out = webs ? steady::run_webs() : steady::run_kirn();
   auto& cells = model::webs_kirn();
   double& result = webs ? cells.Webs_result : cells.Kirn_result;
   result = model::input().Conductor_temperature;
+  show_display(page, out.display);
   const Row& row = webs ? kWebsRow : kKirnRow;
-  if (!ok) {
+  if (!out.ok) {
     page.set_caption(row.value, " Error");
   } else if (dir == Direction::kCurrent) {
-    page.set_caption(row.value, current_text(webs ? cells.Webs_current : cells.Kirn_current));
+    page.set_caption(row.value, current_text(out.current));
   } else {
-    page.set_caption(row.value, temperature_text(result));
+    page.set_caption(row.value, temperature_text(out.temperature));
   }
 }
 
@@ -220,7 +211,7 @@ void calculate(ResultPage& page, Direction dir) {
   if (kirn) run_webs_or_kirn(page, dir, false);
   show_row(page, kKirnRow, kirn);
 
-  if (dir == Direction::kTemperature && model::start_cells().Table_run_active == 0) {
+  if (dir == Direction::kTemperature && model::session().Table_run_active == 0) {
     page.set_caption("Label73", std::to_string(model::webs_kirn().Webs_Kirn_iteration_count));
   }
 }

@@ -17,7 +17,7 @@
 namespace kelo {
 namespace {
 
-using test::ProgramEnded;
+using kelo::EndProgram;
 using test::ScopedRecordingHost;
 
 constexpr double kPi = 3.141592654;
@@ -301,11 +301,9 @@ TEST_F(HeatTerms, RangeErrorEndsTheProgramOnYesOrOutsideFormAndBatch) {
     host->events.clear();
     host->answer(mb::kAnswerYes);
     EXPECT_THROW(ST_F03_CigreTB207_PC_steady(50.0, 90.0, 60.0, 20.0, 0.0, 0.04, 0.004, 9.80665),
-                 ProgramEnded);
-    // The workbook is closed first, so nothing a batch wrote is lost.
-    ASSERT_GE(host->events.size(), 2u);
-    EXPECT_EQ(host->events[host->events.size() - 2], "close_workbook");
-    EXPECT_EQ(host->events.back(), "end_program");
+                 EndProgram);
+    // The core only unwinds: the interface thread saves the workbook.
+    EXPECT_EQ(host->workbook_closes, 0);
   }
 }
 
@@ -483,9 +481,9 @@ TEST_F(HeatTerms, BusbarJouleByFrequency) {
 
   model::session().Calc_caller_mode = 0;
   host->events.clear();
-  EXPECT_THROW(pj(30.0), ProgramEnded);
+  EXPECT_THROW(pj(30.0), EndProgram);
   EXPECT_EQ(host->messages.back().title, "Falsche Eingabe");
-  EXPECT_EQ(host->events, (std::vector<std::string>{"message", "close_workbook", "end_program"}));
+  EXPECT_EQ(host->events, (std::vector<std::string>{"message"}));
 }
 
 TEST_F(HeatTerms, BusbarConvection) {

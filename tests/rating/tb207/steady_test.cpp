@@ -17,11 +17,12 @@
 #include "rating/steady/tb207/tb207.h"
 #include "support/locale_switch.h"
 #include "support/recording_host.h"
+#include "support/shown_values.h"
 
 namespace kelo {
 namespace {
 
-using test::ProgramEnded;
+using kelo::EndProgram;
 using test::ScopedRecordingHost;
 
 struct Weather {
@@ -111,6 +112,7 @@ class Tb207Entry : public ::testing::Test {
   }
 
   ScopedRecordingHost host;
+  test::ShownValues shown_;
 };
 
 TEST_F(Tb207Entry, CurrentAtATemperatureGivesThatTemperatureBack) {
@@ -170,7 +172,7 @@ TEST_F(Tb207Entry, HeatBalanceLineOnlyWhileTheResultPageAsks) {
   test::ScopedSeparator comma(test::kComma);
   set_case(acsr_265_35, {35.0, 0.6, 90.0, 900.0});
   current_at(80.0);
-  EXPECT_TRUE(host->captions.empty());
+  EXPECT_TRUE(shown_.empty());
 
   model::session().Show_heat_balance = -1;
   current_at(80.0);
@@ -178,15 +180,18 @@ TEST_F(Tb207Entry, HeatBalanceLineOnlyWhileTheResultPageAsks) {
   const std::regex line(
       "TB 207 / TBB:  P Joule \\d+,\\d\\d? W/m  \\+  P Solar 10,08 W/m   =   "
       "P Radiation \\d+,\\d\\d? W/m  \\+  P Convection \\d+,\\d\\d? W/m");
-  ASSERT_EQ(host->captions.size(), 1u);
-  EXPECT_EQ(host->captions[0].control, "Label6");
-  EXPECT_TRUE(std::regex_match(host->captions[0].text, line)) << host->captions[0].text;
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_EQ(shown_.all()[0].control, "Label6");
+  EXPECT_TRUE(std::regex_match(shown_.all()[0].text, line)) << shown_.all()[0].text;
 
-  // The given current is read in the user's notation.
+  // The given current is read in the user's notation; the line follows the
+  // new point.
+  const std::string first = shown_("Label6");
   temperature_at("650,5");
   EXPECT_EQ(error_text(), "");
   EXPECT_EQ(state().current, 650.5);
-  EXPECT_EQ(host->captions.size(), 2u);
+  EXPECT_EQ(shown_.size(), 1u);
+  EXPECT_NE(shown_("Label6"), first);
 }
 
 TEST_F(Tb207Entry, AlphaIsTakenInSinglePrecision) {
@@ -216,8 +221,8 @@ TEST_F(Tb207Entry, UndefinedDirectionEndsTheProgramInEveryMode) {
     set_case(acsr_265_35, {35.0, 0.6, 90.0, 900.0});
     model::input().Mode_current_from_temperature = c.current_from_temperature;
     model::input().Mode_temperature_from_current = c.temperature_from_current;
-    EXPECT_THROW(ST_00_CigreTB207_temp_strom_steady_state(), ProgramEnded);
-    EXPECT_EQ(host->events, (std::vector<std::string>{"message", "close_workbook", "end_program"}));
+    EXPECT_THROW(ST_00_CigreTB207_temp_strom_steady_state(), EndProgram);
+    EXPECT_EQ(host->events, (std::vector<std::string>{"message"}));
     EXPECT_EQ(host->messages[0].title, "Function: ST_00_CigreTB207_temp_strom_steady_state");
     EXPECT_EQ(
         host->messages[0].text.rfind("Berechnungsabbruch 01 -  Berechnungsart undefiniert.\r\n", 0),
@@ -308,7 +313,7 @@ TEST_F(Tb207Entry, SunAloneHotterThanTheGivenTemperature) {
   set_case(acsr_265_35, {35.0, 0.6, 90.0, 900.0});
   current_at(35.5);
   EXPECT_EQ(error_text(), "ST_00_CigreTB207_temp_strom_steady_state: err02 ");
-  EXPECT_TRUE(host->captions.empty());
+  EXPECT_TRUE(shown_.empty());
 }
 
 TEST_F(Tb207Entry, ATermThatFailsStopsTheCallAtOnce) {
@@ -318,7 +323,7 @@ TEST_F(Tb207Entry, ATermThatFailsStopsTheCallAtOnce) {
   current_at(65.0);
   EXPECT_EQ(error_text(), "ST_F01_TBB_PJ_steady");
   EXPECT_EQ(host->messages.size(), 1u);  // the first evaluation, nothing after it
-  EXPECT_TRUE(host->captions.empty());
+  EXPECT_TRUE(shown_.empty());
 }
 
 TEST_F(Tb207Entry, SmoothConductorInStrongWindIsOutOfRange) {

@@ -244,9 +244,8 @@ TEST_F(Tb601Joule, SingleLayerSteelCoreAtAlternatingCurrentFailsByCallerMode) {
   EXPECT_EQ(host_->messages.size(), 1u);
 
   model::session().Calc_caller_mode = 0;
-  EXPECT_THROW(joule(), ProgramEnded);
-  EXPECT_EQ(host_->events.back(), "end_program");
-  EXPECT_EQ(host_->workbook_closes, 1);
+  EXPECT_THROW(joule(), EndProgram);
+  EXPECT_EQ(host_->workbook_closes, 0);
 }
 
 TEST_F(Tb601Joule, SingleLayerSteelCorePassesWithPairsOrDirectCurrent) {

@@ -158,22 +158,22 @@ TEST_F(Tb601Solver, ResultLabels) {
   auto term = [](const char* name, double v) {
     return std::string(name) + format_number(v, "#####0.0#") + " W/m";
   };
-  EXPECT_EQ(host_->caption("Label8"), "TB 601:  " + term("P Joule ", s.p_joule) + "  +  " +
-                                          term("P Solar ", s.p_solar) + "   =   " +
-                                          term("P Radiation ", s.p_radiation) + "  +  " +
-                                          term("P Convection ", s.p_convection));
-  EXPECT_EQ(host_->caption("Label20"), " skin effect factor Brasch:  0.0");
+  EXPECT_EQ(shown_("Label8"), "TB 601:  " + term("P Joule ", s.p_joule) + "  +  " +
+                                  term("P Solar ", s.p_solar) + "   =   " +
+                                  term("P Radiation ", s.p_radiation) + "  +  " +
+                                  term("P Convection ", s.p_convection));
+  EXPECT_EQ(shown_("Label20"), " skin effect factor Brasch:  0.0");
   EXPECT_GT(cells().TB601_skin_factor, 1.0);
-  EXPECT_EQ(host_->caption("Label26"),
+  EXPECT_EQ(shown_("Label26"),
             " skin effect factor:  " + format_number(cells().TB601_skin_factor, "##0.0####"));
-  EXPECT_EQ(host_->caption("Label21"), " magentic heating factor:  1.0");
+  EXPECT_EQ(shown_("Label21"), " magentic heating factor:  1.0");
 }
 
 TEST_F(Tb601Solver, HeatBalanceLineOnlyWhenAsked) {
   model::session().Show_heat_balance = 0;
   current_at(100.0);
-  EXPECT_EQ(host_->caption("Label8"), "");
-  EXPECT_NE(host_->caption("Label26"), "");
+  EXPECT_EQ(shown_("Label8"), "");
+  EXPECT_NE(shown_("Label26"), "");
 }
 
 TEST_F(Tb601Solver, FactorsOnTheLabelsBelongToTheAcceptedPoint) {
@@ -183,8 +183,7 @@ TEST_F(Tb601Solver, FactorsOnTheLabelsBelongToTheAcceptedPoint) {
   const double j = current / 402.8;
   const double expected = j < 1.5 ? 1.0 : j <= 4.0 ? 1.0 + 0.05 * (j - 1.5) / 2.5 : 1.05;
   EXPECT_DOUBLE_EQ(cells().TB601_magnetic_factor, expected);
-  EXPECT_EQ(host_->caption("Label21"),
-            " magentic heating factor:  " + format_number(expected, "##0.0###"));
+  EXPECT_EQ(shown_("Label21"), " magentic heating factor:  " + format_number(expected, "##0.0###"));
 }
 
 TEST_F(Tb601Solver, ExactBalanceAtTheLowerBoundIsAccepted) {
@@ -197,8 +196,8 @@ TEST_F(Tb601Solver, ExactBalanceAtTheLowerBoundIsAccepted) {
   EXPECT_EQ(residual(cells().TB601_state), 0.0);
   // No skin effect at 0 A; the magnetic factor stays as the last evaluation
   // with current (at 99999 A) left it.
-  EXPECT_EQ(host_->caption("Label26"), " skin effect factor:  0.0");
-  EXPECT_EQ(host_->caption("Label21"), " magentic heating factor:  1.0");
+  EXPECT_EQ(shown_("Label26"), " skin effect factor:  0.0");
+  EXPECT_EQ(shown_("Label21"), " magentic heating factor:  1.0");
   EXPECT_TRUE(host_->messages.empty());
 }
 
@@ -273,11 +272,9 @@ TEST_F(Tb601Solver, NoBracketFailuresByCallerMode) {
     set_acsr_case();
     c.setup(data());
     model::session().Calc_caller_mode = 0;
-    EXPECT_THROW(ST_00_CigreTB601_temp_strom_steady_state(), ProgramEnded);
+    EXPECT_THROW(ST_00_CigreTB601_temp_strom_steady_state(), EndProgram);
   }
-  EXPECT_EQ(host_->workbook_closes, 4);
-  EXPECT_EQ(host_->program_ends, 4);
-  EXPECT_EQ(host_->caption("Label26"), "");
+  EXPECT_EQ(shown_("Label26"), "");
 }
 
 TEST_F(Tb601Solver, NoResultMessageInGerman) {
@@ -305,10 +302,9 @@ TEST_F(Tb601Solver, UndefinedDirectionEndsTheProgramInEveryMode) {
       model::session().Calc_caller_mode = mode;
       data().Mode_current_from_temperature = f.current_from_temperature;
       data().Mode_temperature_from_current = f.temperature_from_current;
-      EXPECT_THROW(ST_00_CigreTB601_temp_strom_steady_state(), ProgramEnded);
+      EXPECT_THROW(ST_00_CigreTB601_temp_strom_steady_state(), EndProgram);
       EXPECT_EQ(cells().TB601_error_text, "ST_00_CigreTB601_temp_strom_steady_state: err01 ");
-      EXPECT_EQ(host_->events,
-                (std::vector<std::string>{"message", "close_workbook", "end_program"}));
+      EXPECT_EQ(host_->events, (std::vector<std::string>{"message"}));
       ASSERT_EQ(host_->messages.size(), 1u);
       EXPECT_EQ(host_->messages[0].title, "Function: ST_00_CigreTB601_temp_strom_steady_state");
       const std::string& text = host_->messages[0].text;
@@ -332,7 +328,7 @@ TEST_F(Tb601Solver, FailingTermStopsTheSolveAtOnce) {
   EXPECT_EQ(host_->messages[0].title, "Function ST_F01_CigreTB601_PJ_steady");
   EXPECT_EQ(cells().TB601_state.p_joule, 0.0);
   EXPECT_EQ(cells().TB601_state.current, 2000.0);
-  EXPECT_TRUE(host_->captions.empty());
+  EXPECT_TRUE(shown_.empty());
 }
 
 TEST_F(Tb601Solver, RangeCheckAnsweredNoStopsTheSolveWithoutAMessageOfItsOwn) {
@@ -346,7 +342,7 @@ TEST_F(Tb601Solver, RangeCheckAnsweredNoStopsTheSolveWithoutAMessageOfItsOwn) {
   ASSERT_EQ(host_->messages.size(), 1u);
   EXPECT_EQ(host_->messages[0].title, "Funktion: ST_F03_CigreTB601_PC_steady");
   EXPECT_EQ(cells().TB601_state.current, 0.0);
-  EXPECT_TRUE(host_->captions.empty());
+  EXPECT_TRUE(shown_.empty());
   EXPECT_EQ(host_->workbook_closes, 0);
 }
 
@@ -356,7 +352,7 @@ TEST_F(Tb601Solver, FrequencyAboveTheBandStopsTheSolve) {
   ST_00_CigreTB601_temp_strom_steady_state();
   EXPECT_EQ(cells().TB601_error_text,
             "ErrHandler_ST_F01_CigreTB601_PJ_steady  Error_frequency_out_of_range");
-  EXPECT_TRUE(host_->captions.empty());
+  EXPECT_TRUE(shown_.empty());
 }
 
 // Heat balance on records other than the shared ones, as the transient

@@ -9,6 +9,7 @@
 #include "model/tb601.h"
 #include "support/locale_switch.h"
 #include "support/recording_host.h"
+#include "support/shown_values.h"
 
 namespace kelo::test {
 
@@ -76,6 +77,7 @@ class Tb601Test : public ::testing::Test {
   }
 
   ScopedRecordingHost host_;
+  test::ShownValues shown_;
   ScopedSeparator separator_{kPoint};
 
  private:

@@ -300,8 +300,8 @@ TEST_F(Tb601Terms, RangeCheckMessageInGerman) {
 
 TEST_F(Tb601Terms, RangeCheckYesClosesTheWorkbookAndEnds) {
   host_->answer(6);
-  EXPECT_THROW(convection(0.0, 90.0, 20.0, 0.0, 1, 2), ProgramEnded);
-  EXPECT_EQ(host_->events, (std::vector<std::string>{"message", "close_workbook", "end_program"}));
+  EXPECT_THROW(convection(0.0, 90.0, 20.0, 0.0, 1, 2), EndProgram);
+  EXPECT_EQ(host_->events, (std::vector<std::string>{"message"}));
 }
 
 TEST_F(Tb601Terms, RangeCheckInBatchAndOtherModes) {
@@ -311,8 +311,8 @@ TEST_F(Tb601Terms, RangeCheckInBatchAndOtherModes) {
   EXPECT_TRUE(host_->messages.empty());
 
   model::session().Calc_caller_mode = 0;
-  EXPECT_THROW(convection(0.0, 90.0, 20.0, 0.0, 1, 2), ProgramEnded);
-  EXPECT_EQ(host_->events, (std::vector<std::string>{"close_workbook", "end_program"}));
+  EXPECT_THROW(convection(0.0, 90.0, 20.0, 0.0, 1, 2), EndProgram);
+  EXPECT_EQ(host_->events, (std::vector<std::string>{}));
 }
 
 TEST_F(Tb601Terms, WireAsThickAsTheConductorFailsTheConvection) {

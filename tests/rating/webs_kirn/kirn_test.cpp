@@ -52,7 +52,7 @@ TEST_F(KirnCurrent, CurrentGrowsWithTemperatureAndShowsTheWind) {
   EXPECT_GT(i80, i60);
   EXPECT_GT(i80, 300.0);
   EXPECT_LT(i80, 1500.0);
-  EXPECT_EQ(host_->caption("Label95"), "45.0 °");
+  EXPECT_EQ(shown_("Label95"), "45.0 °");
   EXPECT_TRUE(host_->messages.empty());
 }
 
@@ -122,7 +122,7 @@ TEST_F(KirnCurrent, Day85IsSummerTimeWhateverTheSetting) {
   // symmetric (solar 13:00 and 11:00); on day 84 13:00 and 11:00 do.
   in().Longitude = in().Time_zone_longitude;
   in().Calc_month = 3;
-  model::settings().wzsz_merker = 2;
+  model::session().wzsz_merker = 2;
   auto at = [&](int32_t day, int16_t hour) {
     in().Calc_day = day;
     in().Calc_hour = hour;

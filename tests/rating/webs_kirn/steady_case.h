@@ -9,6 +9,7 @@
 #include "model/settings.h"
 #include "model/webs_kirn.h"
 #include "support/recording_host.h"
+#include "support/shown_values.h"
 
 namespace kelo::test {
 
@@ -57,6 +58,7 @@ class SteadyCase : public ::testing::Test {
   static model::WebsKirnCells& cells() { return model::webs_kirn(); }
 
   ScopedRecordingHost host_;
+  test::ShownValues shown_;
 };
 
 }  // namespace kelo::test

@@ -13,7 +13,7 @@
 namespace kelo {
 namespace {
 
-using test::ProgramEnded;
+using kelo::EndProgram;
 using test::SteadyCase;
 
 bool contains(const std::string& text, const std::string& part) {
@@ -101,7 +101,7 @@ TEST_F(WebsSun, SummerTimeSettingTakesAnHourOffFromDay85) {
     in().Calc_day = day;
     in().Calc_month = 3;
     in().Calc_hour = hour;
-    model::settings().wzsz_merker = wzsz;
+    model::session().wzsz_merker = wzsz;
     Compute_sun_position();
     return cells().Sun_altitude_deg;
   };
@@ -170,7 +170,7 @@ TEST_F(WebsCurrent, WorkedHeatBalance) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     in().Wind_speed = c.wind_speed;
-    model::settings().Formel_merker = c.formula;
+    model::session().Formel_merker = c.formula;
     EXPECT_NEAR(current_at(80.0), c.current, 1e-6);
     EXPECT_NEAR(cells().Sun_altitude_deg, 63.16357030, 1e-6);
   }
@@ -201,13 +201,13 @@ TEST_F(WebsCurrent, SunBelowTheHorizonContributesNothing) {
 
 TEST_F(WebsCurrent, DirectCurrentUsesTheDcResistanceWhateverTheFormula) {
   in().Frequency = 0.0;
-  model::settings().Formel_merker = 1;
+  model::session().Formel_merker = 1;
   const double formula1 = current_at(80.0);
-  model::settings().Formel_merker = 7;
+  model::session().Formel_merker = 7;
   EXPECT_DOUBLE_EQ(current_at(80.0), formula1);
   // With AC the skin effect lowers the current.
   in().Frequency = 50.0;
-  model::settings().Formel_merker = 2;
+  model::session().Formel_merker = 2;
   EXPECT_LT(current_at(80.0), formula1);
 }
 
@@ -215,7 +215,7 @@ TEST_F(WebsCurrent, NaturalConvectionBelowPointOneMetresPerSecond) {
   in().Wind_speed = 0.05;
   current_at(80.0);
   // No wind display, no low-wind question on this path.
-  EXPECT_TRUE(host_->captions.empty());
+  EXPECT_TRUE(shown_.empty());
   EXPECT_TRUE(host_->messages.empty());
   // At the air temperature nothing is convected: only radiation and sun remain.
   in().Global_radiation = 0.0;
@@ -235,8 +235,8 @@ TEST_F(WebsCurrent, ForcedConvectionUpdatesTheWindDisplay) {
   in().Wind_conductor_angle = 30.0;
   current_at(80.0);
   EXPECT_NEAR(cells().Wind_speed_perpendicular, 0.3, 1e-9);
-  EXPECT_EQ(host_->caption("Label95"), "30.0 °");
-  EXPECT_EQ(host_->caption("Label98"), "0.3 m/s");
+  EXPECT_EQ(shown_("Label95"), "30.0 °");
+  EXPECT_EQ(shown_("Label98"), "0.3 m/s");
 }
 
 // --- questions and messages ---
@@ -275,7 +275,7 @@ TEST_F(WebsQuestions, LowWindYesRaisesToPointTwoForTheWholeRun) {
   EXPECT_EQ(cells().Webs_min_wind_answer, 2);
   EXPECT_EQ(cells().Wind_speed_perpendicular, 0.2);
   // The display keeps the value before raising.
-  EXPECT_EQ(host_->caption("Label98"), "0.0 m/s");
+  EXPECT_EQ(shown_("Label98"), "0.0 m/s");
 
   // Later evaluations of the run ask nothing and use 0.2 m/s as well.
   EXPECT_DOUBLE_EQ(current_at(80.0), first);
@@ -291,7 +291,7 @@ TEST_F(WebsQuestions, LowWindNoLeadsToTheReynoldsMessageAndTheEnd) {
   model::language().UI_language = 1;
   host_->answer(mb::kAnswerNo);
   in().Conductor_temperature = 80.0;
-  EXPECT_THROW(S1_Rechnung_strom_webs(), ProgramEnded);
+  EXPECT_THROW(S1_Rechnung_strom_webs(), EndProgram);
   EXPECT_EQ(cells().Webs_min_wind_answer, 1);
   ASSERT_EQ(host_->messages.size(), 2u);
   EXPECT_TRUE(contains(host_->messages[0].text, "Der Betrag der im 90°-Winkel zum Leiterseil "));
@@ -302,14 +302,11 @@ TEST_F(WebsQuestions, LowWindNoLeadsToTheReynoldsMessageAndTheEnd) {
             "Das Programm muß zur Erlangung eines\r\n"
             "definierten Zustandes leider beendet werden!\r\n");
   EXPECT_EQ(host_->messages[1].style, mb::kOk);
-  // The workbook is saved and closed before the program ends.
-  const std::vector<std::string> tail(host_->events.end() - 2, host_->events.end());
-  EXPECT_EQ(tail, (std::vector<std::string>{"close_workbook", "end_program"}));
 }
 
 TEST_F(WebsQuestions, LowWindIsRaisedWithoutAskingWhenTheSettingSaysSo) {
   low_perpendicular_wind();
-  model::settings().wi_v_wi_merker = 0;
+  model::session().wi_v_wi_merker = 0;
   current_at(80.0);
   EXPECT_TRUE(host_->messages.empty());
   EXPECT_EQ(cells().Webs_min_wind_answer, 0);
@@ -340,7 +337,7 @@ TEST_F(WebsQuestions, LowWindAnswerAndSettingDecideWhetherToAskAndRaise) {
                                     << ", reply " << c.reply);
     host_->messages.clear();
     if (c.asks) host_->answer(c.reply);
-    model::settings().wi_v_wi_merker = c.setting;
+    model::session().wi_v_wi_merker = c.setting;
     cells().Webs_min_wind_answer = c.answer_before;
     in().Wind_speed = 2.0;
     in().Wind_conductor_angle = 3.0;
@@ -421,7 +418,7 @@ TEST_F(WebsQuestions, MessageTextsInBothLanguages) {
     host_->answer(c.reply);
     try {
       S1_Rechnung_strom_webs();
-    } catch (const ProgramEnded&) {
+    } catch (const EndProgram&) {
     }
     ASSERT_EQ(host_->messages.size(), c.texts.size());
     for (std::size_t i = 0; i < c.texts.size(); ++i) {
@@ -456,9 +453,8 @@ TEST_F(WebsQuestions, LargeGrashofNumberNoClosesTheWorkbookAndEnds) {
   large_grashof_number();
   host_->answer(mb::kAnswerNo);
   cells().Webs_current = 123.0;
-  EXPECT_THROW(S1_Rechnung_strom_webs(), ProgramEnded);
-  EXPECT_EQ(host_->events,
-            (std::vector<std::string>{"message", "message", "close_workbook", "end_program"}));
+  EXPECT_THROW(S1_Rechnung_strom_webs(), EndProgram);
+  EXPECT_EQ(host_->events, (std::vector<std::string>{"message", "message"}));
   EXPECT_EQ(host_->messages[1].text,
             "For coming into a defined state, the application \r\n"
             "must be closed and restarted !\r\n");
@@ -497,7 +493,7 @@ TEST_F(WebsCurrent, DivisionByZeroAppendsItsNoteAndLeavesNoStaleCurrent) {
 }
 
 TEST_F(WebsCurrent, UnknownFormulaWithAlternatingCurrentFails) {
-  model::settings().Formel_merker = 0;
+  model::session().Formel_merker = 0;
   EXPECT_FALSE(S1_Rechnung_strom_webs());
   EXPECT_EQ(cells().Webs_failed, -1);
 }

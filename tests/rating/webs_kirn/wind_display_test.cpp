@@ -35,8 +35,8 @@ TEST_F(WindDisplay, PerpendicularSpeedAndLabels) {
     in().Wind_speed = c.speed;
     Show_perpendicular_wind_speed();
     EXPECT_NEAR(cells().Wind_speed_perpendicular, c.perpendicular, 1e-9);
-    EXPECT_EQ(host_->caption("Label95"), c.label95);
-    EXPECT_EQ(host_->caption("Label98"), c.label98);
+    EXPECT_EQ(shown_("Label95"), c.label95);
+    EXPECT_EQ(shown_("Label98"), c.label98);
   }
 }
 

@@ -1,6 +1,5 @@
 #include "rating/steady/tb207/method_error.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "rating/steady/tb207/tb207.h"
@@ -10,9 +9,7 @@ namespace kelo {
 namespace tb207 {
 
 void end_program_closing_workbook() {
-  host().close_workbook();
-  host().end_program();
-  std::abort();  // a host whose end_program returns must not let the calculation go on
+  throw EndProgram();
 }
 
 void show_error_at_row(int number, std::string_view row_word, std::string_view title) {

@@ -13,7 +13,8 @@
 
 namespace kelo::tb207 {
 
-// Closes the open workbook first, so nothing a batch wrote is lost.
+// Ends the program: unwinds to the interface thread, which closes the open
+// workbook first, so nothing a batch wrote is lost.
 [[noreturn]] void end_program_closing_workbook();
 
 // show_box runs in mode 1 only. The recorded text may differ by mode (one

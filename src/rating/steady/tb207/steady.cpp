@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/convert.h"
+#include "common/display_values.h"
 #include "common/host.h"
 #include "common/runtime_error.h"
 #include "model/input_data.h"
@@ -76,9 +77,9 @@ void fill_input(model::TB207InputRecord& rec, const model::InputData& in) {
 
 void show_heat_balance_line(const model::TB207StateRecord& s) {
   const auto f = [](double w) { return format_number(w, "#####0.0#"); };
-  host().set_caption("Label6", "TB 207 / TBB:  P Joule " + f(s.p_joule) + " W/m  +  P Solar " +
-                                   f(s.p_solar) + " W/m   =   P Radiation " + f(s.p_radiation) +
-                                   " W/m  +  P Convection " + f(s.p_convection) + " W/m");
+  DisplayCollector::show("Label6", "TB 207 / TBB:  P Joule " + f(s.p_joule) + " W/m  +  P Solar " +
+                                       f(s.p_solar) + " W/m   =   P Radiation " + f(s.p_radiation) +
+                                       " W/m  +  P Convection " + f(s.p_convection) + " W/m");
 }
 
 }  // namespace

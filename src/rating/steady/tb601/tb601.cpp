@@ -7,6 +7,7 @@
 
 #include "common/checked_math.h"
 #include "common/convert.h"
+#include "common/display_values.h"
 #include "common/host.h"
 #include "common/math_helpers.h"
 #include "common/runtime_error.h"
@@ -55,10 +56,9 @@ void set_error_text(std::string_view text) {
   cells().TB601_error_text = std::string(text);
 }
 
+// Unwinds to the interface thread, which saves the workbook and ends there.
 [[noreturn]] void close_workbook_and_end() {
-  host().close_workbook();
-  host().end_program();
-  std::abort();  // end_program never comes back
+  throw EndProgram();
 }
 
 int16_t caller_mode() {
@@ -501,17 +501,18 @@ void show_results() {
     auto term = [](std::string_view name, double value) {
       return std::string(name) + format_number(value, "#####0.0#") + " W/m";
     };
-    host().set_caption("Label8", "TB 601:  " + term("P Joule ", s.p_joule) + "  +  " +
-                                     term("P Solar ", s.p_solar) + "   =   " +
-                                     term("P Radiation ", s.p_radiation) + "  +  " +
-                                     term("P Convection ", s.p_convection));
+    DisplayCollector::show("Label8", "TB 601:  " + term("P Joule ", s.p_joule) + "  +  " +
+                                         term("P Solar ", s.p_solar) + "   =   " +
+                                         term("P Radiation ", s.p_radiation) + "  +  " +
+                                         term("P Convection ", s.p_convection));
   }
   // This method has no factor by the other formula; it shows zero there.
-  host().set_caption("Label20", " skin effect factor Brasch:  " + format_number(0.0, "##0.0####"));
-  host().set_caption("Label26",
-                     " skin effect factor:  " + format_number(c.TB601_skin_factor, "##0.0####"));
-  host().set_caption("Label21", " magentic heating factor:  " +
-                                    format_number(c.TB601_magnetic_factor, "##0.0###"));
+  DisplayCollector::show("Label20",
+                         " skin effect factor Brasch:  " + format_number(0.0, "##0.0####"));
+  DisplayCollector::show(
+      "Label26", " skin effect factor:  " + format_number(c.TB601_skin_factor, "##0.0####"));
+  DisplayCollector::show("Label21", " magentic heating factor:  " +
+                                        format_number(c.TB601_magnetic_factor, "##0.0###"));
 }
 
 void solve(bool current_direction) {

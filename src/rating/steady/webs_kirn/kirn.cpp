@@ -175,9 +175,7 @@ bool trap_error(const RuntimeError& e, int16_t line) {
     cells.Kirn_failed = -1;
     return false;
   }
-  host().close_workbook();
-  host().end_program();
-  std::abort();  // a host never returns from end_program
+  throw EndProgram();
 }
 
 }  // namespace

@@ -113,11 +113,9 @@ void set_message(std::initializer_list<std::string> lines) {
   for (const auto& line : lines) msg += line + "\r\n";
 }
 
-// Saves the open workbook before the program ends.
+// Unwinds to the interface thread, which saves the open workbook and ends.
 [[noreturn]] void end_program() {
-  host().close_workbook();
-  host().end_program();
-  std::abort();  // a host never returns from end_program
+  throw EndProgram();
 }
 
 // Asks whether to go on although Gr > 10^7; a No ends the program.
@@ -199,7 +197,7 @@ void ask_low_wind_question(double v_perpendicular) {
 double webs_current(int16_t& line) {
   const auto& in = model::input();
   auto& cells = model::webs_kirn();
-  const auto& set = model::settings();
+  const auto& set = model::session();
 
   line = 1;
   const double d = in.Conductor_diameter * 0.001;
@@ -323,7 +321,7 @@ bool trap_error(const RuntimeError& e, int16_t line) {
 
 void Compute_sun_position() {
   const auto& in = model::input();
-  const auto& set = model::settings();
+  const auto& set = model::session();
   auto& cells = model::webs_kirn();
 
   const int32_t n = webs::day_of_year(in.Calc_day, in.Calc_month);

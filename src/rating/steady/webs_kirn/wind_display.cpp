@@ -4,7 +4,7 @@
 #include <string>
 
 #include "common/convert.h"
-#include "common/host.h"
+#include "common/display_values.h"
 #include "model/input_data.h"
 #include "model/webs_kirn.h"
 
@@ -15,8 +15,9 @@ void Show_perpendicular_wind_speed() {
   auto& cells = model::webs_kirn();
   cells.Wind_speed_perpendicular =
       std::fabs(std::sin(in.Wind_conductor_angle * 3.141592654 / 180.0) * in.Wind_speed);
-  host().set_caption("Label95", format_number(in.Wind_conductor_angle, "##0.0#") + " °");
-  host().set_caption("Label98", format_number(cells.Wind_speed_perpendicular, "#0.0##") + " m/s");
+  DisplayCollector::show("Label95", format_number(in.Wind_conductor_angle, "##0.0#") + " °");
+  DisplayCollector::show("Label98",
+                         format_number(cells.Wind_speed_perpendicular, "#0.0##") + " m/s");
 }
 
 }  // namespace kelo

@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QMenu>
 #include <QMenuBar>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <memory>
@@ -345,6 +344,16 @@ void FormMain::Set_captions_by_language() {
   set(mshortdescription, "Kurz&beschreibung (PDF)", "Short &description (PDF)");
   set(mInfo, "Info...", "Info...");
   set(mbeenden, "Beenden", "Exit");
+  fit_start_labels();
+}
+
+// The designed heights hold one line in places where the system font wraps to
+// two: a title copy grows to show all of its text, so no line is cut off.
+void FormMain::fit_start_labels() {
+  for (QLabel* l : Picture4->findChildren<QLabel*>()) {
+    const int needed = l->heightForWidth(l->width());
+    if (needed > l->height()) l->resize(l->width(), needed);
+  }
 }
 
 void FormMain::m_Strom_Temp_stat_u_transient_Click() {
@@ -498,6 +507,14 @@ void FormMain::center_start_picture(int width, int height) {
                  (height - Picture4->height()) / 2 - twips_to_px(100, *this));
 }
 
+// In the window as it is, also when maximised: without a window manager a
+// maximised window keeps its own size, and the screen's would push the
+// picture out of it.
+void FormMain::center_start_picture_in_window() {
+  const QSize size = frameGeometry().size();
+  center_start_picture(size.width(), size.height());
+}
+
 void FormMain::Form_Resize() {
   auto& s = model::settings();
   int16_t mode;
@@ -513,18 +530,16 @@ void FormMain::Form_Resize() {
     write_tumi("Vollbildmodus", s.Vollbildmodus_text);
   }
   tick_full_screen(mode);
-  if (mode == 1) {
-    const QScreen* scr = screen();
-    const QSize size = scr ? scr->geometry().size() : this->size();
-    center_start_picture(size.width(), size.height());
-  } else {
-    center_start_picture(frameGeometry().width(), frameGeometry().height());
-  }
+  center_start_picture_in_window();
 }
 
 void FormMain::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
-  if (isVisible()) Form_Resize();
+  // The first show sends its resize before the window counts as visible.
+  if (isVisible())
+    Form_Resize();
+  else
+    center_start_picture_in_window();
 }
 
 void FormMain::changeEvent(QEvent* event) {
@@ -552,8 +567,8 @@ void Apply_main_window_mode() {
   if (mode == 1) {
     f.setWindowState((f.windowState() & ~(Qt::WindowMinimized | Qt::WindowFullScreen)) |
                      Qt::WindowMaximized);
-    const QScreen* scr = f.screen();
-    if (scr) f.center_start_picture(scr->geometry().width(), scr->geometry().height());
+    // Where the window manager maximises it, the resize that follows centres again.
+    f.center_start_picture_in_window();
   } else if (mode == 2) {
     f.setWindowState(Qt::WindowNoState);
     f.resize(twips_to_px(20490, f), twips_to_px(11520, f));
@@ -564,7 +579,7 @@ void Apply_main_window_mode() {
       w->setFramePosition(QPoint(0, 0));
     else
       f.move(0, 0);
-    f.center_start_picture(f.frameGeometry().width(), f.frameGeometry().height());
+    f.center_start_picture_in_window();
   }
 }
 

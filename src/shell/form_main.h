@@ -29,8 +29,11 @@ class FormMain : public QMainWindow {
   FormMain();
 
   void Set_captions_by_language();
-  // Centres the start picture in the given outer size (pixels).
+  // Centres the start picture in the given outer size (pixels), 100 twips
+  // above the middle.
   void center_start_picture(int width, int height);
+  // The same in the window's outer size as it is now.
+  void center_start_picture_in_window();
 
   // Start screen.
   QWidget* Picture1 = nullptr;
@@ -120,6 +123,7 @@ class FormMain : public QMainWindow {
  private:
   void build_start_screen();
   void build_menus();
+  void fit_start_labels();
   void Form_Load();
   void Form_Resize();
 };

@@ -16,13 +16,11 @@ namespace kelo::shell {
 void Confirm_quit() {
   auto& msg = model::messages();
   const int16_t lang = model::language().UI_language;
-  if (lang == 2) {
+  // A language that does not exist asks in German: the program must stay closable.
+  if (lang == 2)
     msg.Msg_text = "Do you really want to close the application ?";
-  } else if (lang == 1) {
+  else
     msg.Msg_text = "Wollen Sie das Programm wirklich abbrechen bzw. beenden? ";
-  } else {
-    return;
-  }
   msg.Msg_answer = static_cast<int16_t>(
       host().message_box(msg.Msg_text, mb::kYesNo + mb::kExclamation, kAppTitle));
   if (msg.Msg_answer != mb::kAnswerNo) host().end_program();

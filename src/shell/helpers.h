@@ -10,8 +10,8 @@ class QWidget;
 
 namespace kelo::shell {
 
-// Asks whether to end the program (German or English); any answer but No
-// ends it. With a language other than 1 and 2 it asks nothing and returns.
+// Asks whether to end the program (English for language 2, else German); any
+// answer but No ends it.
 void Confirm_quit();
 
 // Key codes as a key press delivers them; 0 discards the key.

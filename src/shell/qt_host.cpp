@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QString>
 #include <cstdio>
@@ -12,12 +14,41 @@
 
 namespace kelo::shell {
 
+namespace {
+
+// A box whose question must be answered with one of its buttons: Escape and
+// the window's close button do nothing. Qt would otherwise take them for No,
+// and some questions end the program on No.
+class AnswerOnlyBox : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+  bool answer_only = false;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (answer_only && event->matches(QKeySequence::Cancel)) {
+      event->accept();
+      return;
+    }
+    QMessageBox::keyPressEvent(event);
+  }
+  void closeEvent(QCloseEvent* event) override {
+    if (answer_only) {
+      event->ignore();
+      return;
+    }
+    QMessageBox::closeEvent(event);
+  }
+};
+
+}  // namespace
+
 int QtHost::message_box(std::string_view text, int style, std::string_view title) {
   QString body = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
   body.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   body.replace(QLatin1String("\n\r"), QLatin1String("\n"));
   body.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  QMessageBox box(QApplication::activeWindow());
+  AnswerOnlyBox box(QApplication::activeWindow());
   box.setWindowTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
   box.setText(body);
   switch (style & 0x70) {
@@ -57,6 +88,7 @@ int QtHost::message_box(std::string_view text, int style, std::string_view title
       break;
     case mb::kYesNo:
       choices = {{QMessageBox::Yes, mb::kAnswerYes}, {QMessageBox::No, mb::kAnswerNo}};
+      box.answer_only = true;
       break;
     case mb::kRetryCancel:
       choices = {{QMessageBox::Retry, mb::kAnswerRetry}, {QMessageBox::Cancel, mb::kAnswerCancel}};
@@ -86,7 +118,8 @@ int QtHost::message_box(std::string_view text, int style, std::string_view title
   const int pressed = box.exec();
   for (const auto& c : choices)
     if (pressed == c.button) return c.answer;
-  // Closed with Escape or the window's close button.
+  // Closed with Escape or the window's close button (a Yes/No box only by
+  // being taken down from outside).
   for (const auto& c : choices)
     if (c.answer == mb::kAnswerCancel || c.answer == mb::kAnswerNo) return c.answer;
   return choices.front().answer;

@@ -107,15 +107,17 @@ bool create_default_settings_file() {
 
 namespace {
 
-// A path key: empty or the marker counts as missing.
-bool read_path(std::string_view section, std::string_view key, std::string& out) {
+// A path value that is empty or begins with the marker counts as missing.
+bool path_missing(const std::string& value) {
+  return value.empty() || value.rfind(kMissingMarker, 0) == 0;
+}
+
+// A path key, stored as read.
+void read_path(std::string_view section, std::string_view key, std::string& out) {
   auto& s = model::settings();
   s.Ini_default_text = std::string(kMissingMarker);
-  std::string value =
-      platform::ini_read(s.Ini_file_path, section, key, kMissingMarker, kIniLongValue);
-  s.Ini_call_result = static_cast<int16_t>(value.size());
-  out = value;
-  return !(value.empty() || value.rfind(kMissingMarker, 0) == 0);
+  out = platform::ini_read(s.Ini_file_path, section, key, kMissingMarker, kIniLongValue);
+  s.Ini_call_result = static_cast<int16_t>(out.size());
 }
 
 // A switch key: a whole number in its range, else the default.
@@ -139,12 +141,15 @@ void show_plain(const std::string& text) {
 
 }  // namespace
 
-void read_settings_file() {
+void read_settings_file(const StatementRunner& run) {
   auto& s = model::settings();
   auto& lang = model::language();
   auto& msg = model::messages();
+  auto& print = model::print_control();
 
-  if (!read_path("Seildatei", "Seildatenbanknamepluspfad", s.Conductor_db_program_path)) {
+  run([&] { read_path("Seildatei", "Seildatenbanknamepluspfad", s.Conductor_db_program_path); });
+  run([&] {
+    if (!path_missing(s.Conductor_db_program_path)) return;
     s.Conductor_db_program_path = std::string(kMissingMarker);
     if (lang.UI_language == 2) {
       msg.Msg_text =
@@ -159,9 +164,11 @@ void read_settings_file() {
           "festlegen>\r\n";
       show_plain(msg.Msg_text);
     }
-  }
+  });
 
-  if (!read_path("Seildatei", "Einseil1_dat", s.Transfer_file_path)) {
+  run([&] { read_path("Seildatei", "Einseil1_dat", s.Transfer_file_path); });
+  run([&] {
+    if (!path_missing(s.Transfer_file_path)) return;
     if (lang.UI_language == 1) {
       msg.Msg_text =
           "Es wurde bisher keine Verbindungsdatei und Pfad zum Datenaustasuch der Programme Tumi "
@@ -178,49 +185,84 @@ void read_settings_file() {
           "This will auto-define the connection between both applications.\r\n";
     }
     show_plain(msg.Msg_text);
-    host().end_program();
-  }
+  });
+  // Also when the message could not be shown.
+  run([&] {
+    if (path_missing(s.Transfer_file_path)) host().end_program();
+  });
 
-  if (read_path("Tumi", "Berechnungsdaten", s.Calc_data_db_path)) {
-    const auto slash = s.Calc_data_db_path.find_last_of('/');
-    // A bare file name has no folder of its own: it is looked for in the data folder.
-    s.Calc_data_dir =
-        slash == std::string::npos ? s.Data_folder : s.Calc_data_db_path.substr(0, slash);
-  } else {
-    s.Calc_data_db_path = s.Data_folder + "/kelo01.mdb";
-    s.Calc_data_dir = s.Data_folder;
-  }
+  run([&] {
+    read_path("Tumi", "Berechnungsdaten", s.Calc_data_db_path);
+    if (!path_missing(s.Calc_data_db_path)) {
+      const auto slash = s.Calc_data_db_path.find_last_of('/');
+      // A bare file name has no folder of its own: it is looked for in the data folder.
+      s.Calc_data_dir =
+          slash == std::string::npos ? s.Data_folder : s.Calc_data_db_path.substr(0, slash);
+    } else {
+      s.Calc_data_db_path = s.Data_folder + "/kelo01.mdb";
+      s.Calc_data_dir = s.Data_folder;
+    }
+  });
 
-  read_switch("startfenster", kIniLongValue, 1, 2, 1, s.startfenster, s.Start_window_text);
-  auto& print = model::print_control();
-  read_switch("Druckvorschau", kIniLongValue, 1, 2, 1, print.Druckvorschau, s.Druckvorschau_text);
-  if (print.Druckvorschau == 2) print.Print_output = 1;
-  read_switch("Vollbildmodus", kIniLongValue, 1, 2, 1, s.Vollbildmodus, s.Vollbildmodus_text);
+  run([&] {
+    read_switch("startfenster", kIniLongValue, 1, 2, 1, s.startfenster, s.Start_window_text);
+  });
+  run([&] {
+    read_switch("Druckvorschau", kIniLongValue, 1, 2, 1, print.Druckvorschau, s.Druckvorschau_text);
+  });
+  run([&] {
+    if (print.Druckvorschau == 2) print.Print_output = 1;
+  });
+  run([&] {
+    read_switch("Vollbildmodus", kIniLongValue, 1, 2, 1, s.Vollbildmodus, s.Vollbildmodus_text);
+  });
 
-  lang.Print_language = get_multilang_number("LangId_print", lang.UI_language);
+  run([&] { lang.Print_language = get_multilang_number("LangId_print", lang.UI_language); });
 
-  if (!read_path("Tumi", "worstcasedatenTumiV81", s.Quick_access_db_path))
-    s.Quick_access_db_path = s.Data_folder + "/worstcas.mdb";
-  if (!read_path("Tumi", "Standardfalldaten", s.Standard_case_db_file))
-    s.Standard_case_db_file = s.Data_folder + "/stcas.mdb";
+  run([&] {
+    read_path("Tumi", "worstcasedatenTumiV81", s.Quick_access_db_path);
+    if (path_missing(s.Quick_access_db_path))
+      s.Quick_access_db_path = s.Data_folder + "/worstcas.mdb";
+  });
+  run([&] {
+    read_path("Tumi", "Standardfalldaten", s.Standard_case_db_file);
+    if (path_missing(s.Standard_case_db_file))
+      s.Standard_case_db_file = s.Data_folder + "/stcas.mdb";
+  });
 
-  read_switch("Excel_Leiterdaten_Merker", kIniShortValue, 1, 2, 2, s.Excel_Leiterdaten_Merker,
-              s.Excel_Leiterdaten_Merker_text);
-  read_switch("Formel_Merker", kIniLongValue, 1, 2, 2, model::session().Formel_merker,
-              s.Formel_merker_text);
-  read_switch("Gravi_merker", kIniLongValue, 1, 3, 1, s.Gravi_merker, s.Gravi_merker_text);
-  model::session().Gravity = gravity_of(s.Gravi_merker);
+  run([&] {
+    read_switch("Excel_Leiterdaten_Merker", kIniShortValue, 1, 2, 2, s.Excel_Leiterdaten_Merker,
+                s.Excel_Leiterdaten_Merker_text);
+  });
+  run([&] {
+    read_switch("Formel_Merker", kIniLongValue, 1, 2, 2, model::session().Formel_merker,
+                s.Formel_merker_text);
+  });
+  run([&] {
+    read_switch("Gravi_merker", kIniLongValue, 1, 3, 1, s.Gravi_merker, s.Gravi_merker_text);
+  });
+  run([&] { model::session().Gravity = gravity_of(s.Gravi_merker); });
 
-  read_switch("wi_v_wi_merker", kIniShortValue, -1, 0, -1, model::session().wi_v_wi_merker,
-              s.wi_v_wi_merker_text);
-  read_switch("Mess_merker", kIniShortValue, -1, 0, 0, s.Mess_merker, s.Mess_merker_text);
-  read_switch("wzsz_merker", kIniShortValue, 1, 2, 2, model::session().wzsz_merker,
-              s.wzsz_merker_text);
+  run([&] {
+    read_switch("wi_v_wi_merker", kIniShortValue, -1, 0, -1, model::session().wi_v_wi_merker,
+                s.wi_v_wi_merker_text);
+  });
+  run([&] {
+    read_switch("Mess_merker", kIniShortValue, -1, 0, 0, s.Mess_merker, s.Mess_merker_text);
+  });
+  run([&] {
+    read_switch("wzsz_merker", kIniShortValue, 1, 2, 2, model::session().wzsz_merker,
+                s.wzsz_merker_text);
+  });
   // Heat capacity without its temperature coefficient lasts only while the program runs.
-  model::session().cigre_TKW_merker = 1;
-  s.cigre_TKW_merker_text = "1";
-  read_switch("Excel_Zelle_Array_Schreiben_Merker", kIniShortValue, 1, 2, 2,
-              s.Excel_Zelle_Array_Schreiben_Merker, s.Excel_Zelle_Array_Schreiben_Merker_text);
+  run([&] {
+    model::session().cigre_TKW_merker = 1;
+    s.cigre_TKW_merker_text = "1";
+  });
+  run([&] {
+    read_switch("Excel_Zelle_Array_Schreiben_Merker", kIniShortValue, 1, 2, 2,
+                s.Excel_Zelle_Array_Schreiben_Merker, s.Excel_Zelle_Array_Schreiben_Merker_text);
+  });
 }
 
 }  // namespace kelo::shell

@@ -3,6 +3,7 @@
 // Tumi) and the per-user section MultiLang.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -37,10 +38,16 @@ void set_settings_paths(const std::string& appdata_folder, const std::string& da
 // Returns true when it created the file.
 bool create_default_settings_file();
 
+// One statement of a longer sequence, and what runs it: start-up passes its
+// error trap, so that an error in one statement goes on with the next.
+using Statement = std::function<void()>;
+using StatementRunner = std::function<void(const Statement&)>;
+
 // Reads the settings file and LangId_print into the cells, in start-up order,
-// with the messages for missing paths. A missing transfer-file entry ends the
-// program through the host. Also sets Gravity and Print_output.
-void read_settings_file();
+// with the messages for missing paths, each read and each message a statement
+// of its own. A missing transfer-file entry ends the program through the host.
+// Also sets Gravity and Print_output.
+void read_settings_file(const StatementRunner& run);
 
 // Gravity of a Gravi_merker value (0 for other values).
 double gravity_of(int16_t gravi_merker);

@@ -5,9 +5,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSysInfo>
-#include <functional>
 #include <memory>
-#include <vector>
 
 #include "common/error_handler.h"
 #include "common/host.h"
@@ -57,14 +55,36 @@ void set_current_titles() {
 
 namespace {
 
-// What start-up does after an error: go on with the next step, or stop.
-enum class Flow { kNext, kStop };
+// The stored interface language. Only German and English exist; any other
+// stored value is taken as German and left in the store as it is.
+int16_t stored_ui_language() {
+  const int16_t lang = get_multilang_number("LangId", 1);
+  return lang == 2 ? int16_t{2} : int16_t{1};
+}
 
-Flow trap(const std::function<void()>& step) {
-  try {
-    step();
-    return Flow::kNext;
-  } catch (const RuntimeError& e) {
+// Start-up's error trap. Every statement runs through it. After an error the
+// central handler decides: go on with the next statement, leave start-up (the
+// statements still to come are skipped), or end the program. Assignments of
+// fixed values cannot fail and share a statement.
+class StartupTrap {
+ public:
+  StartupTrap() = default;
+  // One trap per run of start-up: a copy would not see that start-up is left.
+  StartupTrap(const StartupTrap&) = delete;
+  StartupTrap& operator=(const StartupTrap&) = delete;
+
+  void operator()(const Statement& statement) {
+    if (left_) return;
+    try {
+      statement();
+    } catch (const RuntimeError& e) {
+      handle(e);
+    }
+  }
+  bool left() const { return left_; }
+
+ private:
+  void handle(const RuntimeError& e) {
     auto& ctx = model::error_context();
     ctx.Err_module_name = "MODUL01";
     ctx.Err_procedure_name = "S00_Start_Programminitialisierung";
@@ -72,132 +92,138 @@ Flow trap(const std::function<void()>& step) {
     ctx.Err_action = Handle_runtime_error(e, line, ctx.Err_module_name, ctx.Err_procedure_name);
     switch (ctx.Err_action) {
       case action::kResumeNext:
-        return Flow::kNext;
+        return;
       case action::kLeaveProcedure:
       case action::kLeave:
-        return Flow::kStop;
+        left_ = true;
+        return;
       default:
         break;
     }
     host().end_program();
   }
-  return Flow::kStop;  // not reached: the host ends the program
-}
+
+  bool left_ = false;
+};
 
 }  // namespace
 
 bool S00_Start_Programminitialisierung(bool use_dialog_setting) {
   auto& s = model::settings();
   auto& lang = model::language();
-  std::unique_ptr<FrmLanguageselect> dialog;
+  StartupTrap run;
 
-  const std::vector<std::function<void()>> steps = {
-      [&] {
-        s.Measurement_menu_switch = 2;
-        model::excel().Excel_form_height = 10700;
-      },
-      [&] {
-        s.Common_appdata_folder = platform::common_appdata_folder();
-        if (window_hooks().load_input_form) window_hooks().load_input_form();
-      },
-      [&] {
-        // The folder belongs to the conductor-database program: neither created nor checked.
-        s.Ini_folder = s.Common_appdata_folder + "/Lumbase V.6.0";
-        s.Ini_file_path = s.Ini_folder + "/ozm_8160.ini";
-      },
-      [&] { dialog = std::make_unique<FrmLanguageselect>(); },
-      [&] {
-        lang.UI_language = get_multilang_number("LangId", 1);
-        if (lang.UI_language == 1) {
-          dialog->Option2->setChecked(true);
-        } else if (lang.UI_language == 2) {
-          dialog->Option1->setChecked(true);
-        } else {
-          lang.UI_language = 1;
-        }
-        lang.Show_language_dialog = get_multilang_bool("ShowDialog", -1);
-        dialog->chkShowOnStartup->setChecked(lang.Show_language_dialog != 0);
-        dialog->OkButton->setText(QStringLiteral("OK"));
-        dialog->CancelButton->setText(lang.UI_language == 2 ? QStringLiteral("Cancel")
-                                                            : QStringLiteral("Abbrechen"));
-      },
-      [&] {
-        if (lang.Show_language_dialog != 0 || !use_dialog_setting) exec_modal(*dialog);
-        dialog.reset();
-      },
-      [&] {
-        lang.UI_language = get_multilang_number("LangId", 1);
-        lang.Show_language_dialog = get_multilang_bool("ShowDialog", -1);
-      },
-      [&] {
-        fill_title_strings();
-        set_current_titles();
-      },
-      [&] {
-        // The program runs on every kernel this build supports.
-        s.Os_version_major =
-            QSysInfo::kernelVersion().section(QLatin1Char('.'), 0, 0).toStdString();
-      },
-      [&] {
-        FormMain& f = form_main();
-        f.mDauerstrom->menuAction()->setEnabled(true);
-        for (QLabel* l : {f.Label2, f.Label3, f.Label4, f.Label5}) l->setVisible(true);
-        f.mkurzschlussfestigkeit->setVisible(true);
-        f.mkurzschlussfestigkeit->setEnabled(true);
-        for (QLabel* l : {f.Label6[0], f.Label6[1]}) l->setVisible(true);
-        f.Label7->setVisible(true);
-        f.Label10->setVisible(true);
-        f.Label7->move(f.Label7->x(), twips_to_px(5010, f));
-        f.Label10->move(f.Label10->x(), twips_to_px(5020, f));
-        f.Label6[0]->move(f.Label6[0]->x(), twips_to_px(5880, f));
-        f.Label6[1]->move(f.Label6[1]->x(), twips_to_px(5890, f));
-        f.Label8->setVisible(true);
-        f.Label9->setVisible(true);
-      },
-      [&] {
-        s.Common_appdata_folder = platform::common_appdata_folder();
-        s.Data_folder = s.Common_appdata_folder + "/" + model::titles().Data_folder_name;
-      },
-      [&] {
-        model::start_cells().Db_open_filling = 0;
-        model::input_switches().Reset_inputs_enabled = -1;
-        model::input_switches().Form1_init_enabled = -1;
-      },
-      [&] {
-        create_default_settings_file();
-        read_settings_file();
-        // No companion program writes a conductor on Linux: give a new user a
-        // sample conductor to start from.
-        platform::ensure_sample_transfer_file(s.Transfer_file_path,
-                                              platform::sample_conductor_folder());
-        FormMain& f = form_main();
-        f.tick_start_window(s.startfenster);
-        f.tick_print_preview(model::print_control().Druckvorschau);
-        f.tick_full_screen(s.Vollbildmodus);
-        f.tick_print_language(lang.Print_language);
-      },
-      [&] {
-        const std::string sep = Get_locale_info(0, kLocaleDecimalSeparator);
-        if (sep == ",")
-          model::session().Decimal_separator_mode = 1;
-        else if (sep == ".")
-          model::session().Decimal_separator_mode = 2;
-        else
-          model::session().Decimal_separator_mode = 0;  // neither: no key filter
-      },
-      [&] {
-        auto& c = model::start_cells();
-        model::session().Table_run_active = 0;
-        c.Db_field_missing = 0;
-        c.Umgebtemp_merker1 = 9999;
-        c.Umgebtemp_merker2 = 9999;
-        c.Graph_fore_colour = 0xFFFFFF;
-        model::input().Measured_temperature = 9999.0;
-        model::input().Measured_current = 9999.0;
-      },
+  // The language dialog is created on first use, as a form loads on first access.
+  std::unique_ptr<FrmLanguageselect> dialog;
+  auto language_dialog = [&dialog]() -> FrmLanguageselect& {
+    if (!dialog) dialog = std::make_unique<FrmLanguageselect>();
+    return *dialog;
   };
-  for (const auto& step : steps)
-    if (trap(step) == Flow::kStop) return false;
+
+  run([&] {
+    s.Measurement_menu_switch = 2;
+    model::excel().Excel_form_height = 10700;
+  });
+  run([&] {
+    s.Common_appdata_folder = platform::common_appdata_folder();
+    if (window_hooks().load_input_form) window_hooks().load_input_form();
+  });
+  run([&] {
+    // The folder belongs to the conductor-database program: neither created nor checked.
+    s.Ini_folder = s.Common_appdata_folder + "/Lumbase V.6.0";
+    s.Ini_file_path = s.Ini_folder + "/ozm_8160.ini";
+  });
+
+  // Language: preset the dialog, show it when asked for, then take what is stored.
+  run([&] { language_dialog(); });
+  run([&] { lang.UI_language = stored_ui_language(); });
+  run([&] {
+    if (lang.UI_language == 2)
+      language_dialog().Option1->setChecked(true);
+    else
+      language_dialog().Option2->setChecked(true);
+  });
+  run([&] { lang.Show_language_dialog = get_multilang_bool("ShowDialog", -1); });
+  run([&] { language_dialog().chkShowOnStartup->setChecked(lang.Show_language_dialog != 0); });
+  run([&] {
+    language_dialog().OkButton->setText(QStringLiteral("OK"));
+    language_dialog().CancelButton->setText(lang.UI_language == 2 ? QStringLiteral("Cancel")
+                                                                  : QStringLiteral("Abbrechen"));
+  });
+  run([&] {
+    if (lang.Show_language_dialog != 0 || !use_dialog_setting) exec_modal(language_dialog());
+    dialog.reset();
+  });
+  run([&] { lang.UI_language = stored_ui_language(); });
+  run([&] { lang.Show_language_dialog = get_multilang_bool("ShowDialog", -1); });
+
+  run([&] { fill_title_strings(); });
+  run([&] { set_current_titles(); });
+  run([&] {
+    // The program runs on every kernel this build supports.
+    s.Os_version_major = QSysInfo::kernelVersion().section(QLatin1Char('.'), 0, 0).toStdString();
+  });
+
+  // The main window loads on first access.
+  run([&] { form_main(); });
+  run([&] {
+    FormMain& f = form_main();
+    f.mDauerstrom->menuAction()->setEnabled(true);
+    for (QLabel* l : {f.Label2, f.Label3, f.Label4, f.Label5}) l->setVisible(true);
+    f.mkurzschlussfestigkeit->setVisible(true);
+    f.mkurzschlussfestigkeit->setEnabled(true);
+    for (QLabel* l : {f.Label6[0], f.Label6[1]}) l->setVisible(true);
+    f.Label7->setVisible(true);
+    f.Label10->setVisible(true);
+    f.Label7->move(f.Label7->x(), twips_to_px(5010, f));
+    f.Label10->move(f.Label10->x(), twips_to_px(5020, f));
+    f.Label6[0]->move(f.Label6[0]->x(), twips_to_px(5880, f));
+    f.Label6[1]->move(f.Label6[1]->x(), twips_to_px(5890, f));
+    f.Label8->setVisible(true);
+    f.Label9->setVisible(true);
+  });
+
+  run([&] { s.Common_appdata_folder = platform::common_appdata_folder(); });
+  run([&] { s.Data_folder = s.Common_appdata_folder + "/" + model::titles().Data_folder_name; });
+  run([&] {
+    model::start_cells().Db_open_filling = 0;
+    model::input_switches().Reset_inputs_enabled = -1;
+    model::input_switches().Form1_init_enabled = -1;
+  });
+
+  // The settings, key by key.
+  run([&] { create_default_settings_file(); });
+  read_settings_file([&run](const Statement& statement) { run(statement); });
+  // No companion program writes a conductor on Linux: give a new user a
+  // sample conductor to start from.
+  run([&] {
+    platform::ensure_sample_transfer_file(s.Transfer_file_path,
+                                          platform::sample_conductor_folder());
+  });
+  run([&] { form_main().tick_start_window(s.startfenster); });
+  run([&] { form_main().tick_print_preview(model::print_control().Druckvorschau); });
+  run([&] { form_main().tick_full_screen(s.Vollbildmodus); });
+  run([&] { form_main().tick_print_language(lang.Print_language); });
+  run([&] {
+    const std::string sep = Get_locale_info(0, kLocaleDecimalSeparator);
+    if (sep == ",")
+      model::session().Decimal_separator_mode = 1;
+    else if (sep == ".")
+      model::session().Decimal_separator_mode = 2;
+    else
+      model::session().Decimal_separator_mode = 0;  // neither: no key filter
+  });
+  run([&] {
+    auto& c = model::start_cells();
+    model::session().Table_run_active = 0;
+    c.Db_field_missing = 0;
+    c.Umgebtemp_merker1 = 9999;
+    c.Umgebtemp_merker2 = 9999;
+    c.Graph_fore_colour = 0xFFFFFF;
+    model::input().Measured_temperature = 9999.0;
+    model::input().Measured_current = 9999.0;
+  });
+  if (run.left()) return false;
 
   // From here on errors are ignored. The case database needs no workspace.
   model::session().Calc_caller_mode = 0;

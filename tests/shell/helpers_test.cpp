@@ -37,11 +37,15 @@ TEST_F(HelpersTest, QuitPromptEndsOnYesAndGoesOnAfterNo) {
   EXPECT_EQ(host_->messages[1].text, "Wollen Sie das Programm wirklich abbrechen bzw. beenden? ");
 }
 
-TEST_F(HelpersTest, QuitPromptAsksNothingInAnUnknownLanguage) {
+TEST_F(HelpersTest, QuitPromptAsksInGermanInAnUnknownLanguage) {
   model::language().UI_language = 0;
+  host_->answer(mb::kAnswerNo);
   shell::Confirm_quit();
-  EXPECT_TRUE(host_->messages.empty());
+  ASSERT_EQ(host_->messages.size(), 1u);
+  EXPECT_EQ(host_->messages[0].text, "Wollen Sie das Programm wirklich abbrechen bzw. beenden? ");
   EXPECT_EQ(host_->program_ends, 0);
+  host_->answer(mb::kAnswerYes);
+  EXPECT_THROW(shell::Confirm_quit(), ProgramEnded);
 }
 
 TEST_F(HelpersTest, IntegerFilterKeepsDigitsAndBackspaceOnly) {

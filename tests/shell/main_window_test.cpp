@@ -2,6 +2,7 @@
 #include <QCloseEvent>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 
 #include "shell/form_main.h"
 #include "shell/frm_info_kelo.h"
@@ -203,6 +204,47 @@ TEST_F(MainWindowTest, WindowModeAfterFullScreenPutsTheWindowTopLeft) {
   // not back where it stood before it was maximised.
   EXPECT_EQ(f().frameGeometry().topLeft(), QPoint(0, 0));
   EXPECT_EQ(f().size(), QSize(shell::twips_to_px(20490, f()), shell::twips_to_px(11520, f())));
+}
+
+// Without a window manager a maximised window keeps the size it has: the start
+// picture is centred in the window as it is, not on the screen, and again
+// whenever the window's size changes, also before the window is first shown.
+TEST_F(MainWindowTest, StartPictureIsCentredInTheWindowAsItIs) {
+  const QWidget* picture = f().Picture4;
+  auto expect_centred = [&](const char* when) {
+    const QSize w = f().frameGeometry().size();
+    EXPECT_NEAR(picture->x(), (w.width() - picture->width()) / 2.0, 1) << when;
+    EXPECT_NEAR(picture->y(), (w.height() - picture->height()) / 2.0 - shell::twips_to_px(100, f()),
+                1)
+        << when;
+    // The whole picture lies inside the window.
+    const QRect in_window(picture->mapTo(&f(), QPoint(0, 0)), picture->size());
+    EXPECT_TRUE(f().rect().contains(in_window)) << when;
+  };
+  // Shown without a native window, as no window manager maximises it.
+  f().setAttribute(Qt::WA_DontShowOnScreen);
+  model::settings().Vollbildmodus = 1;
+  shell::Apply_main_window_mode();
+  f().show();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(f().isMaximized());
+  ASSERT_NE(f().frameGeometry().size(), f().screen()->geometry().size());
+  expect_centred("shown");
+  for (const QSize size : {f().size() + QSize(300, 200), f().minimumSize()}) {
+    f().resize(size);
+    QCoreApplication::processEvents();
+    expect_centred("resized");
+  }
+}
+
+// The titles wrap within their width; no copy of a title may cut off its last line.
+TEST_F(MainWindowTest, StartScreenTitlesShowEveryLineInBothLanguages) {
+  for (QAction* language : {f().m_userinterface_english, f().m_userinterface_german}) {
+    language->trigger();
+    for (QLabel* l : f().Picture4->findChildren<QLabel*>())
+      EXPECT_GE(l->height(), l->heightForWidth(l->width()))
+          << l->objectName().toStdString() << " " << l->text().toStdString();
+  }
 }
 
 TEST_F(MainWindowTest, ChangingTheWindowStateRecordsTheMode) {

@@ -3,11 +3,39 @@
 #include <QRadioButton>
 #include <filesystem>
 
+#include "common/runtime_error.h"
 #include "shell/frm_languageselect.h"
 #include "shell_fixture.h"
 
 namespace kelo::test {
 namespace {
+
+// Lets the message box whose text begins with `prefix` fail with a run-time
+// error; every other call goes to the recording host.
+class FailingBoxHost final : public Host {
+ public:
+  FailingBoxHost(RecordingHost& inner, std::string prefix, int error)
+      : inner_(inner), prefix_(std::move(prefix)), error_(error) {
+    set_host(this);
+  }
+  ~FailingBoxHost() override { set_host(&inner_); }
+  int message_box(std::string_view text, int style, std::string_view title) override {
+    if (text.starts_with(prefix_)) {
+      ++failures;
+      throw RuntimeError(error_);
+    }
+    return inner_.message_box(text, style, title);
+  }
+  void close_workbook() override { inner_.close_workbook(); }
+  [[noreturn]] void end_program() override { inner_.end_program(); }
+
+  int failures = 0;
+
+ private:
+  RecordingHost& inner_;
+  std::string prefix_;
+  int error_;
+};
 
 class StartupTest : public ShellTest {
  protected:
@@ -203,30 +231,127 @@ TEST_F(StartupTest, CancelInTheLanguageDialogEndsBeforeTheMainWindow) {
   EXPECT_EQ(user("LangId"), "<missing>");
 }
 
-TEST_F(StartupTest, UnknownStoredLanguageInTheDialogStoresOnlyTheSwitch) {
+// An error in one statement of start-up goes to the error handler; on "resume
+// next" start-up goes on with the very next statement, also inside a step that
+// reads many settings one after the other. Errors 3265 (resume next) and 91
+// (leave) are handled silently.
+TEST_F(StartupTest, ErrorInOneStatementResumesWithTheNextOne) {
+  const std::string warning = "Es wurde bisher kein Verzeichnispfad";
+  const std::string transfer = "Es wurde bisher keine Verbindungsdatei";
+  enum Outcome { kStarts, kLeaves, kEnds };
+  struct Case {
+    const char* name;
+    bool conductor_db_link, transfer_link;
+    std::string failing_box;
+    int error;
+    Outcome outcome;
+  };
+  const Case cases[] = {
+      {"warning fails, resume", false, true, warning, 3265, kStarts},
+      {"warning fails, leave", false, true, warning, 91, kLeaves},
+      // The end that follows the message is a statement of its own.
+      {"transfer message fails, resume", true, false, transfer, 3265, kEnds},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    shell::unload_form_main();
+    reset_cells();
+    shell::set_settings_paths(env_.appdata().string(), "Kelo V.8.1");
+    std::filesystem::remove(ini_path());
+    if (c.conductor_db_link) set_ini("Seildatei", "Seildatenbanknamepluspfad", "/opt/lumbase/lb");
+    if (c.transfer_link) set_ini("Seildatei", "Einseil1_dat", "/srv/transfer/Einseil1.dat");
+    set_ini("Tumi", "Vollbildmodus", "2");
+    set_ini("Tumi", "Gravi_merker", "3");
+    set_ini("Tumi", "Druckvorschau", "2");
+    set_user("LangId_print", "2");
+    host_->messages.clear();
+    host_->program_ends = 0;
+
+    FailingBoxHost failing(*host_, c.failing_box, c.error);
+    bool started = false;
+    if (c.outcome == kEnds) {
+      EXPECT_THROW(start(), ProgramEnded);
+    } else {
+      started = start();
+    }
+    EXPECT_EQ(failing.failures, 1);
+    EXPECT_TRUE(host_->messages.empty());  // both errors are handled without a word
+
+    const auto& s = model::settings();
+    if (c.outcome == kEnds) {
+      EXPECT_EQ(host_->program_ends, 1);
+      EXPECT_FALSE(shell::form_main().isVisible());
+      continue;
+    }
+    EXPECT_EQ(s.Conductor_db_program_path, "kein Eintrag gefunden");
+    if (c.outcome == kLeaves) {
+      // Start-up is left at once: nothing after the failing statement runs.
+      EXPECT_FALSE(started);
+      EXPECT_EQ(s.Transfer_file_path, "");
+      EXPECT_EQ(model::session().Gravity, 0.0);
+      EXPECT_FALSE(shell::form_main().isVisible());
+      continue;
+    }
+    EXPECT_TRUE(started);
+    EXPECT_EQ(s.Transfer_file_path, "/srv/transfer/Einseil1.dat");
+    EXPECT_EQ(s.Vollbildmodus, 2);
+    EXPECT_DOUBLE_EQ(model::session().Gravity, 9.83);
+    EXPECT_EQ(model::print_control().Print_output, 1);
+    EXPECT_EQ(model::language().Print_language, 2);
+    EXPECT_NE(model::session().Decimal_separator_mode, 0);
+    shell::FormMain& f = shell::form_main();
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(f.MVollbildaus->isChecked());
+    EXPECT_TRUE(f.mDruckvorschau_aus->isChecked());
+    EXPECT_TRUE(f.m_printer_English->isChecked());
+  }
+}
+
+// A language other than German and English, stored by hand or by another
+// program, is taken as German; the stored value stays until the user chooses.
+TEST_F(StartupTest, UnknownStoredLanguageShowsGermanInTheDialog) {
   write_links();
   set_user("LangId", "3");
   set_user("ShowDialog", "-1");
-  shell::set_modal_runner([](QDialog& d) {
-    auto& dialog = dynamic_cast<shell::FrmLanguageselect&>(d);
-    EXPECT_FALSE(dialog.Option1->isChecked());
-    EXPECT_FALSE(dialog.Option2->isChecked());
-    dialog.OkButton_Click();
-    return 1;
-  });
-  ASSERT_TRUE(start());
-  EXPECT_EQ(user("LangId"), "3");
-  EXPECT_EQ(user("ShowDialog"), "-1");
-  EXPECT_EQ(model::language().UI_language, 3);
+  for (bool ok : {false, true}) {
+    shell::set_modal_runner([ok](QDialog& d) {
+      auto& dialog = dynamic_cast<shell::FrmLanguageselect&>(d);
+      EXPECT_FALSE(dialog.Option1->isChecked());
+      EXPECT_TRUE(dialog.Option2->isChecked());
+      EXPECT_EQ(dialog.CancelButton->text().toStdString(), "Abbrechen");
+      if (!ok) return 0;  // closed with the window's close button
+      dialog.OkButton_Click();
+      return 1;
+    });
+    ASSERT_TRUE(start());
+    EXPECT_EQ(user("LangId"), ok ? "1" : "3");
+    EXPECT_EQ(model::language().UI_language, 1);
+    EXPECT_EQ(model::titles().Title_strings_current[2], "Tumi V.8.1");
+  }
 }
 
-TEST_F(StartupTest, UnknownStoredLanguageLeavesTheTitlesEmpty) {
+TEST_F(StartupTest, UnknownStoredLanguageStartsInGermanAndCanBeEnded) {
   write_links();
   set_user("LangId", "3");
   ASSERT_TRUE(start());
-  EXPECT_EQ(model::language().UI_language, 3);
-  EXPECT_EQ(model::titles().Title_strings_current[2], "");
+  EXPECT_EQ(user("LangId"), "3");
+  EXPECT_EQ(model::language().UI_language, 1);
+  EXPECT_EQ(model::language().Print_language, 1);
+  EXPECT_EQ(model::titles().Title_strings_current[2], "Tumi V.8.1");
+  shell::FormMain& f = shell::form_main();
+  EXPECT_EQ(f.windowTitle().toStdString(),
+            "Stromstärke- /Temperaturberechnung von Seilen und Stromschienen");
+  EXPECT_EQ(f.Label7->text().toStdString(), "Ferb V.3.0");
+  EXPECT_EQ(f.mbeenden->text().toStdString(), "Beenden");
+  EXPECT_TRUE(f.m_userinterface_german->isChecked());
   EXPECT_TRUE(host_->messages.empty());
+
+  host_->answer(mb::kAnswerNo);
+  EXPECT_FALSE(f.close());
+  ASSERT_EQ(host_->messages.size(), 1u);
+  EXPECT_EQ(host_->messages[0].text, "Wollen Sie das Programm wirklich abbrechen bzw. beenden? ");
+  host_->answer(mb::kAnswerYes);
+  EXPECT_THROW(f.mbeenden->trigger(), ProgramEnded);
 }
 
 }  // namespace

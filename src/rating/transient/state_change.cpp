@@ -12,6 +12,13 @@ VariantConstants constants_of(Variant variant) {
 
 StepRun temperature_step_run(Balance& balance, double current, double theta0, double duration,
                              double step, double threshold, int32_t step_limit) {
+  return temperature_step_run_until_past(balance, current, theta0, duration, step, threshold,
+                                         step_limit, HUGE_VAL, -HUGE_VAL);
+}
+
+StepRun temperature_step_run_until_past(Balance& balance, double current, double theta0,
+                                        double duration, double step, double threshold,
+                                        int32_t step_limit, double past_above, double past_below) {
   StepRun r;
   r.temperature = theta0;
   double p = 0.0;
@@ -50,6 +57,7 @@ StepRun temperature_step_run(Balance& balance, double current, double theta0, do
     }
     r.temperature = next;
     r.time += std::fabs(mc * dtheta / pn);
+    if (direction > 0.0 ? r.temperature > past_above : r.temperature < past_below) break;
   }
   if (step_limit != 0 && r.steps >= step_limit) r.end = RunEnd::kStepLimit;
   return r;
@@ -135,8 +143,8 @@ void Choose_trial_current_bracket(double duration, double area, double& i2, doub
   i3 = kTable[row][column].i3;
 }
 
-Search admissible_current_search(Balance& balance, Variant variant, double theta0,
-                                 double theta_end, double duration, double reference_current,
+Search admissible_current_search(Balance& balance, Variant variant, double theta0, double theta_end,
+                                 double duration, double reference_current,
                                  double layer_cross_section) {
   const VariantConstants c = constants_of(variant);
   Search s;
@@ -152,10 +160,30 @@ Search admissible_current_search(Balance& balance, Variant variant, double theta
   }
 
   enum class Move { kLower, kUpper, kStay };
+  // Narrowing keeps two of the three currents, and a run depends on nothing
+  // but its current: a current simulated in the pass before is not run
+  // again.
+  struct Trial {
+    double current = 0.0;
+    StepRun run;
+    bool valid = false;
+  };
+  std::array<Trial, 3> previous{};
   for (;;) {
+    std::array<Trial, 3> trials{};
     for (std::size_t k = 0; k < 3; ++k) {
-      const StepRun run = temperature_step_run(balance, I[k], theta0, duration, kTrialStep,
-                                               c.trial_threshold, kTrialStepLimit);
+      Trial* known = nullptr;
+      for (Trial& p : previous)
+        if (p.valid && p.current == I[k]) known = &p;
+      StepRun run;
+      if (known != nullptr) {
+        run = known->run;
+      } else {
+        run = temperature_step_run_until_past(
+            balance, I[k], theta0, duration, kTrialStep, c.trial_threshold, kTrialStepLimit,
+            theta_end + c.accept_deviation, theta_end - c.accept_deviation);
+      }
+      trials[k] = {I[k], run, true};
       s.last_trial_steps = run.steps;
       if (run.heating_or_cooling != 0) s.heating_or_cooling = run.heating_or_cooling;
       if (run.end == RunEnd::kBalanceFailed) {
@@ -163,11 +191,23 @@ Search admissible_current_search(Balance& balance, Variant variant, double theta
         return s;
       }
       T[k] = run.temperature;
+      // A trial that runs away may reach the step limit long before its
+      // duration is over. Once it is past the target by more than the
+      // acceptance band, its end temperature can only lie further beyond:
+      // it still bounds the bracket (and is never accepted). Only a trial
+      // stopped short of the target leaves the search without answer.
       if (run.end == RunEnd::kStepLimit) {
-        s.end = SearchEnd::kTrialStepLimit;
-        return s;
+        const bool past =
+            run.heating_or_cooling == 1
+                ? run.temperature > theta_end + c.accept_deviation
+                : run.heating_or_cooling == 2 && run.temperature < theta_end - c.accept_deviation;
+        if (!past) {
+          s.end = SearchEnd::kTrialStepLimit;
+          return s;
+        }
       }
     }
+    previous = trials;
 
     // A near hit names the trial whose run gave it; a narrowed middle
     // current has not been simulated yet and is never accepted.
@@ -244,8 +284,8 @@ Chain run_chain(Balance& balance, Variant variant, std::array<model::StepRecord,
     };
     switch (rec.Kind) {
       case 1: {
-        chain.search = admissible_current_search(balance, variant, theta, rec.Temperature,
-                                                 duration, reference_current, layer_cross_section);
+        chain.search = admissible_current_search(balance, variant, theta, rec.Temperature, duration,
+                                                 reference_current, layer_cross_section);
         if (chain.search.heating_or_cooling != 0)
           rec.Heating_or_cooling = chain.search.heating_or_cooling;
         if (chain.search.end == SearchEnd::kBalanceFailed) return fail(ChainEnd::kBalanceFailed);
@@ -257,7 +297,8 @@ Chain run_chain(Balance& balance, Variant variant, std::array<model::StepRecord,
       case 2: {
         chain.run = temperature_step_run(balance, rec.Current, theta, duration, c.kind2_step,
                                          c.kind2_threshold, 0);
-        if (chain.run.heating_or_cooling != 0) rec.Heating_or_cooling = chain.run.heating_or_cooling;
+        if (chain.run.heating_or_cooling != 0)
+          rec.Heating_or_cooling = chain.run.heating_or_cooling;
         if (chain.run.end == RunEnd::kBalanceFailed) return fail(ChainEnd::kBalanceFailed);
         rec.Temperature = chain.run.temperature;
         theta = rec.Temperature;
@@ -265,7 +306,8 @@ Chain run_chain(Balance& balance, Variant variant, std::array<model::StepRecord,
       }
       case 3: {
         chain.run = time_step_run(balance, rec.Current, theta, rec.Temperature);
-        if (chain.run.heating_or_cooling != 0) rec.Heating_or_cooling = chain.run.heating_or_cooling;
+        if (chain.run.heating_or_cooling != 0)
+          rec.Heating_or_cooling = chain.run.heating_or_cooling;
         if (chain.run.end == RunEnd::kBalanceFailed) return fail(ChainEnd::kBalanceFailed);
         if (chain.run.end != RunEnd::kDone) return fail(ChainEnd::kStateFailed);
         int32_t minutes = 0, secs = 0;

@@ -27,25 +27,25 @@ class Balance {
 
 // The constants by which the variants differ.
 struct VariantConstants {
-  double kind2_step;         // K
-  double kind2_threshold;    // W/m
-  double trial_threshold;    // W/m
-  double accept_deviation;   // K: TB 207 the middle trial within it (<=), TB 601 any trial below it
-  bool any_trial_accepted;   // TB 601: the first of the three trials near enough
+  double kind2_step;        // K
+  double kind2_threshold;   // W/m
+  double trial_threshold;   // W/m
+  double accept_deviation;  // K: TB 207 the middle trial within it (<=), TB 601 any trial below it
+  bool any_trial_accepted;  // TB 601: the first of the three trials near enough
 };
 VariantConstants constants_of(Variant variant);
 
-inline constexpr double kTrialStep = 0.2;        // K
+inline constexpr double kTrialStep = 0.2;  // K
 inline constexpr int32_t kTrialStepLimit = 30000;
-inline constexpr double kTimeStep = 0.2;         // s
+inline constexpr double kTimeStep = 0.2;  // s
 inline constexpr int32_t kTimeStepLimit = 36500;
 inline constexpr int kPassLimit = 100;
 
 enum class RunEnd {
-  kDone,          // the duration is over, or the target reached
-  kStepLimit,     // the step limit was reached first
-  kBalanceFailed, // the heat balance or the heat capacity failed
-  kUnreachable,   // kind 3: the end temperature lies against the start's heat flow
+  kDone,           // the duration is over, or the target reached
+  kStepLimit,      // the step limit was reached first
+  kBalanceFailed,  // the heat balance or the heat capacity failed
+  kUnreachable,    // kind 3: the end temperature lies against the start's heat flow
 };
 
 struct StepRun {
@@ -65,6 +65,13 @@ struct StepRun {
 // none.
 StepRun temperature_step_run(Balance& balance, double current, double theta0, double duration,
                              double step, double threshold, int32_t step_limit);
+
+// The same run, stopped early once the temperature has gone beyond
+// past_above (heating) or below past_below (cooling): from there on it can
+// only move further away, which is all a search needs to know of it.
+StepRun temperature_step_run_until_past(Balance& balance, double current, double theta0,
+                                        double duration, double step, double threshold,
+                                        int32_t step_limit, double past_above, double past_below);
 
 // Advances the temperature in time steps of 0.2 s from theta0 until it
 // reaches theta_end. Unreachable: heating towards a lower end temperature,
@@ -103,8 +110,8 @@ struct Search {
 // the conductor from theta0 to theta_end in exactly the duration. Only a
 // current whose trial run was simulated is accepted; three trials whose end
 // temperatures are out of order are never accepted.
-Search admissible_current_search(Balance& balance, Variant variant, double theta0,
-                                 double theta_end, double duration, double reference_current,
+Search admissible_current_search(Balance& balance, Variant variant, double theta0, double theta_end,
+                                 double duration, double reference_current,
                                  double layer_cross_section);
 
 enum class ChainEnd {

@@ -12,6 +12,7 @@
 #include "model/context.h"
 #include "rating/steady/tb207/tb207.h"
 #include "rating/steady/tb601/tb601.h"
+#include "rating/transient/method_balance.h"
 #include "rating/transient/state_change.h"
 
 namespace kelo::transient {
@@ -28,66 +29,6 @@ std::string_view name_of(Variant v) {
 std::string& error_text_of(Variant v) {
   return v == Variant::kTB207 ? model::tb207().TB207_error_text : model::tb601().TB601_error_text;
 }
-
-model::HeatCapacityInput& capacity_input_of(Variant v) {
-  auto& t = model::transient();
-  return v == Variant::kTB207 ? t.TB207_heat_capacity_input : t.TB601_heat_capacity_input;
-}
-
-// The method's heat balance on its records of the context, and the heat
-// capacity of the case's conductor.
-class MethodBalance final : public Balance {
- public:
-  MethodBalance(Variant v, HeatCapacityFormula formula)
-      : variant_(v),
-        formula_(formula),
-        with_tc_(model::session().cigre_TKW_merker != 2),
-        capacity_(capacity_input_of(v)) {}
-
-  bool net_heat(double current, double temperature, double& p_net) override {
-    ++evaluations;
-    if (variant_ == Variant::kTB207) {
-      auto& c = model::tb207();
-      c.TB207_state.current = current;
-      c.TB207_state.temperature = temperature;
-      Compute_TB207_heat_balance(c.TB207_state, c.TB207_input);
-      if (!c.TB207_error_text.empty()) return false;
-      p_net = net(c.TB207_state);
-    } else {
-      auto& c = model::tb601();
-      c.TB601_state.current = current;
-      c.TB601_state.temperature = temperature;
-      Compute_TB601_heat_balance(c.TB601_state, c.TB601_input);
-      if (!c.TB601_error_text.empty()) return false;
-      p_net = net(c.TB601_state);
-    }
-    if (!std::isfinite(p_net)) throw RuntimeError(err::kOverflow);
-    return true;
-  }
-
-  bool heat_capacity(double temperature, double& mc) override {
-    capacity_.temperature = temperature;
-    const std::optional<double> c = transient::heat_capacity(capacity_, formula_, with_tc_);
-    // Checked before the run; a capacity that is not positive would let no
-    // time pass or run time backwards.
-    if (!c || !std::isfinite(*c) || !(*c > 0.0)) throw RuntimeError(err::kInvalidCall);
-    mc = *c;
-    return true;
-  }
-
-  int64_t evaluations = 0;
-
- private:
-  template <class State>
-  static double net(const State& s) {
-    return (s.p_joule + s.p_solar) - (s.p_convection + s.p_radiation);
-  }
-
-  Variant variant_;
-  HeatCapacityFormula formula_;
-  bool with_tc_;
-  model::HeatCapacityInput& capacity_;
-};
 
 std::string lines(std::initializer_list<std::string> parts) {
   std::string text;
@@ -108,7 +49,8 @@ std::string state_failure_text(const Chain& chain, int16_t language) {
       return lines({"In Zustandsänderung " + n, "konvergieren Stromstärke_neu",
                     "und Temperatur_neu nicht über die Zeit",
                     "- die Berechnung wird an dieser Zustandsänderung abgebrochen.",
-                    "Bitte überprüfen Sie Ihre Eingabedaten", "und starten Sie die Berechnung neu !"});
+                    "Bitte überprüfen Sie Ihre Eingabedaten",
+                    "und starten Sie die Berechnung neu !"});
     if (language == 2)
       return lines({"At change-of-state " + n, "current(new) and temperature(new)",
                     "do not converge over the time ",
@@ -147,8 +89,8 @@ std::string state_failure_text(const Chain& chain, int16_t language) {
 // text, and back to the page without showing results.
 void trap_runtime_error(Variant v, const RuntimeError& e) {
   const int number = e.number();
-  const bool math = number == err::kInvalidCall || number == err::kOverflow ||
-                    number == err::kDivisionByZero;
+  const bool math =
+      number == err::kInvalidCall || number == err::kOverflow || number == err::kDivisionByZero;
   const std::string name(name_of(v));
   auto& msg = model::messages().Msg_text;
   const int16_t language = model::language().UI_language;
@@ -189,7 +131,7 @@ void trap_runtime_error(Variant v, const RuntimeError& e) {
   error_text_of(v) = name;
 }
 
-TransientOutcome run(Variant v) {
+TransientOutcome run(Variant v, int64_t* evaluations) {
   TransientOutcome out;
   // The run starts from the case on the form, never from the records a
   // table, diagram or printout left behind.
@@ -208,9 +150,9 @@ TransientOutcome run(Variant v) {
       !heat_capacity(capacity, formula, model::session().cigre_TKW_merker != 2)) {
     auto& msg = model::messages().Msg_text;
     msg = heat_capacity_refusal_text();
-    host().message_box(msg, mb::kOk + mb::kCritical,
-                       v == Variant::kTB207 ? "TS_F02_CigreTB207_MC_Theta"
-                                            : "TS_F02_CigreTB601_MC_Theta");
+    host().message_box(
+        msg, mb::kOk + mb::kCritical,
+        v == Variant::kTB207 ? "TS_F02_CigreTB207_MC_Theta" : "TS_F02_CigreTB601_MC_Theta");
     error_text_of(v) = "TS_F02_cigre_MC_mit_abhaengigkeit_von_T: err01 ";
     return out;
   }
@@ -226,9 +168,11 @@ TransientOutcome run(Variant v) {
     chain = run_chain(balance, v, model::checks().Step_records, start[1], cells.Reference_current,
                       model::input().Layer_cross_section);
   } catch (const RuntimeError& e) {
+    if (evaluations != nullptr) *evaluations = balance.evaluations;
     trap_runtime_error(v, e);
     return out;
   }
+  if (evaluations != nullptr) *evaluations = balance.evaluations;
   if (chain.failed_kind == 1) {
     cells.I_it = chain.search.I_it;
     cells.Temp_it = chain.search.Temp_it;
@@ -245,8 +189,8 @@ TransientOutcome run(Variant v) {
 }
 
 constexpr std::string_view kBoxes[6] = {"Text32", "Text33", "Text34", "Text35", "Text48", "Text49"};
-constexpr std::string_view kTimePrefixes[6] = {"t 0-1 = ", "t 0-2 = ", "t 0-3 =",
-                                               "t 0-4 =",  "t 0-5 =",  "t 0-6 ="};
+constexpr std::string_view kTimePrefixes[6] = {
+    "t 0-1 = ", "t 0-2 = ", "t 0-3 =", "t 0-4 =", "t 0-5 =", "t 0-6 ="};
 
 std::string box(int row, int element) {
   return std::string(kBoxes[row]) + "_" + std::to_string(element);
@@ -255,11 +199,57 @@ std::string box(int row, int element) {
 }  // namespace
 
 TransientOutcome TS_S01_CigreTB207_temp_strom_transient_state() {
-  return run(Variant::kTB207);
+  return run(Variant::kTB207, nullptr);
 }
 
 TransientOutcome TS_S01_CigreTB601_temp_strom_transient_state_Programm_aktuell() {
-  return run(Variant::kTB601);
+  return run(Variant::kTB601, nullptr);
+}
+
+TransientOutcome run_change_of_state(Variant variant, int64_t* evaluations) {
+  return run(variant, evaluations);
+}
+
+model::HeatCapacityInput& capacity_input_of(Variant v) {
+  auto& t = model::transient();
+  return v == Variant::kTB207 ? t.TB207_heat_capacity_input : t.TB601_heat_capacity_input;
+}
+
+MethodBalance::MethodBalance(Variant v, HeatCapacityFormula formula)
+    : variant_(v),
+      formula_(formula),
+      with_tc_(model::session().cigre_TKW_merker != 2),
+      capacity_(capacity_input_of(v)) {}
+
+bool MethodBalance::net_heat(double current, double temperature, double& p_net) {
+  ++evaluations;
+  if (variant_ == Variant::kTB207) {
+    auto& c = model::tb207();
+    c.TB207_state.current = current;
+    c.TB207_state.temperature = temperature;
+    Compute_TB207_heat_balance(c.TB207_state, c.TB207_input);
+    if (!c.TB207_error_text.empty()) return false;
+    p_net = net(c.TB207_state);
+  } else {
+    auto& c = model::tb601();
+    c.TB601_state.current = current;
+    c.TB601_state.temperature = temperature;
+    Compute_TB601_heat_balance(c.TB601_state, c.TB601_input);
+    if (!c.TB601_error_text.empty()) return false;
+    p_net = net(c.TB601_state);
+  }
+  if (!std::isfinite(p_net)) throw RuntimeError(err::kOverflow);
+  return true;
+}
+
+bool MethodBalance::heat_capacity(double temperature, double& mc) {
+  capacity_.temperature = temperature;
+  const std::optional<double> c = transient::heat_capacity(capacity_, formula_, with_tc_);
+  // Checked before the run; a capacity that is not positive would let no
+  // time pass or run time backwards.
+  if (!c || !std::isfinite(*c) || !(*c > 0.0)) throw RuntimeError(err::kInvalidCall);
+  mc = *c;
+  return true;
 }
 
 TransientOutcome run_transient_of_case() {

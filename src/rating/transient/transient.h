@@ -4,6 +4,8 @@
 // the start point Last_result_point with the case's conductor data, shows
 // the message of a state that fails and hands back what the page shows.
 
+#include <cstdint>
+
 #include "common/display_values.h"
 #include "rating/transient/heat_capacity.h"
 
@@ -22,6 +24,10 @@ struct TransientOutcome {
 // run never starts from the records a table, diagram or printout left.
 TransientOutcome TS_S01_CigreTB207_temp_strom_transient_state();
 TransientOutcome TS_S01_CigreTB601_temp_strom_transient_state_Programm_aktuell();
+
+// The entry of a variant; evaluations, when given, receives the number of
+// heat-balance evaluations of the run.
+TransientOutcome run_change_of_state(Variant variant, int64_t* evaluations);
 
 // The entry of the case's method: TB 207 when Method_TB207 or Method_Puffer
 // is 1, else TB 601 when Method_TB601 is 1; nothing ran otherwise.

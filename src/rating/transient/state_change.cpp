@@ -143,6 +143,18 @@ void Choose_trial_current_bracket(double duration, double area, double& i2, doub
   i3 = kTable[row][column].i3;
 }
 
+std::array<double, 3> initial_trial_currents(double theta0, double theta_end, double duration,
+                                             double reference_current,
+                                             double layer_cross_section) {
+  if (theta0 < theta_end) {
+    std::array<double, 3> I{};
+    Choose_trial_current_bracket(duration, layer_cross_section, I[1], I[2]);
+    return I;
+  }
+  if (theta0 > theta_end) return {0.0, reference_current / 2.0, reference_current};
+  return {reference_current - 1.0, reference_current, reference_current + 1.0};
+}
+
 Search admissible_current_search(Balance& balance, Variant variant, double theta0, double theta_end,
                                  double duration, double reference_current,
                                  double layer_cross_section) {
@@ -150,14 +162,7 @@ Search admissible_current_search(Balance& balance, Variant variant, double theta
   Search s;
   auto& I = s.I_it;
   auto& T = s.Temp_it;
-  if (theta0 < theta_end) {
-    I[0] = 0.0;
-    Choose_trial_current_bracket(duration, layer_cross_section, I[1], I[2]);
-  } else if (theta0 > theta_end) {
-    I = {0.0, reference_current / 2.0, reference_current};
-  } else {
-    I = {reference_current - 1.0, reference_current, reference_current + 1.0};
-  }
+  I = initial_trial_currents(theta0, theta_end, duration, reference_current, layer_cross_section);
 
   enum class Move { kLower, kUpper, kStay };
   // Narrowing keeps two of the three currents, and a run depends on nothing

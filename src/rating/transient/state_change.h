@@ -88,6 +88,13 @@ void split_duration(double seconds, int32_t& minutes, int32_t& secs);
 void Choose_trial_current_bracket(double duration, double layer_cross_section, double& i2,
                                   double& i3);
 
+// The three trial currents a search starts from: heating from the bracket
+// table, cooling between 0 and the reference current, holding the
+// reference current ± 1 A.
+std::array<double, 3> initial_trial_currents(double theta0, double theta_end, double duration,
+                                             double reference_current,
+                                             double layer_cross_section);
+
 enum class SearchEnd {
   kFound,
   kTrialStepLimit,  // a trial run reached 30 000 steps (message A)

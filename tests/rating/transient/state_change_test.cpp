@@ -285,14 +285,7 @@ Search plain_search(Balance& balance, Variant variant, double theta0, double the
   Search s;
   auto& I = s.I_it;
   auto& T = s.Temp_it;
-  if (theta0 < theta_end) {
-    I[0] = 0.0;
-    Choose_trial_current_bracket(duration, area, I[1], I[2]);
-  } else if (theta0 > theta_end) {
-    I = {0.0, reference / 2.0, reference};
-  } else {
-    I = {reference - 1.0, reference, reference + 1.0};
-  }
+  I = initial_trial_currents(theta0, theta_end, duration, reference, area);
   for (;;) {
     for (std::size_t k = 0; k < 3; ++k) {
       const StepRun run = temperature_step_run(balance, I[k], theta0, duration, kTrialStep,

@@ -664,7 +664,9 @@ void Form1::build_page3(QWidget* page) {
     for (int e = 0; e <= 3; ++e) {
       rl->addWidget(make_element(*boxes[k - 1], box_names[k - 1], e, row), e < 3 ? e + 1 : 3,
                     e < 3 ? 1 : 3);
-      rl->addWidget(new QLabel(QString::fromUtf8(units[e]), row), e < 3 ? e + 1 : 3, e < 3 ? 2 : 4);
+      rl->addWidget(
+          element_label(Label_unit, "Label_unit", 10 * k + e, row, QString::fromUtf8(units[e])),
+          e < 3 ? e + 1 : 3, e < 3 ? 2 : 4);
     }
     grid->addWidget(row, 1 + 2 * ((k - 1) / 3), (k - 1) % 3);
     grid->addWidget(element_label(Label18, "Label18", k, Frame10), 2 + 2 * ((k - 1) / 3),

@@ -22,6 +22,7 @@
 #include "ampacity_form/core/steady_inputs.h"
 #include "ampacity_form/form1.h"
 #include "ampacity_form/form1_transient_page.h"
+#include "ampacity_form/takeover_commands.h"
 #include "boxes_qt_app.h"
 #include "checks_core/check_case.h"
 #include "common/convert.h"
@@ -34,6 +35,9 @@
 #include "model/tb207.h"
 #include "model/tb601.h"
 #include "model/webs_kirn.h"
+#include "platform/sample_conductors.h"
+#include "rating/steady/steady_methods.h"
+#include "rating/steady/varied_inputs.h"
 #include "support/locale_switch.h"
 #include "support/recording_host.h"
 #include "support/temp_env.h"
@@ -694,8 +698,11 @@ TEST_F(ChangeOfStatePage, CalculateChecksTheRowsAndKeepsTheNoticeWhenNothingRan)
   EXPECT_EQ(model::checks().Step_records[0].Kind, 2);
   EXPECT_EQ(model::checks().Step_records[0].Current, 500.0);
   EXPECT_EQ(model::checks().Step_records[0].Minutes, 10);
-  // no transient method ran its states here: the rows are not results
-  EXPECT_TRUE(shown(f->Label1[55]));
+  // the run converged: its end temperature is on the page and the notice goes
+  EXPECT_GT(model::input().State_change_table[0].New_temperature, 0.0);
+  EXPECT_FALSE(f->Text32[1]->text().isEmpty());
+  EXPECT_TRUE(shown(f->Label18[1]));
+  EXPECT_FALSE(shown(f->Label1[55]));
 }
 
 constexpr const char* kStaleQuery =
@@ -721,7 +728,7 @@ TEST_F(ChangeOfStatePage, DiagramOffersANewCalculationWhileTheNoticeShows) {
   f->Command11->click();
   EXPECT_EQ(host_->messages.size(), 2u);
   EXPECT_EQ(model::checks().Step_records[0].Kind, 2);
-  EXPECT_TRUE(shown(f->Label1[55]));
+  EXPECT_FALSE(shown(f->Label1[55]));  // recalculated, every state converged
 
   // with current results it asks nothing
   f->Label1[55]->hide();
@@ -763,6 +770,88 @@ TEST_F(ChangeOfStatePage, AFailedRowCheckEndsTheStaleQueryWithoutAWindow) {
   EXPECT_EQ(host_->messages[1].text.rfind("There is not input for the change-of-state 1.", 0), 0u);
   EXPECT_EQ(model::print_control().Print_output, 0);
   EXPECT_TRUE(shown(f->Label1[55]));
+}
+
+}  // namespace
+}  // namespace kelo
+
+namespace kelo {
+namespace {
+
+// The whole way of a user: the sample conductor taken over, a steady run at
+// 80 °C by TB 601, then three changes of state on the page.
+TEST_F(ChangeOfStatePage, ThreeStateChainOfTheSampleConductorByTB601) {
+  auto& path = model::settings().Transfer_file_path;
+  path = (env_.root() / "Einseil1.dat").string();
+  ASSERT_TRUE(platform::ensure_sample_transfer_file(path, platform::sample_conductor_folder()));
+  f->Check5->setChecked(true);  // TB 601
+  form::Command4_Click(f);
+  ASSERT_TRUE(host_->messages.empty()) << host_->messages[0].text;
+  ASSERT_EQ(model::input().Conductor_type, 2);
+  ASSERT_NEAR(model::input().Layer_cross_section, 243.05, 1e-3);
+  f->Option11->setChecked(true);  // DC resistance with coefficients
+  test::enter_site_and_weather(*f);
+  f->Option1->setChecked(true);
+  type(f->Text16, "80");
+  open_page(kResultPage);
+  ASSERT_EQ(model::checks().Input_ok, -1);
+  ASSERT_TRUE(host_->messages.empty()) << host_->messages[0].text;
+  open_page(kPage);
+  ASSERT_EQ(f->SSTab1->currentIndex(), kPage);
+  const double i0 = model::checks().Last_result_point[0];
+  ASSERT_GT(i0, 400.0);
+
+  // 1: 20 min at 1.2 I0; 2: at 0.8 I0 back to 80 °C; 3: the current that
+  // holds 80 °C for 10 min, which is I0 again.
+  f->Option3[2]->setChecked(true);
+  type(f->Text32[0], format_number(1.2 * i0, "####0"));
+  type(f->Text32[2], "20");
+  f->Option4[3]->setChecked(true);
+  type(f->Text33[0], format_number(0.8 * i0, "####0"));
+  type(f->Text33[1], "80");
+  f->Option5[1]->setChecked(true);
+  type(f->Text34[1], "80");
+  type(f->Text34[2], "10");
+  f->Command12->click();
+  ASSERT_TRUE(host_->messages.empty()) << host_->messages[0].text;
+  EXPECT_FALSE(shown(f->Label1[55]));
+
+  const double heated = model::input().State_change_table[0].New_temperature;
+  EXPECT_GT(heated, 85.0);
+  EXPECT_LT(heated, 150.0);
+  EXPECT_EQ(f->Text32[1]->text().toStdString(), format_number(heated, "####0.0"));
+  const auto& rows = model::input().State_change_table;
+  EXPECT_GT(rows[1].Duration_minutes * 60 + rows[1].Duration_seconds, 0.0);
+  EXPECT_NEAR(rows[2].New_current, i0, 1.0);
+  EXPECT_EQ(f->Text34[0]->text().toStdString(), format_number(rows[2].New_current, "####0"));
+  EXPECT_TRUE(shown(f->Label18[3]));
+  const std::string elapsed = text_of(f->Label18[3]);
+  EXPECT_EQ(elapsed.rfind("t 0-3 =", 0), 0u);
+
+  // A result table recalculates single points and leaves the method
+  // records at its last cell; the chain calculated again is the same.
+  const std::vector<std::string> before = {
+      f->Text32[1]->text().toStdString(), f->Text33[2]->text().toStdString(),
+      f->Text33[3]->text().toStdString(), f->Text34[0]->text().toStdString(), elapsed};
+  {
+    VariedInputsGuard guard;
+    for (double wind : {0.0, 3.0, 8.0}) {
+      model::input().Wind_speed = wind;
+      model::input().Conductor_temperature = 60.0;
+      steady::run_tb601();
+    }
+  }
+  model::tb601().TB601_input.wind_speed = 8.0;
+  model::tb601().TB601_input.ambient_temperature = 10.0;
+  f->Label1[55]->show();
+  f->Command12->click();
+  ASSERT_TRUE(host_->messages.empty()) << host_->messages[0].text;
+  const std::vector<std::string> after = {
+      f->Text32[1]->text().toStdString(), f->Text33[2]->text().toStdString(),
+      f->Text33[3]->text().toStdString(), f->Text34[0]->text().toStdString(),
+      text_of(f->Label18[3])};
+  EXPECT_EQ(after, before);
+  EXPECT_FALSE(shown(f->Label1[55]));
 }
 
 }  // namespace

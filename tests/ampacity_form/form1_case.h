@@ -46,12 +46,8 @@ inline void take_over_conductor(Method m) {
   d.AC_RT_pairs = c.AC_RT_pairs;
 }
 
-// Ticks the methods, takes the conductor over and fills the weather, site
-// and line boxes; one sub-conductor, no direction chosen yet.
-inline void enter_case(Form1& f, Method conductor, const std::vector<QCheckBox*>& methods) {
-  for (QCheckBox* box : methods) box->setChecked(true);
-  take_over_conductor(conductor);
-  if (conductor != Method::kBusbar) f.Option11->setChecked(true);  // DC resistance
+// Fills the weather, site and line boxes; one sub-conductor.
+inline void enter_site_and_weather(Form1& f) {
   const std::pair<QLineEdit*, const char*> boxes[] = {
       {f.Text3, "300"},  {f.Text27, "90"},  {f.Text25, "50.8"}, {f.Text24, "6.1"},
       {f.Text26, "15"},  {f.Text30, "21"},  {f.Text29, "6"},    {f.Text28, "12"},
@@ -61,6 +57,15 @@ inline void enter_case(Form1& f, Method conductor, const std::vector<QCheckBox*>
       {f.Text31, "0.5"}, {f.Text23, "0.7"}, {f.Text7, "100"},   {f.Text40, "1.5"}};
   for (const auto& [box, text] : boxes) box->setText(QString::fromUtf8(text));
   f.Combo3->setCurrentIndex(0);  // single conductor
+}
+
+// Ticks the methods, takes the conductor over and fills the weather, site
+// and line boxes; one sub-conductor, no direction chosen yet.
+inline void enter_case(Form1& f, Method conductor, const std::vector<QCheckBox*>& methods) {
+  for (QCheckBox* box : methods) box->setChecked(true);
+  take_over_conductor(conductor);
+  if (conductor != Method::kBusbar) f.Option11->setChecked(true);  // DC resistance
+  enter_site_and_weather(f);
 }
 
 }  // namespace kelo::test

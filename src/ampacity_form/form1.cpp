@@ -48,6 +48,10 @@ QColor button_face() {
 void set_back_colour(QWidget* w, const QColor& c) {
   QPalette p = w->palette();
   p.setColor(QPalette::Base, c);
+  // A disabled box shows its text in the system's grey text colour; the
+  // style's own disabled text is too light to read on the grey back colour
+  // that the result boxes of the transient page get.
+  p.setColor(QPalette::Disabled, QPalette::Text, QColor(0x6D, 0x6D, 0x6D));
   w->setPalette(p);
 }
 QColor back_colour(const QWidget* w) {

@@ -825,6 +825,11 @@ TEST_F(ChangeOfStatePage, ThreeStateChainOfTheSampleConductorByTB601) {
   EXPECT_NEAR(rows[2].New_current, i0, 1.0);
   EXPECT_EQ(f->Text34[0]->text().toStdString(), format_number(rows[2].New_current, "####0"));
   EXPECT_TRUE(shown(f->Label18[3]));
+  // The results stand in disabled grey boxes: their text must stay legible.
+  const QPalette pal = f->Text32[1]->palette();
+  const int text_grey = qGray(pal.color(QPalette::Disabled, QPalette::Text).rgb());
+  const int back_grey = qGray(pal.color(QPalette::Disabled, QPalette::Base).rgb());
+  EXPECT_GE(back_grey - text_grey, 60);
   const std::string elapsed = text_of(f->Label18[3]);
   EXPECT_EQ(elapsed.rfind("t 0-3 =", 0), 0u);
 

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -34,7 +35,6 @@ void KS_Form1::Form_Load() {
   Set_captions_by_language();
   arrow_pointer();
   SSTab1->setCurrentIndex(0);
-  place_window();
   setWindowTitle(QString::fromUtf8("Thermische Kurzschlußstromfestigkeit nach IEC 865-1"));
   model::short_circuit().Standard_case_mode = 0;
 
@@ -63,15 +63,29 @@ void KS_Form1::Form_Load() {
   }
   select_entry(Combo4, 0);
   members.Combo4_index = 0;
+  // Placed once the captions and lists give the pages their room.
+  place_window();
   arrow_pointer();
+}
+
+QSize KS_Form1::natural_size() {
+  // The pages' room changes with their captions and list entries; the
+  // layouts keep their last answer until told.
+  // Layouts of pages not shown keep the sizes their widgets had before the
+  // captions and lists were filled, until told.
+  for (QWidget* w : findChildren<QWidget*>()) w->updateGeometry();
+  if (layout() != nullptr) layout()->activate();
+  QSize size = sizeHint();
+  if (const QScreen* s = screen()) size = size.boundedTo(s->availableGeometry().size());
+  return size;
 }
 
 void KS_Form1::place_window() {
   const int16_t mode = model::settings().Vollbildmodus;
-  QSize natural = sizeHint();
-  if (const QScreen* s = screen()) natural = natural.boundedTo(s->availableGeometry().size());
-  resize(natural);
+  resize(natural_size());
   if (mode == 1) {
+    // Full screen also where no window manager maximises it.
+    if (const QScreen* s = screen()) setGeometry(s->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
   } else if (mode == 2 && shell::form_main_loaded()) {
     // A window over the main window, as large as it is.
@@ -108,6 +122,20 @@ void KS_Form1::showEvent(QShowEvent* event) {
   if (!activated_once_) {
     activated_once_ = true;
     Form_Activate();
+    // Only now, with captions and lists filled, do the pages know their room:
+    // a window that is not maximised grows to show them without scrolling.
+    if ((windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) == 0) {
+      const QSize want = size().expandedTo(natural_size());
+      if (want != size()) resize(want);
+      if (const QScreen* s = screen()) {
+        const QRect avail = s->availableGeometry();
+        const QRect frame = frameGeometry();
+        move(std::clamp(frame.left(), avail.left(),
+                        std::max(avail.left(), avail.right() - frame.width() + 1)),
+             std::clamp(frame.top(), avail.top(),
+                        std::max(avail.top(), avail.bottom() - frame.height() + 1)));
+      }
+    }
   }
 }
 

@@ -245,6 +245,8 @@ class KS_Form1 : public QDialog {
   void bind_fields();
   void connect_handlers();
   void place_window();
+  // The size at which no page needs to scroll, within the screen.
+  QSize natural_size();
   void page_change();
   void list_clicked(QComboBox* list);
   void focus_control(std::string_view name);

@@ -112,11 +112,15 @@ KS_Form1::KS_Form1(QWidget* parent) : QDialog(parent) {
   outer->setMenuBar(menu_bar);
 
   SSTab1 = make<QTabWidget>(this, "SSTab1");
+  // The pages keep their own size, centred across and a third down a
+  // larger window.
   auto* centre = new QHBoxLayout;
   centre->addStretch(1);
-  centre->addWidget(SSTab1, 100);
+  centre->addWidget(SSTab1);
   centre->addStretch(1);
+  outer->addStretch(1);
   outer->addLayout(centre);
+  outer->addStretch(2);
 
   QWidget* pages[3];
   for (int i = 0; i < 3; ++i) {
@@ -171,7 +175,7 @@ void KS_Form1::build_page0(QWidget* page) {
   auto line = [&](const QString& name) { g->addWidget(separator(Rahmen4, name), row++, 0, 1, 7); };
   auto left = [&](QWidget* cap, QWidget* input, QWidget* unit_label, int span = 1) {
     if (cap) g->addWidget(cap, row, 0);
-    if (input) g->addWidget(input, row, 1, 1, span);
+    if (input) g->addWidget(input, row, 1, 1, span, span > 1 ? Qt::AlignLeft : Qt::Alignment());
     if (unit_label) g->addWidget(unit_label, row, 2);
   };
   auto right = [&](QWidget* cap, QWidget* input, QWidget* unit_label) {
@@ -261,8 +265,10 @@ void KS_Form1::build_page0(QWidget* page) {
     box->setFixedWidth(number_width(box));
   }
   for (QComboBox* list : {Combo1, Combo3}) list->setMinimumWidth(number_width(list));
-  Combo2->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-  Combo5->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  // Lists size to their entries before they are first shown, so that every
+  // page knows its room from the start and the pages do not change width.
+  for (QComboBox* list : {Combo1, Combo2, Combo3, Combo5})
+    list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   layout->addWidget(Rahmen4);
 
   Befehl5 = make<QPushButton>(page, "Befehl5");
@@ -353,6 +359,7 @@ void KS_Form1::build_page1(QWidget* page) {
 
   QLabel* list_caption = element(Label31, "Label31", 0, Bild1);
   Combo4 = make<QComboBox>(Bild1, "Combo4");
+  Combo4->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   g->addWidget(list_caption, 6, 0, 1, 7);
   g->addWidget(Combo4, 7, 0, 1, 7);
 

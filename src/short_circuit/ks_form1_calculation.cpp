@@ -9,11 +9,11 @@
 #include <string>
 
 #include "common/convert.h"
-#include "common/error_handler.h"
 #include "common/host.h"
 #include "model/checks.h"
 #include "model/short_circuit.h"
 #include "short_circuit/ks_form1.h"
+#include "short_circuit/ks_handler.h"
 #include "short_circuit/ks_look.h"
 #include "short_circuit/proof.h"
 
@@ -29,16 +29,12 @@ void arrow_pointer() {
 }  // namespace
 
 void KS_Form1::SSTab1_Click() {
-  run_interface_action([&] {
+  run_handler("SSTab1_Click", [this] {
     try {
       page_change();
-    } catch (const RuntimeError& e) {
-      // An error must not leave the page change: the central handler reports it.
+    } catch (...) {
       arrow_pointer();
-      int16_t line = 0;
-      const int16_t act = Handle_runtime_error(e, line, "KS_Form1", "SSTab1_Click");
-      if (act != action::kLeave && act != action::kLeaveProcedure && act != action::kResumeNext)
-        throw EndProgram();
+      throw;
     }
   });
 }

@@ -29,19 +29,22 @@
 #include "short_circuit/conductor_takeover.h"
 #include "short_circuit/ks_entries.h"
 #include "short_circuit/ks_form1.h"
+#include "short_circuit/ks_handler.h"
 #include "short_circuit/ks_look.h"
 
 namespace kelo::short_circuit {
 
 void KS_Form1::connect_handlers() {
   for (QComboBox* list : {Combo1, Combo2, Combo3, Combo4, Combo5}) {
-    connect(list, &QComboBox::currentIndexChanged, this,
-            [this, list] { run_interface_action([&] { list_clicked(list); }); });
+    connect(list, &QComboBox::currentIndexChanged, this, [this, list] {
+      run_handler(list->objectName().toStdString() + "_Click", [&] { list_clicked(list); });
+    });
   }
   connect(SSTab1, &QTabWidget::currentChanged, this, [this] { SSTab1_Click(); });
   auto on_click = [this](QPushButton* button, void (KS_Form1::*handler)()) {
-    connect(button, &QPushButton::clicked, this,
-            [this, handler] { run_interface_action([&] { (this->*handler)(); }); });
+    connect(button, &QPushButton::clicked, this, [this, button, handler] {
+      run_handler(button->objectName().toStdString() + "_Click", [&] { (this->*handler)(); });
+    });
   };
   on_click(Command3, &KS_Form1::Command3_Click);
   on_click(Command4, &KS_Form1::Command4_Click);
@@ -50,7 +53,8 @@ void KS_Form1::connect_handlers() {
   on_click(Command2, &KS_Form1::Command2_Click);
 
   auto on_item = [this](QAction* item, auto handler) {
-    connect(item, &QAction::triggered, this, [handler] { run_interface_action(handler); });
+    connect(item, &QAction::triggered, this,
+            [item, handler] { run_handler(item->objectName().toStdString() + "_Click", handler); });
   };
   on_item(mneu, [this] { mneu_Click(); });
   on_item(mOeffnendatenbank, [this] {

@@ -12,6 +12,7 @@
 #include "model/model.h"
 #include "shell/helpers.h"
 #include "short_circuit/ks_form1.h"
+#include "short_circuit/ks_handler.h"
 #include "short_circuit/ks_look.h"
 
 namespace kelo::short_circuit {
@@ -130,7 +131,7 @@ void KS_Form1::material_key_typed() {
 }
 
 void KS_Form1::numeric_field_changed(const NumericField& field, QLineEdit* box) {
-  run_interface_action([&] {
+  run_handler(std::string(field.name) + "_Change", [&] {
     KsFormMembers& m = members;
     if (field.material) {
       // Written by code (the material list, a take-over): the caller keeps

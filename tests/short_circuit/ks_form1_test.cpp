@@ -160,6 +160,15 @@ TEST_F(KsForm, LoadsWithEveryInputReleasedAndEmptyAndGermanCaptions) {
   EXPECT_FALSE(f.mBerechnungs_e->isVisible());
 }
 
+TEST_F(KsForm, PagesKnowTheirRoomBeforeTheyAreFirstShown) {
+  // Otherwise the pages jump in width when the user first opens the
+  // conductor page, whose captions and list were filled while it was hidden.
+  KS_Form1& f = form();
+  EXPECT_GE(f.Frame6->sizeHint().width(), f.Bild1->sizeHint().width());
+  EXPECT_GE(f.Bild1->sizeHint().width(), f.Combo4->sizeHint().width());
+  EXPECT_GE(f.SSTab1->sizeHint().width(), f.Frame6->sizeHint().width());
+}
+
 TEST_F(KsForm, CurrentLimitingChoiceGreysAndEmptiesTheOtherGroup) {
   KS_Form1& f = form();
   type(f.Text25, "20");

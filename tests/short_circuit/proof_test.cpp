@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <random>
@@ -214,6 +215,47 @@ TEST(CheckThermalStrength, EquipmentVerdictEdges) {
     EXPECT_EQ(out.results.Ks_ith_tk[0], c.ith);
     EXPECT_EQ(out.results.Ks_ith_tk[1], c.tk);
     EXPECT_FALSE(out.ith_computed);
+  }
+}
+
+TEST(CheckThermalStrength, EquipmentWithComputedCurrentOverOneTwoAndThreeFlows) {
+  // Far from the generator, 20 kA, kappa 1.8 at 50 Hz. Per flow
+  // I_thi = 20 kA * sqrt(m(T_ki) + 1); m(0.1) = 0.44298, m(0.2) = 0.22404,
+  // m(0.3) = 0.14938, m(1) = 0.044814.
+  struct Case {
+    const char* name;
+    int16_t flows;
+    std::array<double, 3> tk;
+    double ith;  // kA, over T_k = the sum of the flows
+    double tkr, ithr;
+    int16_t flag;
+  };
+  const Case cases[] = {
+      // One flow of 1 s: I_th = 20.443 kA, T_k = T_kr.
+      {"one flow at its rating", 1, {1.0, 0.0, 0.0}, 20.443, 1.0, 20.45, 1},
+      {"one flow above its rating", 1, {1.0, 0.0, 0.0}, 20.443, 1.0, 20.43, 2},
+      // 0.1 s and 0.2 s: I_th = sqrt((24.025² * 0.1 + 22.127² * 0.2) / 0.3) = 22.777 kA;
+      // T_k = 0.3 s > T_kr = 0.15 s: limit = 32.3 kA * sqrt(0.5) = 22.839 kA.
+      {"two flows, scaled limit above I_th", 2, {0.1, 0.2, 0.0}, 22.777, 0.15, 32.3, 1},
+      {"two flows, scaled limit below I_th", 2, {0.1, 0.2, 0.0}, 22.777, 0.15, 32.1, 2},
+      // Three flows (0.1, 0.2, 0.3 s): I_th = 22.120 kA over 0.6 s.
+      {"three flows", 3, {0.1, 0.2, 0.3}, 22.120, 1.0, 22.13, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    model::ShortCircuitInputs in = copper_bare_conductor();
+    in.Ks_object_kind = 2;
+    in.Ks_flow_count = c.flows;
+    in.Ks_tk = c.tk;
+    in.Ks_tkr_ithr = {c.tkr, c.ithr};
+    const ProofOutcome out = Check_thermal_strength(in);
+    ASSERT_FALSE(out.refusal);
+    expect_near_rel(out.results.Ks_ith_tk[0], c.ith);
+    expect_near_rel(out.results.Ks_ith_tk[1], c.tk[0] + c.tk[1] + c.tk[2], 1e-12);
+    EXPECT_EQ(out.results.Ks_result_flags[0], c.flag);
+    EXPECT_EQ(out.results.Ks_result_flags[1], 0);
+    EXPECT_TRUE(out.ith_computed);
+    EXPECT_FALSE(out.conductor_proved);
   }
 }
 

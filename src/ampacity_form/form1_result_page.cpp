@@ -37,6 +37,7 @@
 #include "model/checks.h"
 #include "model/input_data.h"
 #include "model/model.h"
+#include "model/result_table.h"
 #include "model/settings.h"
 #include "model/tb207.h"
 #include "model/tb601.h"
@@ -94,8 +95,8 @@ void input_page(Form1& f) {
   f.Label6->clear();
   f.Label8->clear();
   clear_grid(f.Grid1);
-  model::start_cells().Table_kind_temperature_rows = 0;
-  model::start_cells().Table_kind_current_rows = 0;
+  model::result_table().Table_kind_temperature_rows = 0;
+  model::result_table().Table_kind_current_rows = 0;
   show_measured_fields(f);
 }
 

@@ -32,6 +32,7 @@
 #include "model/checks.h"
 #include "model/input_data.h"
 #include "model/model.h"
+#include "model/result_table.h"
 #include "model/settings.h"
 #include "model/tb207.h"
 #include "model/tb601.h"
@@ -373,7 +374,7 @@ TEST_F(ResultRun, InputPagesTidyTheResultSide) {
   ASSERT_FALSE(text_of(f->Label8).empty());  // the TB 601 heat balance
   f->Grid1->setRowCount(5);
   f->Grid1->setItem(0, 1, new QTableWidgetItem(QStringLiteral("612")));
-  model::start_cells().Table_kind_temperature_rows = -1;
+  model::result_table().Table_kind_temperature_rows = -1;
   model::session().Show_heat_balance = 0;
 
   f->SSTab1->setCurrentIndex(0);
@@ -383,7 +384,7 @@ TEST_F(ResultRun, InputPagesTidyTheResultSide) {
   EXPECT_FALSE(f->mSpeicherndatenbank->menuAction()->isEnabled());
   EXPECT_EQ(f->Grid1->rowCount(), 1);
   EXPECT_EQ(f->Grid1->item(0, 1)->text(), "");
-  EXPECT_EQ(model::start_cells().Table_kind_temperature_rows, 0);
+  EXPECT_EQ(model::result_table().Table_kind_temperature_rows, 0);
   EXPECT_EQ(model::session().Show_heat_balance, -1);
   // measured-value mode: the current is computed, so the measured current shows
   EXPECT_FALSE(f->Text46->isHidden());

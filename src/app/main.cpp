@@ -2,6 +2,7 @@
 
 #include "ampacity_form/form1.h"
 #include "common/host.h"
+#include "excel/excel_hooks.h"
 #include "model/context.h"
 #include "shell/qt_host.h"
 #include "shell/startup.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
   KeloApplication app(argc, argv);
   kelo::set_host(&kelo::shell::qt_host());
   kelo::install_input_form_hooks();
+  kelo::excel::install_excel_hooks();
   // The main window's Exit and close go through the quit prompt, which ends
   // the process itself.
   app.setQuitOnLastWindowClosed(false);

@@ -210,7 +210,6 @@ void FrmExcelIO::Set_captions_by_language() {
   Label1->clear();
   Label2->clear();
   const int16_t lang = model::language().UI_language;
-  const int16_t mode = model::excel().Excel_calc_mode;
   if (lang == 1 || lang == 2) {
     const bool de = lang == 1;
     const auto set = [de](auto* w, const char* german, const char* english) {
@@ -243,12 +242,7 @@ void FrmExcelIO::Set_captions_by_language() {
         "Please be sure that the Excel sheet in use is closed in MS Excel before running the "
         "calculation, otherwise there will occur errors and you probably need to restart MS "
         "Windows !");
-    if (mode == 1)
-      set(Label4, "Statische Berechnung", "Static calculation");
-    else if (mode == 2)
-      set(Label4, "Transiente Berechnung", "Transient calculation");
-    else
-      Label4->setText(q("Statische Berechnung Excel-Arbeitsmappe"));
+    set_mode_title();
     set(Label5,
         "Die Dauer der Berechnung kann je nach Anzahl Berechnungszeilen ( max. 2000) und Spalten "
         "(max. 20) bis zu 4-5 Stunden betragen !",
@@ -261,8 +255,23 @@ void FrmExcelIO::Set_captions_by_language() {
   if (conductor == 2) Option8->setChecked(true);
 }
 
+void FrmExcelIO::set_mode_title() {
+  const int16_t lang = model::language().UI_language;
+  if (lang != 1 && lang != 2) return;
+  const bool de = lang == 1;
+  const int16_t mode = model::excel().Excel_calc_mode;
+  if (mode == 1)
+    Label4->setText(q(de ? "Statische Berechnung" : "Static calculation"));
+  else if (mode == 2)
+    Label4->setText(q(de ? "Transiente Berechnung" : "Transient calculation"));
+  else
+    Label4->setText(q("Statische Berechnung Excel-Arbeitsmappe"));
+}
+
 void FrmExcelIO::Form_Activate() {
   repaint();
+  // The dialog may have been loaded while the other mode was chosen.
+  set_mode_title();
   adjustSize();
   const int wanted = twips_to_px(model::excel().Excel_form_height, *this);
   if (height() < wanted) resize(width(), wanted);

@@ -72,6 +72,7 @@ class FrmExcelIO : public QDialog {
 
  private:
   void Form_Load();
+  void set_mode_title();
   // Enables what may be used while a batch runs or not.
   void set_batch_controls(bool running);
   // Runs one command with every other command off; a close asked for

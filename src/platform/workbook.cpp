@@ -649,15 +649,16 @@ bool Workbook::Impl::open_source(std::string& problem) {
   zip_error_t err;
   zip_error_init(&err);
   zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &err);
+  // Not a zip archive at all: no part to name.
   if (src == nullptr) {
-    problem = zip_error_strerror(&err);
+    problem.clear();
     zip_error_fini(&err);
     return false;
   }
   source.zip = zip_open_from_source(src, ZIP_RDONLY, &err);
   if (source.zip == nullptr) {
     zip_source_free(src);
-    problem = "not a zip archive";
+    problem.clear();
     zip_error_fini(&err);
     return false;
   }
@@ -695,7 +696,8 @@ std::vector<Relationship> Workbook::Impl::relationships_of(const std::string& pa
 }
 
 bool Workbook::Impl::load(std::string& problem) {
-  if (!open_source(problem)) return false;
+  // An empty file would pass for an empty archive.
+  if (bytes.empty() || !open_source(problem)) return false;
   for (const Relationship& r : relationships_of(""))
     if (ends_with_ci(r.type, "/officeDocument") && !r.external) workbook_part = r.target;
   if (workbook_part.empty()) workbook_part = "xl/workbook.xml";

@@ -62,7 +62,7 @@ QScrollArea* text_area(QWidget* parent, QLabel* label, int height) {
   auto* area = new QScrollArea(parent);
   area->setWidgetResizable(true);
   area->setFrameShape(QFrame::StyledPanel);
-  area->setFixedHeight(height);
+  area->setMinimumHeight(height);
   label->setWordWrap(true);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label->setTextFormat(Qt::PlainText);
@@ -97,7 +97,7 @@ FrmExcelIO::FrmExcelIO(QWidget* parent) : QDialog(parent) {
   layout->addWidget(Label3);
 
   Command1 = make_button(this, "Command1");
-  Command1->setFixedWidth(full);
+  Command1->setMinimumWidth(full);
   Command1->setMinimumHeight(twips_to_px(500, *this));
   layout->addWidget(Command1);
 
@@ -133,7 +133,8 @@ FrmExcelIO::FrmExcelIO(QWidget* parent) : QDialog(parent) {
   layout->addLayout(progress_line);
 
   Bezeichnung4 = make_label(this, "Bezeichnung4");
-  Bezeichnung4->setFixedSize(full, twips_to_px(300, *this));
+  Bezeichnung4->setMinimumWidth(full);
+  Bezeichnung4->setFixedHeight(twips_to_px(300, *this));
   Bezeichnung4->setFrameShape(QFrame::Box);
   Bezeichnung4->setAutoFillBackground(true);
   QPalette frame_palette = Bezeichnung4->palette();
@@ -158,11 +159,12 @@ FrmExcelIO::FrmExcelIO(QWidget* parent) : QDialog(parent) {
 
   Label1 = make_label(this, "Label1");
   text1_area_ = text_area(this, Label1, twips_to_px(3180, *this));
-  text1_area_->setFixedWidth(full);
-  layout->addWidget(text1_area_);
+  text1_area_->setMinimumWidth(full);
+  // A taller dialog gives its room to the stage lines.
+  layout->addWidget(text1_area_, 1);
   Label2 = make_label(this, "Label2");
   text2_area_ = text_area(this, Label2, twips_to_px(2120, *this));
-  text2_area_->setFixedWidth(full);
+  text2_area_->setMinimumWidth(full);
   layout->addWidget(text2_area_);
 
   auto* buttons = new QHBoxLayout;
@@ -291,8 +293,19 @@ bool FrmExcelIO::test_commands_offered() const {
 
 void FrmExcelIO::set_bar_width(int twips) {
   bar_twips_ = twips;
-  const int px = std::min(twips_to_px(twips, *this), Bezeichnung4->width());
-  Bezeichnung5->resize(std::max(px, 0), Bezeichnung5->height());
+  resize_bar();
+}
+
+// The fill covers its share of the frame, whatever width the frame has.
+void FrmExcelIO::resize_bar() {
+  const double share = std::clamp(bar_twips_ / static_cast<double>(kFullWidth), 0.0, 1.0);
+  Bezeichnung5->resize(static_cast<int>(share * Bezeichnung4->width() + 0.5),
+                       Bezeichnung5->height());
+}
+
+void FrmExcelIO::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  resize_bar();
 }
 
 void FrmExcelIO::set_batch_controls(bool running) {

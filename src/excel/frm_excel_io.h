@@ -68,11 +68,13 @@ class FrmExcelIO : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
   void Form_Load();
   void set_mode_title();
+  void resize_bar();
   // Enables what may be used while a batch runs or not.
   void set_batch_controls(bool running);
   // Runs one command with every other command off; a close asked for

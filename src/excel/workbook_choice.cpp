@@ -17,6 +17,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// What to do instead: a template is never worked on itself.
+constexpr const char* kCopyGerman =
+    "(Kopieren Sie die Vorlage in ein anderes Verzeichnis oder unter anderem Namen und wählen "
+    "Sie die Kopie.)";
+constexpr const char* kCopyEnglish =
+    "(Copy the template to another folder or name and select the copy.)";
+
 QString canonical(const std::string& path) {
   std::error_code ec;
   fs::path p = fs::weakly_canonical(fs::path(path), ec);
@@ -43,11 +50,12 @@ std::string template_refusal_text(const std::string& name) {
     case 1:
       return "Der Name " + name + " ist in diesem Verzeichnis" + br +
              "fest definiert. Es darf keine weitere Excel-Arbeitsmappe " + br +
-             "diesen Namens angelegt werden ! " + br + "Bitte korrigieren Sie ihre Eingabe !" + br;
+             "diesen Namens angelegt werden ! " + br + "Bitte korrigieren Sie ihre Eingabe !" + br +
+             kCopyGerman + br;
     case 2:
       return "The file name:" + br + name + br + "is used in this directory." + br +
              "You are not allowed to create another" + br + "excel workbook with this name ! " +
-             br + "Please correct your input !" + br;
+             br + "Please correct your input !" + br + kCopyEnglish + br;
     default:
       return {};
   }

@@ -178,7 +178,8 @@ TEST_F(ExcelDialogTest, EveryTemplateOfTheDataFolderIsRefusedUntilAnotherIsChose
               std::string("Der Name ") + name +
                   " ist in diesem Verzeichnis\r\nfest definiert. Es darf keine weitere "
                   "Excel-Arbeitsmappe \r\ndiesen Namens angelegt werden ! \r\nBitte korrigieren "
-                  "Sie ihre Eingabe !\r\n");
+                  "Sie ihre Eingabe !\r\n(Kopieren Sie die Vorlage in ein anderes Verzeichnis "
+                  "oder unter anderem Namen und wählen Sie die Kopie.)\r\n");
     EXPECT_EQ(host_->messages[0].style, 0);
     EXPECT_EQ(host_->messages[0].title, "Tumi V.8.1");
   }
@@ -210,12 +211,13 @@ TEST_F(ExcelDialogTest, TemplateNamesAreComparedAsCanonicalPathsWithoutRegardToC
     EXPECT_EQ(excel::reserved_template_name(c.path), c.reserved) << c.path;
 }
 
-TEST_F(ExcelDialogTest, EnglishRefusalHasSixLines) {
+TEST_F(ExcelDialogTest, EnglishRefusalHasItsSixLinesAndSaysWhatToDoInstead) {
   model::language().UI_language = 2;
   EXPECT_EQ(excel::template_refusal_text("Template_out_english.xlsx"),
             "The file name:\r\nTemplate_out_english.xlsx\r\nis used in this directory.\r\n"
             "You are not allowed to create another\r\nexcel workbook with this name ! \r\n"
-            "Please correct your input !\r\n");
+            "Please correct your input !\r\n"
+            "(Copy the template to another folder or name and select the copy.)\r\n");
   model::language().UI_language = 3;
   EXPECT_EQ(excel::template_refusal_text("Template_out_english.xlsx"), "");
 }

@@ -45,7 +45,7 @@ enum class WorkbookProblem {
   kNotAFile,      // a folder or another kind of file
   kUnreadable,    // the system refused to read it (detail: its reason)
   kLocked,        // open in a spreadsheet program (detail: the lock file)
-  kNotAWorkbook,  // not a zip, or no workbook inside, or a damaged part (detail: which)
+  kNotAWorkbook,  // no workbook inside, or a damaged part (detail: which; empty when no zip)
 };
 
 enum class SheetSelection {

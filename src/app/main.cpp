@@ -3,6 +3,7 @@
 #include "ampacity_form/form1.h"
 #include "common/host.h"
 #include "measurement/measurement_window.h"
+#include "excel/excel_hooks.h"
 #include "model/context.h"
 #include "shell/qt_host.h"
 #include "shell/startup.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
   kelo::install_input_form_hooks();
   kelo::measurement::install_measurement_hooks();
   kelo::install_short_circuit_form_hooks();
+  kelo::excel::install_excel_hooks();
   // The main window's Exit and close go through the quit prompt, which ends
   // the process itself.
   app.setQuitOnLastWindowClosed(false);

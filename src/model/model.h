@@ -91,11 +91,16 @@ struct Titles {
 
 // Cells of the Excel exchange that other parts set or show.
 struct ExcelState {
+  std::string Excel_workbook_path;    // the workbook chosen for the current batch
   std::string Excel_sheet_name;       // worksheet last addressed
   int16_t Excel_calc_mode = 0;        // 1 steady, 2 transient workbook
-  int16_t Excel_abort_requested = 0;  // -1 when the user asked to stop
+  int16_t Excel_abort_requested = 0;  // 1 when the user asked to stop
   int16_t Excel_busy = 0;             // -1 while a batch runs
-  int16_t Excel_form_height = 10700;  // twips
+  int16_t Excel_form_height = 10700;  // twips; below 10700 the test commands are hidden
+  // The progress the batches report and the Excel dialog shows.
+  std::string Excel_progress_text1;
+  std::string Excel_progress_text2;
+  float Excel_progress_percent = 0.0F;  // 0 to 100
 };
 
 Language& language();

@@ -41,4 +41,8 @@ struct FileChoice {
 std::optional<std::string> choose_save_file(const FileChoice& choice);
 void set_file_chooser(std::function<std::optional<std::string>(const FileChoice&)> chooser);
 
+// The file-open dialog: an existing file, or nothing on cancel.
+std::optional<std::string> choose_open_file(const FileChoice& choice);
+void set_open_file_chooser(std::function<std::optional<std::string>(const FileChoice&)> chooser);
+
 }  // namespace kelo::shell

@@ -14,6 +14,7 @@
 #include "model/settings.h"
 #include "platform/app_paths.h"
 #include "platform/sample_conductors.h"
+#include "platform/shipped_data.h"
 #include "shell/form_main.h"
 #include "shell/frm_languageselect.h"
 #include "shell/helpers.h"
@@ -200,6 +201,8 @@ bool S00_Start_Programminitialisierung(bool use_dialog_setting) {
     platform::ensure_sample_transfer_file(s.Transfer_file_path,
                                           platform::sample_conductor_folder());
   });
+  // The workbook templates; a user's file of the same name stays as it is.
+  run([&] { platform::copy_missing_files(platform::shipped_folder("templates"), s.Data_folder); });
   run([&] { form_main().tick_start_window(s.startfenster); });
   run([&] { form_main().tick_print_preview(model::print_control().Druckvorschau); });
   run([&] { form_main().tick_full_screen(s.Vollbildmodus); });

@@ -74,6 +74,12 @@ TEST_F(StartupTest, FirstStartCreatesTheSettingsFileWithEveryDefault) {
   EXPECT_DOUBLE_EQ(model::session().Gravity, 9.80665);
   // A sample conductor stands in the transfer file, so a new user can compute at once.
   EXPECT_EQ(std::filesystem::file_size(data + "/Einseil1.dat"), 714u);
+  // And the workbook templates to copy for a batch.
+  for (const char* name :
+       {"Template_calc_h_german_80.xlsx", "Template_calc_h_english_80.xlsx",
+        "Template_calc_v_german_80.xlsx", "Template_calc_german_81a_cfix_transient.xlsx",
+        "Template_calc_english_81a_cfix_transient.xlsx"})
+    EXPECT_TRUE(std::filesystem::is_regular_file(data + "/" + name)) << name;
 
   // The conductor-database path has no default: a warning, and start-up goes on.
   ASSERT_EQ(host_->messages.size(), 1u);

@@ -1,0 +1,50 @@
+#pragma once
+// The workbook of a batch. There is no spreadsheet program to drive: the
+// chosen .xlsx file is read and written in place (platform/workbook), one
+// workbook and one current worksheet at a time, on the interface thread.
+//
+// What differs from driving a spreadsheet program: a workbook that cannot be
+// opened, and a sheet the workbook lacks, are reported and leave nothing
+// current, so no batch reads from or writes to the wrong workbook or sheet;
+// closing saves only what changed, and a failed save leaves the file as it
+// was and says why.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/workbook.h"
+
+namespace kelo::excel {
+
+// Opens the workbook at path as the batch's workbook (closing, with saving,
+// one still open). False after its message when it cannot be opened.
+bool Excel_open_workbook(const std::string& path);
+
+// Sets Excel_sheet_name and makes that sheet current. False when the
+// workbook has none of that name (or it is damaged): the message names the
+// sheet and the workbook is closed without saving anything.
+bool Excel_select_worksheet(const std::string& name);
+
+// A cell of the current sheet as the readers take it: empty, a number in the
+// user's notation, a text. Without a current sheet: run-time error 91.
+std::string Excel_read_cell(int32_t row, int32_t column);
+platform::CellValue Excel_read_value(int32_t row, int32_t column);
+
+// A text into a cell of the current sheet (the batches write their results
+// as texts), or a number; the cell keeps its style.
+void Excel_write_cell(int32_t row, int32_t column, std::string_view text);
+void Excel_write_number(int32_t row, int32_t column, double value);
+// Empties a block of cells, keeping their styles.
+void Excel_clear_block(int32_t row, int32_t column, int32_t rows, int32_t columns);
+
+// Saves what changed and closes the workbook; nothing when none is open, so
+// it may be called any number of times. False after its message when the
+// save failed (the file is then unchanged).
+bool Excel_close();
+// Closes the workbook without saving it.
+void Excel_discard();
+
+bool workbook_is_open();
+
+}  // namespace kelo::excel

@@ -1,0 +1,31 @@
+#pragma once
+// Files shipped with the program (sample conductors, workbook templates) and
+// how a new user gets a copy of them.
+
+#include <string>
+#include <vector>
+
+namespace kelo::platform {
+
+// The shipped folder of that name (such as "conductors") in the first of
+// these data folders that holds one:
+//   1. $KELO_DATA_DIR when set (and not empty);
+//   2. the installed data beside the program, <program folder>/../share/kelo;
+//   3. the source tree's data/ the program was built from (for development).
+// Empty when none holds one.
+std::string find_shipped_folder(const std::string& subfolder, const std::string& program_folder);
+std::string shipped_folder(const std::string& subfolder);
+
+// Copies source to target_path when nothing exists at target_path yet,
+// creating its folder. Returns true when it copied. Whatever exists at
+// target_path is never touched, even when it appears during the copy; a
+// missing source or a failed copy leaves nothing behind, neither at
+// target_path nor beside it.
+bool copy_if_missing(const std::string& source, const std::string& target_path);
+
+// Copies every file of source_folder that target_folder lacks; returns the
+// names copied.
+std::vector<std::string> copy_missing_files(const std::string& source_folder,
+                                            const std::string& target_folder);
+
+}  // namespace kelo::platform

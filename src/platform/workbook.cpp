@@ -1,0 +1,1470 @@
+#include "platform/workbook.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <pugixml.hpp>
+#include <set>
+#include <system_error>
+#include <utility>
+
+#include "common/convert.h"
+#include "common/runtime_error.h"
+
+namespace kelo::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kMaxRow = 1048576;
+constexpr int32_t kMaxColumn = 16384;
+// No part of a workbook this program works with comes near this; a larger
+// one is damage (or a zip bomb), not data.
+constexpr zip_uint64_t kMaxPartSize = 512ULL << 20;
+constexpr int kMaxReferenceChain = 64;
+constexpr unsigned kParseOptions =
+    pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata;
+
+// ---------------------------------------------------------------- names
+
+std::string_view local_name(const char* name) {
+  std::string_view n(name);
+  const auto colon = n.find(':');
+  return colon == std::string_view::npos ? n : n.substr(colon + 1);
+}
+
+std::string prefix_of(const char* name) {
+  std::string_view n(name);
+  const auto colon = n.find(':');
+  return colon == std::string_view::npos ? std::string() : std::string(n.substr(0, colon + 1));
+}
+
+bool is(const pugi::xml_node& node, std::string_view name) {
+  return node.type() == pugi::node_element && local_name(node.name()) == name;
+}
+
+pugi::xml_node child(const pugi::xml_node& node, std::string_view name) {
+  for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling())
+    if (is(c, name)) return c;
+  return {};
+}
+
+// An attribute by its local name; unprefixed names first.
+pugi::xml_attribute attribute(const pugi::xml_node& node, std::string_view name) {
+  if (pugi::xml_attribute a = node.attribute(std::string(name).c_str())) return a;
+  for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
+    if (local_name(a.name()) == name) return a;
+  return {};
+}
+
+bool ends_with_ci(std::string_view text, std::string_view end) {
+  if (text.size() < end.size()) return false;
+  return std::equal(end.begin(), end.end(), text.end() - static_cast<std::ptrdiff_t>(end.size()),
+                    [](char a, char b) {
+                      return std::tolower(static_cast<unsigned char>(a)) ==
+                             std::tolower(static_cast<unsigned char>(b));
+                    });
+}
+
+bool equal_ci(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && ends_with_ci(a, b);
+}
+
+// ------------------------------------------------------- cell addresses
+
+std::string column_name(int32_t column) {
+  std::string s;
+  while (column > 0) {
+    const int32_t rem = (column - 1) % 26;
+    s.insert(s.begin(), static_cast<char>('A' + rem));
+    column = (column - 1) / 26;
+  }
+  return s;
+}
+
+struct Address {
+  int32_t row = 0;
+  int32_t column = 0;
+  bool absolute_row = false;
+  bool absolute_column = false;
+};
+
+// "A1", "$B$7", "xfd1048576"; columns and rows within the sheet.
+std::optional<Address> parse_address(std::string_view s) {
+  Address a;
+  std::size_t i = 0;
+  if (i < s.size() && s[i] == '$') {
+    a.absolute_column = true;
+    ++i;
+  }
+  const std::size_t letters = i;
+  int64_t column = 0;
+  while (i < s.size() && std::isalpha(static_cast<unsigned char>(s[i])) && i - letters < 3) {
+    column = column * 26 + (std::toupper(static_cast<unsigned char>(s[i])) - 'A' + 1);
+    ++i;
+  }
+  if (i == letters) return std::nullopt;
+  if (i < s.size() && s[i] == '$') {
+    a.absolute_row = true;
+    ++i;
+  }
+  const std::size_t digits = i;
+  int64_t row = 0;
+  while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])) && i - digits < 8) {
+    row = row * 10 + (s[i] - '0');
+    ++i;
+  }
+  if (i == digits || i != s.size()) return std::nullopt;
+  if (column < 1 || column > kMaxColumn || row < 1 || row > kMaxRow) return std::nullopt;
+  a.row = static_cast<int32_t>(row);
+  a.column = static_cast<int32_t>(column);
+  return a;
+}
+
+bool parse_int(std::string_view s, int64_t& value) {
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+  return ec == std::errc() && end == s.data() + s.size();
+}
+
+// ------------------------------------------------------------- numbers
+
+std::string_view trim_xml_space(std::string_view s) {
+  const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  while (!s.empty() && space(s.front())) s.remove_prefix(1);
+  while (!s.empty() && space(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// A number as XML stores it: always with a point, in any notation of
+// xsd:double ("1", "-0.5", "1.5E-3", "+2", ".5").
+std::optional<double> parse_xml_number(std::string_view s) {
+  s = trim_xml_space(s);
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  if (s.empty() || s.front() == '+') return std::nullopt;
+  double value = 0.0;
+  const auto [end, ec] =
+      std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::general);
+  if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+std::string xml_number(double value) {
+  char buf[64];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+  if (ec != std::errc()) return "0";
+  return std::string(buf, end);
+}
+
+// ---------------------------------------------------------------- texts
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+void append_utf8(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+bool escape_at(std::string_view s, std::size_t i, uint32_t& cp) {
+  if (i + 7 > s.size() || s[i] != '_' || s[i + 1] != 'x' || s[i + 6] != '_') return false;
+  uint32_t v = 0;
+  for (std::size_t k = 2; k < 6; ++k) {
+    const int h = hex_value(s[i + k]);
+    if (h < 0) return false;
+    v = v * 16 + static_cast<uint32_t>(h);
+  }
+  cp = v;
+  return true;
+}
+
+// Characters XML cannot hold are stored as _xHHHH_; such a literal text has
+// its underscore stored as _x005F_.
+std::string decode_escapes(std::string_view s) {
+  if (s.find("_x") == std::string_view::npos) return std::string(s);
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    uint32_t cp = 0;
+    if (escape_at(s, i, cp)) {
+      append_utf8(out, cp);
+      i += 7;
+    } else {
+      out += s[i++];
+    }
+  }
+  return out;
+}
+
+// Valid UTF-8 with every character XML 1.0 cannot hold escaped.
+std::string encode_text(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    uint32_t cp = 0;
+    if (escape_at(s, i, cp)) {
+      out += "_x005F_";
+      ++i;
+      continue;
+    }
+    if (c < 0x80) {
+      if (c < 0x20 && c != '\t' && c != '\n') {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "_x%04X_", c);
+        out += buf;
+      } else {
+        out += static_cast<char>(c);
+      }
+      ++i;
+      continue;
+    }
+    std::size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
+    bool ok = len > 0 && c < 0xF5 && i + len <= s.size();
+    for (std::size_t k = 1; ok && k < len; ++k)
+      ok = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
+    if (ok) {
+      out.append(s.substr(i, len));
+      i += len;
+    } else {
+      out += "\xEF\xBF\xBD";  // a byte that starts no character
+      ++i;
+    }
+  }
+  return out;
+}
+
+// The text of a string item: its own <t>, or the <t> of its runs; phonetic
+// runs are no part of it.
+std::string string_item_text(const pugi::xml_node& item) {
+  std::string text;
+  for (pugi::xml_node n = item.first_child(); n; n = n.next_sibling()) {
+    if (is(n, "t")) {
+      text += n.text().get();
+    } else if (is(n, "r")) {
+      if (pugi::xml_node t = child(n, "t")) text += t.text().get();
+    }
+  }
+  return decode_escapes(text);
+}
+
+// ---------------------------------------------------------------- dates
+
+bool builtin_date_format(int64_t id) {
+  return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) ||
+         (id >= 50 && id <= 58);
+}
+
+// A custom format shows a date or time when its first section has a date or
+// time code outside quotes, escapes and brackets (elapsed [h], [mm], [ss]
+// count as time).
+bool custom_date_format(std::string_view code) {
+  bool quoted = false;
+  for (std::size_t i = 0; i < code.size(); ++i) {
+    const char c = code[i];
+    if (c == '"') {
+      quoted = !quoted;
+      continue;
+    }
+    if (quoted) continue;
+    if (c == '\\' || c == '_' || c == '*') {
+      ++i;
+      continue;
+    }
+    if (c == '[') {
+      const auto close = code.find(']', i);
+      if (close == std::string_view::npos) return false;
+      std::string inside(code.substr(i + 1, close - i - 1));
+      for (char& ch : inside) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      if (inside == "h" || inside == "hh" || inside == "m" || inside == "mm" || inside == "s" ||
+          inside == "ss")
+        return true;
+      i = close;
+      continue;
+    }
+    if (c == ';') break;
+    switch (std::tolower(static_cast<unsigned char>(c))) {
+      case 'd':
+      case 'm':
+      case 'y':
+      case 'h':
+      case 's':
+        return true;
+      default:
+        break;
+    }
+  }
+  return false;
+}
+
+std::string date_text(double serial, bool date1904) {
+  try {
+    const DateTime dt = date_time_from_days(serial + (date1904 ? 1462.0 : 0.0));
+    const bool whole = serial == std::floor(serial);
+    if (whole) return format_date_time(dt, "yyyy-mm-dd");
+    if (serial >= 0.0 && serial < 1.0) return format_date_time(dt, "hh:nn:ss");
+    return format_date_time(dt, "yyyy-mm-dd hh:nn:ss");
+  } catch (const RuntimeError&) {
+    return "#DATE";
+  }
+}
+
+// -------------------------------------------------------- zip archives
+
+struct ZipReader {
+  zip_t* zip = nullptr;
+  ~ZipReader() {
+    if (zip) zip_discard(zip);
+  }
+};
+
+// Part names are compared without regard to case.
+zip_int64_t locate(zip_t* z, const std::string& name) {
+  return zip_name_locate(z, name.c_str(), ZIP_FL_NOCASE);
+}
+
+bool read_entry(zip_t* z, zip_uint64_t index, std::string& out) {
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_stat_index(z, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return false;
+  if (st.size > kMaxPartSize) return false;
+  zip_file_t* f = zip_fopen_index(z, index, 0);
+  if (f == nullptr) return false;
+  out.assign(static_cast<std::size_t>(st.size), '\0');
+  std::size_t done = 0;
+  bool ok = true;
+  while (done < out.size()) {
+    const zip_int64_t n = zip_fread(f, out.data() + done, out.size() - done);
+    if (n <= 0) {
+      ok = false;
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  // Reading on to the end lets libzip check the checksum.
+  if (ok) {
+    char extra;
+    ok = zip_fread(f, &extra, 1) == 0;
+  }
+  zip_fclose(f);
+  return ok;
+}
+
+// ------------------------------------------------------------ part names
+
+std::string percent_decoded(std::string_view s) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '%' && i + 2 < s.size() && hex_value(s[i + 1]) >= 0 && hex_value(s[i + 2]) >= 0) {
+      out += static_cast<char>(hex_value(s[i + 1]) * 16 + hex_value(s[i + 2]));
+      i += 2;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
+std::string folder_of(const std::string& part) {
+  const auto slash = part.rfind('/');
+  return slash == std::string::npos ? std::string() : part.substr(0, slash + 1);
+}
+
+// A relationship's target as a part name (no leading slash, no "..").
+std::string resolve_target(const std::string& source_part, std::string_view target) {
+  std::string t = percent_decoded(target);
+  std::string joined = !t.empty() && t.front() == '/' ? t.substr(1) : folder_of(source_part) + t;
+  std::vector<std::string> segments;
+  std::size_t start = 0;
+  while (start <= joined.size()) {
+    const auto slash = joined.find('/', start);
+    const std::string seg =
+        joined.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    if (seg == "..") {
+      if (!segments.empty()) segments.pop_back();
+    } else if (!seg.empty() && seg != ".") {
+      segments.push_back(seg);
+    }
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  std::string out;
+  for (const auto& s : segments) out += (out.empty() ? "" : "/") + s;
+  return out;
+}
+
+std::string rels_part_of(const std::string& part) {
+  const auto slash = part.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : part.substr(0, slash + 1);
+  const std::string file = slash == std::string::npos ? part : part.substr(slash + 1);
+  return folder + "_rels/" + file + ".rels";
+}
+
+struct Relationship {
+  std::string id;
+  std::string type;
+  std::string target;  // resolved part name
+  bool external = false;
+};
+
+// ------------------------------------------------------------ worksheets
+
+struct RowEntry {
+  pugi::xml_node node;
+  std::map<int32_t, pugi::xml_node> cells;
+};
+
+struct SharedFormula {
+  int32_t row = 0;
+  int32_t column = 0;
+  std::string text;
+};
+
+struct ColumnStyle {
+  int64_t first = 0, last = 0;
+  std::string style;
+};
+
+struct Sheet {
+  std::string name;
+  std::string part;
+  pugi::xml_document doc;
+  pugi::xml_node data;  // sheetData
+  std::string prefix;   // namespace prefix of its elements ("" or "x:")
+  std::map<int32_t, RowEntry> rows;
+  std::map<std::string, SharedFormula> shared;  // by si
+  std::vector<ColumnStyle> column_styles;
+  bool modified = false;
+
+  std::string el(const char* local) const { return prefix + local; }
+
+  pugi::xml_node find(int32_t row, int32_t column) const {
+    const auto r = rows.find(row);
+    if (r == rows.end()) return {};
+    const auto c = r->second.cells.find(column);
+    return c == r->second.cells.end() ? pugi::xml_node() : c->second;
+  }
+};
+
+// Reads the rows and cells of a sheet into the index. Rows and cells without
+// their reference attribute take the place after the one before and get the
+// attribute written, so that a changed sheet always carries it.
+bool index_sheet(Sheet& sheet) {
+  int32_t next_row = 1;
+  int32_t last_row = 0;
+  for (pugi::xml_node row = sheet.data.first_child(); row; row = row.next_sibling()) {
+    if (!is(row, "row")) continue;
+    int32_t r = next_row;
+    if (pugi::xml_attribute ra = row.attribute("r")) {
+      int64_t v = 0;
+      if (!parse_int(trim_xml_space(ra.value()), v) || v < 1 || v > kMaxRow) return false;
+      r = static_cast<int32_t>(v);
+    } else {
+      if (r > kMaxRow) return false;
+      row.append_attribute("r") = std::to_string(r).c_str();
+    }
+    if (r <= last_row) return false;  // rows out of order or twice
+    last_row = r;
+    next_row = r + 1;
+    RowEntry& entry = sheet.rows[r];
+    entry.node = row;
+    int32_t next_column = 1;
+    int32_t last_column = 0;
+    for (pugi::xml_node c = row.first_child(); c; c = c.next_sibling()) {
+      if (!is(c, "c")) continue;
+      int32_t col = next_column;
+      if (pugi::xml_attribute ca = c.attribute("r")) {
+        const std::optional<Address> a = parse_address(trim_xml_space(ca.value()));
+        if (!a || a->row != r) return false;
+        col = a->column;
+      } else {
+        if (col > kMaxColumn) return false;
+        c.append_attribute("r") = cell_name(r, col).c_str();
+      }
+      if (col <= last_column) return false;
+      last_column = col;
+      next_column = col + 1;
+      entry.cells[col] = c;
+      if (pugi::xml_node f = child(c, "f")) {
+        if (std::string_view(f.attribute("t").value()) == "shared" && f.attribute("si") &&
+            *f.text().get() != '\0')
+          sheet.shared[f.attribute("si").value()] = {r, col, f.text().get()};
+      }
+    }
+  }
+  return true;
+}
+
+void read_column_styles(Sheet& sheet, const pugi::xml_node& root) {
+  const pugi::xml_node cols = child(root, "cols");
+  for (pugi::xml_node c = cols.first_child(); c; c = c.next_sibling()) {
+    if (!is(c, "col") || !c.attribute("style")) continue;
+    ColumnStyle s;
+    if (!parse_int(c.attribute("min").value(), s.first) ||
+        !parse_int(c.attribute("max").value(), s.last))
+      continue;
+    s.style = c.attribute("style").value();
+    sheet.column_styles.push_back(s);
+  }
+}
+
+// Writes pugixml's output into a string.
+struct StringWriter final : pugi::xml_writer {
+  std::string out;
+  void write(const void* data, size_t size) override {
+    out.append(static_cast<const char*>(data), size);
+  }
+};
+
+std::string serialize(pugi::xml_document& doc) {
+  // What is written is UTF-8, whatever the part was read in.
+  for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling())
+    if (n.type() == pugi::node_declaration && n.attribute("encoding"))
+      n.attribute("encoding") = "UTF-8";
+  StringWriter w;
+  doc.save(w, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+  return w.out;
+}
+
+// -------------------------------------------------------- file writing
+
+bool write_all(int fd, const char* data, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::write(fd, data + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Replaces the file at target by bytes: a temporary file beside it, then a
+// rename, so the old file stays whole until the new one is.
+bool replace_file(const std::string& target, const std::vector<char>& bytes, std::string& error) {
+  const fs::path t(target);
+  std::string tmpl = (t.parent_path() / ("." + t.filename().string() + ".kelo-XXXXXX")).string();
+  std::vector<char> name(tmpl.begin(), tmpl.end());
+  name.push_back('\0');
+  const int fd = ::mkstemp(name.data());
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  const std::string tmp(name.data());
+  struct stat st {};
+  if (::stat(target.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
+  bool ok = write_all(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+  int saved = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    saved = errno;
+  }
+  if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) {
+    ok = false;
+    saved = errno;
+  }
+  if (!ok) {
+    ::unlink(tmp.c_str());
+    error = std::strerror(saved == 0 ? EIO : saved);
+    return false;
+  }
+  const int dir = ::open(t.parent_path().empty() ? "." : t.parent_path().c_str(),
+                         O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
+}
+
+}  // namespace
+
+// ================================================================= Impl
+
+struct Workbook::Impl {
+  std::string path;
+  std::vector<char> bytes;
+  ZipReader source;
+  std::string workbook_part;
+  pugi::xml_document workbook_doc;
+  std::vector<Relationship> workbook_rels;
+  std::vector<std::unique_ptr<Sheet>> sheets;  // in the workbook's order
+  std::vector<std::string> shared_strings;
+  std::vector<char> date_styles;  // by cell format index
+  bool date1904 = false;
+  Sheet* current = nullptr;
+  bool formulas_removed = false;
+  std::string empty_name;
+
+  bool open_source(std::string& problem);
+  bool read_part(const std::string& part, std::string& out) const;
+  bool parse_part(const std::string& part, pugi::xml_document& doc) const;
+  std::vector<Relationship> relationships_of(const std::string& part) const;
+  bool load(std::string& problem);
+  bool load_sheet(Sheet& sheet);
+
+  CellValue value_of(const Sheet& sheet, int32_t row, int32_t column, int depth) const;
+  CellValue cached_value(const pugi::xml_node& cell) const;
+  std::optional<Address> plain_reference(const Sheet& sheet, const pugi::xml_node& cell,
+                                         int32_t row, int32_t column) const;
+
+  pugi::xml_node cell_for_writing(Sheet& sheet, int32_t row, int32_t column);
+  void remove_value(Sheet& sheet, pugi::xml_node cell, int32_t row, int32_t column);
+  void unshare(Sheet& sheet, const std::string& si);
+  std::string new_cell_style(const Sheet& sheet, const RowEntry& row, int32_t column) const;
+};
+
+bool Workbook::Impl::open_source(std::string& problem) {
+  zip_error_t err;
+  zip_error_init(&err);
+  zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &err);
+  // Not a zip archive at all: no part to name.
+  if (src == nullptr) {
+    problem.clear();
+    zip_error_fini(&err);
+    return false;
+  }
+  source.zip = zip_open_from_source(src, ZIP_RDONLY, &err);
+  if (source.zip == nullptr) {
+    zip_source_free(src);
+    problem.clear();
+    zip_error_fini(&err);
+    return false;
+  }
+  zip_error_fini(&err);
+  return true;
+}
+
+bool Workbook::Impl::read_part(const std::string& part, std::string& out) const {
+  const zip_int64_t index = locate(source.zip, part);
+  return index >= 0 && read_entry(source.zip, static_cast<zip_uint64_t>(index), out);
+}
+
+bool Workbook::Impl::parse_part(const std::string& part, pugi::xml_document& doc) const {
+  std::string text;
+  if (!read_part(part, text)) return false;
+  return static_cast<bool>(doc.load_buffer(text.data(), text.size(), kParseOptions));
+}
+
+std::vector<Relationship> Workbook::Impl::relationships_of(const std::string& part) const {
+  std::vector<Relationship> rels;
+  pugi::xml_document doc;
+  if (!parse_part(rels_part_of(part), doc)) return rels;
+  const pugi::xml_node root = doc.document_element();
+  for (pugi::xml_node r = root.first_child(); r; r = r.next_sibling()) {
+    if (!is(r, "Relationship")) continue;
+    Relationship rel;
+    rel.id = r.attribute("Id").value();
+    rel.type = r.attribute("Type").value();
+    rel.external = equal_ci(r.attribute("TargetMode").value(), "External");
+    rel.target = rel.external ? r.attribute("Target").value()
+                              : resolve_target(part, r.attribute("Target").value());
+    rels.push_back(rel);
+  }
+  return rels;
+}
+
+bool Workbook::Impl::load(std::string& problem) {
+  // An empty file would pass for an empty archive.
+  if (bytes.empty() || !open_source(problem)) return false;
+  for (const Relationship& r : relationships_of(""))
+    if (ends_with_ci(r.type, "/officeDocument") && !r.external) workbook_part = r.target;
+  if (workbook_part.empty()) workbook_part = "xl/workbook.xml";
+  if (!parse_part(workbook_part, workbook_doc)) {
+    problem = workbook_part;
+    return false;
+  }
+  const pugi::xml_node root = workbook_doc.document_element();
+  if (!is(root, "workbook")) {
+    problem = workbook_part;
+    return false;
+  }
+  workbook_rels = relationships_of(workbook_part);
+  const pugi::xml_attribute d1904 = attribute(child(root, "workbookPr"), "date1904");
+  date1904 = std::string_view(d1904.value()) == "1" || std::string_view(d1904.value()) == "true";
+
+  for (pugi::xml_node s = child(child(root, "sheets"), "sheet"); s; s = s.next_sibling()) {
+    if (!is(s, "sheet")) continue;
+    auto sheet = std::make_unique<Sheet>();
+    sheet->name = s.attribute("name").value();
+    std::string rid;
+    for (pugi::xml_attribute a = s.first_attribute(); a; a = a.next_attribute())
+      if (local_name(a.name()) == "id" && std::string_view(a.name()).find(':') != std::string::npos)
+        rid = a.value();
+    for (const Relationship& r : workbook_rels)
+      if (r.id == rid && !r.external) sheet->part = r.target;
+    sheets.push_back(std::move(sheet));
+  }
+
+  for (const Relationship& r : workbook_rels) {
+    if (r.external) continue;
+    if (ends_with_ci(r.type, "/sharedStrings")) {
+      pugi::xml_document sst;
+      if (!parse_part(r.target, sst)) {
+        problem = r.target;
+        return false;
+      }
+      for (pugi::xml_node si = sst.document_element().first_child(); si; si = si.next_sibling())
+        if (is(si, "si")) shared_strings.push_back(string_item_text(si));
+    } else if (ends_with_ci(r.type, "/styles")) {
+      pugi::xml_document styles;
+      if (!parse_part(r.target, styles)) {
+        problem = r.target;
+        return false;
+      }
+      const pugi::xml_node sroot = styles.document_element();
+      std::set<int64_t> custom_dates;
+      for (pugi::xml_node f = child(child(sroot, "numFmts"), "numFmt"); f; f = f.next_sibling()) {
+        int64_t id = 0;
+        if (is(f, "numFmt") && parse_int(f.attribute("numFmtId").value(), id) &&
+            custom_date_format(f.attribute("formatCode").value()))
+          custom_dates.insert(id);
+      }
+      for (pugi::xml_node xf = child(child(sroot, "cellXfs"), "xf"); xf; xf = xf.next_sibling()) {
+        if (!is(xf, "xf")) continue;
+        int64_t id = 0;
+        const bool has_id = parse_int(xf.attribute("numFmtId").value(), id);
+        date_styles.push_back(has_id && (builtin_date_format(id) || custom_dates.count(id) > 0));
+      }
+    }
+  }
+  return true;
+}
+
+bool Workbook::Impl::load_sheet(Sheet& sheet) {
+  if (sheet.part.empty() || !parse_part(sheet.part, sheet.doc)) return false;
+  const pugi::xml_node root = sheet.doc.document_element();
+  if (!is(root, "worksheet")) return false;
+  sheet.data = child(root, "sheetData");
+  if (!sheet.data) return false;
+  sheet.prefix = prefix_of(sheet.data.name());
+  read_column_styles(sheet, root);
+  return index_sheet(sheet);
+}
+
+CellValue Workbook::Impl::cached_value(const pugi::xml_node& cell) const {
+  CellValue v;
+  const std::string_view type = cell.attribute("t").value();
+  if (type == "inlineStr") {
+    if (pugi::xml_node inline_string = child(cell, "is")) {
+      v.kind = CellKind::kText;
+      v.text = string_item_text(inline_string);
+    }
+    return v;
+  }
+  const pugi::xml_node vnode = child(cell, "v");
+  if (!vnode) return v;
+  const std::string raw = vnode.text().get();
+  if (type == "s") {
+    int64_t index = -1;
+    if (parse_int(trim_xml_space(raw), index) && index >= 0 &&
+        static_cast<uint64_t>(index) < shared_strings.size()) {
+      v.kind = CellKind::kText;
+      v.text = shared_strings[static_cast<std::size_t>(index)];
+    } else {
+      v.kind = CellKind::kRefused;
+      v.text = "#REF!";
+    }
+  } else if (type == "str") {
+    v.kind = CellKind::kText;
+    v.text = decode_escapes(raw);
+  } else if (type == "b") {
+    v.kind = CellKind::kRefused;
+    const std::string_view b = trim_xml_space(raw);
+    v.text = b == "1" ? "TRUE" : b == "0" ? "FALSE" : "#VALUE!";
+  } else if (type == "e") {
+    v.kind = CellKind::kRefused;
+    v.text = raw.empty() ? std::string("#N/A") : raw;
+  } else if (type == "d") {
+    v.kind = CellKind::kRefused;
+    v.text = raw.empty() ? std::string("#DATE") : raw;
+  } else if (type.empty() || type == "n") {
+    const std::optional<double> number = parse_xml_number(raw);
+    if (!number) {
+      v.kind = CellKind::kRefused;
+      v.text = "#NUM!";
+      return v;
+    }
+    int64_t style = 0;
+    const bool styled = parse_int(cell.attribute("s").value(), style);
+    if (styled && style >= 0 && static_cast<uint64_t>(style) < date_styles.size() &&
+        date_styles[static_cast<std::size_t>(style)]) {
+      v.kind = CellKind::kRefused;
+      v.text = date_text(*number, date1904);
+      return v;
+    }
+    v.kind = CellKind::kNumber;
+    v.number = *number;
+  } else {
+    v.kind = CellKind::kRefused;
+    v.text = "#VALUE!";
+  }
+  return v;
+}
+
+std::optional<Address> Workbook::Impl::plain_reference(const Sheet& sheet,
+                                                       const pugi::xml_node& cell, int32_t row,
+                                                       int32_t column) const {
+  const pugi::xml_node f = child(cell, "f");
+  if (!f) return std::nullopt;
+  std::string text = f.text().get();
+  if (std::string_view(f.attribute("t").value()) == "shared" && text.empty()) {
+    const auto master = sheet.shared.find(f.attribute("si").value());
+    if (master == sheet.shared.end()) return std::nullopt;
+    text = shift_formula(master->second.text, row - master->second.row,
+                         column - master->second.column);
+  }
+  std::string_view s = trim_xml_space(text);
+  if (!s.empty() && s.front() == '=') s = trim_xml_space(s.substr(1));
+  // Optionally qualified by this sheet's own name.
+  if (const auto bang = s.rfind('!'); bang != std::string_view::npos) {
+    std::string_view qualifier = s.substr(0, bang);
+    std::string name;
+    if (qualifier.size() >= 2 && qualifier.front() == '\'' && qualifier.back() == '\'') {
+      const std::string_view q = qualifier.substr(1, qualifier.size() - 2);
+      for (std::size_t i = 0; i < q.size(); ++i) {
+        name += q[i];
+        if (q[i] == '\'' && i + 1 < q.size() && q[i + 1] == '\'') ++i;
+      }
+    } else {
+      name = std::string(qualifier);
+    }
+    if (name != sheet.name) return std::nullopt;
+    s = s.substr(bang + 1);
+  }
+  return parse_address(s);
+}
+
+CellValue Workbook::Impl::value_of(const Sheet& sheet, int32_t row, int32_t column,
+                                   int depth) const {
+  const pugi::xml_node cell = sheet.find(row, column);
+  if (!cell) return {};
+  if (depth < kMaxReferenceChain)
+    if (const std::optional<Address> ref = plain_reference(sheet, cell, row, column))
+      return value_of(sheet, ref->row, ref->column, depth + 1);
+  return cached_value(cell);
+}
+
+std::string Workbook::Impl::new_cell_style(const Sheet& sheet, const RowEntry& row,
+                                           int32_t column) const {
+  const std::string_view custom = row.node.attribute("customFormat").value();
+  if ((custom == "1" || custom == "true") && row.node.attribute("s"))
+    return row.node.attribute("s").value();
+  for (const ColumnStyle& c : sheet.column_styles)
+    if (column >= c.first && column <= c.last) return c.style;
+  return {};
+}
+
+pugi::xml_node Workbook::Impl::cell_for_writing(Sheet& sheet, int32_t row, int32_t column) {
+  auto r = sheet.rows.lower_bound(row);
+  if (r == sheet.rows.end() || r->first != row) {
+    pugi::xml_node node = r == sheet.rows.end() ? sheet.data.append_child(sheet.el("row").c_str())
+                                                : sheet.data.insert_child_before(
+                                                      sheet.el("row").c_str(), r->second.node);
+    node.append_attribute("r") = std::to_string(row).c_str();
+    r = sheet.rows.emplace_hint(r, row, RowEntry{node, {}});
+  }
+  RowEntry& entry = r->second;
+  auto c = entry.cells.lower_bound(column);
+  if (c != entry.cells.end() && c->first == column) return c->second;
+  // The row's span hint may no longer cover its cells; it is optional.
+  entry.node.remove_attribute("spans");
+  pugi::xml_node node = c == entry.cells.end()
+                            ? entry.node.append_child(sheet.el("c").c_str())
+                            : entry.node.insert_child_before(sheet.el("c").c_str(), c->second);
+  node.append_attribute("r") = cell_name(row, column).c_str();
+  const std::string style = new_cell_style(sheet, entry, column);
+  if (!style.empty()) node.append_attribute("s") = style.c_str();
+  entry.cells.emplace_hint(c, column, node);
+  return node;
+}
+
+// A shared formula whose first cell changes: every cell of the group gets
+// its own copy of the formula.
+void Workbook::Impl::unshare(Sheet& sheet, const std::string& si) {
+  const auto group = sheet.shared.find(si);
+  if (group == sheet.shared.end()) return;
+  const SharedFormula master = group->second;
+  sheet.shared.erase(group);
+  for (auto& [r, entry] : sheet.rows) {
+    if (r < master.row) continue;
+    for (auto& [col, cell] : entry.cells) {
+      pugi::xml_node f = child(cell, "f");
+      if (!f || std::string_view(f.attribute("t").value()) != "shared" ||
+          si != f.attribute("si").value())
+        continue;
+      const std::string text = shift_formula(master.text, r - master.row, col - master.column);
+      f.remove_attribute("t");
+      f.remove_attribute("si");
+      f.remove_attribute("ref");
+      f.text().set(text.c_str());
+    }
+  }
+}
+
+void Workbook::Impl::remove_value(Sheet& sheet, pugi::xml_node cell, int32_t row, int32_t column) {
+  if (pugi::xml_node f = child(cell, "f")) {
+    const std::string si = f.attribute("si").value();
+    if (std::string_view(f.attribute("t").value()) == "shared" && !si.empty()) {
+      const auto group = sheet.shared.find(si);
+      if (group != sheet.shared.end() && group->second.row == row && group->second.column == column)
+        unshare(sheet, si);
+    }
+    formulas_removed = true;
+  }
+  for (const char* name : {"f", "v", "is"})
+    while (pugi::xml_node n = child(cell, name)) cell.remove_child(n);
+  for (const char* name : {"t", "cm", "vm"}) cell.remove_attribute(name);
+  sheet.modified = true;
+}
+
+// ============================================================= Workbook
+
+Workbook::Workbook(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Workbook::~Workbook() = default;
+
+std::string workbook_lock_file(const std::string& path) {
+  const fs::path p(path);
+  const std::string name = p.filename().string();
+  std::vector<std::string> candidates = {".~lock." + name + "#", "~$" + name};
+  if (name.size() > 2) candidates.push_back("~$" + name.substr(2));
+  std::error_code ec;
+  for (const std::string& c : candidates) {
+    const fs::path lock = p.parent_path() / c;
+    if (fs::exists(lock, ec)) return lock.string();
+  }
+  return {};
+}
+
+WorkbookOpening Workbook::open(const std::string& path) {
+  WorkbookOpening result;
+  std::error_code ec;
+  const fs::file_status st = fs::status(path, ec);
+  if (ec || !fs::exists(st)) {
+    result.problem = ec && ec != std::errc::no_such_file_or_directory ? WorkbookProblem::kUnreadable
+                                                                      : WorkbookProblem::kNotFound;
+    if (result.problem == WorkbookProblem::kUnreadable) result.detail = ec.message();
+    return result;
+  }
+  if (!fs::is_regular_file(st)) {
+    result.problem = WorkbookProblem::kNotAFile;
+    return result;
+  }
+  if (std::string lock = workbook_lock_file(path); !lock.empty()) {
+    result.problem = WorkbookProblem::kLocked;
+    result.detail = lock;
+    return result;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    result.problem = WorkbookProblem::kUnreadable;
+    result.detail = std::strerror(errno);
+    return result;
+  }
+  std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) {
+    result.problem = WorkbookProblem::kUnreadable;
+    result.detail = std::strerror(errno);
+    return result;
+  }
+  // Saving replaces the file the path leads to, also through a link.
+  const fs::path real = fs::canonical(path, ec);
+  return from_bytes(std::move(bytes), ec ? path : real.string());
+}
+
+WorkbookOpening Workbook::from_bytes(std::vector<char> bytes, const std::string& path) {
+  WorkbookOpening result;
+  auto impl = std::make_unique<Impl>();
+  impl->path = path;
+  impl->bytes = std::move(bytes);
+  std::string problem;
+  if (!impl->load(problem)) {
+    result.problem = WorkbookProblem::kNotAWorkbook;
+    result.detail = problem;
+    return result;
+  }
+  result.workbook.reset(new Workbook(std::move(impl)));
+  return result;
+}
+
+const std::string& Workbook::path() const {
+  return impl_->path;
+}
+
+std::vector<std::string> Workbook::sheet_names() const {
+  std::vector<std::string> names;
+  for (const auto& s : impl_->sheets) names.push_back(s->name);
+  return names;
+}
+
+SheetSelection Workbook::select_sheet(std::string_view name) {
+  impl_->current = nullptr;
+  for (auto& s : impl_->sheets) {
+    if (s->name != name) continue;
+    if (!s->data) {
+      if (s->part.empty()) return SheetSelection::kMissing;
+      if (!impl_->load_sheet(*s)) {
+        // Not a worksheet at all (a chart sheet) is no sheet to work on.
+        const pugi::xml_node root = s->doc.document_element();
+        const bool chart = root && !is(root, "worksheet");
+        s->doc.reset();
+        s->data = {};
+        s->prefix.clear();
+        s->rows.clear();
+        s->shared.clear();
+        s->column_styles.clear();
+        return chart ? SheetSelection::kMissing : SheetSelection::kDamaged;
+      }
+    }
+    impl_->current = s.get();
+    return SheetSelection::kSelected;
+  }
+  return SheetSelection::kMissing;
+}
+
+bool Workbook::has_current_sheet() const {
+  return impl_->current != nullptr;
+}
+
+const std::string& Workbook::current_sheet_name() const {
+  return impl_->current ? impl_->current->name : impl_->empty_name;
+}
+
+namespace {
+
+void check_address(int32_t row, int32_t column) {
+  if (row < 1 || row > kMaxRow || column < 1 || column > kMaxColumn)
+    throw RuntimeError(1004, "Application-defined or object-defined error");
+}
+
+}  // namespace
+
+CellValue Workbook::read(int32_t row, int32_t column) const {
+  if (impl_->current == nullptr) throw RuntimeError(91);
+  check_address(row, column);
+  return impl_->value_of(*impl_->current, row, column, 0);
+}
+
+void Workbook::write_text(int32_t row, int32_t column, std::string_view text) {
+  if (impl_->current == nullptr) throw RuntimeError(91);
+  check_address(row, column);
+  Sheet& sheet = *impl_->current;
+  pugi::xml_node cell = impl_->cell_for_writing(sheet, row, column);
+  impl_->remove_value(sheet, cell, row, column);
+  cell.append_attribute("t") = "inlineStr";
+  pugi::xml_node is_node = cell.append_child(sheet.el("is").c_str());
+  pugi::xml_node t = is_node.append_child(sheet.el("t").c_str());
+  const std::string encoded = encode_text(text);
+  if (!encoded.empty() && (encoded.front() == ' ' || encoded.back() == ' ' ||
+                           encoded.find_first_of("\t\n") != std::string::npos ||
+                           encoded.find("  ") != std::string::npos))
+    t.append_attribute("xml:space") = "preserve";
+  t.text().set(encoded.c_str());
+}
+
+void Workbook::write_number(int32_t row, int32_t column, double value) {
+  if (impl_->current == nullptr) throw RuntimeError(91);
+  check_address(row, column);
+  if (!std::isfinite(value)) throw RuntimeError(err::kOverflow);
+  Sheet& sheet = *impl_->current;
+  pugi::xml_node cell = impl_->cell_for_writing(sheet, row, column);
+  impl_->remove_value(sheet, cell, row, column);
+  cell.append_child(sheet.el("v").c_str()).text().set(xml_number(value).c_str());
+}
+
+void Workbook::clear(int32_t first_row, int32_t first_column, int32_t rows, int32_t columns) {
+  if (impl_->current == nullptr) throw RuntimeError(91);
+  if (rows <= 0 || columns <= 0) return;
+  check_address(first_row, first_column);
+  check_address(first_row + rows - 1, first_column + columns - 1);
+  Sheet& sheet = *impl_->current;
+  const int32_t last_row = first_row + rows - 1;
+  const int32_t last_column = first_column + columns - 1;
+  for (auto r = sheet.rows.lower_bound(first_row); r != sheet.rows.end() && r->first <= last_row;
+       ++r) {
+    auto& cells = r->second.cells;
+    for (auto c = cells.lower_bound(first_column); c != cells.end() && c->first <= last_column;) {
+      pugi::xml_node cell = c->second;
+      const bool has_value = child(cell, "v") || child(cell, "is") || child(cell, "f");
+      if (has_value) impl_->remove_value(sheet, cell, r->first, c->first);
+      if (!cell.attribute("s")) {
+        r->second.node.remove_child(cell);
+        c = cells.erase(c);
+        sheet.modified = true;
+      } else {
+        ++c;
+      }
+    }
+  }
+}
+
+bool Workbook::modified() const {
+  for (const auto& s : impl_->sheets)
+    if (s->modified) return true;
+  return false;
+}
+
+bool Workbook::save_to_bytes(std::vector<char>& out_bytes, std::string& error) {
+  Impl& d = *impl_;
+  std::map<std::string, std::string> replaced;  // by lower-case part name
+  std::set<std::string> dropped;
+  const auto key = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+
+  for (const auto& s : d.sheets) {
+    if (!s->modified) continue;
+    // The used range as it is now.
+    int32_t top = 0, bottom = 0, left = 0, right = 0;
+    for (const auto& [r, entry] : s->rows) {
+      if (entry.cells.empty()) continue;
+      if (top == 0) top = r;
+      bottom = r;
+      const int32_t first = entry.cells.begin()->first;
+      const int32_t last = entry.cells.rbegin()->first;
+      if (left == 0 || first < left) left = first;
+      if (last > right) right = last;
+    }
+    const std::string range = top == 0
+                                  ? std::string("A1")
+                                  : (top == bottom && left == right
+                                         ? cell_name(top, left)
+                                         : cell_name(top, left) + ":" + cell_name(bottom, right));
+    if (pugi::xml_node dim = child(s->doc.document_element(), "dimension")) {
+      if (dim.attribute("ref"))
+        dim.attribute("ref") = range.c_str();
+      else
+        dim.append_attribute("ref") = range.c_str();
+    }
+    replaced[key(s->part)] = serialize(s->doc);
+  }
+
+  // A spreadsheet program recalculates on load what refers to changed cells.
+  pugi::xml_node root = d.workbook_doc.document_element();
+  pugi::xml_node calc = child(root, "calcPr");
+  if (!calc) {
+    pugi::xml_node after;
+    for (pugi::xml_node n = root.first_child(); n; n = n.next_sibling())
+      if (is(n, "sheets") || is(n, "functionGroups") || is(n, "externalReferences") ||
+          is(n, "definedNames"))
+        after = n;
+    const std::string name = prefix_of(root.name()) + "calcPr";
+    calc = after ? root.insert_child_after(name.c_str(), after) : root.append_child(name.c_str());
+  }
+  if (calc.attribute("fullCalcOnLoad"))
+    calc.attribute("fullCalcOnLoad") = "1";
+  else
+    calc.append_attribute("fullCalcOnLoad") = "1";
+  replaced[key(d.workbook_part)] = serialize(d.workbook_doc);
+
+  // Formulas replaced by values leave the calculation chain pointing at
+  // cells without formula, which spreadsheet programs report as damage; it
+  // is rebuilt on load without it.
+  if (d.formulas_removed) {
+    for (auto r = d.workbook_rels.begin(); r != d.workbook_rels.end(); ++r) {
+      if (!ends_with_ci(r->type, "/calcChain") || r->external) continue;
+      const std::string chain = r->target;
+      dropped.insert(key(chain));
+      pugi::xml_document rels;
+      const std::string rels_part = rels_part_of(d.workbook_part);
+      if (d.parse_part(rels_part, rels)) {
+        pugi::xml_node rroot = rels.document_element();
+        for (pugi::xml_node n = rroot.first_child(); n;) {
+          pugi::xml_node next = n.next_sibling();
+          if (is(n, "Relationship") && r->id == n.attribute("Id").value()) rroot.remove_child(n);
+          n = next;
+        }
+        replaced[key(rels_part)] = serialize(rels);
+      }
+      pugi::xml_document types;
+      if (d.parse_part("[Content_Types].xml", types)) {
+        pugi::xml_node troot = types.document_element();
+        for (pugi::xml_node n = troot.first_child(); n;) {
+          pugi::xml_node next = n.next_sibling();
+          std::string_view part_name = n.attribute("PartName").value();
+          if (!part_name.empty() && part_name.front() == '/') part_name.remove_prefix(1);
+          if (is(n, "Override") && equal_ci(part_name, chain)) troot.remove_child(n);
+          n = next;
+        }
+        replaced[key("[Content_Types].xml")] = serialize(types);
+      }
+      break;
+    }
+  }
+
+  zip_error_t err;
+  zip_error_init(&err);
+  zip_source_t* out_src = zip_source_buffer_create(nullptr, 0, 0, &err);
+  if (out_src == nullptr) {
+    error = zip_error_strerror(&err);
+    zip_error_fini(&err);
+    return false;
+  }
+  zip_source_keep(out_src);
+  zip_t* out = zip_open_from_source(out_src, ZIP_TRUNCATE, &err);
+  if (out == nullptr) {
+    error = zip_error_strerror(&err);
+    zip_error_fini(&err);
+    zip_source_free(out_src);
+    return false;
+  }
+  zip_error_fini(&err);
+
+  bool ok = true;
+  const zip_int64_t entries = zip_get_num_entries(d.source.zip, 0);
+  for (zip_int64_t i = 0; ok && i < entries; ++i) {
+    const auto index = static_cast<zip_uint64_t>(i);
+    const char* raw_name = zip_get_name(d.source.zip, index, 0);
+    if (raw_name == nullptr) continue;
+    const std::string name(raw_name);
+    if (dropped.count(key(name)) > 0) continue;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    zip_stat_index(d.source.zip, index, 0, &st);
+    if (!name.empty() && name.back() == '/') {
+      ok = zip_dir_add(out, name.c_str(), 0) >= 0;
+      continue;
+    }
+    const auto rep = replaced.find(key(name));
+    zip_source_t* src = nullptr;
+    if (rep != replaced.end())
+      src = zip_source_buffer(out, rep->second.data(), rep->second.size(), 0);
+    else
+      src = zip_source_zip(out, d.source.zip, index, 0, 0, -1);  // copied as it is stored
+    if (src == nullptr) {
+      ok = false;
+      break;
+    }
+    const zip_int64_t added = zip_file_add(out, name.c_str(), src, 0);
+    if (added < 0) {
+      zip_source_free(src);
+      ok = false;
+      break;
+    }
+    if (rep != replaced.end() && (st.valid & ZIP_STAT_MTIME))
+      zip_file_set_mtime(out, static_cast<zip_uint64_t>(added), st.mtime, 0);
+  }
+  if (!ok) {
+    error = zip_strerror(out);
+    zip_discard(out);
+    zip_source_free(out_src);
+    return false;
+  }
+  if (zip_close(out) != 0) {
+    error = zip_strerror(out);
+    zip_discard(out);
+    zip_source_free(out_src);
+    return false;
+  }
+  std::vector<char> bytes;
+  if (zip_source_open(out_src) == 0) {
+    zip_source_seek(out_src, 0, SEEK_END);
+    const zip_int64_t size = zip_source_tell(out_src);
+    zip_source_seek(out_src, 0, SEEK_SET);
+    if (size > 0) {
+      bytes.resize(static_cast<std::size_t>(size));
+      ok = zip_source_read(out_src, bytes.data(), bytes.size()) == size;
+    } else {
+      ok = false;
+    }
+    zip_source_close(out_src);
+  } else {
+    ok = false;
+  }
+  zip_source_free(out_src);
+  if (!ok) {
+    error = "the archive could not be written";
+    return false;
+  }
+  out_bytes = std::move(bytes);
+  return true;
+}
+
+bool Workbook::save(std::string& error) {
+  if (!modified()) return true;
+  std::vector<char> bytes;
+  if (!save_to_bytes(bytes, error)) return false;
+  if (!replace_file(impl_->path, bytes, error)) return false;
+  // From here on the file is what the workbook holds.
+  Impl& d = *impl_;
+  std::vector<char> old_bytes = std::move(d.bytes);
+  ZipReader old;
+  std::swap(old.zip, d.source.zip);
+  d.bytes = std::move(bytes);
+  std::string problem;
+  if (!d.open_source(problem)) {
+    // Cannot happen with what was just written; keep reading the old parts.
+    d.bytes = std::move(old_bytes);
+    std::swap(old.zip, d.source.zip);
+  }
+  for (auto& s : d.sheets) s->modified = false;
+  if (d.formulas_removed)
+    std::erase_if(d.workbook_rels, [](const Relationship& r) {
+      return !r.external && ends_with_ci(r.type, "/calcChain");
+    });
+  d.formulas_removed = false;
+  return true;
+}
+
+// ======================================================= free functions
+
+std::string cell_text(const CellValue& value) {
+  switch (value.kind) {
+    case CellKind::kEmpty:
+      return {};
+    case CellKind::kNumber:
+      return number_text(value.number);
+    case CellKind::kText:
+    case CellKind::kRefused:
+      return value.text;
+  }
+  return {};
+}
+
+std::string cell_name(int32_t row, int32_t column) {
+  return column_name(column) + std::to_string(row);
+}
+
+std::string shift_formula(std::string_view f, int32_t rows, int32_t columns) {
+  std::string out;
+  out.reserve(f.size() + 8);
+  const auto ident = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '$' ||
+           c == '\\';
+  };
+  std::size_t i = 0;
+  while (i < f.size()) {
+    const char c = f[i];
+    if (c == '"' || c == '\'') {  // string literal or quoted sheet name
+      const std::size_t start = i++;
+      while (i < f.size()) {
+        if (f[i] == c) {
+          if (i + 1 < f.size() && f[i + 1] == c) {
+            i += 2;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        ++i;
+      }
+      out.append(f.substr(start, i - start));
+      continue;
+    }
+    if (c == '[') {  // structured reference or external book
+      const std::size_t start = i;
+      int depth = 0;
+      while (i < f.size()) {
+        if (f[i] == '[') ++depth;
+        if (f[i] == ']' && --depth == 0) {
+          ++i;
+          break;
+        }
+        ++i;
+      }
+      out.append(f.substr(start, i - start));
+      continue;
+    }
+    if (!ident(c)) {
+      out += c;
+      ++i;
+      continue;
+    }
+    const std::size_t start = i;
+    while (i < f.size() && ident(f[i])) ++i;
+    const std::string_view token = f.substr(start, i - start);
+    const char next = i < f.size() ? f[i] : '\0';
+    const bool after_ident = start > 0 && ident(f[start - 1]);
+    std::optional<Address> a;
+    if (next != '(' && next != '!' && !after_ident) a = parse_address(token);
+    if (!a) {
+      // Whole columns (A:C) and whole rows (2:5).
+      if (next == ':' && !after_ident) {
+        std::size_t j = i + 1;
+        while (j < f.size() && ident(f[j])) ++j;
+        const std::string_view second = f.substr(i + 1, j - i - 1);
+        const auto whole = [&](std::string_view t, bool letters, int32_t by, int32_t limit,
+                               std::string& shifted) {
+          std::size_t k = 0;
+          const bool absolute = !t.empty() && t[0] == '$';
+          if (absolute) ++k;
+          if (k == t.size()) return false;
+          int64_t v = 0;
+          for (; k < t.size(); ++k) {
+            const char ch = t[k];
+            if (letters) {
+              if (!std::isalpha(static_cast<unsigned char>(ch)) || k > 3) return false;
+              v = v * 26 + (std::toupper(static_cast<unsigned char>(ch)) - 'A' + 1);
+            } else {
+              if (!std::isdigit(static_cast<unsigned char>(ch)) || k > 8) return false;
+              v = v * 10 + (ch - '0');
+            }
+          }
+          if (v < 1 || v > limit) return false;
+          if (!absolute) v += by;
+          if (v < 1 || v > limit) {
+            shifted = "#REF!";
+            return true;
+          }
+          shifted = (absolute ? "$" : "") +
+                    (letters ? column_name(static_cast<int32_t>(v)) : std::to_string(v));
+          return true;
+        };
+        std::string s1, s2;
+        if ((whole(token, true, columns, kMaxColumn, s1) &&
+             whole(second, true, columns, kMaxColumn, s2)) ||
+            (whole(token, false, rows, kMaxRow, s1) && whole(second, false, rows, kMaxRow, s2))) {
+          out += (s1 == "#REF!" || s2 == "#REF!") ? std::string("#REF!") : s1 + ":" + s2;
+          i = j;
+          continue;
+        }
+      }
+      out.append(token);
+      continue;
+    }
+    int64_t r = a->row, col = a->column;
+    if (!a->absolute_row) r += rows;
+    if (!a->absolute_column) col += columns;
+    if (r < 1 || r > kMaxRow || col < 1 || col > kMaxColumn) {
+      out += "#REF!";
+      continue;
+    }
+    out += (a->absolute_column ? "$" : "") + column_name(static_cast<int32_t>(col)) +
+           (a->absolute_row ? "$" : "") + std::to_string(r);
+  }
+  return out;
+}
+
+}  // namespace kelo::platform

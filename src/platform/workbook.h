@@ -1,0 +1,125 @@
+#pragma once
+// Workbooks (.xlsx) read and written in place: a zip of XML parts, opened
+// with libzip and pugixml. No spreadsheet program takes part.
+//
+// Any valid workbook is accepted, whoever wrote it: shared or inline
+// strings, any styles, cells and rows with or without their reference
+// attribute or type, numbers in any valid notation, parts with namespace
+// prefixes. Saving writes the changed sheets and the workbook part (which
+// asks a spreadsheet program to recalculate on load); every other part is
+// copied byte for byte. The file is replaced through a temporary file and a
+// rename, so a failed save leaves it as it was.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelo::platform {
+
+enum class CellKind {
+  kEmpty,
+  kNumber,
+  kText,
+  // A value that is no number and no text to a batch: a boolean, an error
+  // value, a date or time, a malformed number. Its text is what the cell
+  // shows ("TRUE", "#DIV/0!", "2024-05-01") and never reads as a number.
+  kRefused,
+};
+
+struct CellValue {
+  CellKind kind = CellKind::kEmpty;
+  double number = 0.0;  // kNumber
+  std::string text;     // kText, kRefused
+};
+
+// The text a batch takes from a cell: empty, the number in the user's
+// notation (so a flag cell holding the number 1 reads "1"), the text, or
+// what a refused cell shows.
+std::string cell_text(const CellValue& value);
+
+enum class WorkbookProblem {
+  kNone,
+  kNotFound,      // nothing at the path
+  kNotAFile,      // a folder or another kind of file
+  kUnreadable,    // the system refused to read it (detail: its reason)
+  kLocked,        // open in a spreadsheet program (detail: the lock file)
+  kNotAWorkbook,  // no workbook inside, or a damaged part (detail: which; empty when no zip)
+};
+
+enum class SheetSelection {
+  kSelected,
+  kMissing,  // no worksheet of that name
+  kDamaged,  // the sheet's part cannot be read
+};
+
+class Workbook;
+
+struct WorkbookOpening {
+  std::unique_ptr<Workbook> workbook;  // empty unless problem is kNone
+  WorkbookProblem problem = WorkbookProblem::kNone;
+  std::string detail;
+};
+
+// The lock file a spreadsheet program keeps beside a workbook it has open,
+// or empty when there is none.
+std::string workbook_lock_file(const std::string& path);
+
+class Workbook {
+ public:
+  // Opens the workbook at path; a problem comes back with its detail.
+  static WorkbookOpening open(const std::string& path);
+  // The same from bytes already read (path is where save writes them).
+  static WorkbookOpening from_bytes(std::vector<char> bytes, const std::string& path);
+
+  ~Workbook();
+  Workbook(const Workbook&) = delete;
+  Workbook& operator=(const Workbook&) = delete;
+
+  const std::string& path() const;
+  std::vector<std::string> sheet_names() const;
+
+  // Makes the sheet of that name (exactly as written) current. On any other
+  // answer than kSelected no sheet is current, so nothing can be read from or
+  // written to a sheet that was meant to be another.
+  SheetSelection select_sheet(std::string_view name);
+  bool has_current_sheet() const;
+  const std::string& current_sheet_name() const;
+
+  // Cells of the current sheet, rows and columns counted from 1. Without a
+  // current sheet these raise run-time error 91; an address outside the
+  // sheet raises 1004.
+  //
+  // A formula that is a plain reference to a cell of the same sheet reads as
+  // the referenced cell; any other formula reads as its last value.
+  CellValue read(int32_t row, int32_t column) const;
+  // A text value, kept as it is (inline string); the cell keeps its style.
+  void write_text(int32_t row, int32_t column, std::string_view text);
+  // A number value; the cell keeps its style. A value that is not finite
+  // raises error 6.
+  void write_number(int32_t row, int32_t column, double value);
+  // Empties the cells of a block; styled cells keep their style.
+  void clear(int32_t first_row, int32_t first_column, int32_t rows, int32_t columns);
+
+  bool modified() const;
+  // Writes the changes to the file (nothing when there are none). False with
+  // the reason when the file could not be written; it is then unchanged.
+  bool save(std::string& error);
+  // The bytes save would write.
+  bool save_to_bytes(std::vector<char>& bytes, std::string& error);
+
+ private:
+  struct Impl;
+  explicit Workbook(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+// A formula's references moved by rows and columns, as a formula copied that
+// far (absolute parts stay; a reference moved off the sheet becomes #REF!).
+std::string shift_formula(std::string_view formula, int32_t rows, int32_t columns);
+
+// "A1"-style name of a cell; 0 when the text is no such name.
+std::string cell_name(int32_t row, int32_t column);
+
+}  // namespace kelo::platform

@@ -1,0 +1,305 @@
+// The Excel dialog, its progress display and cell messages, the workbook
+// choice with its template refusal, and the main menu's way in.
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "common/runtime_error.h"
+#include "excel/excel_hooks.h"
+#include "excel/progress.h"
+#include "excel/workbook_choice.h"
+#include "excel_fixture.h"
+#include "platform/workbook.h"
+#include "shell/qt_host.h"
+#include "support/locale_switch.h"
+
+namespace kelo::test {
+namespace {
+
+namespace fs = std::filesystem;
+using excel::frm_excel_io;
+
+std::string text(const QLabel* l) {
+  return l->text().toStdString();
+}
+std::string text(const QAbstractButton* b) {
+  return b->text().toStdString();
+}
+
+class ExcelDialogTest : public ExcelTest {};
+
+TEST_F(ExcelDialogTest, CaptionsFollowLanguageAndMode) {
+  struct Case {
+    int16_t language, mode;
+    const char* title;
+    const char* mode_title;
+    const char* start;
+    bool conductor_option;
+  };
+  const Case cases[] = {
+      {1, 1, "Berechnungen mit Excel-Arbeitsmappe", "Statische Berechnung",
+       "Auswahl Arbeitsmappe u. Start der Berechnung", true},
+      {1, 2, "Berechnungen mit Excel-Arbeitsmappe", "Transiente Berechnung",
+       "Auswahl Arbeitsmappe u. Start der Berechnung", false},
+      {2, 1, "Calculations with Excel sheet", "Static calculation",
+       "Select Excel sheet and start calculation", true},
+      {2, 2, "Calculations with Excel sheet", "Transient calculation",
+       "Select Excel sheet and start calculation", false},
+      {1, 0, "Berechnungen mit Excel-Arbeitsmappe", "Statische Berechnung Excel-Arbeitsmappe",
+       "Auswahl Arbeitsmappe u. Start der Berechnung", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "language " << c.language << ", mode " << c.mode);
+    model::language().UI_language = c.language;
+    model::excel().Excel_calc_mode = c.mode;
+    excel::FrmExcelIO& d = frm_excel_io();
+    d.Form_Activate();
+    EXPECT_EQ(d.windowTitle().toStdString(), c.title);
+    EXPECT_EQ(text(d.Label4), c.mode_title);
+    EXPECT_EQ(text(d.Command1), c.start);
+    EXPECT_EQ(d.Frame2->isHidden(), !c.conductor_option);
+    EXPECT_TRUE(d.Label6->isHidden());
+    EXPECT_FALSE(d.Command3->isEnabled());  // no batch runs
+    excel::unload_frm_excel_io();
+  }
+  model::language().UI_language = 2;
+  excel::FrmExcelIO& d = frm_excel_io();
+  EXPECT_EQ(text(d.Command3), "Exit Excel calculation");
+  EXPECT_EQ(text(d.Command6), "Close windows");
+  EXPECT_EQ(text(d.Option8),
+            " without conductor data in worksheet < variable_input_result > (cfix.xlsx)");
+  EXPECT_EQ(text(d.Bezeichnung7), "0");
+  EXPECT_EQ(d.bar_width(), 0);
+}
+
+TEST_F(ExcelDialogTest, TheConductorOptionIsStoredAtEveryLoadAndClick) {
+  model::settings().Excel_Leiterdaten_Merker = 2;
+  excel::FrmExcelIO& d = frm_excel_io();
+  EXPECT_TRUE(d.Option8->isChecked());
+  EXPECT_EQ(ini("Tumi", "Excel_Leiterdaten_Merker"), "2");
+  d.Option7->click();
+  EXPECT_EQ(model::settings().Excel_Leiterdaten_Merker, 1);
+  EXPECT_EQ(model::settings().Excel_Leiterdaten_Merker_text, "1");
+  EXPECT_EQ(ini("Tumi", "Excel_Leiterdaten_Merker"), "1");
+  excel::unload_frm_excel_io();
+  set_ini("Tumi", "Excel_Leiterdaten_Merker", "x");
+  frm_excel_io();
+  EXPECT_EQ(ini("Tumi", "Excel_Leiterdaten_Merker"), "1");  // written anew
+}
+
+TEST_F(ExcelDialogTest, TheTestCommandsFollowTheDialogHeightSetting) {
+  model::excel().Excel_form_height = 10700;
+  EXPECT_FALSE(frm_excel_io().Command4->isHidden());
+  EXPECT_FALSE(frm_excel_io().Command5->isHidden());
+  excel::unload_frm_excel_io();
+  model::excel().Excel_form_height = 9500;
+  EXPECT_TRUE(frm_excel_io().Command4->isHidden());
+  EXPECT_TRUE(frm_excel_io().Command5->isHidden());
+}
+
+TEST_F(ExcelDialogTest, ProgressShowsPercentageBarAndTexts) {
+  struct Case {
+    float percent;
+    const char* shown;
+    int bar;
+  };
+  const Case cases[] = {{0.0F, "0.0", 0},
+                        {100.0F, "100.0", 10900},
+                        {2.5F, "2.5", 272},  // 272.5 to the even neighbour
+                        {99.0F, "99.0", 10791}};
+  ScopedSeparator point(kPoint);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.percent);
+    excel::Show_excel_progress(c.percent, "erste\r\nZeile", "zweite");
+    EXPECT_EQ(text(frm_excel_io().Bezeichnung7), c.shown);
+    EXPECT_EQ(frm_excel_io().bar_width(), c.bar);
+  }
+  EXPECT_EQ(text(frm_excel_io().Label1), "erste\nZeile");
+  EXPECT_EQ(text(frm_excel_io().Label2), "zweite");
+  // The bar never leaves its frame.
+  EXPECT_LE(frm_excel_io().Bezeichnung5->width(), frm_excel_io().Bezeichnung4->width());
+  ScopedSeparator comma(kComma);
+  excel::Show_excel_progress(2.5F, "", "");
+  EXPECT_EQ(text(frm_excel_io().Bezeichnung7), "2,5");
+  try {
+    excel::Show_excel_progress(301.0F, "", "");
+    FAIL() << "a bar beyond 16 bits";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.number(), err::kOverflow);
+  }
+}
+
+TEST_F(ExcelDialogTest, IncorrectCellMessageNamesWorkbookSheetColumnAndRow) {
+  auto& x = model::excel();
+  x.Excel_workbook_path = "/daten/Reihe.xlsx";
+  x.Excel_sheet_name = "variable_input_result";
+  model::language().UI_language = 2;
+  excel::Show_incorrect_cell_message(7, 4, "1.5", "");
+  ASSERT_EQ(host_->messages.size(), 1u);
+  EXPECT_EQ(host_->messages[0].text,
+            "In excel work book:\r\n/daten/Reihe.xlsx\r\nat worksheet:\r\n"
+            "variable_input_result\r\nthere was an incorrect input\r\nin column 4 / row 7\r\n"
+            "\r\nIncorrect input value:\r\n1.5\r\n\r\nPlease correct your input !");
+  EXPECT_EQ(host_->messages[0].style, 16);
+  EXPECT_EQ(host_->messages[0].title, "Incorrect input");
+
+  model::language().UI_language = 1;
+  excel::Show_incorrect_cell_message(2, 3, "x", "Zulässig: 1 bis 8\r\n");
+  ASSERT_EQ(host_->messages.size(), 2u);
+  EXPECT_EQ(host_->messages[1].text,
+            "Es wurde in der Excel-Arbeitsmappe:\r\n/daten/Reihe.xlsx\r\nim Arbeitsblatt:\r\n"
+            "variable_input_result\r\nkeine korrekte Eingabe\r\nin Spalte 3 / Zeile 2 gemacht.\r\n"
+            "\r\nInkorrekter Eingabewert:\r\nx\r\nZulässig: 1 bis 8\r\n\r\n"
+            "Bitte korrigieren Sie ihre Eingabe !");
+  EXPECT_EQ(host_->messages[1].title, "Falsche Eingabe");
+
+  model::language().UI_language = 3;
+  excel::Show_incorrect_cell_message(2, 3, "x", "");
+  EXPECT_EQ(host_->messages.size(), 2u);
+}
+
+TEST_F(ExcelDialogTest, EveryTemplateOfTheDataFolderIsRefusedUntilAnotherIsChosen) {
+  const std::string data = model::settings().Data_folder;
+  const std::string mine = workbook();
+  for (const char* name : excel::kReservedTemplateNames) {
+    SCOPED_TRACE(name);
+    host_->messages.clear();
+    asked_.clear();
+    choose({data + "/" + name, mine});
+    excel::S_01_io_excel_arbeitsmappe_auswaehlen();
+    EXPECT_EQ(model::error_context().Err_action, 0);
+    EXPECT_EQ(model::excel().Excel_workbook_path, mine);
+    EXPECT_EQ(asked_.size(), 2u);  // the dialog came again
+    ASSERT_EQ(host_->messages.size(), 1u);
+    EXPECT_EQ(host_->messages[0].text,
+              std::string("Der Name ") + name +
+                  " ist in diesem Verzeichnis\r\nfest definiert. Es darf keine weitere "
+                  "Excel-Arbeitsmappe \r\ndiesen Namens angelegt werden ! \r\nBitte korrigieren "
+                  "Sie ihre Eingabe !\r\n(Kopieren Sie die Vorlage in ein anderes Verzeichnis "
+                  "oder unter anderem Namen und wählen Sie die Kopie.)\r\n");
+    EXPECT_EQ(host_->messages[0].style, 0);
+    EXPECT_EQ(host_->messages[0].title, "Tumi V.8.1");
+  }
+  EXPECT_EQ(asked_[0].title, "Auswahl Excel-Arbeitsmappe Berechnung ...");
+  EXPECT_EQ(asked_[0].folder, model::settings().Calc_data_dir);
+  EXPECT_EQ(asked_[0].default_suffix, "xlsx");
+  EXPECT_EQ(asked_[0].filter, "Excel-Dateien (*.xlsx);;Alle Dateien (*)");
+}
+
+TEST_F(ExcelDialogTest, TemplateNamesAreComparedAsCanonicalPathsWithoutRegardToCase) {
+  const std::string data = model::settings().Data_folder;
+  fs::create_directories(fs::path(data) / "sub");
+  fs::create_symlink(data, work_.path() / "link");
+  struct Case {
+    std::string path;
+    const char* reserved;
+  };
+  const Case cases[] = {
+      {data + "/TEMPLATE_OUT_GERMAN.XLSX", "Template_out_german.xlsx"},
+      {data + "/sub/../Template_calc_v_german_80.xlsx", "Template_calc_v_german_80.xlsx"},
+      {(work_.path() / "link" / "Template_calc_h_english_80.xlsx").string(),
+       "Template_calc_h_english_80.xlsx"},
+      // The same name anywhere else is an ordinary workbook.
+      {(work_.path() / "Template_calc_german_81a_cfix_transient.xlsx").string(), ""},
+      {data + "/sub/Template_out_english.xlsx", ""},
+      {data + "/Template_out_german.xlsx.bak", ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(excel::reserved_template_name(c.path), c.reserved) << c.path;
+}
+
+TEST_F(ExcelDialogTest, EnglishRefusalHasItsSixLinesAndSaysWhatToDoInstead) {
+  model::language().UI_language = 2;
+  EXPECT_EQ(excel::template_refusal_text("Template_out_english.xlsx"),
+            "The file name:\r\nTemplate_out_english.xlsx\r\nis used in this directory.\r\n"
+            "You are not allowed to create another\r\nexcel workbook with this name ! \r\n"
+            "Please correct your input !\r\n"
+            "(Copy the template to another folder or name and select the copy.)\r\n");
+  model::language().UI_language = 3;
+  EXPECT_EQ(excel::template_refusal_text("Template_out_english.xlsx"), "");
+}
+
+TEST_F(ExcelDialogTest, ACancelledChoiceKeepsThePathSilently) {
+  model::excel().Excel_workbook_path = "/vorher/gewählt.xlsx";
+  choose({});
+  excel::S_01_io_excel_arbeitsmappe_auswaehlen();
+  EXPECT_EQ(model::error_context().Err_action, 30);
+  EXPECT_EQ(model::excel().Excel_workbook_path, "/vorher/gewählt.xlsx");
+  EXPECT_TRUE(host_->messages.empty());
+}
+
+TEST_F(ExcelDialogTest, TheTransientMenuItemOpensTheDialogWithItsProgressCleared) {
+  excel::install_excel_hooks();
+  auto& x = model::excel();
+  x.Excel_progress_text1 = "alter Text";
+  x.Excel_progress_percent = 55.0F;
+  excel::Show_excel_progress(55.0F, "alter Text", "noch einer");
+  std::vector<std::string> seen;
+  shell::set_modal_runner([&](QDialog& dialog) {
+    auto& d = dynamic_cast<excel::FrmExcelIO&>(dialog);
+    d.show();  // as exec shows it
+    seen.push_back(text(d.Label4) + "|" + text(d.Label1) + "|" + text(d.Label2) + "|" +
+                   text(d.Bezeichnung7) + "|" + std::to_string(d.bar_width()));
+    d.hide();
+    return 0;
+  });
+  shell::form_main().m_transient_Temp_Excel->trigger();
+  excel::Show_excel_progress(55.0F, "alter Text", "noch einer");
+  shell::form_main().m_St_Temp_Excel->trigger();
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"Transiente Berechnung|||0.0|0",
+                                      "Statische Berechnung|alter Text|noch einer|55.0|5995"}));
+  EXPECT_EQ(model::session().Calc_caller_mode, 2);
+  EXPECT_TRUE(x.Excel_progress_text1.empty());
+  EXPECT_FALSE(excel::frm_excel_io_loaded());  // unloaded when closed
+}
+
+TEST_F(ExcelDialogTest, AnEndOfTheProgramSavesTheOpenWorkbook) {
+  excel::install_excel_hooks();
+  const std::string path = workbook();
+  ASSERT_TRUE(excel::Excel_open_workbook(path));
+  ASSERT_TRUE(excel::Excel_select_worksheet("variable_input_result"));
+  excel::Excel_write_cell(4, 13, "1225");
+  shell::qt_host().close_workbook();
+  EXPECT_FALSE(excel::workbook_is_open());
+  auto o = platform::Workbook::open(path);
+  ASSERT_TRUE(o.workbook);
+  ASSERT_EQ(o.workbook->select_sheet("variable_input_result"), platform::SheetSelection::kSelected);
+  EXPECT_EQ(o.workbook->read(4, 13).text, "1225");
+}
+
+TEST_F(ExcelDialogTest, AWorkbookThatCannotBeOpenedIsSaidSo) {
+  struct Case {
+    std::string path;
+    std::string text;
+  };
+  const std::string missing = (work_.path() / "fehlt.xlsx").string();
+  const std::string not_zip = (work_.path() / "text.xlsx").string();
+  std::ofstream(not_zip) << "keine Arbeitsmappe";
+  const std::string locked = workbook();
+  std::ofstream(work_.path() / ".~lock.Meine Berechnung.xlsx#") << "x";
+  const Case cases[] = {
+      {missing, "Die Arbeitsmappe\r\n   " + missing + "\r\nwurde nicht gefunden."},
+      {not_zip, "Die Arbeitsmappe\r\n   " + not_zip +
+                    "\r\nist keine Excel-Arbeitsmappe (.xlsx) oder sie ist beschädigt.\r\n"
+                    "Bitte wählen Sie eine gültige Arbeitsmappe aus."},
+      {locked, "Die Arbeitsmappe\r\n   " + locked +
+                   "\r\nist in einem anderen Programm geöffnet (Sperrdatei " +
+                   (work_.path() / ".~lock.Meine Berechnung.xlsx#").string() +
+                   ").\r\nBitte schließen Sie sie dort und starten Sie die Berechnung erneut."},
+  };
+  for (const Case& c : cases) {
+    host_->messages.clear();
+    EXPECT_FALSE(excel::Excel_open_workbook(c.path));
+    EXPECT_FALSE(excel::workbook_is_open());
+    ASSERT_EQ(host_->messages.size(), 1u);
+    EXPECT_EQ(host_->messages[0].text, c.text);
+    EXPECT_EQ(host_->messages[0].title, "Excel-Arbeitsmappe");
+  }
+}
+
+}  // namespace
+}  // namespace kelo::test

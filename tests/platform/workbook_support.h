@@ -1,0 +1,126 @@
+#pragma once
+// Workbooks for the workbook tests: the shipped templates written by the
+// template tool into a temporary folder, and workbooks put together part by
+// part, as other programs write them.
+
+#include <zip.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "workbook_templates.h"
+
+namespace kelo::test {
+
+namespace fs = std::filesystem;
+
+using Parts = std::vector<std::pair<std::string, std::string>>;  // name, content, in order
+
+inline std::vector<char> zip_bytes(const Parts& parts) {
+  zip_error_t err;
+  zip_error_init(&err);
+  zip_source_t* src = zip_source_buffer_create(nullptr, 0, 0, &err);
+  zip_source_keep(src);
+  zip_t* z = zip_open_from_source(src, ZIP_TRUNCATE, &err);
+  if (z == nullptr) throw std::runtime_error("zip");
+  for (const auto& [name, content] : parts) {
+    zip_source_t* s = zip_source_buffer(z, content.data(), content.size(), 0);
+    if (zip_file_add(z, name.c_str(), s, ZIP_FL_ENC_UTF_8) < 0) throw std::runtime_error(name);
+  }
+  if (zip_close(z) != 0) throw std::runtime_error("zip close");
+  zip_source_open(src);
+  zip_source_seek(src, 0, SEEK_END);
+  const zip_int64_t size = zip_source_tell(src);
+  zip_source_seek(src, 0, SEEK_SET);
+  std::vector<char> bytes(static_cast<std::size_t>(size));
+  zip_source_read(src, bytes.data(), bytes.size());
+  zip_source_close(src);
+  zip_source_free(src);
+  zip_error_fini(&err);
+  return bytes;
+}
+
+// Every entry of a zip: name and uncompressed content, in order.
+inline Parts unzip(const std::vector<char>& bytes) {
+  Parts parts;
+  zip_error_t err;
+  zip_error_init(&err);
+  zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &err);
+  zip_t* z = zip_open_from_source(src, ZIP_RDONLY, &err);
+  zip_error_fini(&err);
+  if (z == nullptr) {
+    zip_source_free(src);
+    throw std::runtime_error("not a zip");
+  }
+  for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+    zip_stat_t st;
+    zip_stat_index(z, static_cast<zip_uint64_t>(i), 0, &st);
+    std::string content(static_cast<std::size_t>(st.size), '\0');
+    zip_file_t* f = zip_fopen_index(z, static_cast<zip_uint64_t>(i), 0);
+    if (f == nullptr ||
+        zip_fread(f, content.data(), content.size()) != static_cast<zip_int64_t>(content.size()))
+      throw std::runtime_error("entry");
+    zip_fclose(f);
+    parts.emplace_back(st.name, content);
+  }
+  zip_discard(z);
+  return parts;
+}
+
+inline std::vector<char> file_bytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void write_file(const fs::path& p, const std::vector<char>& bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::string part(const Parts& parts, const std::string& name) {
+  for (const auto& [n, c] : parts)
+    if (n == name) return c;
+  throw std::runtime_error("no part " + name);
+}
+
+// A temporary folder for one test.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::random_device rd;
+    path_ = fs::temp_directory_path() /
+            ("kelo-wb-" + std::to_string(rd()) + "-" + std::to_string(rd()));
+    fs::create_directories(path_);
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// The template of that file name, written by the template tool.
+inline fs::path make_template(const fs::path& folder, const std::string& name) {
+  for (const tools::WorkbookTemplate& t : tools::workbook_templates())
+    if (t.file_name == name) {
+      const fs::path p = folder / name;
+      tools::write_workbook_template(t, p.string());
+      return p;
+    }
+  throw std::runtime_error("no template " + name);
+}
+
+inline constexpr const char* kTransientGerman = "Template_calc_german_81a_cfix_transient.xlsx";
+inline constexpr const char* kSteadyGerman = "Template_calc_h_german_80.xlsx";
+
+}  // namespace kelo::test

@@ -1,0 +1,506 @@
+// Workbooks read and written in place: every kind of cell as other programs
+// write it, saving that touches nothing but what changed, refusals with
+// their reason, and the shipped templates as the template tool writes them.
+
+#include "platform/workbook.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <string>
+
+#include "common/runtime_error.h"
+#include "platform/shipped_data.h"
+#include "support/locale_switch.h"
+#include "workbook_support.h"
+
+namespace kelo::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Parts;
+
+const fs::path kShipped = fs::path(KELO_SOURCE_DATA_DIR) / "templates";
+
+constexpr const char* kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+constexpr const char* kRel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+
+std::string types() {
+  return R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+         R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+         R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+         R"(<Default Extension="xml" ContentType="application/xml"/>)"
+         R"(<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>)"
+         R"(<Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>)"
+         R"(<Override PartName="/xl/worksheets/sheet2.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>)"
+         R"(<Override PartName="/xl/calcChain.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.calcChain+xml"/>)"
+         R"(</Types>)";
+}
+
+// A workbook as another program might write it: prefixed elements, rows and
+// cells without reference, rich and inline strings, shared formulas, dates
+// by built-in and custom formats, and a calculation chain.
+Parts foreign_workbook() {
+  const std::string rel_type =
+      "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+  return {
+      {"[Content_Types].xml", types()},
+      {"_rels/.rels",
+       R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+       R"(<Relationship Id="rId1" Type=")" +
+           rel_type + R"(officeDocument" Target="xl/workbook.xml"/></Relationships>)"},
+      {"xl/workbook.xml", std::string(R"(<x:workbook xmlns:x=")") + kMain + R"(" xmlns:r=")" +
+                              kRel +
+                              R"("><x:sheets><x:sheet name="Data sheet" sheetId="1" r:id="rId1"/>)"
+                              R"(<x:sheet name="Other" sheetId="2" r:id="rId5"/></x:sheets>)"
+                              R"(<x:definedNames/></x:workbook>)"},
+      {"xl/_rels/workbook.xml.rels",
+       R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+       R"(<Relationship Id="rId1" Type=")" +
+           rel_type +
+           R"(worksheet" Target="worksheets/sheet1.xml"/>)"
+           R"(<Relationship Id="rId5" Type=")" +
+           rel_type +
+           R"(worksheet" Target="/xl/worksheets/sheet2.xml"/>)"
+           R"(<Relationship Id="rId2" Type=")" +
+           rel_type +
+           R"(sharedStrings" Target="sharedStrings.xml"/>)"
+           R"(<Relationship Id="rId3" Type=")" +
+           rel_type +
+           R"(styles" Target="styles.xml"/>)"
+           R"(<Relationship Id="rId4" Type=")" +
+           rel_type + R"(calcChain" Target="calcChain.xml"/></Relationships>)"},
+      {"xl/sharedStrings.xml", std::string(R"(<sst xmlns=")") + kMain +
+                                   R"("><si><t>plain</t></si>)"
+                                   R"(<si><r><t>rich </t></r><r><rPr><b/></rPr><t>text</t></r>)"
+                                   R"(<rPh sb="0" eb="1"><t>PHONETIC</t></rPh></si>)"
+                                   R"(<si><t>1</t></si></sst>)"},
+      {"xl/styles.xml",
+       std::string(R"(<styleSheet xmlns=")") + kMain +
+           R"("><numFmts count="2"><numFmt numFmtId="164" formatCode="dd/mm/yyyy"/>)"
+           R"(<numFmt numFmtId="165" formatCode="0.00&quot; m&quot;"/></numFmts>)"
+           R"(<cellXfs count="5"><xf numFmtId="0"/><xf numFmtId="14"/><xf numFmtId="164"/>)"
+           R"(<xf numFmtId="165"/><xf numFmtId="20"/></cellXfs></styleSheet>)"},
+      {"xl/worksheets/sheet1.xml",
+       std::string(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)") +
+           R"(<x:worksheet xmlns:x=")" + kMain +
+           R"("><x:dimension ref="A1:N7"/><x:sheetData>)"
+           R"(<x:row r="1" spans="1:14">)"
+           R"(<x:c r="A1"><x:v>1.5E-3</x:v></x:c>)"
+           R"(<x:c r="B1" t="n"><x:v> +2 </x:v></x:c>)"
+           R"(<x:c r="C1" t="s"><x:v>1</x:v></x:c>)"
+           R"(<x:c r="D1" t="inlineStr"><x:is><x:t xml:space="preserve"> - </x:t></x:is></x:c>)"
+           R"(<x:c r="E1" t="str"><x:f>"a"&amp;"b"</x:f><x:v>ab</x:v></x:c>)"
+           R"(<x:c r="F1" t="b"><x:v>1</x:v></x:c>)"
+           R"(<x:c r="G1" t="e"><x:f>1/0</x:f><x:v>#DIV/0!</x:v></x:c>)"
+           R"(<x:c r="H1" s="1"><x:v>45292</x:v></x:c>)"
+           R"(<x:c r="I1" s="4"><x:v>0.5</x:v></x:c>)"
+           R"(<x:c r="J1" s="3"><x:v>2.5</x:v></x:c>)"
+           R"(<x:c r="K1" s="2"><x:v>45292.75</x:v></x:c>)"
+           R"(<x:c r="L1" t="d"><x:v>2024-01-01T00:00:00</x:v></x:c>)"
+           R"(<x:c r="M1" t="inlineStr"><x:is><x:t>a_x000D_b_x005F_x0041_</x:t></x:is></x:c>)"
+           R"(<x:c r="N1" s="3"/></x:row>)"
+           R"(<x:row><x:c><x:v>7</x:v></x:c><x:c t="s"><x:v>2</x:v></x:c></x:row>)"
+           R"(<x:row r="5"><x:c r="A5"><x:v>10</x:v></x:c>)"
+           R"(<x:c r="B5"><x:f t="shared" ref="B5:B7" si="0">A5</x:f><x:v>10</x:v></x:c>)"
+           R"(<x:c r="C5"><x:f>$A$5</x:f><x:v>0</x:v></x:c>)"
+           R"(<x:c r="D5"><x:f>'Data sheet'!A6</x:f><x:v>0</x:v></x:c>)"
+           R"(<x:c r="E5"><x:f>Other!A1</x:f><x:v>99</x:v></x:c>)"
+           R"(<x:c r="F5"><x:f>SUM(A5:A7)</x:f><x:v>60</x:v></x:c>)"
+           R"(<x:c r="G5"><x:f>G5</x:f><x:v>3</x:v></x:c></x:row>)"
+           R"(<x:row r="6"><x:c r="A6"><x:v>20</x:v></x:c>)"
+           R"(<x:c r="B6"><x:f t="shared" si="0"/><x:v>0</x:v></x:c></x:row>)"
+           R"(<x:row r="7"><x:c r="A7"><x:v>30</x:v></x:c>)"
+           R"(<x:c r="B7"><x:f t="shared" si="0"/><x:v>0</x:v></x:c></x:row>)"
+           R"(</x:sheetData></x:worksheet>)"},
+      {"xl/worksheets/sheet2.xml", std::string(R"(<worksheet xmlns=")") + kMain +
+                                       R"("><sheetData><row r="1"><c r="A1"><v>42</v></c>)"
+                                       R"(</row></sheetData></worksheet>)"},
+      {"xl/calcChain.xml", std::string(R"(<calcChain xmlns=")") + kMain +
+                               R"("><c r="B5" i="1"/><c r="B6"/><c r="B7"/></calcChain>)"},
+  };
+}
+
+std::unique_ptr<Workbook> open_bytes(const std::vector<char>& bytes) {
+  WorkbookOpening o = Workbook::from_bytes(bytes, "/nowhere/book.xlsx");
+  EXPECT_EQ(o.problem, WorkbookProblem::kNone) << o.detail;
+  return std::move(o.workbook);
+}
+
+struct Expected {
+  const char* cell;
+  int32_t row, column;
+  CellKind kind;
+  double number;
+  const char* text;
+};
+
+TEST(Workbook, ReadsEveryKindOfCellAsOtherProgramsWriteIt) {
+  auto wb = open_bytes(test::zip_bytes(foreign_workbook()));
+  ASSERT_TRUE(wb);
+  EXPECT_EQ(wb->sheet_names(), (std::vector<std::string>{"Data sheet", "Other"}));
+  ASSERT_EQ(wb->select_sheet("Data sheet"), SheetSelection::kSelected);
+  const Expected cases[] = {
+      {"number in exponent notation", 1, 1, CellKind::kNumber, 0.0015, ""},
+      {"number with sign and blanks", 1, 2, CellKind::kNumber, 2.0, ""},
+      {"rich shared string without its phonetic run", 1, 3, CellKind::kText, 0, "rich text"},
+      {"inline string keeps its blanks", 1, 4, CellKind::kText, 0, " - "},
+      {"formula with a text result", 1, 5, CellKind::kText, 0, "ab"},
+      {"boolean", 1, 6, CellKind::kRefused, 0, "TRUE"},
+      {"error value", 1, 7, CellKind::kRefused, 0, "#DIV/0!"},
+      {"date by built-in format", 1, 8, CellKind::kRefused, 0, "2024-01-01"},
+      {"time by built-in format", 1, 9, CellKind::kRefused, 0, "12:00:00"},
+      {"number with a unit in quotes is no date", 1, 10, CellKind::kNumber, 2.5, ""},
+      {"date and time by custom format", 1, 11, CellKind::kRefused, 0, "2024-01-01 18:00:00"},
+      {"date value", 1, 12, CellKind::kRefused, 0, "2024-01-01T00:00:00"},
+      {"escaped characters", 1, 13, CellKind::kText, 0, "a\rb_x0041_"},
+      {"styled cell without value", 1, 14, CellKind::kEmpty, 0, ""},
+      {"row and cell without reference", 2, 1, CellKind::kNumber, 7.0, ""},
+      {"next cell without reference", 2, 2, CellKind::kText, 0, "1"},
+      {"plain reference", 5, 2, CellKind::kNumber, 10.0, ""},
+      {"shared plain reference, moved", 6, 2, CellKind::kNumber, 20.0, ""},
+      {"shared plain reference, moved twice", 7, 2, CellKind::kNumber, 30.0, ""},
+      {"absolute reference", 5, 3, CellKind::kNumber, 10.0, ""},
+      {"reference qualified by its own sheet", 5, 4, CellKind::kNumber, 20.0, ""},
+      {"reference to another sheet: last value", 5, 5, CellKind::kNumber, 99.0, ""},
+      {"any other formula: last value", 5, 6, CellKind::kNumber, 60.0, ""},
+      {"reference to itself: last value", 5, 7, CellKind::kNumber, 3.0, ""},
+      {"no cell at all", 99, 26, CellKind::kEmpty, 0, ""},
+  };
+  for (const Expected& e : cases) {
+    SCOPED_TRACE(e.cell);
+    const CellValue v = wb->read(e.row, e.column);
+    EXPECT_EQ(v.kind, e.kind);
+    if (e.kind == CellKind::kNumber) {
+      EXPECT_DOUBLE_EQ(v.number, e.number);
+    } else if (e.kind != CellKind::kEmpty) {
+      EXPECT_EQ(v.text, e.text);
+    }
+  }
+  ASSERT_EQ(wb->select_sheet("Other"), SheetSelection::kSelected);
+  EXPECT_DOUBLE_EQ(wb->read(1, 1).number, 42.0);
+}
+
+TEST(Workbook, CellTextIsWhatABatchReaderTakes) {
+  auto wb = open_bytes(test::zip_bytes(foreign_workbook()));
+  ASSERT_EQ(wb->select_sheet("Data sheet"), SheetSelection::kSelected);
+  test::ScopedSeparator comma(test::kComma);
+  EXPECT_EQ(cell_text(wb->read(1, 10)), "2,5");
+  EXPECT_EQ(cell_text(wb->read(1, 1)), "0,0015");
+  EXPECT_EQ(cell_text(wb->read(2, 1)), "7");
+  // A flag cell holding the number 1 reads as the flag text.
+  EXPECT_EQ(cell_text(wb->read(5, 1)), "10");
+  EXPECT_EQ(cell_text(wb->read(1, 8)), "2024-01-01");
+  EXPECT_EQ(cell_text(wb->read(1, 14)), "");
+  test::ScopedSeparator point(test::kPoint);
+  EXPECT_EQ(cell_text(wb->read(1, 10)), "2.5");
+}
+
+TEST(Workbook, ASheetItLacksLeavesNoSheetCurrent) {
+  test::TempFolder folder;
+  WorkbookOpening o = Workbook::open(test::make_template(folder.path(), test::kTransientGerman));
+  ASSERT_TRUE(o.workbook) << o.detail;
+  Workbook& wb = *o.workbook;
+  ASSERT_EQ(wb.select_sheet("variable_input_result"), SheetSelection::kSelected);
+  EXPECT_EQ(wb.select_sheet("Variable_input_result"), SheetSelection::kMissing);  // exactly
+  EXPECT_FALSE(wb.has_current_sheet());
+  EXPECT_EQ(wb.current_sheet_name(), "");
+  try {
+    wb.read(4, 2);
+    FAIL() << "read without a sheet";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.number(), 91);
+  }
+  EXPECT_THROW(wb.write_text(4, 2, "x"), RuntimeError);
+  EXPECT_FALSE(wb.modified());
+}
+
+TEST(Workbook, TheTemplatesFlagsAndFixedInputsReadAsTheirTexts) {
+  test::TempFolder folder;
+  WorkbookOpening o = Workbook::open(test::make_template(folder.path(), test::kTransientGerman));
+  ASSERT_TRUE(o.workbook) << o.detail;
+  Workbook& wb = *o.workbook;
+  test::ScopedSeparator comma(test::kComma);
+  ASSERT_EQ(wb.select_sheet("fixed_input"), SheetSelection::kSelected);
+  EXPECT_EQ(cell_text(wb.read(2, 2)), "DS81a_G_Conductor_fix_transient");
+  EXPECT_EQ(cell_text(wb.read(14, 3)), "1");     // sub-conductors
+  EXPECT_EQ(cell_text(wb.read(23, 3)), "21,8");  // diameter
+  EXPECT_EQ(cell_text(wb.read(64, 3)), "50");    // first preload
+  EXPECT_EQ(cell_text(wb.read(67, 3)), "");      // the list ends
+  ASSERT_EQ(wb.select_sheet("variable_input_result"), SheetSelection::kSelected);
+  for (int32_t row = 4; row <= 6; ++row) EXPECT_EQ(cell_text(wb.read(row, 2)), "1") << row;
+  EXPECT_EQ(cell_text(wb.read(7, 2)), "");
+  EXPECT_EQ(cell_text(wb.read(4, 6)), "0,5");
+}
+
+std::string style_of(const std::string& sheet_xml, const std::string& cell) {
+  std::smatch m;
+  const std::regex re("<c r=\"" + cell + "\"[^>]* s=\"([0-9]+)\"");
+  return std::regex_search(sheet_xml, m, re) ? m[1].str() : std::string();
+}
+
+// Cell values as an independent reader sees them, one line per cell.
+std::string second_reader(const fs::path& file, const std::string& sheet,
+                          const std::vector<std::string>& cells) {
+  std::string list;
+  for (const auto& c : cells) list += "'" + c + "',";
+  const std::string script =
+      "import openpyxl\n"
+      "wb = openpyxl.load_workbook('" +
+      file.string() +
+      "')\n"
+      "ws = wb['" +
+      sheet +
+      "']\n"
+      "for c in [" +
+      list +
+      "]:\n"
+      "    print(repr(ws[c].value))\n";
+  const fs::path py = file.parent_path() / "read.py";
+  std::ofstream(py) << script;
+  for (const char* python : {"/usr/bin/python3", "python3"}) {
+    const std::string cmd = std::string(python) + " '" + py.string() + "' 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (p == nullptr) continue;
+    std::string out;
+    char buf[256];
+    while (fgets(buf, sizeof buf, p) != nullptr) out += buf;
+    if (pclose(p) == 0) return out;
+    if (out.find("No module named") == std::string::npos) return out;
+  }
+  return "<python3 with openpyxl missing: run scripts/setup>";
+}
+
+TEST(Workbook, WritingAndSavingChangesOnlyTheWrittenCells) {
+  test::TempFolder folder;
+  const fs::path file = test::make_template(folder.path(), test::kTransientGerman);
+  const Parts before = test::unzip(test::file_bytes(file));
+  {
+    WorkbookOpening o = Workbook::open(file.string());
+    ASSERT_TRUE(o.workbook) << o.detail;
+    Workbook& wb = *o.workbook;
+    ASSERT_EQ(wb.select_sheet("variable_input_result"), SheetSelection::kSelected);
+    wb.write_text(4, 13, "1225");       // a result, as text
+    wb.write_text(5, 13, " - ");        // blanks kept
+    wb.write_text(4, 2, "1");           // over a styled number
+    wb.write_number(6, 4, 1.25);        // a number
+    wb.write_text(12, 30, "Zeile 12");  // a new row far below
+    wb.write_text(4, 14, "999");
+    wb.clear(4, 14, 3, 20);  // N4:AG6 emptied again
+    EXPECT_TRUE(wb.modified());
+    std::string error;
+    ASSERT_TRUE(wb.save(error)) << error;
+    EXPECT_FALSE(wb.modified());
+  }
+  const Parts after = test::unzip(test::file_bytes(file));
+  ASSERT_EQ(after.size(), before.size());
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    EXPECT_EQ(after[i].first, before[i].first);  // same parts in the same order
+    if (after[i].first == "xl/worksheets/sheet2.xml" || after[i].first == "xl/workbook.xml")
+      continue;
+    EXPECT_EQ(after[i].second, before[i].second) << after[i].first << " changed";
+  }
+  const std::string old_sheet = test::part(before, "xl/worksheets/sheet2.xml");
+  const std::string new_sheet = test::part(after, "xl/worksheets/sheet2.xml");
+  EXPECT_EQ(style_of(new_sheet, "B4"), style_of(old_sheet, "B4"));
+  EXPECT_FALSE(style_of(new_sheet, "M4").empty());  // the column's result style
+  EXPECT_NE(test::part(after, "xl/workbook.xml").find("fullCalcOnLoad=\"1\""), std::string::npos);
+
+  // Read back by this reader ...
+  WorkbookOpening again = Workbook::open(file.string());
+  ASSERT_TRUE(again.workbook);
+  ASSERT_EQ(again.workbook->select_sheet("variable_input_result"), SheetSelection::kSelected);
+  EXPECT_EQ(again.workbook->read(4, 13).text, "1225");
+  EXPECT_EQ(again.workbook->read(5, 13).text, " - ");
+  EXPECT_DOUBLE_EQ(again.workbook->read(6, 4).number, 1.25);
+  EXPECT_EQ(again.workbook->read(4, 14).kind, CellKind::kEmpty);
+  // ... and by another.
+  EXPECT_EQ(
+      second_reader(file, "variable_input_result", {"M4", "M5", "B4", "D6", "AD12", "N4", "H5"}),
+      "'1225'\n' - '\n'1'\n1.25\n'Zeile 12'\nNone\n30\n");
+  EXPECT_EQ(second_reader(file, "fixed_input", {"B2", "C23"}),
+            "'DS81a_G_Conductor_fix_transient'\n21.8\n");
+}
+
+TEST(Workbook, OverwrittenFormulasLeaveTheOthersWorkingAndNoStaleChain) {
+  auto wb = open_bytes(test::zip_bytes(foreign_workbook()));
+  ASSERT_EQ(wb->select_sheet("Data sheet"), SheetSelection::kSelected);
+  wb->write_text(5, 2, "x");  // the first cell of the shared formula
+  EXPECT_DOUBLE_EQ(wb->read(6, 2).number, 20.0);
+  EXPECT_DOUBLE_EQ(wb->read(7, 2).number, 30.0);
+  wb->write_number(1, 16, 5.0);  // a new cell in a row with a span hint
+  std::vector<char> bytes;
+  std::string error;
+  ASSERT_TRUE(wb->save_to_bytes(bytes, error)) << error;
+
+  const Parts saved = test::unzip(bytes);
+  std::set<std::string> names;
+  for (const auto& [n, c] : saved) names.insert(n);
+  EXPECT_EQ(names.count("xl/calcChain.xml"), 0u);
+  EXPECT_EQ(test::part(saved, "xl/_rels/workbook.xml.rels").find("calcChain"), std::string::npos);
+  EXPECT_EQ(test::part(saved, "[Content_Types].xml").find("calcChain"), std::string::npos);
+  const Parts original = foreign_workbook();
+  for (const char* same : {"xl/sharedStrings.xml", "xl/styles.xml", "xl/worksheets/sheet2.xml"})
+    EXPECT_EQ(test::part(saved, same), test::part(original, same)) << same;
+  const std::string sheet = test::part(saved, "xl/worksheets/sheet1.xml");
+  EXPECT_NE(sheet.find("<x:f>A6</x:f>"), std::string::npos) << sheet;
+  EXPECT_NE(sheet.find("<x:dimension ref=\"A1:P7\"/>"), std::string::npos);
+  // The calculation settings go where the workbook part expects them.
+  EXPECT_NE(test::part(saved, "xl/workbook.xml")
+                .find("<x:definedNames/><x:calcPr fullCalcOnLoad=\"1\"/></x:workbook>"),
+            std::string::npos);
+
+  auto back = open_bytes(bytes);
+  ASSERT_EQ(back->select_sheet("Data sheet"), SheetSelection::kSelected);
+  EXPECT_EQ(back->read(5, 2).text, "x");
+  EXPECT_DOUBLE_EQ(back->read(6, 2).number, 20.0);
+  EXPECT_DOUBLE_EQ(back->read(1, 16).number, 5.0);
+  EXPECT_EQ(back->read(2, 2).text, "1");
+}
+
+TEST(Workbook, WhatIsNoWorkbookIsRefusedWithItsReason) {
+  test::TempFolder folder;
+  const fs::path text = folder.path() / "notes.xlsx";
+  std::ofstream(text) << "Dies ist keine Arbeitsmappe.";
+  const fs::path empty = folder.path() / "empty.xlsx";
+  std::ofstream(empty).close();
+  const fs::path zip_only = folder.path() / "other.xlsx";
+  test::write_file(zip_only, test::zip_bytes({{"readme.txt", "hello"}}));
+  const fs::path broken_xml = folder.path() / "broken.xlsx";
+  Parts broken = foreign_workbook();
+  broken[2].second = "<x:workbook xmlns:x=\"x\"><x:sheets>";
+  test::write_file(broken_xml, test::zip_bytes(broken));
+  const fs::path locked = test::make_template(folder.path(), test::kTransientGerman);
+  std::ofstream(folder.path() / (std::string(".~lock.") + test::kTransientGerman + "#")) << "x";
+
+  struct Case {
+    fs::path path;
+    WorkbookProblem problem;
+    std::string detail;
+  };
+  const Case cases[] = {
+      {text, WorkbookProblem::kNotAWorkbook, ""},  // not a zip: no part to name
+      {empty, WorkbookProblem::kNotAWorkbook, ""},
+      {zip_only, WorkbookProblem::kNotAWorkbook, "xl/workbook.xml"},
+      {broken_xml, WorkbookProblem::kNotAWorkbook, "xl/workbook.xml"},
+      {folder.path(), WorkbookProblem::kNotAFile, ""},
+      {folder.path() / "missing.xlsx", WorkbookProblem::kNotFound, ""},
+      {locked, WorkbookProblem::kLocked,
+       (folder.path() / (std::string(".~lock.") + test::kTransientGerman + "#")).string()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    const WorkbookOpening o = Workbook::open(c.path.string());
+    EXPECT_FALSE(o.workbook);
+    EXPECT_EQ(o.problem, c.problem);
+    EXPECT_EQ(o.detail, c.detail);
+  }
+}
+
+TEST(Workbook, AFailedSaveLeavesTheFileAsItWas) {
+  test::TempFolder folder;
+  const fs::path sub = folder.path() / "sub";
+  fs::create_directories(sub);
+  const fs::path file = test::make_template(sub, test::kTransientGerman);
+  WorkbookOpening o = Workbook::open(file.string());
+  ASSERT_TRUE(o.workbook);
+  ASSERT_EQ(o.workbook->select_sheet("variable_input_result"), SheetSelection::kSelected);
+  o.workbook->write_text(4, 13, "1225");
+  // The folder goes away under the batch: nothing can be written there.
+  const std::vector<char> bytes = test::file_bytes(file);
+  fs::remove_all(sub);
+  std::string error;
+  EXPECT_FALSE(o.workbook->save(error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_TRUE(o.workbook->modified());
+  // Back in place, the same workbook saves its changes.
+  fs::create_directories(sub);
+  test::write_file(file, bytes);
+  ASSERT_TRUE(o.workbook->save(error)) << error;
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(sub)) left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{test::kTransientGerman});  // no temporary file left
+}
+
+TEST(Workbook, FormulasMoveLikeCopiedOnes) {
+  struct Case {
+    const char* formula;
+    int32_t rows, columns;
+    const char* moved;
+  };
+  const Case cases[] = {
+      {"A5", 1, 0, "A6"},
+      {"$A$5+B$5+$C5", 2, 1, "$A$5+C$5+$C7"},
+      {"SUM(A5:A7)*LOG10(B2)", 1, 1, "SUM(B6:B8)*LOG10(C3)"},
+      {"'My sheet'!A1&\"A1\"", 1, 0, "'My sheet'!A2&\"A1\""},
+      {"Table1[Col A1]+A1", 1, 0, "Table1[Col A1]+A2"},
+      {"A:A+2:2", 1, 1, "B:B+3:3"},
+      {"A1", -1, 0, "#REF!"},
+      {"XFD1", 0, 1, "#REF!"},
+      {"TRUE+1.5E3", 3, 3, "TRUE+1.5E3"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(shift_formula(c.formula, c.rows, c.columns), c.moved) << c.formula;
+}
+
+TEST(WorkbookTemplates, ShippedTemplatesAreWhatTheToolWrites) {
+  test::TempFolder folder;
+  std::set<std::string> names;
+  for (const tools::WorkbookTemplate& t : tools::workbook_templates()) {
+    SCOPED_TRACE(t.file_name);
+    names.insert(t.file_name);
+    const fs::path shipped = kShipped / t.file_name;
+    ASSERT_TRUE(fs::is_regular_file(shipped)) << "run make_workbook_templates data/templates";
+    const fs::path made = test::make_template(folder.path(), t.file_name);
+    EXPECT_EQ(test::unzip(test::file_bytes(made)), test::unzip(test::file_bytes(shipped)))
+        << "run make_workbook_templates data/templates";
+  }
+  std::set<std::string> shipped_names;
+  for (const auto& e : fs::directory_iterator(kShipped))
+    shipped_names.insert(e.path().filename().string());
+  EXPECT_EQ(shipped_names, names);
+}
+
+TEST(WorkbookTemplates, TheSteadyTemplatesCompareTheirRowsByPlainReferences) {
+  test::TempFolder folder;
+  WorkbookOpening o = Workbook::open(test::make_template(folder.path(), test::kSteadyGerman));
+  ASSERT_TRUE(o.workbook) << o.detail;
+  Workbook& wb = *o.workbook;
+  ASSERT_EQ(wb.select_sheet("fixed_input"), SheetSelection::kSelected);
+  EXPECT_EQ(cell_text(wb.read(2, 2)), "DS80b_G_Conductor_fix");
+  EXPECT_EQ(cell_text(wb.read(47, 3)), "1");  // current at a given temperature
+  ASSERT_EQ(wb.select_sheet("variable_input_result"), SheetSelection::kSelected);
+  // Results written by a batch (as texts) are what BM to BO read.
+  for (int32_t row : {tools::kFirstComparedRow, tools::kLastComparedRow}) {
+    wb.write_text(row, 34, "1225");  // AH: TB 601
+    wb.write_text(row, 40, "1180");  // AN: Webs
+    wb.write_text(row, 38, "1207");  // AL: Kirn
+    EXPECT_EQ(wb.read(row, 65).text, "1225") << row;
+    EXPECT_EQ(wb.read(row, 66).text, "1180") << row;
+    EXPECT_EQ(wb.read(row, 67).text, "1207") << row;
+  }
+  EXPECT_EQ(wb.read(tools::kLastComparedRow + 1, 65).kind, CellKind::kEmpty);
+}
+
+TEST(ShippedData, MissingFilesAreCopiedAndAUsersFileIsNeverReplaced) {
+  test::TempFolder folder;
+  const fs::path data = folder.path() / "Kelo V.8.1";
+  fs::create_directories(data);
+  const fs::path own = data / test::kTransientGerman;
+  std::ofstream(own) << "my own workbook";
+  const std::vector<std::string> copied = copy_missing_files(kShipped.string(), data.string());
+  EXPECT_EQ(copied.size(), tools::workbook_templates().size() - 1);
+  for (const tools::WorkbookTemplate& t : tools::workbook_templates())
+    EXPECT_TRUE(fs::is_regular_file(data / t.file_name)) << t.file_name;
+  std::ifstream in(own);
+  std::string content;
+  std::getline(in, content);
+  EXPECT_EQ(content, "my own workbook");
+  EXPECT_TRUE(copy_missing_files(kShipped.string(), data.string()).empty());
+}
+
+}  // namespace
+}  // namespace kelo::platform

@@ -43,7 +43,7 @@ void row_inputs() {
   in.Layer_cross_section = 264.0;
   in.Layer_density = 2703.0;
   in.Layer_heat_capacity = 897.0;
-  in.Layer_heat_capacity_tc = 0.38;
+  in.Layer_heat_capacity_tc = 3.8;
   in.Layer_dc_resistivity_20C = 28.264;
   in.Layer_resistivity_alpha = 4.03;
   in.Layer_resistivity_beta = 8.0;
@@ -52,7 +52,7 @@ void row_inputs() {
   in.Core_diameter = 7.47;
   in.Core_density = 7780.0;
   in.Core_heat_capacity = 481.0;
-  in.Core_heat_capacity_tc = 0.1;
+  in.Core_heat_capacity_tc = 1.0;
   in.Radial_conductivity_low = 0.7F;
   in.Radial_conductivity_high = 1.5F;
   in.Knee_point_temperature = 40.0F;

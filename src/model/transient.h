@@ -16,7 +16,7 @@ struct HeatCapacityInput {
   double layer_density = 0.0;           // kg/m³
   double layer_wire_diameter = 0.0;     // mm; wall thickness of a tube
   double layer_heat_capacity = 0.0;     // J/(kg K) at 20 °C
-  double layer_heat_capacity_tc = 0.0;  // 10^-3 per K
+  double layer_heat_capacity_tc = 0.0;  // 10^-4 per K
   double core_wire_count = 0.0;         // 0 = no core
   double core_density = 0.0;
   double core_wire_diameter = 0.0;

@@ -11,9 +11,13 @@ namespace {
 
 constexpr double kPi = 3.141592654;
 
+// The coefficient is entered, taken over and stored in 10^-4 per K (the
+// conductor data page, the transfer file, the case record and the
+// workbooks all say so); weighting it by 10^-3 would make the heat capacity
+// of aluminium grow ten times too fast with the temperature.
 double specific_heat(double c20, double tc, double theta, bool with_tc) {
   if (!with_tc) return c20;
-  return c20 * (1.0 + tc * 1e-3 * (theta - 20.0));
+  return c20 * (1.0 + tc * 1e-4 * (theta - 20.0));
 }
 
 // Mass per metre of n round wires, kg/m.

@@ -18,14 +18,14 @@ model::HeatCapacityInput aluminium_54x3(double theta) {
   in.layer_wire_diameter = 3.0;
   in.layer_density = 2703.0;
   in.layer_heat_capacity = 897.0;
-  in.layer_heat_capacity_tc = 0.38;
+  in.layer_heat_capacity_tc = 3.8;  // 10^-4 per K, as the conductor data give it
   in.conductor_kind = 1;
   in.temperature = theta;
   return in;
 }
 
 TEST(HeatCapacity, WorkedExampleWithAndWithoutTheCoefficient) {
-  // m = 0.003² · 54 · 2703 / 4 · π = 1.0317 kg/m; c(80) = 897 · (1 + 0.38e-3 · 60) = 917.45.
+  // m = 0.003² · 54 · 2703 / 4 · π = 1.0317 kg/m; c(80) = 897 · (1 + 3.8e-4 · 60) = 917.45.
   const auto in = aluminium_54x3(80.0);
   EXPECT_NEAR(*heat_capacity(in, HeatCapacityFormula::kByKind, true), 946.6, 0.05);
   EXPECT_NEAR(*heat_capacity(in, HeatCapacityFormula::kByKind, false), 925.5, 0.05);
@@ -41,10 +41,10 @@ TEST(HeatCapacity, KindsCoreAndTube) {
   in.core_wire_diameter = 3.0;
   in.core_density = 7780.0;
   in.core_heat_capacity = 481.0;
-  in.core_heat_capacity_tc = 1.0;
+  in.core_heat_capacity_tc = 10.0;
   const double layer = *heat_capacity(in, HeatCapacityFormula::kByKind, true);
   in.conductor_kind = 2;
-  const double core = 0.003 * 0.003 * 7 * 7780.0 / 4.0 * kPi * 481.0 * (1.0 + 1e-3 * 60.0);
+  const double core = 0.003 * 0.003 * 7 * 7780.0 / 4.0 * kPi * 481.0 * (1.0 + 10.0e-4 * 60.0);
   EXPECT_NEAR(*heat_capacity(in, HeatCapacityFormula::kByKind, true), layer + core, 1e-9);
   in.conductor_kind = 4;
   EXPECT_NEAR(*heat_capacity(in, HeatCapacityFormula::kByKind, true), layer + core, 1e-9);
@@ -58,7 +58,7 @@ TEST(HeatCapacity, KindsCoreAndTube) {
   EXPECT_FALSE(heat_capacity(in, HeatCapacityFormula::kByKind, true));
   in.outer_diameter = 100.0;
   in.layer_wire_diameter = 10.0;  // wall
-  const double tube = (0.1 * 0.1 - 0.08 * 0.08) * 2703.0 / 4.0 * kPi * 897.0 * (1.0 + 0.38e-3 * 60.0);
+  const double tube = (0.1 * 0.1 - 0.08 * 0.08) * 2703.0 / 4.0 * kPi * 897.0 * (1.0 + 3.8e-4 * 60.0);
   EXPECT_NEAR(*heat_capacity(in, HeatCapacityFormula::kTube, true), tube, 1e-9);
 }
 

@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "ampacity_form/form1.h"
+#include "cases/case_commands.h"
 #include "common/host.h"
 #include "model/context.h"
 #include "shell/qt_host.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
   KeloApplication app(argc, argv);
   kelo::set_host(&kelo::shell::qt_host());
   kelo::install_input_form_hooks();
+  kelo::cases::install_case_database_commands();
   // The main window's Exit and close go through the quit prompt, which ends
   // the process itself.
   app.setQuitOnLastWindowClosed(false);

@@ -60,8 +60,6 @@ struct Settings {
 // Cells of parts of the program that are not built yet and that start-up
 // gives their start values; they move to their owners when those exist.
 struct StartCells {
-  int16_t Db_open_filling = 0;
-  int16_t Db_field_missing = 0;
   // Which result table the grid shows (-1): temperature rows or current
   // rows; both 0 after every change to an input page.
   int16_t Table_kind_temperature_rows = 0;

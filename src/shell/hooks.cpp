@@ -40,8 +40,8 @@ std::optional<std::string> choose_save_file(const FileChoice& choice) {
   if (file_chooser()) return file_chooser()(choice);
   QFileDialog dialog(choice.parent, QString::fromStdString(choice.title),
                      QString::fromStdString(choice.folder));
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setAcceptMode(choice.must_exist ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+  dialog.setFileMode(choice.must_exist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   // A new file name is accepted as it is, and an existing one without a question.
   dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
   dialog.setNameFilter(QString::fromStdString(choice.filter));
@@ -50,6 +50,11 @@ std::optional<std::string> choose_save_file(const FileChoice& choice) {
   if (!choice.file_name.empty()) dialog.selectFile(QString::fromStdString(choice.file_name));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return dialog.selectedFiles().front().toStdString();
+}
+
+std::optional<std::string> choose_open_file(FileChoice choice) {
+  choice.must_exist = true;
+  return choose_save_file(choice);
 }
 
 void set_file_chooser(std::function<std::optional<std::string>(const FileChoice&)> chooser) {

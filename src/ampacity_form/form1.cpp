@@ -856,6 +856,13 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Rahmen3 && event->type() == QEvent::MouseMove) {
     Rahmen3_MouseMove();
   }
+  if (watched == Befehl5 && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      Command2[0]->setFocus();
+      return true;
+    }
+  }
   return QDialog::eventFilter(watched, event);
 }
 

@@ -371,6 +371,7 @@ class Form1 : public QDialog {
   void build_menus();
   void connect_handlers();
   void connect_change_of_state_page();
+  void connect_case_commands();
   void overhead_method_click(QCheckBox* box, int16_t& flag, bool is_tb207);
   void no_overhead_method_step();
   void show_resistance_group(bool visible);

@@ -17,6 +17,7 @@
 #include "ampacity_form/boxes_binding.h"
 #include "ampacity_form/busy_pointer.h"
 #include "ampacity_form/captions_form1.h"
+#include "ampacity_form/case_commands.h"
 #include "ampacity_form/colours.h"
 #include "ampacity_form/form1.h"
 #include "ampacity_form/frm_additional_info.h"
@@ -135,12 +136,44 @@ void Form1::connect_handlers() {
   connect(m_printer_german, &QAction::triggered, this, [this] { set_print_language(1); });
   connect(m_sprachwahlprogrammstart, &QAction::triggered, this,
           [this] { toggle_language_dialog(); });
+  connect_case_commands();
+}
+
+// ---- case databases ----
+
+form::CaseDatabaseCommands& form::case_database_commands() {
+  static CaseDatabaseCommands commands;
+  return commands;
+}
+
+void Form1::connect_case_commands() {
+  using Command = std::function<void()> form::CaseDatabaseCommands::*;
+  auto run = [](Command command) {
+    return [command] {
+      const std::function<void()>& f = form::case_database_commands().*command;
+      if (f) f();
+    };
+  };
+  connect(Befehl5, &QPushButton::clicked, this, run(&form::CaseDatabaseCommands::Befehl5_Click));
+  for (const auto& [index, button] : Command2.items()) {
+    connect(button, &QPushButton::clicked, this, run(&form::CaseDatabaseCommands::Command2_Click));
+  }
+  connect(mOeffnendatenbank, &QAction::triggered, this,
+          run(&form::CaseDatabaseCommands::mOeffnendatenbank_Click));
+  connect(mbestehendeDatenbank, &QAction::triggered, this,
+          run(&form::CaseDatabaseCommands::mbestehendeDatenbank_Click));
+  connect(mneueDatenbank, &QAction::triggered, this,
+          run(&form::CaseDatabaseCommands::mneueDatenbank_Click));
+  // Enter on the quick-access button goes on to the save button.
+  Befehl5->installEventFilter(this);
 }
 
 // ---- frame ----
 
 void Form1::Form_Load() {
   form::BusyPointer busy;  // hourglass while the form loads
+  // Saving into a database waits for a successful steady run.
+  mSpeicherndatenbank->menuAction()->setEnabled(false);
   SSTab1->setCurrentIndex(0);
   Prepare_form1_on_open();
   update();

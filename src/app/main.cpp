@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "ampacity_form/form1.h"
+#include "cases/case_commands.h"
 #include "common/host.h"
 #include "measurement/measurement_window.h"
 #include "excel/excel_hooks.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
   kelo::measurement::install_measurement_hooks();
   kelo::install_short_circuit_form_hooks();
   kelo::excel::install_excel_hooks();
+  kelo::cases::install_case_database_commands();
   // The main window's Exit and close go through the quit prompt, which ends
   // the process itself.
   app.setQuitOnLastWindowClosed(false);

@@ -98,15 +98,17 @@ int16_t handle_german(int number, const RuntimeError& error, int16_t line, std::
       show(m, mb::kCritical, " Drucker-Fehler");
       return action::kLeave;
     case 3008:
+      // A database another connection holds leaves the command; the case in
+      // work stays, and the user may try again once the other one is done.
       m += "Die ausgewählte Tabelle ist bereits exclusiv";
       m += kLfCr;
       m += "durch einen anderen Benutzer bzw. ein anderes Programm geöffnet !";
       m += kLfCr;
-      m += "Bitte schliessen Sie das Programm, welches die Tabelle";
+      m += "Bitte schliessen Sie das Programm, welches die Tabelle blockiert,";
       m += kLfCr;
-      m += "und starten Sie das vorliegende Programm erneut !";
+      m += "und versuchen Sie es erneut !";
       show(m, mb::kOk);
-      return action::kEnd;
+      return action::kLeave;
     case 3010:
       append_lines(m,
                    {" Eine Tabelle mit diesem Namen ist bereits in der Datenbank  ",
@@ -114,6 +116,39 @@ int16_t handle_german(int number, const RuntimeError& error, int16_t line, std::
                     " oder wählen Sie 'Speichern in ...bestehender Tabelle'  "},
                    kCrLf);
       show(m, mb::kOk);
+      return action::kLeave;
+    case 3078:
+      append_lines(m,
+                   {"Die Tabelle", "   " + error.description(),
+                    "ist in der geöffneten Datenbank nicht vorhanden."},
+                   kCrLf);
+      show(m, mb::kExclamation);
+      return action::kLeave;
+    case 3125:
+      append_lines(m,
+                   {"Der Tabellenname", "   " + error.description(), "ist nicht zulässig.",
+                    "Ein Tabellenname hat 1 bis 64 Zeichen, beginnt und endet nicht",
+                    "mit einem Leerzeichen, beginnt nicht mit sqlite_ und enthält",
+                    "keines der Zeichen . ! ` [ ] und keine Steuerzeichen."},
+                   kCrLf);
+      show(m, mb::kExclamation);
+      return action::kLeave;
+    case 3163:
+      append_lines(
+          m,
+          {"Der Text für das Datenbankfeld", "   " + error.description(),
+           "ist länger, als das Feld aufnehmen kann.", "Der Datensatz wurde nicht gespeichert."},
+          kCrLf);
+      show(m, mb::kExclamation);
+      return action::kLeave;
+    case 3343:
+      append_lines(m,
+                   {"Die Datei", "   " + error.description(),
+                    "ist keine Datenbank dieses Programmes (SQLite 3) oder sie ist beschädigt.",
+                    "Datenbanken im Access-Format (*.mdb) können nicht geöffnet werden.",
+                    "Die Datei bleibt unverändert."},
+                   kCrLf);
+      show(m, mb::kExclamation);
       return action::kLeave;
     case 3024:
       append_lines(m,
@@ -155,14 +190,14 @@ int16_t handle_german(int number, const RuntimeError& error, int16_t line, std::
       show(m, mb::kOk);
       return action::kLeave;
     case 3356:
-      m += "Die Access-Seildatenbank ist bereits exclusiv geoeffnet "
-           "und somit für einen weiteren Datenzugriff gesperrt "
+      m += "Die Datenbank ist bereits exclusiv geoeffnet "
+           "und somit für einen weiteren Datenzugriff gesperrt. "
            "Schliessen Sie das Programm, welches die Datenbank "
-           "blockiert ( z.B. MS Access oder ein weiterer Aufruf des "
-           "vorliegenden Programmes) "
-           "und starten Sie das vorliegende Programm erneut !";
+           "blockiert ( z.B. ein weiterer Aufruf des "
+           "vorliegenden Programmes), "
+           "und versuchen Sie es erneut !";
       show(m, mb::kOk);
-      return action::kEnd;
+      return action::kLeave;
     case 26469:
       append_lines(m, {"Keine Datensätze in geoeffneter Tabelle vorhanden !"}, kCrLf);
       show(m, mb::kOk);
@@ -248,17 +283,48 @@ int16_t handle_english(int number, const RuntimeError& error, int16_t line, std:
       m += kLfCr;
       m += "from another application !";
       m += kLfCr;
-      m += "Please close both applications";
+      m += "Please close the other application";
       m += kLfCr;
-      m += "and start once more !";
+      m += "and try once more !";
       show(m, mb::kOk);
-      return action::kEnd;
+      return action::kLeave;
     case 3010:
       append_lines(m,
                    {" A table with this name already exists in this database ! ",
                     " Please define a new table name", " or select 'Save in ...existing table'  "},
                    kCrLf);
       show(m, mb::kOk);
+      return action::kLeave;
+    case 3078:
+      append_lines(
+          m, {"The table", "   " + error.description(), "does not exist in the opened database."},
+          kCrLf);
+      show(m, mb::kExclamation);
+      return action::kLeave;
+    case 3125:
+      append_lines(m,
+                   {"The table name", "   " + error.description(), "is not allowed.",
+                    "A table name has 1 to 64 characters, neither begins nor ends",
+                    "with a blank, does not begin with sqlite_ and contains",
+                    "none of the characters . ! ` [ ] and no control characters."},
+                   kCrLf);
+      show(m, mb::kExclamation);
+      return action::kLeave;
+    case 3163:
+      append_lines(m,
+                   {"The text for the database field", "   " + error.description(),
+                    "is longer than the field can hold.", "The data record was not saved."},
+                   kCrLf);
+      show(m, mb::kExclamation);
+      return action::kLeave;
+    case 3343:
+      append_lines(
+          m,
+          {"The file", "   " + error.description(),
+           "is not a database of this program (SQLite 3) or it is damaged.",
+           "Databases in Access format (*.mdb) cannot be opened.", "The file is left unchanged."},
+          kCrLf);
+      show(m, mb::kExclamation);
       return action::kLeave;
     case 3024:
       append_lines(m,
@@ -299,16 +365,12 @@ int16_t handle_english(int number, const RuntimeError& error, int16_t line, std:
       show(m, mb::kOk);
       return action::kLeave;
     case 3356:
-      m += "The file or database is already opened exclusively from another application. ";
-      m += product + " will be closed !";
+      m += "The file or database is already opened exclusively from another application.";
       m += kLfCr;
-      append_lines(m,
-                   {"Close the file or database at the other application",
-                    "or, better, close the whole application.", "After this, restart " + product,
-                    "to continue your work !"},
+      append_lines(m, {"Close the file or database at the other application", "and try again !"},
                    kLfCr);
       show(m, mb::kOk);
-      return action::kEnd;
+      return action::kLeave;
     case 26469:
       append_lines(m, {"No suitable data records found in this table or database !"}, kCrLf);
       show(m, mb::kOk);

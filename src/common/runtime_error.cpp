@@ -26,6 +26,19 @@ std::string error_description(int number) {
     case 94: return "Invalid use of Null";
     case 380: return "Invalid property value";
     case 482: return "Printer error";
+    case 3008: return "The table is exclusively locked by another user";
+    case 3010: return "Table already exists";
+    case 3021: return "No current record";
+    case 3024: return "Could not find database file";
+    case 3051: return "Could not open the file";
+    case 3078: return "Could not find the table";
+    case 3125: return "Not a valid table name";
+    case 3163: return "The field is too small to accept the amount of data you attempted to add";
+    case 3204: return "Database already exists";
+    case 3265: return "Item not found in this collection";
+    case 3343: return "Unrecognized database format";
+    case 3356: return "The database is opened exclusively by another user";
+    case 3421: return "Data type conversion error";
     default: return "Application-defined or object-defined error";
   }
 }

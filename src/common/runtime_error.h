@@ -15,6 +15,23 @@ inline constexpr int kSubscript = 9;
 inline constexpr int kDivisionByZero = 11;
 inline constexpr int kTypeMismatch = 13;
 inline constexpr int kInvalidPropertyValue = 380;
+
+// Database errors, numbered as the database engine of the first versions
+// numbered them; the central error handler knows them by these numbers.
+inline constexpr int kTableLocked = 3008;  // held by another connection
+inline constexpr int kTableExists = 3010;
+inline constexpr int kNoCurrentRecord = 3021;
+inline constexpr int kDatabaseNotFound = 3024;
+inline constexpr int kCannotOpenFile = 3051;  // no permission, read-only
+inline constexpr int kTableNotFound = 3078;
+inline constexpr int kInvalidName = 3125;
+inline constexpr int kFieldTooSmall = 3163;  // text longer than its field
+inline constexpr int kDatabaseExists = 3204;
+inline constexpr int kItemNotFound = 3265;     // no field of that name
+inline constexpr int kNotADatabase = 3343;     // not an SQLite database, or damaged
+inline constexpr int kDatabaseLocked = 3356;   // held by another connection
+inline constexpr int kConversionError = 3421;  // a text that is no number for a number field
+inline constexpr int kDatabaseFailed = 3000;   // any other failure of the database
 }  // namespace err
 
 // The usual description of an error number ("Overflow", "Division by zero" ...).

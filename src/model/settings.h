@@ -60,8 +60,6 @@ struct Settings {
 // Cells of parts of the program that are not built yet and that start-up
 // gives their start values; they move to their owners when those exist.
 struct StartCells {
-  int16_t Db_open_filling = 0;
-  int16_t Db_field_missing = 0;
   int16_t Umgebtemp_merker1 = 9999;
   int16_t Umgebtemp_merker2 = 9999;
   uint32_t Graph_fore_colour = 0xFFFFFF;  // white

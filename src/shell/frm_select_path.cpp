@@ -50,8 +50,8 @@ const Mode* mode_of(int16_t mode) {
               "Name und Pfad der Berechnungsdaten sind wie folgt festgelegt :",
               "Select name and path of the calculation database",
               "Name and path of the calculation database is defined as follows :",
-              "Access-database (*.mdb);;all files (*)",
-              "mdb",
+              "SQLite database (*.db);;all files (*)",
+              "db",
               nullptr};
   modes[2] = {&s.Quick_access_db_path,
               "Tumi",
@@ -60,9 +60,9 @@ const Mode* mode_of(int16_t mode) {
               "Name und Pfad der Schnellzugriff-Tabelle sind wie folgt festgelegt :",
               "Select path of the Quick-Access-Table",
               "Name and path of the Quick-Access-Table is defined as follows :",
-              "Access-database (*.mdb)",
-              "mdb",
-              "*.mdb"};
+              "SQLite database (*.db)",
+              "db",
+              "*.db"};
   modes[3] = {&s.Standard_case_db_file,
               "Tumi",
               "Standardfalldaten",
@@ -70,9 +70,9 @@ const Mode* mode_of(int16_t mode) {
               "Name und Pfad der Standardfall-Daten sind wie folgt festgelegt :",
               "Select name and path of the Standard-Case-Table",
               "Name and path of the Standard-Case-Table is defined as follows :",
-              "Access-database (*.mdb)",
-              "mdb",
-              "*.mdb"};
+              "SQLite database (*.db)",
+              "db",
+              "*.db"};
   if (mode < 1 || mode > 4) return nullptr;
   return &modes[mode - 1];
 }

@@ -16,11 +16,6 @@ std::function<std::optional<std::string>(const FileChoice&)>& file_chooser() {
   return chooser;
 }
 
-std::function<std::optional<std::string>(const FileChoice&)>& open_file_chooser() {
-  static std::function<std::optional<std::string>(const FileChoice&)> chooser;
-  return chooser;
-}
-
 }  // namespace
 
 WindowHooks& window_hooks() {
@@ -45,8 +40,8 @@ std::optional<std::string> choose_save_file(const FileChoice& choice) {
   if (file_chooser()) return file_chooser()(choice);
   QFileDialog dialog(choice.parent, QString::fromStdString(choice.title),
                      QString::fromStdString(choice.folder));
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setAcceptMode(choice.must_exist ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+  dialog.setFileMode(choice.must_exist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   // A new file name is accepted as it is, and an existing one without a question.
   dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
   dialog.setNameFilter(QString::fromStdString(choice.filter));
@@ -57,26 +52,13 @@ std::optional<std::string> choose_save_file(const FileChoice& choice) {
   return dialog.selectedFiles().front().toStdString();
 }
 
+std::optional<std::string> choose_open_file(FileChoice choice) {
+  choice.must_exist = true;
+  return choose_save_file(choice);
+}
+
 void set_file_chooser(std::function<std::optional<std::string>(const FileChoice&)> chooser) {
   file_chooser() = std::move(chooser);
-}
-
-std::optional<std::string> choose_open_file(const FileChoice& choice) {
-  if (open_file_chooser()) return open_file_chooser()(choice);
-  QFileDialog dialog(choice.parent, QString::fromStdString(choice.title),
-                     QString::fromStdString(choice.folder));
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setNameFilter(QString::fromStdString(choice.filter));
-  if (!choice.default_suffix.empty())
-    dialog.setDefaultSuffix(QString::fromStdString(choice.default_suffix));
-  if (!choice.file_name.empty()) dialog.selectFile(QString::fromStdString(choice.file_name));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return dialog.selectedFiles().front().toStdString();
-}
-
-void set_open_file_chooser(std::function<std::optional<std::string>(const FileChoice&)> chooser) {
-  open_file_chooser() = std::move(chooser);
 }
 
 }  // namespace kelo::shell

@@ -37,12 +37,12 @@ struct FileChoice {
   std::string filter;          // "Programs (*.exe);;all files (*)"
   std::string default_suffix;  // without the dot; empty for none
   std::string file_name;       // name the dialog starts with; empty for none
+  bool must_exist = false;     // an open dialog: only an existing file can be chosen
 };
 std::optional<std::string> choose_save_file(const FileChoice& choice);
+// The open-file dialog: the same, choosing an existing file (must_exist set).
+std::optional<std::string> choose_open_file(FileChoice choice);
+// Replaces both dialogs (tests); nullptr puts the real ones back.
 void set_file_chooser(std::function<std::optional<std::string>(const FileChoice&)> chooser);
-
-// The file-open dialog: an existing file, or nothing on cancel.
-std::optional<std::string> choose_open_file(const FileChoice& choice);
-void set_open_file_chooser(std::function<std::optional<std::string>(const FileChoice&)> chooser);
 
 }  // namespace kelo::shell

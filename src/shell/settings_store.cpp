@@ -88,12 +88,12 @@ bool create_default_settings_file() {
   if (std::filesystem::exists(s.Ini_file_path, ec)) return false;
   const std::string& d = s.Data_folder;
   write_ini("Seildatei", "Einseil1_dat", d + "/Einseil1.dat");
-  write_tumi("Berechnungsdaten", d + "/kelo01.mdb");
+  write_tumi("Berechnungsdaten", d + "/kelo01.db");
   write_tumi("startfenster", "1");
   write_tumi("Druckvorschau", "1");
   write_tumi("Vollbildmodus", "1");
-  write_tumi("worstcasedatenTumiV81", d + "/worstcas.mdb");
-  write_tumi("Standardfalldaten", d + "/stcas.mdb");
+  write_tumi("worstcasedatenTumiV81", d + "/worstcas.db");
+  write_tumi("Standardfalldaten", d + "/stcas.db");
   write_tumi("Excel_Leiterdaten_Merker", "2");
   write_tumi("Formel_Merker", "2");
   write_tumi("Gravi_merker", "1");
@@ -133,6 +133,22 @@ void read_switch(std::string_view key, std::size_t max_chars, int lo, int hi, in
     cell = def;
     text = std::to_string(def);
   }
+}
+
+// The databases were once Access files named .mdb. A stored default name of
+// those days whose file is not there stands for its .db sibling: read so and
+// stored so.
+void take_db_sibling(std::string_view key, std::string& path) {
+  static constexpr std::string_view kOldNames[] = {"kelo01.mdb", "worstcas.mdb", "stcas.mdb"};
+  const auto slash = path.find_last_of('/');
+  const std::string_view name =
+      std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
+  bool old_default = false;
+  for (std::string_view old_name : kOldNames) old_default = old_default || name == old_name;
+  std::error_code ec;
+  if (!old_default || std::filesystem::exists(path, ec)) return;
+  path = path.substr(0, path.size() - 4) + ".db";
+  write_tumi(key, path);
 }
 
 void show_plain(const std::string& text) {
@@ -194,12 +210,13 @@ void read_settings_file(const StatementRunner& run) {
   run([&] {
     read_path("Tumi", "Berechnungsdaten", s.Calc_data_db_path);
     if (!path_missing(s.Calc_data_db_path)) {
+      take_db_sibling("Berechnungsdaten", s.Calc_data_db_path);
       const auto slash = s.Calc_data_db_path.find_last_of('/');
       // A bare file name has no folder of its own: it is looked for in the data folder.
       s.Calc_data_dir =
           slash == std::string::npos ? s.Data_folder : s.Calc_data_db_path.substr(0, slash);
     } else {
-      s.Calc_data_db_path = s.Data_folder + "/kelo01.mdb";
+      s.Calc_data_db_path = s.Data_folder + "/kelo01.db";
       s.Calc_data_dir = s.Data_folder;
     }
   });
@@ -222,12 +239,16 @@ void read_settings_file(const StatementRunner& run) {
   run([&] {
     read_path("Tumi", "worstcasedatenTumiV81", s.Quick_access_db_path);
     if (path_missing(s.Quick_access_db_path))
-      s.Quick_access_db_path = s.Data_folder + "/worstcas.mdb";
+      s.Quick_access_db_path = s.Data_folder + "/worstcas.db";
+    else
+      take_db_sibling("worstcasedatenTumiV81", s.Quick_access_db_path);
   });
   run([&] {
     read_path("Tumi", "Standardfalldaten", s.Standard_case_db_file);
     if (path_missing(s.Standard_case_db_file))
-      s.Standard_case_db_file = s.Data_folder + "/stcas.mdb";
+      s.Standard_case_db_file = s.Data_folder + "/stcas.db";
+    else
+      take_db_sibling("Standardfalldaten", s.Standard_case_db_file);
   });
 
   run([&] {

@@ -9,10 +9,12 @@
 
 #include "common/error_handler.h"
 #include "common/host.h"
+#include "model/case_db.h"
 #include "model/input_data.h"
 #include "model/model.h"
 #include "model/settings.h"
 #include "platform/app_paths.h"
+#include "platform/case_database.h"
 #include "platform/sample_conductors.h"
 #include "platform/shipped_data.h"
 #include "shell/form_main.h"
@@ -187,7 +189,6 @@ bool S00_Start_Programminitialisierung(bool use_dialog_setting) {
   run([&] { s.Common_appdata_folder = platform::common_appdata_folder(); });
   run([&] { s.Data_folder = s.Common_appdata_folder + "/" + model::titles().Data_folder_name; });
   run([&] {
-    model::start_cells().Db_open_filling = 0;
     model::input_switches().Reset_inputs_enabled = -1;
     model::input_switches().Form1_init_enabled = -1;
   });
@@ -203,6 +204,9 @@ bool S00_Start_Programminitialisierung(bool use_dialog_setting) {
   });
   // The workbook templates; a user's file of the same name stays as it is.
   run([&] { platform::copy_missing_files(platform::shipped_folder("templates"), s.Data_folder); });
+  // The quick-access database comes with the program: made when missing,
+  // never touched when there.
+  run([&] { platform::ensure_quick_access_database(s.Quick_access_db_path); });
   run([&] { form_main().tick_start_window(s.startfenster); });
   run([&] { form_main().tick_print_preview(model::print_control().Druckvorschau); });
   run([&] { form_main().tick_full_screen(s.Vollbildmodus); });
@@ -219,7 +223,7 @@ bool S00_Start_Programminitialisierung(bool use_dialog_setting) {
   run([&] {
     auto& c = model::start_cells();
     model::session().Table_run_active = 0;
-    c.Db_field_missing = 0;
+    model::case_db().Db_field_missing = 0;
     c.Umgebtemp_merker1 = 9999;
     c.Umgebtemp_merker2 = 9999;
     c.Graph_fore_colour = 0xFFFFFF;

@@ -34,7 +34,7 @@ class ExcelTest : public ShellTest {
     excel::Excel_discard();
     excel::unload_frm_excel_io();
     excel::reset_batch_steps();
-    shell::set_open_file_chooser(nullptr);
+    shell::set_file_chooser(nullptr);
     model::input_switches() = {};
     model::checks() = {};
   }
@@ -43,7 +43,7 @@ class ExcelTest : public ShellTest {
   // what it was asked.
   void choose(std::vector<std::string> answers) {
     answers_ = std::move(answers);
-    shell::set_open_file_chooser([this](const shell::FileChoice& c) -> std::optional<std::string> {
+    shell::set_file_chooser([this](const shell::FileChoice& c) -> std::optional<std::string> {
       asked_.push_back(c);
       if (asked_.size() > answers_.size()) return std::nullopt;
       return answers_[asked_.size() - 1];

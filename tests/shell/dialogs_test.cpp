@@ -200,8 +200,8 @@ TEST_F(PathDialogTest, FileDialogStartsWithTheNameOfTheMode) {
     d.Befehl3->click();
     d.Befehl3->click();
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"", "/srv/data/choice.mdb", "*.mdb", "*.mdb", "*.mdb",
-                                             "*.mdb"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"", "/srv/data/choice.mdb", "*.db", "*.db", "*.db", "*.db"}));
 }
 
 TEST_F(PathDialogTest, NoModeShowsNothingAndDoesNothing) {

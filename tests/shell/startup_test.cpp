@@ -2,8 +2,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "common/runtime_error.h"
+#include "platform/case_database.h"
+#include "platform/database.h"
 #include "shell/frm_languageselect.h"
 #include "shell_fixture.h"
 
@@ -50,9 +54,9 @@ TEST_F(StartupTest, FirstStartCreatesTheSettingsFileWithEveryDefault) {
   EXPECT_TRUE(std::filesystem::exists(ini_path()));
   EXPECT_EQ(ini("Seildatei", "Einseil1_dat"), data + "/Einseil1.dat");
   const std::pair<const char*, std::string> keys[] = {
-      {"Berechnungsdaten", data + "/kelo01.mdb"},
-      {"worstcasedatenTumiV81", data + "/worstcas.mdb"},
-      {"Standardfalldaten", data + "/stcas.mdb"},
+      {"Berechnungsdaten", data + "/kelo01.db"},
+      {"worstcasedatenTumiV81", data + "/worstcas.db"},
+      {"Standardfalldaten", data + "/stcas.db"},
       {"startfenster", "1"},
       {"Druckvorschau", "1"},
       {"Vollbildmodus", "1"},
@@ -68,7 +72,7 @@ TEST_F(StartupTest, FirstStartCreatesTheSettingsFileWithEveryDefault) {
 
   const auto& s = model::settings();
   EXPECT_EQ(s.Transfer_file_path, data + "/Einseil1.dat");
-  EXPECT_EQ(s.Calc_data_db_path, data + "/kelo01.mdb");
+  EXPECT_EQ(s.Calc_data_db_path, data + "/kelo01.db");
   EXPECT_EQ(s.Calc_data_dir, data);
   EXPECT_EQ(s.Data_folder, data);
   EXPECT_DOUBLE_EQ(model::session().Gravity, 9.80665);
@@ -192,7 +196,7 @@ TEST_F(StartupTest, StoredSwitchesAndPathsAreTakenOver) {
   EXPECT_DOUBLE_EQ(model::session().Gravity, 9.83);
   EXPECT_EQ(model::print_control().Print_output, 1);
   EXPECT_EQ(s.Calc_data_dir, "/data/Daten");
-  EXPECT_EQ(s.Quick_access_db_path, s.Data_folder + "/worstcas.mdb");
+  EXPECT_EQ(s.Quick_access_db_path, s.Data_folder + "/worstcas.db");
   EXPECT_EQ(model::language().Print_language, 1);
   shell::FormMain& f = shell::form_main();
   EXPECT_TRUE(f.mDruckvorschau_aus->isChecked());
@@ -358,6 +362,50 @@ TEST_F(StartupTest, UnknownStoredLanguageStartsInGermanAndCanBeEnded) {
   EXPECT_EQ(host_->messages[0].text, "Wollen Sie das Programm wirklich abbrechen bzw. beenden? ");
   host_->answer(mb::kAnswerYes);
   EXPECT_THROW(f.mbeenden->trigger(), ProgramEnded);
+}
+
+TEST_F(StartupTest, FirstStartCreatesTheQuickAccessDatabaseASecondLeavesIt) {
+  write_links();
+  ASSERT_TRUE(start());
+  const std::string path = model::settings().Quick_access_db_path;
+  EXPECT_EQ(path, env_.appdata().string() + "/Kelo V.8.1/worstcas.db");
+  {
+    platform::Database db = platform::Database::open_existing(path);
+    EXPECT_EQ(platform::case_table_names(db), std::vector<std::string>{"worst_cases"});
+    db.execute("INSERT INTO worst_cases (Projekt_db) VALUES ('kept')");
+  }
+  auto bytes = [&path] {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const std::string stored = bytes();
+  shell::unload_form_main();
+  reset_cells();
+  shell::set_settings_paths(env_.appdata().string(), "Kelo V.8.1");
+  ASSERT_TRUE(start());
+  EXPECT_EQ(bytes(), stored);
+  EXPECT_TRUE(host_->messages.empty());
+}
+
+TEST_F(StartupTest, OldDefaultDatabaseNamesThatAreNotThereBecomeTheirDbSiblings) {
+  write_links();
+  const std::string data = env_.appdata().string() + "/Kelo V.8.1";
+  const std::string kept = env_.root().string() + "/stcas.mdb";
+  std::ofstream(kept) << "a file of its own";  // an old name whose file is there stays
+  set_ini("Tumi", "Berechnungsdaten", "/srv/cases/kelo01.mdb");
+  set_ini("Tumi", "worstcasedatenTumiV81", data + "/worstcas.mdb");
+  set_ini("Tumi", "Standardfalldaten", kept);
+  ASSERT_TRUE(start());
+  const auto& s = model::settings();
+  EXPECT_EQ(s.Calc_data_db_path, "/srv/cases/kelo01.db");
+  EXPECT_EQ(s.Calc_data_dir, "/srv/cases");
+  EXPECT_EQ(s.Quick_access_db_path, data + "/worstcas.db");
+  EXPECT_EQ(s.Standard_case_db_file, kept);
+  EXPECT_EQ(ini("Tumi", "Berechnungsdaten"), "/srv/cases/kelo01.db");
+  EXPECT_EQ(ini("Tumi", "worstcasedatenTumiV81"), data + "/worstcas.db");
+  EXPECT_EQ(ini("Tumi", "Standardfalldaten"), kept);
+  EXPECT_TRUE(std::filesystem::exists(data + "/worstcas.db"));
+  EXPECT_FALSE(std::filesystem::exists(data + "/worstcas.mdb"));
 }
 
 }  // namespace

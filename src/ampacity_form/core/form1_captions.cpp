@@ -96,10 +96,8 @@ constexpr Caption kCaptions[] = {
     // --- menus ---
     {"mDatei", "Datei", "File"},
     {"mneu", "Neu", "New"},
-    {"mOeffnendatenbank", "Öffnen (Access-Datenbankformat *.mdb)...",
-     "Open (Access database format *.mdb)..."},
-    {"mSpeicherndatenbank", "Speichern (Access-Datenbankformat *.mdb)",
-     "Save (Access database format *.mdb)..."},
+    {"mOeffnendatenbank", "Öffnen (SQLite-Datenbank *.db)...", "Open (SQLite database *.db)..."},
+    {"mSpeicherndatenbank", "Speichern (SQLite-Datenbank *.db)", "Save (SQLite database *.db)..."},
     {"mbestehendeDatenbank", "in bestehender Datenbank...", "in existing database..."},
     {"mneueDatenbank", "in neuer Datenbank...", "in new database..."},
     {"mZurueck", "Zurück", "Back"},

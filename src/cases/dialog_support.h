@@ -1,0 +1,62 @@
+#pragma once
+// What the case-database dialogs and commands share: the error trap of an
+// event handler, the busy pointer, placing a dialog, the key filter of a new
+// table's name and the texts both save paths show.
+
+#include <QObject>
+#include <QString>
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+
+class QDialog;
+class QWidget;
+
+namespace kelo::cases {
+
+// Runs the work of an event handler under its error trap: a run-time error
+// goes to the central error handler with the module and procedure names,
+// and the handler's answer to end the program ends it (EndProgram). True
+// when the work ran to its end.
+bool trapped(std::string_view module, std::string_view procedure,
+             const std::function<void()>& work);
+
+// The hourglass while it lives.
+class BusyPointer {
+ public:
+  BusyPointer();
+  ~BusyPointer();
+  BusyPointer(const BusyPointer&) = delete;
+  BusyPointer& operator=(const BusyPointer&) = delete;
+};
+
+// Centres a sized dialog over the input form (always, or in window mode
+// only), else on the screen.
+void place_case_dialog(QDialog& dialog, bool always_over_input_form);
+
+// Makes the input form's pages visible again, as every case dialog does
+// when it closes.
+void show_input_form_pages();
+
+// The texts of the input form's six wind-speed boxes of the result table.
+std::array<std::string, 6> wind_box_texts();
+
+// The message for a table of the earlier layout, which is never written.
+void show_older_format_message();
+
+// Drops the characters a typed table name may not have, with a beep.
+class TableNameKeyFilter : public QObject {
+  Q_OBJECT
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+// Keeps a widget's room in its layout while it is hidden, so the dialog
+// does not change its size when it appears.
+void keep_room_when_hidden(QWidget* widget);
+
+QString qs(std::string_view text);
+
+}  // namespace kelo::cases

@@ -18,6 +18,7 @@
 #include "ampacity_form/captions_form1.h"
 #include "ampacity_form/colours.h"
 #include "ampacity_form/form1.h"
+#include "ampacity_form/form1_command6.h"
 #include "ampacity_form/frm_additional_info.h"
 #include "ampacity_form/frm_emissivity.h"
 #include "ampacity_form/mod01.h"
@@ -88,6 +89,7 @@ void Form1::connect_handlers() {
   connect(SSTab1, &QTabWidget::currentChanged, this, [this] { SSTab1_Click(); });
   connect(Command3, &QPushButton::clicked, this, [] { form::Command3_Click(); });
   connect(Command4, &QPushButton::clicked, this, [this] { form::Command4_Click(this); });
+  connect(Command6, &QPushButton::clicked, this, [this] { form::Command6_Click(*this); });
 
   connect(mneu, &QAction::triggered, this, [this] { mneu_Click(); });
   connect(mZurueck, &QAction::triggered, this, [this] { mZurueck_Click(); });

@@ -71,6 +71,8 @@ void frm_graph_steady::build() {
   place(Picture2, 2280, 200, 11000, 250);
   Picture1 = new TwipsPanel(Picture3, QStringLiteral("Picture1"), true);
   place(Picture1, 1200, 360, 12000, 8800);
+  // The legend strip overlaps the top of the plot picture: it stays in front.
+  Picture2->raise();
   Label10 = make_label(Picture3, QStringLiteral("Label10"), "Arial", 11.25, true);
   place(Label10, 600, 360, 600, 285);
 
@@ -107,6 +109,11 @@ void frm_graph_steady::build() {
     Line2[k] = new LineControl(Picture1, name("Line2", k), x, 200, x, 8200);
   }
   Line1[41] = new LineControl(Picture1, name("Line1", 41), 600, 8200, 10600, 8200);
+  for (LineControl* l : Line1)
+    if (l != nullptr) l->under_drawing = true;
+  for (LineControl* l : Line2) l->under_drawing = true;
+  Line1[41]->under_drawing = false;
+  Line2[2]->under_drawing = false;
   Line2[2]->set_ends(600, 8190, 600, 210);
   // Paint the y axis after the vertical lines that share its place.
   auto& lines = Picture1->lines();
@@ -219,6 +226,13 @@ void frm_graph_steady::apply_colours(bool with_panel) {
   Picture2->set_back_colour(d.Graph_back_colour);
   // The panel around the pictures stays dark until the first switch.
   Picture3->set_back_colour(with_panel ? d.Graph_back_colour : platform::kSystemWindowText);
+  // The unit notes lie on the grid: it must not strike their text through.
+  for (QLabel* note : {Label7, Label8}) {
+    QPalette np = note->palette();
+    np.setColor(QPalette::Window, platform::qt_colour(d.Graph_back_colour));
+    note->setPalette(np);
+    note->setAutoFillBackground(true);
+  }
 }
 
 // The x note lies above the right part of the x axis, right-aligned; the

@@ -59,7 +59,6 @@ void frm_graph_unsteady::build() {
   place(Label4[0], 1580, 240, 12080, 375);
   Label4[0]->setAlignment(Qt::AlignCenter);
   Label4[0]->setAutoFillBackground(true);
-  Label4[0]->setAttribute(Qt::WA_TranslucentBackground, false);
   {
     QPalette p = Label4[0]->palette();
     p.setColor(QPalette::Window, platform::qt_colour(0x808080));
@@ -70,6 +69,7 @@ void frm_graph_unsteady::build() {
     Label4[k] = make_label(this, name("Label4", k), "MS Sans Serif", 9.75);
     place(Label4[k], kCaseLeft[k], 660, 3000, 255);
   }
+  for (QLabel* l : Label4) set_label_colour(l, 0xFFFFFF);
 
   Picture2 = new TwipsPanel(this, QStringLiteral("Picture2"));
   place(Picture2, 0, 1000, 15300, 9000);
@@ -90,6 +90,11 @@ void frm_graph_unsteady::build() {
   }
   Line1[0] = new LineControl(Picture1, name("Line1", 0), 600, 200, 10600, 200);
   Line1[41] = new LineControl(Picture1, name("Line1", 41), 600, 8200, 10580, 8200);
+  for (LineControl* l : Line1)
+    if (l != nullptr) l->under_drawing = true;
+  for (LineControl* l : Line2) l->under_drawing = true;
+  Line1[41]->under_drawing = false;
+  Line2[2]->under_drawing = false;
   Line2[2]->set_ends(600, 210, 600, 8190);
   auto& lines = Picture1->lines();
   lines.erase(std::find(lines.begin(), lines.end(), Line2[2]));

@@ -38,7 +38,6 @@ QLabel* make_label(QWidget* parent, const QString& name, const char* font_name, 
   l->setObjectName(name);
   l->setFont(platform::qt_font(font_name, points, bold));
   l->setAutoFillBackground(false);
-  l->setAttribute(Qt::WA_TranslucentBackground);
   return l;
 }
 
@@ -120,18 +119,22 @@ void TwipsPanel::resizeEvent(QResizeEvent* event) {
 void TwipsPanel::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), platform::qt_colour(back_colour_));
-  if (canvas_) p.drawImage(0, 0, canvas_->image());
   const double scale = 1.0 / shell::twips_per_px(*this);
-  for (const LineControl* l : lines_) {
-    if (!l->isVisible()) continue;
-    QPen pen(platform::qt_colour(l->BorderColor));
-    pen.setWidth(std::max(1, l->BorderWidth));
-    pen.setCapStyle(Qt::FlatCap);
-    if (l->BorderStyle == platform::LineStyle::kDash) pen.setStyle(Qt::DashLine);
-    if (l->BorderStyle == platform::LineStyle::kDot) pen.setStyle(Qt::DotLine);
-    p.setPen(pen);
-    p.drawLine(QPointF(l->X1 * scale, l->Y1 * scale), QPointF(l->X2 * scale, l->Y2 * scale));
-  }
+  const auto paint_lines = [&](bool under) {
+    for (const LineControl* l : lines_) {
+      if (!l->isVisible() || l->under_drawing != under) continue;
+      QPen pen(platform::qt_colour(l->BorderColor));
+      pen.setWidth(std::max(1, l->BorderWidth));
+      pen.setCapStyle(Qt::FlatCap);
+      if (l->BorderStyle == platform::LineStyle::kDash) pen.setStyle(Qt::DashLine);
+      if (l->BorderStyle == platform::LineStyle::kDot) pen.setStyle(Qt::DotLine);
+      p.setPen(pen);
+      p.drawLine(QPointF(l->X1 * scale, l->Y1 * scale), QPointF(l->X2 * scale, l->Y2 * scale));
+    }
+  };
+  paint_lines(true);
+  if (canvas_) p.drawImage(0, 0, canvas_->image());
+  paint_lines(false);
 }
 
 }  // namespace kelo::diagrams

@@ -29,6 +29,8 @@ class LineControl : public QObject {
   int BorderWidth = 1;    // pixels
   uint32_t BorderColor = 0;
   platform::LineStyle BorderStyle = platform::LineStyle::kSolid;
+  // Auxiliary lines lie under the curves, axes and ticks over them.
+  bool under_drawing = false;
 
   bool isVisible() const { return visible_; }
   void setVisible(bool visible);

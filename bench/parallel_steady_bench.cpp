@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -107,24 +108,32 @@ std::vector<Point> make_points() {
   return points;
 }
 
-void compute(const std::vector<Point>& points, std::size_t first, std::size_t step,
+// Each worker takes the next block of points until none is left, so a few
+// slow points (a temperature search that gives up) do not hold one thread.
+void compute(const std::vector<Point>& points, std::atomic<std::size_t>& next,
              const model::CalcContext& acsr, const model::CalcContext& tube,
              kelo::QuestionRelay& relay) {
   model::CalcContext acsr_ctx = acsr;
   model::CalcContext tube_ctx = tube;
   kelo::WorkerHost host(relay);
   kelo::HostGuard installed(host);
-  for (std::size_t i = first; i < points.size(); i += step) {
-    const Point& p = points[i];
-    model::CalcContext& ctx = p.conductor == Conductor::kTube ? tube_ctx : acsr_ctx;
-    model::ContextGuard context(ctx);
-    model::InputData& in = ctx.input;
-    in.Wind_speed = p.wind;
-    in.Mode_current_from_temperature = p.current_direction ? -1 : 0;
-    in.Mode_temperature_from_current = p.current_direction ? 0 : -1;
-    in.Conductor_temperature = p.temperature;
-    in.Current_per_subconductor_text = p.current;
-    benchmark::DoNotOptimize(kelo::steady::run_method(p.method));
+  constexpr std::size_t kBlock = 32;
+  for (;;) {
+    const std::size_t first = next.fetch_add(kBlock);
+    if (first >= points.size()) break;
+    const std::size_t last = std::min(points.size(), first + kBlock);
+    for (std::size_t i = first; i < last; ++i) {
+      const Point& p = points[i];
+      model::CalcContext& ctx = p.conductor == Conductor::kTube ? tube_ctx : acsr_ctx;
+      model::ContextGuard context(ctx);
+      model::InputData& in = ctx.input;
+      in.Wind_speed = p.wind;
+      in.Mode_current_from_temperature = p.current_direction ? -1 : 0;
+      in.Mode_temperature_from_current = p.current_direction ? 0 : -1;
+      in.Conductor_temperature = p.temperature;
+      in.Current_per_subconductor_text = p.current;
+      benchmark::DoNotOptimize(kelo::steady::run_method(p.method));
+    }
   }
 }
 
@@ -135,9 +144,10 @@ void BM_ParallelSteadyPoints(benchmark::State& state) {
   const model::CalcContext tube = base_context(Conductor::kTube);
   kelo::QuestionRelay relay;
   for (auto _ : state) {
+    std::atomic<std::size_t> next{0};
     std::vector<std::thread> workers;
     for (std::size_t w = 0; w < threads; ++w)
-      workers.emplace_back([&, w] { compute(points, w, threads, acsr, tube, relay); });
+      workers.emplace_back([&] { compute(points, next, acsr, tube, relay); });
     for (auto& t : workers) t.join();
   }
   state.SetItemsProcessed(state.iterations() * kPoints);

@@ -90,6 +90,10 @@ bool can_take_focus(const QWidget* control) {
   return control != nullptr && control->isEnabled() && control->isVisible();
 }
 
+bool enabled_itself(const QWidget* control) {
+  return control != nullptr && !control->testAttribute(Qt::WA_ForceDisabled);
+}
+
 void bind_input_boxes(QWidget* form) {
   if (form == nullptr) return;
   for (const InputBox& b : input_boxes()) {

@@ -14,4 +14,8 @@ void bind_input_boxes(QWidget* form);
 // visible, so the focus can go there.
 bool can_take_focus(const QWidget* control);
 
+// True when the control itself is enabled, whatever its containers are (the
+// page of an unavailable tab disables everything on it).
+bool enabled_itself(const QWidget* control);
+
 }  // namespace kelo::form

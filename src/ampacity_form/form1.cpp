@@ -33,6 +33,7 @@
 #include "ampacity_form/colours.h"
 #include "ampacity_form/mod01.h"
 #include "ampacity_form/result_boxes_binding.h"
+#include "ampacity_form/result_table_commands.h"
 
 namespace kelo {
 
@@ -48,6 +49,10 @@ QColor button_face() {
 void set_back_colour(QWidget* w, const QColor& c) {
   QPalette p = w->palette();
   p.setColor(QPalette::Base, c);
+  // A disabled box shows its text in the system's grey text colour; the
+  // style's own disabled text is too light to read on the grey back colour
+  // that the result boxes of the transient page get.
+  p.setColor(QPalette::Disabled, QPalette::Text, QColor(0x6D, 0x6D, 0x6D));
   w->setPalette(p);
 }
 QColor back_colour(const QWidget* w) {
@@ -187,6 +192,7 @@ Form1::Form1(QWidget* parent) : QDialog(parent) {
   form::set_design_captions(this);
   form::bind_input_boxes(this);
   form::bind_result_boxes(this);
+  form::bind_result_table_commands(*this);
   Rahmen3->installEventFilter(this);
   Rahmen3->setMouseTracking(true);
   connect_handlers();
@@ -551,9 +557,12 @@ void Form1::build_page2(QWidget* page) {
   Frame4 = make_frame(page, "Frame4", &g);
   Label6 = make_label(Frame4, "Label6");
   Label8 = make_label(Frame4, "Label8", QString::fromUtf8("Wärmebilanz-Gleichung:"));
+  // Beside the results the balance lines wrap rather than widen the page.
+  Label6->setWordWrap(true);
+  Label8->setWordWrap(true);
   add_row(g, {Label6});
   add_row(g, {Label8});
-  layout->addWidget(Frame4, 1, 0);
+  layout->addWidget(Frame4, 0, 1);
 
   Frame3 = make_frame(page, "Frame3", &g);
   element_label(Label37, "Label37", 49, Frame3, QStringLiteral("Seiltemperatur :"));
@@ -570,6 +579,7 @@ void Form1::build_page2(QWidget* page) {
                                                     Label64[2], Combo1, Label65[3]}) {
     range->addWidget(w);
   }
+  range->addStretch(1);  // the bounds keep their width on a wide page
   g->addLayout(range, 0, 0, 1, 7);
   element_label(Label66, "Label66", 0, Frame3);
   element_label(Label66, "Label66", 1, Frame3,
@@ -592,7 +602,9 @@ void Form1::build_page2(QWidget* page) {
   g->addWidget(Grid1, g->rowCount(), 0, 1, 7);
   Command5 = make<QPushButton>(Frame3, QStringLiteral("Command5"));
   add_row(g, {Command5});
-  layout->addWidget(Frame3, 0, 1, 2, 1);
+  // The result table spans the page, so its six columns fit below their
+  // wind speeds.
+  layout->addWidget(Frame3, 1, 0, 1, 2);
 
   auto* displays = new QHBoxLayout();
   Label90 = make_label(page, "Label90");
@@ -628,7 +640,7 @@ void Form1::build_page2(QWidget* page) {
   bl->addWidget(Command6);
   bl->addWidget(Befehl6);
   layout->addWidget(buttons, 3, 0, 1, 2);
-  layout->setRowStretch(layout->rowCount(), 1);  // spare height below, not inside the frames
+  layout->setRowStretch(1, 1);  // spare height goes to the result table
 }
 
 void Form1::build_page3(QWidget* page) {
@@ -664,7 +676,9 @@ void Form1::build_page3(QWidget* page) {
     for (int e = 0; e <= 3; ++e) {
       rl->addWidget(make_element(*boxes[k - 1], box_names[k - 1], e, row), e < 3 ? e + 1 : 3,
                     e < 3 ? 1 : 3);
-      rl->addWidget(new QLabel(QString::fromUtf8(units[e]), row), e < 3 ? e + 1 : 3, e < 3 ? 2 : 4);
+      rl->addWidget(
+          element_label(Label_unit, "Label_unit", 10 * k + e, row, QString::fromUtf8(units[e])),
+          e < 3 ? e + 1 : 3, e < 3 ? 2 : 4);
     }
     grid->addWidget(row, 1 + 2 * ((k - 1) / 3), (k - 1) % 3);
     grid->addWidget(element_label(Label18, "Label18", k, Frame10), 2 + 2 * ((k - 1) / 3),

@@ -8,10 +8,13 @@
 // object name.
 
 #include <QDialog>
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "common/runtime_error.h"
+#include "model/input_data.h"
 
 class QAction;
 class QCheckBox;
@@ -242,9 +245,12 @@ class Form1 : public QDialog {
   ControlArray<QLineEdit> Text32, Text33, Text34, Text35, Text48, Text49;           // 0..3
   ControlArray<QPushButton> Command13;  // 1..6 clear a row
   ControlArray<QLabel> Label18;         // 1..6 step times
-  QPushButton* Command12 = nullptr;     // run transient calculation
-  QPushButton* Command11 = nullptr;     // transient diagram
-  QPushButton* Command14 = nullptr;     // transient printout
+  // Units behind the value boxes, element 10 * row + box: "A" (Label_unit_10),
+  // "°C" (_11), "min" (_12), "sec" (_13) of row 1 up to _63 of row 6.
+  ControlArray<QLabel> Label_unit;
+  QPushButton* Command12 = nullptr;  // run transient calculation
+  QPushButton* Command11 = nullptr;  // transient diagram
+  QPushButton* Command14 = nullptr;  // transient printout
 
   // ---- label arrays spread over the pages ----
   ControlArray<QLabel> Label1;         // captions, units, notices (55 out-of-date, 59 warning)
@@ -327,6 +333,23 @@ class Form1 : public QDialog {
   void set_transient_tab_enabled(bool enabled);
   bool transient_tab_enabled() const;
 
+  // The change-of-state page. Rows 1 to 6 have their kind options Option3 ..
+  // Option8 (Index 1 to 3) and value boxes Text32, Text33, Text34, Text35,
+  // Text48, Text49 (Index 0 current, 1 temperature, 2 minutes, 3 seconds).
+  ControlArray<QRadioButton>& state_options(int row);
+  ControlArray<QLineEdit>& state_boxes(int row);
+  void State_kind_Click(int row, int16_t Index);
+  void State_box_Change(int row, int16_t Index);
+  void Command13_Click(int16_t Index);  // clears row Index
+  void Command12_Click();               // calculate
+  void Command11_Click();               // diagram
+  void Command14_Click();               // state sheet
+
+  // The inputs of the last successful steady run, while the form has one:
+  // the change-of-state page runs the steady calculation again when the case
+  // on the form differs, so that its start point belongs to that case.
+  std::optional<model::InputData> steady_run_inputs;
+
   // Sets an option button on or off from code; "off" leaves the group with
   // no button selected.
   static void set_option(QRadioButton* option, bool on);
@@ -347,6 +370,7 @@ class Form1 : public QDialog {
   void build_page3(QWidget* page);
   void build_menus();
   void connect_handlers();
+  void connect_change_of_state_page();
   void overhead_method_click(QCheckBox* box, int16_t& flag, bool is_tb207);
   void no_overhead_method_step();
   void show_resistance_group(bool visible);

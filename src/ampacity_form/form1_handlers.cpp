@@ -15,6 +15,7 @@
 #include <string>
 
 #include "ampacity_form/boxes_binding.h"
+#include "ampacity_form/busy_pointer.h"
 #include "ampacity_form/captions_form1.h"
 #include "ampacity_form/colours.h"
 #include "ampacity_form/form1.h"
@@ -41,15 +42,6 @@
 namespace kelo {
 
 namespace {
-
-// Hourglass while the form loads.
-class BusyPointer {
- public:
-  BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-  BusyPointer(const BusyPointer&) = delete;
-  BusyPointer& operator=(const BusyPointer&) = delete;
-};
 
 bool ticked(const QCheckBox* box) {
   return box->isChecked();
@@ -90,6 +82,7 @@ void Form1::connect_handlers() {
   connect(Command3, &QPushButton::clicked, this, [] { form::Command3_Click(); });
   connect(Command4, &QPushButton::clicked, this, [this] { form::Command4_Click(this); });
   connect(Command6, &QPushButton::clicked, this, [this] { form::Command6_Click(*this); });
+  connect_change_of_state_page();
 
   connect(mneu, &QAction::triggered, this, [this] { mneu_Click(); });
   connect(mZurueck, &QAction::triggered, this, [this] { mZurueck_Click(); });
@@ -149,7 +142,7 @@ void Form1::connect_handlers() {
 // ---- frame ----
 
 void Form1::Form_Load() {
-  BusyPointer busy;
+  form::BusyPointer busy;  // hourglass while the form loads
   SSTab1->setCurrentIndex(0);
   Prepare_form1_on_open();
   update();
@@ -598,10 +591,11 @@ void Form1::Option11_Click() {
 void Form1::Combo3_Click() {
   const int entry = Combo3->currentIndex();
   if (entry >= 0 && entry <= 7) model::input().Bundle_count = static_cast<int16_t>(entry + 1);
-  // The transient rows recompute their currents per sub-conductor.
-  for (ControlArray<QLineEdit>* row : {&Text32, &Text33, &Text34, &Text35, &Text48, &Text49}) {
-    QLineEdit* current = (*row)[0];
-    if (current->isEnabled()) emit current->textChanged(current->text());
+  // The transient rows recompute their currents per sub-conductor, also while
+  // their page is unavailable.
+  for (int row = 1; row <= 6; ++row) {
+    QLineEdit* current = state_boxes(row)[0];
+    if (form::enabled_itself(current)) emit current->textChanged(current->text());
   }
   Label1[55]->setVisible(true);
 }

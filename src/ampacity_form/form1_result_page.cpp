@@ -20,12 +20,15 @@
 #include <utility>
 
 #include "ampacity_form/colours.h"
+#include "ampacity_form/core/state_change_rows.h"
 #include "ampacity_form/core/steady_advice.h"
+#include "ampacity_form/core/steady_inputs.h"
 #include "ampacity_form/form1.h"
 #include "ampacity_form/form1_check_adapter.h"
 #include "ampacity_form/mod01.h"
 #include "checks/core/steady_control.h"
 #include "checks/core/steady_input_check.h"
+#include "checks/core/transient_checks.h"
 #include "checks/core/wind_bundle.h"
 #include "common/convert.h"
 #include "common/display_values.h"
@@ -34,6 +37,7 @@
 #include "model/checks.h"
 #include "model/input_data.h"
 #include "model/model.h"
+#include "model/result_table.h"
 #include "model/settings.h"
 #include "model/tb207.h"
 #include "model/tb601.h"
@@ -46,6 +50,7 @@ namespace {
 
 constexpr int kConductorPage = 1;
 constexpr int kResultPage = 2;
+constexpr int kChangeOfStatePage = 3;
 
 const QColor kBlue{0, 0, 255};
 const QColor kDarkBlue{0, 0, 128};
@@ -90,8 +95,8 @@ void input_page(Form1& f) {
   f.Label6->clear();
   f.Label8->clear();
   clear_grid(f.Grid1);
-  model::start_cells().Table_kind_temperature_rows = 0;
-  model::start_cells().Table_kind_current_rows = 0;
+  model::result_table().Table_kind_temperature_rows = 0;
+  model::result_table().Table_kind_current_rows = 0;
   show_measured_fields(f);
 }
 
@@ -237,6 +242,8 @@ std::string method_list() {
 // The steady run of the result page. False when a method reported an error:
 // the page handler then ends at once.
 bool steady_result_run(Form1& f) {
+  // Until this run has succeeded, no steady run belongs to the case.
+  f.steady_run_inputs.reset();
   // The run writes its heat-balance line also when the result page is the
   // first page opened after the input page the form starts on.
   model::session().Show_heat_balance = -1;
@@ -258,6 +265,7 @@ bool steady_result_run(Form1& f) {
 
   checks::Convert_bundle_current(form);
 
+  bool calculated = false;
   if (d.Mode_current_from_temperature == -1 && d.Mode_temperature_from_current == 0) {
     current_table_captions(f);
     fill_step_list(f, {{" 10 ", 10}, {"  5 ", 5}, {"  2 ", 2}, {"  1 ", 1}},
@@ -267,6 +275,7 @@ bool steady_result_run(Form1& f) {
     checks::Calculate_steady_current(form);
     f.set_transient_tab_enabled(true);
     if (method_reported_error()) return false;
+    calculated = true;
   } else if (d.Mode_current_from_temperature == 0 && d.Mode_temperature_from_current == -1) {
     temperature_table_captions(f);
     fill_step_list(f,
@@ -283,6 +292,7 @@ bool steady_result_run(Form1& f) {
     checks::Calculate_steady_temperature(form);
     f.set_transient_tab_enabled(true);
     if (method_reported_error()) return false;
+    calculated = true;
   }
 
   f.mSpeicherndatenbank->menuAction()->setEnabled(true);
@@ -298,11 +308,105 @@ bool steady_result_run(Form1& f) {
     for (const DisplayValue& v : wind.values()) form.set_caption(v.control, v.text);
     form::Show_steady_run_advice();
   }
+  if (calculated) f.steady_run_inputs = model::input();
   return true;
 }
 
-// The checks of the change-of-state page come with that page.
-void change_of_state_page_checks(Form1&) {}
+bool numeric_caption(const QLabel* label) {
+  return is_numeric(label->text().toStdString());
+}
+
+struct Refusal {
+  const char* de1;
+  const char* de2;
+  const char* en1;
+  const char* en2;
+};
+
+constexpr Refusal kSingleMethod{
+    "Eine transiente Berechnung kann nur bei Auswahl ",
+    " eines einzigen Berechungsverfahrens Cigre TB207 oder Cigre TB601 gestartet werden!",
+    "A unsteady-state-calculation can only be started",
+    "by selecting a single calculation method: Cigre TB207 OR Cigre TB601 !"};
+constexpr Refusal kNoTB207Start{
+    "Eine transiente Berechnung nach Cigre TB207 kann mit diesen Eingabedaten",
+    " als Ausgangszustand nicht gestartet werden!",
+    "A unsteady-state-calculation by Cigre TB207 can not be started",
+    "with this input data as startin situation!"};
+constexpr Refusal kNoBusbarStart{
+    "Eine transiente Berechnung f\u00fcr Kreisring-Stromschienen nach Puffer kann mit diesen "
+    "Eingabedaten",
+    " als Ausgangszustand nicht gestartet werden!",
+    "A unsteady-state-calculation for tubular bus bars by Puffer can not be started",
+    "with this input data as startin situation!"};
+constexpr Refusal kNoTB601Start{
+    "Eine transiente Berechnung nach Cigre TB601 kann mit diesen Eingabedaten",
+    " als Ausgangszustand nicht gestartet werden!",
+    "A unsteady-state-calculation by Cigre TB601 can not be started",
+    "with this input data as startin situation!"};
+
+// Back to the result page, freshly calculated, with the reason on top.
+void refuse_change_of_state_page(Form1& f, const Refusal& r) {
+  f.SSTab1->setCurrentIndex(kResultPage);
+  const int16_t language = model::language().UI_language;
+  if (language != 1 && language != 2) return;
+  std::string& msg = model::messages().Msg_text;
+  msg = language == 1 ? std::string(r.de1) + "\n\r" + r.de2 + "\n\r"
+                      : std::string(r.en1) + "\n\r" + r.en2 + "\n\r";
+  host().message_box(msg, mb::kOk + mb::kCritical, "");
+}
+
+}  // namespace
+
+bool steady_inputs_changed(const Form1& f) {
+  return !f.steady_run_inputs || !form::same_steady_inputs(*f.steady_run_inputs, model::input());
+}
+
+bool change_of_state_page_checks(Form1& f) {
+  if (current_page(f) != kChangeOfStatePage) return false;
+  // The start point belongs to the case on the form: a case changed since
+  // its steady run (on an input page, by a case load) is calculated again.
+  if (steady_inputs_changed(f)) {
+    steady_result_run(f);
+    // A refused input has opened its own page.
+    if (current_page(f) != kChangeOfStatePage) return false;
+  }
+  const model::InputData& d = model::input();
+  if (d.Method_TB601 == 1 && d.Method_TB207 == 1) {
+    refuse_change_of_state_page(f, kSingleMethod);
+    return false;
+  }
+  if (d.Method_TB207 == 1 && !numeric_caption(f.Label22)) {
+    refuse_change_of_state_page(f, kNoTB207Start);
+    return false;
+  }
+  if (d.Method_Puffer == 1 && !numeric_caption(f.Label22)) {
+    refuse_change_of_state_page(f, kNoBusbarStart);
+    return false;
+  }
+  if (d.Method_TB601 == 1 && !numeric_caption(f.Label7)) {
+    refuse_change_of_state_page(f, kNoTB601Start);
+    return false;
+  }
+  if (!numeric_caption(f.Label7) && !numeric_caption(f.Label22)) return true;
+
+  model::checks().Transient_input_ok = -1;
+  form::Form1CheckAdapter form(f);
+  checks::Check_transient_material_data(form);
+  if (model::checks().Transient_input_ok != -1) return false;
+  model::session().Show_heat_balance = 0;
+  if (d.Method_TB601 == 1 || d.Method_TB207 == 1 || d.Method_Puffer == 1) {
+    const auto& point = model::checks().Last_result_point;
+    if (const auto lines = form::start_state_lines(model::language().UI_language, d.Bundle_count,
+                                                   point[0], point[1])) {
+      f.Label1[53]->setText(QString::fromStdString(lines->current));
+      f.Label1[54]->setText(QString::fromStdString(lines->temperature));
+    }
+  }
+  return true;
+}
+
+namespace {
 
 void normal_mouse_pointer() {
   while (QApplication::overrideCursor() != nullptr) QApplication::restoreOverrideCursor();

@@ -2,9 +2,11 @@
 
 #include "ampacity_form/form1.h"
 #include "common/host.h"
+#include "measurement/measurement_window.h"
 #include "model/context.h"
 #include "shell/qt_host.h"
 #include "shell/startup.h"
+#include "short_circuit/ks_form1.h"
 
 namespace {
 
@@ -29,6 +31,8 @@ int main(int argc, char** argv) {
   KeloApplication app(argc, argv);
   kelo::set_host(&kelo::shell::qt_host());
   kelo::install_input_form_hooks();
+  kelo::measurement::install_measurement_hooks();
+  kelo::install_short_circuit_form_hooks();
   // The main window's Exit and close go through the quit prompt, which ends
   // the process itself.
   app.setQuitOnLastWindowClosed(false);

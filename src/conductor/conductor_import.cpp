@@ -54,14 +54,6 @@ void show_wrong_choice(MethodFit fit) {
                      german ? "Falsche Leiterauswahl" : " Invalid choice of conductor");
 }
 
-// A file that cannot be read is reported in English for any language but
-// German: the user must always learn why nothing was taken over.
-void show_read_error(TransferReadError error, const std::string& path) {
-  const int16_t language = model::language().UI_language;
-  host().message_box(transfer_error_text(error, path, language), mb::kOk | mb::kCritical,
-                     language == 1 ? "Leiterdaten nicht lesbar" : "Conductor data not readable");
-}
-
 // Member 7 rounded (halves to even); nothing when it does not fit the cell.
 std::optional<int16_t> rounded_shape(float shape) {
   try {
@@ -307,7 +299,7 @@ ImportOutcome import_conductor_record(const Conductor_transfer_record& record,
   // A surface code beyond the 16-bit cell cannot come from a sound file.
   const std::optional<int16_t> shape = rounded_shape(record.Conductor_shape);
   if (!shape) {
-    show_read_error(TransferReadError::corrupt, path);
+    show_transfer_read_error(TransferReadError::corrupt, path);
     return ImportOutcome::kReadError;
   }
 
@@ -325,20 +317,20 @@ ImportOutcome Import_conductor_from_transfer_file(const TransferFile& file, Impo
 
   TransferReadResult read = read_transfer_record(file);
   if (!read.record) {
-    show_read_error(read.error, file.path);
+    show_transfer_read_error(read.error, file.path);
     return ImportOutcome::kReadError;
   }
   transfer.Conductor_transfer_record = std::move(*read.record);
   return import_conductor_record(transfer.Conductor_transfer_record, file.path, form);
 }
 
-void Take_over_conductor(const TransferFile& file, ImportForm& form) {
-  form.set_visible("Bild1", true);
-  const bool chosen = !file.path.empty() && file.state != TransferFile::State::kMissing &&
-                      file.state != TransferFile::State::kFolder;
-  if (chosen) {
-    Import_conductor_from_transfer_file(file, form);
-  } else if (model::language().UI_language == 1) {
+bool conductor_chosen(const TransferFile& file) {
+  return !file.path.empty() && file.state != TransferFile::State::kMissing &&
+         file.state != TransferFile::State::kFolder;
+}
+
+void show_no_conductor_selected() {
+  if (model::language().UI_language == 1) {
     host().message_box(lines({"Es wurde aus der Seildatenbank kein Seil ausgewählt .",
                               "Bitte wählen Sie zunächst ein Seil aus. "}),
                        mb::kOk | mb::kCritical, "Keine Seilauswahl erfolgt !");
@@ -347,6 +339,23 @@ void Take_over_conductor(const TransferFile& file, ImportForm& form) {
         lines({"There is no conductor data selected", "within the conductor database!",
                "Please select a conductor data first !"}),
         mb::kOk | mb::kCritical, "Conductor data not selected !");
+  }
+}
+
+// A file that cannot be read is reported in English for any language but
+// German: the user must always learn why nothing was taken over.
+void show_transfer_read_error(TransferReadError error, const std::string& path) {
+  const int16_t language = model::language().UI_language;
+  host().message_box(transfer_error_text(error, path, language), mb::kOk | mb::kCritical,
+                     language == 1 ? "Leiterdaten nicht lesbar" : "Conductor data not readable");
+}
+
+void Take_over_conductor(const TransferFile& file, ImportForm& form) {
+  form.set_visible("Bild1", true);
+  if (conductor_chosen(file)) {
+    Import_conductor_from_transfer_file(file, form);
+  } else {
+    show_no_conductor_selected();
   }
   form.set_visible("Label1_55", true);
 }

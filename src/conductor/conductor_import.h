@@ -70,6 +70,14 @@ ImportOutcome import_conductor_record(const Conductor_transfer_record& record,
 // transient results.
 void Take_over_conductor(const TransferFile& file, ImportForm& form);
 
+// The take-over commands of both forms share these: whether the user chose a
+// conductor at all (a path, and a file rather than nothing or a folder
+// there), the message when none was chosen, and the message for a file that
+// cannot be read whole (in the interface language).
+bool conductor_chosen(const TransferFile& file);
+void show_no_conductor_selected();
+void show_transfer_read_error(TransferReadError error, const std::string& path);
+
 // Captions of the conductor type and surface by print language (1 German,
 // 2 English); empty when the caption is kept.
 std::string conductor_type_text(int type, int print_language);

@@ -18,6 +18,7 @@ namespace model {
 struct TableEntry {
   std::string text;
   double value = 0.0;
+  bool operator==(const TableEntry&) const = default;
 };
 
 // Start, end and step of the result table's rows.
@@ -25,6 +26,7 @@ struct TableRange {
   TableEntry start;
   TableEntry end;
   TableEntry step;
+  bool operator==(const TableRange&) const = default;
 };
 
 // One transient change of state (a row of the transient-steps page).
@@ -40,12 +42,14 @@ struct StateChangeRow {
   std::string New_temperature_text;
   std::string Duration_minutes_text;
   std::string Duration_seconds_text;
+  bool operator==(const StateChangeRow&) const = default;
 };
 
 // One element of the AC resistance table: a value with its text.
 struct RtPairEntry {
   float value = 0.0F;
   std::string text;
+  bool operator==(const RtPairEntry&) const = default;
 };
 
 struct InputData {
@@ -233,6 +237,9 @@ struct InputData {
   std::string GMR_entered_text;
   std::string Resistance_mode_text;
   std::string AC_resistance_frequency_text;
+
+  // Member by member; the form compares the inputs of two steady runs.
+  bool operator==(const InputData&) const = default;
 };
 
 // Switches around the input form (-1 / 0).

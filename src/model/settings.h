@@ -62,10 +62,6 @@ struct Settings {
 struct StartCells {
   int16_t Db_open_filling = 0;
   int16_t Db_field_missing = 0;
-  // Which result table the grid shows (-1): temperature rows or current
-  // rows; both 0 after every change to an input page.
-  int16_t Table_kind_temperature_rows = 0;
-  int16_t Table_kind_current_rows = 0;
   int16_t Umgebtemp_merker1 = 9999;
   int16_t Umgebtemp_merker2 = 9999;
   uint32_t Graph_fore_colour = 0xFFFFFF;  // white

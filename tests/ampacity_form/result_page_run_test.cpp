@@ -27,10 +27,12 @@
 #include "boxes_qt_app.h"
 #include "checks_core/check_case.h"
 #include "common/convert.h"
+#include "form1_case.h"
 #include "form1_fixture.h"
 #include "model/checks.h"
 #include "model/input_data.h"
 #include "model/model.h"
+#include "model/result_table.h"
 #include "model/settings.h"
 #include "model/tb207.h"
 #include "model/tb601.h"
@@ -81,48 +83,8 @@ class ResultRun : public ::testing::Test {
 
   void type(QLineEdit* box, const char* text) { box->setText(QString::fromUtf8(text)); }
 
-  // The conductor as the take-over from the conductor database leaves it.
-  static void take_over_conductor(Method m) {
-    const model::InputData c = test::valid_case(m);
-    model::InputData& d = model::input();
-    d.Conductor_type = c.Conductor_type;
-    d.Conductor_shape = c.Conductor_shape;
-    d.Conductor_diameter = c.Conductor_diameter;
-    d.DC_resistance_20C = c.DC_resistance_20C;
-    d.Layer_wire_count = c.Layer_wire_count;
-    d.Layer_wire_diameter = c.Layer_wire_diameter;
-    d.Layer_count = c.Layer_count;
-    d.Layer_cross_section = c.Layer_cross_section;
-    d.Layer_density = c.Layer_density;
-    d.Layer_heat_capacity = c.Layer_heat_capacity;
-    d.Layer_heat_capacity_tc = c.Layer_heat_capacity_tc;
-    d.Layer_dc_resistivity_20C = c.Layer_dc_resistivity_20C;
-    d.Layer_resistivity_alpha = c.Layer_resistivity_alpha;
-    d.Layer_resistivity_beta = c.Layer_resistivity_beta;
-    d.Core_wire_count = c.Core_wire_count;
-    d.Core_wire_diameter = c.Core_wire_diameter;
-    d.Core_diameter = c.Core_diameter;
-    d.Core_density = c.Core_density;
-    d.Core_heat_capacity = c.Core_heat_capacity;
-    d.Core_heat_capacity_tc = c.Core_heat_capacity_tc;
-    d.AC_resistance_frequency = c.AC_resistance_frequency;
-    d.AC_RT_pairs = c.AC_RT_pairs;
-  }
-
-  // A summer noon near Aachen: 35 °C, 0.6 m/s across the line, 900 W/m².
   void enter_case(Method conductor, std::vector<QCheckBox*> methods) {
-    for (QCheckBox* box : methods) box->setChecked(true);
-    take_over_conductor(conductor);
-    if (conductor != Method::kBusbar) f->Option11->setChecked(true);  // DC resistance
-    const std::pair<QLineEdit*, const char*> boxes[] = {
-        {f->Text3, "300"},  {f->Text27, "90"},  {f->Text25, "50.8"}, {f->Text24, "6.1"},
-        {f->Text26, "15"},  {f->Text30, "21"},  {f->Text29, "6"},    {f->Text28, "12"},
-        {f->Text15, "0"},   {f->Text11, "0.6"}, {f->Text1, "0"},     {f->Text19, "35"},
-        {f->Text36, "35"},  {f->Text37, "0.2"}, {f->Text14, "900"},  {f->Text43, "1"},
-        {f->Text44, "350"}, {f->Text45, "0"},   {f->Text17, "50"},   {f->Text2, "0.5"},
-        {f->Text31, "0.5"}, {f->Text23, "0.7"}, {f->Text7, "100"},   {f->Text40, "1.5"}};
-    for (const auto& [box, text] : boxes) type(box, text);
-    f->Combo3->setCurrentIndex(0);  // single conductor
+    test::enter_case(*f, conductor, methods);
   }
 
   void temperature_given(const char* celsius) {
@@ -412,7 +374,7 @@ TEST_F(ResultRun, InputPagesTidyTheResultSide) {
   ASSERT_FALSE(text_of(f->Label8).empty());  // the TB 601 heat balance
   f->Grid1->setRowCount(5);
   f->Grid1->setItem(0, 1, new QTableWidgetItem(QStringLiteral("612")));
-  model::start_cells().Table_kind_temperature_rows = -1;
+  model::result_table().Table_kind_temperature_rows = -1;
   model::session().Show_heat_balance = 0;
 
   f->SSTab1->setCurrentIndex(0);
@@ -422,7 +384,7 @@ TEST_F(ResultRun, InputPagesTidyTheResultSide) {
   EXPECT_FALSE(f->mSpeicherndatenbank->menuAction()->isEnabled());
   EXPECT_EQ(f->Grid1->rowCount(), 1);
   EXPECT_EQ(f->Grid1->item(0, 1)->text(), "");
-  EXPECT_EQ(model::start_cells().Table_kind_temperature_rows, 0);
+  EXPECT_EQ(model::result_table().Table_kind_temperature_rows, 0);
   EXPECT_EQ(model::session().Show_heat_balance, -1);
   // measured-value mode: the current is computed, so the measured current shows
   EXPECT_FALSE(f->Text46->isHidden());

@@ -1,12 +1,13 @@
 #include "ampacity_form/core/result_boxes.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "ampacity_form/core/box_messages.h"
+#include "ampacity_form/core/box_numbers.h"
 #include "common/convert.h"
 #include "common/host.h"
-#include "common/runtime_error.h"
 #include "model/input_data.h"
 #include "model/model.h"
 
@@ -67,15 +68,10 @@ BoxChange wind_change(const WindBox& box, std::string_view text) {
   // An emptied box takes the wind speed out of the table; users go by the text.
   if (text.empty()) return {};
   if (!is_numeric(text)) return reject(entry, kNotANumber, box.empties_not_a_number);
-  float v = 0.0F;
-  try {
-    v = to_single(text);
-  } catch (const RuntimeError&) {
-    // beyond single precision: far outside 0 to 80 m/s
-    return reject(entry, kWindSpeedRange, true);
-  }
-  if (v < 0.0F || v > 80.0F) return reject(entry, kWindSpeedRange, true);
-  entry.value = static_cast<double>(v);
+  // beyond single precision: far outside 0 to 80 m/s
+  const std::optional<float> v = single_value(text);
+  if (!v || *v < 0.0F || *v > 80.0F) return reject(entry, kWindSpeedRange, true);
+  entry.value = static_cast<double>(*v);
   return {};
 }
 
@@ -123,11 +119,7 @@ BoxChange measured_change(std::string& cell_text, double& cell_value, std::strin
   cell_text = std::string(text);
   cell_value = 9999.0;
   if (!text.empty() && is_numeric(text)) {
-    try {
-      cell_value = static_cast<double>(to_single(text));
-    } catch (const RuntimeError&) {
-      cell_value = 9999.0;
-    }
+    if (const std::optional<float> v = single_value(text)) cell_value = static_cast<double>(*v);
   }
   return {};
 }

@@ -11,6 +11,7 @@
 #include "model/context.h"
 #include "rating/steady/steady_methods.h"
 #include "rating/steady/varied_inputs.h"
+#include "results/core/result_table.h"
 
 namespace kelo::diagrams {
 namespace {
@@ -294,19 +295,14 @@ SteadyKind steady_kind() {
 }
 
 model::WindSpeedList collect_wind_speeds(const std::array<model::TableEntry, 6>& winds) {
+  // The result table sorts its wind speeds the same way.
+  const results::WindSpeedList built = results::build_wind_speed_list(winds);
   model::WindSpeedList list;
-  for (const model::TableEntry& w : winds) {
-    if (!is_numeric(w.text)) continue;
-    list.Wind_speed_list[static_cast<std::size_t>(list.Wind_speed_count++)] =
-        static_cast<double>(to_single(w.text));
-  }
-  const auto first = list.Wind_speed_list.begin();
-  std::stable_sort(first, first + list.Wind_speed_count);
-  if (list.Wind_speed_count > 0) {
-    list.Wind_speed_min = list.Wind_speed_list[0];
-    list.Wind_speed_max = list.Wind_speed_list[static_cast<std::size_t>(list.Wind_speed_count - 1)];
-  }
-  list.Wind_speed_last_index = static_cast<int16_t>(list.Wind_speed_count - 1);
+  list.Wind_speed_list = built.values;
+  list.Wind_speed_count = built.count;
+  list.Wind_speed_last_index = built.last_index;
+  list.Wind_speed_min = built.min;
+  list.Wind_speed_max = built.max;
   return list;
 }
 

@@ -1,0 +1,10 @@
+#include "model/measurement.h"
+
+namespace model {
+
+Measurement& measurement() {
+  static Measurement cell;
+  return cell;
+}
+
+}  // namespace model

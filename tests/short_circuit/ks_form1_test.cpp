@@ -1,0 +1,668 @@
+// The short-circuit form driven through its widgets: loading, the lists, the
+// field handling, the Enter chain, the result page from entry to verdict, the
+// conductor take-over and the commands.
+
+#include "short_circuit/ks_form1.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "model/checks.h"
+#include "model/model.h"
+#include "model/settings.h"
+#include "model/short_circuit.h"
+#include "platform/ini_file.h"
+#include "platform/user_settings.h"
+#include "sample_conductors.h"
+#include "shell/hooks.h"
+#include "short_circuit/ks_look.h"
+#include "support/locale_switch.h"
+#include "support/recording_host.h"
+#include "support/temp_env.h"
+#include "transfer_writer.h"
+
+namespace kelo::short_circuit {
+namespace {
+
+QApplication& application() {
+  static int argc = 1;
+  static char name[] = "test_short_circuit_form";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+void process_events() {
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+void unload_now() {
+  unload_ks_form1();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+std::string s(const QString& q) {
+  return q.toStdString();
+}
+
+class KsForm : public ::testing::Test {
+ protected:
+  KsForm() {
+    application();
+    unload_now();
+    reset_cells();
+    model::settings().Ini_file_path = (env_.appdata() / "ozm_8160.ini").string();
+    model::settings().Transfer_file_path = (env_.root() / "Einseil1.dat").string();
+  }
+  ~KsForm() override {
+    unload_now();
+    shell::set_modal_runner(nullptr);
+    shell::window_hooks() = {};
+    reset_cells();
+  }
+  static void reset_cells() {
+    model::short_circuit() = {};
+    model::language() = {};
+    model::settings() = {};
+    model::messages() = {};
+    model::print_control() = {};
+    model::titles() = {};
+    model::checks().Input_ok = 0;
+  }
+
+  KS_Form1& form() { return ks_form1(); }
+  const KsFormMembers& members() { return form().members; }
+
+  // Types into a box as a user does: key by key through its filters.
+  void type(QLineEdit* box, const char* text) { QTest::keyClicks(box, QString::fromUtf8(text)); }
+  void retype(QLineEdit* box, const char* text) {
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Backspace);
+    type(box, text);
+  }
+  std::vector<test::MessageCall>& messages() { return host_->messages; }
+  bool visible(QWidget* w) { return !w->isHidden(); }
+
+  // The bare copper conductor of the worked example, typed in: 50 Hz,
+  // kappa 1.8, Ik'' 20 kA far from the generator, one flow of 1 s, T_kr 1 s,
+  // 65 -> 250 °C, copper from the material list, A as given.
+  void enter_copper_case(const char* cross_section) {
+    KS_Form1& f = form();
+    type(f.Text3, "50");
+    f.Combo1->setCurrentIndex(1);
+    f.Combo2->setCurrentIndex(2);
+    type(f.Text26, "1,8");
+    type(f.Text25, "20");
+    f.Combo3->setCurrentIndex(1);
+    type(f.Text27, "1");
+    f.Combo5->setCurrentIndex(1);
+    type(f.Text6, "1");
+    type(f.Text11, "65");
+    type(f.Text14, "250");
+    type(f.Text5, cross_section);
+    f.Combo4->setCurrentIndex(1);
+  }
+
+  test::TempEnv env_;
+  test::ScopedRecordingHost host_;
+  test::ScopedSeparator sep_{test::kComma};
+};
+
+TEST_F(KsForm, LoadsWithEveryInputReleasedAndEmptyAndGermanCaptions) {
+  model::language().UI_language = 2;
+  KS_Form1& f = form();
+  for (QLineEdit* box : f.findChildren<QLineEdit*>()) {
+    SCOPED_TRACE(s(box->objectName()));
+    EXPECT_TRUE(box->text().isEmpty());
+    EXPECT_TRUE(box->isEnabled());
+  }
+  EXPECT_EQ(f.findChildren<QLineEdit*>().size(), 22);
+  for (QComboBox* list : {f.Combo1, f.Combo2, f.Combo3, f.Combo5}) {
+    EXPECT_EQ(list->currentIndex(), 0);
+    EXPECT_TRUE(list->isEnabled());
+  }
+  EXPECT_EQ(f.Combo3->itemText(3), "3 ");
+  EXPECT_EQ(f.Combo4->currentText(),
+            " Benutzerdefinierte Werteeingabe oder aus Seildatenbank eingelesen");
+  EXPECT_EQ(f.Combo4->count(), 8);
+  EXPECT_FALSE(visible(f.Frame2));
+  EXPECT_FALSE(visible(f.Frame4));
+  EXPECT_FALSE(visible(f.Frame7));
+  EXPECT_TRUE(f.SSTab1->isTabEnabled(1));
+  EXPECT_EQ(f.SSTab1->currentIndex(), 0);
+
+  // German whatever the interface language.
+  EXPECT_EQ(s(f.windowTitle()), "Thermische Kurzschlußstromfestigkeit nach IEC 865-1");
+  EXPECT_EQ(s(f.SSTab1->tabText(1)), "Leiterdaten ");
+  EXPECT_EQ(s(f.Label4->text()), "Firma/Abteilung :");
+  EXPECT_EQ(s(f.Bezeichnung21[5]->text()), "Querschnittsfläche:");
+  EXPECT_EQ(s(f.Bezeichnung41->text()), "Anfangskurzschlußwechselstrom Ik\" :");
+  EXPECT_EQ(s(f.Befehl6->text()), "Ausdruck: Thermische Kurzschlußfestigkeit");
+  EXPECT_EQ(s(f.mlanguage_print->menuAction()->text()), "Aus&druck");
+  EXPECT_EQ(s(f.Frame7->title()), "Frame 7");
+  EXPECT_EQ(s(f.Label_results[16]->text()), "LR(16)");
+  EXPECT_EQ(f.findChild<QLabel*>("Label30_1"), f.Label30[1]);
+  EXPECT_FALSE(f.m_printer_french->isEnabled());
+  EXPECT_FALSE(f.mBerechnungs_e->isVisible());
+}
+
+TEST_F(KsForm, PagesKnowTheirRoomBeforeTheyAreFirstShown) {
+  // Otherwise the pages jump in width when the user first opens the
+  // conductor page, whose captions and list were filled while it was hidden.
+  KS_Form1& f = form();
+  EXPECT_GE(f.Frame6->sizeHint().width(), f.Bild1->sizeHint().width());
+  EXPECT_GE(f.Bild1->sizeHint().width(), f.Combo4->sizeHint().width());
+  EXPECT_GE(f.SSTab1->sizeHint().width(), f.Frame6->sizeHint().width());
+}
+
+TEST_F(KsForm, CurrentLimitingChoiceGreysAndEmptiesTheOtherGroup) {
+  KS_Form1& f = form();
+  type(f.Text25, "20");
+  f.Combo2->setCurrentIndex(1);
+  f.Combo1->setCurrentIndex(2);  // "ja ": I_th and T_k are given
+  EXPECT_TRUE(f.Text25->text().isEmpty());
+  EXPECT_FALSE(f.Text25->isEnabled());
+  EXPECT_EQ(look::back(f.Text25), look::kLightGrey);
+  EXPECT_EQ(look::fore(f.Bezeichnung41), look::kGrey);
+  EXPECT_TRUE(members().Text25_text.empty());
+  EXPECT_EQ(members().Text25_value, 0.0);
+  EXPECT_EQ(members().Combo2_index, 0);
+  EXPECT_FALSE(f.Combo2->isEnabled());
+  EXPECT_FALSE(f.Combo3->isEnabled());
+  EXPECT_TRUE(f.Text15->isEnabled());
+
+  type(f.Text15, "30");
+  f.Combo1->setCurrentIndex(1);  // "nein": computed
+  EXPECT_TRUE(f.Combo2->isEnabled());
+  EXPECT_EQ(f.Combo2->currentIndex(), 0);
+  EXPECT_TRUE(f.Text25->isEnabled());
+  EXPECT_FALSE(f.Text15->isEnabled());
+  EXPECT_TRUE(f.Text15->text().isEmpty());
+  EXPECT_EQ(members().Text15_value, 0.0);
+
+  // The empty entry releases the group but leaves I_th and T_k as they are.
+  f.Combo1->setCurrentIndex(0);
+  EXPECT_FALSE(f.Text15->isEnabled());
+}
+
+TEST_F(KsForm, NearFarAndFlowChoicesStayInForceWhenTheGroupIsReleased) {
+  KS_Form1& f = form();
+  f.Combo2->setCurrentIndex(2);  // far from the generator
+  EXPECT_FALSE(f.Text24->isEnabled());
+  f.Combo3->setCurrentIndex(1);  // one flow
+  EXPECT_FALSE(f.Text1->isEnabled());
+  EXPECT_FALSE(f.Text2->isEnabled());
+  f.Combo3->setCurrentIndex(2);
+  EXPECT_TRUE(f.Text1->isEnabled());
+  EXPECT_FALSE(f.Text2->isEnabled());
+  f.Combo3->setCurrentIndex(1);
+
+  // Choosing the current-limiting answer afterwards must not open the
+  // duration of a flow not in use: its value would lengthen T_k.
+  f.Combo1->setCurrentIndex(1);
+  EXPECT_FALSE(f.Text1->isEnabled());
+  EXPECT_FALSE(f.Text2->isEnabled());
+  EXPECT_FALSE(f.Text24->isEnabled());
+  EXPECT_TRUE(f.Text27->isEnabled());
+  f.Combo2->setCurrentIndex(1);
+  EXPECT_TRUE(f.Text24->isEnabled());
+}
+
+TEST_F(KsForm, EquipmentClosesTheConductorPageAndBareConductorTheRatedCurrent) {
+  KS_Form1& f = form();
+  type(f.Text11, "65");
+  type(f.Text7, "25");
+  f.Combo5->setCurrentIndex(2);  // equipment
+  EXPECT_FALSE(f.SSTab1->isTabEnabled(1));
+  EXPECT_TRUE(f.Text11->isEnabled());  // shaded, still open
+  EXPECT_TRUE(f.Text11->text().isEmpty());
+  EXPECT_EQ(look::back(f.Text11), look::kLightGrey);
+  EXPECT_EQ(members().Text11_value, 0.0);
+  EXPECT_EQ(members().Text7_value, 25.0);
+
+  f.Combo5->setCurrentIndex(1);  // bare conductor
+  EXPECT_TRUE(f.SSTab1->isTabEnabled(1));
+  EXPECT_FALSE(f.Text7->isEnabled());
+  EXPECT_TRUE(f.Text7->text().isEmpty());
+  EXPECT_EQ(members().Text7_value, 0.0);
+  EXPECT_EQ(look::back(f.Text11), look::window_colour());
+}
+
+TEST_F(KsForm, MaterialListWritesItsConstantsInTheUsersNotation) {
+  for (int mode : {test::kComma, test::kPoint}) {
+    test::ScopedSeparator sep(mode);
+    unload_now();
+    KS_Form1& f = form();
+    f.Combo4->setCurrentIndex(1);  // copper
+    const std::string alpha = mode == test::kComma ? "0,0039" : "0.0039";
+    EXPECT_EQ(s(f.Text10->text()), alpha);
+    EXPECT_EQ(members().Text10_text, alpha);
+    EXPECT_EQ(members().Text10_value, 0.0039);  // the exact number, not a single
+    EXPECT_EQ(s(f.Text8->text()), "390");
+    EXPECT_EQ(members().Text9_value, 56.0);
+    EXPECT_EQ(members().Text12_value, 8900.0);
+    EXPECT_EQ(members().Combo4_index, 1);
+    f.Combo4->setCurrentIndex(2);
+    EXPECT_EQ(s(f.Text9->text()), mode == test::kComma ? "34,8" : "34.8");
+    f.Combo4->setCurrentIndex(0);
+    EXPECT_EQ(s(f.Text9->text()), mode == test::kComma ? "34,8" : "34.8");
+    EXPECT_EQ(members().Text9_value, 34.8);
+  }
+  EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(KsForm, TypedOrPastedConstantsAreTheUsersOwnValues) {
+  KS_Form1& f = form();
+  f.Combo4->setCurrentIndex(1);
+  f.Text9->setFocus();
+  f.Text9->end(false);
+  QTest::keyClick(f.Text9, Qt::Key_Backspace);  // "56" -> "5"
+  EXPECT_EQ(f.Combo4->currentIndex(), 0);
+  EXPECT_EQ(members().Combo4_index, 0);
+  EXPECT_EQ(members().Text9_value, 5.0);
+  EXPECT_EQ(members().Material_key_flag, 0);
+
+  // Pasted without a key: handled as typed too.
+  f.Text10->selectAll();
+  f.Text10->insert(QStringLiteral("0,004"));
+  EXPECT_EQ(members().Text10_value, static_cast<double>(0.004F));
+  EXPECT_EQ(members().Text10_text, "0,004");
+
+  // Written by code: the members stay as the writer left them.
+  f.Text12->setText(QStringLiteral("9000"));
+  EXPECT_EQ(members().Text12_value, 8900.0);
+
+  // A typed value out of range: message, field and members emptied.
+  retype(f.Text12, "50");
+  EXPECT_TRUE(f.Text12->text().isEmpty());
+  EXPECT_EQ(members().Text12_value, 0.0);
+  ASSERT_FALSE(messages().empty());
+  EXPECT_EQ(messages().back().title, " Fehlerhafte Eingabe");
+}
+
+TEST_F(KsForm, FieldChangesKeepTheMembers) {
+  KS_Form1& f = form();
+  type(f.Text3, "50");
+  EXPECT_EQ(members().Text3_value, 50.0);
+  // Emptied, the field holds 0: a later save or run sees what the form shows.
+  f.Text3->selectAll();
+  QTest::keyClick(f.Text3, Qt::Key_Backspace);
+  EXPECT_EQ(members().Text3_value, 0.0);
+  EXPECT_TRUE(members().Text3_text.empty());
+  EXPECT_TRUE(messages().empty());
+
+  type(f.Text27, "1001");
+  ASSERT_EQ(messages().size(), 1U);
+  EXPECT_EQ(messages()[0].text,
+            "Maximalwert beträgt 1000 s !\r\nGeben Sie bitte einen geringeren Wert ein");
+  EXPECT_EQ(messages()[0].style, mb::kCritical);
+  EXPECT_TRUE(f.Text27->text().isEmpty());
+  EXPECT_EQ(members().Text27_value, 0.0);
+  EXPECT_EQ(model::messages().Msg_text, messages()[0].text);
+
+  // English interface: the number message is English, the range one German.
+  model::language().UI_language = 2;
+  type(f.Text25, "-");
+  ASSERT_EQ(messages().size(), 2U);
+  EXPECT_EQ(messages()[1].title, "Incorrect input data");
+  EXPECT_EQ(s(f.Text25->text()), "-");  // stays for correction
+  EXPECT_TRUE(members().Text25_text.empty());
+  type(f.Text25, "5");
+  EXPECT_EQ(members().Text25_value, -5.0);
+  type(f.Text26, "3");
+  EXPECT_EQ(messages().back().text,
+            "Maximalwert beträgt 2 !\r\nGeben Sie bitte einen geringeren Wert ein");
+
+  type(f.Text4, "Feld 12");
+  EXPECT_EQ(members().Text4_text, "Feld 12");
+}
+
+TEST_F(KsForm, KeyFiltersOfTheTextBoxes) {
+  KS_Form1& f = form();
+  type(f.Text21, "01,a.02.2025");
+  EXPECT_EQ(s(f.Text21->text()), "01.02.2025");
+  type(f.Text3, "5x0");
+  EXPECT_EQ(s(f.Text3->text()), "50");
+  // The other separator is refused with the separator message.
+  type(f.Text26, "1.");
+  EXPECT_EQ(s(f.Text26->text()), "1");
+  ASSERT_EQ(messages().size(), 1U);
+  EXPECT_EQ(messages()[0].title, "Unzulässige Eingabe!");
+  // Typing stops at the box's limit, a text from code is kept whole.
+  type(f.Text20, std::string(35, 'x').c_str());
+  EXPECT_EQ(f.Text20->text().size(), 30);
+  f.Text4->setText(QString(100, QLatin1Char('p')));
+  EXPECT_EQ(members().Text4_text.size(), 100U);
+}
+
+TEST_F(KsForm, EnterMovesTheFocusAlongTheChain) {
+  KS_Form1& f = form();
+  f.show();
+  f.activateWindow();
+  process_events();
+  auto enter_in = [&](QWidget* w) {
+    w->setFocus();
+    process_events();
+    QTest::keyClick(w, Qt::Key_Return);
+    process_events();
+    return QApplication::focusWidget();
+  };
+  EXPECT_EQ(enter_in(f.Text4), f.Text21);
+  EXPECT_EQ(enter_in(f.Text3), f.Combo1);
+  EXPECT_EQ(enter_in(f.Combo1), f.Combo1);  // nothing chosen yet
+  f.Combo1->setCurrentIndex(1);
+  EXPECT_EQ(enter_in(f.Combo1), f.Combo2);
+  f.Combo2->setCurrentIndex(2);
+  EXPECT_EQ(enter_in(f.Text25), f.Combo3);  // far: Ik is not needed
+  EXPECT_EQ(enter_in(f.Combo3), f.Combo3);  // no number of flows yet
+  f.Combo3->setFocus();
+  QTest::keyClicks(f.Combo3, QStringLiteral("1"));
+  process_events();
+  EXPECT_EQ(QApplication::focusWidget(), f.Text27);
+  EXPECT_EQ(f.Combo3->currentIndex(), 1);
+  EXPECT_EQ(enter_in(f.Text27), f.Combo5);  // the second flow is closed
+  f.Combo5->setCurrentIndex(2);
+  EXPECT_EQ(enter_in(f.Text6), f.Text7);
+  EXPECT_EQ(enter_in(f.Text14), f.Text14);  // equipment: no conductor page
+  f.Combo5->setCurrentIndex(1);
+  EXPECT_EQ(enter_in(f.Text14), f.Text5);
+  EXPECT_EQ(f.SSTab1->currentIndex(), 1);
+  EXPECT_EQ(enter_in(f.Text12), f.Text4);
+  EXPECT_EQ(f.SSTab1->currentIndex(), 0);
+  EXPECT_TRUE(f.Text26->text().isEmpty());  // Enter never reaches a box
+  EXPECT_TRUE(f.isVisible());               // nor closes the form
+}
+
+TEST_F(KsForm, FromEntryToVerdictOnTheResultPage) {
+  KS_Form1& f = form();
+  enter_copper_case("95");
+  f.SSTab1->setCurrentIndex(2);
+  ASSERT_TRUE(messages().empty()) << messages()[0].text;
+  EXPECT_EQ(model::checks().Input_ok, -1);
+  EXPECT_EQ(f.SSTab1->currentIndex(), 2);
+
+  // I_th = 20 kA * sqrt(0.044814 + 1) = 20.44 kA; S_th = 20443 A / 95 mm² =
+  // 215.19 A/mm² above S_thr = 154.44 A/mm².
+  EXPECT_EQ(s(f.Label72->text()), "Der Leiter ist thermisch nicht kurzschlußfest !");
+  EXPECT_EQ(look::fore(f.Label72), look::kRed);
+  const std::pair<int, const char*> shown[] = {
+      {5, "0,045"},   {6, "1,0"},     {7, "20,44"},   {14, "20,44"},  {16, "1,0"},
+      {29, "154,44"}, {28, "154,44"}, {27, "215,19"}, {26, "154,44"}, {25, "nein"},
+  };
+  for (const auto& [index, text] : shown) {
+    SCOPED_TRACE(index);
+    EXPECT_EQ(s(f.Label_results[index]->text()), text);
+  }
+  EXPECT_TRUE(f.Label_results[8]->text().isEmpty());
+  EXPECT_EQ(look::back(f.Label_results[8]), look::kLightGrey);
+  EXPECT_EQ(look::back(f.Label_results[7]), look::window_colour());
+  EXPECT_TRUE(visible(f.Frame3) && visible(f.Frame2) && visible(f.Frame4));
+  EXPECT_FALSE(visible(f.Frame7) || visible(f.Frame8));
+  EXPECT_EQ(s(f.Frame4->title()), "Zwischenergebnisse nach EN 60865-1 ; Abschnitt 3.2.4.2");
+
+  const model::ShortCircuitCells& cells = model::short_circuit();
+  EXPECT_EQ(cells.inputs.Ks_conductivity20, 56.0e6);
+  EXPECT_EQ(cells.inputs.Ks_material_kind, 1);
+  EXPECT_EQ(cells.results.Ks_result_flags[1], 2);
+
+  // A larger cross-section passes; leaving the page hides the frames.
+  f.SSTab1->setCurrentIndex(1);
+  EXPECT_FALSE(visible(f.Frame3));
+  retype(f.Text5, "150");
+  f.SSTab1->setCurrentIndex(2);
+  EXPECT_EQ(s(f.Label72->text()), "Der Leiter ist thermisch kurzschlußfest !");
+  EXPECT_EQ(look::fore(f.Label72), look::kGreen);
+  EXPECT_EQ(s(f.Label_results[25]->text()), "ja");
+}
+
+TEST_F(KsForm, EquipmentWithGivenCurrentAboveItsRatedTime) {
+  KS_Form1& f = form();
+  type(f.Text3, "50");
+  f.Combo1->setCurrentIndex(2);
+  type(f.Text15, "10");
+  type(f.Text16, "2");
+  f.Combo5->setCurrentIndex(2);
+  type(f.Text6, "1");
+  type(f.Text7, "25");
+  f.SSTab1->setCurrentIndex(2);
+  ASSERT_TRUE(messages().empty());
+  // Limit 25 kA * sqrt(1 s / 2 s) = 17.68 kA >= 10 kA.
+  EXPECT_EQ(s(f.Label72->text()), "Das Betriebsmittel ist thermisch kurzschlußfest !");
+  EXPECT_EQ(s(f.Label_results[2]->text()), "nein");
+  EXPECT_EQ(s(f.Label_results[3]->text()), "17,68");
+  EXPECT_EQ(s(f.Label_results[4]->text()), "ja");
+  EXPECT_TRUE(visible(f.Frame8));
+  EXPECT_FALSE(visible(f.Frame7) || visible(f.Frame2) || visible(f.Frame4));
+}
+
+TEST_F(KsForm, FailedChecksSendTheUserBackAndKeepTheLastRun) {
+  KS_Form1& f = form();
+  f.show();
+  process_events();
+  type(f.Text3, "50");
+  f.SSTab1->setCurrentIndex(2);
+  ASSERT_EQ(messages().size(), 1U);
+  EXPECT_EQ(messages()[0].title, "Unvollständige Eingabe");
+  EXPECT_EQ(f.SSTab1->currentIndex(), 0);
+  EXPECT_EQ(model::checks().Input_ok, 0);
+  EXPECT_EQ(QApplication::focusWidget(), f.Combo1);
+  EXPECT_FALSE(visible(f.Frame3));
+
+  // Ik above Ik'' near the generator passes the field checks; the proof
+  // refuses it instead of judging on a negative m + n.
+  f.Text3->clear();
+  enter_copper_case("95");
+  f.Combo2->setCurrentIndex(1);
+  retype(f.Text25, "0,01");
+  type(f.Text24, "1000");
+  f.SSTab1->setCurrentIndex(2);
+  ASSERT_EQ(messages().size(), 2U);
+  EXPECT_EQ(messages()[1].title, " Fehlerhafte Eingabe");
+  EXPECT_NE(messages()[1].text.find("Dauerkurzschlußwechselstrom Ik nicht größer"),
+            std::string::npos);
+  EXPECT_EQ(f.SSTab1->currentIndex(), 0);
+  EXPECT_EQ(QApplication::focusWidget(), f.Text24);
+  EXPECT_EQ(model::checks().Input_ok, 0);
+  EXPECT_EQ(model::short_circuit().inputs.Ks_frequency, 0.0);  // no run has written the cells
+
+  // A negative cross-section on page 1.
+  retype(f.Text25, "20");
+  retype(f.Text24, "10");
+  f.Text5->selectAll();
+  f.Text5->insert(QStringLiteral("-95"));  // pasted
+  f.SSTab1->setCurrentIndex(2);
+  ASSERT_EQ(messages().size(), 3U);
+  EXPECT_NE(messages()[2].text.find("Leitermaterialquerschnitt"), std::string::npos);
+  EXPECT_EQ(f.SSTab1->currentIndex(), 1);
+  EXPECT_EQ(QApplication::focusWidget(), f.Text5);
+
+  // Kappa 2 is its limit m = 2, not a division by zero.
+  retype(f.Text5, "95");
+  retype(f.Text26, "2");
+  f.SSTab1->setCurrentIndex(2);
+  EXPECT_EQ(messages().size(), 3U);
+  EXPECT_EQ(s(f.Label_results[5]->text()), "2,0");
+}
+
+TEST_F(KsForm, NewClearsTheCaseAndWhatHidesBehindItsFields) {
+  KS_Form1& f = form();
+  enter_copper_case("95");
+  type(f.Text4, "Feld 12");
+  KsFormMembers& m = f.members;
+  m.Label12_text = "Cu 95";
+  m.Bezeichnung5_value = 93.27;
+  f.Label12->setText(QStringLiteral("Cu 95 "));
+  f.SSTab1->setCurrentIndex(2);
+
+  host_->answer(mb::kAnswerNo);
+  f.mneu->trigger();
+  EXPECT_EQ(members().Text3_value, 50.0);
+  EXPECT_EQ(members().Text8_text, "390");
+
+  model::titles().Title_strings_current[2] = "Kelo V.8.1";
+  f.mneu->trigger();  // answered Yes
+  EXPECT_EQ(messages().back().style, mb::kYesNo | mb::kExclamation);
+  EXPECT_EQ(messages().back().title, "Kelo V.8.1");
+  for (QLineEdit* box : {f.Text4, f.Text3, f.Text25, f.Text26, f.Text27, f.Text11, f.Text14,
+                         f.Text5, f.Text8, f.Text9, f.Text10, f.Text12}) {
+    EXPECT_TRUE(box->text().isEmpty()) << s(box->objectName());
+  }
+  EXPECT_TRUE(members().Text4_text.empty());
+  EXPECT_EQ(members().Text3_value, 0.0);
+  EXPECT_EQ(members().Text5_value, 0.0);
+  // The material texts and the conductor go with their fields and labels.
+  EXPECT_TRUE(members().Text8_text.empty());
+  EXPECT_TRUE(members().Text10_text.empty());
+  EXPECT_EQ(members().Text9_value, 0.0);
+  EXPECT_TRUE(members().Label12_text.empty());
+  EXPECT_EQ(members().Bezeichnung5_value, 0.0);
+  EXPECT_TRUE(f.Label12->text().isEmpty());
+  EXPECT_EQ(f.Combo1->currentIndex(), 0);
+  EXPECT_EQ(f.Combo4->currentIndex(), 0);
+  EXPECT_EQ(f.SSTab1->currentIndex(), 0);
+  // Kept on purpose: the rated time and the object of the proof.
+  EXPECT_EQ(s(f.Text6->text()), "1");
+  EXPECT_EQ(members().Text6_value, 1.0);
+  EXPECT_EQ(members().Combo5_index, 1);
+
+  // Checks now stop at the missing frequency instead of computing 0/0.
+  f.SSTab1->setCurrentIndex(2);
+  EXPECT_EQ(messages().back().text, "Geben Sie die Frequenz des Stromkreises in Hz an !");
+}
+
+class KsTakeOver : public KsForm {
+ protected:
+  void write_transfer_file(const conductor::Conductor_transfer_record& r) {
+    const std::vector<uint8_t> bytes = tools::encode_transfer_record(r);
+    std::ofstream out(model::settings().Transfer_file_path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+  }
+  static conductor::Conductor_transfer_record cu95() {
+    for (const tools::SampleConductor& c : tools::sample_conductors()) {
+      if (c.file_name == "Cu_95.dat") return tools::sample_record(c);
+    }
+    ADD_FAILURE() << "no Cu 95 sample";
+    return {};
+  }
+};
+
+TEST_F(KsTakeOver, TakesTheConductorOverOntoTheConductorPage) {
+  KS_Form1& f = form();
+  f.Combo4->setCurrentIndex(3);  // steel, replaced by the conductor's own values
+  const conductor::Conductor_transfer_record r = cu95();
+  write_transfer_file(r);
+  f.Command4->click();
+  ASSERT_TRUE(messages().empty()) << messages()[0].text;
+  EXPECT_EQ(f.Combo4->currentIndex(), 0);
+  EXPECT_EQ(s(f.Label12->text()), "Cu 95 ");
+  EXPECT_EQ(s(f.Bezeichnung54->text()), "DIN 48201-1 ");
+  EXPECT_EQ(s(f.Label15->text()), "1981 ");
+  EXPECT_EQ(members().Label12_text.size(), 50U);
+  EXPECT_EQ(members().Bezeichnung14_value, static_cast<double>(r.Layer_cross_section));
+  EXPECT_EQ(members().Text5_value, static_cast<double>(r.Layer_cross_section));
+  EXPECT_EQ(members().Text8_value, r.Layer_heat_capacity);
+  EXPECT_DOUBLE_EQ(members().Text9_value,
+                   1.0 / static_cast<double>(r.Layer_dc_resistivity_20C) * 1000.0);
+  EXPECT_DOUBLE_EQ(members().Text10_value, r.Layer_resistivity_alpha / 1000.0);
+  EXPECT_EQ(members().Text12_value, r.Layer_density);
+  EXPECT_FALSE(f.Text9->text().isEmpty());
+
+  // Taken over twice: the same.
+  const KsFormMembers first = members();
+  f.Command4->click();
+  EXPECT_EQ(members().Text9_text, first.Text9_text);
+  EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(KsTakeOver, FilesTheReaderRefusesOrConstantsOutOfRangeChangeNothing) {
+  model::language().UI_language = 1;
+  KS_Form1& f = form();
+  f.Combo4->setCurrentIndex(1);
+
+  f.Command4->click();  // no file yet
+  ASSERT_EQ(messages().size(), 1U);
+  EXPECT_EQ(messages()[0].title, "Keine Seilauswahl erfolgt !");
+
+  std::ofstream(model::settings().Transfer_file_path, std::ios::binary) << "too short";
+  f.Command4->click();
+  ASSERT_EQ(messages().size(), 2U);
+  EXPECT_EQ(messages()[1].title, "Leiterdaten nicht lesbar");
+
+  conductor::Conductor_transfer_record r = cu95();
+  r.Layer_dc_resistivity_20C = 0.0F;
+  write_transfer_file(r);
+  f.Command4->click();
+  ASSERT_EQ(messages().size(), 3U);
+  EXPECT_EQ(messages()[2].title, "Leiterdaten nicht übernommen");
+
+  for (const test::MessageCall& call : messages()) EXPECT_EQ(call.style, mb::kCritical);
+  EXPECT_EQ(f.Combo4->currentIndex(), 1);
+  EXPECT_EQ(members().Text9_value, 56.0);
+  EXPECT_TRUE(f.Label12->text().isEmpty());
+}
+
+TEST_F(KsForm, CommandsAndMenus) {
+  KS_Form1& f = form();
+  // The printout is German whatever the print language, which comes back.
+  model::language().Print_language = 2;
+  model::print_control().Druckvorschau = 1;
+  f.Befehl6->click();
+  EXPECT_EQ(model::language().Print_language, 2);
+  EXPECT_EQ(model::print_control().Print_kind, 5);
+  EXPECT_EQ(model::print_control().Print_output, 2);
+  // Activation shows the marks of the languages and preview.
+  EXPECT_TRUE(f.m_printer_english->isChecked());
+  EXPECT_FALSE(f.m_printer_english->isEnabled());
+
+  f.mDruckvorschau_aus->trigger();
+  EXPECT_EQ(model::print_control().Druckvorschau, 2);
+  EXPECT_EQ(model::print_control().Print_output, 1);
+  EXPECT_EQ(platform::ini_read(model::settings().Ini_file_path, "Tumi", "Druckvorschau", ""), "2");
+  EXPECT_TRUE(f.mDruckvorschau_aus->isChecked());
+  EXPECT_FALSE(f.mDruckvorschau_ein->isChecked());
+  f.Befehl6->click();
+  EXPECT_EQ(model::print_control().Print_output, 1);
+
+  f.m_printer_german->trigger();
+  EXPECT_EQ(model::language().Print_language, 1);
+  EXPECT_EQ(platform::get_setting(platform::kSettingsApp, "MultiLang", "LangId_print", ""), "1");
+  EXPECT_FALSE(f.m_printer_english->isChecked());
+
+  f.Befehl5->click();
+  EXPECT_EQ(model::short_circuit().Standard_case_mode, -1);
+
+  f.mZurueck->trigger();
+  EXPECT_FALSE(ks_form1_loaded());
+  EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(KsForm, TheMainWindowsHookOpensTheFormModally) {
+  std::vector<std::string> shown;
+  shell::set_modal_runner([&shown](QDialog& dialog) {
+    shown.push_back(s(dialog.objectName()));
+    return 0;
+  });
+  install_short_circuit_form_hooks();
+  ASSERT_TRUE(shell::window_hooks().open_short_circuit_form);
+  shell::window_hooks().open_short_circuit_form();
+  EXPECT_EQ(shown, std::vector<std::string>{"KS_Form1"});
+  EXPECT_FALSE(ks_form1_loaded());  // closed again when it returns
+}
+
+}  // namespace
+}  // namespace kelo::short_circuit

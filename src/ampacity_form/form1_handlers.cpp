@@ -20,6 +20,7 @@
 #include "ampacity_form/case_commands.h"
 #include "ampacity_form/colours.h"
 #include "ampacity_form/form1.h"
+#include "ampacity_form/form1_command6.h"
 #include "ampacity_form/frm_additional_info.h"
 #include "ampacity_form/frm_emissivity.h"
 #include "ampacity_form/mod01.h"
@@ -81,6 +82,7 @@ void Form1::connect_handlers() {
   connect(SSTab1, &QTabWidget::currentChanged, this, [this] { SSTab1_Click(); });
   connect(Command3, &QPushButton::clicked, this, [] { form::Command3_Click(); });
   connect(Command4, &QPushButton::clicked, this, [this] { form::Command4_Click(this); });
+  connect(Command6, &QPushButton::clicked, this, [this] { form::Command6_Click(*this); });
   connect_change_of_state_page();
 
   connect(mneu, &QAction::triggered, this, [this] { mneu_Click(); });

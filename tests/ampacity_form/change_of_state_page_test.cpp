@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,6 +37,7 @@
 #include "model/tb601.h"
 #include "model/webs_kirn.h"
 #include "platform/sample_conductors.h"
+#include "shell/hooks.h"
 #include "rating/steady/steady_methods.h"
 #include "rating/steady/varied_inputs.h"
 #include "support/locale_switch.h"
@@ -62,6 +64,11 @@ class ChangeOfStatePage : public ::testing::Test {
  protected:
   void SetUp() override {
     test::start_from_unloaded_form1();
+    // Modal windows are noted, not shown.
+    shell::set_modal_runner([this](QDialog& d) {
+      opened_.push_back(d.objectName().toStdString());
+      return 0;
+    });
     model::language().UI_language = 2;
     model::checks() = {};
     model::tb207() = {};
@@ -76,6 +83,7 @@ class ChangeOfStatePage : public ::testing::Test {
     f->show();
   }
   void TearDown() override {
+    shell::set_modal_runner(nullptr);
     test::unload_form1_now();
     model::input() = {};
     model::language() = {};
@@ -124,6 +132,7 @@ class ChangeOfStatePage : public ::testing::Test {
     type(f->Text32[2], "10");
   }
 
+  std::vector<std::string> opened_;
   test::TempEnv env_;
   test::ScopedSeparator point_{test::kPoint};
   test::ScopedRecordingHost host_;
@@ -724,11 +733,14 @@ TEST_F(ChangeOfStatePage, DiagramOffersANewCalculationWhileTheNoticeShows) {
   EXPECT_EQ(host_->messages[0].style, 4 + 48);
   EXPECT_EQ(model::checks().Step_records[0].Kind, 9);
 
+  EXPECT_TRUE(opened_.empty());  // No: no window
+
   host_->answer(mb::kAnswerYes);
   f->Command11->click();
   EXPECT_EQ(host_->messages.size(), 2u);
   EXPECT_EQ(model::checks().Step_records[0].Kind, 2);
   EXPECT_FALSE(shown(f->Label1[55]));  // recalculated, every state converged
+  EXPECT_EQ(opened_, std::vector<std::string>{"frm_graph_unsteady"});
 
   // with current results it asks nothing
   f->Label1[55]->hide();

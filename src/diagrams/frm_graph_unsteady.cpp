@@ -1,0 +1,373 @@
+#include "diagrams/frm_graph_unsteady.h"
+
+#include <QPushButton>
+#include <QShowEvent>
+
+#include "common/error_handler.h"
+#include "common/host.h"
+#include "diagrams/busy_cursor.h"
+#include "diagrams/draw.h"
+#include "diagrams/print_entries.h"
+#include "model/diagrams.h"
+#include "model/model.h"
+#include "shell/hooks.h"
+
+namespace kelo::diagrams {
+namespace {
+
+constexpr uint32_t kRed = 0x0000FF;
+constexpr uint32_t kLightCyan = 0xFFFFC0;
+constexpr uint32_t kDarkBlue = 0xC00000;
+constexpr uint32_t kTitleCyan = 0xFFFF80;
+
+QString name(const char* base, int index) {
+  return QStringLiteral("%1_%2").arg(QLatin1String(base)).arg(index);
+}
+
+QPushButton* button(QWidget* parent, const QString& object_name, double left, double width) {
+  auto* b = new QPushButton(parent);
+  b->setObjectName(object_name);
+  b->setAutoDefault(false);
+  place(b, left, 10100, width, 420);
+  return b;
+}
+
+void caption(QWidget* w, const char* text) {
+  if (auto* b = qobject_cast<QPushButton*>(w))
+    b->setText(QString::fromUtf8(text));
+  else if (auto* l = qobject_cast<QLabel*>(w))
+    l->setText(QString::fromUtf8(text));
+}
+
+}  // namespace
+
+frm_graph_unsteady::frm_graph_unsteady(QWidget* owner) : QDialog(nullptr), owner_(owner) {
+  setObjectName(QStringLiteral("frm_graph_unsteady"));
+  setModal(true);
+  setWindowTitle(QStringLiteral("Graphische Darstellung "));
+  build();
+}
+
+void frm_graph_unsteady::build() {
+  setFixedSize(px(15000, *this), px(11300, *this));
+  setAutoFillBackground(true);
+
+  Picture3 = new TwipsPanel(this, QStringLiteral("Picture3"));
+  place(Picture3, 0, 0, 15300, 150);
+
+  Label4[0] = make_label(this, name("Label4", 0), "MS Sans Serif", 12.0, true);
+  place(Label4[0], 1580, 240, 12080, 375);
+  Label4[0]->setAlignment(Qt::AlignCenter);
+  Label4[0]->setAutoFillBackground(true);
+  {
+    QPalette p = Label4[0]->palette();
+    p.setColor(QPalette::Window, platform::qt_colour(0x808080));
+    Label4[0]->setPalette(p);
+  }
+  static constexpr double kCaseLeft[5] = {0, 4700, 7900, 1600, 10900};
+  for (int k = 1; k <= 4; ++k) {
+    Label4[k] = make_label(this, name("Label4", k), "MS Sans Serif", 9.75);
+    place(Label4[k], kCaseLeft[k], 660, 3000, 255);
+  }
+  for (QLabel* l : Label4) set_label_colour(l, 0xFFFFFF);
+
+  Picture2 = new TwipsPanel(this, QStringLiteral("Picture2"));
+  place(Picture2, 0, 1000, 15300, 9000);
+  Label10 = make_label(Picture2, QStringLiteral("Label10"), "Arial", 11.25, true);
+  place(Label10, 1080, 120, 630, 255);
+  Label10->setText(QString::fromUtf8("T / \u00b0C"));
+  set_label_colour(Label10, kTitleCyan);
+  Picture1 = new TwipsPanel(Picture2, QStringLiteral("Picture1"), true);
+  place(Picture1, 2040, 0, 12250, 9165);
+
+  // Auxiliary lines first, so borders, axes and ticks lie on top.
+  for (int k = 1; k <= 39; ++k)
+    Line1[k] =
+        new LineControl(Picture1, name("Line1", k), 600, 200 + 200 * k, 10600, 200 + 200 * k);
+  for (int k = 0; k <= 52; ++k) {
+    const double x = 600 + 200 * std::max(0, k - 2);
+    Line2[k] = new LineControl(Picture1, name("Line2", k), x, 200, x, 8200);
+  }
+  Line1[0] = new LineControl(Picture1, name("Line1", 0), 600, 200, 10600, 200);
+  Line1[41] = new LineControl(Picture1, name("Line1", 41), 600, 8200, 10580, 8200);
+  for (LineControl* l : Line1)
+    if (l != nullptr) l->under_drawing = true;
+  for (LineControl* l : Line2) l->under_drawing = true;
+  Line1[41]->under_drawing = false;
+  Line2[2]->under_drawing = false;
+  Line2[2]->set_ends(600, 210, 600, 8190);
+  auto& lines = Picture1->lines();
+  lines.erase(std::find(lines.begin(), lines.end(), Line2[2]));
+  lines.push_back(Line2[2]);
+  for (int k = 0; k <= 7; ++k)
+    Line3[k] =
+        new LineControl(Picture1, name("Line3", k), 500, 200 + 1000 * k, 600, 200 + 1000 * k);
+  for (int k = 0; k <= 9; ++k)
+    Line4[k] =
+        new LineControl(Picture1, name("Line4", k), 1600 + 1000 * k, 8200, 1600 + 1000 * k, 8300);
+  Line4[10] = new LineControl(Picture1, name("Line4", 10), 600, 8200, 530, 8270);
+
+  for (int k = 0; k <= 8; ++k) {
+    Label2[k] = make_label(Picture1, name("Label2", k), "Times New Roman", 8.25);
+    place(Label2[k], -60, 8100 - 1000 * k, 540, 200);
+    Label2[k]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    set_label_colour(Label2[k], kLightCyan);
+    Label6[k] = make_label(Picture1, name("Label6", k), "Times New Roman", 8.25);
+    place(Label6[k], 10700, 8100 - 1000 * k, k == 8 ? 1000 : 1200, 200);
+    Label6[k]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    set_label_colour(Label6[k], kRed);
+  }
+  for (int k = 0; k <= 10; ++k) {
+    Label3[k] = make_label(Picture1, name("Label3", k), "Times New Roman", 8.25);
+    place(Label3[k], 300 + 1000 * k, 8310, k == 10 ? 860 : 600, 204);
+    Label3[k]->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    set_label_colour(Label3[k], 0xFFFFFF);
+  }
+  Label11 = make_label(Picture1, QStringLiteral("Label11"), "Arial", 11.25, true);
+  place(Label11, 11700, 120, 555, 330);
+  Label11->setText(QStringLiteral("I / A"));
+  set_label_colour(Label11, kRed);
+  Label1 = make_label(Picture1, QStringLiteral("Label1"), "Arial", 11.25);
+  place(Label1, 11000, 8500, 1035, 285);
+  set_label_colour(Label1, 0xFFFFFF);
+  Label8 = make_label(Picture1, QStringLiteral("Label8"), "MS Sans Serif", 8.25);
+  Label14 = make_label(Picture1, QStringLiteral("Label14"), "MS Sans Serif", 8.25);
+  Label7 = make_label(Picture1, QStringLiteral("Label7"), "MS Sans Serif", 8.25);
+  place(Label8, 0, 8700, 3735, 255);
+  place(Label14, 3960, 8700, 3420, 255);
+  place(Label7, 7440, 8700, 3495, 255);
+  set_label_colour(Label8, kTitleCyan);
+  set_label_colour(Label14, 0xFFFFFF);
+  set_label_colour(Label7, kRed);
+  for (QLabel* l : {Label8, Label14, Label7}) l->hide();
+
+  Command2[1] = button(this, name("Command2", 1), 1440, 2310);
+  Command2[0] = button(this, name("Command2", 0), 3960, 2070);
+  Command4 = button(this, QStringLiteral("Command4"), 6240, 1590);
+  Command1 = button(this, QStringLiteral("Command1"), 8040, 1830);
+  Command6 = button(this, QStringLiteral("Command6"), 10080, 1890);
+  Command3 = button(this, QStringLiteral("Command3"), 12180, 1230);
+  connect(Command2[0], &QPushButton::clicked, this, [this] { Command2_Click(0); });
+  connect(Command2[1], &QPushButton::clicked, this, [this] { Command2_Click(1); });
+  connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+  connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
+  connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+  connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+}
+
+template <class F>
+void frm_graph_unsteady::trapped(const char* procedure, F&& f) {
+  run_interface_action([&] {
+    try {
+      f();
+    } catch (const RuntimeError& e) {
+      int16_t line = 0;
+      const int16_t act = Handle_runtime_error(e, line, "frm_graph_unsteady", procedure);
+      if (act == action::kEnd) throw EndProgram();
+    }
+  });
+}
+
+void frm_graph_unsteady::Set_captions_by_language() {
+  const int16_t language = model::language().UI_language;
+  if (language != 1 && language != 2) return;
+  const bool g = language == 1;
+  setWindowTitle(
+      QString::fromUtf8(g ? "Graphische Darstellung " : "Diagram Unsteady-State-Calculation "));
+  caption(Command1, g ? "  Hilfslinien einblenden" : "Show auxiliary lines");
+  caption(Command2[0], g ? "Anzeige Stromverlauf" : "Show current");
+  caption(Command2[1], g ? "Anzeige Temperaturverlauf" : "Show temperature");
+  caption(Command3, g ? "Zur\u00fcck" : "Back");
+  caption(Command4, g ? "Graphik drucken" : "Print diagram");
+  caption(Command6, g ? " &Hintergrund   wei\u00df" : "White background ");
+  caption(Label1, g ? "Zeit" : "Time");
+  caption(Label14,
+          g ? "1 Hilfslinieneinheit Zeit  = 100 min " : "1 auxiliary line unit time = 100 min ");
+  caption(Label4[0], g ? "Seilbezeichnung" : "Identificator");
+  caption(Label4[1], g ? "Windgeschwindigkeit:  m/s" : "Wind speed:  m/s");
+  caption(Label4[2], g ? "Winkel Wind/Seil" : "Angle Wind/Conductor");
+  caption(Label4[3], g ? "Umgebungstemperatur" : "Ambient temperature");
+  caption(Label4[4], g ? "Globalstrahlung:      W/qm " : "Solar heating:      W/qm ");
+  caption(Label7,
+          g ? "1 Hilfslinieneinheit Strom = 100 A " : "1 auxiliary line unit  current= 100 A ");
+  caption(Label8, g ? "1 Hilfslinieneinheit Temperatur = 5 \u00b0C"
+                    : "1 auxiliary line unit temperature = 5 \u00b0C");
+}
+
+void frm_graph_unsteady::Draw_transient_graph_frame() {
+  model::DiagramCells& d = model::diagrams();
+  d.Graph_colours_inverted = 0;
+  d.Graph_back_colour = 0;
+  d.Graph_fore_colour = 0xFFFFFF;
+  d.Graph_grid_colour = 0x808080;
+  for (LineControl* l : Line3) l->set_colour(d.Graph_fore_colour);
+  for (LineControl* l : Line4) l->set_colour(d.Graph_fore_colour);
+  QPalette p = palette();
+  p.setColor(QPalette::Window, platform::qt_colour(d.Graph_back_colour));
+  setPalette(p);
+  for (TwipsPanel* t : {Picture1, Picture2, Picture3}) t->set_back_colour(d.Graph_back_colour);
+
+  frame_ = transient_frame(*variant_);
+  if (frame_.case_lines)
+    for (std::size_t k = 0; k < Label4.size(); ++k) set_text(Label4[k], (*frame_.case_lines)[k]);
+
+  d.Graph_help_lines_shown = 0;
+  for (LineControl* l : Line1) {
+    if (l == nullptr) continue;
+    l->setVisible(false);
+    l->BorderWidth = 1;
+    l->BorderStyle = platform::LineStyle::kSolid;
+    l->set_colour(d.Graph_grid_colour);
+    l->set_ends(600, l->Y1, 10600, l->Y2);
+  }
+  Line1[0]->setVisible(true);
+  for (LineControl* l : Line2) {
+    l->setVisible(false);
+    l->BorderWidth = 1;
+    l->BorderStyle = platform::LineStyle::kSolid;
+    l->set_colour(d.Graph_grid_colour);
+  }
+  Line2[52]->setVisible(true);
+  Line1[41]->setVisible(true);
+  Line2[2]->setVisible(true);
+  for (LineControl* axis : {Line1[41], Line2[2]}) {
+    axis->set_width(3);
+    axis->set_colour(d.Graph_fore_colour);
+  }
+
+  d.Transient_duration = frame_.duration;
+  d.Time_axis_step = frame_.time_axis_step;
+  d.Transient_current_axis = frame_.current_axis;
+  d.Transient_temperature_axis = frame_.temperature_axis;
+  for (std::size_t k = 0; k < Label3.size(); ++k) set_text(Label3[k], frame_.time_labels[k]);
+  for (std::size_t k = 0; k < Label2.size(); ++k) set_text(Label2[k], frame_.temperature_labels[k]);
+  for (std::size_t k = 0; k < Label6.size(); ++k) set_text(Label6[k], frame_.current_labels[k]);
+  if (frame_.time_title) set_text(Label1, *frame_.time_title);
+  if (frame_.time_note) set_text(Label14, *frame_.time_note);
+  if (frame_.current_note) set_text(Label7, *frame_.current_note);
+  if (frame_.temperature_note) set_text(Label8, *frame_.temperature_note);
+}
+
+void frm_graph_unsteady::Form_Load() {
+  Set_captions_by_language();
+  variant_ = transient_variant();
+  if (variant_) Draw_transient_graph_frame();
+}
+
+void frm_graph_unsteady::draw_current() {
+  if (!variant_) return;
+  BusyCursor busy;
+  platform::ImageCanvas* canvas = Picture1->canvas();
+  platform::ImageCanvas::Batch batch(*canvas);
+  draw_transient_current(*canvas, frame_, TargetKind::kWindow, *variant_);
+  Picture1->update();
+}
+
+void frm_graph_unsteady::draw_temperature() {
+  if (!variant_) return;
+  BusyCursor busy;
+  platform::ImageCanvas* canvas = Picture1->canvas();
+  {
+    platform::ImageCanvas::Batch batch(*canvas);
+    canvas->DrawStyle = platform::LineStyle::kDash;
+    canvas->DrawWidth = 2;
+    draw_transient_temperature(*canvas, frame_, TargetKind::kWindow, *variant_,
+                               model::diagrams().Graph_colours_inverted);
+  }
+  Picture1->update();
+}
+
+void frm_graph_unsteady::Command2_Click(int index) {
+  trapped("Command2_Click", [&] {
+    if (index == 0) {
+      draw_current();
+      model::diagrams().Current_curves_shown = -1;
+    } else if (index == 1) {
+      draw_temperature();
+      model::diagrams().Temperature_curves_shown = -1;
+    }
+  });
+}
+
+void frm_graph_unsteady::Command1_Click() {
+  model::DiagramCells& d = model::diagrams();
+  bool show = false;
+  if (d.Graph_help_lines_shown == 0)
+    show = true;
+  else if (d.Graph_help_lines_shown != -1)
+    return;
+  for (int k = 1; k <= 41; ++k)
+    if (Line1[k] != nullptr) Line1[k]->setVisible(show);
+  for (int k = 0; k <= 51; ++k) Line2[k]->setVisible(show);
+  d.Graph_help_lines_shown = show ? -1 : 0;
+  // The axes never disappear.
+  Line1[41]->setVisible(true);
+  Line2[2]->setVisible(true);
+  for (QLabel* l : {Label7, Label8, Label14}) l->setVisible(show);
+  update();
+}
+
+void frm_graph_unsteady::Command6_Click() {
+  trapped("Command6_Click", [&] {
+    model::DiagramCells& d = model::diagrams();
+    const int16_t language = model::language().UI_language;
+    if (d.Graph_colours_inverted == 0) {
+      d.Graph_colours_inverted = -1;
+      if (language == 1) caption(Command6, "Hintergrund schwarz");
+      if (language == 2) caption(Command6, "Black background");
+    } else if (d.Graph_colours_inverted == -1) {
+      d.Graph_colours_inverted = 0;
+      if (language == 1) caption(Command6, "Hintergrund wei\u00df");
+      if (language == 2) caption(Command6, "White background ");
+    }
+    const bool inverted = d.Graph_colours_inverted == -1;
+    d.Graph_back_colour = inverted ? 0xFFFFFF : 0;
+    d.Graph_fore_colour = inverted ? 0 : 0xFFFFFF;
+    d.Graph_grid_colour = 0x808080;
+    for (QLabel* l : Label3) set_label_colour(l, d.Graph_fore_colour);
+    const uint32_t temperature_text = inverted ? kDarkBlue : kLightCyan;
+    for (QLabel* l : Label2) set_label_colour(l, temperature_text);
+    set_label_colour(Label10, temperature_text);
+    set_label_colour(Label8, temperature_text);
+    Line1[41]->set_colour(d.Graph_fore_colour);
+    Line2[2]->set_colour(d.Graph_fore_colour);
+    for (LineControl* l : Line3) l->set_colour(d.Graph_fore_colour);
+    for (LineControl* l : Line4) l->set_colour(d.Graph_fore_colour);
+    for (QLabel* l : Label4) set_label_colour(l, d.Graph_fore_colour);
+    set_label_colour(Label1, d.Graph_fore_colour);
+    set_label_colour(Label14, d.Graph_fore_colour);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, platform::qt_colour(d.Graph_back_colour));
+    setPalette(p);
+    for (TwipsPanel* t : {Picture1, Picture2, Picture3}) t->set_back_colour(d.Graph_back_colour);
+    if (d.Current_curves_shown == -1) draw_current();
+    if (d.Temperature_curves_shown == -1) draw_temperature();
+    update();
+  });
+}
+
+void frm_graph_unsteady::Command4_Click() {
+  model::print_control().Print_kind = 3;
+  const int16_t preview = model::print_control().Druckvorschau;
+  if (preview == 1) print::show_print_preview(this);
+  if (preview == 2) print::show_print_select(this);
+}
+
+void frm_graph_unsteady::Command3_Click() {
+  close();
+}
+
+void frm_graph_unsteady::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (placed_) return;
+  placed_ = true;
+  centre_over(*this, owner_);
+}
+
+void show_transient_diagram(QWidget* owner) {
+  frm_graph_unsteady window(owner);
+  window.Form_Load();
+  shell::exec_modal(window);
+}
+
+}  // namespace kelo::diagrams

@@ -1,0 +1,10 @@
+#include "model/diagrams.h"
+
+namespace model {
+
+DiagramCells& diagrams() {
+  static DiagramCells cell;
+  return cell;
+}
+
+}  // namespace model

@@ -18,7 +18,7 @@ RowsEnd run_rows(const model::CalcContext& base, std::size_t rows, unsigned thre
   QuestionRelay relay;
   std::mutex mutex;
   std::condition_variable changed;
-  std::deque<std::pair<std::size_t, Job>> queue;  // prepared, not yet taken
+  std::deque<std::pair<std::size_t, Job>> queue;   // prepared, not yet taken
   std::map<std::size_t, RowOutcome<Result>> done;  // computed, not yet delivered
   bool no_more_jobs = false;
   bool cancelled = false;

@@ -8,9 +8,9 @@
 #include "diagrams/busy_cursor.h"
 #include "diagrams/core/saved_copies.h"
 #include "diagrams/draw.h"
-#include "diagrams/print_entries.h"
 #include "model/diagrams.h"
 #include "model/model.h"
+#include "print/print_entries.h"
 #include "shell/hooks.h"
 
 namespace kelo::diagrams {
@@ -379,8 +379,13 @@ void frm_graph_steady::Command3_Click() {
 void frm_graph_steady::Command4_Click() {
   model::print_control().Print_kind = 2;
   const int16_t preview = model::print_control().Druckvorschau;
-  if (preview == 1) print::show_print_preview(this);
-  if (preview == 2) print::show_print_select(this);
+  print::PrintoutEnd end = print::PrintoutEnd::kDone;
+  if (preview == 1) end = print::show_print_preview(this);
+  if (preview == 2) end = print::show_print_select(this);
+  // No result at a corner of the sheet's scales: the diagram cannot be
+  // printed from these inputs, and the window closes once the print
+  // window has.
+  if (end == print::PrintoutEnd::kCloseDiagram) Command3_Click();
 }
 
 void frm_graph_steady::Command6_Click() {

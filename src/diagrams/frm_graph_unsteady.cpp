@@ -7,7 +7,7 @@
 #include "common/host.h"
 #include "diagrams/busy_cursor.h"
 #include "diagrams/draw.h"
-#include "diagrams/print_entries.h"
+#include "print/print_entries.h"
 #include "model/diagrams.h"
 #include "model/model.h"
 #include "shell/hooks.h"

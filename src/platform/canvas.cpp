@@ -270,6 +270,8 @@ RecordingCanvas::Op RecordingCanvas::op(Kind kind) const {
   o.font_name = FontName;
   o.font_size = FontSize;
   o.bold = FontBold;
+  o.italic = FontItalic;
+  o.underline = FontUnderline;
   return o;
 }
 
@@ -314,6 +316,42 @@ std::vector<RecordingCanvas::Op> RecordingCanvas::lines() const {
   for (const Op& o : ops)
     if (o.kind == Kind::kLine) out.push_back(o);
   return out;
+}
+
+std::vector<RecordingCanvas::Op> RecordingCanvas::texts() const {
+  std::vector<Op> out;
+  for (const Op& o : ops)
+    if (o.kind == Kind::kText) out.push_back(o);
+  return out;
+}
+
+void RecordingCanvas::replay(Canvas& target) const {
+  for (const Op& o : ops) {
+    target.DrawWidth = o.width;
+    target.DrawStyle = o.style;
+    switch (o.kind) {
+      case Kind::kLine:
+        target.Line(o.x1, o.y1, o.x2, o.y2, o.colour);
+        break;
+      case Kind::kBox:
+        target.Box(o.x1, o.y1, o.x2, o.y2, o.colour, o.filled);
+        break;
+      case Kind::kText:
+        target.FontName = o.font_name;
+        target.FontSize = o.font_size;
+        target.FontBold = o.bold;
+        target.FontItalic = o.italic;
+        target.FontUnderline = o.underline;
+        target.ForeColor = o.colour;
+        target.CurrentX = o.x1;
+        target.CurrentY = o.y1;
+        target.Print(o.text);
+        break;
+      case Kind::kClear:
+        target.Cls();
+        break;
+    }
+  }
 }
 
 }  // namespace kelo::platform

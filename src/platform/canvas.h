@@ -166,10 +166,17 @@ class RecordingCanvas : public Canvas {
     std::string font_name;
     double font_size = 0.0;
     bool bold = false;
+    bool italic = false;
+    bool underline = false;
   };
   std::vector<Op> ops;
 
   std::vector<Op> lines() const;
+  std::vector<Op> texts() const;
+
+  // Draws the recorded operations again, in order and with the state each
+  // was recorded in, on another target.
+  void replay(Canvas& target) const;
 
  protected:
   void draw_line(double x1, double y1, double x2, double y2, uint32_t colour) override;

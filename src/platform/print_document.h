@@ -1,0 +1,66 @@
+#pragma once
+// A printout as pages: each sheet is drawn once on a recording target and
+// then delivered as often as needed, to the preview, a printer or a PDF
+// file, so all of them show the same drawing and nothing is calculated
+// twice. Positions are twips from the sheet's top left corner, which on
+// paper is the corner of the printable area.
+
+#include <QImage>
+#include <QPainter>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/canvas.h"
+
+namespace kelo::platform {
+
+enum class Orientation : int16_t { kPortrait = 1, kLandscape = 2 };
+
+// The sheet sizes the layouts are made for, twips.
+inline constexpr double kPortraitSheetWidth = 11200.0;
+inline constexpr double kPortraitSheetHeight = 16600.0;
+inline constexpr double kLandscapeSheetWidth = 15800.0;
+inline constexpr double kLandscapeSheetHeight = 11200.0;
+
+// The margin of a PDF page: where its printable area starts.
+inline constexpr double kPdfMarginMm = 6.35;
+
+struct Sheet {
+  Orientation orientation = Orientation::kPortrait;
+  RecordingCanvas canvas;
+  double width() const;
+  double height() const;
+};
+
+class Document {
+ public:
+  // Starts the next sheet and returns the target to draw it on. The
+  // targets of earlier sheets stay valid (a report writes its sheet count
+  // on the first sheet last).
+  Canvas& new_sheet(Orientation orientation);
+  std::size_t size() const { return sheets_.size(); }
+  bool empty() const { return sheets_.empty(); }
+  const Sheet& sheet(std::size_t index) const { return *sheets_.at(index); }
+  void clear() { sheets_.clear(); }
+
+ private:
+  std::vector<std::unique_ptr<Sheet>> sheets_;
+};
+
+// Draws a sheet on a painter whose origin is the sheet's corner, at
+// device_per_twip device units per twip; a drawing pixel (DrawWidth 1) is
+// `pixel` device units.
+void render_sheet(const Sheet& sheet, QPainter& painter, double device_per_twip, double pixel);
+
+// The sheet on white paper at a screen resolution.
+QImage sheet_image(const Sheet& sheet, double dpi);
+
+// Writes the document as an A4 PDF file, each sheet on a page of its
+// orientation; DrawWidth n is n/600 inch. The file appears only when it is
+// complete: it is written beside the target and renamed. Returns an empty
+// text, or why nothing was written.
+std::string write_pdf(const Document& document, const std::string& path);
+
+}  // namespace kelo::platform

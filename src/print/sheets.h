@@ -1,0 +1,40 @@
+#pragma once
+// The sheets of the graph windows and the transient-steps page, drawn into
+// the printout's document, and what every sheet shares: text placement,
+// the title box and the footer row.
+
+#include <string_view>
+
+#include "platform/canvas.h"
+#include "platform/print_document.h"
+
+namespace kelo::print {
+
+// The steady graph sheet of the steady diagram window (Print_kind 2).
+void S02_Print_Graph_Steady(platform::Document& doc);
+// The transient state sheet of the transient-steps page (4).
+void S03_Print_Tab_transient_Cigre207_601_TBB(platform::Document& doc);
+// The transient graph sheet of the transient diagram window (3).
+void S04_Print_Graph_transient_Cigre207_601_TBB(platform::Document& doc);
+
+// ---- shared by the sheets ----
+
+// Arial in a size, with bold, italic and underline set explicitly.
+void set_font(platform::Canvas& c, double size, bool bold = false, bool italic = false,
+              bool underline = false);
+
+enum class Across { kLeft, kCentre, kRight };  // x is the left edge, the middle, the right edge
+enum class Down { kTop, kMiddle, kFoot };      // y is the top, the middle, the foot
+
+// Prints text placed by (x, y) in the current font.
+void place_text(platform::Canvas& c, std::string_view text, double x, double y,
+                Across across = Across::kLeft, Down down = Down::kTop);
+
+// The landscape title box up to x `right`, with the program line and the
+// sheet's title in bold.
+void landscape_title_box(platform::Canvas& c, double right, std::string_view title);
+
+// The landscape footer row from y `top` (400 twips high) to x `right`.
+void landscape_footer(platform::Canvas& c, double top, double right);
+
+}  // namespace kelo::print

@@ -761,6 +761,14 @@ TEST_F(ChangeOfStatePage, PrintNamesTheStateSheetAndFollowsThePreviewSetting) {
   EXPECT_EQ(host_->messages[0].text, kStaleQuery);
 
   f->Label1[55]->hide();
+  // The windows are not shown; without a printer on the system the print
+  // window's PDF file is not chosen.
+  std::vector<std::string> windows;
+  shell::set_modal_runner([&](QDialog& d) {
+    windows.push_back(d.objectName().toStdString());
+    return 0;
+  });
+  shell::set_file_chooser([](const shell::FileChoice&) { return std::optional<std::string>(); });
   for (const auto& [preview, output] : {std::pair{1, 2}, std::pair{2, 1}, std::pair{3, 0}}) {
     SCOPED_TRACE(preview);
     print.Print_kind = 0;
@@ -770,6 +778,9 @@ TEST_F(ChangeOfStatePage, PrintNamesTheStateSheetAndFollowsThePreviewSetting) {
     EXPECT_EQ(print.Print_kind, 4);
     EXPECT_EQ(print.Print_output, output);
   }
+  shell::set_modal_runner(nullptr);
+  shell::set_file_chooser(nullptr);
+  EXPECT_EQ(windows, (std::vector<std::string>{"frm_print_preview", "frm_print_select"}));
   EXPECT_EQ(host_->messages.size(), 1u);
 }
 

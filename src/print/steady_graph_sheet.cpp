@@ -20,6 +20,7 @@ using platform::LineStyle;
 
 constexpr double kRight = 15300.0;  // the sheet's right edge
 constexpr double kPlotRight = 11200.0;
+constexpr uint32_t kWhite = 0xFFFFFF;
 
 // What closing the steady diagram window puts back, put back when the sheet
 // ends in any way: the window stays open and its saved copies hold.
@@ -60,7 +61,14 @@ void scales(Canvas& c, const SteadySheetTexts& t) {
   for (int k = 0; k <= 8; ++k)
     place_text(c, t.y_labels[static_cast<std::size_t>(k)], 1050, 9600 - 1000 * k, Across::kRight,
                Down::kMiddle);
-  if (help_lines) place_text(c, t.y_note, 1600, 1530, Across::kLeft, Down::kMiddle);
+  if (help_lines) {
+    // The caption reaches into the top row of the grid: the lines must not
+    // strike it through.
+    const double h = c.TextHeight(t.y_note);
+    c.DrawWidth = 1;
+    c.Box(1600, 1530 - h / 2.0, 1600 + c.TextWidth(t.y_note), 1530 + h / 2.0, kWhite, true);
+    place_text(c, t.y_note, 1600, 1530, Across::kLeft, Down::kMiddle);
+  }
   set_font(c, 8, true);
   place_text(c, t.y_title, 1200, 1500, Across::kCentre, Down::kFoot);
   place_text(c, t.x_title, 7000, 10100, Across::kCentre, Down::kMiddle);

@@ -137,6 +137,39 @@ TEST_F(Printouts, SteadyGraphSheetDrawsScalesCurvesAndFooter) {
   EXPECT_EQ(model::session().Calc_caller_mode, 1);
 }
 
+TEST_F(Printouts, HelpLinesRuleThePlotAndTheirUnitsStayLegible) {
+  test::current_axis(400, 1000);
+  test::winds({"3"});
+  open_steady_window();
+  model::diagrams().Graph_help_lines_shown = -1;
+  const Printout p = draw_printout(2);
+  ASSERT_FALSE(p.abandoned);
+  const platform::RecordingCanvas& c = p.document.sheet(0).canvas;
+  // Every 200 twips across and up the plot, its edges included.
+  int grid = 0;
+  for (const Op& o : c.lines())
+    if (o.width == 1 && o.colour == 0 &&
+        (o.x1 == o.x2 ? o.y1 == 1600 && o.y2 == 9600 : o.x1 == 1200 && o.x2 == 11200))
+      ++grid;
+  EXPECT_EQ(grid, 10 + 49 + 9 + 39);
+  const SteadySheetTexts t = steady_sheet_texts(diagrams::steady_setup({}));
+  EXPECT_EQ(t.x_note, "1 line unit x - axis = 12.0 A");
+  const Op* x_note = text_op(c, t.x_note);
+  ASSERT_NE(x_note, nullptr);
+  EXPECT_NEAR(x_note->x1 + width_of(*x_note), 11100, 1e-9);
+  // The y unit reaches into the grid's top row: it stands on white.
+  const auto note =
+      std::find_if(c.ops.begin(), c.ops.end(), [&](const Op& o) { return o.text == t.y_note; });
+  ASSERT_NE(note, c.ops.end());
+  const Op& under = *(note - 1);
+  EXPECT_EQ(under.kind, Kind::kBox);
+  EXPECT_TRUE(under.filled);
+  EXPECT_EQ(under.colour, 0xFFFFFFU);
+  EXPECT_EQ(under.x1, 1600);
+  EXPECT_NEAR(under.x2, 1600 + width_of(*note), 1e-9);
+  EXPECT_GT(under.y2, 1600);
+}
+
 TEST_F(Printouts, FailedCurvePointsPrintWithoutAQuestionAndGiveOneMessage) {
   test::current_axis(400, 1000);
   test::winds({"2", "0.6", "1"});

@@ -41,6 +41,11 @@ void show_modally(Dialog& dialog, bool ready) {
   if (ready) shell::exec_modal(dialog);
 }
 
+// Back from the case browser, the input form is active again.
+void return_to_input_form() {
+  if (form1_loaded()) form1().Form_Activate();
+}
+
 void confirm_quick_access_save() {
   const int16_t language = model::language().UI_language;
   model::Messages& m = model::messages();
@@ -59,6 +64,7 @@ void Befehl5_Click() {
   run_interface_action([] {
     FrmDbOpen dialog(OpenMode::kQuickAccess, model::settings().Quick_access_db_path, &form1());
     show_modally(dialog, dialog.loaded());
+    return_to_input_form();
   });
 }
 
@@ -104,6 +110,7 @@ void mOeffnendatenbank_Click() {
       model::case_db().Db_path_open = *chosen;
       FrmDbOpen dialog(OpenMode::kFile, *chosen, &form1());
       show_modally(dialog, dialog.loaded());
+      return_to_input_form();
     });
   });
 }

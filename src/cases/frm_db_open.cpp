@@ -457,7 +457,8 @@ bool FrmDbOpen::MoveToRecord(int32_t index) {
 void FrmDbOpen::Command1_Click() {
   if (!record_) return;
   const CaseRecord record = *record_;
-  Take_over_case_record(record);
+  // A refused record changes nothing: the user may choose another.
+  if (!Take_over_case_record(record)) return;
   record_.reset();
   db_.close();
   if (form1_loaded()) {

@@ -10,6 +10,7 @@
 
 #include "common/host.h"
 #include "model/model.h"
+#include "model/setting_codes.h"
 #include "model/settings.h"
 #include "shell/form_main.h"
 #include "shell/helpers.h"
@@ -251,7 +252,7 @@ void FrmProgConfig::option_clicked(int index) {
     case 2:
     case 3:
       apply(gravity, static_cast<int16_t>(index));
-      model::session().Gravity = gravity_of(s.Gravi_merker);
+      model::session().Gravity = model::gravity_of(s.Gravi_merker);
       break;
     case 7:
       apply(formula, 1);
@@ -348,10 +349,13 @@ void Reset_program_settings(FrmProgConfig& d) {
     text = std::to_string(value);
     write_tumi(key, text);
   };
-  standard(d.Option[1], s.Gravi_merker, s.Gravi_merker_text, "Gravi_merker", 1);
-  model::session().Gravity = 9.80665;
-  standard(d.Option[8], model::session().Formel_merker, s.Formel_merker_text, "Formel_merker", 2);
-  standard(d.Option[4], model::session().wzsz_merker, s.wzsz_merker_text, "wzsz_merker", 2);
+  standard(d.Option[1], s.Gravi_merker, s.Gravi_merker_text, "Gravi_merker",
+           model::kGravityCodes.standard);
+  model::session().Gravity = model::gravity_of(model::kGravityCodes.standard);
+  standard(d.Option[8], model::session().Formel_merker, s.Formel_merker_text, "Formel_merker",
+           model::kFormulaCodes.standard);
+  standard(d.Option[4], model::session().wzsz_merker, s.wzsz_merker_text, "wzsz_merker",
+           model::kSummerTimeCodes.standard);
   standard(d.Option[19], model::session().cigre_TKW_merker, s.cigre_TKW_merker_text,
            "cigre_TKW_merker", 1);
   standard(d.Option[13], s.Excel_Zelle_Array_Schreiben_Merker,

@@ -6,6 +6,7 @@
 #include "common/convert.h"
 #include "common/host.h"
 #include "model/model.h"
+#include "model/setting_codes.h"
 #include "model/settings.h"
 #include "platform/ini_file.h"
 #include "platform/user_settings.h"
@@ -69,19 +70,6 @@ void set_settings_paths(const std::string& appdata_folder, const std::string& da
   s.Data_folder = appdata_folder + "/" + data_folder_name;
 }
 
-double gravity_of(int16_t gravi_merker) {
-  switch (gravi_merker) {
-    case 1:
-      return 9.80665;
-    case 2:
-      return 9.78;
-    case 3:
-      return 9.83;
-    default:
-      return 0.0;
-  }
-}
-
 bool create_default_settings_file() {
   auto& s = model::settings();
   std::error_code ec;
@@ -133,6 +121,12 @@ void read_switch(std::string_view key, std::size_t max_chars, int lo, int hi, in
     cell = def;
     text = std::to_string(def);
   }
+}
+
+// A calculation setting: a code of its table, else the table's standard.
+void read_switch(std::string_view key, std::size_t max_chars, const model::SettingCodes& codes,
+                 int16_t& cell, std::string& text) {
+  read_switch(key, max_chars, codes.first, codes.last, codes.standard, cell, text);
 }
 
 // The databases were once Access files named .mdb. A stored default name of
@@ -256,13 +250,14 @@ void read_settings_file(const StatementRunner& run) {
                 s.Excel_Leiterdaten_Merker_text);
   });
   run([&] {
-    read_switch("Formel_Merker", kIniLongValue, 1, 2, 2, model::session().Formel_merker,
-                s.Formel_merker_text);
+    read_switch("Formel_Merker", kIniLongValue, model::kFormulaCodes,
+                model::session().Formel_merker, s.Formel_merker_text);
   });
   run([&] {
-    read_switch("Gravi_merker", kIniLongValue, 1, 3, 1, s.Gravi_merker, s.Gravi_merker_text);
+    read_switch("Gravi_merker", kIniLongValue, model::kGravityCodes, s.Gravi_merker,
+                s.Gravi_merker_text);
   });
-  run([&] { model::session().Gravity = gravity_of(s.Gravi_merker); });
+  run([&] { model::session().Gravity = model::gravity_of(s.Gravi_merker); });
 
   run([&] {
     read_switch("wi_v_wi_merker", kIniShortValue, -1, 0, -1, model::session().wi_v_wi_merker,
@@ -272,8 +267,8 @@ void read_settings_file(const StatementRunner& run) {
     read_switch("Mess_merker", kIniShortValue, -1, 0, 0, s.Mess_merker, s.Mess_merker_text);
   });
   run([&] {
-    read_switch("wzsz_merker", kIniShortValue, 1, 2, 2, model::session().wzsz_merker,
-                s.wzsz_merker_text);
+    read_switch("wzsz_merker", kIniShortValue, model::kSummerTimeCodes,
+                model::session().wzsz_merker, s.wzsz_merker_text);
   });
   // Heat capacity without its temperature coefficient lasts only while the program runs.
   run([&] {

@@ -49,7 +49,4 @@ using StatementRunner = std::function<void(const Statement&)>;
 // Also sets Gravity and Print_output.
 void read_settings_file(const StatementRunner& run);
 
-// Gravity of a Gravi_merker value (0 for other values).
-double gravity_of(int16_t gravi_merker);
-
 }  // namespace kelo::shell

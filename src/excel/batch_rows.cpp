@@ -1,21 +1,23 @@
 #include "excel/batch_rows.h"
 
+#include "excel/steady_batch.h"
+
 namespace kelo::excel {
 
 void S_02_io_excel_Fixed_input_einlesen_pruefen_stat() {
-  // Comes with the steady batch.
+  read_steady_fixed_input(2);
 }
 
 void Read_check_fixed_input_static_cvar() {
-  // Comes with the steady batch.
+  read_steady_fixed_input(1);
 }
 
 void S_03_io_excel_Eingabe_variabel_horizontal_einlesen_pruefen_rechnen_ausgeben_stat() {
-  // Comes with the steady batch.
+  run_steady_rows(2);
 }
 
 void S_03_io_excel_Eingabe_variabel_horizontal_einlesen_pruefen_rechnen_ausgeben_stat_var_seildaten() {
-  // Comes with the steady batch.
+  run_steady_rows(1);
 }
 
 void S_102_io_excel_Fixed_input_einlesen_pruefen_transient() {
@@ -31,11 +33,11 @@ void S_103_io_excel_Eingabe_variabel_horizontal_einlesen_pruefen_transient_Array
 }
 
 void Generate_random_test_data() {
-  // Comes with the test commands.
+  generate_random_test_data();
 }
 
 void Evaluate_deviations() {
-  // Comes with the test commands.
+  evaluate_deviations();
 }
 
 }  // namespace kelo::excel

@@ -1,0 +1,43 @@
+#pragma once
+// Workbook cells as the batches judge them. A number cell is its number; a
+// text is a number only in the user's notation (the locale's decimal
+// separator, no digit grouping, see is_numeric in common/convert.h); a date,
+// a truth value, an error value or a malformed number is never a number,
+// whatever it shows.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace kelo::excel_core {
+
+enum class CellKind { kEmpty, kNumber, kText, kRefused };
+
+struct SheetCell {
+  CellKind kind = CellKind::kEmpty;
+  double number = 0.0;  // kNumber
+  std::string text;     // kText; for kRefused what the cell shows
+
+  static SheetCell empty() { return {}; }
+  static SheetCell of_number(double v) { return {CellKind::kNumber, v, {}}; }
+  static SheetCell of_text(std::string t) { return {CellKind::kText, 0.0, std::move(t)}; }
+};
+
+// The text a batch shows and compares: empty, the number in the user's
+// notation (a flag cell holding the number 1 reads "1"), the text, or what a
+// refused cell shows.
+std::string cell_text(const SheetCell& cell);
+
+// The number of a cell, or nothing when it holds none (also for an empty
+// cell and a value beyond the double range).
+std::optional<double> cell_number(const SheetCell& cell);
+
+// The same in single precision, as the batches keep their inputs; a value
+// beyond the single range is no number.
+std::optional<float> cell_single(const SheetCell& cell);
+
+// A whole number within [lo, hi] from a value, rounding halves to the even
+// neighbour; nothing when the rounded value lies outside.
+std::optional<int32_t> whole_within(double value, int32_t lo, int32_t hi);
+
+}  // namespace kelo::excel_core

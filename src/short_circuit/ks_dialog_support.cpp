@@ -2,9 +2,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QLabel>
-#include <QMouseEvent>
-#include <algorithm>
 
 #include "common/host.h"
 #include "model/model.h"
@@ -64,25 +63,27 @@ HintLine::HintLine(QDialog& dialog, QLabel& line, std::map<QString, QString> hin
       line_(line),
       hints_(std::move(hints)),
       clearing_(std::move(clearing)) {
-  // Moves over widgets without tracking of their own reach the dialog.
-  dialog.setMouseTracking(true);
-  dialog.installEventFilter(this);
+  // A widget gets the moves over it only with tracking; one without lets
+  // them end there, which leaves the line as it is.
+  std::vector<QWidget*> watched{&dialog};
+  for (const auto& [name, text] : hints_) watched.push_back(dialog.findChild<QWidget*>(name));
+  for (const QString& name : clearing_) watched.push_back(dialog.findChild<QWidget*>(name));
+  for (QWidget* w : watched) {
+    if (w == nullptr) continue;
+    w->setMouseTracking(true);
+    w->installEventFilter(this);
+  }
 }
 
 bool HintLine::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == &dialog_ && event->type() == QEvent::MouseMove) {
-    const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
-    const QWidget* under = dialog_.childAt(at);
-    const QString name = under != nullptr ? under->objectName() : QString();
-    const auto hint = hints_.find(name);
-    if (hint != hints_.end()) {
-      line_.setText(hint->second);
-    } else if (under == nullptr ||
-               std::find(clearing_.begin(), clearing_.end(), name) != clearing_.end()) {
-      line_.clear();
-    }
+  if (event->type() != QEvent::MouseMove) return QObject::eventFilter(watched, event);
+  const auto hint = hints_.find(watched->objectName());
+  if (watched != &dialog_ && hint != hints_.end()) {
+    line_.setText(hint->second);
+    return true;  // not on to the dialog, which would empty the line again
   }
-  return QObject::eventFilter(watched, event);
+  line_.clear();
+  return false;
 }
 
 }  // namespace kelo::short_circuit

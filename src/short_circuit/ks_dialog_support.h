@@ -45,8 +45,8 @@ void show_lines(std::string_view head, std::initializer_list<std::string_view> l
 void place_over_form(QDialog& dialog, const KS_Form1& form);
 
 // The hint line of a dialog: moving the mouse over a widget named in hints
-// shows its text, over a widget named in clearing (or over the dialog
-// itself) empties the line, and over any other leaves it as it is.
+// shows its text, over a widget named in clearing or over the dialog's free
+// area empties the line, and over any other widget leaves it as it is.
 class HintLine : public QObject {
  public:
   HintLine(QDialog& dialog, QLabel& line, std::map<QString, QString> hints,

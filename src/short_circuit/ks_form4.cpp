@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <map>
 
 #include "common/convert.h"
 #include "common/host.h"
@@ -129,11 +130,17 @@ void Ks_Form4::build() {
   Picture4->setMinimumWidth(area_width);
   auto* record = new QVBoxLayout(Picture4);
   record->setContentsMargins(0, 0, 0, 0);
+  // The values take the room the layout gives them, whatever they show:
+  // the record area keeps its size from one record to the next.
   auto value = [this](QWidget* parent, int index) {
     QLabel* l = make_label(parent, QStringLiteral("Label14_%1").arg(index));
     l->setFrameShape(QFrame::Panel);
     l->setFrameShadow(QFrame::Sunken);
-    l->setMinimumWidth(90);
+    l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    static const std::map<int, int> kWidths{{0, 330},  {1, 460},  {8, 330}, {15, 330},
+                                            {16, 220}, {17, 160}, {18, 330}};
+    const auto width = kWidths.find(index);
+    l->setMinimumWidth(width != kWidths.end() ? width->second : 100);
     l->setTextInteractionFlags(Qt::TextSelectableByMouse);
     l->setAutoFillBackground(true);
     look::set_back(l, look::window_colour());
@@ -166,12 +173,12 @@ void Ks_Form4::build() {
   row(g4, 0, 4, caption("Bezeichnung18"), value(Rahmen4, 5));
   row(g4, 1, 0, caption("Label26"), value(Rahmen4, 6), caption("Label27"));
   row(g4, 1, 4, caption("Label28"), value(Rahmen4, 7), caption("Label29"));
-  row(g4, 2, 0, caption("Bezeichnung40"), value(Rahmen4, 8), nullptr, 2);
+  row(g4, 2, 0, caption("Bezeichnung40"), value(Rahmen4, 8), nullptr, 4);
   row(g4, 3, 0, caption("Bezeichnung41"), value(Rahmen4, 9), caption("Bezeichnung9"));
   row(g4, 3, 4, caption("Label7"), value(Rahmen4, 11), caption("Label10"));
   row(g4, 4, 0, Label8[2], value(Rahmen4, 10));
   row(g4, 5, 0, caption("Label30_0"), value(Rahmen4, 12));
-  row(g4, 6, 0, caption("Label30_1"), value(Rahmen4, 18), nullptr, 2);
+  row(g4, 6, 0, caption("Label30_1"), value(Rahmen4, 18), nullptr, 4);
   row(g4, 7, 0, caption("Label6"), value(Rahmen4, 13), caption("Label25"));
   row(g4, 7, 4, caption("Label23"), value(Rahmen4, 14), caption("Label24"));
   g4->setColumnMinimumWidth(3, 20);
@@ -189,22 +196,26 @@ void Ks_Form4::build() {
   row(g2, 1, 0, conductor("Bezeichnung21_1"), value(Frame2, 17), conductor("Bezeichnung21_5"));
   row(g2, 2, 0, conductor("Label1_0"), value(Frame2, 1));
   row(g2, 2, 3, conductor("Label1_1"), value(Frame2, 3), conductor("Bezeichnung21_31"));
-  g2->setColumnStretch(1, 2);
+  g2->setColumnStretch(1, 3);
   g2->setColumnStretch(4, 1);
   record->addWidget(Frame2);
 
-  // Both areas centred in the window, the record area below the strip.
+  // Both areas centred in the window, a third of the free height above
+  // them, the record area below the strip.
   auto* centre = new QHBoxLayout;
   centre->addStretch();
   auto* column = new QVBoxLayout;
+  column->addStretch(1);
   column->addWidget(Picture2);
   column->addWidget(Picture4);
-  column->addStretch();
+  column->addStretch(2);
   centre->addLayout(column);
   centre->addStretch();
   outer->addLayout(centre);
 
-  // Hidden until a record is shown; the window keeps its size meanwhile.
+  // Hidden until a record is shown (the conductor data for a bare
+  // conductor only); the window keeps its size meanwhile.
+  shell::keep_room_when_hidden(Frame2);
   for (QWidget* w :
        std::initializer_list<QWidget*>{Label8[1], Picture1, Picture4, Command1, Command2}) {
     w->setVisible(false);

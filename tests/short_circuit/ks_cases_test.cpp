@@ -618,5 +618,21 @@ TEST_F(KsCases, ANewDatabaseHoldsTheCaseOrIsGoneAgain) {
   EXPECT_EQ(records(path("neu.db"), "Schalter"), 1U);
 }
 
+TEST_F(KsCases, TheHintLineFollowsTheMouse) {
+  { platform::Database db = platform::Database::create_new(path("cases.db")); }
+  Ks_Form3 d(form(), path("cases.db"));
+  d.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+  QTest::mouseMove(d.Label8[1]);
+  EXPECT_EQ(s(d.Label10->text()), "Geben Sie den Namen der neuen Tabelle ein.");
+  QTest::mouseMove(d.Text1);  // no hint of its own: the line stays
+  EXPECT_EQ(s(d.Label10->text()), "Geben Sie den Namen der neuen Tabelle ein.");
+  QTest::mouseMove(d.Frame1, QPoint(d.Frame1->width() - 3, d.Frame1->height() - 3));
+  EXPECT_EQ(s(d.Label10->text()), "");
+  QTest::mouseMove(d.Option2);
+  EXPECT_EQ(s(d.Label10->text()).rfind("Der Datensatz wird in einer neuen Tabelle", 0), 0U);
+  d.mBack->trigger();
+}
+
 }  // namespace
 }  // namespace kelo::short_circuit

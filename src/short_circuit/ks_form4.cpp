@@ -51,7 +51,7 @@ QGroupBox* frame(QWidget* parent, const char* name) {
   return f;
 }
 
-// The Part's error heads of the browser's handlers.
+// Where the browser's handlers trap their errors, with their head lines.
 const TrapSite kLoad{" Fehler in Funktion KS_Form4_load", "Ks_Form4", "Form_Load", {true, true}};
 const TrapSite kCombo1{
     "Fehler in Funktion KS_Form4_combo1_click", "Ks_Form4", "Combo1_Click", {false, true}};

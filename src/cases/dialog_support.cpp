@@ -2,14 +2,11 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QSizePolicy>
 #include <QTabWidget>
 #include <vector>
 
 #include "ampacity_form/form1.h"
-#include "cases/core/table_name.h"
 #include "common/error_handler.h"
 #include "common/host.h"
 #include "model/model.h"
@@ -86,25 +83,6 @@ void show_older_format_message() {
   m.Msg_text.clear();
   for (const char* line : lines) m.Msg_text += std::string(line) + "\r\n";
   host().message_box(m.Msg_text, mb::kOk, kAppTitle);
-}
-
-bool TableNameKeyFilter::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
-    const QString typed = static_cast<QKeyEvent*>(event)->text();
-    for (const char32_t c : typed.toUcs4()) {
-      if (table_name_key_refused(c)) {
-        QApplication::beep();
-        return true;
-      }
-    }
-  }
-  return QObject::eventFilter(watched, event);
-}
-
-void keep_room_when_hidden(QWidget* widget) {
-  QSizePolicy policy = widget->sizePolicy();
-  policy.setRetainSizeWhenHidden(true);
-  widget->setSizePolicy(policy);
 }
 
 QString qs(std::string_view text) {

@@ -1,14 +1,15 @@
 #pragma once
 // What the case-database dialogs and commands share: the error trap of an
-// event handler, the busy pointer, placing a dialog, the key filter of a new
-// table's name and the texts both save paths show.
+// event handler, the busy pointer, placing a dialog and the texts both save
+// paths show.
 
-#include <QObject>
 #include <QString>
 #include <array>
 #include <functional>
 #include <string>
 #include <string_view>
+
+#include "shell/helpers.h"
 
 class QDialog;
 class QWidget;
@@ -45,17 +46,7 @@ std::array<std::string, 6> wind_box_texts();
 // The message for a table of the earlier layout, which is never written.
 void show_older_format_message();
 
-// Drops the characters a typed table name may not have, with a beep.
-class TableNameKeyFilter : public QObject {
-  Q_OBJECT
- public:
-  using QObject::QObject;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-};
-
-// Keeps a widget's room in its layout while it is hidden, so the dialog
-// does not change its size when it appears.
-void keep_room_when_hidden(QWidget* widget);
+using shell::keep_room_when_hidden;
 
 QString qs(std::string_view text);
 

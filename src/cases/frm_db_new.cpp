@@ -10,10 +10,12 @@
 #include <QVBoxLayout>
 
 #include "cases/core/record_writer.h"
+#include "cases/core/table_name.h"
 #include "cases/dialog_support.h"
 #include "common/host.h"
 #include "model/model.h"
 #include "platform/case_database.h"
+#include "shell/helpers.h"
 
 namespace kelo::cases {
 
@@ -39,7 +41,7 @@ FrmDbNew::FrmDbNew(std::string path, QWidget* parent) : QDialog(parent), path_(s
   Text1 = new QLineEdit(this);
   Text1->setObjectName(QStringLiteral("Text1"));
   Text1->setMaxLength(30);
-  Text1->installEventFilter(new TableNameKeyFilter(Text1));
+  Text1->installEventFilter(new shell::RefusedCharacterFilter(table_name_key_refused, Text1));
   grid->addWidget(Label8[0], 0, 0);
   grid->addWidget(Label8[2], 0, 1);
   grid->addWidget(Label8[1], 1, 0);

@@ -15,11 +15,13 @@
 
 #include "cases/core/case_layout.h"
 #include "cases/core/record_writer.h"
+#include "cases/core/table_name.h"
 #include "cases/dialog_support.h"
 #include "common/convert.h"
 #include "common/host.h"
 #include "model/model.h"
 #include "platform/case_database.h"
+#include "shell/helpers.h"
 
 namespace kelo::cases {
 
@@ -60,7 +62,7 @@ FrmDbSave::FrmDbSave(std::string path, QWidget* parent) : QDialog(parent), path_
   Text1->setObjectName(QStringLiteral("Text1"));
   Text1->setMaxLength(30);
   Text1->setVisible(false);
-  Text1->installEventFilter(new TableNameKeyFilter(Text1));
+  Text1->installEventFilter(new shell::RefusedCharacterFilter(table_name_key_refused, Text1));
   // The table list and the name box take turns in one row.
   grid->addWidget(Label8[0], 0, 0);
   grid->addWidget(Combo1, 0, 1);

@@ -10,6 +10,7 @@
 
 #include "cases/core/case_layout.h"
 #include "common/runtime_error.h"
+#include "short_circuit/ks_case_table.h"
 
 namespace kelo::platform {
 
@@ -27,6 +28,43 @@ bool move_without_replacing(const std::string& from, const std::string& to) {
   return true;
 }
 
+// The tables whose field names (in table order) pass the test.
+std::vector<std::string> tables_where(Database& db,
+                                      bool (*holds_cases)(const std::vector<std::string>&)) {
+  std::vector<std::string> names;
+  for (const std::string& table : db.table_names()) {
+    std::vector<std::string> fields;
+    for (const Column& c : db.columns(table)) fields.push_back(c.name);
+    if (holds_cases(fields)) names.push_back(table);
+  }
+  return names;
+}
+
+// When nothing is at path, builds a database beside it with the table that
+// make_table creates and moves it into place whole: a failure leaves no part
+// of a database that would later pass for the user's.
+bool ensure_shipped_database(const std::string& path, void (*make_table)(Database&)) {
+  if (path.empty()) return false;
+  std::error_code ec;
+  if (fs::symlink_status(path, ec).type() != fs::file_type::not_found) return false;
+  const fs::path target(path);
+  if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+  std::random_device rd;
+  const std::string part = path + ".part-" + std::to_string(rd());
+  bool created = false;
+  try {
+    {
+      Database db = Database::create_new(part);
+      created = true;
+      make_table(db);
+    }
+    if (move_without_replacing(part, path)) return true;
+  } catch (const RuntimeError&) {
+  }
+  if (created) ::unlink(part.c_str());
+  return false;
+}
+
 }  // namespace
 
 void create_case_table(Database& db, std::string_view table) {
@@ -34,13 +72,7 @@ void create_case_table(Database& db, std::string_view table) {
 }
 
 std::vector<std::string> case_table_names(Database& db) {
-  std::vector<std::string> names;
-  for (const std::string& table : db.table_names()) {
-    std::vector<std::string> fields;
-    for (const Column& c : db.columns(table)) fields.push_back(c.name);
-    if (cases::is_case_table(fields)) names.push_back(table);
-  }
-  return names;
+  return tables_where(db, cases::is_case_table);
 }
 
 bool add_case_record(Database& db, std::string_view table, const cases::CaseRecordSource& source) {
@@ -66,27 +98,30 @@ std::optional<cases::CaseRecord> read_case_record(Database& db, std::string_view
 }
 
 bool ensure_quick_access_database(const std::string& path) {
-  if (path.empty()) return false;
-  std::error_code ec;
-  if (fs::symlink_status(path, ec).type() != fs::file_type::not_found) return false;
-  const fs::path target(path);
-  if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-  // Built beside the target and moved into place whole: a failure leaves no
-  // part of a database that would later pass for the user's.
-  std::random_device rd;
-  const std::string part = path + ".part-" + std::to_string(rd());
-  bool created = false;
-  try {
-    {
-      Database db = Database::create_new(part);
-      created = true;
-      create_case_table(db, cases::kQuickAccessTable);
-    }
-    if (move_without_replacing(part, path)) return true;
-  } catch (const RuntimeError&) {
-  }
-  if (created) ::unlink(part.c_str());
-  return false;
+  return ensure_shipped_database(
+      path, [](Database& db) { create_case_table(db, cases::kQuickAccessTable); });
+}
+
+void create_short_circuit_case_table(Database& db, std::string_view table) {
+  db.create_table(table, short_circuit::ks_case_table_columns());
+}
+
+std::vector<std::string> short_circuit_case_table_names(Database& db) {
+  return tables_where(db, short_circuit::is_ks_case_table);
+}
+
+bool add_short_circuit_case_record(Database& db, std::string_view table,
+                                   const short_circuit::KsFormMembers& members) {
+  CaseRecordBuffer record(db.columns(table));
+  if (!short_circuit::KS82_Tabellendaten_speichern(record, members)) return false;
+  db.insert(table, record.buffer().columns(), record.buffer().values());
+  return true;
+}
+
+bool ensure_standard_case_database(const std::string& path) {
+  return ensure_shipped_database(path, [](Database& db) {
+    create_short_circuit_case_table(db, short_circuit::kStandardCaseTable);
+  });
 }
 
 }  // namespace kelo::platform

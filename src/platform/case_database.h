@@ -1,7 +1,7 @@
 #pragma once
-// The ampacity case tables in a case database: creating one, listing those
-// a database holds, adding the case in work as a record and reading a
-// record back.
+// The case tables in a case database, ampacity and short-circuit alike:
+// creating one, listing those a database holds, adding the case in work as a
+// record and reading a record back; and the two databases the program ships.
 
 #include <cstdint>
 #include <string>
@@ -11,6 +11,7 @@
 #include "cases/core/field_reader.h"
 #include "cases/core/record_writer.h"
 #include "platform/database.h"
+#include "short_circuit/form_rules.h"
 
 namespace kelo::platform {
 
@@ -48,5 +49,26 @@ std::optional<cases::CaseRecord> read_case_record(Database& db, std::string_view
 // with its empty table worst_cases (and the folder). Whatever is at path is
 // never touched, even when it appears meanwhile. True when it created it.
 bool ensure_quick_access_database(const std::string& path);
+
+// ---- short-circuit cases ----
+
+// Creates a short-circuit case table of the 150 fields (3125 for a name not
+// allowed, 3010 for one the database holds).
+void create_short_circuit_case_table(Database& db, std::string_view table);
+
+// The tables of db that hold short-circuit cases
+// (short_circuit::is_ks_case_table), in the database's order.
+std::vector<std::string> short_circuit_case_table_names(Database& db);
+
+// Writes the case the members hold as a new record of table, inside the
+// caller's transaction. False when the writer stopped (it has shown why):
+// nothing was added, and the caller rolls back. Errors of the database
+// itself are thrown.
+bool add_short_circuit_case_record(Database& db, std::string_view table,
+                                   const short_circuit::KsFormMembers& members);
+
+// As ensure_quick_access_database, for the standard-case database with its
+// empty table st_cases.
+bool ensure_standard_case_database(const std::string& path);
 
 }  // namespace kelo::platform

@@ -1,5 +1,6 @@
 #include "shell/helpers.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLocale>
@@ -155,6 +156,25 @@ bool IntegerKeyFilter::eventFilter(QObject*, QEvent* event) {
 
 bool DecimalKeyFilter::eventFilter(QObject*, QEvent* event) {
   return filter_key(event, &Filter_decimal_key);
+}
+
+void keep_room_when_hidden(QWidget* widget) {
+  QSizePolicy policy = widget->sizePolicy();
+  policy.setRetainSizeWhenHidden(true);
+  widget->setSizePolicy(policy);
+}
+
+bool RefusedCharacterFilter::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    const QString typed = static_cast<QKeyEvent*>(event)->text();
+    for (const char32_t c : typed.toUcs4()) {
+      if (refused_(c)) {
+        QApplication::beep();
+        return true;
+      }
+    }
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 }  // namespace kelo::shell

@@ -31,6 +31,10 @@ void Center_form_horizontally(QWidget& form);
 // Centre a dialog over the main window (ordinary division).
 void center_over(QWidget& dialog, const QWidget& main_window);
 
+// Keeps a widget's room in its layout while it is hidden, so a dialog does
+// not change its size when the widget appears.
+void keep_room_when_hidden(QWidget* widget);
+
 // True when the path names an existing file (not a folder).
 bool File_exists(const std::string& path);
 
@@ -56,6 +60,19 @@ class DecimalKeyFilter : public QObject {
  public:
   using QObject::QObject;
   bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+// Drops a typed character that refused answers true for, with a beep: the
+// key filter of the boxes where a new table's name is typed.
+class RefusedCharacterFilter : public QObject {
+  Q_OBJECT
+ public:
+  RefusedCharacterFilter(bool (*refused)(char32_t), QObject* parent)
+      : QObject(parent), refused_(refused) {}
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  bool (*refused_)(char32_t);
 };
 
 }  // namespace kelo::shell

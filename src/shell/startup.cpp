@@ -204,9 +204,10 @@ bool S00_Start_Programminitialisierung(bool use_dialog_setting) {
   });
   // The workbook templates; a user's file of the same name stays as it is.
   run([&] { platform::copy_missing_files(platform::shipped_folder("templates"), s.Data_folder); });
-  // The quick-access database comes with the program: made when missing,
-  // never touched when there.
+  // The quick-access and standard-case databases come with the program:
+  // made when missing, never touched when there.
   run([&] { platform::ensure_quick_access_database(s.Quick_access_db_path); });
+  run([&] { platform::ensure_standard_case_database(s.Standard_case_db_file); });
   run([&] { form_main().tick_start_window(s.startfenster); });
   run([&] { form_main().tick_print_preview(model::print_control().Druckvorschau); });
   run([&] { form_main().tick_full_screen(s.Vollbildmodus); });

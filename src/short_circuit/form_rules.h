@@ -48,6 +48,8 @@ struct KsFormMembers {
   int16_t Bezeichnung4_value = 0;    // valid since: month
   double Bezeichnung5_value = 0.0;   // total cross-section (mm²)
   double Bezeichnung14_value = 0.0;  // covering cross-section (mm²)
+
+  bool operator==(const KsFormMembers&) const = default;
 };
 
 // One numeric field of the form.

@@ -29,6 +29,8 @@ class QWidget;
 
 namespace kelo::short_circuit {
 
+struct KsStoredCase;
+
 // A control array: its elements by index; a missing element is a programming
 // error the form never makes.
 template <class T>
@@ -232,6 +234,13 @@ class KS_Form1 : public QDialog {
   void enter_pressed(std::string_view control);
   // Material_key_flag for a key typed into a material-constant field.
   void material_key_typed();
+
+  // Takes a stored case over, read and checked whole before
+  // (read_stored_case): the inputs of the first page, the lists with what
+  // they switch, and for a bare conductor the conductor data. The lists'
+  // click handling and the fields' change handling run as for a user's
+  // input; the results stay.
+  void KS72_Daten_einlesen(const KsStoredCase& stored);
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -706,8 +706,8 @@ void KS_Form1::Set_captions_by_language() {
   const std::pair<QAction*, const char*> menus[] = {
       {mDatei->menuAction(), "Datei"},
       {mneu, "Neu"},
-      {mOeffnendatenbank, "Öffnen (Access-Datenbankformat *.mdb)..."},
-      {mSpeicherndatenbank->menuAction(), "Speichern (Access-Datenbankformat *.mdb)"},
+      {mOeffnendatenbank, "Öffnen (SQLite-Datenbank *.db)..."},
+      {mSpeicherndatenbank->menuAction(), "Speichern (SQLite-Datenbank *.db)"},
       {mbestehendeDatenbank, "in bestehender Datenbank..."},
       {mneueDatenbank, "in neuer Datenbank..."},
       {mBeenden, "Beenden"},

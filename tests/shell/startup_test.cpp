@@ -387,6 +387,30 @@ TEST_F(StartupTest, FirstStartCreatesTheQuickAccessDatabaseASecondLeavesIt) {
   EXPECT_TRUE(host_->messages.empty());
 }
 
+TEST_F(StartupTest, FirstStartCreatesTheStandardCaseDatabaseASecondLeavesIt) {
+  write_links();
+  ASSERT_TRUE(start());
+  const std::string path = model::settings().Standard_case_db_file;
+  EXPECT_EQ(path, env_.appdata().string() + "/Kelo V.8.1/stcas.db");
+  {
+    platform::Database db = platform::Database::open_existing(path);
+    EXPECT_EQ(platform::short_circuit_case_table_names(db), std::vector<std::string>{"st_cases"});
+    EXPECT_EQ(db.columns("st_cases").size(), 150U);
+    db.execute("INSERT INTO st_cases (Projekt_ks) VALUES ('kept')");
+  }
+  auto bytes = [&path] {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const std::string stored = bytes();
+  shell::unload_form_main();
+  reset_cells();
+  shell::set_settings_paths(env_.appdata().string(), "Kelo V.8.1");
+  ASSERT_TRUE(start());
+  EXPECT_EQ(bytes(), stored);
+  EXPECT_TRUE(host_->messages.empty());
+}
+
 TEST_F(StartupTest, OldDefaultDatabaseNamesThatAreNotThereBecomeTheirDbSiblings) {
   write_links();
   const std::string data = env_.appdata().string() + "/Kelo V.8.1";

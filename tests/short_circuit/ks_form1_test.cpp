@@ -643,9 +643,6 @@ TEST_F(KsForm, CommandsAndMenus) {
   EXPECT_EQ(platform::get_setting(platform::kSettingsApp, "MultiLang", "LangId_print", ""), "1");
   EXPECT_FALSE(f.m_printer_english->isChecked());
 
-  f.Befehl5->click();
-  EXPECT_EQ(model::short_circuit().Standard_case_mode, -1);
-
   f.mZurueck->trigger();
   EXPECT_FALSE(ks_form1_loaded());
   EXPECT_TRUE(messages().empty());

@@ -8,5 +8,7 @@ namespace kelo::cases {
 
 // True when a typed character is dropped (with a beep).
 bool table_name_key_refused(char32_t character);
+// The short-circuit dialogs' filter: the same characters, the small k allowed.
+bool short_circuit_table_name_key_refused(char32_t character);
 
 }  // namespace kelo::cases

@@ -1,6 +1,7 @@
 #include "excel/batch_rows.h"
 
 #include "excel/steady_batch.h"
+#include "excel/transient_batch.h"
 
 namespace kelo::excel {
 
@@ -21,15 +22,15 @@ void S_03_io_excel_Eingabe_variabel_horizontal_einlesen_pruefen_rechnen_ausgeben
 }
 
 void S_102_io_excel_Fixed_input_einlesen_pruefen_transient() {
-  // Comes with the transient batch.
+  read_transient_fixed_input_sheet();
 }
 
 void S_103_io_excel_Eingabe_variabel_horizontal_einlesen_pruefen_rechnen_ausgeben_transient_Zelle() {
-  // Comes with the transient batch.
+  run_transient_rows_cells();
 }
 
 void S_103_io_excel_Eingabe_variabel_horizontal_einlesen_pruefen_transient_Array() {
-  // Comes with the transient batch.
+  run_transient_rows_array();
 }
 
 void Generate_random_test_data() {

@@ -41,3 +41,25 @@ std::optional<float> cell_single(const SheetCell& cell);
 std::optional<int32_t> whole_within(double value, int32_t lo, int32_t hi);
 
 }  // namespace kelo::excel_core
+
+// The names the transient batch reads cells by.
+namespace kelo::excel {
+
+using excel_core::CellKind;
+using Cell = excel_core::SheetCell;
+using excel_core::cell_number;
+using excel_core::cell_single;
+
+inline std::string cell_shown_text(const Cell& cell) {
+  return excel_core::cell_text(cell);
+}
+
+// A value taken to the nearest whole number (halves to the even one), or
+// nothing beyond the 16-bit range.
+inline std::optional<int16_t> whole_value(double value) {
+  const std::optional<int32_t> whole = excel_core::whole_within(value, -32768, 32767);
+  if (!whole) return std::nullopt;
+  return static_cast<int16_t>(*whole);
+}
+
+}  // namespace kelo::excel

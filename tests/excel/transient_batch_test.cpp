@@ -1,0 +1,159 @@
+// The transient batch as the user runs it: a copy of the shipped template
+// started from the Excel dialog, in cell and in array mode, with what lands
+// in the saved workbook and what the dialog shows.
+
+#include <QLabel>
+#include <QPushButton>
+
+#include "common/convert.h"
+#include "excel/core/transient_sheet.h"
+#include "excel_fixture.h"
+#include "platform/workbook.h"
+#include "support/locale_switch.h"
+
+namespace kelo::test {
+namespace {
+
+using excel::frm_excel_io;
+
+class TransientBatchTest : public ExcelTest {
+ protected:
+  TransientBatchTest() {
+    // The user's own settings and case, which the batch leaves alone.
+    model::session().Gravity = 9.78;
+    model::session().Formel_merker = 2;
+    model::session().wzsz_merker = 2;
+    model::input().Method_TB207 = 1;
+    model::input().Altitude = 1234.0;
+  }
+  ~TransientBatchTest() override { excel::transient_batch_threads() = 0; }
+
+  void start(int16_t mode, const std::string& path) {
+    model::settings().Excel_Zelle_Array_Schreiben_Merker = mode;
+    asked_.clear();
+    choose({path});
+    model::excel().Excel_calc_mode = 2;
+    frm_excel_io().show();
+    frm_excel_io().Command1->click();
+  }
+
+  // Results M4:P6 of the saved workbook.
+  static std::vector<std::string> results(const std::string& path) {
+    std::vector<std::string> r;
+    platform::WorkbookOpening o = platform::Workbook::open(path);
+    if (!o.workbook ||
+        o.workbook->select_sheet("variable_input_result") != platform::SheetSelection::kSelected)
+      return {"<cannot read>"};
+    for (int32_t row = 2; row <= 7; ++row)
+      for (int32_t column = 13; column <= 17; ++column)
+        r.push_back(platform::cell_text(o.workbook->read(row, column)));
+    return r;
+  }
+
+  // Writes texts into variable_input_result as another program would.
+  static void edit(const std::string& path,
+                   std::vector<std::tuple<int32_t, int32_t, std::string>> cells) {
+    platform::WorkbookOpening o = platform::Workbook::open(path);
+    ASSERT_TRUE(o.workbook);
+    ASSERT_EQ(o.workbook->select_sheet("variable_input_result"),
+              platform::SheetSelection::kSelected);
+    for (const auto& [row, column, text] : cells) o.workbook->write_text(row, column, text);
+    std::string error;
+    ASSERT_TRUE(o.workbook->save(error)) << error;
+  }
+};
+
+TEST_F(TransientBatchTest, TheTemplateRunsInBothModesWithTheSameCurrents) {
+  const model::InputData before = model::input();
+  std::vector<std::vector<std::string>> got;
+  for (int16_t mode : {1, 2}) {
+    SCOPED_TRACE(mode);
+    host_->messages.clear();
+    const std::string path = workbook(kTransientGerman, "Lauf " + std::to_string(mode) + ".xlsx");
+    start(mode, path);
+    EXPECT_TRUE(host_->messages.empty()) << host_->messages[0].text;
+    got.push_back(results(path));
+    const auto& x = model::excel();
+    EXPECT_EQ(x.Excel_progress_percent, 100.0F);
+    EXPECT_NE(x.Excel_progress_text1.find("Anzahl aktiver Berechnungszeilen: 3\r\n\r\n"),
+              std::string::npos);
+    EXPECT_EQ(x.Excel_progress_text2.rfind("Es wurden insgesamt   3 Datensätze verarbeitet\r\n", 0),
+              0u);
+    const std::string time = frm_excel_io().Label6->text().toStdString();
+    EXPECT_EQ(time.rfind("aktuelle Berechnungsdauer: 0 h 00 min", 0), 0u) << time;
+    EXPECT_NE(time.find(mode == 1 ? "(Zeile für Zeile)" : "(Array)"), std::string::npos);
+    EXPECT_EQ(frm_excel_io().Bezeichnung7->text().toStdString(), "100.0");
+    EXPECT_EQ(model::input_switches().Reset_inputs_enabled, -1);
+  }
+  EXPECT_EQ(got[0], got[1]);
+  const std::vector<std::string>& r = got[0];
+  // Row 2: the headings of the three preloads, the fourth emptied.
+  EXPECT_EQ(r[1], "TATL after 50% PATL Preload");
+  EXPECT_EQ(r[3], "TATL after 90% PATL Preload");
+  EXPECT_EQ(r[4], "");
+  // Rows 4 to 6 hold whole amperes; row 7 nothing.
+  for (std::size_t k = 10; k < 25; ++k) {
+    if (k % 5 == 4) continue;  // column Q: no fourth preload
+    EXPECT_TRUE(is_numeric(r[k])) << k << ": " << r[k];
+    EXPECT_EQ(r[k].find('.'), std::string::npos);
+  }
+  for (std::size_t k = 25; k < 30; ++k) EXPECT_EQ(r[k], "");
+  // Each TATL above its row's PATL, falling with the preload.
+  for (std::size_t row = 2; row <= 4; ++row) {
+    const double patl = to_double(r[row * 5]);
+    EXPECT_GT(to_double(r[row * 5 + 1]), to_double(r[row * 5 + 2]));
+    EXPECT_GT(to_double(r[row * 5 + 2]), to_double(r[row * 5 + 3]));
+    EXPECT_GT(to_double(r[row * 5 + 3]), patl);
+  }
+  // The user's settings and case are as they were.
+  EXPECT_EQ(model::session().Gravity, 9.78);
+  EXPECT_EQ(model::session().Formel_merker, 2);
+  EXPECT_EQ(model::session().wzsz_merker, 2);
+  EXPECT_EQ(model::input(), before);
+}
+
+TEST_F(TransientBatchTest, ARefusedCellKeepsTheRowsBeforeItInTheSavedWorkbook) {
+  ScopedSeparator point(kPoint);
+  model::language().UI_language = 2;
+  const std::string path = workbook();
+  // A script wrote the emissivity of row 5 in comma notation.
+  edit(path, {{5, 6, "0,5"}});
+  start(1, path);
+  ASSERT_EQ(host_->messages.size(), 1u);
+  const std::string& m = host_->messages[0].text;
+  EXPECT_NE(m.find("in column 6 / row 5"), std::string::npos) << m;
+  EXPECT_NE(m.find("Incorrect input value:\r\n0,5\r\n"
+                   "The input value is not a number (decimal separator: point).\r\n"),
+            std::string::npos)
+      << m;
+  const std::vector<std::string> r = results(path);
+  EXPECT_TRUE(is_numeric(r[10]));  // M4
+  EXPECT_TRUE(is_numeric(r[13]));  // P4
+  EXPECT_EQ(r[15], "");            // M5
+  EXPECT_EQ(r[20], "");            // M6
+  EXPECT_EQ(model::excel().Excel_progress_percent, 0.0F);
+  EXPECT_EQ(model::input_switches().Reset_inputs_enabled, -1);
+}
+
+TEST_F(TransientBatchTest, TextsInTheUsersNotationAreNumbers) {
+  ScopedSeparator point(kPoint);
+  const std::string reference = workbook(kTransientGerman, "Zahlen.xlsx");
+  const std::string texts = workbook(kTransientGerman, "Texte.xlsx");
+  // The same row 4, typed as texts with a point.
+  edit(texts, {{4, 2, "1"},
+               {4, 4, "0.6"},
+               {4, 5, "90"},
+               {4, 6, "0.5"},
+               {4, 7, "0.5"},
+               {4, 8, "35"},
+               {4, 9, "900"},
+               {4, 10, "80"},
+               {4, 11, "900"}});
+  start(2, reference);
+  start(2, texts);
+  EXPECT_TRUE(host_->messages.empty());
+  EXPECT_EQ(results(texts), results(reference));
+}
+
+}  // namespace
+}  // namespace kelo::test

@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "common/vector_state.h"
+
 namespace kelo {
 
 // Message box styles and answers, numbered as the program has always used them.
@@ -87,6 +89,7 @@ class HostGuard {
 // program raised inside it is carried out here.
 template <class F>
 void run_interface_action(F&& action) {
+  clear_upper_vector_state();
   try {
     action();
   } catch (const EndProgram&) {

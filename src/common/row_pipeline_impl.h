@@ -9,6 +9,8 @@
 #include <mutex>
 #include <thread>
 
+#include "common/vector_state.h"
+
 namespace kelo {
 
 template <class Job, class Result>
@@ -39,6 +41,7 @@ RowsEnd run_rows(const model::CalcContext& base, std::size_t rows, unsigned thre
       }
       changed.notify_all();  // room for the next prepared row
       ctx = base;
+      clear_upper_vector_state();
       RowOutcome<Result> out;
       try {
         out.result.emplace(p.compute(item.second));

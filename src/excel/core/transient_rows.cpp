@@ -9,6 +9,7 @@
 #include "common/convert.h"
 #include "common/host.h"
 #include "common/row_pipeline.h"
+#include "common/vector_state.h"
 #include "model/checks.h"
 #include "model/model.h"
 #include "model/tb601.h"
@@ -259,18 +260,6 @@ void tell_kind_refusal(const TransientBatch& batch) {
   if (!refusal || refusal->empty()) return;
   model::messages().Msg_text = *refusal;
   host().message_box(*refusal, mb::kOk + mb::kCritical, model::titles().Title_strings_current[2]);
-}
-
-// Threads started from the interface thread inherit its vector registers,
-// which the window system's libraries may leave with their upper halves in
-// use; on many processors every later scalar floating-point instruction then
-// pays for it, and a row takes several times as long. Clearing them is one
-// instruction, done before each row.
-void clear_upper_vector_state() {
-#if defined(__x86_64__) && defined(__GNUC__)
-  static const bool avx = __builtin_cpu_supports("avx");
-  if (avx) __asm__ volatile("vzeroupper");
-#endif
 }
 
 using Pipeline = RowPipeline<TransientRowInputs, TransientRowResult>;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/vector_state.h"
 #include "model/input_data.h"
 #include "model/tb207.h"
 #include "model/tb601.h"
@@ -111,6 +112,7 @@ bool direction_of_flags(Direction& direction) {
 }
 
 MethodOutcome run_tb601() {
+  clear_upper_vector_state();
   DisplayCollector shown;
   ST_00_CigreTB601_temp_strom_steady_state();
   const auto& cells = model::tb601();
@@ -118,6 +120,7 @@ MethodOutcome run_tb601() {
 }
 
 MethodOutcome run_tb207() {
+  clear_upper_vector_state();
   DisplayCollector shown;
   ST_00_CigreTB207_temp_strom_steady_state();
   const auto& cells = model::tb207();
@@ -125,14 +128,17 @@ MethodOutcome run_tb207() {
 }
 
 MethodOutcome run_webs() {
+  clear_upper_vector_state();
   return run_webs_or_kirn(kWebs);
 }
 
 MethodOutcome run_kirn() {
+  clear_upper_vector_state();
   return run_webs_or_kirn(kKirn);
 }
 
 MethodOutcome run_method(Method method) {
+  clear_upper_vector_state();
   switch (method) {
     case Method::kTB601:
       return run_tb601();

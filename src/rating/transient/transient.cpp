@@ -8,6 +8,7 @@
 #include "common/convert.h"
 #include "common/host.h"
 #include "common/runtime_error.h"
+#include "common/vector_state.h"
 #include "model/checks.h"
 #include "model/context.h"
 #include "rating/steady/tb207/tb207.h"
@@ -219,7 +220,9 @@ MethodBalance::MethodBalance(Variant v, HeatCapacityFormula formula)
     : variant_(v),
       formula_(formula),
       with_tc_(model::session().cigre_TKW_merker != 2),
-      capacity_(capacity_input_of(v)) {}
+      capacity_(capacity_input_of(v)) {
+  clear_upper_vector_state();
+}
 
 bool MethodBalance::net_heat(double current, double temperature, double& p_net) {
   ++evaluations;

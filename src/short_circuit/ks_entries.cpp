@@ -1,5 +1,8 @@
 #include "short_circuit/ks_entries.h"
 
+#include "print/print_entries.h"
+#include "short_circuit/ks_form1.h"
+
 namespace kelo::short_circuit {
 
 // The record browser of the short-circuit case database comes here.
@@ -17,10 +20,14 @@ void save_into_existing_database(KS_Form1&) {}
 // The save dialog and the save-into-new-database dialog come here.
 void save_into_new_database(KS_Form1&) {}
 
-// The preview window of the short-circuit report comes here.
-void show_report_preview(KS_Form1&) {}
+// The short-circuit report goes through the program's common preview and
+// print windows, which show its one message if it fails.
+void show_report_preview(KS_Form1& form) {
+  print::show_print_preview(&form);
+}
 
-// The print window running the short-circuit report on the printer comes here.
-void show_print_window(KS_Form1&) {}
+void show_print_window(KS_Form1& form) {
+  print::show_print_select(&form);
+}
 
 }  // namespace kelo::short_circuit

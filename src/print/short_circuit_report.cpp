@@ -222,7 +222,8 @@ void footer(Page& p) {
   p.pen(3);
   p.box(14600, 15000, 900, 10800);
   p.pen(1);
-  for (int x : {2500, 3800, 5200, 6800}) p.vline(14600, 15000, x);
+  // No rule at 3800: the date and time run past it.
+  for (int x : {2500, 5200, 6800}) p.vline(14600, 15000, x);
   p.mid("Druck-Datum:", 14850, 1100, 8);
   const FooterTexts f = footer_texts(false, print_time(), date_separator());
   p.mid(f.date, 14850, 2600, 8);

@@ -237,8 +237,19 @@ TEST_F(ShortCircuitReport, BareConductorPageWithItsDataConductorBlockVerdictAndF
   bool dated = false;
   static const QRegularExpression date_re(
       QStringLiteral("^\\d\\d[./-]\\d\\d[./-]\\d{4} / \\d\\d:\\d\\d$"));
-  for (const Op& o : ops)
-    if (o.x1 == 2600 && date_re.match(QString::fromStdString(o.text)).hasMatch()) dated = true;
+  for (const Op& o : ops) {
+    if (o.x1 != 2600 || !date_re.match(QString::fromStdString(o.text)).hasMatch()) continue;
+    dated = true;
+    // No rule of the footer strikes through it.
+    platform::RecordingCanvas m8;
+    m8.FontSize = 8;
+    const double right = o.x1 + m8.TextWidth(o.text);
+    for (const Op& l : ops)
+      if (l.kind == platform::RecordingCanvas::Kind::kLine && l.x1 == l.x2 && l.y1 >= 14800 &&
+          l.y2 <= 15200) {
+        EXPECT_FALSE(l.x1 > o.x1 && l.x1 < right) << l.x1;
+      }
+  }
   EXPECT_TRUE(dated);
 
   // Blocks in their places down the page.

@@ -147,8 +147,9 @@ void calculation_box(Page& p, const model::ShortCircuitInputs& in) {
   p.row(5500, L, "blanker Leiter / elektrisches Betriebsmittel:", LV,
         ks_object_text(in.Ks_object_kind));
   p.row(5900, L, "Bemessungs-Kurzzeit T_kr:", LV, general(in.Ks_tkr_ithr[0]), LU, "s");
+  // In 8 points like every label: at 10 it runs into the value's cell.
   if (in.Ks_object_kind == 2)
-    p.row(5900, R, "Bemessungs-Kurzzeitstrom I_thr:", RV, general(in.Ks_tkr_ithr[1]), RU, "kA", 10);
+    p.row(5900, R, "Bemessungs-Kurzzeitstrom I_thr:", RV, general(in.Ks_tkr_ithr[1]), RU, "kA");
   if (in.Ks_object_kind == 1) {
     p.row(6300, L, "Temperatur bei Kurzschlu\u00dfbeginn theta_b:", LV, general(in.Ks_theta[0]), LU,
           "\u00b0C");

@@ -328,7 +328,7 @@ TEST_F(ShortCircuitReport, EquipmentCasesPlaceTheirTablesAndAnswers) {
        7800,
        {{"ja", 3800, 8450, 10, true},
         {"I_th <= I_thr:", 5900, 8450, 8, false},
-        {"Bemessungs-Kurzzeitstrom I_thr:", 6450, 5900, 10, false},
+        {"Bemessungs-Kurzzeitstrom I_thr:", 6450, 5900, 8, false},
         {"elektrisches Betriebsmittel", 5200, 5500, 10, true},
         {"ja", 9600, 3100, 10, true},
         {"20", 5200, 3500, 10, true},
@@ -360,6 +360,16 @@ TEST_F(ShortCircuitReport, EquipmentCasesPlaceTheirTablesAndAnswers) {
     EXPECT_TRUE(has_box(ops, c.table_top, c.table_top + 1200));
     for (const Expected& e : c.rows) expect_texts(ops, {e});
     expect_absent(ops, c.absent);
+    // Labels of the calculation data stay inside their cells.
+    for (const Op& o : ops) {
+      if (o.kind != platform::RecordingCanvas::Kind::kText || o.y1 < 2900 || o.y1 > 6500 || o.bold)
+        continue;
+      platform::RecordingCanvas m;
+      m.FontSize = o.font_size;
+      const double right = o.x1 + m.TextWidth(o.text);
+      const double cell_end = o.x1 == 1100 ? 5000 : o.x1 == 6450 ? 9400 : 1e9;
+      EXPECT_LT(right, cell_end) << o.text;
+    }
   }
 }
 

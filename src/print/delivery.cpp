@@ -56,6 +56,8 @@ std::string pdf_file_name(int16_t kind) {
       return german ? "Kelo_Graphik_transient.pdf" : "Kelo_transient_graph.pdf";
     case 4:
       return german ? "Kelo_Tabelle_transient.pdf" : "Kelo_transient_table.pdf";
+    case 5:
+      return german ? "Kelo_Kurzschluss.pdf" : "Kelo_short_circuit.pdf";
     default:
       return "Kelo.pdf";
   }

@@ -39,8 +39,8 @@ void centre(QWidget& window, const QWidget* owner) {
   window.move(r.topLeft());
 }
 
-void report_printer_error(const RuntimeError& e, const char* procedure) {
-  report_error(e, procedure);
+void report_printer_error(const RuntimeError& e, int16_t kind) {
+  report_error(e, sheet_procedure(kind), sheet_module(kind));
 }
 
 PrintoutEnd end_of(const Printout& p) {
@@ -102,7 +102,7 @@ PrintoutEnd show_print_select(QWidget* owner) {
   if (!window.ran()) window.Form_Activate();
   const Printout& p = window.printout();
   if (window.delivery_error()) {
-    report_printer_error(*window.delivery_error(), sheet_procedure(p.kind));
+    report_printer_error(*window.delivery_error(), p.kind);
     return PrintoutEnd::kAbandoned;
   }
   report(p);
@@ -222,7 +222,7 @@ void frm_print_preview::print_now() {
     try {
       deliver_to_printer(printout_.document, printout_.kind, this);
     } catch (const RuntimeError& e) {
-      report_printer_error(e, sheet_procedure(printout_.kind));
+      report_printer_error(e, printout_.kind);
     }
   });
   model::print_control().Print_output = 2;

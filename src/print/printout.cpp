@@ -38,6 +38,8 @@ const char* sheet_procedure(int16_t kind) {
       return "S04_Print_Graph_transient_Cigre207_601_TBB";
     case 4:
       return "S03_Print_Tab_transient_Cigre207_601_TBB";
+    case 5:
+      return "KS10_tab_print_Kurzschluss_1";
     default:
       return "";
   }
@@ -63,6 +65,9 @@ void draw_sheets(int16_t kind, platform::Document& doc) {
       break;
     case 4:
       S03_Print_Tab_transient_Cigre207_601_TBB(doc);
+      break;
+    case 5:
+      KS10_tab_print_Kurzschluss_1(doc);
       break;
     default:
       break;
@@ -109,7 +114,11 @@ Printout draw_printout(int16_t kind) {
   return p;
 }
 
-void report_error(const RuntimeError& error, std::string_view procedure) {
+const char* sheet_module(int16_t kind) {
+  return kind == 5 ? "MODUL_IEC865" : "PRINT_Modul";
+}
+
+void report_error(const RuntimeError& error, std::string_view procedure, std::string_view module) {
   // The central handler explains the error, in as many boxes as its rule
   // has; they are shown as one. Whatever it would do next, the printout is
   // over and the program goes on.
@@ -117,7 +126,7 @@ void report_error(const RuntimeError& error, std::string_view procedure) {
   {
     HostGuard installed(quiet);
     int16_t line = 0;
-    Handle_runtime_error(error, line, "PRINT_Modul", procedure);
+    Handle_runtime_error(error, line, module, procedure);
   }
   if (quiet.messages.empty()) return;
   std::string text;
@@ -130,7 +139,7 @@ void report_error(const RuntimeError& error, std::string_view procedure) {
 
 void report(const Printout& p) {
   if (p.error) {
-    report_error(*p.error, p.procedure);
+    report_error(*p.error, p.procedure, sheet_module(p.kind));
     return;
   }
   // Questions were answered as their default button; what is left to say

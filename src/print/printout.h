@@ -51,7 +51,7 @@ struct Printout {
   std::vector<RecordedMessage> messages;
 };
 
-// Draws the sheets of Print_kind 1 to 4 (any other kind draws nothing).
+// Draws the sheets of Print_kind 1 to 5 (any other kind draws nothing).
 Printout draw_printout(int16_t kind);
 
 // Shows the printout's one message, if it has one: the error that stopped
@@ -60,9 +60,11 @@ void report(const Printout& printout);
 
 // A run-time error of a printout or its printer, explained by the central
 // handler in one message.
-void report_error(const RuntimeError& error, std::string_view procedure);
+void report_error(const RuntimeError& error, std::string_view procedure,
+                  std::string_view module = "PRINT_Modul");
 
-// The procedure name of a print kind's sheet routine.
+// The procedure and module names of a print kind's sheet routine.
 const char* sheet_procedure(int16_t kind);
+const char* sheet_module(int16_t kind);
 
 }  // namespace kelo::print

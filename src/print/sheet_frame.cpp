@@ -5,8 +5,6 @@
 #include "print/sheets.h"
 
 namespace kelo::print {
-namespace {
-
 // The date separator of the user's short date format.
 char date_separator() {
   const QString format = QLocale::system().dateFormat(QLocale::ShortFormat);
@@ -15,7 +13,7 @@ char date_separator() {
   return '/';
 }
 
-DateTime now() {
+DateTime print_time() {
   const QDateTime t = QDateTime::currentDateTime();
   DateTime d;
   d.year = t.date().year();
@@ -26,8 +24,6 @@ DateTime now() {
   d.second = t.time().second();
   return d;
 }
-
-}  // namespace
 
 void set_font(platform::Canvas& c, double size, bool bold, bool italic, bool underline) {
   c.FontName = "Arial";
@@ -68,7 +64,7 @@ void landscape_footer(platform::Canvas& c, double top, double right) {
   c.DrawWidth = 1;
   for (double x : {2050.0, 4200.0, 5600.0}) c.Line(x, top, x, bottom);
   set_font(c, 8);
-  const FooterTexts f = footer_texts(true, now(), date_separator());
+  const FooterTexts f = footer_texts(true, print_time(), date_separator());
   place_text(c, f.date_label, 650, middle, Across::kLeft, Down::kMiddle);
   place_text(c, f.date, 2150, middle, Across::kLeft, Down::kMiddle);
   place_text(c, f.operator_label, 4300, middle, Across::kLeft, Down::kMiddle);

@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "common/convert.h"
 #include "platform/canvas.h"
 #include "platform/print_document.h"
 
@@ -17,7 +18,16 @@ void S03_Print_Tab_transient_Cigre207_601_TBB(platform::Document& doc);
 // The transient graph sheet of the transient diagram window (3).
 void S04_Print_Graph_transient_Cigre207_601_TBB(platform::Document& doc);
 
+// The short-circuit report (5): one German portrait page.
+void KS10_tab_print_Kurzschluss_1(platform::Document& doc);
+// The same page drawn on any target.
+void draw_short_circuit_report(platform::Canvas& c);
+
 // ---- shared by the sheets ----
+
+// The clock and the locale's date separator for a sheet's print date.
+DateTime print_time();
+char date_separator();
 
 // Arial in a size, with bold, italic and underline set explicitly.
 void set_font(platform::Canvas& c, double size, bool bold = false, bool italic = false,

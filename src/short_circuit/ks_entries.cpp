@@ -9,6 +9,7 @@
 #include "model/settings.h"
 #include "model/short_circuit.h"
 #include "platform/case_database.h"
+#include "print/print_entries.h"
 #include "shell/hooks.h"
 #include "short_circuit/ks_case_table.h"
 #include "short_circuit/ks_dialog_support.h"
@@ -151,10 +152,14 @@ void save_into_new_database(KS_Form1& form) {
   });
 }
 
-// The preview window of the short-circuit report comes here.
-void show_report_preview(KS_Form1&) {}
+// The short-circuit report goes through the program's common preview and
+// print windows, which show its one message if it fails.
+void show_report_preview(KS_Form1& form) {
+  print::show_print_preview(&form);
+}
 
-// The print window running the short-circuit report on the printer comes here.
-void show_print_window(KS_Form1&) {}
+void show_print_window(KS_Form1& form) {
+  print::show_print_select(&form);
+}
 
 }  // namespace kelo::short_circuit

@@ -100,21 +100,27 @@ void KS_Form1::Command2_Click() {
 }
 
 void KS_Form1::Befehl6_Click() {
-  // The short-circuit report is German whatever the print language.
-  model::Language& lang = model::language();
-  const int16_t kept = lang.Print_language;
-  model::PrintControl& print = model::print_control();
-  const int16_t preview = print.Druckvorschau;
-  lang.Print_language = 1;
-  print.Print_kind = 5;
-  if (preview == 1) {
-    show_report_preview(*this);
-    print.Print_output = 2;
-  } else if (preview == 2) {
-    show_print_window(*this);
-    print.Print_output = 1;
+  {
+    // The short-circuit report is German whatever the print language; the
+    // language comes back however the printout ends.
+    model::Language& lang = model::language();
+    struct KeepLanguage {
+      model::Language& lang;
+      int16_t kept;
+      ~KeepLanguage() { lang.Print_language = kept; }
+    } keep{lang, lang.Print_language};
+    model::PrintControl& print = model::print_control();
+    const int16_t preview = print.Druckvorschau;
+    lang.Print_language = 1;
+    print.Print_kind = 5;
+    if (preview == 1) {
+      show_report_preview(*this);
+      print.Print_output = 2;
+    } else if (preview == 2) {
+      show_print_window(*this);
+      print.Print_output = 1;
+    }
   }
-  lang.Print_language = kept;
   Form_Activate();
 }
 

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -27,6 +28,8 @@
 #include "model/short_circuit.h"
 #include "platform/ini_file.h"
 #include "platform/user_settings.h"
+#include "print/delivery.h"
+#include "print/print_windows.h"
 #include "sample_conductors.h"
 #include "shell/hooks.h"
 #include "short_circuit/ks_look.h"
@@ -619,9 +622,26 @@ TEST_F(KsTakeOver, FilesTheReaderRefusesOrConstantsOutOfRangeChangeNothing) {
 TEST_F(KsForm, CommandsAndMenus) {
   KS_Form1& f = form();
   // The printout is German whatever the print language, which comes back.
+  // The preview shows the report's page; the print window prints it.
+  std::vector<std::string> windows;
+  int16_t language_while_open = 0;
+  std::size_t preview_pages = 0;
+  shell::set_modal_runner([&](QDialog& dialog) {
+    windows.push_back(s(dialog.objectName()));
+    language_while_open = model::language().Print_language;
+    if (auto* preview = qobject_cast<print::frm_print_preview*>(&dialog))
+      preview_pages = preview->document().size();
+    return 0;
+  });
+  QPrinter& printer = print::app_printer();
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromStdString((env_.root() / "ks.pdf").string()));
   model::language().Print_language = 2;
   model::print_control().Druckvorschau = 1;
   f.Befehl6->click();
+  EXPECT_EQ(windows, std::vector<std::string>{"frm_print_preview"});
+  EXPECT_EQ(language_while_open, 1);
+  EXPECT_EQ(preview_pages, 1U);
   EXPECT_EQ(model::language().Print_language, 2);
   EXPECT_EQ(model::print_control().Print_kind, 5);
   EXPECT_EQ(model::print_control().Print_output, 2);
@@ -637,6 +657,17 @@ TEST_F(KsForm, CommandsAndMenus) {
   EXPECT_FALSE(f.mDruckvorschau_ein->isChecked());
   f.Befehl6->click();
   EXPECT_EQ(model::print_control().Print_output, 1);
+  EXPECT_EQ(windows.back(), "frm_print_select");
+  EXPECT_TRUE(std::filesystem::exists(env_.root() / "ks.pdf"));
+  printer.setOutputFileName(QString());
+  printer.setOutputFormat(QPrinter::NativeFormat);
+
+  // However the report's window ends, the print language comes back.
+  shell::set_modal_runner([](QDialog&) -> int { throw RuntimeError(482); });
+  model::language().Print_language = 2;
+  EXPECT_THROW(f.Befehl6_Click(), RuntimeError);
+  EXPECT_EQ(model::language().Print_language, 2);
+  shell::set_modal_runner(nullptr);
 
   f.m_printer_german->trigger();
   EXPECT_EQ(model::language().Print_language, 1);

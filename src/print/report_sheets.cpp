@@ -390,6 +390,4 @@ void S01_print_tab_stat_cigrewebskirn_1(platform::Document& doc) {
   draw_table_sheets(doc, *table);
 }
 
-void S01_print_tab_stat_TBB_1(platform::Document&) {}
-
 }  // namespace kelo::print

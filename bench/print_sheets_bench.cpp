@@ -17,6 +17,7 @@
 #include "diagrams/core/transient_diagram.h"
 #include "model/checks.h"
 #include "model/diagrams.h"
+#include "model/result_table.h"
 #include "print/printout.h"
 #include "rating/steady/steady_methods.h"
 #include "rating/transient/transient.h"
@@ -133,6 +134,48 @@ void BM_TransientGraphSheetPdf(benchmark::State& state) {
   finish(state, file, ops);
 }
 BENCHMARK(BM_TransientGraphSheetPdf)->Unit(benchmark::kMillisecond);
+
+// The overhead report with all four methods: sheet one and ten table sheets
+// of 31 rows at six wind speeds, every cell recalculated.
+void BM_SteadyReportPdf(benchmark::State& state) {
+  ensure_gui();
+  QuietHost host;
+  kelo::set_host(&host);
+  kelo::bench::steady_diagram_case(false);
+  titles();
+  auto& in = model::input();
+  in.Mode_current_from_temperature = -1;
+  in.Mode_temperature_from_current = 0;
+  in.Table_temperature_range.start = {"40", 40.0};
+  in.Table_temperature_range.end = {"349", 349.0};
+  in.Table_temperature_range.step = {"1", 1.0};
+  model::ResultTableCells& t = model::result_table();
+  t = {};
+  t.Table_kind_temperature_rows = -1;
+  t.Wind_speed_count = 6;
+  t.Wind_speed_last_index = 5;
+  const double winds[6] = {0.3, 0.6, 1.0, 2.0, 3.0, 5.0};
+  for (std::size_t i = 0; i < 6; ++i) t.Wind_speed_list[i] = winds[i];
+  const std::string file = pdf_path("kelo_bench_steady_report.pdf");
+  std::size_t ops = 0;
+  for (auto _ : state) {
+    const kelo::print::Printout p = kelo::print::draw_printout(1);
+    if (p.abandoned || p.document.size() != 11 ||
+        !kelo::platform::write_pdf(p.document, file).empty()) {
+      state.SkipWithError("the report was not written");
+      break;
+    }
+    ops = 0;
+    for (std::size_t k = 0; k < p.document.size(); ++k)
+      ops += p.document.sheet(k).canvas.ops.size();
+  }
+  kelo::set_host(nullptr);
+  t = {};
+  // Method runs per report: four on sheet one, four per table cell.
+  state.SetItemsProcessed(state.iterations() * (4 + 310 * 6 * 4));
+  finish(state, file, ops);
+}
+BENCHMARK(BM_SteadyReportPdf)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

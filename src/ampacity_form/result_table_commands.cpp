@@ -272,8 +272,9 @@ void Command5_Click(Form1& f) {
 }
 
 void Befehl6_Click(Form1& f) {
-  // The report recalculates single points; the case is back afterwards.
-  VariedInputsGuard saved;
+  // The report recalculates single points; the case is back afterwards,
+  // the current text as typed.
+  VariedInputsGuard saved(VariedInputsGuard::CurrentText::kVerbatim);
   model::session().Show_heat_balance = 0;
   model::PrintControl& print = model::print_control();
   print.Print_kind = 1;

@@ -95,7 +95,7 @@ Printout draw_printout(int16_t kind) {
     diagrams::BusyCursor busy;
     HostGuard installed(host);
     try {
-      VariedInputsGuard varied;
+      VariedInputsGuard varied(VariedInputsGuard::CurrentText::kVerbatim);
       draw_sheets(kind, p.document);
     } catch (const RuntimeError& e) {
       p.abandoned = true;

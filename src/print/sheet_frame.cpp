@@ -25,6 +25,10 @@ DateTime print_time() {
   return d;
 }
 
+FooterTexts footer_now(bool landscape) {
+  return footer_texts(landscape, print_time(), date_separator());
+}
+
 void set_font(platform::Canvas& c, double size, bool bold, bool italic, bool underline) {
   c.FontName = "Arial";
   c.FontSize = size;
@@ -64,7 +68,7 @@ void landscape_footer(platform::Canvas& c, double top, double right) {
   c.DrawWidth = 1;
   for (double x : {2050.0, 4200.0, 5600.0}) c.Line(x, top, x, bottom);
   set_font(c, 8);
-  const FooterTexts f = footer_texts(true, print_time(), date_separator());
+  const FooterTexts f = footer_now(true);
   place_text(c, f.date_label, 650, middle, Across::kLeft, Down::kMiddle);
   place_text(c, f.date, 2150, middle, Across::kLeft, Down::kMiddle);
   place_text(c, f.operator_label, 4300, middle, Across::kLeft, Down::kMiddle);

@@ -8,6 +8,7 @@
 #include "common/convert.h"
 #include "platform/canvas.h"
 #include "platform/print_document.h"
+#include "print/core/sheet_texts.h"
 
 namespace kelo::print {
 
@@ -43,6 +44,9 @@ void place_text(platform::Canvas& c, std::string_view text, double x, double y,
 // The landscape title box up to x `right`, with the program line and the
 // sheet's title in bold.
 void landscape_title_box(platform::Canvas& c, double right, std::string_view title);
+
+// The footer texts at this moment, with the locale's date separator.
+FooterTexts footer_now(bool landscape);
 
 // The landscape footer row from y `top` (400 twips high) to x `right`.
 void landscape_footer(platform::Canvas& c, double top, double right);

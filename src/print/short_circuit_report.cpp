@@ -226,7 +226,7 @@ void footer(Page& p) {
   // No rule at 3800: the date and time run past it.
   for (int x : {2500, 5200, 6800}) p.vline(14600, 15000, x);
   p.mid("Druck-Datum:", 14850, 1100, 8);
-  const FooterTexts f = footer_texts(false, print_time(), date_separator());
+  const FooterTexts f = footer_now(false);
   p.mid(f.date, 14850, 2600, 8);
 }
 

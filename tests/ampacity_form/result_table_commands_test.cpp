@@ -33,6 +33,7 @@
 #include "model/tb207.h"
 #include "model/tb601.h"
 #include "model/webs_kirn.h"
+#include "shell/hooks.h"
 #include "support/locale_switch.h"
 #include "support/recording_host.h"
 #include "support/temp_env.h"
@@ -338,15 +339,25 @@ TEST_F(ResultTableCommands, RunTimeErrorGoesToTheHandlerAndTheCaseComesBack) {
   EXPECT_EQ(model::result_table().Table_kind_current_rows, 0);  // the routine left
 }
 
-TEST_F(ResultTableCommands, PrintCommandPutsTheCaseBackAfterTheReport) {
+TEST_F(ResultTableCommands, PrintCommandOpensTheReportAndLeavesTheCaseAsTyped) {
   current_case({f->Check2}, "500");
   test::ScopedSeparator comma(test::kComma);
+  // The report's windows are noted, not shown. The print window (preview
+  // off) would go on to a printer, so only the preview and a setting
+  // without a window are run.
+  std::vector<std::string> opened;
+  shell::set_modal_runner([&](QDialog& d) {
+    opened.push_back(d.objectName().toStdString());
+    return 0;
+  });
   struct Case {
     int16_t preview;
     int16_t output;
+    std::size_t windows;
   };
-  for (const Case c : {Case{1, 2}, Case{2, 1}, Case{3, 0}}) {
+  for (const Case c : {Case{1, 2, 1}, Case{3, 0, 0}}) {
     SCOPED_TRACE(c.preview);
+    opened.clear();
     model::print_control() = {};
     model::print_control().Druckvorschau = c.preview;
     model::input().Current_per_subconductor_text = "0100,50";
@@ -355,8 +366,10 @@ TEST_F(ResultTableCommands, PrintCommandPutsTheCaseBackAfterTheReport) {
     EXPECT_EQ(model::print_control().Print_kind, 1);
     EXPECT_EQ(model::print_control().Print_output, c.output);
     EXPECT_EQ(model::session().Show_heat_balance, 0);
-    EXPECT_EQ(model::input().Current_per_subconductor_text, "100,5");
+    EXPECT_EQ(opened.size(), c.windows);
+    EXPECT_EQ(model::input().Current_per_subconductor_text, "0100,50");
   }
+  shell::set_modal_runner(nullptr);
 }
 
 TEST_F(ResultTableCommands, MeasuredValueCommandSaysThereIsNoTable) {

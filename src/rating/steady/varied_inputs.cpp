@@ -4,12 +4,13 @@
 
 namespace kelo {
 
-VariedInputsGuard::VariedInputsGuard()
+VariedInputsGuard::VariedInputsGuard(CurrentText current)
     : ctx_(model::context()),
       Conductor_temperature_saved_(ctx_.input.Conductor_temperature),
       Ambient_temperature_saved_(ctx_.input.Ambient_temperature),
       Ground_temperature_saved_(ctx_.input.Ground_temperature),
       Wind_speed_saved_(ctx_.input.Wind_speed),
+      current_form_(current),
       current_is_number_(is_numeric(ctx_.input.Current_per_subconductor_text)),
       current_text_(ctx_.input.Current_per_subconductor_text),
       mode_current_from_temperature_(ctx_.input.Mode_current_from_temperature),
@@ -29,8 +30,9 @@ VariedInputsGuard::~VariedInputsGuard() {
   in.Ground_temperature = Ground_temperature_saved_;
   in.Wind_speed = Wind_speed_saved_;
   // A text that was no number (an empty box) comes back as it was.
-  in.Current_per_subconductor_text =
-      current_is_number_ ? number_text(Current_saved_) : current_text_;
+  in.Current_per_subconductor_text = current_is_number_ && current_form_ == CurrentText::kNumberForm
+                                         ? number_text(Current_saved_)
+                                         : current_text_;
   in.Mode_current_from_temperature = mode_current_from_temperature_;
   in.Mode_temperature_from_current = mode_temperature_from_current_;
   in.Current_is_bundle_total = current_is_bundle_total_;

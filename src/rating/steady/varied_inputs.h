@@ -25,7 +25,10 @@ namespace kelo {
 
 class VariedInputsGuard {
  public:
-  VariedInputsGuard();
+  // How the current text comes back: as the number's general form, or as
+  // it was typed (a printout changes nothing the user sees).
+  enum class CurrentText { kNumberForm, kVerbatim };
+  explicit VariedInputsGuard(CurrentText current = CurrentText::kNumberForm);
   ~VariedInputsGuard();
   VariedInputsGuard(const VariedInputsGuard&) = delete;
   VariedInputsGuard& operator=(const VariedInputsGuard&) = delete;
@@ -36,6 +39,7 @@ class VariedInputsGuard {
   double Ambient_temperature_saved_;
   double Ground_temperature_saved_;
   double Wind_speed_saved_;
+  CurrentText current_form_;
   bool current_is_number_;
   double Current_saved_ = 0.0;
   std::string current_text_;

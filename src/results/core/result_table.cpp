@@ -34,6 +34,7 @@ struct RowFill {
   TableKind kind;
   const std::array<model::TableEntry, 6>& winds;
   const MethodRunner& run;
+  const TableStyle& style;
   ResultTable& out;
 
   // One method's part of a cell; a failure is "Error", never a number.
@@ -48,8 +49,11 @@ struct RowFill {
       if (method == Method::kTB207) model::tb207().TB207_error_text.clear();
       return "Error";
     }
-    if (kind == TableKind::kCurrent)
-      return format_number(model::input().Bundle_count * o.value, "####0");
+    if (kind == TableKind::kCurrent) {
+      const double bundle = model::input().Bundle_count * o.value;
+      if (style.tenths_below_100_a && bundle < 100.0) return format_number(bundle, "##0.0");
+      return format_number(bundle, "####0");
+    }
     return format_number(o.value, "###0.0");
   }
 
@@ -114,7 +118,7 @@ WindSpeedList build_wind_speed_list(const std::array<model::TableEntry, 6>& wind
 
 ResultTable compute_result_table(TableKind kind, const model::TableRange& range,
                                  const std::array<model::TableEntry, 6>& winds,
-                                 const MethodRunner& run) {
+                                 const MethodRunner& run, const TableStyle& style) {
   ResultTable out;
   VariedInputsGuard restore;
   // Failures are counted and reported once by the caller, not per cell.
@@ -125,11 +129,11 @@ ResultTable compute_result_table(TableKind kind, const model::TableRange& range,
   in.Mode_current_from_temperature = current_table ? -1 : 0;
   in.Mode_temperature_from_current = current_table ? 0 : -1;
   // The low-wind question is asked at most once per table.
-  model::webs_kirn().Webs_min_wind_answer = 0;
+  if (!style.keep_low_wind_answer) model::webs_kirn().Webs_min_wind_answer = 0;
   if (!current_table) model::session().Table_run_active = -1;
 
   const MethodRunner& runner = run ? run : MethodRunner(&steady::run_method);
-  const RowFill fill{kind, winds, runner, out};
+  const RowFill fill{kind, winds, runner, style, out};
   try {
     const double step = range.step.value;
     const double rows = grid_row_count(range);
@@ -143,6 +147,7 @@ ResultTable compute_result_table(TableKind kind, const model::TableRange& range,
     for (double value = range.start.value; value <= range.end.value; value += step) {
       // A row an error stops keeps what it had, as the grid would show it.
       TableRow& row = out.rows.emplace_back();
+      row.value = value;
       row.value_text = number_text(value);
       fill.row(value, row);
     }

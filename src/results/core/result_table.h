@@ -62,6 +62,7 @@ struct WindSpeedList {
 WindSpeedList build_wind_speed_list(const std::array<model::TableEntry, 6>& winds);
 
 struct TableRow {
+  double value = 0.0;                // the row value: °C, or A of the bundle
   std::string value_text;            // column 0: the row value in general number form
   std::array<std::string, 6> cells;  // columns 1 to 6
 };
@@ -80,6 +81,15 @@ struct ResultTable {
 
 using MethodRunner = std::function<steady::MethodOutcome(steady::Method)>;
 
+// How a run differs for the printed report.
+struct TableStyle {
+  // Bundle currents below 100 A with one decimal ("##0.0"), as printed.
+  bool tenths_below_100_a = false;
+  // Keep the answer to the low-wind question the grid's run got, so that a
+  // printout neither asks again nor differs from the grid.
+  bool keep_low_wind_answer = false;
+};
+
 // Fills a table on the case of the calling thread's context, in the
 // direction of its kind. The checks must have passed. The inputs the run
 // varies, the direction flags, the method records and Table_run_active are
@@ -91,7 +101,7 @@ using MethodRunner = std::function<steady::MethodOutcome(steady::Method)>;
 // stands in for them).
 ResultTable compute_result_table(TableKind kind, const model::TableRange& range,
                                  const std::array<model::TableEntry, 6>& winds,
-                                 const MethodRunner& run = {});
+                                 const MethodRunner& run = {}, const TableStyle& style = {});
 
 // The message after a run in which cells failed: how many and by which
 // methods. Language 1 German, else English.

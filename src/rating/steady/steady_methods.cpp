@@ -138,7 +138,6 @@ MethodOutcome run_kirn() {
 }
 
 MethodOutcome run_method(Method method) {
-  clear_upper_vector_state();
   switch (method) {
     case Method::kTB601:
       return run_tb601();

@@ -12,6 +12,7 @@
 #include "rating/steady/varied_inputs.h"
 #include "rating/transient/method_balance.h"
 #include "rating/transient/state_change.h"
+#include "rating/transient/transient.h"
 
 namespace kelo::transient {
 namespace {
@@ -88,12 +89,6 @@ RunEnd time_course(Balance& balance, double current, double theta0, double theta
     course.points.push_back({elapsed, theta});
   }
   return RunEnd::kDone;
-}
-
-std::string lines(std::initializer_list<std::string> parts) {
-  std::string text;
-  for (const auto& l : parts) text += l + "\r\n";
-  return text;
 }
 
 }  // namespace
@@ -205,40 +200,14 @@ CourseMessage course_failure_message(Variant variant, const TemperatureCourses& 
       break;
     case CourseFailure::kRefused:
       m.text = heat_capacity_refusal_text();
-      m.title =
-          variant == Variant::kTB207 ? "TS_F02_CigreTB207_MC_Theta" : "TS_F02_CigreTB601_MC_Theta";
+      m.title = std::string(heat_capacity_title(variant));
       break;
     case CourseFailure::kRuntimeError: {
       const int n = courses.error_number;
       const std::string number = std::to_string(n);
-      const bool math = n == err::kInvalidCall || n == err::kOverflow || n == err::kDivisionByZero;
-      if (german) {
-        m.text = "Fehler " + number + " in " + title + "\r\n";
-        m.text += math ? lines({"Funktionsaufruf unzul\u00e4ssig ",
-                                "Es hat sich programmintern ein unzul\u00e4ssiger Aufruf einer",
-                                "einer mathematischen Funktion ergeben",
-                                "Evtl. liegt ein Eingabe-Zahlenwert ausserhalb des Zahlenbereiches",
-                                " f\u00fcr welchen die Berechnung durchgef\u00fchrt werden kann.",
-                                "Bitte \u00fcberpr\u00fcfen u. korrigieren Sie ihre Eingabedaten",
-                                "oder starten Sie das Programm bitte neu !",
-                                "Tritt dieser Fehler h\u00e4ufig auf",
-                                "setzen Sie sich bitte mit dem Entwickler", "in Verbindung."})
-                       : lines({"Fehler " + number + " bei Zeile 0 aufgetreten.",
-                                "Bitte Programm schlie\u00dfen und neu starten",
-                                "Tritt dieser Fehler h\u00e4ufig auf",
-                                "setzen Sie sich bitte mit dem Entwickler", "in Verbindung."});
-      } else {
-        m.text = "Error " + number + " in " + title + " \r\n";
-        m.text +=
-            math ? lines({"Error function call ", "Probably an input data is outside",
-                          "the suitable range of numbers ", "for the computation",
-                          "Please check and eventually modify the input data or",
-                          "or shut down program and start new", "If this occures more often",
-                          "please contact the developer of the software."})
-                 : lines({"Error " + number + " at row 0 occured.",
-                          "Please shut down program and start new", "If this occures more often",
-                          "please contact the developer of the software."});
-      }
+      m.text = german ? "Fehler " + number + " in " + title + "\r\n"
+                      : "Error " + number + " in " + title + " \r\n";
+      m.text += runtime_error_lines(n, german);
       break;
     }
     case CourseFailure::kBalanceFailed:

@@ -26,10 +26,6 @@ double wires(double diameter_mm, double count, double density) {
   return d * d * count * density / 4.0 * kPi;
 }
 
-std::string_view title_of(Variant v) {
-  return v == Variant::kTB207 ? "TS_F02_CigreTB207_MC_Theta" : "TS_F02_CigreTB601_MC_Theta";
-}
-
 std::string& error_text_of(Variant v) {
   return v == Variant::kTB207 ? model::tb207().TB207_error_text : model::tb601().TB601_error_text;
 }
@@ -40,23 +36,32 @@ double cell_routine(Variant variant, const model::HeatCapacityInput& input) {
   if (formula == HeatCapacityFormula::kNone) return 0.0;
   const std::optional<double> c = heat_capacity(input, formula, with_tc);
   if (!c) {
-    auto& msg = model::messages().Msg_text;
-    msg = heat_capacity_refusal_text();
-    host().message_box(msg, mb::kOk + mb::kCritical, title_of(variant));
-    error_text_of(variant) = "TS_F02_cigre_MC_mit_abhaengigkeit_von_T: err01 ";
+    show_heat_capacity_refusal(variant);
     if (variant == Variant::kTB207) throw EndProgram();
     return 0.0;
   }
   if (!std::isfinite(*c)) {
     auto& msg = model::messages().Msg_text;
     msg += "Error 6 at row 0 occured.";
-    host().message_box(msg, mb::kOk + mb::kCritical, std::string(" ") + std::string(title_of(variant)));
+    host().message_box(msg, mb::kOk + mb::kCritical,
+                       std::string(" ") + std::string(heat_capacity_title(variant)));
     return 0.0;
   }
   return *c;
 }
 
 }  // namespace
+
+std::string_view heat_capacity_title(Variant v) {
+  return v == Variant::kTB207 ? "TS_F02_CigreTB207_MC_Theta" : "TS_F02_CigreTB601_MC_Theta";
+}
+
+void show_heat_capacity_refusal(Variant variant) {
+  auto& msg = model::messages().Msg_text;
+  msg = heat_capacity_refusal_text();
+  host().message_box(msg, mb::kOk + mb::kCritical, heat_capacity_title(variant));
+  error_text_of(variant) = "TS_F02_cigre_MC_mit_abhaengigkeit_von_T: err01 ";
+}
 
 HeatCapacityFormula heat_capacity_formula(Variant variant) {
   if (variant == Variant::kTB601) return HeatCapacityFormula::kByKind;

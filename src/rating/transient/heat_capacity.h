@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "model/transient.h"
 
@@ -30,6 +31,13 @@ std::optional<double> heat_capacity(const model::HeatCapacityInput& input,
 // The refusal message of a conductor kind without heat-capacity formula, in
 // the interface language (empty for another language).
 std::string heat_capacity_refusal_text();
+
+// The title of the variant's heat-capacity messages.
+std::string_view heat_capacity_title(Variant variant);
+
+// The refusal box (critical, the variant's title) and the method's error
+// text it leaves.
+void show_heat_capacity_refusal(Variant variant);
 
 // Fills the variant's heat-capacity input record from the case's conductor
 // data (the temperature stays).

@@ -144,8 +144,7 @@ void Choose_trial_current_bracket(double duration, double area, double& i2, doub
 }
 
 std::array<double, 3> initial_trial_currents(double theta0, double theta_end, double duration,
-                                             double reference_current,
-                                             double layer_cross_section) {
+                                             double reference_current, double layer_cross_section) {
   if (theta0 < theta_end) {
     std::array<double, 3> I{};
     Choose_trial_current_bracket(duration, layer_cross_section, I[1], I[2]);

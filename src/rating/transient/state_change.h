@@ -92,8 +92,7 @@ void Choose_trial_current_bracket(double duration, double layer_cross_section, d
 // table, cooling between 0 and the reference current, holding the
 // reference current ± 1 A.
 std::array<double, 3> initial_trial_currents(double theta0, double theta_end, double duration,
-                                             double reference_current,
-                                             double layer_cross_section);
+                                             double reference_current, double layer_cross_section);
 
 enum class SearchEnd {
   kFound,

@@ -95,39 +95,16 @@ void trap_runtime_error(Variant v, const RuntimeError& e) {
   const std::string name(name_of(v));
   auto& msg = model::messages().Msg_text;
   const int16_t language = model::language().UI_language;
-  if (language == 2) {
-    msg = "Error " + std::to_string(number) + " in " + name + " \r\n";
-    if (math) {
-      msg += lines({"Error function call ", "Probably an input data is outside",
-                    "the suitable range of numbers ", "for the computation",
-                    "Please check and eventually modify the input data or",
-                    "or shut down program and start new", "If this occures more often",
-                    "please contact the developer of the software."});
+  if (language == 1 || language == 2) {
+    const bool german = language == 1;
+    msg = german ? "Fehler in Prozedur " + name + "\r\n"
+                 : "Error " + std::to_string(number) + " in " + name + " \r\n";
+    msg += runtime_error_lines(number, german);
+    if (math)
       message_box(msg, mb::kOk);
-    } else {
-      msg += lines({"Error " + std::to_string(number) + " at row 0 occured.",
-                    "Please shut down program and start new", "If this occures more often",
-                    "please contact the developer of the software."});
-      host().message_box(msg, mb::kOk + mb::kCritical, "Unhandled error");
-    }
-  } else if (language == 1) {
-    msg = "Fehler in Prozedur " + name + "\r\n";
-    if (math) {
-      msg += lines({"Funktionsaufruf unzulässig ",
-                    "Es hat sich programmintern ein unzulässiger Aufruf einer",
-                    "einer mathematischen Funktion ergeben",
-                    "Evtl. liegt ein Eingabe-Zahlenwert ausserhalb des Zahlenbereiches",
-                    " für welchen die Berechnung durchgeführt werden kann.",
-                    "Bitte überprüfen u. korrigieren Sie ihre Eingabedaten",
-                    "oder starten Sie das Programm bitte neu !", "Tritt dieser Fehler häufig auf",
-                    "setzen Sie sich bitte mit dem Entwickler", "in Verbindung."});
-      message_box(msg, mb::kOk);
-    } else {
-      msg += lines({"Fehler " + std::to_string(number) + " bei Zeile 0 aufgetreten.",
-                    "Bitte Programm schließen und neu starten", "Tritt dieser Fehler häufig auf",
-                    "setzen Sie sich bitte mit dem Entwickler", "in Verbindung."});
-      host().message_box(msg, mb::kOk + mb::kCritical, "Unbehandelter Fehler");
-    }
+    else
+      host().message_box(msg, mb::kOk + mb::kCritical,
+                         german ? "Unbehandelter Fehler" : "Unhandled error");
   }
   error_text_of(v) = name;
 }
@@ -149,12 +126,7 @@ TransientOutcome run(Variant v, int64_t* evaluations) {
   const HeatCapacityFormula formula = heat_capacity_formula(v);
   if (formula == HeatCapacityFormula::kNone ||
       !heat_capacity(capacity, formula, model::session().cigre_TKW_merker != 2)) {
-    auto& msg = model::messages().Msg_text;
-    msg = heat_capacity_refusal_text();
-    host().message_box(
-        msg, mb::kOk + mb::kCritical,
-        v == Variant::kTB207 ? "TS_F02_CigreTB207_MC_Theta" : "TS_F02_CigreTB601_MC_Theta");
-    error_text_of(v) = "TS_F02_cigre_MC_mit_abhaengigkeit_von_T: err01 ";
+    show_heat_capacity_refusal(v);
     return out;
   }
 
@@ -198,6 +170,34 @@ std::string box(int row, int element) {
 }
 
 }  // namespace
+
+std::string runtime_error_lines(int number, bool german) {
+  const bool math =
+      number == err::kInvalidCall || number == err::kOverflow || number == err::kDivisionByZero;
+  if (german) {
+    if (math)
+      return lines({"Funktionsaufruf unzulässig ",
+                    "Es hat sich programmintern ein unzulässiger Aufruf einer",
+                    "einer mathematischen Funktion ergeben",
+                    "Evtl. liegt ein Eingabe-Zahlenwert ausserhalb des Zahlenbereiches",
+                    " für welchen die Berechnung durchgeführt werden kann.",
+                    "Bitte überprüfen u. korrigieren Sie ihre Eingabedaten",
+                    "oder starten Sie das Programm bitte neu !", "Tritt dieser Fehler häufig auf",
+                    "setzen Sie sich bitte mit dem Entwickler", "in Verbindung."});
+    return lines({"Fehler " + std::to_string(number) + " bei Zeile 0 aufgetreten.",
+                  "Bitte Programm schließen und neu starten", "Tritt dieser Fehler häufig auf",
+                  "setzen Sie sich bitte mit dem Entwickler", "in Verbindung."});
+  }
+  if (math)
+    return lines({"Error function call ", "Probably an input data is outside",
+                  "the suitable range of numbers ", "for the computation",
+                  "Please check and eventually modify the input data or",
+                  "or shut down program and start new", "If this occures more often",
+                  "please contact the developer of the software."});
+  return lines({"Error " + std::to_string(number) + " at row 0 occured.",
+                "Please shut down program and start new", "If this occures more often",
+                "please contact the developer of the software."});
+}
 
 TransientOutcome TS_S01_CigreTB207_temp_strom_transient_state() {
   return run(Variant::kTB207, nullptr);

@@ -5,6 +5,7 @@
 // the message of a state that fails and hands back what the page shows.
 
 #include <cstdint>
+#include <string>
 
 #include "common/display_values.h"
 #include "rating/transient/heat_capacity.h"
@@ -32,6 +33,11 @@ TransientOutcome run_change_of_state(Variant variant, int64_t* evaluations);
 // The entry of the case's method: TB 207 when Method_TB207 or Method_Puffer
 // is 1, else TB 601 when Method_TB601 is 1; nothing ran otherwise.
 TransientOutcome run_transient_of_case();
+
+// The lines after the first of a transient routine's run-time error
+// message (errors 5, 6 and 11: an impossible function call; any other:
+// an unhandled error at row 0), German or English, each ended by CR LF.
+std::string runtime_error_lines(int number, bool german);
 
 // Writes the computed quantity of every converged state into its row of
 // State_change_table and returns the box texts and elapsed-time captions.

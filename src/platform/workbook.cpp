@@ -24,6 +24,7 @@
 
 #include "common/convert.h"
 #include "common/runtime_error.h"
+#include "platform/safe_file.h"
 
 namespace kelo::platform {
 namespace {
@@ -554,58 +555,6 @@ std::string serialize(pugi::xml_document& doc) {
   StringWriter w;
   doc.save(w, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
   return w.out;
-}
-
-// -------------------------------------------------------- file writing
-
-bool write_all(int fd, const char* data, std::size_t size) {
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::write(fd, data + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// Replaces the file at target by bytes: a temporary file beside it, then a
-// rename, so the old file stays whole until the new one is.
-bool replace_file(const std::string& target, const std::vector<char>& bytes, std::string& error) {
-  const fs::path t(target);
-  std::string tmpl = (t.parent_path() / ("." + t.filename().string() + ".kelo-XXXXXX")).string();
-  std::vector<char> name(tmpl.begin(), tmpl.end());
-  name.push_back('\0');
-  const int fd = ::mkstemp(name.data());
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return false;
-  }
-  const std::string tmp(name.data());
-  struct stat st {};
-  if (::stat(target.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
-  bool ok = write_all(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-  int saved = errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    saved = errno;
-  }
-  if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) {
-    ok = false;
-    saved = errno;
-  }
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    error = std::strerror(saved == 0 ? EIO : saved);
-    return false;
-  }
-  const int dir = ::open(t.parent_path().empty() ? "." : t.parent_path().c_str(),
-                         O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return true;
 }
 
 }  // namespace
@@ -1321,7 +1270,12 @@ bool Workbook::save(std::string& error) {
   if (!modified()) return true;
   std::vector<char> bytes;
   if (!save_to_bytes(bytes, error)) return false;
-  if (!replace_file(impl_->path, bytes, error)) return false;
+  if (const FileResult written =
+          replace_file(impl_->path, std::string_view(bytes.data(), bytes.size()));
+      !written) {
+    error = written.reason;
+    return false;
+  }
   // From here on the file is what the workbook holds.
   Impl& d = *impl_;
   std::vector<char> old_bytes = std::move(d.bytes);

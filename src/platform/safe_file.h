@@ -1,0 +1,72 @@
+#pragma once
+// Replacing a file whole or not at all. Every file the program writes for the
+// user (settings, PDFs, workbooks) goes through here:
+//
+// - the new content is written to a temporary file beside the target, every
+//   write checked, then fsync'ed and checked for its full size;
+// - the temporary file takes the old file's mode, and its owner and group
+//   where the process may set them;
+// - rename(2) puts it over the target (the target is never removed first, so
+//   a crash leaves the old or the new file), then the folder is fsync'ed;
+// - any failure removes the temporary file and leaves the old file as it was.
+//
+// Temporary names are fixed patterns of the target's name, so leftovers of a
+// crash can be found and removed the next time the file is written.
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelo::platform {
+
+// How the temporary file beside the target is named.
+enum class TempPattern {
+  kHidden,  // ".NAME.kelo-XXXXXX" (workbooks, PDFs)
+  kSuffix,  // "NAME.XXXXXX" (the settings file)
+};
+
+// The outcome of a replacement or a check: ok, or the reason it failed
+// (the system's text for errno, or our own words).
+struct FileResult {
+  bool ok = true;
+  int error_number = 0;  // errno of the failing call; 0 for our own reasons
+  std::string reason;
+  explicit operator bool() const { return ok; }
+};
+
+// Replaces the file at target with bytes (creates it when missing). Writes
+// through a symbolic link replace the file the link leads to.
+FileResult replace_file(const std::string& target, std::string_view bytes,
+                        TempPattern pattern = TempPattern::kHidden);
+
+// Whether the file at path may be replaced: a file that exists must be a
+// regular file with a write bit in its mode (that rule binds root too), that
+// the process may write (access W_OK); its folder must be writable as well.
+// A missing file needs only a writable folder. reason says which failed.
+FileResult check_replaceable(const std::string& path);
+
+// True when the file at path exists and has no write permission for us by
+// the rule above (and so is to be refused as read-only), as distinct from a
+// folder that cannot be written.
+bool is_read_only_file(const std::string& path);
+
+// The temporary files of our own patterns beside target (full paths), for
+// cleaning up after a crash.
+std::vector<std::string> leftover_temp_files(const std::string& target, TempPattern pattern);
+
+// Removes those leftovers; with min_age_seconds > 0 only those whose last
+// change is at least that old (so another running instance's save is never
+// touched). Returns how many were removed.
+std::size_t remove_leftover_temp_files(const std::string& target, TempPattern pattern,
+                                       long min_age_seconds = 0);
+
+// Test hook: called with "written" after the temporary file is complete and
+// synced (before the rename) and "renamed" after the rename, each with the
+// temporary and the target path. Empty by default.
+using ReplaceHook =
+    std::function<void(std::string_view step, const std::string& temp, const std::string& target)>;
+void set_replace_hook(ReplaceHook hook);
+
+}  // namespace kelo::platform

@@ -1,0 +1,131 @@
+#pragma once
+// Faults of the file system without mounting anything:
+// - a full disk: a soft RLIMIT_FSIZE with SIGXFSZ ignored makes every write
+//   past the limit fail with EFBIG (root included);
+// - another user: a forked child that drops to nobody, so permissions bind
+//   even when the tests run as root;
+// - a crash at a chosen moment: a forked child that ends with _exit.
+
+#include <grp.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace kelo::test {
+
+// Lowers the soft file-size limit of this process for its lifetime.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    old_handler_ = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit lowered = old_;
+    lowered.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &lowered);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    ::signal(SIGXFSZ, old_handler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit old_{};
+  sighandler_t old_handler_ = SIG_DFL;
+};
+
+// Runs body in a forked child and returns its exit status (body's return
+// value), or -1 when the child did not end normally. The child ends with
+// _exit, so nothing of the parent's (test framework, Qt) runs twice.
+inline int run_in_child(const std::function<int()>& body) {
+  const pid_t pid = ::fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    int code = 127;
+    try {
+      code = body();
+    } catch (...) {
+      code = 126;
+    }
+    ::_exit(code);
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+inline bool running_as_root() {
+  return ::geteuid() == 0;
+}
+
+// Runs body in a child as the user nobody when we are root (groups dropped
+// first, then the group, then the user, each checked), or as ourselves
+// otherwise. Returns body's value; 125 when the drop failed.
+inline int run_as_other_user(const std::function<int()>& body) {
+  return run_in_child([&] {
+    if (::geteuid() == 0) {
+      if (::setgroups(0, nullptr) != 0) return 125;
+      if (::setgid(65534) != 0) return 125;
+      if (::setuid(65534) != 0) return 125;
+      if (::geteuid() == 0) return 125;
+    }
+    return body();
+  });
+}
+
+// A folder under /tmp that everyone may enter and write (a 0700 temporary
+// folder would refuse nobody); removed afterwards.
+class SharedTempDir {
+ public:
+  SharedTempDir() {
+    std::random_device rd;
+    path_ = std::filesystem::path("/tmp") /
+            ("kelo-shared-" + std::to_string(rd()) + "-" + std::to_string(rd()));
+    std::filesystem::create_directories(path_);
+    ::chmod(path_.c_str(), 0777);
+  }
+  ~SharedTempDir() {
+    std::error_code ec;
+    std::filesystem::permissions(path_, std::filesystem::perms::all, ec);
+    std::filesystem::remove_all(path_, ec);
+  }
+  SharedTempDir(const SharedTempDir&) = delete;
+  SharedTempDir& operator=(const SharedTempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+inline std::string read_bytes(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void write_bytes(const std::filesystem::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The names in folder, sorted (to see that no temporary file is left).
+inline std::vector<std::string> folder_names(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace kelo::test

@@ -123,8 +123,9 @@ struct FakeForm {
 };
 
 std::string read_expected(const char* name) {
-  const auto path = std::filesystem::path(__FILE__).parent_path() / name;
+  const auto path = std::filesystem::path(KELO_TEST_SOURCE_DIR) / name;
   std::ifstream in(path);
+  if (!in) ADD_FAILURE() << "cannot read " << path;
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace kelo::tools {
 namespace {
@@ -807,9 +808,12 @@ void write_steady_rows(lxw_workbook* wb, const Formats& f, bool german, bool per
     for (int r = kFirstComparedRow; r <= kLastComparedRow; ++r) {
       const std::string row = std::to_string(r);
       const lxw_row_t rr = static_cast<lxw_row_t>(r - 1);
-      check(worksheet_write_formula(ws, rr, 64, ("=AH" + row).c_str(), nullptr), "formula");
-      check(worksheet_write_formula(ws, rr, 65, ("=AN" + row).c_str(), nullptr), "formula");
-      check(worksheet_write_formula(ws, rr, 66, ("=AL" + row).c_str(), nullptr), "formula");
+      // An empty stored result: a spreadsheet program recomputes it on
+      // load instead of showing a stale 0 beside the batch's results.
+      for (const auto& [column, source] :
+           {std::pair<lxw_col_t, const char*>{64, "=AH"}, {65, "=AN"}, {66, "=AL"}})
+        check(worksheet_write_formula_str(ws, rr, column, (source + row).c_str(), nullptr, ""),
+              "formula");
     }
   } else {
     struct ConductorRow {

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "excel/core/cell_numbers.h"
 #include "platform/workbook.h"
 
 namespace kelo::excel {
@@ -30,6 +31,8 @@ bool Excel_select_worksheet(const std::string& name);
 // user's notation, a text. Without a current sheet: run-time error 91.
 std::string Excel_read_cell(int32_t row, int32_t column);
 platform::CellValue Excel_read_value(int32_t row, int32_t column);
+// The same as the batches judge it.
+excel_core::SheetCell Excel_read_sheet_cell(int32_t row, int32_t column);
 
 // A text into a cell of the current sheet (the batches write their results
 // as texts), or a number; the cell keeps its style.

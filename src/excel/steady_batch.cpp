@@ -33,18 +33,7 @@ using excel_core::SheetCell;
 class LayerSheet final : public excel_core::BatchSheet {
  public:
   SheetCell read(int32_t row, int32_t column) override {
-    const platform::CellValue v = Excel_read_value(row, column);
-    switch (v.kind) {
-      case platform::CellKind::kEmpty:
-        return {};
-      case platform::CellKind::kNumber:
-        return SheetCell::of_number(v.number);
-      case platform::CellKind::kText:
-        return SheetCell::of_text(v.text);
-      case platform::CellKind::kRefused:
-        return {CellKind::kRefused, 0.0, v.text};
-    }
-    return {};
+    return Excel_read_sheet_cell(row, column);
   }
   void write_text(int32_t row, int32_t column, std::string_view text) override {
     Excel_write_cell(row, column, text);

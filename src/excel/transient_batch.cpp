@@ -17,31 +17,10 @@ namespace {
 
 constexpr const char* kModule = "MODUL02EXCEL";
 
-Cell cell_of(const platform::CellValue& v) {
-  Cell c;
-  c.number = v.number;
-  c.text = v.text;
-  switch (v.kind) {
-    case platform::CellKind::kEmpty:
-      c.kind = CellKind::kEmpty;
-      break;
-    case platform::CellKind::kNumber:
-      c.kind = CellKind::kNumber;
-      break;
-    case platform::CellKind::kText:
-      c.kind = CellKind::kText;
-      break;
-    case platform::CellKind::kRefused:
-      c.kind = CellKind::kRefused;
-      break;
-  }
-  return c;
-}
-
 // The current sheet of the batch's workbook and the dialog's display.
 class DialogSheet final : public TransientSheet {
  public:
-  Cell read(int32_t row, int32_t column) override { return cell_of(Excel_read_value(row, column)); }
+  Cell read(int32_t row, int32_t column) override { return Excel_read_sheet_cell(row, column); }
   void write_text(int32_t row, int32_t column, std::string_view text) override {
     Excel_write_cell(row, column, text);
   }
@@ -76,8 +55,24 @@ void trapped(const RuntimeError& e, const char* procedure) {
   Handle_runtime_error(e, line, kModule, procedure);
 }
 
+// The dialog's notice that the rows may take hours, shown while they run
+// and hidden however they end.
+class DurationNotice {
+ public:
+  DurationNotice() { show(true); }
+  ~DurationNotice() { show(false); }
+  DurationNotice(const DurationNotice&) = delete;
+  DurationNotice& operator=(const DurationNotice&) = delete;
+
+ private:
+  static void show(bool visible) {
+    if (frm_excel_io_loaded()) frm_excel_io().Label5->setVisible(visible);
+  }
+};
+
 void rows(RowMode mode, const char* procedure) {
   DialogSheet sheet;
+  DurationNotice notice;
   try {
     run_transient_rows(sheet, transient_batch(), mode);
   } catch (const RuntimeError& e) {

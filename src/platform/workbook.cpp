@@ -466,6 +466,8 @@ struct Sheet {
   std::map<std::string, SharedFormula> shared;  // by si
   std::vector<ColumnStyle> column_styles;
   bool modified = false;
+  // Cells whose value was written or removed since the sheet was read.
+  std::map<int32_t, std::set<int32_t>> changed;
 
   std::string el(const char* local) const { return prefix + local; }
 
@@ -591,6 +593,7 @@ struct Workbook::Impl {
   pugi::xml_node cell_for_writing(Sheet& sheet, int32_t row, int32_t column);
   void remove_value(Sheet& sheet, pugi::xml_node cell, int32_t row, int32_t column);
   void unshare(Sheet& sheet, const std::string& si);
+  void drop_stale_values();
   std::string new_cell_style(const Sheet& sheet, const RowEntry& row, int32_t column) const;
 };
 
@@ -722,6 +725,20 @@ bool Workbook::Impl::load_sheet(Sheet& sheet) {
   return index_sheet(sheet);
 }
 
+namespace {
+
+// Whether a formula cell holds its value: an inline string, or a <v> that
+// is not empty. Writers that leave the value to the spreadsheet program
+// write no <v>, or an empty one (also in a text cell).
+bool stores_value(const pugi::xml_node& cell) {
+  if (std::string_view(cell.attribute("t").value()) == "inlineStr")
+    return static_cast<bool>(child(cell, "is"));
+  const pugi::xml_node v = child(cell, "v");
+  return v && !trim_xml_space(v.text().get()).empty();
+}
+
+}  // namespace
+
 CellValue Workbook::Impl::cached_value(const pugi::xml_node& cell) const {
   CellValue v;
   const std::string_view type = cell.attribute("t").value();
@@ -822,6 +839,16 @@ CellValue Workbook::Impl::value_of(const Sheet& sheet, int32_t row, int32_t colu
   if (depth < kMaxReferenceChain)
     if (const std::optional<Address> ref = plain_reference(sheet, cell, row, column))
       return value_of(sheet, ref->row, ref->column, depth + 1);
+  if (const pugi::xml_node f = child(cell, "f"); f && !stores_value(cell)) {
+    // Neither empty nor a number: the value is whatever the formula gives,
+    // and the workbook does not say.
+    CellValue v;
+    v.kind = CellKind::kRefused;
+    v.formula_without_value = true;
+    std::string text = f.text().get();
+    v.text = text.empty() ? std::string("=") : "=" + text;
+    return v;
+  }
   return cached_value(cell);
 }
 
@@ -883,6 +910,7 @@ void Workbook::Impl::unshare(Sheet& sheet, const std::string& si) {
 }
 
 void Workbook::Impl::remove_value(Sheet& sheet, pugi::xml_node cell, int32_t row, int32_t column) {
+  sheet.changed[row].insert(column);
   if (pugi::xml_node f = child(cell, "f")) {
     const std::string si = f.attribute("si").value();
     if (std::string_view(f.attribute("t").value()) == "shared" && !si.empty()) {
@@ -896,6 +924,112 @@ void Workbook::Impl::remove_value(Sheet& sheet, pugi::xml_node cell, int32_t row
     while (pugi::xml_node n = child(cell, name)) cell.remove_child(n);
   for (const char* name : {"t", "cm", "vm"}) cell.remove_attribute(name);
   sheet.modified = true;
+}
+
+namespace {
+
+bool touches(const std::map<int32_t, std::set<int32_t>>& cells, const CellBlock& b) {
+  for (auto r = cells.lower_bound(b.first_row); r != cells.end() && r->first <= b.last_row; ++r) {
+    const auto c = r->second.lower_bound(b.first_column);
+    if (c != r->second.end() && *c <= b.last_column) return true;
+  }
+  return false;
+}
+
+void drop_stored_value(pugi::xml_node cell) {
+  while (pugi::xml_node v = child(cell, "v")) cell.remove_child(v);
+  cell.remove_attribute("t");
+}
+
+}  // namespace
+
+// A formula's stored value is what a spreadsheet program computed when it
+// last saved. Once a cell it may depend on changed, that value is stale:
+// readers of stored values (and programs that do not recompute on load)
+// would show it beside the new results. Such values are dropped, following
+// formulas that depend on dropped ones; where a formula may reach beyond
+// its own sheet's cells, its value is dropped as well.
+void Workbook::Impl::drop_stale_values() {
+  std::map<const Sheet*, std::map<int32_t, std::set<int32_t>>> dirty;
+  for (const auto& s : sheets)
+    if (!s->changed.empty()) dirty[s.get()] = s->changed;
+  if (dirty.empty()) return;
+
+  struct Formula {
+    Sheet* sheet;
+    pugi::xml_node cell;
+    int32_t row, column;
+    FormulaReferences refs;
+    std::optional<CellBlock> array;  // the cells an array formula fills
+  };
+  std::vector<Formula> formulas;
+  for (auto& s : sheets) {
+    if (!s->data) {
+      if (s->part.empty() || !load_sheet(*s)) {
+        s->doc.reset();
+        s->data = {};
+        s->rows.clear();
+        s->shared.clear();
+        s->column_styles.clear();
+        continue;
+      }
+    }
+    for (const auto& [r, entry] : s->rows)
+      for (const auto& [col, cell] : entry.cells) {
+        const pugi::xml_node f = child(cell, "f");
+        if (!f) continue;
+        std::string text = f.text().get();
+        const std::string_view kind = f.attribute("t").value();
+        if (kind == "shared" && text.empty()) {
+          const auto master = s->shared.find(f.attribute("si").value());
+          if (master != s->shared.end())
+            text = shift_formula(master->second.text, r - master->second.row,
+                                 col - master->second.column);
+        }
+        Formula formula{s.get(), cell, r, col, formula_references(text, s->name), std::nullopt};
+        if (text.empty()) formula.refs.unsure = true;
+        if (kind == "array") {
+          const std::string_view ref = f.attribute("ref").value();
+          const auto colon = ref.find(':');
+          const auto a = parse_address(ref.substr(0, colon));
+          const auto b = colon == std::string_view::npos ? a : parse_address(ref.substr(colon + 1));
+          if (a && b) formula.array = CellBlock{a->row, a->column, b->row, b->column};
+        }
+        formulas.push_back(std::move(formula));
+      }
+  }
+
+  std::vector<char> dropped(formulas.size(), 0);
+  for (bool more = true; more;) {
+    more = false;
+    for (std::size_t i = 0; i < formulas.size(); ++i) {
+      if (dropped[i]) continue;
+      Formula& f = formulas[i];
+      bool stale = f.refs.unsure;
+      for (const auto& [sheet, cells] : dirty) {
+        if (stale || sheet != f.sheet) continue;
+        for (const CellBlock& b : f.refs.blocks)
+          if (touches(cells, b)) {
+            stale = true;
+            break;
+          }
+      }
+      if (!stale) continue;
+      dropped[i] = 1;
+      more = true;
+      drop_stored_value(f.cell);
+      f.sheet->modified = true;
+      auto& cells = dirty[f.sheet];
+      cells[f.row].insert(f.column);
+      if (f.array)
+        for (int32_t r = f.array->first_row; r <= f.array->last_row; ++r)
+          for (int32_t c = f.array->first_column; c <= f.array->last_column; ++c)
+            if (const pugi::xml_node cell = f.sheet->find(r, c); cell && !child(cell, "f")) {
+              drop_stored_value(cell);
+              cells[r].insert(c);
+            }
+    }
+  }
 }
 
 // ============================================================= Workbook
@@ -1086,6 +1220,7 @@ bool Workbook::modified() const {
 
 bool Workbook::save_to_bytes(std::vector<char>& out_bytes, std::string& error) {
   Impl& d = *impl_;
+  d.drop_stale_values();
   std::map<std::string, std::string> replaced;  // by lower-case part name
   std::set<std::string> dropped;
   const auto key = [](std::string s) {
@@ -1288,7 +1423,10 @@ bool Workbook::save(std::string& error) {
     d.bytes = std::move(old_bytes);
     std::swap(old.zip, d.source.zip);
   }
-  for (auto& s : d.sheets) s->modified = false;
+  for (auto& s : d.sheets) {
+    s->modified = false;
+    s->changed.clear();
+  }
   if (d.formulas_removed)
     std::erase_if(d.workbook_rels, [](const Relationship& r) {
       return !r.external && ends_with_ci(r.type, "/calcChain");
@@ -1422,6 +1560,172 @@ std::string shift_formula(std::string_view f, int32_t rows, int32_t columns) {
     }
     out += (a->absolute_column ? "$" : "") + column_name(static_cast<int32_t>(col)) +
            (a->absolute_row ? "$" : "") + std::to_string(r);
+  }
+  return out;
+}
+
+FormulaReferences formula_references(std::string_view f, std::string_view own_sheet) {
+  FormulaReferences out;
+  const auto ident = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '$' ||
+           c == '\\';
+  };
+  // A whole column ("$C") or a whole row ("7") as one end of a range.
+  const auto line_of = [](std::string_view t, bool letters) -> std::optional<int32_t> {
+    std::size_t k = !t.empty() && t[0] == '$' ? 1 : 0;
+    if (k == t.size()) return std::nullopt;
+    int64_t v = 0;
+    for (; k < t.size(); ++k) {
+      const char ch = t[k];
+      if (letters) {
+        if (!std::isalpha(static_cast<unsigned char>(ch)) || k > 3) return std::nullopt;
+        v = v * 26 + (std::toupper(static_cast<unsigned char>(ch)) - 'A' + 1);
+      } else {
+        if (!std::isdigit(static_cast<unsigned char>(ch)) || k > 8) return std::nullopt;
+        v = v * 10 + (ch - '0');
+      }
+    }
+    if (v < 1 || v > (letters ? kMaxColumn : kMaxRow)) return std::nullopt;
+    return static_cast<int32_t>(v);
+  };
+  const auto token_at = [&](std::size_t i) {
+    std::size_t j = i;
+    while (j < f.size() && ident(f[j])) ++j;
+    return f.substr(i, j - i);
+  };
+  // The reference starting at i (a cell, a block, whole columns or rows);
+  // the position after it, or npos when there is none.
+  const auto reference_at = [&](std::size_t i, CellBlock& block) -> std::size_t {
+    const std::string_view first = token_at(i);
+    if (first.empty()) return std::string_view::npos;
+    std::size_t end = i + first.size();
+    const bool range = end < f.size() && f[end] == ':';
+    const std::string_view second = range ? token_at(end + 1) : std::string_view();
+    if (const std::optional<Address> a = parse_address(first)) {
+      block = {a->row, a->column, a->row, a->column};
+      if (range)
+        if (const std::optional<Address> b = parse_address(second)) {
+          block = {std::min(a->row, b->row), std::min(a->column, b->column),
+                   std::max(a->row, b->row), std::max(a->column, b->column)};
+          end += 1 + second.size();
+        }
+      return end;
+    }
+    if (!range) return std::string_view::npos;
+    const auto c1 = line_of(first, true), c2 = line_of(second, true);
+    if (c1 && c2) {
+      block = {1, std::min(*c1, *c2), kMaxRow, std::max(*c1, *c2)};
+      return end + 1 + second.size();
+    }
+    const auto r1 = line_of(first, false), r2 = line_of(second, false);
+    if (r1 && r2) {
+      block = {std::min(*r1, *r2), 1, std::max(*r1, *r2), kMaxColumn};
+      return end + 1 + second.size();
+    }
+    return std::string_view::npos;
+  };
+  // After "qualifier!": a reference of this sheet counts; any other sheet is
+  // beyond what we follow.
+  const auto qualified = [&](std::string_view sheet, std::size_t i) {
+    CellBlock block;
+    const std::size_t end = reference_at(i, block);
+    if (sheet != own_sheet || end == std::string_view::npos) {
+      out.unsure = true;
+      return end == std::string_view::npos ? i : end;
+    }
+    out.blocks.push_back(block);
+    return end;
+  };
+
+  std::size_t i = !f.empty() && f[0] == '=' ? 1 : 0;
+  while (i < f.size() && !out.unsure) {
+    const char c = f[i];
+    if (c == '"') {  // a string literal
+      for (++i; i < f.size(); ++i)
+        if (f[i] == '"') {
+          if (i + 1 < f.size() && f[i + 1] == '"') {
+            ++i;
+            continue;
+          }
+          ++i;
+          break;
+        }
+      continue;
+    }
+    if (c == '\'') {  // a quoted sheet name, always followed by '!'
+      std::string name;
+      for (++i; i < f.size(); ++i) {
+        if (f[i] == '\'') {
+          if (i + 1 < f.size() && f[i + 1] == '\'') {
+            name += '\'';
+            ++i;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        name += f[i];
+      }
+      if (i >= f.size() || f[i] != '!') {
+        out.unsure = true;
+        break;
+      }
+      i = qualified(name, i + 1);
+      continue;
+    }
+    if (c == '[') {  // another workbook or a table
+      out.unsure = true;
+      break;
+    }
+    if (c == '#') {  // an error value such as #REF! or #N/A
+      for (++i; i < f.size() && (std::isalnum(static_cast<unsigned char>(f[i])) || f[i] == '/' ||
+                                 f[i] == '!' || f[i] == '?');
+           ++i) {
+      }
+      continue;
+    }
+    if (!ident(c)) {
+      ++i;
+      continue;
+    }
+    const std::string_view token = token_at(i);
+    const char next = i + token.size() < f.size() ? f[i + token.size()] : '\0';
+    if (next == '!') {
+      i = qualified(token, i + token.size() + 1);
+      continue;
+    }
+    if (next == '(') {
+      std::string name(token);
+      for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+      for (const char* prefix : {"_XLFN.", "_XLWS."})
+        if (name.rfind(prefix, 0) == 0) name.erase(0, std::string_view(prefix).size());
+      if (name == "INDIRECT" || name == "OFFSET") out.unsure = true;
+      i += token.size();
+      continue;
+    }
+    // A number, including the mantissa of one with an exponent ("1E+5").
+    if (std::isdigit(static_cast<unsigned char>(c)) || c == '.') {
+      CellBlock block;
+      const std::size_t end = next == ':' ? reference_at(i, block) : std::string_view::npos;
+      if (end != std::string_view::npos) {
+        out.blocks.push_back(block);
+        i = end;
+      } else {
+        i += token.size();
+      }
+      continue;
+    }
+    CellBlock block;
+    const std::size_t end = reference_at(i, block);
+    if (end != std::string_view::npos) {
+      out.blocks.push_back(block);
+      i = end;
+      continue;
+    }
+    std::string word(token);
+    for (char& ch : word) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    if (word != "TRUE" && word != "FALSE") out.unsure = true;  // a defined name
+    i += token.size();
   }
   return out;
 }

@@ -32,6 +32,10 @@ struct CellValue {
   CellKind kind = CellKind::kEmpty;
   double number = 0.0;  // kNumber
   std::string text;     // kText, kRefused
+  // kRefused: a formula whose value the workbook does not store (text is
+  // the formula). A plain reference to a cell of the same sheet is followed
+  // instead.
+  bool formula_without_value = false;
 };
 
 // The text a batch takes from a cell: empty, the number in the user's
@@ -118,6 +122,19 @@ class Workbook {
 // A formula's references moved by rows and columns, as a formula copied that
 // far (absolute parts stay; a reference moved off the sheet becomes #REF!).
 std::string shift_formula(std::string_view formula, int32_t rows, int32_t columns);
+
+// What a formula's value may depend on: the blocks of cells of its own sheet
+// it names, or unsure when it may reach further (another sheet or workbook,
+// a defined name, INDIRECT or OFFSET, a table reference).
+struct CellBlock {
+  int32_t first_row = 0, first_column = 0, last_row = 0, last_column = 0;
+  bool operator==(const CellBlock&) const = default;
+};
+struct FormulaReferences {
+  bool unsure = false;
+  std::vector<CellBlock> blocks;
+};
+FormulaReferences formula_references(std::string_view formula, std::string_view own_sheet);
 
 // "A1"-style name of a cell; 0 when the text is no such name.
 std::string cell_name(int32_t row, int32_t column);

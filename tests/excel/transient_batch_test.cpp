@@ -135,6 +135,36 @@ TEST_F(TransientBatchTest, ARefusedCellKeepsTheRowsBeforeItInTheSavedWorkbook) {
   EXPECT_EQ(model::input_switches().Reset_inputs_enabled, -1);
 }
 
+// The notice that the rows may take hours stands while they run and goes
+// however they end.
+TEST_F(TransientBatchTest, TheDurationNoticeStandsWhileTheRowsRun) {
+  for (int16_t language : {1, 2})
+    for (int16_t mode : {1, 2}) {
+      SCOPED_TRACE(testing::Message() << "language " << language << ", mode " << mode);
+      excel::unload_frm_excel_io();  // captioned in the language when it loads
+      model::language().UI_language = language;
+      const std::string path =
+          workbook(kTransientGerman, "Dauer " + std::to_string(language * 10 + mode) + ".xlsx");
+      edit(path, {{5, 6, "Nord"}});  // a refused cell: its box comes while the rows run
+      std::vector<bool> shown;
+      host_->on_message = [&](const MessageCall&) {
+        shown.push_back(!frm_excel_io().Label5->isHidden());
+      };
+      start(mode, path);
+      host_->on_message = nullptr;
+      ASSERT_EQ(shown.size(), 1u);
+      EXPECT_TRUE(shown[0]);
+      EXPECT_TRUE(frm_excel_io().Label5->isHidden());
+      EXPECT_EQ(frm_excel_io().Label5->text().toStdString().rfind(
+                    language == 1 ? "Die Dauer der Berechnung" : "The response time", 0),
+                0u);
+      // A run to its end hides it as well.
+      start(mode,
+            workbook(kTransientGerman, "Ende " + std::to_string(language * 10 + mode) + ".xlsx"));
+      EXPECT_TRUE(frm_excel_io().Label5->isHidden());
+    }
+}
+
 TEST_F(TransientBatchTest, TextsInTheUsersNotationAreNumbers) {
   ScopedSeparator point(kPoint);
   const std::string reference = workbook(kTransientGerman, "Zahlen.xlsx");

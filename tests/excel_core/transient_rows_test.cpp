@@ -70,6 +70,18 @@ class TransientRowsTest : public ::testing::Test {
     for (int k = 0; k < rows; ++k) r.push_back(results(4 + k));
     return r;
   }
+  // No result cell of the first rows holds a number: they are texts (or
+  // empty where a row has no result there).
+  bool results_are_texts(int rows) const {
+    int texts = 0;
+    for (int k = 0; k < rows; ++k)
+      for (int32_t c = 13; c <= 13 + batch_.Preload_count; ++c) {
+        const CellKind kind = sheet_.get(4 + k, c).kind;
+        if (kind != CellKind::kText && kind != CellKind::kEmpty) return false;
+        texts += kind == CellKind::kText ? 1 : 0;
+      }
+    return texts > 0;
+  }
   bool row_empty(int32_t row) const {
     for (int32_t c = 13; c <= 33; ++c)
       if (!sheet_.shown(row, c).empty()) return false;
@@ -132,8 +144,9 @@ TEST_F(TransientRowsTest, EachRowGetsThePatlAndTheTatlOfEveryPreloadForTheWholeB
     EXPECT_EQ(results(4 + k), row_by_hand(batch_, rows[k]));
     single.push_back(results(4 + k));
   }
-  // Results are numbers in the cells, headings name the preloads.
-  EXPECT_EQ(sheet_.get(4, 13).kind, CellKind::kNumber);
+  // Results are texts in the cells, headings name the preloads.
+  EXPECT_TRUE(results_are_texts(3));
+  EXPECT_EQ(sheet_.shown(4, 13), single[0][0]);
   EXPECT_EQ(sheet_.shown(2, 14), "TATL after 50% PATL Preload");
   EXPECT_EQ(sheet_.shown(2, 16), "TATL after 90% PATL Preload");
   EXPECT_EQ(sheet_.shown(2, 17), "");
@@ -196,6 +209,7 @@ TEST_F(TransientRowsTest, BothModesAndAnyNumberOfThreadsGiveTheOneThreadResults)
                  << (c.mode == RowMode::kCells ? "cells, " : "array, ") << c.threads << " threads");
     run(c.mode, c.threads);
     EXPECT_EQ(all_results(kRows), c.mode == RowMode::kCells ? reference : as_array(reference));
+    EXPECT_TRUE(results_are_texts(kRows));
     EXPECT_EQ(model::excel().Excel_progress_percent, 100.0F);
   }
 }
@@ -336,8 +350,10 @@ TEST_F(TransientRowsTest, RowCellsAreCheckedAgainstOneSetOfRanges) {
       {11, empty(), false, "", 0},
       {11, txt("1.5"), false, "The input value is not a number (decimal separator: comma).\r\n",
        0},  // a point where the comma belongs
-      {11, refused("2024-05-01"), false,
-       "The input value is not a number (decimal separator: comma).\r\n", 0},
+      // Refused by its type: no word about the separator.
+      {11, refused("2024-05-01"), false, "", 0},
+      {11, refused("TRUE"), false, "", 0},
+      {11, refused("#DIV/0!"), false, "", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()

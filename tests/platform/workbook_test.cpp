@@ -15,6 +15,7 @@
 #include "common/runtime_error.h"
 #include "platform/shipped_data.h"
 #include "support/locale_switch.h"
+#include "support/second_reader.h"
 #include "workbook_support.h"
 
 namespace kelo::platform {
@@ -242,38 +243,6 @@ std::string style_of(const std::string& sheet_xml, const std::string& cell) {
   return std::regex_search(sheet_xml, m, re) ? m[1].str() : std::string();
 }
 
-// Cell values as an independent reader sees them, one line per cell.
-std::string second_reader(const fs::path& file, const std::string& sheet,
-                          const std::vector<std::string>& cells) {
-  std::string list;
-  for (const auto& c : cells) list += "'" + c + "',";
-  const std::string script =
-      "import openpyxl\n"
-      "wb = openpyxl.load_workbook('" +
-      file.string() +
-      "')\n"
-      "ws = wb['" +
-      sheet +
-      "']\n"
-      "for c in [" +
-      list +
-      "]:\n"
-      "    print(repr(ws[c].value))\n";
-  const fs::path py = file.parent_path() / "read.py";
-  std::ofstream(py) << script;
-  for (const char* python : {"/usr/bin/python3", "python3"}) {
-    const std::string cmd = std::string(python) + " '" + py.string() + "' 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (p == nullptr) continue;
-    std::string out;
-    char buf[256];
-    while (fgets(buf, sizeof buf, p) != nullptr) out += buf;
-    if (pclose(p) == 0) return out;
-    if (out.find("No module named") == std::string::npos) return out;
-  }
-  return "<python3 with openpyxl missing: run scripts/setup>";
-}
-
 TEST(Workbook, WritingAndSavingChangesOnlyTheWrittenCells) {
   test::TempFolder folder;
   const fs::path file = test::make_template(folder.path(), test::kTransientGerman);
@@ -318,10 +287,10 @@ TEST(Workbook, WritingAndSavingChangesOnlyTheWrittenCells) {
   EXPECT_DOUBLE_EQ(again.workbook->read(6, 4).number, 1.25);
   EXPECT_EQ(again.workbook->read(4, 14).kind, CellKind::kEmpty);
   // ... and by another.
-  EXPECT_EQ(
-      second_reader(file, "variable_input_result", {"M4", "M5", "B4", "D6", "AD12", "N4", "H5"}),
-      "'1225'\n' - '\n'1'\n1.25\n'Zeile 12'\nNone\n30\n");
-  EXPECT_EQ(second_reader(file, "fixed_input", {"B2", "C23"}),
+  EXPECT_EQ(test::second_reader(file, "variable_input_result",
+                                {"M4", "M5", "B4", "D6", "AD12", "N4", "H5"}),
+            "'1225'\n' - '\n'1'\n1.25\n'Zeile 12'\nNone\n30\n");
+  EXPECT_EQ(test::second_reader(file, "fixed_input", {"B2", "C23"}),
             "'DS81a_G_Conductor_fix_transient'\n21.8\n");
 }
 
@@ -359,6 +328,128 @@ TEST(Workbook, OverwrittenFormulasLeaveTheOthersWorkingAndNoStaleChain) {
   EXPECT_DOUBLE_EQ(back->read(6, 2).number, 20.0);
   EXPECT_DOUBLE_EQ(back->read(1, 16).number, 5.0);
   EXPECT_EQ(back->read(2, 2).text, "1");
+}
+
+TEST(FormulaReferences, NameTheCellsOfTheirSheetOrAreUnsure) {
+  using B = CellBlock;
+  struct Case {
+    const char* formula;
+    bool unsure;
+    std::vector<CellBlock> blocks;
+  };
+  const Case cases[] = {
+      {"=AH5", false, {B{5, 34, 5, 34}}},
+      {"$A$5+b7*2", false, {B{5, 1, 5, 1}, B{7, 2, 7, 2}}},
+      {"SUM(A5:C7)-MAX(C9:A8)", false, {B{5, 1, 7, 3}, B{8, 1, 9, 3}}},
+      {"SUM(B:B)+SUM(3:4)", false, {B{1, 2, 1048576, 2}, B{3, 1, 4, 16384}}},
+      {"IF(A1>1E+5,\"B2\",TRUE)", false, {B{1, 1, 1, 1}}},  // no cell in a string
+      {"'Data sheet'!A6+Sheet!B1", true, {B{6, 1, 6, 1}}},
+      {"'Data sheet'!A6", false, {B{6, 1, 6, 1}}},  // its own sheet, named
+      {"Other!A1", true, {}},
+      {"[1]Other!A1", true, {}},
+      {"INDIRECT(\"A\"&B1)", true, {}},
+      {"_xlfn.OFFSET(A1,1,1)", true, {}},
+      {"Rate*2", true, {}},  // a defined name
+      {"Table1[Amount]", true, {}},
+      {"#REF!+1", false, {}},
+      {"ROUND(PI(),2)", false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.formula);
+    const FormulaReferences r = formula_references(c.formula, "Data sheet");
+    EXPECT_EQ(r.unsure, c.unsure);
+    if (!c.unsure) {
+      EXPECT_EQ(r.blocks, c.blocks);
+    }
+  }
+}
+
+// A formula whose value the file does not store: openpyxl writes <v/>,
+// others leave <v> out. It never reads as empty or as a number; a plain
+// reference to a cell of its sheet is followed as always.
+TEST(Workbook, AFormulaWithoutAStoredValueIsNeitherEmptyNorANumber) {
+  Parts parts = foreign_workbook();
+  for (auto& [name, content] : parts)
+    if (name == "xl/worksheets/sheet2.xml")
+      content = std::string(R"(<worksheet xmlns=")") + kMain +
+                R"("><sheetData><row r="1"><c r="A1"><v>42</v></c>)"
+                R"(<c r="B1"><f>A1</f></c>)"
+                R"(<c r="C1"><f>A1*2</f><v/></c>)"
+                R"(<c r="D1"><f>A1*2</f></c>)"
+                R"(<c r="E1" t="str"><f>"x"</f><v></v></c>)"
+                R"(<c r="F1"><f>A1*2</f><v>84</v></c>)"
+                R"(</row></sheetData></worksheet>)";
+  auto wb = open_bytes(test::zip_bytes(parts));
+  ASSERT_EQ(wb->select_sheet("Other"), SheetSelection::kSelected);
+  EXPECT_EQ(wb->read(1, 2).kind, CellKind::kNumber);
+  EXPECT_EQ(wb->read(1, 2).number, 42.0);
+  for (int32_t column : {3, 4, 5}) {
+    SCOPED_TRACE(column);
+    const CellValue v = wb->read(1, column);
+    EXPECT_EQ(v.kind, CellKind::kRefused);
+    EXPECT_TRUE(v.formula_without_value);
+    EXPECT_EQ(v.text, column == 5 ? "=\"x\"" : "=A1*2");
+  }
+  EXPECT_EQ(wb->read(1, 6).number, 84.0);
+  EXPECT_FALSE(wb->read(1, 6).formula_without_value);
+}
+
+// After a write, the stored values of formulas that may depend on a written
+// cell are dropped (a reader of stored values would show them stale); those
+// that cannot keep theirs.
+TEST(Workbook, ASaveDropsTheStoredValuesThatMayHaveChanged) {
+  Parts parts = foreign_workbook();
+  for (auto& [name, content] : parts) {
+    if (name == "xl/worksheets/sheet1.xml") {
+      const std::string end = R"(</x:row></x:sheetData>)";
+      content.replace(content.find(end), end.size(),
+                      R"(<x:c r="H7"><x:f>F5+1</x:f><x:v>61</x:v></x:c>)"
+                      R"(<x:c r="I7" t="str"><x:f>"n"</x:f><x:v>n</x:v></x:c>)" +
+                          end);
+    }
+    if (name == "xl/worksheets/sheet2.xml")
+      content = std::string(R"(<worksheet xmlns=")") + kMain +
+                R"("><sheetData><row r="1"><c r="A1"><v>42</v></c>)"
+                R"(<c r="B1"><f>A1</f><v>42</v></c>)"
+                R"(<c r="C1"><f>'Data sheet'!A6</f><v>20</v></c>)"
+                R"(</row></sheetData></worksheet>)";
+  }
+  auto wb = open_bytes(test::zip_bytes(parts));
+  ASSERT_EQ(wb->select_sheet("Data sheet"), SheetSelection::kSelected);
+  wb->write_number(6, 1, 25.0);  // A6
+  std::vector<char> bytes;
+  std::string error;
+  ASSERT_TRUE(wb->save_to_bytes(bytes, error)) << error;
+
+  const Parts saved = test::unzip(bytes);
+  const std::string one = test::part(saved, "xl/worksheets/sheet1.xml");
+  const std::string two = test::part(saved, "xl/worksheets/sheet2.xml");
+  // Each cell as the saved part must hold it.
+  struct Case {
+    const std::string* sheet;
+    const char* cell;
+  };
+  const Case cases[] = {
+      {&one, R"(<x:c r="B5"><x:f t="shared" ref="B5:B7" si="0">A5</x:f><x:v>10</x:v>)"},
+      {&one, R"(<x:c r="B6"><x:f t="shared" si="0"/></x:c>)"},  // A6: dropped
+      {&one, R"(<x:c r="B7"><x:f t="shared" si="0"/><x:v>0</x:v>)"},
+      {&one, R"(<x:c r="C5"><x:f>$A$5</x:f><x:v>0</x:v>)"},
+      {&one, R"(<x:c r="D5"><x:f>'Data sheet'!A6</x:f></x:c>)"},
+      {&one, R"(<x:c r="E5"><x:f>Other!A1</x:f></x:c>)"},  // another sheet: unsure
+      {&one, R"(<x:c r="F5"><x:f>SUM(A5:A7)</x:f></x:c>)"},
+      {&one, R"(<x:c r="G5"><x:f>G5</x:f><x:v>3</x:v>)"},
+      {&one, R"(<x:c r="H7"><x:f>F5+1</x:f></x:c>)"},  // through F5
+      {&one, R"(<x:c r="I7" t="str"><x:f>"n"</x:f><x:v>n</x:v>)"},
+      {&two, R"(<c r="B1"><f>A1</f><v>42</v></c>)"},
+      {&two, R"(<c r="C1"><f>'Data sheet'!A6</f></c>)"},
+  };
+  for (const Case& c : cases) EXPECT_NE(c.sheet->find(c.cell), std::string::npos) << c.cell;
+
+  // What the batch reads through plain references is the new value.
+  auto back = open_bytes(bytes);
+  ASSERT_EQ(back->select_sheet("Data sheet"), SheetSelection::kSelected);
+  EXPECT_EQ(back->read(6, 2).number, 25.0);
+  EXPECT_TRUE(back->read(5, 6).formula_without_value);
 }
 
 TEST(Workbook, WhatIsNoWorkbookIsRefusedWithItsReason) {

@@ -5,6 +5,7 @@ namespace kelo::test {
 int RecordingHost::message_box(std::string_view text, int style, std::string_view title) {
   messages.push_back({std::string(text), style, std::string(title)});
   events.push_back("message");
+  if (on_message) on_message(messages.back());
   if (!answers.empty()) {
     const int a = answers.front();
     answers.pop_front();

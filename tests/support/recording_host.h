@@ -2,6 +2,7 @@
 // A host for tests: records every call and answers message boxes from a script.
 
 #include <deque>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -41,6 +42,8 @@ class RecordingHost final : public Host {
   std::vector<MessageCall> messages;
   std::vector<std::string> events;  // "message", "close_workbook", "end_program"
   std::deque<int> answers;
+  // Called with each box as it is shown (to look at the windows behind it).
+  std::function<void(const MessageCall&)> on_message;
   int workbook_closes = 0;
   int program_ends = 0;
 };

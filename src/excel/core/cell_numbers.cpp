@@ -4,6 +4,7 @@
 
 #include "common/convert.h"
 #include "common/runtime_error.h"
+#include "model/model.h"
 
 namespace kelo::excel_core {
 
@@ -18,6 +19,37 @@ std::string cell_text(const SheetCell& cell) {
       return cell.text;
   }
   return {};
+}
+
+namespace {
+
+std::string cell_name(int32_t row, int32_t column) {
+  std::string letters;
+  for (int32_t c = column; c > 0; c = (c - 1) / 26)
+    letters.insert(letters.begin(), static_cast<char>('A' + (c - 1) % 26));
+  return letters + std::to_string(row);
+}
+
+}  // namespace
+
+std::string refusal_detail(const SheetCell& cell, int32_t row, int32_t column,
+                           const std::string& detail) {
+  if (!cell.formula_without_value) return detail;
+  const std::string name = cell_name(row, column);
+  switch (model::language().UI_language) {
+    case 1:
+      return "Die Zelle " + name +
+             " enthält eine Formel, deren Wert die Arbeitsmappe nicht speichert.\r\n"
+             "Bitte lassen Sie die Arbeitsmappe im Tabellenkalkulationsprogramm neu berechnen, "
+             "speichern Sie sie dort und starten Sie die Berechnung erneut.\r\n";
+    case 2:
+      return "The cell " + name +
+             " holds a formula whose value the workbook does not store.\r\n"
+             "Please recalculate the workbook in the spreadsheet program, save it there and "
+             "start the calculation again.\r\n";
+    default:
+      return {};
+  }
 }
 
 std::optional<double> cell_number(const SheetCell& cell) {

@@ -17,6 +17,8 @@ struct SheetCell {
   CellKind kind = CellKind::kEmpty;
   double number = 0.0;  // kNumber
   std::string text;     // kText; for kRefused what the cell shows
+  // kRefused: a formula whose value the workbook does not store.
+  bool formula_without_value = false;
 
   static SheetCell empty() { return {}; }
   static SheetCell of_number(double v) { return {CellKind::kNumber, v, {}}; }
@@ -35,6 +37,12 @@ std::optional<double> cell_number(const SheetCell& cell);
 // The same in single precision, as the batches keep their inputs; a value
 // beyond the single range is no number.
 std::optional<float> cell_single(const SheetCell& cell);
+
+// The explanation of a refused cell: for a formula whose value the workbook
+// does not store, that (naming the cell, in the interface language), which
+// no other explanation fits; otherwise detail.
+std::string refusal_detail(const SheetCell& cell, int32_t row, int32_t column,
+                           const std::string& detail);
 
 // A whole number within [lo, hi] from a value, rounding halves to the even
 // neighbour; nothing when the rounded value lies outside.

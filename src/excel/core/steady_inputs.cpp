@@ -609,7 +609,8 @@ class Judge {
   bool fixed_input() const { return fixed_; }
 
   void refuse(const Detail& detail) {
-    ui_.refuse_cell(row_, column_, text_, in_language(detail));
+    ui_.refuse_cell(row_, column_, text_,
+                    refusal_detail(cell_, row_, column_, in_language(detail)));
     model::checks().Input_ok = 0;
   }
 

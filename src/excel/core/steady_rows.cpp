@@ -262,14 +262,15 @@ void run_steady_rows(SteadyBatch& batch, BatchSheet& sheet, BatchUi& ui, unsigne
     std::vector<char> active;
     int32_t active_count = 0;
     for (int32_t row = kFirstDataRow; row <= kRowScanLimit; ++row) {
-      const std::string flag = cell_text(sheet.read(row, 2));
+      const SheetCell flag_cell = sheet.read(row, 2);
+      const std::string flag = cell_text(flag_cell);
       if (flag.empty()) break;
-      if (flag == "1" || flag == "2") {
+      if (!flag_cell.formula_without_value && (flag == "1" || flag == "2")) {
         active.push_back(flag == "1" ? 1 : 0);
         if (flag == "1") ++active_count;
         continue;
       }
-      ui.refuse_cell(row, 2, flag, flag_detail_text());
+      ui.refuse_cell(row, 2, flag, refusal_detail(flag_cell, row, 2, flag_detail_text()));
       model::checks().Input_ok = 0;
       break;
     }

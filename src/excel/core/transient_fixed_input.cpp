@@ -119,8 +119,10 @@ class Reader {
   // A cell that holds something other than a number is told so, unless
   // its check has an explanation of its own.
   void refuse(int32_t row, const Cell& c, const std::string& explanation = {}) {
-    refuse_showing(row, cell_shown_text(c),
-                   explanation.empty() ? no_number_explanation(c) : explanation);
+    refuse_showing(
+        row, cell_shown_text(c),
+        excel_core::refusal_detail(c, row, kColumn,
+                                   explanation.empty() ? no_number_explanation(c) : explanation));
   }
   void refuse_showing(int32_t row, const std::string& shown, const std::string& explanation) {
     sheet_.refuse(row, kColumn, shown, explanation);

@@ -174,21 +174,12 @@ void show_worker_messages(const std::vector<RecordedMessage>& messages) {
     if ((m.style & 7) == mb::kOk) host().message_box(m.text, m.style, m.title);
 }
 
+// Results are texts, currents as "####0" and the error texts as they are,
+// in both modes.
 void write_row(TransientSheet& sheet, int32_t row, const TransientRowResult& r, RowMode mode) {
-  const std::string patl = patl_text(r);
-  if (r.patl_ok)
-    sheet.write_number(row, kPatlColumn, to_double(patl));
-  else
-    sheet.write_text(row, kPatlColumn, patl);
+  sheet.write_text(row, kPatlColumn, patl_text(r));
   int32_t column = kPatlColumn;
-  for (const PreloadOutcome& o : r.tatl) {
-    ++column;
-    const std::string t = tatl_text(o, mode);
-    if (o.kind == PreloadOutcome::Kind::kCurrent)
-      sheet.write_number(row, column, to_double(t));
-    else
-      sheet.write_text(row, column, t);
-  }
+  for (const PreloadOutcome& o : r.tatl) sheet.write_text(row, ++column, tatl_text(o, mode));
 }
 
 void stopped_texts(TransientSheet& sheet) {
@@ -347,7 +338,8 @@ void array_rows(TransientSheet& sheet, const TransientBatch& batch, int32_t rows
 }  // namespace
 
 std::string no_number_explanation(const Cell& cell) {
-  if (cell.kind == CellKind::kEmpty || cell_number(cell)) return {};
+  // A date, a truth value or an error value is no matter of the separator.
+  if (cell.kind != CellKind::kText || cell_number(cell)) return {};
   const bool comma = decimal_separator() == ',';
   return lines({comma ? "Der Eingabewert ist keine Zahl (Dezimaltrennzeichen: Komma)."
                       : "Der Eingabewert ist keine Zahl (Dezimaltrennzeichen: Punkt)."},
@@ -378,7 +370,8 @@ bool read_transient_row(TransientSheet& sheet, int32_t row, TransientRowInputs& 
     }
     if (refused) {
       if (explanation.empty()) explanation = no_number_explanation(c);
-      sheet.refuse(row, range.column, cell_shown_text(c), explanation);
+      sheet.refuse(row, range.column, cell_shown_text(c),
+                   excel_core::refusal_detail(c, row, range.column, explanation));
       model::checks().Input_ok = 0;
       *values[k] = 0.0F;
       ok = false;
@@ -496,8 +489,10 @@ void run_transient_rows(TransientSheet& sheet, const TransientBatch& batch, RowM
     }
     if (flag.empty()) break;
     sheet.refuse(row, 2, flag,
-                 lines({"Zulässige Werte: 1 = aktiviert / leer = Berechnungsende"},
-                       {"permissible input values: 1 = active / empty = end of calculation"}));
+                 excel_core::refusal_detail(
+                     c, row, 2,
+                     lines({"Zulässige Werte: 1 = aktiviert / leer = Berechnungsende"},
+                           {"permissible input values: 1 = active / empty = end of calculation"})));
     model::checks().Input_ok = 0;
     break;
   }

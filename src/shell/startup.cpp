@@ -194,7 +194,7 @@ bool S00_Start_Programminitialisierung(bool use_dialog_setting) {
   });
 
   // The settings, key by key.
-  run([&] { create_default_settings_file(); });
+  run([&] { add_default_settings(); });
   read_settings_file([&run](const Statement& statement) { run(statement); });
   // No companion program writes a conductor on Linux: give a new user a
   // sample conductor to start from.

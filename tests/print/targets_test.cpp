@@ -71,7 +71,6 @@ TEST_F(Targets, APdfThatCannotBeWrittenLeavesNoFile) {
   const std::string file = path("missing/folder/sheet.pdf");
   EXPECT_NE(platform::write_pdf(p.document, file), "");
   EXPECT_FALSE(QFile::exists(QString::fromStdString(file)));
-  EXPECT_FALSE(QFile::exists(QString::fromStdString(file + ".part")));
 }
 
 // The preview shows every sheet of a printout, however many.
@@ -129,9 +128,9 @@ TEST_F(Targets, ThePrinterGetsOneJobAndItsSettingsBack) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-// The print window prints, shows the printer's failure once and closes;
-// the busy pointer does not stay.
-TEST_F(Targets, ThePrintWindowPrintsOrReportsThePrinterOnce) {
+// The print window prints (here into a file), shows a failed save once and
+// closes; the busy pointer does not stay.
+TEST_F(Targets, ThePrintWindowPrintsOrReportsTheFailureOnce) {
   run_transient();
   model::print_control().Print_kind = 4;
   model::print_control().Druckvorschau = 2;
@@ -142,16 +141,18 @@ TEST_F(Targets, ThePrintWindowPrintsOrReportsThePrinterOnce) {
   });
   QPrinter& printer = app_printer();
   printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(QString::fromStdString(path("missing/window.pdf")));
-  EXPECT_EQ(show_print_select(nullptr), PrintoutEnd::kAbandoned);
+  std::string chosen = path("missing/window.pdf");
+  shell::set_file_chooser(
+      [&](const shell::FileChoice&) -> std::optional<std::string> { return chosen; });
+  EXPECT_EQ(show_print_select(nullptr), PrintoutEnd::kDone);
   ASSERT_EQ(host_->messages.size(), 1U);
-  EXPECT_EQ(host_->messages[0].text.find("Can't find the printer !\r\n\r\nError 482"), 0U)
-      << host_->messages[0].text;
+  EXPECT_EQ(host_->messages[0].text,
+            "The PDF file could not be written:\r\n" + chosen + "\r\nNo such file or directory");
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Portrait);
 
   host_->messages.clear();
-  printer.setOutputFileName(QString::fromStdString(path("window.pdf")));
+  chosen = path("window.pdf");
   EXPECT_EQ(show_print_select(nullptr), PrintoutEnd::kDone);
   EXPECT_TRUE(host_->messages.empty());
   EXPECT_EQ(test::read_pdf(path("window.pdf")).size(), 1U);

@@ -356,8 +356,10 @@ void FrmExcelIO::Command1_Click() {
 void FrmExcelIO::Command2_Click() {
   if (running_) return;
   // Whatever program the desktop opens workbooks with; its answer is not
-  // looked at.
-  platform::open_document(model::excel().Excel_workbook_path);
+  // looked at. Where the last batch had to leave the workbook alone, its
+  // results are in the file beside it.
+  const std::string& beside = Excel_results_file();
+  platform::open_document(beside.empty() ? model::excel().Excel_workbook_path : beside);
 }
 
 void FrmExcelIO::Command3_Click() {

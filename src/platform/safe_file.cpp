@@ -178,6 +178,59 @@ FileResult replace_file(const std::string& target_path, std::string_view bytes,
   return {};
 }
 
+FileResult create_file(const std::string& target_path, std::string_view bytes) {
+  const fs::path target(target_path);
+  std::string tmpl = temp_template(target, TempPattern::kHidden);
+  int fd = ::mkstemp(tmpl.data());
+  if (fd < 0) return failure(errno);
+  std::string temp = tmpl;
+  const mode_t mode = 0666 & ~current_umask();
+  const auto written = [&]() -> int {
+    if (::fchmod(fd, mode) != 0 || !write_all(fd, bytes.data(), bytes.size()) || ::fsync(fd) != 0)
+      return errno != 0 ? errno : EIO;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return errno;
+    return static_cast<std::size_t>(st.st_size) == bytes.size() ? 0 : EIO;
+  };
+  if (const int e = written(); e != 0) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return failure(e);
+  }
+  if (::close(fd) != 0) {
+    const int e = errno;
+    ::unlink(temp.c_str());
+    return failure(e);
+  }
+  // link(2) refuses an existing name: the file appears complete or not at all.
+  if (::link(temp.c_str(), target.c_str()) == 0) {
+    ::unlink(temp.c_str());
+  } else {
+    const int e = errno;
+    ::unlink(temp.c_str());
+    if (e != EPERM && e != ENOTSUP && e != ENOSYS) return failure(e);
+    // No links here (FAT, some network shares): create it exclusively.
+    fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0) return failure(errno);
+    if (const int w = written(); w != 0) {
+      ::close(fd);
+      ::unlink(target.c_str());
+      return failure(w);
+    }
+    if (::close(fd) != 0) {
+      const int c = errno;
+      ::unlink(target.c_str());
+      return failure(c);
+    }
+  }
+  const int dir = ::open(folder_of(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return {};
+}
+
 bool is_read_only_file(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;

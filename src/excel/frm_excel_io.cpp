@@ -356,10 +356,15 @@ void FrmExcelIO::Command1_Click() {
 void FrmExcelIO::Command2_Click() {
   if (running_) return;
   // Whatever program the desktop opens workbooks with; its answer is not
-  // looked at. Where the last batch had to leave the workbook alone, its
-  // results are in the file beside it.
+  // looked at.
+  platform::open_document(document_to_open());
+}
+
+std::string FrmExcelIO::document_to_open() const {
+  // Where the last batch had to leave the workbook alone, its results are
+  // in the file beside it.
   const std::string& beside = Excel_results_file();
-  platform::open_document(beside.empty() ? model::excel().Excel_workbook_path : beside);
+  return beside.empty() ? model::excel().Excel_workbook_path : beside;
 }
 
 void FrmExcelIO::Command3_Click() {

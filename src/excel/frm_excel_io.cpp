@@ -357,7 +357,14 @@ void FrmExcelIO::Command2_Click() {
   if (running_) return;
   // Whatever program the desktop opens workbooks with; its answer is not
   // looked at.
-  platform::open_document(model::excel().Excel_workbook_path);
+  platform::open_document(document_to_open());
+}
+
+std::string FrmExcelIO::document_to_open() const {
+  // Where the last batch had to leave the workbook alone, its results are
+  // in the file beside it.
+  const std::string& beside = Excel_results_file();
+  return beside.empty() ? model::excel().Excel_workbook_path : beside;
 }
 
 void FrmExcelIO::Command3_Click() {

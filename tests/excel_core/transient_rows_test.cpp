@@ -241,7 +241,7 @@ TEST_F(TransientRowsTest, AStopKeepsTheRowsComputedSoFarAndSaysNoMore) {
   for (int32_t row = 4; row <= 15; ++row) EXPECT_EQ(row_empty(row), row > 6) << row;
   EXPECT_EQ(sheet_.shown(6, 16).empty(), false);  // the whole of row 6
   EXPECT_EQ(model::excel().Excel_progress_text2, "");
-  const std::string stopped = "Calculation stopped - the rows computed so far are saved.\r\n";
+  const std::string stopped = "Calculation stopped - the rows computed so far will be saved.\r\n";
   const std::string& t = model::excel().Excel_progress_text1;
   ASSERT_GE(t.size(), stopped.size());
   EXPECT_EQ(t.substr(t.size() - stopped.size()), stopped);

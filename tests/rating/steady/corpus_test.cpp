@@ -59,7 +59,8 @@ std::string no_convergence_text(CaseKind kind) {
   }
 }
 
-// Gains minus losses of the case's method at a temperature, W/m.
+// Gains minus losses of the case's method at a temperature, W/m. The term
+// routines work on the method's own state record.
 double residual_at(const corpus::CaseKey& key, double temperature) {
   model::CalcContext ctx;
   ctx.input = corpus::draw_case(key);
@@ -67,16 +68,19 @@ double residual_at(const corpus::CaseKey& key, double temperature) {
   ctx.session.Gravity = 9.80665;
   model::ContextGuard guard(ctx);
   const double current = std::stod(ctx.input.Current_per_subconductor_text);
+  const auto residual = [](const auto& s) {
+    return (s.p_solar + s.p_joule) - (s.p_radiation + s.p_convection);
+  };
   if (key.kind == CaseKind::kTB601) {
     Fill_TB601_input();
-    model::TB601StateRecord s{current, temperature};
-    Compute_TB601_heat_balance(s, ctx.tb601.TB601_input);
-    return (s.p_solar + s.p_joule) - (s.p_radiation + s.p_convection);
+    ctx.tb601.TB601_state = {current, temperature};
+    Compute_TB601_heat_balance(ctx.tb601.TB601_state, ctx.tb601.TB601_input);
+    return residual(ctx.tb601.TB601_state);
   }
   Fill_TB207_input();
-  model::TB207StateRecord s{current, temperature};
-  Compute_TB207_heat_balance(s, ctx.tb207.TB207_input);
-  return (s.p_solar + s.p_joule) - (s.p_radiation + s.p_convection);
+  ctx.tb207.TB207_state = {current, temperature};
+  Compute_TB207_heat_balance(ctx.tb207.TB207_state, ctx.tb207.TB207_input);
+  return residual(ctx.tb207.TB207_state);
 }
 
 TEST(RatingCorpus, EveryStoredOutcomeIsGivenAgain) {
@@ -114,6 +118,28 @@ TEST(RatingCorpus, EveryStoredOutcomeIsGivenAgain) {
   for (const auto& [kind, n] : settled_on_jump)
     std::printf("%s: %d stored failures now settle on a jump\n",
                 std::string(corpus::kind_name(kind)).c_str(), n);
+}
+
+// Drawn cases beyond the stored corpus whose TB 207 temperature search used
+// to give up: its balance jumps by 2 to 3 W/m where the convection
+// correlation switches its coefficients, more than the 0.5 W/m the search
+// accepts. The search now settles on the upper end of its final bracket.
+TEST(RatingCorpus, TB207SettlesOnAJumpOfItsBalance) {
+  test::ScopedRecordingHost host;
+  for (uint32_t index : {13228U, 106756U, 177660U}) {
+    SCOPED_TRACE(index);
+    const corpus::CaseKey key{CaseKind::kTB207, steady::Direction::kTemperature, index};
+    const steady::MethodOutcome o = corpus::run_case(key);
+    ASSERT_TRUE(o.ok) << o.error_text;
+    const double below = residual_at(key, o.value - 0.01);
+    const double at = residual_at(key, o.value);
+    EXPECT_TRUE((below > 0.0 && at < 0.0) || (below < 0.0 && at > 0.0)) << below << " " << at;
+    EXPECT_GT(std::fabs(below) + std::fabs(at), 2.0);
+    // The heat terms are those of the temperature found.
+    EXPECT_EQ(o.terms.p_solar + o.terms.p_joule - (o.terms.p_radiation + o.terms.p_convection), at);
+    EXPECT_FALSE(o.display.empty());
+  }
+  EXPECT_TRUE(host->messages.empty());
 }
 
 TEST(RatingCorpus, RecordsReadBackBitForBit) {

@@ -21,6 +21,7 @@
 #include "shell/frm_languageselect.h"
 #include "shell/helpers.h"
 #include "shell/hooks.h"
+#include "shell/qt_translations.h"
 #include "shell/settings_store.h"
 #include "shell/twips.h"
 
@@ -157,7 +158,10 @@ bool S00_Start_Programminitialisierung(bool use_dialog_setting) {
     if (lang.Show_language_dialog != 0 || !use_dialog_setting) exec_modal(language_dialog());
     dialog.reset();
   });
-  run([&] { lang.UI_language = stored_ui_language(); });
+  run([&] {
+    lang.UI_language = stored_ui_language();
+    apply_qt_translations(lang.UI_language);
+  });
   run([&] { lang.Show_language_dialog = get_multilang_bool("ShowDialog", -1); });
 
   run([&] { fill_title_strings(); });

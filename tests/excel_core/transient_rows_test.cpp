@@ -489,6 +489,8 @@ TEST_F(TransientRowsTest, AConductorKindWithoutHeatCapacityIsToldOnceAndMarksIts
   run(RowMode::kCells);
   ASSERT_EQ(host_->messages.size(), 1u);
   EXPECT_NE(host_->messages[0].text.find("conductor database"), std::string::npos);
+  EXPECT_EQ(host_->messages[0].title, "TS_F02_CigreTB601_MC_Theta");
+  EXPECT_EQ(host_->messages[0].style, 16);
   for (int32_t row = 4; row <= 6; ++row) {
     SCOPED_TRACE(row);
     EXPECT_EQ(sheet_.shown(row, 14), "Error 4");

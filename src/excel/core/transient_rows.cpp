@@ -14,6 +14,7 @@
 #include "model/model.h"
 #include "model/tb601.h"
 #include "rating/steady/steady_methods.h"
+#include "rating/transient/heat_capacity.h"
 
 namespace kelo::excel {
 namespace {
@@ -264,7 +265,9 @@ void tell_kind_refusal(const TransientBatch& batch) {
   }
   if (!refusal || refusal->empty()) return;
   model::messages().Msg_text = *refusal;
-  host().message_box(*refusal, mb::kOk + mb::kCritical, model::titles().Title_strings_current[2]);
+  // Titled as the heat-capacity routine that refuses the kind.
+  host().message_box(*refusal, mb::kOk + mb::kCritical,
+                     transient::heat_capacity_title(transient::Variant::kTB601));
 }
 
 using Pipeline = RowPipeline<TransientRowInputs, TransientRowResult>;

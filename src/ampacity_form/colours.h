@@ -12,6 +12,7 @@ inline const QColor kLightGrey{0xC0, 0xC0, 0xC0};
 inline const QColor kWhite{0xFF, 0xFF, 0xFF};
 inline const QColor kBlack{0, 0, 0};
 inline const QColor kGrey{0x80, 0x80, 0x80};
+inline const QColor kDarkRed{0xC0, 0x00, 0x00};  // &H0000C0
 
 // System colours: window background and button face.
 QColor window_background();

@@ -687,6 +687,7 @@ void Form1::build_page3(QWidget* page) {
 
   QLabel* notice = element_label(Label1, "Label1", 55, page);
   notice->setWordWrap(true);
+  colours::set_fore_colour(notice, colours::kDarkRed);
   notice->hide();
   layout->addWidget(notice);
   QLabel* warning = element_label(Label1, "Label1", 59, page);

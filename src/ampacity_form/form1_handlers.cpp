@@ -39,6 +39,7 @@
 #include "shell/help_documents.h"
 #include "shell/helpers.h"
 #include "shell/hooks.h"
+#include "shell/qt_translations.h"
 
 namespace kelo {
 
@@ -704,6 +705,7 @@ void Form1::open_input_document(int button) {
 
 void Form1::set_ui_language(int16_t language) {
   model::language().UI_language = language;
+  shell::apply_qt_translations(language);
   platform::save_setting(platform::kSettingsApp, "MultiLang", "LangId", std::to_string(language));
   m_userinterface_english->setChecked(language == 2);
   m_userinterface_german->setChecked(language == 1);

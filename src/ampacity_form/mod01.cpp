@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -184,6 +185,10 @@ void Reset_all_inputs() {
   // The first access loads the form; its load runs a complete reset of its own first.
   Form1& f = form1();
   model::InputData& d = model::input();
+  // Unticking the methods closes the change-of-state page; when it is the
+  // current page Qt moves to the result page, whose page change would check
+  // the inputs being emptied here and refuse them with a message.
+  const QSignalBlocker no_page_change(f.SSTab1);
 
   // 1, 2: methods and the transient page.
   untick_methods(f);

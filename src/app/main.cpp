@@ -3,8 +3,8 @@
 #include "ampacity_form/form1.h"
 #include "cases/case_commands.h"
 #include "common/host.h"
-#include "measurement/measurement_window.h"
 #include "excel/excel_hooks.h"
+#include "measurement/measurement_window.h"
 #include "model/context.h"
 #include "shell/qt_host.h"
 #include "shell/startup.h"
@@ -31,6 +31,9 @@ class KeloApplication final : public QApplication {
 int main(int argc, char** argv) {
   model::bind_interface_thread();
   KeloApplication app(argc, argv);
+  // What a message box without a title of its own shows; the application
+  // name, which settings and paths follow, stays as it is.
+  KeloApplication::setApplicationDisplayName(QStringLiteral("Kelo"));
   kelo::set_host(&kelo::shell::qt_host());
   kelo::install_input_form_hooks();
   kelo::measurement::install_measurement_hooks();

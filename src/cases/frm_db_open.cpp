@@ -45,6 +45,9 @@ QLabel* value_label(QWidget* parent, const QString& name, bool grey = false) {
   QLabel* l = make_label(parent, name);
   l->setFrameShape(QFrame::Panel);
   l->setFrameShadow(QFrame::Sunken);
+  // Room inside the frame, so descenders and the first letter stay clear
+  // of its lines.
+  l->setMargin(2);
   l->setMinimumWidth(120);
   l->setTextInteractionFlags(Qt::TextSelectableByMouse);
   colours::set_back_colour(l, grey ? colours::kLightGrey : colours::window_background());

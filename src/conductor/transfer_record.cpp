@@ -162,6 +162,8 @@ TransferReadResult read_transfer_record(const TransferFile& file) {
       return failure(TransferReadError::missing, file.path, "the file is missing");
     case State::kFolder:
       return failure(TransferReadError::unreadable, file.path, "the path names a folder");
+    case State::kNotAFile:
+      return failure(TransferReadError::unreadable, file.path, "the path names no regular file");
     case State::kCannotOpen:
       return failure(TransferReadError::unreadable, file.path, "the file cannot be opened");
     case State::kCannotRead:

@@ -82,7 +82,7 @@ struct Conductor_transfer_record {
 enum class TransferReadError {
   none,
   missing,     // no such file
-  unreadable,  // a folder, no permission, locked or a read error
+  unreadable,  // a folder or no regular file, no permission, locked or a read error
   truncated,   // the file ends before the record's data does
   corrupt,     // a length prefix out of range, or a number that is no number
 };
@@ -99,6 +99,7 @@ struct TransferFile {
     kRead,        // bytes holds the file
     kMissing,     // nothing at the path, or no path
     kFolder,      // the path names a folder
+    kNotAFile,    // the path names a pipe, a device or another non-regular file
     kCannotOpen,  // no permission, locked
     kCannotRead,  // opened, but reading failed
   };

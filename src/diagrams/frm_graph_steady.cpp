@@ -159,6 +159,15 @@ void frm_graph_steady::build() {
   Command1 = button(this, "Command1", 6480, 1890);
   Command6 = button(this, "Command6", 8640, 1770);
   Command3 = button(this, "Command3", 10680, 1410);
+  fit_button_row({{Command2, {"Berechnung durchf\u00fchren", "Run calculation"}},
+                  {Command4, {"Graphik drucken", "Print diagram"}},
+                  {Command1,
+                   {"  &Hilfslinien einblenden", " Show auxiliary lines", "Hilfs&linien einblenden",
+                    "Hilfs&linien ausblenden", "Hide auxiliary lines"}},
+                  {Command6,
+                   {" &Hintergrund   wei\u00df", "White background", "Hintergrund schwarz",
+                    "Black background", "Hintergrund wei\u00df", "White background "}},
+                  {Command3, {"Zur\u00fcck", "Back"}}});
   setTabOrder(Command3, Command1);
   setTabOrder(Command1, Command2);
   setTabOrder(Command2, Command4);

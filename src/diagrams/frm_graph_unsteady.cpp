@@ -7,9 +7,9 @@
 #include "common/host.h"
 #include "diagrams/busy_cursor.h"
 #include "diagrams/draw.h"
-#include "print/print_entries.h"
 #include "model/diagrams.h"
 #include "model/model.h"
+#include "print/print_entries.h"
 #include "shell/hooks.h"
 
 namespace kelo::diagrams {
@@ -147,6 +147,14 @@ void frm_graph_unsteady::build() {
   Command1 = button(this, QStringLiteral("Command1"), 8040, 1830);
   Command6 = button(this, QStringLiteral("Command6"), 10080, 1890);
   Command3 = button(this, QStringLiteral("Command3"), 12180, 1230);
+  fit_button_row({{Command2[1], {"Anzeige Temperaturverlauf", "Show temperature"}},
+                  {Command2[0], {"Anzeige Stromverlauf", "Show current"}},
+                  {Command4, {"Graphik drucken", "Print diagram"}},
+                  {Command1, {"  Hilfslinien einblenden", "Show auxiliary lines"}},
+                  {Command6,
+                   {" &Hintergrund   wei\u00df", "White background ", "Hintergrund schwarz",
+                    "Black background", "Hintergrund wei\u00df"}},
+                  {Command3, {"Zur\u00fcck", "Back"}}});
   connect(Command2[0], &QPushButton::clicked, this, [this] { Command2_Click(0); });
   connect(Command2[1], &QPushButton::clicked, this, [this] { Command2_Click(1); });
   connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });

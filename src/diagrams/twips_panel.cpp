@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPen>
 #include <QScreen>
+#include <algorithm>
 #include <cmath>
 
 #include "shell/twips.h"
@@ -16,6 +17,25 @@ int px(double twips, const QWidget& w) {
 
 void place(QWidget* w, double left, double top, double width, double height) {
   w->setGeometry(px(left, *w), px(top, *w), px(width, *w), px(height, *w));
+}
+
+void fit_button_row(const std::vector<RowButton>& row) {
+  int left = 0;
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    QPushButton* b = row[i].button;
+    const QRect placed = b->geometry();
+    if (i == 0) left = placed.left();
+    const QString shown = b->text();
+    int width = placed.width();
+    for (const char* caption : row[i].captions) {
+      b->setText(QString::fromUtf8(caption));
+      width = std::max(width, b->sizeHint().width());
+    }
+    b->setText(shown);
+    b->setGeometry(left, placed.top(), width, placed.height());
+    const int gap = i + 1 < row.size() ? row[i + 1].button->x() - placed.right() - 1 : 0;
+    left += width + gap;
+  }
 }
 
 void centre_over(QWidget& window, const QWidget* owner) {

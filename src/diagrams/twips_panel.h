@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QObject>
+#include <QPushButton>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
@@ -74,6 +75,16 @@ class TwipsPanel : public QWidget {
 int px(double twips, const QWidget& w);
 // Places a widget at left, top, width, height in twips of its parent.
 void place(QWidget* w, double left, double top, double width, double height);
+
+// A row of buttons, left to right, each with every caption it may show.
+struct RowButton {
+  QPushButton* button;
+  std::vector<const char*> captions;  // UTF-8
+};
+// Widens each button of the row to its widest caption in the window's font
+// (never narrower than placed) and moves the later ones along, keeping the
+// gaps between them, so no caption is cut and none moves when it changes.
+void fit_button_row(const std::vector<RowButton>& row);
 
 // Centres a window over its owner (or the screen), inside the screen.
 void centre_over(QWidget& window, const QWidget* owner);

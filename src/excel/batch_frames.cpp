@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <functional>
 #include <string>
 
 #include "common/error_handler.h"
@@ -58,6 +59,51 @@ const std::string& sheet() {
   return model::excel().Excel_sheet_name;
 }
 
+// The texts the rows left for after the save; whether a frame runs.
+struct PendingTexts {
+  bool in_frame = false;
+  std::function<void(const std::string&)> texts;
+};
+
+PendingTexts& pending() {
+  static PendingTexts p;
+  return p;
+}
+
+// The batch's last step: the workbook closed and saved. The display says
+// where the results went when that is not the workbook, or that they could
+// not be saved and the file is as it was. True when they are saved.
+bool save_step(std::string& saved_to) {
+  const WorkbookSaving saved = Excel_close();
+  saved_to = saved.path;
+  switch (saved.outcome) {
+    case WorkbookSaving::Outcome::kSaved:
+      return true;
+    case WorkbookSaving::Outcome::kSavedBeside:
+      append(
+          "Die Arbeitsmappe wurde während der Berechnung von einem anderen Programm geändert "
+          "oder geöffnet und nicht überschrieben." +
+              std::string(kBr) + "Die Ergebnisse stehen in der neuen Arbeitsmappe:" + kBr + "   " +
+              saved.path + kBr + kBr,
+          "The workbook was changed or opened by another program during the calculation and "
+          "is not overwritten." +
+              std::string(kBr) + "The results are in the new workbook:" + kBr + "   " + saved.path +
+              kBr + kBr);
+      show_progress_record();
+      return true;
+    case WorkbookSaving::Outcome::kFailed:
+      break;
+  }
+  auto& x = model::excel();
+  append("Die Ergebnisse konnten nicht gespeichert werden: " + saved.reason + kBr +
+             "Die Arbeitsmappe" + kBr + "   " + saved.path + kBr + "ist unverändert." + kBr,
+         "The results could not be saved: " + saved.reason + kBr + "The workbook" + kBr + "   " +
+             saved.path + kBr + "is unchanged." + kBr);
+  x.Excel_progress_text2.clear();
+  progress(0.0F);
+  return false;
+}
+
 // What a frame holds from its start to its end, whichever way it leaves.
 class FrameScope {
  public:
@@ -67,13 +113,20 @@ class FrameScope {
     init_ = sw.Form1_init_enabled;
     sw.Reset_inputs_enabled = 0;
     sw.Form1_init_enabled = 0;
+    pending() = {true, nullptr};
   }
   ~FrameScope() {
     try {
-      Excel_close();
+      // Every other way out saves what the rows wrote, and says so when
+      // that fails.
+      if (!saved_) {
+        std::string saved_to;
+        save_step(saved_to);
+      }
     } catch (...) {
       // A message box that could not be shown; the workbook is closed.
     }
+    pending() = {};
     auto& sw = model::input_switches();
     sw.Reset_inputs_enabled = succeeded_ ? -1 : reset_;
     sw.Form1_init_enabled = succeeded_ ? -1 : init_;
@@ -87,11 +140,26 @@ class FrameScope {
     QApplication::setOverrideCursor(Qt::BusyCursor);
     busy_ = true;
   }
-  void succeeded() { succeeded_ = true; }
+  // The rows are done: the save, then the texts of success. True when the
+  // batch succeeded.
+  bool save_and_finish() {
+    saved_ = true;
+    std::string saved_to;
+    const auto texts = std::move(pending().texts);
+    pending().texts = nullptr;
+    if (!save_step(saved_to)) return false;
+    if (texts) {
+      texts(saved_to);
+      show_progress_record();
+    }
+    succeeded_ = true;
+    return true;
+  }
 
  private:
   int16_t reset_ = 0;
   int16_t init_ = 0;
+  bool saved_ = false;
   bool succeeded_ = false;
   bool busy_ = false;
 };
@@ -123,9 +191,14 @@ void refuse_setting(const char* key, int16_t value) {
 }
 
 // The progress display after a workbook or sheet that could not be worked on.
-void stopped_at_workbook() {
-  append(std::string("Die Arbeitsmappe kann nicht geöffnet werden - Berechnung abgebrochen.") + kBr,
-         std::string("The workbook cannot be opened - calculation stopped.") + kBr);
+void stopped_at_workbook(const WorkbookOpened& opened) {
+  if (opened.read_only)
+    append(std::string("Die Arbeitsmappe ist schreibgeschützt - es wurde nichts berechnet.") + kBr,
+           std::string("The workbook is read-only - nothing was calculated.") + kBr);
+  else
+    append(
+        std::string("Die Arbeitsmappe kann nicht geöffnet werden - Berechnung abgebrochen.") + kBr,
+        std::string("The workbook cannot be opened - calculation stopped.") + kBr);
   progress(0.0F);
 }
 
@@ -161,6 +234,15 @@ void finished_fixed_input_text() {
 
 }  // namespace
 
+void show_when_saved(const std::function<void(const std::string& saved_to)>& texts) {
+  if (pending().in_frame) {
+    pending().texts = texts;
+    return;
+  }
+  texts(model::excel().Excel_workbook_path);
+  show_progress_record();
+}
+
 BatchSteps& batch_steps() {
   static BatchSteps steps = default_steps();
   return steps;
@@ -187,8 +269,8 @@ void S_00_io_excel_gesamt_rahmen_stat() {
     scope.busy();
     opening_text();
     progress(1.0F);
-    if (!Excel_open_workbook(x.Excel_workbook_path)) {
-      stopped_at_workbook();
+    if (const WorkbookOpened opened = Excel_open_workbook(x.Excel_workbook_path); !opened) {
+      stopped_at_workbook(opened);
       return;
     }
     if (!Excel_select_worksheet("fixed_input")) {
@@ -217,7 +299,7 @@ void S_00_io_excel_gesamt_rahmen_stat() {
     progress(4.0F);
     (layout == 2 ? steps.rows_static : steps.rows_static_cvar)();
     if (model::checks().Input_ok == 0) return;
-    scope.succeeded();
+    scope.save_and_finish();
   } catch (const RuntimeError& e) {
     int16_t line = 0;
     const int16_t action =
@@ -247,8 +329,8 @@ void S_100_io_excel_gesamt_rahmen_transient() {
     scope.busy();
     opening_text();
     progress(1.0F);
-    if (!Excel_open_workbook(x.Excel_workbook_path)) {
-      stopped_at_workbook();
+    if (const WorkbookOpened opened = Excel_open_workbook(x.Excel_workbook_path); !opened) {
+      stopped_at_workbook(opened);
       return;
     }
     if (!Excel_select_worksheet("fixed_input")) {
@@ -278,7 +360,7 @@ void S_100_io_excel_gesamt_rahmen_transient() {
     (mode == 1 ? steps.rows_transient_cells : steps.rows_transient_array)();
     let_events_run();
     if (model::checks().Input_ok == 0) return;
-    scope.succeeded();
+    scope.save_and_finish();
   } catch (const RuntimeError& e) {
     if (frm_excel_io_loaded()) frm_excel_io().Label5->setVisible(false);
     const int n = e.number();

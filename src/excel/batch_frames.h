@@ -7,14 +7,23 @@
 // after an abort or a failure, so no computed row is lost), except after a
 // failed open or sheet selection, where nothing was worked on; and the two
 // switches the batch clears while it fills the inputs (Reset_inputs_enabled,
-// Form1_init_enabled) are back as they were.
+// Form1_init_enabled) are back as they were. The save is the batch's last
+// step: only when it succeeded does the display say the batch is finished
+// and where its results are, and are the switches set as after success; a
+// failed save is said in the display instead.
 
 #include <functional>
+#include <string>
 
 namespace kelo::excel {
 
 void S_00_io_excel_gesamt_rahmen_stat();
 void S_100_io_excel_gesamt_rahmen_transient();
+
+// The texts of rows that are all done: within a frame they wait for the
+// save, and are shown with the file that holds the results once it has
+// succeeded (never when it failed); outside a frame they are shown at once.
+void show_when_saved(const std::function<void(const std::string& saved_to)>& texts);
 
 // The readers and row loops the frames call: the entries of batch_rows.h,
 // which tests may replace.

@@ -1,33 +1,54 @@
 #include "excel/excel_layer.h"
 
+#include <cerrno>
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "common/error_handler.h"
 #include "common/host.h"
 #include "common/runtime_error.h"
 #include "model/model.h"
+#include "platform/safe_file.h"
+#include "platform/workbook_lock.h"
 
 namespace kelo::excel {
 namespace {
 
 constexpr const char* kModule = "MODUL02EXCEL";
 
+// The open workbook, the path it was opened by (its lock files and a
+// results file go beside that), and its lock.
+struct OpenWorkbook {
+  std::unique_ptr<platform::Workbook> workbook;
+  std::string path;
+  std::optional<platform::WorkbookLock> lock;
+};
+
+OpenWorkbook& open_workbook() {
+  static OpenWorkbook w;
+  return w;
+}
+
 std::unique_ptr<platform::Workbook>& current() {
-  static std::unique_ptr<platform::Workbook> workbook;
-  return workbook;
+  return open_workbook().workbook;
+}
+
+std::string& results_file() {
+  static std::string path;
+  return path;
 }
 
 bool german() {
   return model::language().UI_language == 1;
 }
 
-void show_problem(const std::string& text) {
+void show_problem(const std::string& text, int style = mb::kOk + mb::kCritical) {
   const int16_t lang = model::language().UI_language;
   if (lang != 1 && lang != 2) return;
   model::messages().Msg_text = text;
-  host().message_box(text, mb::kOk + mb::kCritical,
-                     german() ? "Excel-Arbeitsmappe" : "Excel workbook");
+  host().message_box(text, style, german() ? "Excel-Arbeitsmappe" : "Excel workbook");
 }
 
 std::string open_problem_text(const std::string& path, platform::WorkbookProblem problem,
@@ -66,17 +87,86 @@ std::string open_problem_text(const std::string& path, platform::WorkbookProblem
   return m;
 }
 
+// Refuses a workbook that cannot be written before anything is computed
+// for it: the file (a file without a write bit counts as read-only for
+// root too) or its folder.
+bool refuse_read_only(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  // What is missing or no file is said by the open.
+  if (!fs::is_regular_file(path, ec) || platform::check_replaceable(path)) return false;
+  const bool de = german();
+  if (platform::is_read_only_file(path)) {
+    show_problem((de ? "Die Arbeitsmappe\r\n   " : "The workbook\r\n   ") + path +
+                 (de ? "\r\nist schreibgeschützt; es wurde nichts berechnet."
+                     : "\r\nis read-only; nothing was calculated."));
+  } else {
+    const fs::path folder = fs::absolute(fs::path(path), ec).parent_path();
+    show_problem(de ? "Der Ordner\r\n   " + folder.string() + "\r\nder Arbeitsmappe\r\n   " + path +
+                          "\r\nist schreibgeschützt; es wurde nichts berechnet."
+                    : "The folder\r\n   " + folder.string() + "\r\nof the workbook\r\n   " + path +
+                          "\r\nis read-only; nothing was calculated.");
+  }
+  return true;
+}
+
+// The results of a workbook that may not be overwritten, in a new file
+// beside it: "NAME - Ergebnisse.xlsx" (or "- results" in English), then
+// "NAME - Ergebnisse (2).xlsx" and so on; an existing file is never
+// replaced.
+bool save_beside(platform::Workbook& workbook, const std::string& path, std::string& written,
+                 std::string& error) {
+  namespace fs = std::filesystem;
+  std::vector<char> bytes;
+  if (!workbook.save_to_bytes(bytes, error)) return false;
+  const fs::path p(path);
+  const std::string stem =
+      (p.parent_path() / p.stem()).string() + (german() ? " - Ergebnisse" : " - results");
+  const std::string extension = p.extension().string();
+  for (int n = 1; n <= 999; ++n) {
+    const std::string candidate =
+        stem + (n == 1 ? std::string() : " (" + std::to_string(n) + ")") + extension;
+    const platform::FileResult made =
+        platform::create_file(candidate, std::string_view(bytes.data(), bytes.size()));
+    if (made) {
+      written = candidate;
+      return true;
+    }
+    if (made.error_number != EEXIST) {
+      error = made.reason;
+      return false;
+    }
+  }
+  error = german() ? "zu viele Ergebnisdateien" : "too many results files";
+  return false;
+}
+
 }  // namespace
 
-bool Excel_open_workbook(const std::string& path) {
+WorkbookOpened Excel_open_workbook(const std::string& path) {
   Excel_close();
+  results_file().clear();
+  if (refuse_read_only(path)) return {false, true};
   platform::WorkbookOpening opening = platform::Workbook::open(path);
   if (!opening.workbook) {
     show_problem(open_problem_text(path, opening.problem, opening.detail));
-    return false;
+    return {};
   }
-  current() = std::move(opening.workbook);
-  return true;
+  std::string in_way, reason;
+  std::optional<platform::WorkbookLock> lock = platform::WorkbookLock::take(path, in_way, reason);
+  if (!lock) {
+    show_problem(in_way.empty()
+                     ? open_problem_text(path, platform::WorkbookProblem::kUnreadable, reason)
+                     : open_problem_text(path, platform::WorkbookProblem::kLocked, in_way));
+    return {};
+  }
+  // Ours alone now: what a save of ours left when it broke off can go.
+  platform::remove_leftover_temp_files(path, platform::TempPattern::kHidden);
+  OpenWorkbook& w = open_workbook();
+  w.workbook = std::move(opening.workbook);
+  w.path = path;
+  w.lock = std::move(lock);
+  return {true, false};
 }
 
 bool Excel_select_worksheet(const std::string& name) {
@@ -139,21 +229,71 @@ void Excel_clear_block(int32_t row, int32_t column, int32_t rows, int32_t column
   current()->clear(row, column, rows, columns);
 }
 
-bool Excel_close() {
-  std::unique_ptr<platform::Workbook> workbook = std::move(current());
-  if (!workbook) return true;
+WorkbookSaving Excel_close() {
+  OpenWorkbook& w = open_workbook();
+  std::unique_ptr<platform::Workbook> workbook = std::move(w.workbook);
+  std::optional<platform::WorkbookLock> lock = std::move(w.lock);
+  w.lock.reset();
+  const std::string path = std::move(w.path);
+  if (!workbook) return {};
+  // The lock goes on every way out, also when a message box throws.
+  struct Release {
+    std::optional<platform::WorkbookLock>& lock;
+    ~Release() {
+      if (lock) lock->release();
+    }
+  } release{lock};
+  if (!workbook->modified()) return {WorkbookSaving::Outcome::kSaved, path, {}};
+  const bool de = german();
   std::string error;
-  if (workbook->save(error)) return true;
-  show_problem(german() ? "Die Arbeitsmappe\r\n   " + workbook->path() +
-                              "\r\nkonnte nicht gespeichert werden: " + error +
-                              "\r\nDie Datei ist unverändert."
-                        : "The workbook\r\n   " + workbook->path() +
-                              "\r\ncould not be saved: " + error + "\r\nThe file is unchanged.");
-  return false;
+  if (!workbook->changed_on_disk() && lock && lock->held()) {
+    if (workbook->save(error)) return {WorkbookSaving::Outcome::kSaved, path, {}};
+    show_problem(de ? "Die Arbeitsmappe\r\n   " + path + "\r\nkonnte nicht gespeichert werden: " +
+                          error + "\r\nDie Datei ist unverändert."
+                    : "The workbook\r\n   " + path + "\r\ncould not be saved: " + error +
+                          "\r\nThe file is unchanged.");
+    return {WorkbookSaving::Outcome::kFailed, path, error};
+  }
+  // Another program wrote the file or holds it: its work is not
+  // overwritten, ours goes to a new file beside it.
+  std::string written;
+  if (save_beside(*workbook, path, written, error)) {
+    results_file() = written;
+    show_problem(de ? "Die Arbeitsmappe\r\n   " + path +
+                          "\r\nwurde während der Berechnung von einem anderen Programm geändert "
+                          "oder geöffnet und wird nicht überschrieben.\r\nDie Ergebnisse stehen in "
+                          "der neuen Arbeitsmappe\r\n   " +
+                          written
+                    : "The workbook\r\n   " + path +
+                          "\r\nwas changed or opened by another program during the calculation "
+                          "and is not overwritten.\r\nThe results are in the new workbook\r\n   " +
+                          written,
+                 mb::kOk + mb::kExclamation);
+    return {WorkbookSaving::Outcome::kSavedBeside, written, {}};
+  }
+  show_problem(de ? "Die Arbeitsmappe\r\n   " + path +
+                        "\r\nwurde während der Berechnung von einem anderen Programm geändert oder "
+                        "geöffnet und wird nicht überschrieben.\r\nDie Ergebnisse konnten auch "
+                        "nicht in eine neue Arbeitsmappe daneben geschrieben werden: " +
+                        error + "\r\nDie Datei ist unverändert."
+                  : "The workbook\r\n   " + path +
+                        "\r\nwas changed or opened by another program during the calculation and "
+                        "is not overwritten.\r\nThe results could not be written to a new "
+                        "workbook beside it either: " +
+                        error + "\r\nThe file is unchanged.");
+  return {WorkbookSaving::Outcome::kFailed, path, error};
+}
+
+const std::string& Excel_results_file() {
+  return results_file();
 }
 
 void Excel_discard() {
-  current().reset();
+  OpenWorkbook& w = open_workbook();
+  w.workbook.reset();
+  if (w.lock) w.lock->release();
+  w.lock.reset();
+  w.path.clear();
 }
 
 bool workbook_is_open() {

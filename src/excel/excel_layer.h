@@ -19,8 +19,17 @@
 namespace kelo::excel {
 
 // Opens the workbook at path as the batch's workbook (closing, with saving,
-// one still open). False after its message when it cannot be opened.
-bool Excel_open_workbook(const std::string& path);
+// one still open). Refused after its message when it cannot be opened, when
+// the file or its folder cannot be written (read_only: nothing may be
+// computed for it), or when a spreadsheet program holds it. While it is
+// open, lock files beside it tell other programs it is in use; leftovers
+// of an earlier save that broke off are removed.
+struct WorkbookOpened {
+  bool ok = false;
+  bool read_only = false;
+  explicit operator bool() const { return ok; }
+};
+WorkbookOpened Excel_open_workbook(const std::string& path);
 
 // Sets Excel_sheet_name and makes that sheet current. False when the
 // workbook has none of that name (or it is damaged): the message names the
@@ -41,10 +50,24 @@ void Excel_write_number(int32_t row, int32_t column, double value);
 // Empties a block of cells, keeping their styles.
 void Excel_clear_block(int32_t row, int32_t column, int32_t rows, int32_t columns);
 
-// Saves what changed and closes the workbook; nothing when none is open, so
-// it may be called any number of times. False after its message when the
-// save failed (the file is then unchanged).
-bool Excel_close();
+// Saves what changed and closes the workbook, releasing its lock files;
+// nothing when none is open, so it may be called any number of times. When
+// the file changed on disk since it was read, or another program locked it,
+// it is not overwritten: the results go to a new file beside it
+// ("NAME - Ergebnisse.xlsx", "NAME - results.xlsx", then "... (2).xlsx" and
+// so on), and a message says so. A failed save leaves the file unchanged
+// and says why.
+struct WorkbookSaving {
+  enum class Outcome { kSaved, kSavedBeside, kFailed };
+  Outcome outcome = Outcome::kSaved;
+  std::string path;    // the file that holds the results (empty when none was open)
+  std::string reason;  // kFailed: why
+  explicit operator bool() const { return outcome != Outcome::kFailed; }
+};
+WorkbookSaving Excel_close();
+// The file the last close wrote the results to instead of the workbook;
+// empty when it saved the workbook itself (or nothing since the last open).
+const std::string& Excel_results_file();
 // Closes the workbook without saving it.
 void Excel_discard();
 

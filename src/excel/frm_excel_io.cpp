@@ -20,10 +20,10 @@
 #include "excel/progress.h"
 #include "model/model.h"
 #include "model/settings.h"
-#include "platform/shell.h"
 #include "shell/form_main.h"
 #include "shell/helpers.h"
 #include "shell/hooks.h"
+#include "shell/open_workbook.h"
 #include "shell/settings_store.h"
 #include "shell/twips.h"
 
@@ -355,9 +355,15 @@ void FrmExcelIO::Command1_Click() {
 
 void FrmExcelIO::Command2_Click() {
   if (running_) return;
-  // Whatever program the desktop opens workbooks with; its answer is not
-  // looked at.
-  platform::open_document(model::excel().Excel_workbook_path);
+  // Whatever program the desktop opens workbooks with.
+  shell::Open_workbook_in_program(document_to_open());
+}
+
+std::string FrmExcelIO::document_to_open() const {
+  // Where the last batch had to leave the workbook alone, its results are
+  // in the file beside it.
+  const std::string& beside = Excel_results_file();
+  return beside.empty() ? model::excel().Excel_workbook_path : beside;
 }
 
 void FrmExcelIO::Command3_Click() {

@@ -9,6 +9,7 @@
 // dialog closes once it has.
 
 #include <QDialog>
+#include <string>
 
 class QGroupBox;
 class QLabel;
@@ -36,6 +37,9 @@ class FrmExcelIO : public QDialog {
   void Option8_Click();   // conductor data in fixed_input only
 
   bool batch_running() const { return running_; }
+  // The file the open command hands to the desktop: the workbook, or the
+  // file beside it that holds the last batch's results instead.
+  std::string document_to_open() const;
   // The fill of the progress bar, in twips of the bar's 10900.
   void set_bar_width(int twips);
   int bar_width() const { return bar_twips_; }

@@ -11,6 +11,7 @@
 #include "common/error_handler.h"
 #include "common/host.h"
 #include "common/runtime_error.h"
+#include "excel/batch_frames.h"
 #include "excel/core/steady_inputs.h"
 #include "excel/core/steady_rows.h"
 #include "excel/core/steady_test_data.h"
@@ -69,6 +70,9 @@ class DialogUi final : public excel_core::BatchUi {
   void let_events_run() override {
     model::ContextGuard user(model::interface_context());
     QCoreApplication::processEvents();
+  }
+  void rows_done(const std::function<void(const std::string&)>& texts) override {
+    show_when_saved(texts);
   }
 
  private:
@@ -184,15 +188,15 @@ bool open_for_test_command(excel_core::DeviationInputs* fixed = nullptr) {
 
 // The closing line of a test command in the progress display: what was done
 // to which workbook, now saved.
-void say_done(const std::string& german, const std::string& english) {
+void say_done(const std::string& saved_to, const std::string& german, const std::string& english) {
   auto& x = model::excel();
   const int16_t lang = model::language().UI_language;
   if (lang != 1 && lang != 2) return;
   const std::string br = "\r\n";
-  x.Excel_progress_text1 = lang == 1 ? "Arbeitsmappe:" + br + x.Excel_workbook_path + br + br +
-                                           german + br + "Die Arbeitsmappe ist gespeichert." + br
-                                     : "Excel workbook:" + br + x.Excel_workbook_path + br + br +
-                                           english + br + "The workbook is saved." + br;
+  x.Excel_progress_text1 = lang == 1 ? "Arbeitsmappe:" + br + saved_to + br + br + german + br +
+                                           "Die Arbeitsmappe ist gespeichert." + br
+                                     : "Excel workbook:" + br + saved_to + br + br + english + br +
+                                           "The workbook is saved." + br;
   x.Excel_progress_text2.clear();
   x.Excel_progress_percent = 100.0F;
   show_progress_record();
@@ -252,9 +256,11 @@ void generate_random_test_data() {
     Handle_runtime_error(e, line, "frm_excel_io", "Command4_Click");
   }
   // The rows written so far are kept.
-  if (!Excel_close() || rows == 0) return;
+  const WorkbookSaving saved = Excel_close();
+  if (!saved || rows == 0) return;
   const std::string last = std::to_string(excel_core::kFirstTestRow + rows - 1);
-  say_done("Zufällige Datensätze in die Zeilen 5 bis " + last +
+  say_done(saved.path,
+           "Zufällige Datensätze in die Zeilen 5 bis " + last +
                " des Arbeitsblatts variable_input_result geschrieben.",
            "Random data sets written into rows 5 to " + last +
                " of the worksheet variable_input_result.");
@@ -274,9 +280,11 @@ void evaluate_deviations() {
     int16_t line = 0;
     Handle_runtime_error(e, line, "frm_excel_io", "Command5_Click");
   }
-  if (!Excel_close() || !marked) return;
+  const WorkbookSaving saved = Excel_close();
+  if (!saved || !marked) return;
   const std::string n = std::to_string(*marked);
-  say_done("Auswertung der Abweichungen abgeschlossen: in " + n +
+  say_done(saved.path,
+           "Auswertung der Abweichungen abgeschlossen: in " + n +
                " Zeilen weichen die Ströme um 5 A oder mehr voneinander ab "
                "(Spalten BP bis BR, Wind in BU bis BW).",
            "Evaluation of deviations finished: in " + n +

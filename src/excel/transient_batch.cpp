@@ -5,6 +5,7 @@
 
 #include "common/error_handler.h"
 #include "common/runtime_error.h"
+#include "excel/batch_frames.h"
 #include "excel/core/transient_fixed_input.h"
 #include "excel/core/transient_rows.h"
 #include "excel/excel_layer.h"
@@ -40,6 +41,9 @@ class DialogSheet final : public TransientSheet {
     Show_elapsed_time(start_, suffix_german, suffix_english);
   }
   void let_events_run() override { QCoreApplication::processEvents(); }
+  void rows_done(const std::function<void(const std::string&)>& texts) override {
+    show_when_saved(texts);
+  }
 
  private:
   double start_ = 0.0;

@@ -154,6 +154,31 @@ void paint_text(QPainter& p, const Canvas& c, double scale, const QColor& colour
   p.drawText(QPointF(x * scale, y * scale + m.ascent()), qs(text));
 }
 
+// A text as wide as it was measured at 1440 dpi, whatever the device's
+// resolution: hinted glyphs at screen resolution come out a few per cent
+// wider and would cross the cell lines that paper keeps them inside.
+void paint_fitted_text(QPainter& p, const Canvas& c, double scale, const QColor& colour, double x,
+                       double y, std::string_view text, double width_twips) {
+  QFont font = qt_font(c);
+  font.setHintingPreference(QFont::PreferNoHinting);
+  p.setFont(font);
+  p.setPen(colour);
+  const QString s = qs(text);
+  const QFontMetricsF m(font, p.device());
+  const QPointF at(x * scale, y * scale + m.ascent());
+  const double drawn = m.horizontalAdvance(s);
+  const double wanted = width_twips * scale;
+  if (drawn <= 0.0 || wanted <= 0.0 || std::abs(wanted / drawn - 1.0) < 1e-3) {
+    p.drawText(at, s);
+    return;
+  }
+  p.save();
+  p.translate(at);
+  p.scale(wanted / drawn, 1.0);
+  p.drawText(QPointF(0.0, 0.0), s);
+  p.restore();
+}
+
 }  // namespace
 
 // ---- PainterCanvas ----
@@ -179,7 +204,10 @@ void PainterCanvas::draw_box(double x1, double y1, double x2, double y2, uint32_
 }
 
 void PainterCanvas::draw_text(double x, double y, std::string_view text) {
-  paint_text(*painter_, *this, scale_, qt_colour(ForeColor, window_text_, background_), x, y, text);
+  // The sheets place their texts by these widths: the preview must keep to
+  // them as paper does.
+  paint_fitted_text(*painter_, *this, scale_, qt_colour(ForeColor, window_text_, background_), x, y,
+                    text, text_width(text));
 }
 
 void PainterCanvas::clear() {

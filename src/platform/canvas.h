@@ -83,7 +83,9 @@ QColor qt_colour(uint32_t colour, const QColor& window_text = Qt::black,
 
 // Draws on a QPainter the caller keeps active (printer, PDF, preview, an
 // image). device_per_twip: device units per twip; pixel: device units of
-// one drawing pixel (DrawWidth 1).
+// one drawing pixel (DrawWidth 1). Texts are drawn unhinted and as wide as
+// TextWidth measures them, so a preview at screen resolution shows them
+// where paper does.
 class PainterCanvas : public Canvas {
  public:
   PainterCanvas(QPainter& painter, double device_per_twip, double pixel = 1.0,

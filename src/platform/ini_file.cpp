@@ -3,9 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <optional>
 #include <vector>
+
+#include "platform/safe_file.h"
 
 namespace kelo::platform {
 namespace {
@@ -131,6 +132,9 @@ std::string_view cut(std::string_view s, std::size_t max_chars) {
   return s;
 }
 
+// How old a temporary file of ours must be before it counts as left by a crash.
+constexpr long kLeftoverTempAge = 600;
+
 bool has_line_end(std::string_view s) {
   return s.find_first_of("\r\n") != std::string_view::npos;
 }
@@ -153,6 +157,17 @@ std::string ini_read(const std::string& path, std::string_view section, std::str
   return std::string(trim(cut(value, max_chars)));
 }
 
+bool ini_has_section(const std::string& path, std::string_view section) {
+  std::optional<std::string> data = read_all(path);
+  if (!data) return false;
+  section = trim(section);
+  for (const Line& line : split_lines(*data)) {
+    Parsed p = parse(line.text);
+    if (p.kind == Kind::section && same_name(p.name, section)) return true;
+  }
+  return false;
+}
+
 bool ini_write(const std::string& path, std::string_view section, std::string_view key,
                std::string_view value) {
   section = trim(section);
@@ -166,6 +181,7 @@ bool ini_write(const std::string& path, std::string_view section, std::string_vi
   QFileInfo info(qpath);
   std::string data;
   if (info.exists()) {
+    if (is_read_only_file(path)) return false;
     std::optional<std::string> existing = read_all(path);
     if (!existing) return false;  // never replace a file we could not read
     data = std::move(*existing);
@@ -217,13 +233,9 @@ bool ini_write(const std::string& path, std::string_view section, std::string_vi
   }
 
   if (!QDir().mkpath(info.absolutePath())) return false;
-  QSaveFile file(qpath);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  if (file.write(out.data(), static_cast<qint64>(out.size())) != static_cast<qint64>(out.size())) {
-    file.cancelWriting();
-    return false;
-  }
-  return file.commit();
+  // Leftovers of a crashed save; a young one may be another instance's save in progress.
+  remove_leftover_temp_files(path, TempPattern::kSuffix, kLeftoverTempAge);
+  return static_cast<bool>(replace_file(path, out, TempPattern::kSuffix));
 }
 
 }  // namespace kelo::platform

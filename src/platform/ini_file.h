@@ -42,10 +42,17 @@ std::string ini_read(const std::string& path, std::string_view section, std::str
 std::string ini_read(const std::string& path, std::string_view section, std::string_view key,
                      std::string_view def, std::size_t max_chars);
 
+// Whether the file holds a section of that name (with or without keys); false
+// when the file is missing or cannot be read.
+bool ini_has_section(const std::string& path, std::string_view section);
+
 // Writes key=value into section, creating the file and the section when needed.
-// Returns false when the file could not be written, or when a name is empty or
-// a name or the value would break the line structure (line ends, '=' or a
-// leading ';' or '[' in a key, ']' in a section name).
+// Returns false, and leaves the file as it was, when the file could not be
+// read or written (a full disk included) or is read-only (no write bit counts
+// for root too), or when a name is empty or a name or the value would break
+// the line structure (line ends, '=' or a leading ';' or '[' in a key, ']' in
+// a section name). Temporary files "NAME.XXXXXX" that a crashed save left
+// beside the file are removed first, once they are ten minutes old.
 bool ini_write(const std::string& path, std::string_view section, std::string_view key,
                std::string_view value);
 

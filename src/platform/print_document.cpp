@@ -1,10 +1,12 @@
 #include "platform/print_document.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
+
+#include "platform/safe_file.h"
 
 namespace kelo::platform {
 namespace {
@@ -55,16 +57,31 @@ QImage sheet_image(const Sheet& sheet, double dpi) {
   return image;
 }
 
+bool is_complete_pdf(std::string_view bytes) {
+  constexpr std::string_view kHeader = "%PDF-";
+  constexpr std::string_view kTrailer = "%%EOF";
+  if (bytes.substr(0, kHeader.size()) != kHeader) return false;
+  if (bytes.ends_with("\r\n"))
+    bytes.remove_suffix(2);
+  else if (bytes.ends_with('\n') || bytes.ends_with('\r'))
+    bytes.remove_suffix(1);
+  return bytes.size() >= kHeader.size() + kTrailer.size() && bytes.ends_with(kTrailer);
+}
+
 std::string write_pdf(const Document& document, const std::string& path) {
-  const QString target = QString::fromStdString(path);
-  const QString part = target + QStringLiteral(".part");
-  QFile::remove(part);
+  if (const FileResult replaceable = check_replaceable(path); !replaceable)
+    return replaceable.reason;
+  // QPdfWriter does not report a failed write to a file, so the PDF is
+  // drawn in memory and written with checked writes.
+  QByteArray bytes;
   bool drawn = false;
   {
-    QPdfWriter writer(part);
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly)) return "the PDF could not be drawn";
+    QPdfWriter writer(&buffer);
     writer.setResolution(kPdfResolution);
     writer.setCreator(QStringLiteral("Kelo V.8.1"));
-    writer.setTitle(QFileInfo(target).completeBaseName());
+    writer.setTitle(QFileInfo(QString::fromStdString(path)).completeBaseName());
     writer.setPageSize(QPageSize(QPageSize::A4));
     writer.setPageMargins(QMarginsF(kPdfMarginMm, kPdfMarginMm, kPdfMarginMm, kPdfMarginMm),
                           QPageLayout::Millimeter);
@@ -85,18 +102,10 @@ std::string write_pdf(const Document& document, const std::string& path) {
       drawn = painter.end();
     }
   }
-  if (!drawn || QFileInfo(part).size() == 0) {
-    QFile::remove(part);
-    return "The PDF file could not be written: " + path;
-  }
-  if (QFile::exists(target) && !QFile::remove(target)) {
-    QFile::remove(part);
-    return "The PDF file is in use and could not be replaced: " + path;
-  }
-  if (!QFile::rename(part, target)) {
-    QFile::remove(part);
-    return "The PDF file could not be written: " + path;
-  }
+  const std::string_view pdf(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  if (!drawn) return "the PDF could not be drawn";
+  if (!is_complete_pdf(pdf)) return "the PDF drawn is incomplete";
+  if (const FileResult written = replace_file(path, pdf); !written) return written.reason;
   return {};
 }
 

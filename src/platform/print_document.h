@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/canvas.h"
@@ -57,10 +58,16 @@ void render_sheet(const Sheet& sheet, QPainter& painter, double device_per_twip,
 // The sheet on white paper at a screen resolution.
 QImage sheet_image(const Sheet& sheet, double dpi);
 
+// Whether bytes look like a whole PDF file: the header at the start and the
+// end-of-file trailer at the end (a line end may follow it).
+bool is_complete_pdf(std::string_view bytes);
+
 // Writes the document as an A4 PDF file, each sheet on a page of its
-// orientation; DrawWidth n is n/600 inch. The file appears only when it is
-// complete: it is written beside the target and renamed. Returns an empty
-// text, or why nothing was written.
+// orientation; DrawWidth n is n/600 inch. A file that may not be replaced
+// (read-only, or a folder we may not write) is refused before anything is
+// drawn. The PDF is drawn in memory, checked to be complete and then
+// replaces the file whole (safe_file.h): on any failure the old file stays
+// as it was. Returns an empty text, or why nothing was written.
 std::string write_pdf(const Document& document, const std::string& path);
 
 }  // namespace kelo::platform

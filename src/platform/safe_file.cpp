@@ -117,6 +117,29 @@ std::string temp_template(const fs::path& target, TempPattern pattern) {
   return (folder / file).string();
 }
 
+// Writes bytes to a new file, gives it its mode, syncs it, checks its size
+// and closes it (also on failure). errno of the failing call, else 0.
+int write_synced_and_close(int fd, mode_t mode, std::string_view bytes) {
+  int e = 0;
+  struct stat st {};
+  if (::fchmod(fd, mode) != 0 || !write_all(fd, bytes.data(), bytes.size()) || ::fsync(fd) != 0 ||
+      ::fstat(fd, &st) != 0)
+    e = errno != 0 ? errno : EIO;
+  else if (static_cast<std::size_t>(st.st_size) != bytes.size())
+    e = EIO;
+  if (::close(fd) != 0 && e == 0) e = errno;
+  return e;
+}
+
+// After a rename or link, so the new name survives a power cut.
+void sync_folder(const fs::path& target) {
+  const int dir = ::open(folder_of(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+}
+
 }  // namespace
 
 void set_replace_hook(ReplaceHook h) {
@@ -169,12 +192,35 @@ FileResult replace_file(const std::string& target_path, std::string_view bytes,
     return failure(e);
   }
   call_hook("renamed", temp, target.string());
+  sync_folder(target);
+  return {};
+}
 
-  const int dir = ::open(folder_of(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
+FileResult create_file(const std::string& target_path, std::string_view bytes) {
+  const fs::path target(target_path);
+  std::string tmpl = temp_template(target, TempPattern::kHidden);
+  const int fd = ::mkstemp(tmpl.data());
+  if (fd < 0) return failure(errno);
+  const std::string temp = tmpl;
+  const mode_t mode = 0666 & ~current_umask();
+  if (const int e = write_synced_and_close(fd, mode, bytes); e != 0) {
+    ::unlink(temp.c_str());
+    return failure(e);
   }
+  // link(2) refuses an existing name: the file appears complete or not at all.
+  const int linked = ::link(temp.c_str(), target.c_str()) == 0 ? 0 : errno;
+  ::unlink(temp.c_str());
+  if (linked != 0) {
+    if (linked != EPERM && linked != ENOTSUP && linked != ENOSYS) return failure(linked);
+    // No links here (FAT, some network shares): create it exclusively.
+    const int direct = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (direct < 0) return failure(errno);
+    if (const int e = write_synced_and_close(direct, mode, bytes); e != 0) {
+      ::unlink(target.c_str());
+      return failure(e);
+    }
+  }
+  sync_folder(target);
   return {};
 }
 

@@ -41,6 +41,13 @@ struct FileResult {
 FileResult replace_file(const std::string& target, std::string_view bytes,
                         TempPattern pattern = TempPattern::kHidden);
 
+// Creates a new file at target with bytes, whole or not at all, and never
+// over an existing one: fails with EEXIST when something is there (also when
+// it appears meanwhile). The file is written and synced under a temporary
+// name and then linked to target; where the file system has no links, it is
+// created exclusively and written in place (a failed write removes it).
+FileResult create_file(const std::string& target, std::string_view bytes);
+
 // Whether the file at path may be replaced: a file that exists must be a
 // regular file with a write bit in its mode (that rule binds root too), that
 // the process may write (access W_OK); its folder must be writable as well.

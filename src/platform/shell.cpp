@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QUrl>
+#include <memory>
 
 namespace kelo::platform {
 
@@ -18,6 +19,45 @@ int open_document(const std::string& path) {
   if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath())))
     return kOpenNoApplication;
   return kOpenDone;
+}
+
+namespace {
+
+QString& document_opener() {
+  static QString opener = QStringLiteral("xdg-open");
+  return opener;
+}
+
+}  // namespace
+
+void set_document_opener(const std::string& program) {
+  document_opener() =
+      program.empty() ? QStringLiteral("xdg-open") : QString::fromStdString(program);
+}
+
+bool open_document_in_background(const std::string& path, std::function<void(bool opened)> ended) {
+  if (path.empty()) return false;
+  const QFileInfo file(QString::fromStdString(path));
+  if (!file.exists() || file.isDir()) return false;
+  // Without a parent: the opener may outlive every window, and quitting
+  // must not kill it together with the program it started.
+  auto* opener = new QProcess;
+  opener->setProcessChannelMode(QProcess::ForwardedChannels);
+  // A failed start gives no `finished`, every other end does.
+  auto report =
+      std::make_shared<std::function<void(bool)>>([opener, ended = std::move(ended)](bool opened) {
+        opener->deleteLater();
+        if (ended) ended(opened);
+      });
+  QObject::connect(opener, &QProcess::errorOccurred, opener, [report](QProcess::ProcessError e) {
+    if (e == QProcess::FailedToStart) (*report)(false);
+  });
+  QObject::connect(opener, &QProcess::finished, opener,
+                   [report](int code, QProcess::ExitStatus status) {
+                     (*report)(status == QProcess::NormalExit && code == 0);
+                   });
+  opener->start(document_opener(), {file.absoluteFilePath()});
+  return true;
 }
 
 bool start_program(const std::string& path) {

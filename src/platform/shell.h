@@ -1,6 +1,7 @@
 #pragma once
 // Opening documents and starting programs.
 
+#include <functional>
 #include <string>
 
 namespace kelo::platform {
@@ -17,6 +18,19 @@ inline constexpr int kOpenDone = 42;
 // without a GUI application object (tests, batches) nothing can open the
 // document and the result is 31.
 int open_document(const std::string& path);
+
+// Hands a document to the desktop's opener (xdg-open) and returns at once;
+// the opener may run as long as the program it started. `ended` runs on
+// this thread when the opener ends, from its event loop (at once when the
+// opener cannot start): true when it opened the document, false when it
+// failed, as when no program is set up for the document's type. False at
+// once, with nothing started and `ended` never run, when the file is
+// missing or is a folder.
+bool open_document_in_background(const std::string& path, std::function<void(bool opened)> ended);
+
+// The opener that open_document_in_background starts; tests put a script
+// in its place. An empty text restores xdg-open.
+void set_document_opener(const std::string& program);
 
 // Starts a program by its path without waiting for it. False when it could not start.
 // False at once when the path is missing, is a folder or is not executable.

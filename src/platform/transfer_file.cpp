@@ -1,47 +1,59 @@
 #include "platform/transfer_file.h"
 
-#include <algorithm>
-#include <array>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace kelo::platform {
 
 conductor::TransferFile read_transfer_file(const std::string& path) {
-  namespace fs = std::filesystem;
   using State = conductor::TransferFile::State;
   conductor::TransferFile file;
   file.path = path;
   if (path.empty()) return file;  // kMissing
 
-  std::error_code ec;
-  const fs::file_status status = fs::status(path, ec);
-  if (!fs::exists(status)) return file;
-  if (fs::is_directory(status)) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return file;  // kMissing
+  if (S_ISDIR(st.st_mode)) {
     file.state = State::kFolder;
     return file;
   }
+  if (!S_ISREG(st.st_mode)) {
+    file.state = State::kNotAFile;
+    return file;
+  }
 
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  // O_NONBLOCK: a pipe put in the file's place after the check must not hold
+  // the open; the type is checked again on what was opened.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
     file.state = State::kCannotOpen;
     return file;
   }
-  std::array<char, 8192> chunk;
-  while (file.bytes.size() < kTransferFileReadLimit) {
-    const std::size_t want = std::min(chunk.size(), kTransferFileReadLimit - file.bytes.size());
-    in.read(chunk.data(), static_cast<std::streamsize>(want));
-    const auto got = static_cast<std::size_t>(in.gcount());
-    const auto* first = reinterpret_cast<const std::byte*>(chunk.data());
-    file.bytes.insert(file.bytes.end(), first, first + got);
-    if (!in) break;
-  }
-  if (in.bad()) {
-    file.bytes.clear();
-    file.state = State::kCannotRead;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    file.state = State::kNotAFile;
     return file;
   }
+
+  file.bytes.resize(conductor::kTransferRecordLength);
+  std::size_t got = 0;
+  while (got < file.bytes.size()) {
+    const ssize_t n = ::read(fd, file.bytes.data() + got, file.bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      file.bytes.clear();
+      file.state = State::kCannotRead;
+      return file;
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  file.bytes.resize(got);
   file.state = State::kRead;
   return file;
 }

@@ -33,9 +33,6 @@ namespace fs = std::filesystem;
 
 constexpr int32_t kMaxRow = 1048576;
 constexpr int32_t kMaxColumn = 16384;
-// No part of a workbook this program works with comes near this; a larger
-// one is damage (or a zip bomb), not data.
-constexpr zip_uint64_t kMaxPartSize = 512ULL << 20;
 constexpr int kMaxReferenceChain = 64;
 constexpr unsigned kParseOptions =
     pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata;
@@ -559,6 +556,54 @@ std::string serialize(pugi::xml_document& doc) {
   return w.out;
 }
 
+// What tells whether the file is still the one that was read: a change of
+// any of these means someone else wrote it.
+struct FileStamp {
+  bool known = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{};
+};
+
+FileStamp stamp_of(const struct stat& st) {
+  return {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+}
+
+bool same_stamp(const FileStamp& a, const FileStamp& b) {
+  return a.device == b.device && a.inode == b.inode && a.size == b.size &&
+         a.modified.tv_sec == b.modified.tv_sec && a.modified.tv_nsec == b.modified.tv_nsec;
+}
+
+// Reads the whole file and what it was when read; errno on failure, else 0.
+int read_whole_file(const std::string& path, std::vector<char>& bytes, FileStamp& stamp) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    const int e = errno;
+    ::close(fd);
+    return e;
+  }
+  stamp = stamp_of(st);
+  bytes.clear();
+  bytes.reserve(static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)));
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int e = errno;
+      ::close(fd);
+      return e;
+    }
+    if (n == 0) break;
+    bytes.insert(bytes.end(), buf, buf + n);
+  }
+  ::close(fd);
+  return 0;
+}
+
 }  // namespace
 
 // ================================================================= Impl
@@ -567,6 +612,7 @@ struct Workbook::Impl {
   std::string path;
   std::vector<char> bytes;
   ZipReader source;
+  FileStamp stamp;  // of the file as read or last saved
   std::string workbook_part;
   pugi::xml_document workbook_doc;
   std::vector<Relationship> workbook_rels;
@@ -677,6 +723,19 @@ bool Workbook::Impl::load(std::string& problem) {
     for (const Relationship& r : workbook_rels)
       if (r.id == rid && !r.external) sheet->part = r.target;
     sheets.push_back(std::move(sheet));
+  }
+  // A sheet too large to be one of ours is refused now, by its name, not
+  // when a batch comes to it.
+  for (const auto& sheet : sheets) {
+    if (sheet->part.empty()) continue;
+    const zip_int64_t index = locate(source.zip, sheet->part);
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (index >= 0 && zip_stat_index(source.zip, static_cast<zip_uint64_t>(index), 0, &st) == 0 &&
+        (st.valid & ZIP_STAT_SIZE) && st.size > kMaxPartSize) {
+      problem = sheet->part;
+      return false;
+    }
   }
 
   for (const Relationship& r : workbook_rels) {
@@ -1037,19 +1096,6 @@ void Workbook::Impl::drop_stale_values() {
 Workbook::Workbook(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Workbook::~Workbook() = default;
 
-std::string workbook_lock_file(const std::string& path) {
-  const fs::path p(path);
-  const std::string name = p.filename().string();
-  std::vector<std::string> candidates = {".~lock." + name + "#", "~$" + name};
-  if (name.size() > 2) candidates.push_back("~$" + name.substr(2));
-  std::error_code ec;
-  for (const std::string& c : candidates) {
-    const fs::path lock = p.parent_path() / c;
-    if (fs::exists(lock, ec)) return lock.string();
-  }
-  return {};
-}
-
 WorkbookOpening Workbook::open(const std::string& path) {
   WorkbookOpening result;
   std::error_code ec;
@@ -1064,26 +1110,25 @@ WorkbookOpening Workbook::open(const std::string& path) {
     result.problem = WorkbookProblem::kNotAFile;
     return result;
   }
+  // A lock we left behind in a crash does not keep the workbook from the user.
+  remove_stale_own_lock(path);
   if (std::string lock = workbook_lock_file(path); !lock.empty()) {
     result.problem = WorkbookProblem::kLocked;
     result.detail = lock;
     return result;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::vector<char> bytes;
+  FileStamp stamp;
+  if (const int e = read_whole_file(path, bytes, stamp); e != 0) {
     result.problem = WorkbookProblem::kUnreadable;
-    result.detail = std::strerror(errno);
-    return result;
-  }
-  std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) {
-    result.problem = WorkbookProblem::kUnreadable;
-    result.detail = std::strerror(errno);
+    result.detail = std::strerror(e);
     return result;
   }
   // Saving replaces the file the path leads to, also through a link.
   const fs::path real = fs::canonical(path, ec);
-  return from_bytes(std::move(bytes), ec ? path : real.string());
+  result = from_bytes(std::move(bytes), ec ? path : real.string());
+  if (result.workbook) result.workbook->impl_->stamp = stamp;
+  return result;
 }
 
 WorkbookOpening Workbook::from_bytes(std::vector<char> bytes, const std::string& path) {
@@ -1216,6 +1261,14 @@ bool Workbook::modified() const {
   for (const auto& s : impl_->sheets)
     if (s->modified) return true;
   return false;
+}
+
+bool Workbook::changed_on_disk() const {
+  const FileStamp& was = impl_->stamp;
+  if (!was.known) return false;
+  struct stat st {};
+  if (::stat(impl_->path.c_str(), &st) != 0) return true;
+  return !same_stamp(was, stamp_of(st));
 }
 
 bool Workbook::save_to_bytes(std::vector<char>& out_bytes, std::string& error) {
@@ -1413,6 +1466,8 @@ bool Workbook::save(std::string& error) {
   }
   // From here on the file is what the workbook holds.
   Impl& d = *impl_;
+  struct stat st {};
+  if (d.stamp.known && ::stat(d.path.c_str(), &st) == 0) d.stamp = stamp_of(st);
   std::vector<char> old_bytes = std::move(d.bytes);
   ZipReader old;
   std::swap(old.zip, d.source.zip);

@@ -16,7 +16,16 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/workbook_lock.h"
+
 namespace kelo::platform {
+
+// The largest part of a workbook that is read, uncompressed. The sheet
+// variable_input_result of the steady template with conductor data per row,
+// filled to its last row (10004) in every input and result column, takes
+// 28.8 MiB; four times that, rounded up to a power of two, is the cap. A
+// larger part is damage (or a zip bomb), not data.
+inline constexpr std::uint64_t kMaxPartSize = 128ULL << 20;
 
 enum class CellKind {
   kEmpty,
@@ -66,13 +75,12 @@ struct WorkbookOpening {
   std::string detail;
 };
 
-// The lock file a spreadsheet program keeps beside a workbook it has open,
-// or empty when there is none.
-std::string workbook_lock_file(const std::string& path);
-
 class Workbook {
  public:
-  // Opens the workbook at path; a problem comes back with its detail.
+  // Opens the workbook at path; a problem comes back with its detail. A lock
+  // of ours left by a process that no longer runs is removed first; any
+  // other lock refuses the workbook. A part larger than kMaxPartSize is
+  // refused as damage, naming the part.
   static WorkbookOpening open(const std::string& path);
   // The same from bytes already read (path is where save writes them).
   static WorkbookOpening from_bytes(std::vector<char> bytes, const std::string& path);
@@ -107,6 +115,10 @@ class Workbook {
   void clear(int32_t first_row, int32_t first_column, int32_t rows, int32_t columns);
 
   bool modified() const;
+  // Whether the file is no longer the one that was read (or last saved):
+  // its size, modification time or inode changed, or it is gone. Always
+  // false for a workbook made from bytes.
+  bool changed_on_disk() const;
   // Writes the changes to the file (nothing when there are none). False with
   // the reason when the file could not be written; it is then unchanged.
   bool save(std::string& error);

@@ -1,6 +1,7 @@
 // Sheet one of the tubular-busbar report: title, project, site, ambient and
 // load boxes, the tube's data, the result of the last steady run and the
-// footer; then the result-table sheets the overhead report prints too.
+// footer; then the result-table sheets, drawn as the overhead report's
+// with their own headings, rules, cell size and footer place.
 
 #include "common/convert.h"
 #include "model/checks.h"
@@ -254,7 +255,7 @@ void S01_print_tab_stat_TBB_1(platform::Document& doc) {
   const std::optional<ReportTable> table = report_table();
   if (!table) return;
   report_sheet_label(c, sheet_label(lang, 1, table->paging.sheet_count));
-  draw_table_sheets(doc, *table);
+  draw_table_sheets(doc, *table, kBusbarTableSheets);
 }
 
 }  // namespace kelo::print

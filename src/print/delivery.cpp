@@ -6,11 +6,13 @@
 #include <QPrinterInfo>
 #include <QStandardPaths>
 #include <memory>
+#include <optional>
 
 #include "common/host.h"
 #include "common/runtime_error.h"
 #include "diagrams/busy_cursor.h"
 #include "model/model.h"
+#include "platform/safe_file.h"
 #include "shell/hooks.h"
 
 namespace kelo::print {
@@ -102,39 +104,86 @@ void print_document(const platform::Document& doc, QPrinter& printer) {
   if (!painter.end()) throw RuntimeError(kPrinterError);
 }
 
+namespace {
+
+// Asks for the file (an existing one only after the overwrite question) and
+// writes the document there; a file that may not be replaced is refused
+// before the PDF is drawn. One message on a failure, naming the file and why.
+// Returns the chosen path, or nothing on cancel.
+std::optional<std::string> choose_and_write_pdf(const platform::Document& doc,
+                                                shell::FileChoice choice) {
+  choice.filter = "PDF (*.pdf)";
+  choice.default_suffix = "pdf";
+  choice.confirm_overwrite = true;
+  const std::optional<std::string> path = shell::choose_save_file(choice);
+  if (!path) return path;
+  const bool german = model::language().UI_language == 1;
+  std::string text;
+  if (platform::is_read_only_file(*path)) {
+    text = german ? "Die PDF-Datei ist schreibgesch\u00fctzt und wurde nicht ersetzt:\r\n" + *path
+                  : "The PDF file is read-only and was not replaced:\r\n" + *path;
+  } else {
+    std::string reason;
+    {
+      diagrams::BusyCursor busy;
+      reason = platform::write_pdf(doc, *path);
+    }
+    if (reason.empty()) return path;
+    text = (german ? "Die PDF-Datei konnte nicht geschrieben werden:\r\n"
+                   : "The PDF file could not be written:\r\n") +
+           *path + "\r\n" + reason;
+  }
+  host().message_box(text, mb::kOk + mb::kCritical, german ? "PDF-Datei" : "PDF file");
+  return path;
+}
+
+}  // namespace
+
 void save_as_pdf(const platform::Document& doc, int16_t kind, QWidget* parent) {
-  const int16_t language = model::language().UI_language;
   shell::FileChoice choice;
   choice.parent = parent;
-  choice.title = language == 1 ? "Als PDF speichern" : "Save as PDF";
+  choice.title = model::language().UI_language == 1 ? "Als PDF speichern" : "Save as PDF";
   if (last_pdf_folder.empty())
     last_pdf_folder =
         QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
   choice.folder = last_pdf_folder;
-  choice.filter = "PDF (*.pdf)";
-  choice.default_suffix = "pdf";
   choice.file_name = pdf_file_name(kind);
-  const std::optional<std::string> path = shell::choose_save_file(choice);
-  if (!path) return;
-  last_pdf_folder = QFileInfo(QString::fromStdString(*path)).absolutePath().toStdString();
-  std::string failure;
-  {
-    diagrams::BusyCursor busy;
-    failure = platform::write_pdf(doc, *path);
-  }
-  if (failure.empty()) return;
-  const std::string text = language == 1
-                               ? "Die PDF-Datei konnte nicht geschrieben werden:\r\n" + *path
-                               : "The PDF file could not be written:\r\n" + *path;
-  host().message_box(text, mb::kOk + mb::kCritical, language == 1 ? "PDF-Datei" : "PDF file");
+  if (const std::optional<std::string> path = choose_and_write_pdf(doc, choice))
+    last_pdf_folder = QFileInfo(QString::fromStdString(*path)).absolutePath().toStdString();
 }
+
+namespace {
+
+// The printer set to print into a file: the name is asked for every time,
+// starting with the printer's, and the PDF goes through the same checked
+// save as "save as PDF"; the name chosen becomes the printer's.
+void print_to_file(const platform::Document& doc, int16_t kind, QPrinter& printer,
+                   QWidget* parent) {
+  shell::FileChoice choice;
+  choice.parent = parent;
+  choice.title = model::language().UI_language == 1 ? "Drucken in Datei" : "Print to file";
+  const QFileInfo current(printer.outputFileName());
+  if (printer.outputFileName().isEmpty()) {
+    choice.folder = QDir::homePath().toStdString();
+    choice.file_name = pdf_file_name(kind);
+  } else {
+    choice.folder = current.absolutePath().toStdString();
+    choice.file_name = current.absoluteFilePath().toStdString();
+  }
+  if (const std::optional<std::string> path = choose_and_write_pdf(doc, choice))
+    printer.setOutputFileName(QString::fromStdString(*path));
+}
+
+}  // namespace
 
 void deliver_to_printer(const platform::Document& doc, int16_t kind, QWidget* parent) {
   if (doc.empty()) return;
   QPrinter& printer = app_printer();
-  const bool into_file =
-      printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
-  if (!into_file && QPrinterInfo::availablePrinters().isEmpty()) {
+  if (printer.outputFormat() == QPrinter::PdfFormat) {
+    print_to_file(doc, kind, printer, parent);
+    return;
+  }
+  if (QPrinterInfo::availablePrinters().isEmpty()) {
     save_as_pdf(doc, kind, parent);
     return;
   }

@@ -20,13 +20,16 @@ QPrinter& app_printer();
 // exit. A printer that cannot start a job raises error 482.
 void print_document(const platform::Document& doc, QPrinter& printer);
 
-// Prints to the program's printer; without any printer on the system (and
-// the printer not set to print into a file) the document goes to a PDF file
-// the user chooses instead. An empty document gives no job.
+// Prints to the program's printer. A printer set to print into a file (the
+// printer dialog's choice) asks for the file name each time and saves as
+// save_as_pdf does; without any printer on the system the document goes to
+// a PDF file the user chooses instead. An empty document gives no job.
 void deliver_to_printer(const platform::Document& doc, int16_t kind, QWidget* parent);
 
-// Asks for a PDF file name and writes the document there; a failure is
-// shown as a message.
+// Asks for a PDF file name (an existing file is replaced only after the
+// dialog's overwrite question) and writes the document there. A read-only
+// file is refused before the PDF is drawn; a failed save keeps the old file.
+// Either gives one message naming the file (and the reason).
 void save_as_pdf(const platform::Document& doc, int16_t kind, QWidget* parent);
 
 }  // namespace kelo::print

@@ -114,25 +114,33 @@ PrintoutEnd show_print_select(QWidget* owner) {
 PageStrip::PageStrip(const platform::Document& doc, QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("Pages"));
   const double dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
-  for (std::size_t i = 0; i < doc.size(); ++i)
-    pages_.push_back(platform::sheet_image(doc.sheet(i), dpi));
+  // On a scaled screen the sheets are drawn at its device resolution, so
+  // their texts stay sharp.
+  const double ratio = std::max(1.0, devicePixelRatioF());
+  for (std::size_t i = 0; i < doc.size(); ++i) {
+    QImage page = platform::sheet_image(doc.sheet(i), dpi * ratio);
+    page.setDevicePixelRatio(ratio);
+    pages_.push_back(std::move(page));
+  }
   setMinimumSize(sizeHint());
 }
 
 QSize PageStrip::sizeHint() const {
   int width = 0, height = kGap;
   for (const QImage& p : pages_) {
-    width = std::max(width, p.width());
-    height += p.height() + kGap;
+    const QSize s = p.deviceIndependentSize().toSize();
+    width = std::max(width, s.width());
+    height += s.height() + kGap;
   }
   return {width + 2 * kGap, height};
 }
 
 QRect PageStrip::page_rect(int i) const {
   int top = kGap;
-  for (int k = 0; k < i; ++k) top += pages_.at(static_cast<std::size_t>(k)).height() + kGap;
-  const QImage& p = pages_.at(static_cast<std::size_t>(i));
-  return {(width() - p.width()) / 2, top, p.width(), p.height()};
+  for (int k = 0; k < i; ++k)
+    top += pages_.at(static_cast<std::size_t>(k)).deviceIndependentSize().toSize().height() + kGap;
+  const QSize s = pages_.at(static_cast<std::size_t>(i)).deviceIndependentSize().toSize();
+  return {(width() - s.width()) / 2, top, s.width(), s.height()};
 }
 
 void PageStrip::paintEvent(QPaintEvent*) {

@@ -148,16 +148,17 @@ std::string table_subtitle(const ReportTable& t, int16_t lang) {
   return s;
 }
 
-void table_sheet(Canvas& c, const ReportTable& t, int32_t k) {
+void table_sheet(Canvas& c, const ReportTable& t, int32_t k, const TableSheetStyle& style) {
   const int16_t lang = model::language().Print_language;
   const model::InputData& in = model::input();
   report_title_box(c, table_title(in, lang), 700, sheet_label(lang, k + 1, t.paging.sheet_count));
   c.DrawWidth = 3;
   c.Box(900, 1100, 10800, 14500, c.ForeColor);
-  c.DrawWidth = 1;
+  c.DrawWidth = style.heading_rule_width;
   c.Line(900, 1500, 10800, 1500);
   c.Line(900, 2100, 10800, 2100);
   c.Line(2400, 1500, 2400, 2100);
+  c.DrawWidth = 1;
   c.Line(2400, 1800, 10800, 1800);
   for (double x : {3800.0, 5200.0, 6600.0, 8000.0, 9400.0}) c.Line(x, 1800, x, 2100);
 
@@ -166,10 +167,11 @@ void table_sheet(Canvas& c, const ReportTable& t, int32_t k) {
   set_font(c, 7);
   place_text(c, method_list(in), 2600, 1600);
   if (t.temperature_rows) {
-    set_font(c, 9, true);
+    set_font(c, 9);
     place_text(c,
-               in.Ambient_temperature_flag == 1 ? by_language(lang, "Umgebungs-", "ambient")
-                                                : by_language(lang, "Leiter-", "conductor"),
+               in.Ambient_temperature_flag == 1
+                   ? by_language(lang, "Umgebungs-", "ambient")
+                   : by_language(lang, style.german_conductor_heading, "conductor"),
                1650, 1680, Across::kCentre, Down::kMiddle);
     place_text(c, by_language(lang, "temperatur (°C)", "temperature (°C)"), 1650, 1920,
                Across::kCentre, Down::kMiddle);
@@ -189,7 +191,10 @@ void table_sheet(Canvas& c, const ReportTable& t, int32_t k) {
   const int methods = (in.Method_TB207 == 1) + (in.Method_TB601 == 1) + (in.Method_Webs == 1) +
                       (in.Method_Kirn == 1);
   const bool current_cells = t.kind == results::TableKind::kCurrent;
-  const double cell_size = methods == 4 ? (current_cells ? 7 : 6) : methods == 3 ? 8 : 9;
+  const double cell_size = style.cell_font_size > 0.0 ? style.cell_font_size
+                           : methods == 4             ? (current_cells ? 7 : 6)
+                           : methods == 3             ? 8
+                                                      : 9;
   const int32_t first = t.paging.first_row(k);
   for (int32_t j = 0; j < t.paging.rows_on(k); ++j) {
     const results::TableRow& row = t.table.rows[static_cast<std::size_t>(first + j)];
@@ -208,14 +213,15 @@ void table_sheet(Canvas& c, const ReportTable& t, int32_t k) {
       place_text(c, row.cells[static_cast<std::size_t>(i)], 3120 + 1400 * i, y + 2350,
                  Across::kCentre, Down::kMiddle);
   }
-  report_footer(c, {0, -800});
+  report_footer(c, {0, style.footer_origin_y});
 }
 
 }  // namespace
 
-void draw_table_sheets(platform::Document& doc, const ReportTable& t) {
+void draw_table_sheets(platform::Document& doc, const ReportTable& t,
+                       const TableSheetStyle& style) {
   for (int32_t k = 1; k <= t.paging.table_sheets; ++k)
-    table_sheet(doc.new_sheet(platform::Orientation::kPortrait), t, k);
+    table_sheet(doc.new_sheet(platform::Orientation::kPortrait), t, k, style);
 }
 
 }  // namespace kelo::print

@@ -52,7 +52,19 @@ struct ReportTable {
 };
 std::optional<ReportTable> report_table();
 
+// Where the table sheets of the two reports differ; the defaults are the
+// overhead report's.
+struct TableSheetStyle {
+  const char* german_conductor_heading = "Leiter-";  // first line over temperature rows
+  int16_t heading_rule_width = 1;  // under the sub-title and the headings, right of the row heading
+  double cell_font_size = 0.0;     // 0: by the number of methods in a cell
+  double footer_origin_y = -800.0;
+};
+// The tubular-busbar report's table sheets: one method per cell.
+inline constexpr TableSheetStyle kBusbarTableSheets{"Seil-", 3, 8.0, 0.0};
+
 // Draws the table sheets after sheet one, each with its footer.
-void draw_table_sheets(platform::Document& doc, const ReportTable& t);
+void draw_table_sheets(platform::Document& doc, const ReportTable& t,
+                       const TableSheetStyle& style = {});
 
 }  // namespace kelo::print

@@ -16,6 +16,7 @@
 #include "shell/help_documents.h"
 #include "shell/helpers.h"
 #include "shell/hooks.h"
+#include "shell/qt_translations.h"
 #include "shell/settings_store.h"
 #include "shell/twips.h"
 
@@ -436,6 +437,7 @@ void FormMain::MVollbildaus_Click() {
 
 void FormMain::set_ui_language(int16_t language) {
   model::language().UI_language = language;
+  apply_qt_translations(language);
   save_multilang("LangId", std::to_string(language));
   set_pair(m_userinterface_english, m_userinterface_german, language == 2);
   auto& t = model::titles();

@@ -42,13 +42,15 @@ std::optional<std::string> choose_save_file(const FileChoice& choice) {
                      QString::fromStdString(choice.folder));
   dialog.setAcceptMode(choice.must_exist ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   dialog.setFileMode(choice.must_exist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-  // A new file name is accepted as it is, and an existing one without a question.
-  dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+  // A new file name is accepted as it is; an existing one without a question
+  // unless the caller is about to replace it.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, !choice.confirm_overwrite);
   dialog.setNameFilter(QString::fromStdString(choice.filter));
   if (!choice.default_suffix.empty())
     dialog.setDefaultSuffix(QString::fromStdString(choice.default_suffix));
   if (!choice.file_name.empty()) dialog.selectFile(QString::fromStdString(choice.file_name));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  if (exec_modal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return std::nullopt;
   return dialog.selectedFiles().front().toStdString();
 }
 

@@ -29,7 +29,8 @@ void set_input_form_opener(std::function<void()> opener);
 int exec_modal(QDialog& dialog);
 void set_modal_runner(std::function<int(QDialog&)> runner);
 
-// The save-file dialog of the path dialog: the chosen path, or nothing on cancel.
+// The save-file dialog: the chosen path, or nothing on cancel. It is shown
+// through exec_modal.
 struct FileChoice {
   QWidget* parent = nullptr;
   std::string title;
@@ -38,6 +39,9 @@ struct FileChoice {
   std::string default_suffix;  // without the dot; empty for none
   std::string file_name;       // name the dialog starts with; empty for none
   bool must_exist = false;     // an open dialog: only an existing file can be chosen
+  // A save dialog asks before an existing file is chosen (it will be
+  // replaced); without it an existing name is taken without a question.
+  bool confirm_overwrite = false;
 };
 std::optional<std::string> choose_save_file(const FileChoice& choice);
 // The open-file dialog: the same, choosing an existing file (must_exist set).

@@ -70,10 +70,12 @@ void set_settings_paths(const std::string& appdata_folder, const std::string& da
   s.Data_folder = appdata_folder + "/" + data_folder_name;
 }
 
-bool create_default_settings_file() {
+bool add_default_settings() {
   auto& s = model::settings();
-  std::error_code ec;
-  if (std::filesystem::exists(s.Ini_file_path, ec)) return false;
+  // With neither section every key is missing, so the writes only add.
+  if (platform::ini_has_section(s.Ini_file_path, "Seildatei") ||
+      platform::ini_has_section(s.Ini_file_path, "Tumi"))
+    return false;
   const std::string& d = s.Data_folder;
   write_ini("Seildatei", "Einseil1_dat", d + "/Einseil1.dat");
   write_tumi("Berechnungsdaten", d + "/kelo01.db");

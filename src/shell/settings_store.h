@@ -33,10 +33,14 @@ bool parse_switch(std::string_view text, int lo, int hi, int16_t& out);
 void set_settings_paths(const std::string& appdata_folder, const std::string& data_folder_name);
 
 // When the settings file does not exist at all (there is no conductor-database
-// installer on this platform to write it), writes it with every default and
-// the transfer-file entry pointing to Einseil1.dat in the data folder.
-// Returns true when it created the file.
-bool create_default_settings_file();
+// installer on this platform to write it), or exists but holds neither section
+// Seildatei nor Tumi (empty after a failed save elsewhere, or only the other
+// program's sections), adds every default key, the transfer-file entry
+// pointing to Einseil1.dat in the data folder, through the normal key writes:
+// what the file holds stays as it is. A file with either section is left
+// alone, so a missing transfer-file entry there still ends the program.
+// Returns true when it wrote the defaults.
+bool add_default_settings();
 
 // One statement of a longer sequence, and what runs it: start-up passes its
 // error trap, so that an error in one statement goes on with the next.

@@ -21,6 +21,7 @@
 #include "shell/frm_languageselect.h"
 #include "shell/helpers.h"
 #include "shell/hooks.h"
+#include "shell/qt_translations.h"
 #include "shell/settings_store.h"
 #include "shell/twips.h"
 
@@ -157,7 +158,10 @@ bool S00_Start_Programminitialisierung(bool use_dialog_setting) {
     if (lang.Show_language_dialog != 0 || !use_dialog_setting) exec_modal(language_dialog());
     dialog.reset();
   });
-  run([&] { lang.UI_language = stored_ui_language(); });
+  run([&] {
+    lang.UI_language = stored_ui_language();
+    apply_qt_translations(lang.UI_language);
+  });
   run([&] { lang.Show_language_dialog = get_multilang_bool("ShowDialog", -1); });
 
   run([&] { fill_title_strings(); });
@@ -194,7 +198,7 @@ bool S00_Start_Programminitialisierung(bool use_dialog_setting) {
   });
 
   // The settings, key by key.
-  run([&] { create_default_settings_file(); });
+  run([&] { add_default_settings(); });
   read_settings_file([&run](const Statement& statement) { run(statement); });
   // No companion program writes a conductor on Linux: give a new user a
   // sample conductor to start from.

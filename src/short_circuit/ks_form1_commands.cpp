@@ -26,6 +26,7 @@
 #include "shell/help_documents.h"
 #include "shell/helpers.h"
 #include "shell/hooks.h"
+#include "shell/qt_translations.h"
 #include "short_circuit/conductor_takeover.h"
 #include "short_circuit/ks_entries.h"
 #include "short_circuit/ks_form1.h"
@@ -297,6 +298,7 @@ void KS_Form1::mDruckvorschau_aus_Click() {
 
 void KS_Form1::m_userinterface_german_Click() {
   model::language().UI_language = 1;
+  shell::apply_qt_translations(1);
   platform::save_setting(platform::kSettingsApp, "MultiLang", "LangId", "1");
   m_userinterface_german->setChecked(true);
   m_userinterface_english->setChecked(false);

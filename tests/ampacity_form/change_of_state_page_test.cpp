@@ -37,9 +37,9 @@
 #include "model/tb601.h"
 #include "model/webs_kirn.h"
 #include "platform/sample_conductors.h"
-#include "shell/hooks.h"
 #include "rating/steady/steady_methods.h"
 #include "rating/steady/varied_inputs.h"
+#include "shell/hooks.h"
 #include "support/locale_switch.h"
 #include "support/recording_host.h"
 #include "support/temp_env.h"
@@ -653,6 +653,47 @@ TEST_F(ChangeOfStatePage, ClearButtonEmptiesAndLocksItsRowOnly) {
   EXPECT_TRUE(shown(f->Label18[1]));
 }
 
+// ---- leaving a calculated case ----
+
+// Back and New empty the case without checking it: the only box is New's
+// own question.
+TEST_F(ChangeOfStatePage, BackAndNewFromACalculatedCaseShowNoCheckMessage) {
+  struct Case {
+    const char* name;
+    int page;
+    bool back;
+  };
+  for (const Case& c : {Case{"Back on the change-of-state page", kPage, true},
+                        Case{"New on the change-of-state page", kPage, false},
+                        Case{"Back on the result page", kResultPage, true},
+                        Case{"New on the result page", kResultPage, false}}) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    host_->messages.clear();
+    on_the_page();
+    if (c.page == kResultPage) open_page(kResultPage);
+    ASSERT_EQ(f->SSTab1->currentIndex(), c.page);
+    ASSERT_TRUE(host_->messages.empty()) << host_->messages[0].text;
+
+    host_->answer(6);  // New: yes, start a new calculation
+    if (c.back) {
+      f->mZurueck_Click();
+      EXPECT_FALSE(form1_loaded());
+      EXPECT_TRUE(host_->messages.empty()) << host_->messages[0].text;
+    } else {
+      f->mneu_Click();
+      ASSERT_EQ(host_->messages.size(), 1u) << host_->messages.back().text;
+      EXPECT_EQ(host_->messages[0].text.rfind("All unsaved input data", 0), 0u);
+      EXPECT_EQ(f->SSTab1->currentIndex(), 0);
+      EXPECT_TRUE(f->isVisible());
+      EXPECT_FALSE(f->transient_tab_enabled());
+      EXPECT_FALSE(f->Check2->isChecked());
+      EXPECT_TRUE(f->Text16->text().isEmpty());
+    }
+    EXPECT_EQ(model::input().Method_TB207, 0);
+  }
+}
+
 // ---- what a run shows, and the stale notice ----
 
 TEST_F(ChangeOfStatePage, OnlyARunInWhichEveryStateConvergedHidesTheNotice) {
@@ -667,6 +708,11 @@ TEST_F(ChangeOfStatePage, OnlyARunInWhichEveryStateConvergedHidesTheNotice) {
     show_transient_outcome(*f, {c.ran, c.ok, c.ok ? 0 : 2, {}});
     EXPECT_EQ(shown(f->Label1[55]), c.notice);
   }
+}
+
+TEST_F(ChangeOfStatePage, TheNoticeIsDarkRed) {
+  // &H0000C0 names blue, green, red from the left: dark red.
+  EXPECT_EQ(colours::fore_colour(f->Label1[55]), QColor(192, 0, 0));
 }
 
 TEST_F(ChangeOfStatePage, RunResultsGoIntoTheirBoxesAndShowTheTimeLabels) {

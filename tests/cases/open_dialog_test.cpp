@@ -91,6 +91,28 @@ TEST_F(OpenDialog, AnEmptyTableOffersNothingToTakeOverOrDelete) {
   EXPECT_EQ(d.result(), 0);
 }
 
+// The record's values sit in sunken frames: in both languages each frame
+// leaves room beyond the font's line, so descenders stay clear of its edge.
+TEST_F(OpenDialog, ValueFramesLeaveRoomForDescenders) {
+  for (int16_t language : {int16_t{1}, int16_t{2}}) {
+    SCOPED_TRACE(language);
+    model::language().UI_language = language;
+    cases::FrmDbOpen d(cases::OpenMode::kFile, path("cases.db"));
+    choose(d, "lines");
+    d.show();
+    QCoreApplication::processEvents();
+    int frames = 0;
+    for (const QLabel* l : d.findChildren<QLabel*>()) {
+      if (l->frameShape() != QFrame::Panel || !l->isVisible()) continue;
+      ++frames;
+      EXPECT_GE(l->contentsRect().height(), l->fontMetrics().height() + 2)
+          << l->objectName().toStdString();
+    }
+    EXPECT_GE(frames, 15);
+    d.hide();
+  }
+}
+
 TEST_F(OpenDialog, DeletingARecordAsksThenShowsTheFirstOfTheRest) {
   cases::FrmDbOpen d(cases::OpenMode::kFile, path("cases.db"));
   choose(d, "lines");

@@ -253,6 +253,7 @@ TEST(TransferRecord, FileProblemsGiveAnErrorAndNoRecord) {
   const Case cases[] = {
       {State::kMissing, TransferReadError::missing, "the file is missing"},
       {State::kFolder, TransferReadError::unreadable, "the path names a folder"},
+      {State::kNotAFile, TransferReadError::unreadable, "the path names no regular file"},
       {State::kCannotOpen, TransferReadError::unreadable, "the file cannot be opened"},
       {State::kCannotRead, TransferReadError::unreadable, "the file cannot be read"},
       {State::kRead, TransferReadError::truncated, "the file is empty"},

@@ -73,15 +73,18 @@ TEST_F(SteadyDrawing, AnotherFrameMovesAndScalesTheCurves) {
 // Several points without a result: they are left out, and the drawing says
 // so once.
 TEST_F(SteadyDrawing, ManyFailedPointsGiveOneMessage) {
-  test::current_axis(400, 1000);
-  test::winds({"2", "0.6", "1"});
+  test::gale_over_a_knee_point();
   const SteadySetup s = steady_setup({});
   ASSERT_TRUE(s.ok);
   platform::RecordingCanvas canvas;
   draw_steady_curves(canvas, s, {Method::kTB601, Method::kTB601});
   const SteadyFamily f = steady_family(Method::kTB601, s);
   ASSERT_GT(f.failed_points, 1);
-  EXPECT_EQ(canvas.lines().size(), 2 * (300U - 2U * static_cast<std::size_t>(f.failed_points)));
+  std::size_t segments = 0;
+  for (const SteadyCurve& c : f.curves)
+    for (std::size_t k = 1; k <= 100; ++k) segments += c.points[k - 1].ok && c.points[k].ok ? 1 : 0;
+  EXPECT_LT(segments, 300U - static_cast<std::size_t>(f.failed_points));
+  EXPECT_EQ(canvas.lines().size(), 2 * segments);
   ASSERT_EQ(host_->messages.size(), 1U);
   EXPECT_EQ(host_->messages[0].style, mb::kOk + mb::kExclamation);
   EXPECT_EQ(host_->messages[0].title, "Diagram");

@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
+#include <vector>
 
 #include "ampacity_form/form1.h"
 #include "ampacity_form/form1_command6.h"
@@ -138,6 +140,49 @@ TEST_F(DiagramWindows, ClosingTheSteadyWindowPutsTheSavesBack) {
   model::input().Wind_speed = 3;
   restore_saved_inputs();  // what a printed sheet calls with the window open
   EXPECT_EQ(model::input().Wind_speed, 0.6);
+}
+
+// Every caption a button shows fits it, the buttons keep their order
+// without overlapping, and the row stays inside the window.
+void expect_captions_fit(const QWidget& window, const char* when) {
+  SCOPED_TRACE(when);
+  std::vector<const QPushButton*> row;
+  for (const QPushButton* b : window.findChildren<QPushButton*>()) row.push_back(b);
+  std::sort(row.begin(), row.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
+  ASSERT_GE(row.size(), 5U);
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    EXPECT_GE(row[i]->width(), row[i]->sizeHint().width()) << row[i]->text().toStdString();
+    if (i > 0) {
+      EXPECT_GT(row[i]->x(), row[i - 1]->geometry().right());
+    }
+  }
+  EXPECT_LE(row.back()->geometry().right(), window.width());
+}
+
+TEST_F(DiagramWindows, ButtonCaptionsFitInBothLanguagesAndEveryState) {
+  test::temperature_axis(60, 100);
+  test::winds({"1"});
+  for (int16_t language : {int16_t{1}, int16_t{2}}) {
+    SCOPED_TRACE(language);
+    model::language().UI_language = language;
+    frm_graph_steady steady;
+    ASSERT_TRUE(steady.Form_Load());
+    expect_captions_fit(steady, "steady, loaded");
+    steady.Command1_Click();
+    steady.Command6_Click();
+    expect_captions_fit(steady, "steady, lines shown, background white");
+    steady.Command1_Click();
+    steady.Command6_Click();
+    expect_captions_fit(steady, "steady, lines hidden, background black");
+
+    frm_graph_unsteady transient;
+    transient.Form_Load();
+    expect_captions_fit(transient, "transient, loaded");
+    transient.Command6_Click();
+    expect_captions_fit(transient, "transient, background white");
+    transient.Command6_Click();
+    expect_captions_fit(transient, "transient, background black");
+  }
 }
 
 // ---- transient window ----

@@ -59,6 +59,28 @@ inline void winds(std::initializer_list<const char*> texts) {
   }
 }
 
+// A gale across a thick steel-cored conductor whose radial conductivity is
+// very low below its knee point (150 °C): there the heat balance jumps by
+// more than 1000 W/m, which the TB 601 temperature search takes for a fault
+// rather than a jump, so it finds nothing for a band of currents inside the
+// current axis, while both corners of the diagram have their results.
+inline void gale_over_a_knee_point() {
+  auto& d = model::input();
+  d.Conductor_diameter = 28.1;
+  d.Core_diameter = 10.4;
+  d.Layer_wire_diameter = 4.44;
+  d.Layer_count = 2;
+  d.Layer_cross_section = 402.8;
+  d.DC_resistance_20C = 0.0718;
+  d.Radial_conductivity_low = 0.3F;
+  d.Radial_conductivity_high = 3.0F;
+  d.Knee_point_temperature = 150.0F;
+  d.Ambient_temperature = 20.0;
+  d.Wind_conductor_angle = 90.0;  // the wind across the line, as the azimuths say
+  current_axis(2000, 4500);
+  winds({"20", "18", "22"});
+}
+
 // What a method gives at one point, computed on its own; the inputs come
 // back afterwards.
 inline steady::MethodOutcome method_at(steady::Method m, double x, double wind) {

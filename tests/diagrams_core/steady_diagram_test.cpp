@@ -311,28 +311,36 @@ TEST_F(SteadyDiagram, FailedPointsAreLeftOutOfTheCurve) {
   EXPECT_TRUE(failed_points_message({}).empty());
 }
 
-// The TB 601 temperature search finds nothing at a few currents of this
-// case (574 A at 0.6 m/s among them): those points are gaps, the rest of the
-// curve stands.
+// Points the TB 601 temperature search finds nothing for are gaps, the rest
+// of each curve stands. A point whose temperature lies on the knee point
+// (574 A at 0.6 m/s in this case) has its result; where the balance jumps by
+// more than any heat balance can, the search still gives up.
 TEST_F(SteadyDiagram, PointsTheTemperatureSearchFindsNothingForAreGaps) {
   test::current_axis(400, 1000);
-  test::winds({"2", "0.6", "1"});
+  EXPECT_TRUE(test::method_at(Method::kTB601, 574, static_cast<double>(0.6F)).ok);
+
+  test::gale_over_a_knee_point();
   const SteadySetup s = steady_setup({});
   ASSERT_TRUE(s.ok);
   const SteadyFamily f = steady_family(Method::kTB601, s);
   ASSERT_GT(f.failed_points, 0);
   EXPECT_EQ(f.first_error.rfind("ST_00_CigreTB601_temp_strom_steady_state", 0), 0U);
-  EXPECT_FALSE(f.curves[0].points[29].ok);
-  EXPECT_FALSE(test::method_at(Method::kTB601, 574, static_cast<double>(0.6F)).ok);
-  std::size_t segments = 0;
+  std::size_t segments = 0, segments_with_both_ends = 0;
   int gaps = 0;
   for (const SteadyCurve& c : f.curves) {
     segments += map_steady_curve(c, s, PlotFrame{}).segments.size();
-    for (int k = 1; k < 100; ++k) gaps += c.points[static_cast<std::size_t>(k)].ok ? 0 : 1;
+    EXPECT_TRUE(c.points[0].ok);
+    EXPECT_TRUE(c.points[100].ok);
+    for (int k = 1; k <= 100; ++k) {
+      const bool ok = c.points[static_cast<std::size_t>(k)].ok;
+      gaps += ok ? 0 : 1;
+      segments_with_both_ends += ok && c.points[static_cast<std::size_t>(k - 1)].ok ? 1 : 0;
+    }
   }
-  // An inner point takes the segments on both of its sides.
+  // A segment is drawn only between two points with results.
   EXPECT_EQ(gaps, f.failed_points);
-  EXPECT_EQ(segments, 300U - 2U * static_cast<std::size_t>(gaps));
+  EXPECT_EQ(segments, segments_with_both_ends);
+  EXPECT_LT(segments, 300U - static_cast<std::size_t>(gaps));
   EXPECT_TRUE(host_->messages.empty());
 }
 

@@ -94,10 +94,9 @@ class TransientRowsTest : public ::testing::Test {
   excel::TransientBatch batch_;
 };
 
-// The same row straight through the methods, one call after the other.
-std::vector<std::string> row_by_hand(const excel::TransientBatch& batch, const RowValues& v) {
-  model::CalcContext ctx = batch.context;
-  model::ContextGuard installed(ctx);
+// A row's weather on the calling thread's context, in single precision as
+// the batch reads it.
+void set_row_weather(const RowValues& v) {
   auto& in = model::input();
   in.Wind_speed = static_cast<float>(v.wind);
   in.Wind_conductor_angle = static_cast<float>(v.angle);
@@ -105,6 +104,14 @@ std::vector<std::string> row_by_hand(const excel::TransientBatch& batch, const R
   in.Absorptivity = static_cast<float>(v.absorptivity);
   in.Ambient_temperature = static_cast<float>(v.ambient);
   in.Global_radiation = static_cast<float>(v.radiation);
+}
+
+// The same row straight through the methods, one call after the other.
+std::vector<std::string> row_by_hand(const excel::TransientBatch& batch, const RowValues& v) {
+  model::CalcContext ctx = batch.context;
+  model::ContextGuard installed(ctx);
+  auto& in = model::input();
+  set_row_weather(v);
   in.Mode_current_from_temperature = -1;
   in.Mode_temperature_from_current = 0;
   in.Conductor_temperature = static_cast<float>(v.limit);
@@ -176,6 +183,63 @@ TEST_F(TransientRowsTest, EachRowGetsThePatlAndTheTatlOfEveryPreloadForTheWholeB
     EXPECT_NEAR(to_double(sheet_.shown(4 + k, 13)), 2 * patl, 1.0);
     EXPECT_NEAR(to_double(sheet_.shown(4 + k, 16)), 2 * to_double(single[k][3]), 1.0);
   }
+}
+
+// A preload whose steady temperature lies where the radial conductivity
+// switches at the knee point: the balance jumps there by several W/m and no
+// temperature meets the tolerance, yet the preload's steady run settles on
+// the knee and its TATL is computed from there.
+TEST_F(TransientRowsTest, APreloadOnTheKneePointGetsItsTatl) {
+  take_fixed_input();
+  model::InputData& conductor = batch_.context.input;
+  conductor.Knee_point_temperature = 60.0F;
+  conductor.Radial_conductivity_low = 0.3F;
+  conductor.Radial_conductivity_high = 1.5F;
+  const RowValues v{0.6, 90, 0.5, 0.5, 35, 900, 80, 900};
+
+  // The currents that balance just below and at the knee, and the PATL.
+  model::CalcContext ctx = batch_.context;
+  {
+    model::ContextGuard installed(ctx);
+    auto& in = model::input();
+    set_row_weather(v);
+    in.Mode_current_from_temperature = -1;
+    in.Mode_temperature_from_current = 0;
+    const auto current_at = [&](double t) {
+      in.Conductor_temperature = t;
+      const steady::MethodOutcome o = steady::run_tb601();
+      EXPECT_TRUE(o.ok);
+      return o.current;
+    };
+    const double below = current_at(60.0 - 1e-9);
+    const double at = current_at(60.0);
+    const auto patl = static_cast<float>(current_at(v.limit));
+    ASSERT_LT(below + 2.0, at);
+    batch_.Preload_count = 1;
+    batch_.Preload_percent[1] = static_cast<float>(100.0 * (below + at) / 2.0 / patl);
+    const auto preload = static_cast<float>(static_cast<double>(patl) *
+                                            static_cast<double>(batch_.Preload_percent[1]) / 100);
+    ASSERT_GT(preload, below);
+    ASSERT_LT(preload, at);
+
+    // The preload's steady run: the knee temperature.
+    in.Mode_current_from_temperature = 0;
+    in.Mode_temperature_from_current = -1;
+    in.Current_per_subconductor_text = number_text(preload);
+    const steady::MethodOutcome start = steady::run_tb601();
+    ASSERT_TRUE(start.ok) << start.error_text;
+    EXPECT_GE(start.temperature, 60.0);
+    EXPECT_LT(start.temperature - 60.0, 0.01);
+  }
+
+  fill_row(sheet_, 4, v);
+  run(RowMode::kCells);
+  const std::vector<std::string> got = results(4);
+  EXPECT_EQ(got, row_by_hand(batch_, v));
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[1].find("Error"), std::string::npos) << got[1];
+  EXPECT_GT(to_double(got[1]), to_double(got[0]));
+  EXPECT_TRUE(host_->messages.empty());
 }
 
 // Texts of cell mode as array mode writes them.
@@ -255,7 +319,7 @@ TEST_F(TransientRowsTest, AStopKeepsTheRowsComputedSoFarAndSaysNoMore) {
   for (int32_t row = 4; row <= 15; ++row) EXPECT_EQ(row_empty(row), row > 6) << row;
   EXPECT_EQ(sheet_.shown(6, 16).empty(), false);  // the whole of row 6
   EXPECT_EQ(model::excel().Excel_progress_text2, "");
-  const std::string stopped = "Calculation stopped - the rows computed so far are saved.\r\n";
+  const std::string stopped = "Calculation stopped - the rows computed so far will be saved.\r\n";
   const std::string& t = model::excel().Excel_progress_text1;
   ASSERT_GE(t.size(), stopped.size());
   EXPECT_EQ(t.substr(t.size() - stopped.size()), stopped);
@@ -441,6 +505,8 @@ TEST_F(TransientRowsTest, AConductorKindWithoutHeatCapacityIsToldOnceAndMarksIts
   run(RowMode::kCells);
   ASSERT_EQ(host_->messages.size(), 1u);
   EXPECT_NE(host_->messages[0].text.find("conductor database"), std::string::npos);
+  EXPECT_EQ(host_->messages[0].title, "TS_F02_CigreTB601_MC_Theta");
+  EXPECT_EQ(host_->messages[0].style, 16);
   for (int32_t row = 4; row <= 6; ++row) {
     SCOPED_TRACE(row);
     EXPECT_EQ(sheet_.shown(row, 14), "Error 4");

@@ -19,6 +19,7 @@
 #include "common/runtime_error.h"
 #include "model/model.h"
 #include "short_circuit/ks_case_table.h"
+#include "support/file_faults.h"
 #include "support/locale_switch.h"
 #include "support/recording_host.h"
 #include "support/temp_env.h"
@@ -230,13 +231,15 @@ TEST_F(CaseDatabase, FirstStartCreatesTheQuickAccessDatabaseAndNeverTouchesItAga
 }
 
 TEST_F(CaseDatabase, AQuickAccessDatabaseThatCannotBeMadeLeavesNothing) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes everywhere";
-  const fs::path folder = env_.root() / "locked";
+  // Another user, so that the folder's mode binds when the tests run as root.
+  test::SharedTempDir shared;
+  const fs::path folder = shared.path() / "locked";
   fs::create_directories(folder);
-  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-  EXPECT_FALSE(ensure_quick_access_database((folder / "worstcas.db").string()));
+  ::chmod(folder.c_str(), 0555);
+  const int made = test::run_as_other_user(
+      [&] { return ensure_quick_access_database((folder / "worstcas.db").string()) ? 1 : 0; });
+  EXPECT_EQ(made, 0);
   EXPECT_TRUE(fs::is_empty(folder));
-  fs::permissions(folder, fs::perms::owner_all);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/runtime_error.h"
+#include "support/file_faults.h"
 #include "support/locale_switch.h"
 #include "support/temp_env.h"
 
@@ -315,21 +316,29 @@ TEST_F(DatabaseTest, ADatabaseAnotherConnectionHoldsIsRefusedAndLeftAsItWas) {
 }
 
 TEST_F(DatabaseTest, AFileWithoutWritePermissionOpensButRefusesWriting) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes everywhere";
-  const fs::path path = file("readonly.db");
+  // Another user, so that the mode binds when the tests run as root.
+  test::SharedTempDir shared;
+  const fs::path path = shared.path() / "readonly.db";
   {
     Database db = Database::create_new(path.string());
     db.create_table("t", {{"Name", "VARCHAR(20)"}});
   }
-  fs::permissions(path, fs::perms::owner_read);
-  Database db = Database::open_existing(path.string());
-  EXPECT_EQ(db.table_names(), std::vector<std::string>{"t"});
-  EXPECT_EQ(error_of([&] {
-              Transaction t(db);
-              db.insert("t", db.columns("t"), {FieldValue::text("x")});
-              t.commit();
-            }),
-            err::kCannotOpenFile);
+  ::chmod(path.c_str(), 0444);
+  const int code = test::run_as_other_user([&] {
+    try {
+      Database db = Database::open_existing(path.string());
+      if (db.table_names() != std::vector<std::string>{"t"}) return 1;
+      const int error = error_of([&] {
+        Transaction t(db);
+        db.insert("t", db.columns("t"), {FieldValue::text("x")});
+        t.commit();
+      });
+      return error == err::kCannotOpenFile ? 0 : 2;
+    } catch (const RuntimeError&) {
+      return 3;  // it did not open
+    }
+  });
+  EXPECT_EQ(code, 0);
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
 #include "platform/ini_file.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
+#include "support/file_faults.h"
 #include "support/temp_env.h"
 
 namespace kelo::platform {
@@ -206,20 +209,67 @@ TEST_F(IniFile, LoneCarriageReturnsEndLines) {
 }
 
 TEST_F(IniFile, FailedWriteInAReadOnlyFolderLeavesTheFile) {
-  const fs::path folder = env.root() / "locked";
+  // Another user, so that the folder's mode binds when the tests run as root.
+  test::SharedTempDir shared;
+  const fs::path folder = shared.path() / "locked";
   fs::create_directory(folder);
   const fs::path locked = folder / "ozm_8160.ini";
   put(locked, "[Tumi]\na=1\n");
-  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-  const bool written = ini_write(locked.string(), "Tumi", "a", "2");
-  const std::string after = get(locked);
-  int entries = 0;
-  for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder)) ++entries;
-  fs::permissions(folder, fs::perms::owner_all);
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+  ::chmod(locked.c_str(), 0666);  // the file may be written, its folder not
+  ::chmod(folder.c_str(), 0555);
+  const int written =
+      test::run_as_other_user([&] { return ini_write(locked.string(), "Tumi", "a", "2") ? 1 : 0; });
+  EXPECT_EQ(written, 0);
+  EXPECT_EQ(get(locked), "[Tumi]\na=1\n");
+  EXPECT_EQ(test::folder_names(folder), std::vector<std::string>{"ozm_8160.ini"});
+}
+
+TEST_F(IniFile, AReadOnlyFileIsLeftAsItIs) {
+  put(file, "[Tumi]\na=1\n");
+  ::chmod(file.c_str(), 0444);  // no write bit: read-only for root too
+  EXPECT_FALSE(ini_write(path, "Tumi", "a", "2"));
+  EXPECT_EQ(get(file), "[Tumi]\na=1\n");
+}
+
+// A full disk: the old file stays byte for byte, and the failure is returned.
+TEST_F(IniFile, AFullDiskLeavesTheFileAsItWasAndNoTemporaryFile) {
+  const std::string before = "[Seildatei]\nEinseil1_dat=/data/Einseil1.dat\n\n[Tumi]\n; " +
+                             std::string(3000, 'c') + "\nstartfenster=1\n";
+  put(file, before);
+  bool written = true;
+  {
+    test::FileSizeLimit limit(1024);
+    written = ini_write(path, "Tumi", "startfenster", "2");
+  }
   EXPECT_FALSE(written);
-  EXPECT_EQ(after, "[Tumi]\na=1\n");
-  EXPECT_EQ(entries, 1);  // no temporary file left behind
+  EXPECT_EQ(get(file), before);
+  EXPECT_EQ(test::folder_names(env.root()),
+            (std::vector<std::string>{"appdata", "config", "ozm_8160.ini"}));
+  EXPECT_TRUE(ini_write(path, "Tumi", "startfenster", "2"));  // room again
+}
+
+// What a crashed save left beside the file goes with the next write, unless it
+// is young enough to be another running instance's save.
+TEST_F(IniFile, AWriteRemovesOldLeftoversOfACrashedSaveOnly) {
+  put(file, "[Tumi]\na=1\n");
+  const fs::path old_temp = env.root() / "ozm_8160.ini.Ab12Cd";
+  const fs::path young_temp = env.root() / "ozm_8160.ini.Xy34Zw";
+  put(old_temp, "[Tumi]\n");
+  put(young_temp, "[Tumi]\n");
+  fs::last_write_time(old_temp, fs::file_time_type::clock::now() - std::chrono::minutes(11));
+  fs::last_write_time(young_temp, fs::file_time_type::clock::now() - std::chrono::minutes(9));
+  ASSERT_TRUE(ini_write(path, "Tumi", "a", "2"));
+  EXPECT_EQ(get(file), "[Tumi]\na=2\n");
+  EXPECT_EQ(test::folder_names(env.root()),
+            (std::vector<std::string>{"appdata", "config", "ozm_8160.ini", "ozm_8160.ini.Xy34Zw"}));
+}
+
+TEST_F(IniFile, KnowsWhichSectionsTheFileHolds) {
+  put(file, "; only a comment\nTumi=1\n  [ seildatei ]  \n[Leer]\n");
+  EXPECT_TRUE(ini_has_section(path, "Seildatei"));
+  EXPECT_TRUE(ini_has_section(path, "leer"));   // a section without keys counts
+  EXPECT_FALSE(ini_has_section(path, "Tumi"));  // a key of that name is no section
+  EXPECT_FALSE(ini_has_section((env.root() / "missing.ini").string(), "Tumi"));
 }
 
 TEST_F(IniFile, ValueWithEqualsAndBlanksRoundTrips) {

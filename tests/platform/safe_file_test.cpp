@@ -13,8 +13,8 @@ namespace kelo::platform {
 namespace {
 
 namespace fs = std::filesystem;
-using test::read_bytes;
 using test::folder_names;
+using test::read_bytes;
 using test::write_bytes;
 
 class SafeFile : public ::testing::Test {
@@ -65,6 +65,30 @@ TEST_F(SafeFile, AFullDiskKeepsTheOldFileAndLeavesNoTemporaryFile) {
   EXPECT_FALSE(result.reason.empty());
   EXPECT_EQ(read_bytes(target), old);
   EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"report.pdf"});
+}
+
+// A new file appears whole or not at all, and never over one that is there.
+TEST_F(SafeFile, CreatingNeverReplacesAndLeavesNothingHalfWritten) {
+  const fs::path fresh = dir.path() / "results.xlsx";
+  ASSERT_TRUE(create_file(fresh.string(), "results"));
+  EXPECT_EQ(read_bytes(fresh), "results");
+  struct stat st {};
+  ASSERT_EQ(::stat(fresh.c_str(), &st), 0);
+  EXPECT_NE(st.st_mode & 0044, 0U);  // the usual mode, not the temporary file's 0600
+
+  const FileResult again = create_file(fresh.string(), "other");
+  EXPECT_FALSE(again.ok);
+  EXPECT_EQ(again.error_number, EEXIST);
+  EXPECT_EQ(read_bytes(fresh), "results");
+
+  const fs::path full = dir.path() / "full.xlsx";
+  FileResult result;
+  {
+    test::FileSizeLimit limit(4096);
+    result = create_file(full.string(), std::string(100000, 'n'));
+  }
+  EXPECT_EQ(result.error_number, EFBIG);
+  EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"results.xlsx"});
 }
 
 // A crash between the steps leaves the old or the new file, never none.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +28,71 @@ TEST(OpenDocument, WithoutAGuiNoApplicationOpensIt) {
   const fs::path pdf = env.root() / "kelo_usermanual.pdf";
   std::ofstream(pdf) << "%PDF-1.4\n";
   EXPECT_EQ(open_document(pdf.string()), 31);
+}
+
+// A stand-in for xdg-open: notes the document it was given, then ends
+// with `code`.
+fs::path opener_script(const fs::path& folder, int code) {
+  const fs::path script = folder / ("opener" + std::to_string(code));
+  std::ofstream(script) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << (folder / "given").string()
+                        << "'\nexit " << code << "\n";
+  fs::permissions(script, fs::perms::owner_all);
+  return script;
+}
+
+TEST(OpenDocumentInBackground, TellsWhenTheOpenerEndsAndHowItEnded) {
+  static int argc = 1;
+  static char name[] = "test_platform";
+  static char* argv[] = {name, nullptr};
+  if (QCoreApplication::instance() == nullptr) new QCoreApplication(argc, argv);
+  test::TempEnv env;
+  const fs::path workbook = env.root() / "Lastfluss 2024.xlsx";
+  std::ofstream(workbook) << "PK";
+  struct Case {
+    const char* name;
+    std::string opener;
+    bool opened;
+  };
+  const Case cases[] = {{"opened", opener_script(env.root(), 0).string(), true},
+                        {"no program for the type", opener_script(env.root(), 3).string(), false},
+                        {"no opener at all", (env.root() / "missing-opener").string(), false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(env.root() / "given");
+    set_document_opener(c.opener);
+    int calls = 0;
+    bool opened = !c.opened;
+    ASSERT_TRUE(open_document_in_background(workbook.string(), [&](bool o) {
+      ++calls;
+      opened = o;
+    }));
+    for (int i = 0; i < 200 && calls == 0; ++i) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(opened, c.opened);
+    if (c.opener.find("missing") == std::string::npos) {
+      std::ifstream given(env.root() / "given");
+      std::string path;
+      std::getline(given, path);
+      EXPECT_EQ(path, workbook.string());  // the whole path, blanks and all
+    }
+  }
+  set_document_opener("");
+}
+
+TEST(OpenDocumentInBackground, StartsNothingForAMissingFile) {
+  test::TempEnv env;
+  set_document_opener(opener_script(env.root(), 0).string());
+  bool called = false;
+  for (const std::string& path :
+       {std::string(), (env.root() / "gone.xlsx").string(), env.root().string()})
+    EXPECT_FALSE(open_document_in_background(path, [&](bool) { called = true; })) << path;
+  EXPECT_FALSE(called);
+  EXPECT_FALSE(fs::exists(env.root() / "given"));
+  set_document_opener("");
 }
 
 TEST(StartProgram, RefusesWhatCannotRun) {

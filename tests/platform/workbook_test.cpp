@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <regex>
@@ -14,6 +15,7 @@
 
 #include "common/runtime_error.h"
 #include "platform/shipped_data.h"
+#include "support/file_faults.h"
 #include "support/locale_switch.h"
 #include "support/second_reader.h"
 #include "workbook_support.h"
@@ -514,6 +516,147 @@ TEST(Workbook, AFailedSaveLeavesTheFileAsItWas) {
   std::vector<std::string> left;
   for (const auto& e : fs::directory_iterator(sub)) left.push_back(e.path().filename().string());
   EXPECT_EQ(left, std::vector<std::string>{test::kTransientGerman});  // no temporary file left
+}
+
+// A full disk during the save: the save fails, the file is as it was and
+// no temporary file is left.
+TEST(Workbook, AFullDiskFailsTheSaveAndKeepsTheFileWhole) {
+  test::TempFolder folder;
+  const fs::path file = test::make_template(folder.path(), test::kSteadyGerman);
+  WorkbookOpening o = Workbook::open(file.string());
+  ASSERT_TRUE(o.workbook);
+  ASSERT_EQ(o.workbook->select_sheet("variable_input_result"), SheetSelection::kSelected);
+  for (int32_t row = 5; row <= 500; ++row) o.workbook->write_text(row, 34, "1225");
+  const std::vector<char> before = test::file_bytes(file);
+  std::string error;
+  bool saved = true;
+  {
+    test::FileSizeLimit limit(4096);
+    saved = o.workbook->save(error);
+  }
+  EXPECT_FALSE(saved);
+  EXPECT_FALSE(error.empty());
+  EXPECT_TRUE(o.workbook->modified());
+  EXPECT_EQ(test::file_bytes(file), before);
+  EXPECT_EQ(test::folder_names(folder.path()), std::vector<std::string>{test::kSteadyGerman});
+}
+
+TEST(Workbook, KnowsWhenAnotherProgramWroteTheFile) {
+  test::TempFolder folder;
+  struct Case {
+    const char* what;
+    void (*change)(const fs::path& file);
+  };
+  const Case cases[] = {
+      {"rewritten in place, same size, later time",
+       [](const fs::path& f) {
+         std::vector<char> b = test::file_bytes(f);
+         b[b.size() / 2] ^= 1;
+         test::write_file(f, b);
+         fs::last_write_time(f, fs::last_write_time(f) + std::chrono::seconds(2));
+       }},
+      {"grown", [](const fs::path& f) { std::ofstream(f, std::ios::app) << ' '; }},
+      {"replaced by a copy with the same time",
+       [](const fs::path& f) {
+         const fs::path copy = f.string() + ".copy";
+         fs::copy_file(f, copy);
+         fs::last_write_time(copy, fs::last_write_time(f));
+         fs::rename(copy, f);
+       }},
+      {"removed", [](const fs::path& f) { fs::remove(f); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path file = test::make_template(folder.path(), test::kTransientGerman);
+    WorkbookOpening o = Workbook::open(file.string());
+    ASSERT_TRUE(o.workbook);
+    EXPECT_FALSE(o.workbook->changed_on_disk());
+    c.change(file);
+    EXPECT_TRUE(o.workbook->changed_on_disk());
+  }
+  // Its own save is no change by another.
+  const fs::path file = test::make_template(folder.path(), test::kTransientGerman);
+  WorkbookOpening o = Workbook::open(file.string());
+  ASSERT_TRUE(o.workbook);
+  ASSERT_EQ(o.workbook->select_sheet("variable_input_result"), SheetSelection::kSelected);
+  o.workbook->write_text(4, 13, "1225");
+  std::string error;
+  ASSERT_TRUE(o.workbook->save(error)) << error;
+  EXPECT_FALSE(o.workbook->changed_on_disk());
+}
+
+// The biggest workbook of ours: the steady template with conductor data per
+// row, every input and result column filled to the last row.
+TEST(Workbook, ATemplateFilledToItsLastRowOpensWithRoomToSpare) {
+  test::TempFolder folder;
+  const fs::path file = test::make_template(folder.path(), "Template_calc_v_german_80.xlsx");
+  {
+    WorkbookOpening o = Workbook::open(file.string());
+    ASSERT_TRUE(o.workbook);
+    Workbook& wb = *o.workbook;
+    ASSERT_EQ(wb.select_sheet("variable_input_result"), SheetSelection::kSelected);
+    std::vector<CellValue> first_row;
+    for (int32_t c = 1; c <= 71; ++c) first_row.push_back(wb.read(5, c));
+    for (int32_t row = 5; row <= 10004; ++row) {
+      wb.write_number(row, 2, 1);
+      for (int32_t c = 3; c <= 71; ++c) {
+        const CellValue& v = first_row[static_cast<std::size_t>(c - 1)];
+        if (v.kind == CellKind::kText)
+          wb.write_text(row, c, v.text);
+        else
+          wb.write_number(row, c, (v.kind == CellKind::kNumber ? v.number : 12.5) + row % 7);
+      }
+      for (int32_t c = 72; c <= 81; ++c) wb.write_text(row, c, c % 2 == 0 ? "1225" : "80.0");
+    }
+    std::string error;
+    ASSERT_TRUE(wb.save(error)) << error;
+  }
+  const Parts parts = test::unzip(test::file_bytes(file));
+  const std::string sheet = test::part(parts, "xl/worksheets/sheet2.xml");
+  EXPECT_GT(sheet.size(), 20U << 20);  // it is filled
+  EXPECT_LE(4 * sheet.size(), kMaxPartSize);
+  WorkbookOpening again = Workbook::open(file.string());
+  ASSERT_TRUE(again.workbook) << again.detail;
+  EXPECT_EQ(again.workbook->select_sheet("variable_input_result"), SheetSelection::kSelected);
+}
+
+// A part that would take more memory than any workbook of ours needs is
+// refused as damage, by its name, without being unpacked.
+TEST(Workbook, APartAboveTheCapIsRefusedByName) {
+  test::TempFolder folder;
+  const std::string sheet_start = std::string(R"(<worksheet xmlns=")") + kMain + R"("><sheetData>)";
+  const std::string sheet_end = "</sheetData></worksheet>";
+  struct Case {
+    std::size_t index;  // of the part in foreign_workbook()
+    std::string name;
+    std::uint64_t size;
+    bool opens;
+  };
+  const Case cases[] = {
+      {7, "xl/worksheets/sheet2.xml", kMaxPartSize + 1, false},
+      {4, "xl/sharedStrings.xml", kMaxPartSize + 1, false},
+      {7, "xl/worksheets/sheet2.xml", kMaxPartSize, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name + " " + std::to_string(c.size));
+    Parts parts = foreign_workbook();
+    const bool sheet = c.index == 7;
+    const std::string start = sheet ? sheet_start : "<sst xmlns=\"" + std::string(kMain) + "\">";
+    const std::string end = sheet ? sheet_end : "</sst>";
+    std::string content = start;
+    content.resize(static_cast<std::size_t>(c.size) - end.size(), ' ');
+    content += end;
+    parts[c.index].second = std::move(content);
+    const fs::path file = folder.path() / "big.xlsx";
+    test::write_file(file, test::zip_bytes(parts));
+    parts.clear();
+    const WorkbookOpening o = Workbook::open(file.string());
+    EXPECT_EQ(static_cast<bool>(o.workbook), c.opens);
+    if (!c.opens) {
+      EXPECT_EQ(o.problem, WorkbookProblem::kNotAWorkbook);
+      EXPECT_EQ(o.detail, c.name);
+    }
+  }
 }
 
 TEST(Workbook, FormulasMoveLikeCopiedOnes) {

@@ -1,10 +1,12 @@
 // The printed tubular-busbar report: its first sheet for a 100 x 8 mm tube
 // in both print languages, the result of the last steady run (a failing
 // check as its error mark, without a message box), and its table sheets
-// with the overhead report's paging.
+// with the overhead report's paging but headings, rules, cells and footer
+// of their own, also as a PDF.
 
 #include "model/checks.h"
 #include "model/result_table.h"
+#include "platform/print_document.h"
 #include "print_fixture.h"
 
 namespace kelo::print {
@@ -107,6 +109,138 @@ TEST_F(BusbarReport, TableSheetsFollowWithTheSharedPaging) {
   EXPECT_TRUE(has(p.document.sheet(1).canvas, "180.0"));
   EXPECT_TRUE(has(p.document.sheet(2).canvas, "185.0"));
   EXPECT_EQ(in.Current_per_subconductor_text, current);
+}
+
+// Sheet two of a report whose table has conductor-temperature rows, 30 to
+// 60 °C, at two wind speeds.
+class BusbarTableSheet : public BusbarReport {
+ protected:
+  void SetUp() override {
+    BusbarReport::SetUp();
+    auto& in = model::input();
+    in.Ambient_temperature_flag = 0;
+    test::set_entry(in.Table_temperature_range.start, 30);
+    test::set_entry(in.Table_temperature_range.end, 60);
+    test::set_entry(in.Table_temperature_range.step, 10);
+    model::ResultTableCells& t = model::result_table();
+    t.Table_kind_temperature_rows = -1;
+    t.Wind_speed_count = 2;
+    t.Wind_speed_list[0] = 0.6;
+    t.Wind_speed_list[1] = 1.0;
+    model::language().Print_language = 1;
+  }
+};
+
+const Op* find(const platform::RecordingCanvas& c, const std::string& text) {
+  for (const Op& o : c.texts())
+    if (o.text == text) return &o;
+  return nullptr;
+}
+
+int16_t width_of_line(const platform::RecordingCanvas& c, double x1, double y1, double x2,
+                      double y2) {
+  for (const Op& o : c.lines())
+    if (o.x1 == x1 && o.y1 == y1 && o.x2 == x2 && o.y2 == y2) return o.width;
+  return 0;
+}
+
+TEST_F(BusbarTableSheet, HeadingsRulesCellsAndFooterOfTheBusbarSheet) {
+  const Printout p = draw_printout(1);
+  ASSERT_FALSE(p.abandoned);
+  ASSERT_EQ(p.document.size(), 2U);
+  const auto& c = p.document.sheet(1).canvas;
+
+  const Op* heading = find(c, "Seil-");
+  ASSERT_NE(heading, nullptr);
+  EXPECT_FALSE(heading->bold);
+  EXPECT_EQ(heading->font_size, 9);
+  EXPECT_EQ(find(c, "Leiter-"), nullptr);
+  const Op* second = find(c, "temperatur (°C)");
+  ASSERT_NE(second, nullptr);
+  EXPECT_FALSE(second->bold);
+
+  EXPECT_EQ(width_of_line(c, 900, 1500, 10800, 1500), 3);
+  EXPECT_EQ(width_of_line(c, 900, 2100, 10800, 2100), 3);
+  EXPECT_EQ(width_of_line(c, 2400, 1500, 2400, 2100), 3);
+  EXPECT_EQ(width_of_line(c, 2400, 1800, 10800, 1800), 1);
+  EXPECT_EQ(width_of_line(c, 3800, 1800, 3800, 2100), 1);
+
+  // Four rows, two filled cells each, all in 8 point.
+  int cells = 0;
+  for (const Op& o : c.texts())
+    if (o.x1 > 2400 && o.y1 > 2100 && o.y1 < 14500) {
+      ++cells;
+      EXPECT_EQ(o.font_size, 8) << o.text;
+    }
+  EXPECT_EQ(cells, 8);
+
+  // The footer in its box at the foot of the page, as on sheet one.
+  EXPECT_EQ(text_at(c, 1100, 15800), "Druck-Datum:");
+  EXPECT_EQ(text_at(c, 4100, 15800), "Bearbeiter(-in):");
+  EXPECT_EQ(text_at(c, 5500, 15800), "A. Tester");
+  bool footer_box = false;
+  for (const Op& o : c.ops)
+    if (o.kind == platform::RecordingCanvas::Kind::kBox && o.y1 == 15600 && o.y2 == 16000)
+      footer_box = o.width == 3;
+  EXPECT_TRUE(footer_box);
+}
+
+TEST_F(BusbarTableSheet, AmbientRowsAndEnglishKeepTheirHeadings) {
+  struct Case {
+    int16_t language;
+    int16_t ambient_flag;
+    const char* heading;
+  };
+  for (const Case& k : {Case{1, 1, "Umgebungs-"}, Case{2, 0, "conductor"}, Case{2, 1, "ambient"}}) {
+    SCOPED_TRACE(k.heading);
+    model::language().Print_language = k.language;
+    model::input().Ambient_temperature_flag = k.ambient_flag;
+    const Printout p = draw_printout(1);
+    ASSERT_EQ(p.document.size(), 2U);
+    const Op* heading = find(p.document.sheet(1).canvas, k.heading);
+    ASSERT_NE(heading, nullptr);
+    EXPECT_FALSE(heading->bold);
+  }
+}
+
+TEST_F(BusbarTableSheet, PdfOfTwoSheetsCarriesHeadingRowsAndFooterInPlace) {
+  const Printout p = draw_printout(1);
+  ASSERT_EQ(p.document.size(), 2U);
+  const std::string file = path("busbar.pdf");
+  ASSERT_EQ(platform::write_pdf(p.document, file), "");
+  const std::vector<test::PdfPage> pages = test::read_pdf(file);
+  ASSERT_EQ(pages.size(), 2U);
+  for (const test::PdfPage& page : pages) {
+    // A4 portrait, points.
+    EXPECT_NEAR(page.width, 595.3, 1.0);
+    EXPECT_NEAR(page.height, 841.9, 1.0);
+  }
+  const auto centre_y = [](const test::PdfWord& w) { return (w.y_min + w.y_max) / 2.0; };
+  EXPECT_NE(pages[0].find("1/2"), nullptr);
+
+  const test::PdfPage& sheet = pages[1];
+  const test::PdfWord* label = sheet.find("2/2");
+  ASSERT_NE(label, nullptr);
+  const test::PdfWord* blatt = sheet.find("Blatt");
+  ASSERT_NE(blatt, nullptr);
+  EXPECT_NEAR(blatt->x_min, test::pdf_points(9700), 3.0);
+
+  const test::PdfWord* heading = sheet.find("Seil-");
+  ASSERT_NE(heading, nullptr);
+  EXPECT_NEAR((heading->x_min + heading->x_max) / 2.0, test::pdf_points(1650), 2.0);
+  EXPECT_NEAR(centre_y(*heading), test::pdf_points(1680), 3.0);
+
+  const test::PdfWord* last_row = sheet.find("60.0");
+  ASSERT_NE(last_row, nullptr);
+  EXPECT_NEAR(centre_y(*last_row), test::pdf_points(2350 + 3 * 400), 3.0);
+
+  const test::PdfWord* date = sheet.find("Druck-Datum:");
+  ASSERT_NE(date, nullptr);
+  EXPECT_NEAR(date->x_min, test::pdf_points(1100), 2.0);
+  EXPECT_NEAR(centre_y(*date), test::pdf_points(15800), 3.0);
+  const test::PdfWord* editor = sheet.find("Tester");
+  ASSERT_NE(editor, nullptr);
+  EXPECT_NEAR(centre_y(*editor), test::pdf_points(15800), 3.0);
 }
 
 }  // namespace

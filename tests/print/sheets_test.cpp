@@ -171,8 +171,7 @@ TEST_F(Printouts, HelpLinesRuleThePlotAndTheirUnitsStayLegible) {
 }
 
 TEST_F(Printouts, FailedCurvePointsPrintWithoutAQuestionAndGiveOneMessage) {
-  test::current_axis(400, 1000);
-  test::winds({"2", "0.6", "1"});
+  test::gale_over_a_knee_point();
   open_steady_window();
   const Printout p = draw_printout(2);
   ASSERT_FALSE(p.abandoned);

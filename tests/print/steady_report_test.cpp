@@ -299,6 +299,33 @@ TEST_F(SteadyReport, TableSheetsRepeatTheGridWithLabelsAndFooters) {
   EXPECT_NEAR(placed(c, "print date:").y, 15000, 1e-6);
 }
 
+// Where the overhead report's table sheet differs from the busbar report's:
+// "Leiter-", thin heading rules; the row heading is plain in both.
+TEST_F(SteadyReport, GermanTableSheetHeadingIsPlainWithThinRules) {
+  model::language().Print_language = 1;
+  test::winds({"1"});
+  table(20, 40, 10, {1.0});
+  const Printout p = print();
+  ASSERT_EQ(p.document.size(), 2U);
+  const auto& c = p.document.sheet(1).canvas;
+  for (const char* text : {"Leiter-", "temperatur (°C)"}) {
+    const Op* heading = find_text(c, text);
+    ASSERT_NE(heading, nullptr) << text;
+    EXPECT_FALSE(heading->bold) << text;
+    EXPECT_EQ(heading->font_size, 9) << text;
+  }
+  EXPECT_NEAR(placed(c, "Leiter-").y, 1680, 1e-6);
+  int heading_rules = 0;
+  for (const Op& o : c.lines())
+    if ((o.y1 == 1500 && o.y2 == 1500) || (o.y1 == 2100 && o.y2 == 2100 && o.x1 == 900) ||
+        (o.x1 == 2400 && o.y1 == 1500)) {
+      ++heading_rules;
+      EXPECT_EQ(o.width, 1);
+    }
+  EXPECT_EQ(heading_rules, 3);
+  EXPECT_NEAR(placed(c, "Druck-Datum:").y, 15000, 1e-6);
+}
+
 TEST_F(SteadyReport, ThirtyTwoRowsGiveTwoTableSheetsInsideTheirFrames) {
   test::winds({"1"});
   table(20, 175, 5, {1.0});  // 31 steps, 32 rows

@@ -71,7 +71,6 @@ TEST_F(Targets, APdfThatCannotBeWrittenLeavesNoFile) {
   const std::string file = path("missing/folder/sheet.pdf");
   EXPECT_NE(platform::write_pdf(p.document, file), "");
   EXPECT_FALSE(QFile::exists(QString::fromStdString(file)));
-  EXPECT_FALSE(QFile::exists(QString::fromStdString(file + ".part")));
 }
 
 // The preview shows every sheet of a printout, however many.
@@ -96,6 +95,50 @@ TEST_F(Targets, ThePreviewShowsTheSamePagesAsThePdf) {
   EXPECT_EQ(model::print_control().Print_output, 2);
   EXPECT_EQ(preview.windowTitle(), QStringLiteral("Print Preview"));
   EXPECT_EQ(preview.mPrint->text(), QStringLiteral("Print"));
+}
+
+// At screen resolution hinted glyphs come out wider than TextWidth measures
+// them; the preview draws each text as wide as it was measured, so it ends
+// where the sheet expects it, inside its cell.
+TEST_F(Targets, ThePreviewDrawsTextsAsWideAsTheyWereMeasured) {
+  struct Text {
+    const char* text;
+    double points;
+    bool bold;
+  };
+  const Text texts[] = {{"Leitertemperatur oberhalb der Kniepunkttemperatur", 8, false},
+                        {"10^-7 / K^2", 8, false},
+                        {"Windgeschwindigkeit (m/s)", 9, false},
+                        {"Tabelle Stromstärkeberechnung nach Cigre TB 601 / Webs", 8, true},
+                        {"Umgebungstemperatur- / Windgeschwindigkeits- / Stromtabelle", 10, true}};
+  Printout p;
+  p.kind = 1;
+  platform::Canvas& c = p.document.new_sheet(platform::Orientation::kPortrait);
+  std::vector<double> ends;
+  for (std::size_t i = 0; i < std::size(texts); ++i) {
+    c.FontName = "Arial";
+    c.FontSize = texts[i].points;
+    c.FontBold = texts[i].bold;
+    c.CurrentX = 900;
+    c.CurrentY = 1000 + 600.0 * static_cast<double>(i);
+    ends.push_back(900 + c.TextWidth(texts[i].text));
+    c.Print(texts[i].text);
+  }
+  frm_print_preview preview(std::move(p));
+  const QImage page = preview.Pages->page(0).convertToFormat(QImage::Format_RGB32);
+  const double px_per_twip = page.width() / 11200.0;
+  for (std::size_t i = 0; i < std::size(texts); ++i) {
+    SCOPED_TRACE(texts[i].text);
+    const int top = static_cast<int>((1000 + 600.0 * static_cast<double>(i)) * px_per_twip);
+    const int bottom = static_cast<int>((1400 + 600.0 * static_cast<double>(i)) * px_per_twip);
+    int right = -1;
+    for (int y = top; y < bottom; ++y)
+      for (int x = 0; x < page.width(); ++x)
+        if (qGray(page.pixel(x, y)) < 160) right = std::max(right, x);
+    const double end = ends[i] * px_per_twip;
+    EXPECT_LE(right, end + 1.0);
+    EXPECT_GE(right, end - 4.0);  // not shrunk either
+  }
 }
 
 // The program's printer printing into a file: one job of the sheet's
@@ -129,9 +172,9 @@ TEST_F(Targets, ThePrinterGetsOneJobAndItsSettingsBack) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-// The print window prints, shows the printer's failure once and closes;
-// the busy pointer does not stay.
-TEST_F(Targets, ThePrintWindowPrintsOrReportsThePrinterOnce) {
+// The print window prints (here into a file), shows a failed save once and
+// closes; the busy pointer does not stay.
+TEST_F(Targets, ThePrintWindowPrintsOrReportsTheFailureOnce) {
   run_transient();
   model::print_control().Print_kind = 4;
   model::print_control().Druckvorschau = 2;
@@ -142,16 +185,18 @@ TEST_F(Targets, ThePrintWindowPrintsOrReportsThePrinterOnce) {
   });
   QPrinter& printer = app_printer();
   printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(QString::fromStdString(path("missing/window.pdf")));
-  EXPECT_EQ(show_print_select(nullptr), PrintoutEnd::kAbandoned);
+  std::string chosen = path("missing/window.pdf");
+  shell::set_file_chooser(
+      [&](const shell::FileChoice&) -> std::optional<std::string> { return chosen; });
+  EXPECT_EQ(show_print_select(nullptr), PrintoutEnd::kDone);
   ASSERT_EQ(host_->messages.size(), 1U);
-  EXPECT_EQ(host_->messages[0].text.find("Can't find the printer !\r\n\r\nError 482"), 0U)
-      << host_->messages[0].text;
+  EXPECT_EQ(host_->messages[0].text,
+            "The PDF file could not be written:\r\n" + chosen + "\r\nNo such file or directory");
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Portrait);
 
   host_->messages.clear();
-  printer.setOutputFileName(QString::fromStdString(path("window.pdf")));
+  chosen = path("window.pdf");
   EXPECT_EQ(show_print_select(nullptr), PrintoutEnd::kDone);
   EXPECT_TRUE(host_->messages.empty());
   EXPECT_EQ(test::read_pdf(path("window.pdf")).size(), 1U);

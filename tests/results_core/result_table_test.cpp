@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -252,6 +253,40 @@ TEST_F(ResultTable, RowsAndCellsAreTheSinglePointResultsOfEachRowAndWindSpeed) {
       EXPECT_TRUE(host_->messages.empty()) << host_->messages[0].text;
     }
   }
+}
+
+// A row current whose temperature lies where the radial conductivity
+// switches at the knee point: the balance jumps there by several W/m, from
+// gaining to losing, and the cell shows the knee temperature.
+TEST_F(ResultTable, ATemperatureOnTheKneePointShowsInItsCell) {
+  load_case(kTB601);
+  model::InputData& in = model::input();
+  in.Radial_conductivity_low = 0.3F;
+  in.Radial_conductivity_high = 1.5F;
+  const model::TableEntry w = wind("0.6");
+  const auto current_at = [&](double t) {
+    const model::CalcContext before = model::context();
+    model::input().Wind_speed = w.value;
+    model::input().Conductor_temperature = t;
+    const steady::MethodOutcome o = steady::run_method(Method::kTB601);
+    model::context() = before;
+    EXPECT_TRUE(o.ok);
+    return o.current;
+  };
+  const double below = current_at(100.0 - 1e-9);
+  const double at = current_at(100.0);
+  ASSERT_LT(below + 2.0, at);
+  const std::string row = number_text(std::round((below + at) / 2.0));
+
+  const results::ResultTable t = results::compute_result_table(
+      TableKind::kTemperature, range(row.c_str(), row.c_str(), "100"), ws({w}));
+  ASSERT_EQ(t.rows.size(), 1u);
+  EXPECT_EQ(t.rows[0].cells[0], "100.0");
+  EXPECT_EQ(t.rows[0].cells[0],
+            single_point_cell(TableKind::kTemperature, to_double(row), w.value));
+  EXPECT_EQ(t.failed_cells, 0);
+  EXPECT_TRUE(t.first_error_text.empty());
+  EXPECT_TRUE(host_->messages.empty());
 }
 
 TEST_F(ResultTable, FailuresShowAsErrorNeverAsANumber) {

@@ -10,6 +10,7 @@
 #include "platform/database.h"
 #include "shell/frm_languageselect.h"
 #include "shell_fixture.h"
+#include "support/file_faults.h"
 
 namespace kelo::test {
 namespace {
@@ -45,30 +46,38 @@ class StartupTest : public ShellTest {
  protected:
   void SetUp() override { set_user("ShowDialog", "0"); }
   bool start() { return shell::S00_Start_Programminitialisierung(true); }
+
+  std::string data_folder() const { return env_.appdata().string() + "/Kelo V.8.1"; }
+  // Every key start-up writes into a settings file without one of its sections.
+  void expect_default_keys() const {
+    const std::string data = data_folder();
+    EXPECT_EQ(ini("Seildatei", "Einseil1_dat"), data + "/Einseil1.dat");
+    const std::pair<const char*, std::string> keys[] = {
+        {"Berechnungsdaten", data + "/kelo01.db"},
+        {"worstcasedatenTumiV81", data + "/worstcas.db"},
+        {"Standardfalldaten", data + "/stcas.db"},
+        {"startfenster", "1"},
+        {"Druckvorschau", "1"},
+        {"Vollbildmodus", "1"},
+        {"Excel_Leiterdaten_Merker", "2"},
+        {"Formel_Merker", "2"},
+        {"Gravi_merker", "1"},
+        {"wi_v_wi_merker", "-1"},
+        {"Mess_merker", "0"},
+        {"wzsz_merker", "2"},
+        {"cigre_TKW_merker", "1"},
+        {"Excel_Zelle_Array_Schreiben_Merker", "2"},
+    };
+    for (const auto& [key, value] : keys) EXPECT_EQ(ini("Tumi", key), value) << key;
+  }
 };
 
 TEST_F(StartupTest, FirstStartCreatesTheSettingsFileWithEveryDefault) {
   ASSERT_TRUE(start());
-  const std::string data = env_.appdata().string() + "/Kelo V.8.1";
+  const std::string data = data_folder();
   EXPECT_EQ(ini_path(), env_.appdata().string() + "/Lumbase V.6.0/ozm_8160.ini");
   EXPECT_TRUE(std::filesystem::exists(ini_path()));
-  EXPECT_EQ(ini("Seildatei", "Einseil1_dat"), data + "/Einseil1.dat");
-  const std::pair<const char*, std::string> keys[] = {
-      {"Berechnungsdaten", data + "/kelo01.db"},
-      {"worstcasedatenTumiV81", data + "/worstcas.db"},
-      {"Standardfalldaten", data + "/stcas.db"},
-      {"startfenster", "1"},
-      {"Druckvorschau", "1"},
-      {"Vollbildmodus", "1"},
-      {"Excel_Leiterdaten_Merker", "2"},
-      {"Formel_Merker", "2"},
-      {"Gravi_merker", "1"},
-      {"wi_v_wi_merker", "-1"},
-      {"Mess_merker", "0"},
-      {"wzsz_merker", "2"},
-      {"Excel_Zelle_Array_Schreiben_Merker", "2"},
-  };
-  for (const auto& [key, value] : keys) EXPECT_EQ(ini("Tumi", key), value) << key;
+  expect_default_keys();
 
   const auto& s = model::settings();
   EXPECT_EQ(s.Transfer_file_path, data + "/Einseil1.dat");
@@ -105,6 +114,29 @@ TEST_F(StartupTest, FirstStartCreatesTheSettingsFileWithEveryDefault) {
   EXPECT_TRUE(f.MVollbildein->isChecked());
   EXPECT_TRUE(f.m_printer_german->isChecked());
   EXPECT_FALSE(f.m_sprachwahlprogrammstart->isChecked());
+}
+
+// A settings file emptied by a failed save, or one that holds only the other
+// program's sections, would end every start: it gets the defaults added, and
+// what it held stays byte for byte.
+TEST_F(StartupTest, AnEmptyOrForeignSettingsFileGetsTheDefaultsAndKeepsWhatItHeld) {
+  const std::string foreign =
+      "; written by the conductor database\r\n[Lumbase]\r\nEinseil1_dat=/elsewhere\r\n"
+      "startfenster=2";
+  for (const std::string& before : {std::string(), std::string("\n \n"), foreign}) {
+    SCOPED_TRACE(before);
+    std::filesystem::create_directories(std::filesystem::path(ini_path()).parent_path());
+    write_bytes(ini_path(), before);
+    host_->messages.clear();
+    ASSERT_TRUE(start());
+    EXPECT_EQ(host_->program_ends, 0);
+    EXPECT_EQ(read_bytes(ini_path()).substr(0, before.size()), before);
+    expect_default_keys();
+    EXPECT_EQ(model::settings().Transfer_file_path, data_folder() + "/Einseil1.dat");
+    EXPECT_EQ(model::settings().startfenster, 1);
+  }
+  EXPECT_EQ(platform::ini_read(ini_path(), "Lumbase", "Einseil1_dat", ""), "/elsewhere");
+  EXPECT_EQ(platform::ini_read(ini_path(), "Lumbase", "startfenster", ""), "2");
 }
 
 TEST_F(StartupTest, CompleteSettingsFileStartsWithoutMessages) {

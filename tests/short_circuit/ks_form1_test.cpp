@@ -74,6 +74,7 @@ class KsForm : public ::testing::Test {
   ~KsForm() override {
     unload_now();
     shell::set_modal_runner(nullptr);
+    shell::set_file_chooser(nullptr);
     shell::window_hooks() = {};
     reset_cells();
   }
@@ -636,6 +637,9 @@ TEST_F(KsForm, CommandsAndMenus) {
   QPrinter& printer = print::app_printer();
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(QString::fromStdString((env_.root() / "ks.pdf").string()));
+  // Printing into a file asks for the name each time.
+  shell::set_file_chooser(
+      [&](const shell::FileChoice& c) -> std::optional<std::string> { return c.file_name; });
   model::language().Print_language = 2;
   model::print_control().Druckvorschau = 1;
   f.Befehl6->click();

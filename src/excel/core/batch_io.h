@@ -4,6 +4,7 @@
 // workbook layer and the dialog; tests and benchmarks give their own.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,11 @@ class BatchUi {
   virtual void show_elapsed() = 0;
   // Lets the window system handle what is waiting (the abort command among it).
   virtual void let_events_run() = 0;
+  // The texts of rows that are all done, given the file that holds their
+  // results. A window whose workbook is still to be saved shows them once
+  // it is saved (and never when the save fails); by default they are shown
+  // at once, naming the workbook.
+  virtual void rows_done(const std::function<void(const std::string& saved_to)>& texts);
 };
 
 // A dialog that shows nothing: for runs without a window.

@@ -145,9 +145,9 @@ void stop_notice() {
 
 void failure_notice() {
   append(std::string("Excel-Berechnung wurde wegen eines Laufzeitfehlers abgebrochen !") + kBr +
-             "Die Ergebnisse der Zeilen davor sind in der Arbeitsmappe gespeichert." + kBr,
+             "Die Ergebnisse der Zeilen davor werden in der Arbeitsmappe gespeichert." + kBr,
          std::string("Excel calculation was stopped because of a run-time error !") + kBr +
-             "The results of the rows before are saved in the workbook." + kBr);
+             "The results of the rows before will be saved in the workbook." + kBr);
 }
 
 void no_active_rows() {
@@ -164,7 +164,7 @@ void no_active_rows() {
                      lang == 1 ? "Keine aktive Zeile" : "No active row");
 }
 
-void summary(int32_t processed, int32_t active, int32_t inactive) {
+void summary(int32_t processed, int32_t active, int32_t inactive, const std::string& saved_to) {
   auto& x = model::excel();
   const std::string p = std::to_string(processed);
   const std::string a = std::to_string(active);
@@ -175,14 +175,14 @@ void summary(int32_t processed, int32_t active, int32_t inactive) {
                              " aktive Datensätze sowie " + i + " inaktive Datensätze." + kBr + kBr +
                              "Die rückgeschriebenen Berechnungsergebnisse können nun mit Excel "
                              "in der Arbeitsmappe: " +
-                             kBr + "   " + x.Excel_workbook_path + kBr +
-                             "im Arbeitsblatt:   " + sheet_name() + "   eingesehen werden." + kBr;
+                             kBr + "   " + saved_to + kBr + "im Arbeitsblatt:   " + sheet_name() +
+                             "   eingesehen werden." + kBr;
   if (lang == 2)
-    x.Excel_progress_text2 =
-        "Over all  there are    " + p + " data sets with  " + a + " active data sets and " + i +
-        " inactive data sets" + kBr + kBr + "calculated." + kBr +
-        "The results can be viewed now with Excel within the file: " + kBr + "   " +
-        x.Excel_workbook_path + kBr + "in worksheet:   " + sheet_name() + kBr;
+    x.Excel_progress_text2 = "Over all  there are    " + p + " data sets with  " + a +
+                             " active data sets and " + i + " inactive data sets" + kBr + kBr +
+                             "calculated." + kBr +
+                             "The results can be viewed now with Excel within the file: " + kBr +
+                             "   " + saved_to + kBr + "in worksheet:   " + sheet_name() + kBr;
 }
 
 // The boxes a worker recorded for its row, shown now in row order; its
@@ -193,6 +193,11 @@ void show_recorded(const std::vector<RecordedMessage>& messages) {
 }
 
 }  // namespace
+
+void BatchUi::rows_done(const std::function<void(const std::string& saved_to)>& texts) {
+  texts(model::excel().Excel_workbook_path);
+  show_progress();
+}
 
 int32_t first_result_column(int16_t layout) {
   return layout == kConductorPerRow ? 72 : 34;
@@ -437,13 +442,16 @@ void run_steady_rows(SteadyBatch& batch, BatchSheet& sheet, BatchUi& ui, unsigne
       model::checks().Input_ok = 0;
       return;
     }
-    append("Bearbeitung Arbeitsblatt   " + sheet_name() + "   ist abgeschlossen." + kBr + kBr,
-           "Calculation of worksheet   " + sheet_name() + "   is finished." + kBr + kBr);
     set_percent(ui, 99.0F);
     ui.show_elapsed();
-    summary(processed, active_done, inactive_done);
     model::tb601().TB601_error_text.clear();
-    set_percent(ui, 100.0F);
+    // Finished, and the results to be seen, only once they are saved.
+    ui.rows_done([processed, active_done, inactive_done](const std::string& saved_to) {
+      append("Bearbeitung Arbeitsblatt   " + sheet_name() + "   ist abgeschlossen." + kBr + kBr,
+             "Calculation of worksheet   " + sheet_name() + "   is finished." + kBr + kBr);
+      summary(processed, active_done, inactive_done, saved_to);
+      model::excel().Excel_progress_percent = 100.0F;
+    });
   } catch (const RuntimeError& e) {
     int16_t line = 0;
     Handle_runtime_error(e, line, kModule, procedure);

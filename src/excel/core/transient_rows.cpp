@@ -14,6 +14,7 @@
 #include "model/model.h"
 #include "model/tb601.h"
 #include "rating/steady/steady_methods.h"
+#include "rating/transient/heat_capacity.h"
 
 namespace kelo::excel {
 namespace {
@@ -193,28 +194,33 @@ void stopped_texts(TransientSheet& sheet) {
   progress(sheet, 0.0F);
 }
 
-void finished_texts(TransientSheet& sheet, int32_t rows) {
+void finished_texts(int32_t rows, const std::string& saved_to) {
   auto& x = model::excel();
   const std::string& name = x.Excel_sheet_name;
   const std::string n = std::to_string(rows);
   append("Bearbeitung Arbeitsblatt   " + name + "   ist abgeschlossen." + kBr + kBr,
          "Calculation of worksheet   " + name + "   is finished." + kBr + kBr);
-  x.Excel_progress_text2 = lines(
-      {"Es wurden insgesamt   " + n + " Datensätze verarbeitet", "",
-       "Die rückgeschriebenen Berechnungsergebnisse können nun mit Excel in der "
-       "Arbeitsmappe: ",
-       "   " + x.Excel_workbook_path, "im Arbeitsblatt:   " + name + "   eingesehen werden."},
-      {"Over all  there are   " + n + " data sets calculated", "",
-       "The results can be viewed now with Excel within the file: ", "   " + x.Excel_workbook_path,
-       "in worksheet:   " + name});
-  progress(sheet, 100.0F);
+  x.Excel_progress_text2 =
+      lines({"Es wurden insgesamt   " + n + " Datensätze verarbeitet", "",
+             "Die rückgeschriebenen Berechnungsergebnisse können nun mit Excel in der "
+             "Arbeitsmappe: ",
+             "   " + saved_to, "im Arbeitsblatt:   " + name + "   eingesehen werden."},
+            {"Over all  there are   " + n + " data sets calculated", "",
+             "The results can be viewed now with Excel within the file: ", "   " + saved_to,
+             "in worksheet:   " + name});
+  x.Excel_progress_percent = 100.0F;
+}
+
+// Finished, and the results to be seen, only once they are saved.
+void rows_finished(TransientSheet& sheet, int32_t rows) {
+  sheet.rows_done([rows](const std::string& saved_to) { finished_texts(rows, saved_to); });
 }
 
 // A stop the user asked for: the display says what became of the rows.
 void aborted_texts(TransientSheet& sheet) {
   model::excel().Excel_progress_text1 +=
       lines({"Berechnung abgebrochen - die bis dahin berechneten Zeilen werden gespeichert."},
-            {"Calculation stopped - the rows computed so far are saved."});
+            {"Calculation stopped - the rows computed so far will be saved."});
   sheet.show_progress();
 }
 
@@ -250,7 +256,9 @@ void tell_kind_refusal(const TransientBatch& batch) {
   }
   if (!refusal || refusal->empty()) return;
   model::messages().Msg_text = *refusal;
-  host().message_box(*refusal, mb::kOk + mb::kCritical, model::titles().Title_strings_current[2]);
+  // Titled as the heat-capacity routine that refuses the kind.
+  host().message_box(*refusal, mb::kOk + mb::kCritical,
+                     transient::heat_capacity_title(transient::Variant::kTB601));
 }
 
 using Pipeline = RowPipeline<TransientRowInputs, TransientRowResult>;
@@ -296,7 +304,7 @@ void cell_rows(TransientSheet& sheet, const TransientBatch& batch, int32_t rows)
                    [&sheet](std::size_t i, const TransientRowResult& r) {
                      write_row(sheet, kFirstRow + static_cast<int32_t>(i), r, RowMode::kCells);
                    });
-  if (end == RowsEnd::kDone) finished_texts(sheet, rows);
+  if (end == RowsEnd::kDone) rows_finished(sheet, rows);
   if (end == RowsEnd::kStopped) stopped_texts(sheet);
   if (end == RowsEnd::kAborted) aborted_texts(sheet);
 }
@@ -331,11 +339,16 @@ void array_rows(TransientSheet& sheet, const TransientBatch& batch, int32_t rows
     throw;
   }
   write_block();
-  if (end == RowsEnd::kDone) finished_texts(sheet, rows);
+  if (end == RowsEnd::kDone) rows_finished(sheet, rows);
   if (end == RowsEnd::kAborted) aborted_texts(sheet);
 }
 
 }  // namespace
+
+void TransientSheet::rows_done(const std::function<void(const std::string& saved_to)>& texts) {
+  texts(model::excel().Excel_workbook_path);
+  show_progress();
+}
 
 std::string no_number_explanation(const Cell& cell) {
   // A date, a truth value or an error value is no matter of the separator.

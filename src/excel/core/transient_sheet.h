@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,10 @@ class TransientSheet {
   // Lets the window system run: the display repaints, the user can ask to
   // stop (model::excel().Excel_abort_requested).
   virtual void let_events_run() {}
+  // The texts of rows that are all done, given the file that holds their
+  // results: shown once the workbook is saved (never when the save fails);
+  // by default at once, naming the workbook.
+  virtual void rows_done(const std::function<void(const std::string& saved_to)>& texts);
 };
 
 // The case of a transient workbook, as its fixed_input sheet gave it.

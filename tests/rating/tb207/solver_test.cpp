@@ -24,6 +24,8 @@ using test::ScopedRecordingHost;
 
 using Residual = std::function<double(double)>;
 
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
 // Counts evaluations and remembers the points.
 struct Probe {
   Residual f;
@@ -151,13 +153,51 @@ TEST(Tb207Bisection, AcceptanceAfterTheIterationLimit) {
   order.lo = 10.2, order.mid = 11.2, order.hi = 10.5;  // 1 A apart: refused
   EXPECT_FALSE(accepted_current(order).has_value());
 
-  // Temperature: a recorded residual of 0.4 W/m passes, 0.5 W/m does not.
+  // Temperature: a recorded residual of 0.4 W/m passes at the last midpoint;
+  // with 0.5 W/m the step itself is the answer: the upper end of the final
+  // bracket, which closed on it from both sides.
   for (const double r : {0.4, -0.4, 0.5, -0.5}) {
+    SCOPED_TRACE(r);
     Probe t{[r](double x) { return x < 80.0 ? r : -r; }, {}};
     b = three_point_bisection(start_points(Direction::kTemperature), t);
     EXPECT_EQ(b.iterations, 50);
-    EXPECT_EQ(accepted_temperature(b).has_value(), std::abs(r) < 0.5) << r;
+    EXPECT_TRUE(b.bracketed);
+    EXPECT_EQ(b.f_lo, r);
+    EXPECT_EQ(b.f_hi, -r);
+    const auto accepted = accepted_temperature(b);
+    ASSERT_TRUE(accepted.has_value());
+    if (std::abs(r) < 0.5) {
+      EXPECT_EQ(*accepted, b.best);
+    } else {
+      EXPECT_EQ(*accepted, b.hi);
+      EXPECT_GE(b.hi, 80.0);
+      EXPECT_LT(b.lo, 80.0);
+    }
   }
+}
+
+TEST(Tb207Bisection, AJumpIsTakenOnlyFromANarrowBracketThatAStepClosed) {
+  // Frozen final brackets with a recorded residual of 3 W/m.
+  const auto bracket = [](bool bracketed, double lo, double hi, double f_lo, double f_hi) {
+    Bisection b;
+    b.iterations = kMaxIterations;
+    b.r = 3.0;
+    b.lo = lo, b.mid = (lo + hi) / 2, b.hi = hi, b.best = b.mid;
+    b.bracketed = bracketed, b.f_lo = f_lo, b.f_hi = f_hi;
+    return b;
+  };
+  EXPECT_EQ(accepted_temperature(bracket(true, 79.999, 80.001, 3.0, -2.0)), 80.001);
+  EXPECT_EQ(accepted_temperature(bracket(true, 79.999, 80.001, -3.0, 2.0)), 80.001);
+  EXPECT_FALSE(accepted_temperature(bracket(false, 79.999, 80.001, 3.0, -2.0)));
+  EXPECT_FALSE(accepted_temperature(bracket(true, 79.99, 80.001, 3.0, -2.0)));
+  EXPECT_FALSE(accepted_temperature(bracket(true, 79.999, 80.001, kNaN, -2.0)));
+  EXPECT_FALSE(accepted_temperature(bracket(true, 79.999, 80.001, 3.0, 2.0)));
+
+  // A step of 600 W/m each way is no jump of a heat balance: the search fails.
+  Probe huge{[](double x) { return x < 80.0 ? 600.0 : -600.0; }, {}};
+  const Bisection b = three_point_bisection(start_points(Direction::kTemperature), huge);
+  EXPECT_TRUE(b.bracketed);
+  EXPECT_FALSE(accepted_temperature(b));
 }
 
 TEST(Tb207Bisection, NoBracketAndStoppedEvaluations) {
@@ -195,8 +235,6 @@ class Tb207SolverFailure : public ::testing::Test {
   ScopedRecordingHost host;
 };
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-
 TEST_F(Tb207SolverFailure, ErrorTextsByFailureAndMode) {
   const std::string entry = "ST_00_CigreTB207_temp_strom_steady_state";
   struct Case {
@@ -219,6 +257,8 @@ TEST_F(Tb207SolverFailure, ErrorTextsByFailureAndMode) {
        entry + " "},
       {"temperature, no convergence", Direction::kTemperature, [](double) { return kNaN; }, entry,
        entry},
+      {"temperature, a step beyond any jump of a balance", Direction::kTemperature,
+       [](double t) { return t < 80.0 ? 600.0 : -600.0; }, entry, entry},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -416,6 +416,23 @@ class Tb601KneePoint : public Tb601Solver {
     EXPECT_LT(below, at);
     return (below + at) / 2.0;
   }
+  // Gains minus losses at a point, the records left as that evaluation
+  // leaves them.
+  static double residual_at(double current, double temperature) {
+    Fill_TB601_input();
+    cells().TB601_state.current = current;
+    cells().TB601_state.temperature = temperature;
+    Compute_TB601_heat_balance(cells().TB601_state, cells().TB601_input);
+    return residual(cells().TB601_state);
+  }
+  static std::string heat_balance_line(const model::TB601StateRecord& s) {
+    auto term = [](const char* name, double v) {
+      return std::string(name) + format_number(v, "#####0.0#") + " W/m";
+    };
+    return "TB 601:  " + term("P Joule ", s.p_joule) + "  +  " + term("P Solar ", s.p_solar) +
+           "   =   " + term("P Radiation ", s.p_radiation) + "  +  " +
+           term("P Convection ", s.p_convection);
+  }
 };
 
 TEST_F(Tb601KneePoint, SmallResidualAfterFiftyPassesIsAccepted) {
@@ -428,8 +445,64 @@ TEST_F(Tb601KneePoint, SmallResidualAfterFiftyPassesIsAccepted) {
   EXPECT_TRUE(host_->messages.empty());
 }
 
-TEST_F(Tb601KneePoint, LargeResidualAfterFiftyPassesFails) {
-  const double current = current_in_the_jump(0.7F, 1.5F);
+// With a low conductivity below the knee the balance drops by several W/m
+// there, from gaining to losing: no temperature meets the tolerance and the
+// bracket closes on the knee from both sides. Its upper end is the answer.
+TEST_F(Tb601KneePoint, AJumpAcrossZeroGivesTheKneeTemperature) {
+  const double current = current_in_the_jump(0.3F, 1.5F);
+  const double below = residual_at(current, 100.0 - 0.005);
+  const double at = residual_at(current, 100.0);
+  EXPECT_GT(below, 3.0);
+  EXPECT_LT(at, -3.0);
+
+  for (const int16_t mode : {1, 2}) {
+    SCOPED_TRACE(mode);
+    model::session().Calc_caller_mode = mode;
+    cells() = {};
+    set_temperature_direction(number_text(current));
+    ST_00_CigreTB601_temp_strom_steady_state();
+    EXPECT_EQ(cells().TB601_error_text, "");
+    const model::TB601Cells solved = cells();
+    const model::TB601StateRecord& s = solved.TB601_state;
+    EXPECT_EQ(s.current, current);
+    EXPECT_GE(s.temperature, 100.0);
+    EXPECT_LT(s.temperature - 100.0, 0.01);
+    // The terms belong to that temperature, above the knee: they do not
+    // add up, which is the truth at a jump.
+    EXPECT_LT(residual(s), -3.0);
+    Compute_TB601_heat_balance(cells().TB601_state, cells().TB601_input);
+    EXPECT_EQ(s.p_joule, cells().TB601_state.p_joule);
+    EXPECT_EQ(s.p_solar, cells().TB601_state.p_solar);
+    EXPECT_EQ(s.p_convection, cells().TB601_state.p_convection);
+    EXPECT_EQ(s.p_radiation, cells().TB601_state.p_radiation);
+    EXPECT_EQ(solved.TB601_radial_temperatures, cells().TB601_radial_temperatures);
+    EXPECT_EQ(solved.TB601_skin_factor, cells().TB601_skin_factor);
+    EXPECT_EQ(solved.TB601_magnetic_factor, cells().TB601_magnetic_factor);
+    // The display of any solution, and no message.
+    EXPECT_EQ(shown_("Label8"), heat_balance_line(s));
+    EXPECT_EQ(shown_("Label20"), " skin effect factor Brasch:  0.0");
+    EXPECT_EQ(shown_("Label26"),
+              " skin effect factor:  " + format_number(solved.TB601_skin_factor, "##0.0####"));
+    EXPECT_EQ(shown_("Label21"), " magentic heating factor:  " +
+                                     format_number(solved.TB601_magnetic_factor, "##0.0###"));
+  }
+  EXPECT_TRUE(host_->messages.empty());
+}
+
+// In a gale over a very low conductivity below the knee the balance would
+// jump by more than 1000 W/m: that is taken for a fault, not a jump, and the
+// search fails as before.
+TEST_F(Tb601KneePoint, AJumpBeyondAnyHeatBalanceStillFails) {
+  data().Wind_speed = 20.0;
+  data().Ambient_temperature = 20.0;
+  data().Knee_point_temperature = 150.0F;
+  data().Radial_conductivity_low = 0.3F;
+  data().Radial_conductivity_high = 3.0F;
+  const double low = current_at(150.0 - 1e-9);
+  const double high = current_at(150.0);
+  const double current = (low + high) / 2.0;
+  EXPECT_GT(residual_at(current, 150.0 - 0.005) - residual_at(current, 150.0), 1000.0);
+
   set_temperature_direction(number_text(current));
   for (const int16_t mode : {1, 2}) {
     model::session().Calc_caller_mode = mode;
@@ -444,7 +517,7 @@ TEST_F(Tb601KneePoint, LargeResidualAfterFiftyPassesFails) {
   // A failed solve leaves the records of the last pass's upper point: above
   // the knee, cooling more than it is heated, its terms its own.
   const model::TB601Cells after_solve = cells();
-  EXPECT_GE(after_solve.TB601_state.temperature, 100.0);
+  EXPECT_GE(after_solve.TB601_state.temperature, 150.0);
   EXPECT_LT(residual(after_solve.TB601_state), -0.1);
   Compute_TB601_heat_balance(cells().TB601_state, cells().TB601_input);
   EXPECT_EQ(after_solve.TB601_state.p_joule, cells().TB601_state.p_joule);

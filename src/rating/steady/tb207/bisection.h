@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "rating/steady/jump_acceptance.h"
+
 namespace kelo::tb207 {
 
 inline constexpr double kTolerance = 0.001;  // W/m
@@ -33,6 +35,11 @@ struct Bisection {
   double best = 0.0;
   double r = 9999.0;  // residual recorded by the deciding rule
   int16_t iterations = 0;
+  // The last round narrowed the bracket (rules 4 to 7); the residuals at
+  // lo and hi after it.
+  bool bracketed = false;
+  double f_lo = 0.0;
+  double f_hi = 0.0;
 };
 
 // Start points of each direction.
@@ -55,6 +62,7 @@ Bisection three_point_bisection(StartPoints start, Evaluate&& evaluate) {
   bool have_lo = false, have_mid = false, have_hi = false;
   // A bound moves onto the old midpoint, keeping its residual.
   const auto lower_half = [&](double r) {
+    b.bracketed = true;
     b.r = r;
     b.hi = b.mid;
     f_hi = f_mid;
@@ -63,6 +71,7 @@ Bisection three_point_bisection(StartPoints start, Evaluate&& evaluate) {
     b.best = b.mid;
   };
   const auto upper_half = [&](double r) {
+    b.bracketed = true;
     b.r = r;
     b.lo = b.mid;
     f_lo = f_mid;
@@ -79,6 +88,7 @@ Bisection three_point_bisection(StartPoints start, Evaluate&& evaluate) {
     }
 
     // The first matching rule decides.
+    b.bracketed = false;
     if (std::abs(f_lo) <= kTolerance) {
       b.best = b.lo;
       b.r = f_lo;
@@ -104,7 +114,11 @@ Bisection three_point_bisection(StartPoints start, Evaluate&& evaluate) {
       return b;
     }
     ++b.iterations;
-    if (std::abs(b.r) <= kTolerance || b.iterations >= kMaxIterations) return b;
+    if (std::abs(b.r) <= kTolerance || b.iterations >= kMaxIterations) {
+      b.f_lo = f_lo;
+      b.f_hi = f_hi;
+      return b;
+    }
   }
 }
 
@@ -124,10 +138,11 @@ inline std::optional<double> accepted_current(const Bisection& b) {
 }
 
 // Temperature direction: the last midpoint when its recorded residual is
-// below 0.5 W/m after the iteration limit.
+// below 0.5 W/m after the iteration limit; otherwise the upper end of a
+// final bracket that closed on a jump of the balance.
 inline std::optional<double> accepted_temperature(const Bisection& b) {
   if (std::abs(b.r) <= kTolerance || std::abs(b.r) < 0.5) return b.best;
-  return std::nullopt;
+  return steady::temperature_at_jump({b.bracketed, b.lo, b.hi, b.f_lo, b.f_hi});
 }
 
 }  // namespace kelo::tb207

@@ -13,6 +13,7 @@
 #include "common/runtime_error.h"
 #include "model/input_data.h"
 #include "model/model.h"
+#include "rating/steady/jump_acceptance.h"
 #include "rating/steady/tb601/complex_math.h"
 
 namespace kelo {
@@ -533,6 +534,7 @@ void solve(bool current_direction) {
   Point last_high;   // a pass ends with the records of its upper point
   double resid = 9999.0;
   int16_t passes = 0;
+  bool bracketed = false;  // the last pass narrowed the bracket (rules 4 to 7)
 
   // The bounds of one pass are points of the previous one: only the new
   // midpoint needs an evaluation.
@@ -542,6 +544,7 @@ void solve(bool current_direction) {
       return;
     last_high = high;
     const double r_low = low.residual, r_mid = mid.residual, r_high = high.residual;
+    bracketed = false;
     if (std::fabs(r_low) <= kTolerance) {
       best = low.x, resid = r_low, best_point = low;
     } else if (std::fabs(r_mid) <= kTolerance) {
@@ -552,18 +555,22 @@ void solve(bool current_direction) {
       high = mid;
       mid = point_at((mid.x + low.x) / 2.0);
       resid = r_low, best = mid.x;
+      bracketed = true;
     } else if (r_mid < 0 && r_high > 0) {
       low = mid;
       mid = point_at((high.x + mid.x) / 2.0);
       resid = r_mid, best = mid.x;
+      bracketed = true;
     } else if (r_mid < 0 && r_low > 0) {
       high = mid;
       mid = point_at((mid.x + low.x) / 2.0);
       resid = r_mid, best = mid.x;
+      bracketed = true;
     } else if (r_high < 0 && r_mid > 0) {
       low = mid;
       mid = point_at((high.x + mid.x) / 2.0);
       resid = r_high, best = mid.x;
+      bracketed = true;
     } else if (r_low > 0 && r_mid > 0 && r_high > 0) {
       if (current_direction)
         solver_failure("001", "ST_00_CigreTB601_temp_strom_steady_state: err02 ",
@@ -607,14 +614,19 @@ void solve(bool current_direction) {
                                                     : high;
     if (!settle_at(median, current_direction)) return;
   } else {
-    if (!(std::fabs(resid) < 0.1)) {
+    if (std::fabs(resid) < 0.1) {
+      Point accepted = best == mid.x ? mid : point_at(best);
+      if (!settle_at(accepted, current_direction)) return;
+    } else if (steady::temperature_at_jump(
+                   {bracketed, low.x, high.x, low.residual, high.residual})) {
+      // The balance jumps inside the final bracket: its upper end.
+      if (!settle_at(high, current_direction)) return;
+    } else {
       solver_failure("006",
                      "ST_00_CigreTB601_temp_strom_steady_state: Iteration does not converge 03",
                      kEntryName);
       return;
     }
-    Point accepted = best == mid.x ? mid : point_at(best);
-    if (!settle_at(accepted, current_direction)) return;
   }
   show_results();
 }

@@ -1,0 +1,287 @@
+#include "platform/workbook_lock.h"
+
+#include <pwd.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <QStandardPaths>
+#include <QUrl>
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/safe_file.h"
+#include "platform/workbook.h"
+
+namespace kelo::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kOwnerMarker = "\nkelo-lock ";
+
+fs::path beside(const std::string& path, const std::string& name) {
+  return fs::path(path).parent_path() / name;
+}
+
+std::string file_name(const std::string& path) {
+  return fs::path(path).filename().string();
+}
+
+// Every name under which a spreadsheet program keeps a lock of the workbook.
+std::vector<std::string> lock_candidates(const std::string& path) {
+  const std::string name = file_name(path);
+  std::vector<std::string> c = {office_lock_file(path), owner_lock_file(path)};
+  // Long names get their owner file with the first two letters dropped.
+  if (name.size() > 2) c.push_back(beside(path, "~$" + name.substr(2)).string());
+  return c;
+}
+
+std::optional<std::string> read_small_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string s;
+  char buf[4096];
+  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+    s.append(buf, static_cast<std::size_t>(in.gcount()));
+    if (s.size() > 65536) break;  // no lock file of ours is that long
+  }
+  return s;
+}
+
+// The words of a line, split at blanks.
+std::vector<std::string_view> words(std::string_view line) {
+  std::vector<std::string_view> w;
+  while (!line.empty()) {
+    const auto space = line.find(' ');
+    if (space != 0) w.push_back(line.substr(0, space));
+    if (space == std::string_view::npos) break;
+    line.remove_prefix(space + 1);
+  }
+  return w;
+}
+
+std::string user_name() {
+  if (const passwd* pw = ::getpwuid(::geteuid()); pw != nullptr && pw->pw_name != nullptr)
+    return pw->pw_name;
+  if (const char* u = std::getenv("USER"); u != nullptr && *u != '\0') return u;
+  return std::to_string(::geteuid());
+}
+
+std::string host_name() {
+  char buf[256] = {};
+  if (::gethostname(buf, sizeof buf - 1) != 0) return "localhost";
+  return buf;
+}
+
+// The URL of our settings folder (where the per-user settings live).
+std::string config_folder_url() {
+  const QString dir =
+      QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Kelo";
+  return QUrl::fromLocalFile(dir).toString(QUrl::FullyEncoded).toStdString();
+}
+
+// The start time of a process in clock ticks since boot; empty when it does
+// not run (or cannot be looked at).
+std::optional<unsigned long long> process_start(long pid) {
+  const auto stat = read_small_file("/proc/" + std::to_string(pid) + "/stat");
+  if (!stat) return std::nullopt;
+  // After the command name in parentheses come fields 3 (the state) and on;
+  // the start time is field 22.
+  const auto close = stat->rfind(')');
+  if (close == std::string::npos) return std::nullopt;
+  const auto w = words(std::string_view(*stat).substr(close + 1));
+  if (w.size() < 20) return std::nullopt;
+  const std::string_view rest = w[19];
+  unsigned long long start = 0;
+  const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), start);
+  if (ec != std::errc() || end == rest.data()) return std::nullopt;
+  return start;
+}
+
+bool process_runs(long pid, unsigned long long start) {
+  if (pid <= 0) return false;
+  if (const auto started = process_start(pid)) return *started == start;
+  // No /proc to look at: a process of that number still counts as ours.
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+std::string now_text() {
+  const std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  ::localtime_r(&t, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%d.%m.%Y %H:%M", &tm);
+  return buf;
+}
+
+std::string office_content() {
+  const std::string user = user_name();
+  return "," + user + "," + user + "," + host_name() + "," + now_text() + "," +
+         config_folder_url() + ";";
+}
+
+std::string owner_content() {
+  std::string user = user_name();
+  if (user.size() > 53) user.resize(53);
+  const long pid = ::getpid();
+  return std::string(1, static_cast<char>(user.size())) + user + std::string(kOwnerMarker) +
+         "pid=" + std::to_string(pid) + " start=" + std::to_string(process_start(pid).value_or(0)) +
+         " host=" + host_name() + "\n";
+}
+
+bool is_our_office_lock(std::string_view content) {
+  const std::string end = "," + config_folder_url() + ";";
+  return content.size() > end.size() && content.substr(content.size() - end.size()) == end;
+}
+
+// The value of "key=" in the line of our owner file.
+std::string_view field(std::string_view line, std::string_view key) {
+  for (std::string_view w : words(line.substr(0, line.find('\n'))))
+    if (w.size() > key.size() && w.substr(0, key.size()) == key && w[key.size()] == '=')
+      return w.substr(key.size() + 1);
+  return {};
+}
+
+// Whether the owner file content is ours and names a process that no longer
+// runs on this host.
+bool is_our_stale_owner(std::string_view content) {
+  const auto at = content.find(kOwnerMarker);
+  if (at == std::string_view::npos) return false;
+  const std::string_view line = content.substr(at + kOwnerMarker.size());
+  long pid = 0;
+  unsigned long long start = 0;
+  const std::string_view p = field(line, "pid"), s = field(line, "start");
+  if (std::from_chars(p.data(), p.data() + p.size(), pid).ec != std::errc() ||
+      std::from_chars(s.data(), s.data() + s.size(), start).ec != std::errc())
+    return false;
+  // A lock from another machine (a shared folder) cannot be judged here.
+  if (field(line, "host") != host_name()) return false;
+  return !process_runs(pid, start);
+}
+
+bool remove_if_content(const std::string& path, const std::string& content) {
+  const auto now = read_small_file(path);
+  return now && *now == content && ::unlink(path.c_str()) == 0;
+}
+
+}  // namespace
+
+std::string office_lock_file(const std::string& path) {
+  return beside(path, ".~lock." + file_name(path) + "#").string();
+}
+
+std::string owner_lock_file(const std::string& path) {
+  return beside(path, "~$" + file_name(path)).string();
+}
+
+std::string workbook_lock_file(const std::string& path) {
+  std::error_code ec;
+  for (const std::string& c : lock_candidates(path))
+    if (fs::exists(fs::symlink_status(c, ec))) return c;
+  return {};
+}
+
+bool remove_stale_own_lock(const std::string& path) {
+  const std::string office = office_lock_file(path);
+  const std::string owner = owner_lock_file(path);
+  const auto owner_content = read_small_file(owner);
+  if (!owner_content || !is_our_stale_owner(*owner_content)) return false;
+  const auto office_now = read_small_file(office);
+  std::error_code ec;
+  if (office_now) {
+    // Another program's lock stays, and with it our owner file.
+    if (!is_our_office_lock(*office_now)) return false;
+    if (!remove_if_content(office, *office_now)) return false;
+  } else if (fs::exists(fs::symlink_status(office, ec))) {
+    return false;  // there, but not readable: not ours to judge
+  }
+  return remove_if_content(owner, *owner_content);
+}
+
+std::optional<WorkbookLock> WorkbookLock::take(const std::string& path, std::string& lock_in_way,
+                                               std::string& reason) {
+  lock_in_way.clear();
+  reason.clear();
+  if (std::string other = workbook_lock_file(path); !other.empty()) {
+    lock_in_way = other;
+    return std::nullopt;
+  }
+  WorkbookLock lock;
+  lock.workbook_ = path;
+  lock.owner_file_ = owner_lock_file(path);
+  lock.owner_content_ = owner_content();
+  lock.office_file_ = office_lock_file(path);
+  lock.office_content_ = office_content();
+  // The owner file first: it names the process, so whatever a crash leaves
+  // can be judged at the next open.
+  const auto create = [&](const std::string& file, const std::string& content) {
+    const FileResult made = create_file(file, content);
+    if (made) return true;
+    if (made.error_number == EEXIST)
+      lock_in_way = file;
+    else
+      reason = made.reason;
+    return false;
+  };
+  if (!create(lock.owner_file_, lock.owner_content_)) return std::nullopt;
+  if (!create(lock.office_file_, lock.office_content_)) {
+    remove_if_content(lock.owner_file_, lock.owner_content_);
+    return std::nullopt;
+  }
+  lock.active_ = true;
+  return lock;
+}
+
+WorkbookLock::WorkbookLock(WorkbookLock&& other) noexcept
+    : workbook_(std::move(other.workbook_)),
+      office_file_(std::move(other.office_file_)),
+      office_content_(std::move(other.office_content_)),
+      owner_file_(std::move(other.owner_file_)),
+      owner_content_(std::move(other.owner_content_)),
+      active_(std::exchange(other.active_, false)) {}
+
+WorkbookLock& WorkbookLock::operator=(WorkbookLock&& other) noexcept {
+  if (this != &other) {
+    release();
+    workbook_ = std::move(other.workbook_);
+    office_file_ = std::move(other.office_file_);
+    office_content_ = std::move(other.office_content_);
+    owner_file_ = std::move(other.owner_file_);
+    owner_content_ = std::move(other.owner_content_);
+    active_ = std::exchange(other.active_, false);
+  }
+  return *this;
+}
+
+WorkbookLock::~WorkbookLock() {
+  release();
+}
+
+bool WorkbookLock::held() const {
+  if (!active_) return false;
+  if (read_small_file(office_file_) != office_content_) return false;
+  if (read_small_file(owner_file_) != owner_content_) return false;
+  std::error_code ec;
+  for (const std::string& c : lock_candidates(workbook_))
+    if (c != office_file_ && c != owner_file_ && fs::exists(fs::symlink_status(c, ec)))
+      return false;
+  return true;
+}
+
+void WorkbookLock::release() {
+  if (!active_) return;
+  active_ = false;
+  // The office lock first: the owner file, which names us, goes last.
+  remove_if_content(office_file_, office_content_);
+  remove_if_content(owner_file_, owner_content_);
+}
+
+}  // namespace kelo::platform

@@ -1,0 +1,67 @@
+#pragma once
+// The lock files beside a workbook a batch works on, so that a spreadsheet
+// program that opens it meanwhile sees it is in use:
+//
+// - ".~lock.NAME#", the lock file of the office suites, with their fields
+//   ",<user>,<user>,<host>,<DD.MM.YYYY HH:MM>,file://<our config folder>;";
+//   the folder URL is ours, so no office suite takes it for a stale lock of
+//   its own;
+// - "~$NAME", the owner file of other spreadsheet programs, as a courtesy.
+//   Its content is ours: one byte with the length of the user name, the user
+//   name, then a line "kelo-lock pid=<pid> start=<ticks> host=<host>" that
+//   names the process holding the lock (start is the process's start time
+//   in clock ticks since boot, so a reused process id is not taken for it).
+//
+// A lock file is ours only while its content is what we wrote: only such a
+// file is ever removed. A lock of ours whose process no longer runs on this
+// host (a crash, a kill) is stale and removed when the workbook is next
+// opened; every other lock keeps the workbook refused.
+
+#include <optional>
+#include <string>
+
+namespace kelo::platform {
+
+// The lock file a spreadsheet program (or a batch of ours) keeps beside the
+// workbook at path, or empty when there is none.
+std::string workbook_lock_file(const std::string& path);
+
+// The two lock files beside the workbook at path.
+std::string office_lock_file(const std::string& path);
+std::string owner_lock_file(const std::string& path);
+
+// Removes our own stale lock beside the workbook at path (both files, or the
+// one there is, when they are ours and name a process that no longer runs on
+// this host). True when something was removed.
+bool remove_stale_own_lock(const std::string& path);
+
+class WorkbookLock {
+ public:
+  // Takes the lock of the workbook at path: both files are created, each
+  // only where none exists. Empty when one is already there (lock_in_way
+  // names it) or cannot be created (lock_in_way is empty, reason says why);
+  // nothing of ours is left then.
+  static std::optional<WorkbookLock> take(const std::string& path, std::string& lock_in_way,
+                                          std::string& reason);
+
+  WorkbookLock(WorkbookLock&& other) noexcept;
+  WorkbookLock& operator=(WorkbookLock&& other) noexcept;
+  WorkbookLock(const WorkbookLock&) = delete;
+  WorkbookLock& operator=(const WorkbookLock&) = delete;
+  ~WorkbookLock();
+
+  // Whether the lock is still ours alone: both files hold what we wrote and
+  // no other lock of the workbook appeared.
+  bool held() const;
+  // Removes each of our files whose content is still ours. Idempotent.
+  void release();
+
+ private:
+  WorkbookLock() = default;
+  std::string workbook_;
+  std::string office_file_, office_content_;
+  std::string owner_file_, owner_content_;
+  bool active_ = false;
+};
+
+}  // namespace kelo::platform

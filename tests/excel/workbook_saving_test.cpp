@@ -1,0 +1,387 @@
+// What a batch does with its workbook as a file: refused before anything is
+// computed when it cannot be written, locked while the batch holds it, never
+// overwritten when another program changed it meanwhile (the results go to a
+// new file beside it), and a save that fails said as such, never as success.
+
+#include <QLabel>
+#include <QPushButton>
+#include <chrono>
+#include <optional>
+#include <regex>
+
+#include "common/runtime_error.h"
+#include "excel/progress.h"
+#include "excel_fixture.h"
+#include "platform/workbook.h"
+#include "platform/workbook_lock.h"
+#include "support/file_faults.h"
+
+namespace kelo::test {
+namespace {
+
+namespace fs = std::filesystem;
+using excel::frm_excel_io;
+
+constexpr const char* kBook = "Meine Berechnung.xlsx";
+constexpr const char* kOffice = ".~lock.Meine Berechnung.xlsx#";
+constexpr const char* kOwner = "~$Meine Berechnung.xlsx";
+constexpr const char* kForeignOffice =
+    ",jdoe,jdoe,desk,01.02.2024 10:00,file:///home/jdoe/.config/libreoffice/4;";
+
+std::string cell(const std::string& path, const char* sheet, int32_t row, int32_t column) {
+  platform::WorkbookOpening o = platform::Workbook::open(path);
+  if (!o.workbook || o.workbook->select_sheet(sheet) != platform::SheetSelection::kSelected)
+    return "<cannot read>";
+  return platform::cell_text(o.workbook->read(row, column));
+}
+
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+class WorkbookSavingTest : public ExcelTest {
+ protected:
+  WorkbookSavingTest() {
+    // Distinct from their value after a successful batch.
+    model::input_switches().Reset_inputs_enabled = 0;
+    model::input_switches().Form1_init_enabled = 0;
+    model::settings().Excel_Leiterdaten_Merker = 2;
+    model::settings().Excel_Zelle_Array_Schreiben_Merker = 2;
+  }
+
+  void start(int16_t mode, const std::string& path) {
+    asked_.clear();
+    choose({path});
+    model::excel().Excel_calc_mode = mode;
+    excel::FrmExcelIO& d = frm_excel_io();
+    d.show();
+    d.Command1->click();
+  }
+
+  // The row step of the mode, to be replaced by a test.
+  static std::function<void()>& rows(int16_t mode) {
+    return mode == 1 ? excel::batch_steps().rows_static : excel::batch_steps().rows_transient_array;
+  }
+
+  std::vector<std::string> names() const { return folder_names(work_.path()); }
+
+  // Everything the dialog shows, as the user reads it.
+  static std::string shown() {
+    const excel::FrmExcelIO& d = frm_excel_io();
+    return d.Label1->text().toStdString() + "|" + d.Label2->text().toStdString() + "|" +
+           d.Bezeichnung7->text().toStdString();
+  }
+
+  bool succeeded() const { return model::input_switches().Reset_inputs_enabled == -1; }
+};
+
+// A full disk at the save: the rows were computed, yet the dialog says they
+// could not be saved, not that the batch finished; the file is as it was.
+TEST_F(WorkbookSavingTest, AFailedSaveIsShownAsFailureNeverAsSuccess) {
+  struct Case {
+    int16_t mode;
+    const char* template_name;
+    const char* finished;  // the success line of the rows
+  };
+  const Case cases[] = {
+      {1, kSteadyGerman, "variable_input_result   ist abgeschlossen."},
+      {2, kTransientGerman, "variable_input_result   ist abgeschlossen."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    host_->messages.clear();
+    const std::string path = workbook(c.template_name);
+    const std::vector<char> before = file_bytes(path);
+    std::optional<FileSizeLimit> full_disk;
+    const std::function<void()> real_rows = rows(c.mode);
+    rows(c.mode) = [&] {
+      real_rows();
+      full_disk.emplace(4096);
+    };
+    start(c.mode, path);
+    full_disk.reset();
+
+    const auto& x = model::excel();
+    EXPECT_FALSE(contains(x.Excel_progress_text1, c.finished)) << x.Excel_progress_text1;
+    EXPECT_TRUE(contains(x.Excel_progress_text1,
+                         "Die Ergebnisse konnten nicht gespeichert werden: File too large\r\n"
+                         "Die Arbeitsmappe\r\n   " +
+                             path + "\r\nist unverändert.\r\n"))
+        << x.Excel_progress_text1;
+    EXPECT_EQ(x.Excel_progress_text2, "");
+    EXPECT_EQ(x.Excel_progress_percent, 0.0F);
+    const std::string dialog = shown();
+    EXPECT_FALSE(contains(dialog, "variable_input_result   ist abgeschlossen")) << dialog;
+    EXPECT_FALSE(contains(dialog, "eingesehen werden")) << dialog;
+    EXPECT_EQ(dialog.substr(dialog.size() - 4), "|0.0");
+    EXPECT_FALSE(succeeded());
+    ASSERT_EQ(host_->messages.size(), 1u);
+    EXPECT_TRUE(contains(host_->messages[0].text, "konnte nicht gespeichert werden"));
+    EXPECT_EQ(file_bytes(path), before);
+    EXPECT_EQ(names(), std::vector<std::string>{kBook});  // no temporary or lock file
+
+    // With room on the disk the same batch ends as it should.
+    rows(c.mode) = real_rows;
+    start(c.mode, path);
+    EXPECT_TRUE(contains(x.Excel_progress_text1, c.finished));
+    EXPECT_TRUE(contains(x.Excel_progress_text2, "   " + path + "\r\n"));
+    EXPECT_EQ(x.Excel_progress_percent, 100.0F);
+    EXPECT_TRUE(succeeded());
+    EXPECT_NE(file_bytes(path), before);
+    excel::reset_batch_steps();
+    model::input_switches().Reset_inputs_enabled = 0;
+  }
+}
+
+TEST_F(WorkbookSavingTest, AReadOnlyWorkbookIsRefusedBeforeAnythingIsComputed) {
+  for (int16_t mode : {1, 2}) {
+    SCOPED_TRACE(mode);
+    host_->messages.clear();
+    const std::string path = workbook(mode == 1 ? kSteadyGerman : kTransientGerman);
+    // No write bit: read-only for root too.
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const std::vector<char> before = file_bytes(path);
+    bool worked = false;
+    excel::batch_steps().fixed_input_static = [&] { worked = true; };
+    excel::batch_steps().fixed_input_transient = [&] { worked = true; };
+    start(mode, path);
+    EXPECT_FALSE(worked);
+    ASSERT_EQ(host_->messages.size(), 1u);
+    EXPECT_EQ(host_->messages[0].text, "Die Arbeitsmappe\r\n   " + path +
+                                           "\r\nist schreibgeschützt; es wurde nichts berechnet.");
+    EXPECT_TRUE(contains(model::excel().Excel_progress_text1,
+                         "Die Arbeitsmappe ist schreibgeschützt - es wurde nichts berechnet."));
+    EXPECT_EQ(model::excel().Excel_progress_percent, 0.0F);
+    EXPECT_EQ(file_bytes(path), before);
+    EXPECT_EQ(names(), std::vector<std::string>{kBook});
+    EXPECT_FALSE(succeeded());
+    fs::remove(path);
+  }
+}
+
+// Another user, for whom the file or its folder cannot be written.
+TEST_F(WorkbookSavingTest, AWorkbookOrFolderAnotherUserMayNotWriteIsRefused) {
+  if (!running_as_root()) GTEST_SKIP() << "needs root to become another user";
+  SharedTempDir shared;
+  const fs::path book = make_template(shared.path(), kTransientGerman);
+  ::chmod(book.c_str(), 0644);  // root's, read-only for others
+  const fs::path locked_folder = shared.path() / "fremd";
+  fs::create_directories(locked_folder);
+  const fs::path in_locked = make_template(locked_folder, kTransientGerman);
+  ::chmod(in_locked.c_str(), 0666);
+  ::chmod(locked_folder.c_str(), 0755);
+  struct Case {
+    fs::path path;
+    std::string message;
+  };
+  const Case cases[] = {
+      {book, "Die Arbeitsmappe\r\n   " + book.string() +
+                 "\r\nist schreibgeschützt; es wurde nichts berechnet."},
+      {in_locked, "Der Ordner\r\n   " + locked_folder.string() + "\r\nder Arbeitsmappe\r\n   " +
+                      in_locked.string() + "\r\nist schreibgeschützt; es wurde nichts berechnet."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    const std::vector<char> before = file_bytes(c.path);
+    const int result = run_as_other_user([&] {
+      host_->messages.clear();
+      const excel::WorkbookOpened opened = excel::Excel_open_workbook(c.path.string());
+      if (opened || !opened.read_only) return 1;
+      if (host_->messages.size() != 1 || host_->messages[0].text != c.message) return 2;
+      return 0;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(file_bytes(c.path), before);
+    EXPECT_EQ(folder_names(c.path.parent_path()).size(), c.path == book ? 2u : 1u);
+  }
+}
+
+// The lock files are there while the batch works and gone after it,
+// whichever way it ends.
+TEST_F(WorkbookSavingTest, TheLockFilesLastAsLongAsTheBatch) {
+  struct Case {
+    const char* end;
+    std::function<void()> after_rows;
+  };
+  const Case cases[] = {
+      {"success", [] {}},
+      {"abort", [] { frm_excel_io().Command3->click(); }},
+      {"refused row", [] { model::checks().Input_ok = 0; }},
+      {"run-time error", [] { throw RuntimeError(err::kDivisionByZero); }},
+      {"end of the program", [] { throw EndProgram(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.end);
+    const std::string path = workbook();
+    std::vector<std::string> during;
+    std::string office;
+    excel::batch_steps().rows_transient_array = [&] {
+      excel::Excel_write_cell(4, 13, "1225");
+      during = names();
+      office = read_bytes(work_.path() / kOffice);
+      c.after_rows();
+    };
+    if (std::string(c.end) == "end of the program") {
+      // As the program's top level sees it, before it ends the program.
+      asked_.clear();
+      choose({path});
+      model::excel().Excel_calc_mode = 2;
+      EXPECT_THROW(excel::S_100_io_excel_gesamt_rahmen_transient(), EndProgram);
+    } else {
+      start(2, path);
+    }
+    EXPECT_EQ(during, (std::vector<std::string>{kOffice, kBook, kOwner}));
+    EXPECT_TRUE(
+        std::regex_match(office, std::regex(R"(,([^,]+),\1,[^,]+,[0-9.]+ [0-9:]+,file://.*;)")))
+        << office;
+    EXPECT_EQ(names(), std::vector<std::string>{kBook});
+    EXPECT_EQ(cell(path, "variable_input_result", 4, 13), "1225");  // the row done is kept
+    fs::remove(path);
+  }
+}
+
+// Another program saved its own edit, or took the workbook, while the batch
+// computed: that edit stays, and the batch's results go to a new file.
+TEST_F(WorkbookSavingTest, AWorkbookChangedDuringTheBatchIsNeverOverwritten) {
+  // The user's edit: the same workbook with a cell of fixed_input changed.
+  const std::string edited_path = workbook(kTransientGerman, "bearbeitet.xlsx");
+  {
+    platform::WorkbookOpening o = platform::Workbook::open(edited_path);
+    ASSERT_TRUE(o.workbook);
+    ASSERT_EQ(o.workbook->select_sheet("fixed_input"), platform::SheetSelection::kSelected);
+    o.workbook->write_text(1, 1, "Bearbeitet in einem anderen Programm");
+    std::string error;
+    ASSERT_TRUE(o.workbook->save(error)) << error;
+  }
+  const std::vector<char> edited = file_bytes(edited_path);
+  fs::remove(edited_path);
+
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& path)> meanwhile;
+    bool edits;  // the workbook file itself changed
+    int16_t language;
+    std::vector<const char*> there_before;  // results files already there
+    const char* results;
+    std::vector<std::string> others_left;  // besides the workbook and the results
+  };
+  const auto save_edit = [&](const std::string& p) { write_file(p, edited); };
+  const Case cases[] = {
+      {"saved its edit", save_edit, true, 1, {}, "Meine Berechnung - Ergebnisse.xlsx", {}},
+      {"saved its edit, in English", save_edit, true, 2, {}, "Meine Berechnung - results.xlsx", {}},
+      {"saved its edit, results files there",
+       save_edit,
+       true,
+       1,
+       {"Meine Berechnung - Ergebnisse.xlsx", "Meine Berechnung - Ergebnisse (2).xlsx"},
+       "Meine Berechnung - Ergebnisse (3).xlsx",
+       {}},
+      {"an office suite took it over",
+       [&](const std::string&) { write_bytes(work_.path() / kOffice, kForeignOffice); },
+       false,
+       1,
+       {},
+       "Meine Berechnung - Ergebnisse.xlsx",
+       {kOffice}},
+      {"a spreadsheet program opened it",
+       [&](const std::string&) { write_bytes(work_.path() / "~$ine Berechnung.xlsx", "\x04jdoe"); },
+       false,
+       1,
+       {},
+       "Meine Berechnung - Ergebnisse.xlsx",
+       {"~$ine Berechnung.xlsx"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host_->messages.clear();
+    model::language().UI_language = c.language;
+    const std::string path = workbook();
+    for (const char* f : c.there_before) write_bytes(work_.path() / f, "keep me");
+    // Between two rows.
+    excel::batch_steps().rows_transient_cells = [&] {
+      excel::Excel_write_cell(4, 13, "1225");
+      c.meanwhile(path);
+      excel::Excel_write_cell(5, 13, "1226");
+    };
+    model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
+    const std::vector<char> theirs = file_bytes(path);
+    start(2, path);
+    const std::string results = (work_.path() / c.results).string();
+
+    EXPECT_EQ(file_bytes(path), c.edits ? edited : theirs);
+    EXPECT_EQ(cell(results, "variable_input_result", 4, 13), "1225");
+    EXPECT_EQ(cell(results, "variable_input_result", 5, 13), "1226");
+    EXPECT_EQ(cell(results, "fixed_input", 2, 2), "DS81a_G_Conductor_fix_transient");
+    for (const char* f : c.there_before) EXPECT_EQ(read_bytes(work_.path() / f), "keep me");
+
+    ASSERT_EQ(host_->messages.size(), 1u);
+    EXPECT_EQ(host_->messages[0].style, mb::kOk + mb::kExclamation);
+    EXPECT_TRUE(contains(host_->messages[0].text, path));
+    EXPECT_TRUE(contains(host_->messages[0].text, "\r\n   " + results));
+    EXPECT_TRUE(contains(model::excel().Excel_progress_text1, "   " + results + "\r\n"));
+    EXPECT_EQ(frm_excel_io().document_to_open(), results);
+
+    std::vector<std::string> expected = c.others_left;
+    expected.push_back(kBook);
+    for (const char* f : c.there_before) expected.push_back(f);
+    expected.push_back(c.results);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names(), expected);  // our lock files are gone, theirs stay
+    for (const std::string& n : names()) fs::remove(work_.path() / n);
+  }
+}
+
+// The real rows, with the workbook changed after them: every computed row,
+// and the texts of success, name the results file.
+TEST_F(WorkbookSavingTest, TheResultsFileHoldsEveryComputedRow) {
+  const std::string path = workbook();
+  const std::string results = (work_.path() / "Meine Berechnung - Ergebnisse.xlsx").string();
+  const std::function<void()> real_rows = excel::batch_steps().rows_transient_array;
+  excel::batch_steps().rows_transient_array = [&] {
+    real_rows();
+    // Saved again elsewhere: the same bytes, a later time.
+    write_file(path, file_bytes(path));
+    fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(2));
+  };
+  start(2, path);
+  for (int32_t row = 4; row <= 6; ++row)
+    for (int32_t column = 13; column <= 16; ++column)
+      EXPECT_NE(cell(results, "variable_input_result", row, column), "") << row << "/" << column;
+  EXPECT_EQ(cell(path, "variable_input_result", 4, 13), "");
+  const auto& x = model::excel();
+  EXPECT_TRUE(contains(x.Excel_progress_text2, "   " + results + "\r\n")) << x.Excel_progress_text2;
+  EXPECT_FALSE(contains(x.Excel_progress_text2, "   " + path + "\r\n"));
+  EXPECT_EQ(x.Excel_progress_percent, 100.0F);
+  EXPECT_TRUE(succeeded());
+  // The next batch on the workbook opens it, not the last results.
+  ASSERT_TRUE(excel::Excel_open_workbook(path));
+  EXPECT_EQ(frm_excel_io().document_to_open(), path);
+}
+
+// What a save of ours left when it broke off goes at the next open, once the
+// workbook is known to be free; with another program's lock it stays.
+TEST_F(WorkbookSavingTest, LeftoversOfABrokenSaveGoWhenTheWorkbookIsNextOpened) {
+  const std::string path = workbook();
+  const fs::path leftover = work_.path() / ".Meine Berechnung.xlsx.kelo-Ab12Cd";
+  write_bytes(leftover, "half a workbook");
+  write_bytes(work_.path() / kOffice, kForeignOffice);
+  EXPECT_FALSE(excel::Excel_open_workbook(path));
+  EXPECT_TRUE(fs::exists(leftover));
+
+  // Our own batch crashed while it held the workbook.
+  fs::remove(work_.path() / kOffice);
+  ASSERT_EQ(run_in_child([&] {
+              std::string in_way, reason;
+              auto lock = platform::WorkbookLock::take(path, in_way, reason);
+              ::_exit(lock ? 0 : 1);
+              return 1;
+            }),
+            0);
+  ASSERT_TRUE(excel::Excel_open_workbook(path));
+  EXPECT_EQ(names(), (std::vector<std::string>{kOffice, kBook, kOwner}));  // ours now
+  excel::Excel_close();
+  EXPECT_EQ(names(), std::vector<std::string>{kBook});
+}
+
+}  // namespace
+}  // namespace kelo::test

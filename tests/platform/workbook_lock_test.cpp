@@ -1,0 +1,170 @@
+// The lock files a batch keeps beside its workbook: their format, that only
+// ours are ever removed, a crash's leftovers cleared at the next open, and
+// every lock of another program respected.
+
+#include "platform/workbook_lock.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "platform/workbook.h"
+#include "support/file_faults.h"
+#include "workbook_support.h"
+
+namespace kelo::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using test::folder_names;
+using test::read_bytes;
+using test::write_bytes;
+
+constexpr const char* kOffice = ".~lock.steady.xlsx#";
+constexpr const char* kOwner = "~$steady.xlsx";
+constexpr const char* kForeignOffice =
+    ",jdoe,jdoe,desk,01.02.2024 10:00,file:///home/jdoe/.config/libreoffice/4;";
+
+class WorkbookLockTest : public ::testing::Test {
+ protected:
+  WorkbookLockTest() {
+    const fs::path made = test::make_template(folder_.path(), test::kTransientGerman);
+    fs::rename(made, path_);
+  }
+
+  std::optional<WorkbookLock> take() {
+    std::string in_way, reason;
+    std::optional<WorkbookLock> lock = WorkbookLock::take(path_.string(), in_way, reason);
+    EXPECT_TRUE(lock) << in_way << reason;
+    return lock;
+  }
+
+  // A batch that crashed while it held the workbook: its process is gone,
+  // its lock files are left.
+  void crash_while_holding() {
+    const int status = test::run_in_child([this] {
+      std::string in_way, reason;
+      std::optional<WorkbookLock> lock = WorkbookLock::take(path_.string(), in_way, reason);
+      ::_exit(lock ? 0 : 1);  // no destructor runs, as in a crash
+      return 1;
+    });
+    ASSERT_EQ(status, 0);
+    ASSERT_TRUE(fs::exists(at(kOffice)));
+    ASSERT_TRUE(fs::exists(at(kOwner)));
+  }
+
+  fs::path at(const char* name) const { return folder_.path() / name; }
+  std::vector<std::string> names() const { return folder_names(folder_.path()); }
+
+  test::TempFolder folder_;
+  fs::path path_ = folder_.path() / "steady.xlsx";
+};
+
+TEST_F(WorkbookLockTest, HoldsBothFilesInTheirFormatAndRemovesThemAfterwards) {
+  std::optional<WorkbookLock> lock = take();
+  ASSERT_TRUE(lock);
+  EXPECT_EQ(names(), (std::vector<std::string>{kOffice, "steady.xlsx", kOwner}));
+  EXPECT_TRUE(std::regex_match(
+      read_bytes(at(kOffice)),
+      std::regex(R"(,([^,;]+),\1,[^,;]+,\d\d\.\d\d\.\d{4} \d\d:\d\d,file:///[^,;]*/Kelo;)")))
+      << read_bytes(at(kOffice));
+  const std::string owner = read_bytes(at(kOwner));
+  EXPECT_NE(owner.find("\nkelo-lock pid=" + std::to_string(::getpid()) + " start="),
+            std::string::npos)
+      << owner;
+  EXPECT_TRUE(lock->held());
+
+  // While a running batch holds it, no one else gets it.
+  std::string in_way, reason;
+  EXPECT_FALSE(WorkbookLock::take(path_.string(), in_way, reason));
+  EXPECT_EQ(in_way, at(kOffice).string());
+  const WorkbookOpening o = Workbook::open(path_.string());
+  EXPECT_EQ(o.problem, WorkbookProblem::kLocked);
+
+  lock->release();
+  EXPECT_EQ(names(), std::vector<std::string>{"steady.xlsx"});
+  lock->release();  // a second time changes nothing
+}
+
+TEST_F(WorkbookLockTest, SeesAnotherProgramTakingTheWorkbookAndKeepsItsLock) {
+  struct Case {
+    const char* what;
+    const char* file;
+    std::string content;
+    std::vector<std::string> left;  // after our release
+  };
+  const Case cases[] = {
+      {"an office suite wrote its own lock over ours",
+       kOffice,
+       kForeignOffice,
+       {kOffice, "steady.xlsx"}},
+      {"a spreadsheet program wrote its owner file over ours",
+       kOwner,
+       "\x04jdoe",
+       {"steady.xlsx", kOwner}},
+      {"another owner file appeared", "~$eady.xlsx", "\x04jdoe", {"steady.xlsx", "~$eady.xlsx"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::optional<WorkbookLock> lock = take();
+    ASSERT_TRUE(lock);
+    write_bytes(at(c.file), c.content);
+    EXPECT_FALSE(lock->held());
+    lock.reset();  // released on the way out
+    EXPECT_EQ(names(), c.left);
+    EXPECT_EQ(read_bytes(at(c.file)), c.content);
+    for (const char* f : {kOffice, kOwner, "~$eady.xlsx"}) fs::remove(at(f));
+  }
+}
+
+TEST_F(WorkbookLockTest, OurStaleLockIsRemovedAtOpenAndEveryOtherLockRefuses) {
+  struct Case {
+    const char* what;
+    void (*after_crash)(const fs::path& folder);  // nullptr: no crash, a foreign lock
+    bool opens;
+    std::vector<std::string> left;
+  };
+  const Case cases[] = {
+      {"our crashed batch's lock", [](const fs::path&) {}, true, {"steady.xlsx"}},
+      {"only the owner file of a crash",
+       [](const fs::path& f) { fs::remove(f / kOffice); },
+       true,
+       {"steady.xlsx"}},
+      {"an office suite's lock over our crashed one",
+       [](const fs::path& f) { write_bytes(f / kOffice, kForeignOffice); },
+       false,
+       {kOffice, "steady.xlsx", kOwner}},
+      {"our crashed lock, from another machine",
+       [](const fs::path& f) {
+         std::string owner = read_bytes(f / kOwner);
+         owner.replace(owner.find(" host=") + 6, std::string::npos, "elsewhere\n");
+         write_bytes(f / kOwner, owner);
+       },
+       false,
+       {kOffice, "steady.xlsx", kOwner}},
+      {"an office suite's lock alone", nullptr, false, {kOffice, "steady.xlsx"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.after_crash != nullptr) {
+      crash_while_holding();
+      c.after_crash(folder_.path());
+    } else {
+      write_bytes(at(kOffice), kForeignOffice);
+    }
+    const WorkbookOpening o = Workbook::open(path_.string());
+    EXPECT_EQ(static_cast<bool>(o.workbook), c.opens);
+    if (!c.opens) {
+      EXPECT_EQ(o.detail, at(kOffice).string());
+    }
+    EXPECT_EQ(names(), c.left);
+    for (const char* f : {kOffice, kOwner}) fs::remove(at(f));
+  }
+}
+
+}  // namespace
+}  // namespace kelo::platform

@@ -1,0 +1,292 @@
+// Saving a printout as a PDF file: a save that fails keeps the old file
+// whole and says so once, naming the file and the reason; a read-only file
+// is refused before anything is drawn; a crash at the rename leaves the old
+// or the new file; and every print into a file asks for its name.
+
+#include <QFileDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/safe_file.h"
+#include "print/delivery.h"
+#include "print/print_entries.h"
+#include "print/print_windows.h"
+#include "print_fixture.h"
+#include "support/file_faults.h"
+
+namespace kelo::print {
+namespace {
+
+namespace fs = std::filesystem;
+
+mode_t mode_of(const std::string& file) {
+  struct stat st {};
+  ::stat(file.c_str(), &st);
+  return st.st_mode & 07777;
+}
+
+class PdfSave : public test::PrintFixture {
+ protected:
+  void SetUp() override {
+    PrintFixture::SetUp();
+    run_transient();
+    Printout p = draw_printout(4);
+    ASSERT_FALSE(p.abandoned);
+    doc_ = std::move(p.document);
+  }
+  void TearDown() override {
+    platform::set_replace_hook(nullptr);
+    QPrinter& printer = app_printer();
+    printer.setOutputFileName(QString());
+    printer.setOutputFormat(QPrinter::NativeFormat);
+    PrintFixture::TearDown();
+  }
+
+  // A PDF of one short portrait sheet at file; returns its bytes.
+  static std::string old_pdf(const std::string& file) {
+    platform::Document old;
+    platform::Canvas& c = old.new_sheet(platform::Orientation::kPortrait);
+    c.CurrentX = 900;
+    c.CurrentY = 450;
+    c.Print("old sheet");
+    EXPECT_EQ(platform::write_pdf(old, file), "");
+    return test::read_bytes(file);
+  }
+
+  // The file chooser answers with answers in turn (nothing once they are
+  // used up) and keeps what it was asked.
+  void choose(std::vector<std::optional<std::string>> answers) {
+    answers_ = std::move(answers);
+    shell::set_file_chooser([this](const shell::FileChoice& c) -> std::optional<std::string> {
+      asked_.push_back(c);
+      if (answers_.empty()) return std::nullopt;
+      std::optional<std::string> a = answers_.front();
+      answers_.erase(answers_.begin());
+      return a;
+    });
+  }
+
+  platform::Document doc_;
+  std::vector<std::optional<std::string>> answers_;
+  std::vector<shell::FileChoice> asked_;
+};
+
+TEST(PdfBytes, OnlyAWholeFileCountsAsComplete) {
+  struct Case {
+    const char* bytes;
+    bool complete;
+  };
+  for (const Case& c :
+       {Case{"%PDF-1.4\n1 0 obj\n%%EOF", true}, Case{"%PDF-1.4\n%%EOF\n", true},
+        Case{"%PDF-1.4\n%%EOF\r\n", true}, Case{"%PDF-1.4\n%%EOF\r", true}, Case{"", false},
+        Case{"%PDF-1.4\n1 0 obj\n<<", false}, Case{"%PDF-1.4\n%%EOF\n\n", false},
+        Case{"PDF-1.4\n%%EOF\n", false}, Case{"%PDF-%EOF", false}}) {
+    SCOPED_TRACE(c.bytes);
+    EXPECT_EQ(platform::is_complete_pdf(c.bytes), c.complete);
+  }
+}
+
+// A full disk while a good PDF is replaced: the failure comes back with
+// its reason, the old PDF stays byte for byte, no temporary file is left,
+// and the save command shows one message naming the file and the reason.
+TEST_F(PdfSave, AFullDiskKeepsTheOldPdfAndSaysWhy) {
+  const std::string file = path("report.pdf");
+  const std::string old = old_pdf(file);
+  const fs::path folder = fs::path(file).parent_path();
+  const std::string reason = std::strerror(EFBIG);
+  {
+    test::FileSizeLimit full(1024);
+    EXPECT_EQ(platform::write_pdf(doc_, file), reason);
+  }
+  EXPECT_EQ(test::read_bytes(file), old);
+  EXPECT_EQ(test::folder_names(folder), std::vector<std::string>{"report.pdf"});
+
+  struct Language {
+    int16_t ui;
+    const char* text;
+    const char* title;
+  };
+  frm_print_preview preview(draw_printout(4));
+  for (const Language& l :
+       {Language{1, "Die PDF-Datei konnte nicht geschrieben werden:\r\n", "PDF-Datei"},
+        Language{2, "The PDF file could not be written:\r\n", "PDF file"}}) {
+    SCOPED_TRACE(l.ui);
+    model::language().UI_language = l.ui;
+    host_->messages.clear();
+    choose({file});
+    {
+      test::FileSizeLimit full(1024);
+      preview.mPdf_Click();
+    }
+    ASSERT_EQ(host_->messages.size(), 1U);
+    EXPECT_EQ(host_->messages[0].text, l.text + file + "\r\n" + reason);
+    EXPECT_EQ(host_->messages[0].title, l.title);
+    EXPECT_EQ(host_->messages[0].style, mb::kOk + mb::kCritical);
+    EXPECT_EQ(test::read_bytes(file), old);
+    EXPECT_EQ(test::folder_names(folder), std::vector<std::string>{"report.pdf"});
+  }
+}
+
+// A process killed just before or just after the rename leaves a whole
+// PDF at the target: the old one or the new one, never none.
+TEST_F(PdfSave, ACrashAtTheRenameLeavesTheOldOrTheNewPdf) {
+  for (const std::string step : {"written", "renamed"}) {
+    SCOPED_TRACE(step);
+    const std::string file = path((step + ".pdf").c_str());
+    const std::string old = old_pdf(file);
+    const int code = test::run_in_child([&] {
+      platform::set_replace_hook([&](std::string_view s, const std::string&, const std::string&) {
+        if (s == step) ::_exit(42);
+      });
+      return platform::write_pdf(doc_, file).empty() ? 0 : 1;
+    });
+    EXPECT_EQ(code, 42);
+    const std::string now = test::read_bytes(file);
+    if (step == "written") {
+      EXPECT_EQ(now, old);
+    } else {
+      EXPECT_NE(now, old);
+      EXPECT_TRUE(platform::is_complete_pdf(now));
+      const std::vector<test::PdfPage> pages = test::read_pdf(file);
+      ASSERT_EQ(pages.size(), 1U);
+      EXPECT_GT(pages[0].width, pages[0].height);
+    }
+  }
+}
+
+// A PDF without write permission (mode 0444, which binds root too, or a
+// file of another user) is refused before the PDF is drawn and stays as it
+// was; a writable PDF is replaced and keeps its mode.
+TEST_F(PdfSave, ReadOnlyPdfsAreRefusedAndAReplacedPdfKeepsItsMode) {
+  std::vector<std::string> steps;
+  platform::set_replace_hook(
+      [&](std::string_view s, const std::string&, const std::string&) { steps.emplace_back(s); });
+  const std::string file = path("locked.pdf");
+  const std::string old = old_pdf(file);
+  steps.clear();
+  ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+  EXPECT_NE(platform::write_pdf(doc_, file), "");
+
+  model::language().UI_language = 1;
+  choose({file});
+  frm_print_preview preview(draw_printout(4));
+  preview.mPdf_Click();
+  ASSERT_EQ(host_->messages.size(), 1U);
+  EXPECT_EQ(host_->messages[0].text,
+            "Die PDF-Datei ist schreibgesch\u00fctzt und wurde nicht ersetzt:\r\n" + file);
+  EXPECT_TRUE(steps.empty());
+  EXPECT_EQ(test::read_bytes(file), old);
+  EXPECT_EQ(mode_of(file), 0444U);
+  EXPECT_EQ(test::folder_names(fs::path(file).parent_path()),
+            std::vector<std::string>{"locked.pdf"});
+
+  // Another user's PDF in a folder everyone may write.
+  test::SharedTempDir shared;
+  const std::string foreign = (shared.path() / "foreign.pdf").string();
+  test::write_bytes(foreign, old);
+  ASSERT_EQ(::chmod(foreign.c_str(), 0644), 0);
+  const int code = test::run_as_other_user([&] {
+    if (!platform::is_read_only_file(foreign)) return 2;
+    return platform::write_pdf(doc_, foreign).empty() ? 0 : 1;
+  });
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(test::read_bytes(foreign), old);
+  EXPECT_EQ(test::folder_names(shared.path()), std::vector<std::string>{"foreign.pdf"});
+
+  const std::string shared_pdf = path("shared.pdf");
+  old_pdf(shared_pdf);
+  ASSERT_EQ(::chmod(shared_pdf.c_str(), 0640), 0);
+  ASSERT_EQ(platform::write_pdf(doc_, shared_pdf), "");
+  EXPECT_EQ(mode_of(shared_pdf), 0640U);
+  EXPECT_EQ(test::read_pdf(shared_pdf).size(), 1U);
+}
+
+// Once the printer dialog set the printer to print into a file, each print
+// asks for the file name (starting with the printer's), with the overwrite
+// question, and saves through the same checked save; a cancel prints
+// nothing.
+TEST_F(PdfSave, PrintingIntoAFileAsksForTheNameEveryTime) {
+  std::vector<std::string> replaced;
+  platform::set_replace_hook([&](std::string_view s, const std::string&, const std::string& t) {
+    if (s == "renamed") replaced.push_back(t);
+  });
+  const std::string home_pdf = path("Kelo.pdf");
+  shell::set_modal_runner([&](QDialog& d) {
+    if (qobject_cast<QPrintDialog*>(&d) == nullptr) return 0;
+    // What choosing "Print to File" in the dialog leaves in the printer.
+    app_printer().setOutputFormat(QPrinter::PdfFormat);
+    app_printer().setOutputFileName(QString::fromStdString(home_pdf));
+    return static_cast<int>(QDialog::Accepted);
+  });
+  const std::string first = path("first.pdf");
+  choose({first, first, std::nullopt});
+  frm_print_preview preview(draw_printout(4));
+  preview.mDruckereinrichtung_Click();
+  preview.mPrint_Click();
+  model::print_control().Print_kind = 4;
+  model::print_control().Druckvorschau = 2;
+  EXPECT_EQ(show_print_select(nullptr), PrintoutEnd::kDone);
+
+  ASSERT_EQ(asked_.size(), 3U);
+  EXPECT_EQ(asked_[0].file_name, home_pdf);
+  EXPECT_EQ(asked_[1].file_name, first);
+  EXPECT_EQ(asked_[2].file_name, first);
+  for (const shell::FileChoice& c : asked_) {
+    EXPECT_TRUE(c.confirm_overwrite);
+    EXPECT_EQ(c.default_suffix, "pdf");
+  }
+  EXPECT_EQ(replaced, (std::vector<std::string>{first, first}));
+  EXPECT_FALSE(fs::exists(home_pdf));
+  EXPECT_EQ(test::read_pdf(first).size(), 1U);
+  EXPECT_TRUE(host_->messages.empty());
+  EXPECT_EQ(model::print_control().Print_output, 2);
+
+  // A read-only file chosen there is refused as in "save as PDF".
+  ASSERT_EQ(::chmod(first.c_str(), 0444), 0);
+  const std::string before = test::read_bytes(first);
+  choose({first});
+  preview.mPrint_Click();
+  ASSERT_EQ(host_->messages.size(), 1U);
+  EXPECT_EQ(host_->messages[0].text, "The PDF file is read-only and was not replaced:\r\n" + first);
+  EXPECT_EQ(test::read_bytes(first), before);
+}
+
+// The real file dialog: the PDF saves ask before replacing a file, the
+// other save dialogs (the path dialog's) take an existing name as before.
+TEST_F(PdfSave, ThePdfDialogAsksBeforeReplacingAFile) {
+  struct Seen {
+    bool shown = false;
+    bool confirms = false;
+    QString selected;
+  } seen;
+  shell::set_modal_runner([&](QDialog& d) {
+    auto* dialog = qobject_cast<QFileDialog*>(&d);
+    if (dialog == nullptr) return 0;
+    seen.shown = true;
+    seen.confirms = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+    seen.selected = dialog->selectedFiles().value(0);
+    return static_cast<int>(QDialog::Rejected);
+  });
+  app_printer().setOutputFormat(QPrinter::PdfFormat);
+  app_printer().setOutputFileName(QString::fromStdString(path("Kelo.pdf")));
+  deliver_to_printer(doc_, 4, nullptr);
+  EXPECT_TRUE(seen.shown);
+  EXPECT_TRUE(seen.confirms);
+  EXPECT_EQ(seen.selected.toStdString(), path("Kelo.pdf"));
+  EXPECT_FALSE(fs::exists(path("Kelo.pdf")));
+
+  seen = {};
+  shell::FileChoice other;
+  other.folder = fs::path(path("x")).parent_path().string();
+  other.file_name = "kelo02.mdb";
+  EXPECT_EQ(shell::choose_save_file(other), std::nullopt);
+  EXPECT_TRUE(seen.shown);
+  EXPECT_FALSE(seen.confirms);
+  EXPECT_TRUE(host_->messages.empty());
+}
+
+}  // namespace
+}  // namespace kelo::print

@@ -1,0 +1,49 @@
+#pragma once
+// One line per case of a rating corpus: the case's key and what the method
+// gave. Numbers are written as hexadecimal floating point, so a stored
+// outcome reads back bit for bit:
+//
+//   TB601 temperature 17 ok 0x1.3ap+6 0x1.1p+4 0x1.8p+3 0x1.2p+4 0x1.4p+3 0 |
+//
+// kind, direction, index, ok or fail, value, p_joule, p_solar,
+// p_convection, p_radiation, iteration count, then after " |" the error
+// text to the end of the line (trailing blanks included). Lines starting
+// with '#' are comments.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "rating/steady/outcome.h"
+#include "rating_corpus/corpus_cases.h"
+
+namespace kelo::corpus {
+
+struct Record {
+  CaseKey key;
+  bool ok = false;
+  double value = 0.0;
+  steady::HeatTerms terms;
+  int iterations = 0;
+  std::string error_text;
+};
+
+Record record_of(const CaseKey& key, const steady::MethodOutcome& outcome);
+
+std::string format_record(const Record& r);
+
+// The record of a line; nothing for a comment or an empty line. A line that
+// is neither throws std::invalid_argument naming what is wrong.
+std::optional<Record> parse_record(std::string_view line);
+
+// Exact text of a double ("0x1.8p+1", "-0x0p+0") and back.
+std::string hex_text(double x);
+std::optional<double> hex_value(std::string_view text);
+
+// The first line of a corpus file.
+inline constexpr std::string_view kCorpusHeader =
+    "# rating corpus: kind direction index ok|fail value p_joule p_solar p_convection "
+    "p_radiation iterations |error text";
+
+}  // namespace kelo::corpus

@@ -16,6 +16,7 @@
 #include "excel_fixture.h"
 #include "model/context.h"
 #include "platform/workbook.h"
+#include "support/second_reader.h"
 
 namespace kelo::test {
 namespace {
@@ -152,8 +153,14 @@ TEST_F(SteadyBatchTest, ACopyOfTheTemplateRunsFromTheDialogAndKeepsTheUsersSetti
     EXPECT_EQ(c[9], " - ");
   }
   EXPECT_EQ(results(path, 8, 34), Cells{});
-  // The comparison columns refer to the results.
+  // The comparison columns refer to the results. Their formulas keep no
+  // stored value, so a spreadsheet program shows what it recomputes and a
+  // reader of stored values finds nothing rather than a stale number.
   EXPECT_EQ(text(path, 5, 65), first[0]);
+  EXPECT_EQ(second_reader(path, "variable_input_result", {"BM5", "BN6", "BO7", "BM100"},
+                          Shown::kStoredValue),
+            "None\nNone\nNone\nNone\n");
+  EXPECT_EQ(second_reader(path, "variable_input_result", {"BM5", "BO7"}), "'=AH5'\n'=AL7'\n");
 
   const auto& x = model::excel();
   EXPECT_EQ(x.Excel_progress_percent, 100.0F);
@@ -170,6 +177,39 @@ TEST_F(SteadyBatchTest, ACopyOfTheTemplateRunsFromTheDialogAndKeepsTheUsersSetti
   EXPECT_EQ(model::session().Calc_caller_mode, 0);
   EXPECT_EQ(model::input().Method_Puffer, 1);
   EXPECT_EQ(model::settings().Gravi_merker, 2);
+}
+
+// What a user sees afterwards in a spreadsheet program with its default
+// settings: the comparison columns show the results, not a stale 0.
+TEST_F(SteadyBatchTest, ASpreadsheetProgramShowsTheResultsInTheComparisonColumns) {
+  const std::string path = workbook(kSteadyGerman);
+  // As copies of older templates and other programs' saves have them: the
+  // formulas store 0.
+  Parts parts = unzip(file_bytes(path));
+  for (auto& [name, content] : parts)
+    for (std::size_t at = 0; (at = content.find(R"( t="str"><f>A)", at)) != std::string::npos;) {
+      content.erase(at, 8);  // the type: a number
+      const std::size_t v = content.find("<v></v>", at);
+      content.replace(v, 7, "<v>0</v>");
+    }
+  write_file(path, zip_bytes(parts));
+  ASSERT_EQ(second_reader(path, "variable_input_result", {"BM5"}, Shown::kStoredValue), "0\n");
+  start(path, 2);
+  EXPECT_EQ(
+      second_reader(path, "variable_input_result", {"BM5", "BN6", "BO7"}, Shown::kStoredValue),
+      "None\nNone\nNone\n");
+  const auto sheet = office_sheet(path, "variable_input_result");
+  if (!sheet) GTEST_SKIP() << "no soffice installed (LibreOffice is not part of the setup)";
+  ASSERT_GE(sheet->size(), 7u) << "soffice could not convert the workbook";
+  for (std::size_t row : {4u, 5u, 6u}) {  // sheet rows 5 to 7
+    SCOPED_TRACE(row + 1);
+    const std::vector<std::string>& cells = (*sheet)[row];
+    ASSERT_GE(cells.size(), 67u);
+    EXPECT_EQ(cells[64], cells[33]);  // BM = AH, TB 601
+    EXPECT_EQ(cells[65], cells[39]);  // BN = AN, Webs
+    EXPECT_EQ(cells[66], cells[37]);  // BO = AL, Kirn
+    EXPECT_TRUE(is_numeric(cells[64])) << cells[64];
+  }
 }
 
 TEST_F(SteadyBatchTest, APerRowConductorWorkbookGivesTheSameOnOneThreadAsOnMany) {

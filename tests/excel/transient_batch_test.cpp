@@ -10,6 +10,7 @@
 #include "excel_fixture.h"
 #include "platform/workbook.h"
 #include "support/locale_switch.h"
+#include "support/second_reader.h"
 
 namespace kelo::test {
 namespace {
@@ -84,6 +85,10 @@ TEST_F(TransientBatchTest, TheTemplateRunsInBothModesWithTheSameCurrents) {
     EXPECT_NE(time.find(mode == 1 ? "(Zeile für Zeile)" : "(Array)"), std::string::npos);
     EXPECT_EQ(frm_excel_io().Bezeichnung7->text().toStdString(), "100.0");
     EXPECT_EQ(model::input_switches().Reset_inputs_enabled, -1);
+    // Another reader finds texts where the results are, in both modes.
+    EXPECT_EQ(
+        second_reader(path, "variable_input_result", {"M4", "N4", "P4", "M6", "P6"}, Shown::kType),
+        "'s'\n's'\n's'\n's'\n's'\n");
   }
   EXPECT_EQ(got[0], got[1]);
   const std::vector<std::string>& r = got[0];

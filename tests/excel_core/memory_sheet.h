@@ -25,6 +25,12 @@ inline Cell txt(std::string t) {
 inline Cell refused(std::string shown) {
   return {CellKind::kRefused, 0.0, std::move(shown)};
 }
+// A formula whose value the workbook does not store.
+inline Cell formula(std::string text) {
+  Cell c{CellKind::kRefused, 0.0, std::move(text)};
+  c.formula_without_value = true;
+  return c;
+}
 inline Cell empty() {
   return {};
 }

@@ -146,6 +146,39 @@ TEST_F(SteadyInputsTest, TheIdentifierInB2DecidesAndARefusalReadsNothingElse) {
             "DS80b_G_Conductor_var\r\n\r\nor\r\n\r\nDS80b_E_Conductor_var\r\n\r\n");
 }
 
+// A formula cell whose value the workbook does not store says so, naming
+// the cell, whatever the parameter's own explanation would be.
+TEST_F(SteadyInputsTest, AFormulaWithoutItsStoredValueIsRefusedByName) {
+  struct Case {
+    int16_t language;
+    const char* detail;
+  };
+  const Case cases[] = {
+      {1,
+       "Die Zelle C41 enthält eine Formel, deren Wert die Arbeitsmappe nicht speichert.\r\n"
+       "Bitte lassen Sie die Arbeitsmappe im Tabellenkalkulationsprogramm neu berechnen, "
+       "speichern Sie sie dort und starten Sie die Berechnung erneut.\r\n"},
+      {2,
+       "The cell C41 holds a formula whose value the workbook does not store.\r\n"
+       "Please recalculate the workbook in the spreadsheet program, save it there and start "
+       "the calculation again.\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    start_.language.UI_language = c.language;
+    ui_.refusals.clear();
+    SheetCell cell{CellKind::kRefused, 0.0, "=B41"};
+    cell.formula_without_value = true;
+    sheet_.sheets["fixed_input"][{41, 3}] = cell;
+    const excel_core::SteadyBatch b = read();
+    EXPECT_EQ(ok(b), 0);
+    EXPECT_EQ(ui_.cells(), "3:41");
+    ASSERT_EQ(ui_.refusals.size(), 1u);
+    EXPECT_EQ(ui_.refusals[0].text, "=B41");
+    EXPECT_EQ(ui_.refusals[0].detail, c.detail);
+  }
+}
+
 TEST_F(SteadyInputsTest, ATextIsANumberInTheUsersNotationAndANumberCellInAny) {
   struct Case {
     int separator;

@@ -145,6 +145,12 @@ TEST_F(FixedInputTest, EachCheckRefusesItsCellsAndReadingGoesOn) {
        "Der Eingabewert ist keine Zahl (Dezimaltrennzeichen: Komma).\r\n",
        0},
       {"altitude empty", {{11, empty()}}, {11}, "Es wurde keine Eingabe gemacht bei:\r\nHöhe", 0},
+      {"altitude as a formula without its value",
+       {{11, formula("=B11*2")}},
+       {11},
+       "Die Zelle C11 enthält eine Formel, deren Wert die Arbeitsmappe nicht speichert.\r\n"
+       "Bitte lassen Sie die Arbeitsmappe im Tabellenkalkulationsprogramm neu berechnen",
+       0},
       {"frequency 61 passes", {{13, num(61)}}, {}, "", 0},
       {"frequency 60,5 passes", {{13, txt("60,5")}}, {}, "", 0},
       {"frequency above 61", {{13, num(61.5)}}, {13}, "", 1},

@@ -418,6 +418,11 @@ TEST_F(TransientRowsTest, RowCellsAreCheckedAgainstOneSetOfRanges) {
       {11, refused("2024-05-01"), false, "", 0},
       {11, refused("TRUE"), false, "", 0},
       {11, refused("#DIV/0!"), false, "", 0},
+      {11, formula("=C4*60"), false,
+       "The cell K4 holds a formula whose value the workbook does not store.\r\n"
+       "Please recalculate the workbook in the spreadsheet program, save it there and start the "
+       "calculation again.\r\n",
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()

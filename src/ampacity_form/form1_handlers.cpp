@@ -29,6 +29,7 @@
 #include "model/input_data.h"
 #include "model/model.h"
 #include "model/settings.h"
+#include "platform/app_paths.h"
 #include "platform/ini_file.h"
 #include "platform/shell.h"
 #include "platform/shipped_data.h"

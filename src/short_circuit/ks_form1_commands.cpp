@@ -15,6 +15,7 @@
 #include "model/model.h"
 #include "model/settings.h"
 #include "model/short_circuit.h"
+#include "platform/app_paths.h"
 #include "platform/ini_file.h"
 #include "platform/shell.h"
 #include "platform/shipped_data.h"

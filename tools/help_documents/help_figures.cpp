@@ -18,6 +18,7 @@
 #include "model/tb601.h"
 #include "rating/steady/steady_methods.h"
 #include "rating/transient/tatl_row.h"
+#include "rating/transient/transient.h"
 #include "sample_conductors.h"
 #include "short_circuit/form_rules.h"
 #include "short_circuit/proof.h"
@@ -245,6 +246,27 @@ void overhead_figures(std::map<std::string, std::string>& f) {
   f["preload"] = fixed(preload, 0);
   f["preload_temperature"] = fixed(start.temperature, 1);
   f["tatl_15min"] = fixed(t.current, 0);
+
+  // The form's changes of state from a steady 400 A: at 700 A the time until
+  // 80 °C, then 10 minutes at 500 A.
+  given_current(d, "400");
+  const steady::MethodOutcome steady_400 = ex.run(steady::Method::kTB601);
+  model::checks().Last_result_point = {steady_400.current, steady_400.temperature};
+  auto& steps = model::checks().Step_records;
+  steps = {};
+  steps[0].Kind = 3;
+  steps[0].Current = 700;
+  steps[0].Temperature = 80;
+  steps[1].Kind = 2;
+  steps[1].Current = 500;
+  steps[1].Minutes = 10;
+  const transient::TransientOutcome run =
+      transient::TS_S01_CigreTB601_temp_strom_transient_state_Programm_aktuell();
+  if (!run.ok) throw std::runtime_error("change-of-state example failed");
+  f["steady_400_temperature"] = fixed(steady_400.temperature, 1);
+  f["step1_minutes"] = std::to_string(steps[0].Minutes);
+  f["step1_seconds"] = std::to_string(steps[0].Seconds);
+  f["step2_temperature"] = fixed(steps[1].Temperature, 1);
 }
 
 void busbar_figures(std::map<std::string, std::string>& f) {

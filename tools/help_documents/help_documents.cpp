@@ -9,12 +9,10 @@
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QRegularExpression>
-#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
 #include <QUrl>
-#include <algorithm>
 #include <stdexcept>
 
 namespace kelo::help {
@@ -28,31 +26,6 @@ QByteArray read_source(const QString& path) {
   if (!file.open(QIODevice::ReadOnly))
     throw std::runtime_error("cannot read " + path.toStdString());
   return file.readAll();
-}
-
-// Columns share the width by their longest text and their longest word, so
-// that a column of long explanations gets the room and one of "x" does not.
-QList<QTextLength> column_widths(QTextTable& table) {
-  QList<double> weight(table.columns(), 4.0);
-  for (int r = 0; r < table.rows(); ++r) {
-    for (int c = 0; c < table.columns(); ++c) {
-      const QTextTableCell cell = table.cellAt(r, c);
-      QTextCursor cursor = cell.firstCursorPosition();
-      cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
-      const QString text = cursor.selectedText();
-      qsizetype longest_word = 0;
-      for (const QString& word : text.split(QLatin1Char(' ')))
-        longest_word = std::max(longest_word, word.size());
-      // A word is never broken; a long text wraps.
-      weight[c] = std::max({weight[c], 1.2 * static_cast<double>(longest_word) + 2.0,
-                            std::min(70.0, static_cast<double>(text.size()))});
-    }
-  }
-  double total = 0.0;
-  for (double w : weight) total += w;
-  QList<QTextLength> widths;
-  for (double w : weight) widths << QTextLength(QTextLength::PercentageLength, 100.0 * w / total);
-  return widths;
 }
 
 QString first_heading(const QString& markdown) {
@@ -137,8 +110,6 @@ void write_pdf(const QString& sources, const HelpDocument& doc, const QString& p
       f.setBorder(1);
       f.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
       f.setBorderBrush(QColor(150, 150, 150));
-      f.setWidth(QTextLength(QTextLength::PercentageLength, 100));
-      f.setColumnWidthConstraints(column_widths(*table));
       table->setFormat(f);
     }
   }

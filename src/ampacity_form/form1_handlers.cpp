@@ -32,6 +32,7 @@
 #include "platform/app_paths.h"
 #include "platform/ini_file.h"
 #include "platform/shell.h"
+#include "platform/shipped_data.h"
 #include "platform/user_settings.h"
 #include "shell/frm_info_kelo.h"
 #include "shell/frm_prog_config.h"
@@ -673,7 +674,7 @@ void Form1::open_input_document(int button) {
   }
   if (entry != 0) {
     t.Pdf_paths[2] =
-        platform::program_folder() + "/" + t.Pdf_file_names[static_cast<std::size_t>(entry)];
+        platform::help_document_path(t.Pdf_file_names[static_cast<std::size_t>(entry)]);
   }
   // The window state of the viewer (maximised, minimised) is the viewer's own here.
   const int r = platform::open_document(t.Pdf_paths[2]);

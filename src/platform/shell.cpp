@@ -6,14 +6,32 @@
 #include <QProcess>
 #include <QUrl>
 #include <memory>
+#include <utility>
 
 namespace kelo::platform {
+
+namespace {
+
+std::function<void(const std::string&)>& document_open_recorder() {
+  static std::function<void(const std::string&)> recorder;
+  return recorder;
+}
+
+}  // namespace
+
+void set_document_open_recorder(std::function<void(const std::string& path)> recorder) {
+  document_open_recorder() = std::move(recorder);
+}
 
 int open_document(const std::string& path) {
   if (path.empty()) return kOpenFileNotFound;
   QFileInfo file(QString::fromStdString(path));
   if (!QFileInfo(file.absolutePath()).isDir()) return kOpenPathNotFound;
   if (!file.exists() || file.isDir()) return kOpenFileNotFound;
+  if (const auto& recorder = document_open_recorder()) {
+    recorder(file.absoluteFilePath().toStdString());
+    return kOpenDone;
+  }
   // QDesktopServices needs the GUI's platform services.
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return kOpenNoApplication;
   if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath())))

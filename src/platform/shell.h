@@ -19,6 +19,11 @@ inline constexpr int kOpenDone = 42;
 // document and the result is 31.
 int open_document(const std::string& path);
 
+// Tests: open_document hands every document that passed its checks to the
+// recorder instead of a viewer, and reports success. An empty function
+// restores the viewer.
+void set_document_open_recorder(std::function<void(const std::string& path)> recorder);
+
 // Hands a document to the desktop's opener (xdg-open) and returns at once;
 // the opener may run as long as the program it started. `ended` runs on
 // this thread when the opener ends, from its event loop (at once when the

@@ -91,6 +91,29 @@ std::string shipped_folder(const std::string& subfolder) {
   return find_shipped_folder(subfolder, program_folder());
 }
 
+std::string find_help_document(const std::string& name, const std::string& program_folder) {
+  std::vector<fs::path> folders;
+  if (const char* env = std::getenv("KELO_DATA_DIR"); env != nullptr && *env != '\0')
+    folders.emplace_back(env);
+  if (!program_folder.empty())
+    folders.push_back(fs::path(program_folder) / KELO_INSTALLED_DATA_DIR);
+  folders.emplace_back(KELO_SOURCE_DATA_DIR);
+  std::error_code ec;
+  for (const fs::path& data : folders) {
+    const fs::path file = data / "help" / name;
+    if (fs::is_regular_file(file, ec)) return file.lexically_normal().string();
+  }
+  // Missing everywhere: named in the first help folder there is.
+  for (const fs::path& data : folders)
+    if (fs::is_directory(data / "help", ec))
+      return (data / "help" / name).lexically_normal().string();
+  return (folders.front() / "help" / name).lexically_normal().string();
+}
+
+std::string help_document_path(const std::string& name) {
+  return find_help_document(name, program_folder());
+}
+
 bool copy_if_missing(const std::string& source, const std::string& target_path) {
   if (target_path.empty() || source.empty()) return false;
   std::error_code ec;

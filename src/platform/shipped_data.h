@@ -16,6 +16,13 @@ namespace kelo::platform {
 std::string find_shipped_folder(const std::string& subfolder, const std::string& program_folder);
 std::string shipped_folder(const std::string& subfolder);
 
+// The path of a help document (help/NAME) in the first of the data folders
+// above whose help folder holds it. When none does, its path in the first
+// help folder that exists (else in the first one searched), so that a "not
+// found" message names a place the document belongs.
+std::string find_help_document(const std::string& name, const std::string& program_folder);
+std::string help_document_path(const std::string& name);
+
 // Copies source to target_path when nothing exists at target_path yet,
 // creating its folder. Returns true when it copied. Whatever exists at
 // target_path is never touched, even when it appears during the copy; a

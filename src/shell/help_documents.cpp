@@ -2,8 +2,8 @@
 
 #include "common/host.h"
 #include "model/model.h"
-#include "platform/app_paths.h"
 #include "platform/shell.h"
+#include "platform/shipped_data.h"
 
 namespace kelo::shell {
 
@@ -41,8 +41,7 @@ void Open_help_document(QWidget*, int slot, const std::string& german, const std
   const int16_t lang = model::language().UI_language;
   if (slot < 1 || slot > 3) return;
   std::string& path = t.Pdf_paths[static_cast<std::size_t>(slot - 1)];
-  if (lang == 1 || lang == 2)
-    path = platform::program_folder() + "/" + (lang == 1 ? german : english);
+  if (lang == 1 || lang == 2) path = platform::help_document_path(lang == 1 ? german : english);
   const int r = platform::open_document(path);
   if (r >= 33 || r <= 0) return;
   if (lang != 1 && lang != 2) return;

@@ -1,5 +1,6 @@
 #pragma once
-// The PDF manuals in the program folder, opened with the system's viewer.
+// The PDF manuals in the help folder of the program's data, opened with the
+// system's viewer.
 
 #include <string>
 

@@ -18,6 +18,7 @@
 #include "platform/app_paths.h"
 #include "platform/ini_file.h"
 #include "platform/shell.h"
+#include "platform/shipped_data.h"
 #include "platform/transfer_file.h"
 #include "platform/user_settings.h"
 #include "shell/frm_info_kelo.h"
@@ -317,7 +318,7 @@ void KS_Form1::set_print_language(int16_t language) {
 namespace {
 
 void open_ks_document(const std::string& name) {
-  const std::string path = platform::program_folder() + "/" + name;
+  const std::string path = platform::help_document_path(name);
   const int r = platform::open_document(path);
   if (r > 32 || r <= 0) return;
   const int16_t language = model::language().UI_language;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/app_paths.h"
+#include "platform/shipped_data.h"
 #include "shell/frm_prog_config.h"
 #include "shell/frm_select_path.h"
 #include "shell/help_documents.h"
@@ -238,8 +239,10 @@ TEST(HelpDocuments, FailureTexts) {
 TEST_F(ShellTest, MissingHelpDocumentIsReportedWithItsPath) {
   model::language().UI_language = 1;
   shell::fill_title_strings();
-  shell::Open_help_document(nullptr, 3, "tumi_benutzerhandbuch.pdf", "kelo_usermanual.pdf");
-  const std::string path = platform::program_folder() + "/tumi_benutzerhandbuch.pdf";
+  // The manuals ship; a name no help folder holds is reported with the path
+  // it was looked for at.
+  shell::Open_help_document(nullptr, 3, "kein_benutzerhandbuch.pdf", "no_usermanual.pdf");
+  const std::string path = platform::help_document_path("kein_benutzerhandbuch.pdf");
   EXPECT_EQ(model::titles().Pdf_paths[2], path);
   ASSERT_EQ(host_->messages.size(), 1u);
   EXPECT_EQ(host_->messages[0].text, path + "\r\nDatei wurde nicht gefunden.\r\n");

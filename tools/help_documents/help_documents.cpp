@@ -1,0 +1,134 @@
+#include "help_documents.h"
+
+#include <QColor>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+#include <QUrl>
+#include <stdexcept>
+
+namespace kelo::help {
+namespace {
+
+// Raise it when the rendering changes, so that the shipped PDFs are made again.
+constexpr const char* kToolVersion = "make_help_documents 1";
+
+QByteArray read_source(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    throw std::runtime_error("cannot read " + path.toStdString());
+  return file.readAll();
+}
+
+QString first_heading(const QString& markdown) {
+  static const QRegularExpression h1(QStringLiteral("^# (.+)$"),
+                                     QRegularExpression::MultilineOption);
+  const QRegularExpressionMatch m = h1.match(markdown);
+  return m.hasMatch() ? m.captured(1).trimmed() : QString();
+}
+
+}  // namespace
+
+const std::vector<HelpDocument>& help_documents() {
+  static const std::vector<HelpDocument> docs = {
+      {"tumi_kurzanleitung.pdf", true},    {"kelo_quicktutorial.pdf", false},
+      {"tumi_kurzbeschreibung.pdf", true}, {"kelo_shortdescription.pdf", false},
+      {"tumi_benutzerhandbuch.pdf", true}, {"kelo_usermanual.pdf", false},
+      {"tumi_eingabedaten1.pdf", true},    {"tumi_leiterdaten1_2.pdf", true},
+      {"ferb_benutzerhandbuch.pdf", true}, {"ferb_kurzbeschreibung.pdf", true},
+  };
+  return docs;
+}
+
+QString source_path(const QString& sources, const HelpDocument& doc) {
+  QString base = QString::fromStdString(doc.pdf_name);
+  base.chop(4);
+  return QDir(sources).filePath(base + QStringLiteral(".md"));
+}
+
+QString filled_source(const QString& markdown, const std::map<std::string, std::string>& figures,
+                      bool german) {
+  static const QRegularExpression placeholder(QStringLiteral("\\{\\{([a-z0-9_]+)\\}\\}"));
+  QString out;
+  qsizetype from = 0;
+  for (auto it = placeholder.globalMatch(markdown); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    const auto f = figures.find(m.captured(1).toStdString());
+    if (f == figures.end())
+      throw std::runtime_error("unknown figure {{" + m.captured(1).toStdString() + "}}");
+    QString value = QString::fromStdString(f->second);
+    if (german) value.replace(QLatin1Char('.'), QLatin1Char(','));
+    out += markdown.mid(from, m.capturedStart() - from) + value;
+    from = m.capturedEnd();
+  }
+  return out + markdown.mid(from);
+}
+
+QByteArray sources_hash(const QString& sources, const std::map<std::string, std::string>& figures) {
+  QCryptographicHash h(QCryptographicHash::Sha256);
+  h.addData(QByteArray(kToolVersion));
+  for (const HelpDocument& doc : help_documents()) {
+    const QByteArray bytes = read_source(source_path(sources, doc));
+    h.addData(QByteArray::fromStdString(doc.pdf_name + '\n' + std::to_string(bytes.size()) + '\n'));
+    h.addData(bytes);
+  }
+  for (const auto& [name, value] : figures)
+    h.addData(QByteArray::fromStdString(name + '=' + value + '\n'));
+  return h.result().toHex();
+}
+
+QString creator_text(const QByteArray& hash) {
+  return QStringLiteral("Kelo help documents, sources SHA-256 ") + QString::fromLatin1(hash);
+}
+
+void write_pdf(const QString& sources, const HelpDocument& doc, const QString& pdf_path,
+               const std::map<std::string, std::string>& figures, const QByteArray& hash,
+               const std::map<QString, QImage>& screenshots) {
+  const QString markdown =
+      filled_source(QString::fromUtf8(read_source(source_path(sources, doc))), figures, doc.german);
+
+  QTextDocument text;
+  text.setDefaultFont(QFont(QStringLiteral("Liberation Sans"), 10));
+  text.setDefaultStyleSheet(QStringLiteral("code { font-family: 'Liberation Mono'; }"));
+  // setMarkdown clears the resources: the images come after it.
+  text.setMarkdown(markdown);
+  // Tables read better with a little air in their cells and single rules.
+  for (QTextFrame* frame : text.rootFrame()->childFrames()) {
+    if (auto* table = qobject_cast<QTextTable*>(frame)) {
+      QTextTableFormat f = table->format();
+      f.setCellPadding(3);
+      f.setCellSpacing(0);
+      f.setBorderCollapse(true);
+      f.setBorder(1);
+      f.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+      f.setBorderBrush(QColor(150, 150, 150));
+      table->setFormat(f);
+    }
+  }
+  static const QRegularExpression image(QStringLiteral("!\\[[^\\]]*\\]\\(([^)]+)\\)"));
+  for (auto it = image.globalMatch(markdown); it.hasNext();) {
+    const QString name = it.next().captured(1);
+    const auto shot = screenshots.find(name);
+    if (shot == screenshots.end()) throw std::runtime_error("no screenshot " + name.toStdString());
+    text.addResource(QTextDocument::ImageResource, QUrl(name), shot->second);
+  }
+
+  QPdfWriter pdf(pdf_path);
+  pdf.setTitle(first_heading(markdown));
+  pdf.setCreator(creator_text(hash));
+  pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                QMarginsF(20, 18, 20, 18), QPageLayout::Millimeter));
+  pdf.setResolution(300);
+  text.print(&pdf);
+  if (!QFile::exists(pdf_path)) throw std::runtime_error("cannot write " + pdf_path.toStdString());
+}
+
+}  // namespace kelo::help

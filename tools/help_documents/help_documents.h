@@ -1,0 +1,47 @@
+#pragma once
+// The help documents: Markdown sources in docs/help, turned into the PDFs
+// the Help items open (data/help). Worked numbers come from the program's
+// methods through placeholders "{{name}}"; screenshots are images named in
+// the sources ("![caption](screenshot-NAME.png)") that the caller supplies.
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kelo::help {
+
+struct HelpDocument {
+  std::string pdf_name;  // as the Help items name it
+  bool german;
+};
+
+// Every document the Help items, the input-data buttons and the
+// short-circuit form open.
+const std::vector<HelpDocument>& help_documents();
+
+// The source of a document: <sources>/<pdf name without .pdf>.md.
+QString source_path(const QString& sources, const HelpDocument& doc);
+
+// The Markdown of a document with its placeholders filled (German documents
+// write a decimal comma). Throws std::runtime_error for an unknown
+// placeholder.
+QString filled_source(const QString& markdown, const std::map<std::string, std::string>& figures,
+                      bool german);
+
+// SHA-256 (hex) of the tool's version, every source and the figures: what
+// a PDF was made from. Throws std::runtime_error when a source is missing.
+QByteArray sources_hash(const QString& sources, const std::map<std::string, std::string>& figures);
+
+// The text of the PDF's Creator entry that carries the hash.
+QString creator_text(const QByteArray& hash);
+
+// Writes one PDF; throws std::runtime_error when a source, a screenshot or
+// the file cannot be had.
+void write_pdf(const QString& sources, const HelpDocument& doc, const QString& pdf_path,
+               const std::map<std::string, std::string>& figures, const QByteArray& hash,
+               const std::map<QString, QImage>& screenshots);
+
+}  // namespace kelo::help

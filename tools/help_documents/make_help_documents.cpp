@@ -1,0 +1,113 @@
+// Writes the help documents (PDF) from their Markdown sources:
+//   make_help_documents <docs/help> <data/help>
+// The worked numbers come from the program's methods, the screenshots from
+// its windows, drawn offscreen.
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <string_view>
+
+#include "ampacity_form/form1.h"
+#include "common/host.h"
+#include "help_documents.h"
+#include "help_figures.h"
+#include "model/context.h"
+#include "model/model.h"
+#include "model/settings.h"
+#include "shell/form_main.h"
+#include "shell/settings_store.h"
+#include "shell/startup.h"
+#include "short_circuit/ks_form1.h"
+
+namespace {
+
+class SilentHost final : public kelo::Host {
+ public:
+  int message_box(std::string_view, int, std::string_view) override { return kelo::mb::kAnswerOk; }
+  void close_workbook() override {}
+  [[noreturn]] void end_program() override { throw kelo::EndProgram(); }
+};
+
+void settle() {
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A window as it first shows, at least at the given size so that nothing is
+// cut off. It is printed printed_width wide (the text is 560), keeping its
+// pixels, so that its captions stay legible.
+QImage grab(QWidget& w, QSize size, double printed_width) {
+  w.resize(w.size().expandedTo(size));
+  w.show();
+  settle();
+  QImage image = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  image.setDevicePixelRatio(std::max(1.0, image.width() / printed_width));
+  return image;
+}
+
+std::map<QString, QImage> screenshots() {
+  std::map<QString, QImage> shots;
+  for (const int16_t language : {1, 2}) {
+    const QString tag = language == 1 ? QStringLiteral("de") : QStringLiteral("en");
+    model::language().UI_language = language;
+    model::language().Print_language = language;
+    kelo::shell::fill_title_strings();
+    kelo::shell::set_current_titles();
+    shots[QStringLiteral("screenshot-main-%1.png").arg(tag)] =
+        grab(kelo::shell::form_main(), QSize(900, 560), 360);
+    kelo::shell::unload_form_main();
+    settle();
+    shots[QStringLiteral("screenshot-form1-%1.png").arg(tag)] =
+        grab(kelo::form1(), QSize(1180, 820), 560);
+    kelo::unload_form1();
+    settle();
+  }
+  model::language().UI_language = 1;
+  shots[QStringLiteral("screenshot-ks.png")] =
+      grab(kelo::short_circuit::ks_form1(), QSize(1000, 700), 560);
+  kelo::short_circuit::unload_ks_form1();
+  settle();
+  return shots;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fputs("usage: make_help_documents <docs/help> <data/help>\n", stderr);
+    return 2;
+  }
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The windows read and write settings: keep them away from the user's.
+  QTemporaryDir appdata;
+  qputenv("KELO_APPDATA", appdata.path().toLocal8Bit());
+  qputenv("XDG_CONFIG_HOME", appdata.path().toLocal8Bit());
+  model::bind_interface_thread();
+  QApplication app(argc, argv);
+  SilentHost host;
+  kelo::set_host(&host);
+  const QString sources = QString::fromLocal8Bit(argv[1]);
+  const QDir out(QString::fromLocal8Bit(argv[2]));
+  try {
+    kelo::shell::set_settings_paths(appdata.path().toStdString(), "Kelo V.8.1");
+    const auto figures = kelo::help::compute_figures();
+    const QByteArray hash = kelo::help::sources_hash(sources, figures);
+    const auto shots = screenshots();
+    if (!out.exists() && !QDir().mkpath(out.path()))
+      throw std::runtime_error("cannot create " + out.path().toStdString());
+    for (const kelo::help::HelpDocument& doc : kelo::help::help_documents())
+      kelo::help::write_pdf(sources, doc, out.filePath(QString::fromStdString(doc.pdf_name)),
+                            figures, hash, shots);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "make_help_documents: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}

@@ -4,6 +4,8 @@
 // with the overhead report's paging but headings, rules, cells and footer
 // of their own, also as a PDF.
 
+#include <optional>
+
 #include "model/checks.h"
 #include "model/result_table.h"
 #include "platform/print_document.h"
@@ -131,10 +133,11 @@ class BusbarTableSheet : public BusbarReport {
   }
 };
 
-const Op* find(const platform::RecordingCanvas& c, const std::string& text) {
+// A copy: the canvas hands out its texts as a new list each time.
+std::optional<Op> find(const platform::RecordingCanvas& c, const std::string& text) {
   for (const Op& o : c.texts())
-    if (o.text == text) return &o;
-  return nullptr;
+    if (o.text == text) return o;
+  return std::nullopt;
 }
 
 int16_t width_of_line(const platform::RecordingCanvas& c, double x1, double y1, double x2,
@@ -150,13 +153,13 @@ TEST_F(BusbarTableSheet, HeadingsRulesCellsAndFooterOfTheBusbarSheet) {
   ASSERT_EQ(p.document.size(), 2U);
   const auto& c = p.document.sheet(1).canvas;
 
-  const Op* heading = find(c, "Seil-");
-  ASSERT_NE(heading, nullptr);
+  const std::optional<Op> heading = find(c, "Seil-");
+  ASSERT_TRUE(heading);
   EXPECT_FALSE(heading->bold);
   EXPECT_EQ(heading->font_size, 9);
-  EXPECT_EQ(find(c, "Leiter-"), nullptr);
-  const Op* second = find(c, "temperatur (°C)");
-  ASSERT_NE(second, nullptr);
+  EXPECT_FALSE(find(c, "Leiter-"));
+  const std::optional<Op> second = find(c, "temperatur (°C)");
+  ASSERT_TRUE(second);
   EXPECT_FALSE(second->bold);
 
   EXPECT_EQ(width_of_line(c, 900, 1500, 10800, 1500), 3);
@@ -197,8 +200,8 @@ TEST_F(BusbarTableSheet, AmbientRowsAndEnglishKeepTheirHeadings) {
     model::input().Ambient_temperature_flag = k.ambient_flag;
     const Printout p = draw_printout(1);
     ASSERT_EQ(p.document.size(), 2U);
-    const Op* heading = find(p.document.sheet(1).canvas, k.heading);
-    ASSERT_NE(heading, nullptr);
+    const std::optional<Op> heading = find(p.document.sheet(1).canvas, k.heading);
+    ASSERT_TRUE(heading);
     EXPECT_FALSE(heading->bold);
   }
 }

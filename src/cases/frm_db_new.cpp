@@ -9,12 +9,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "cases/case_database.h"
 #include "cases/core/record_writer.h"
 #include "cases/core/table_name.h"
 #include "cases/dialog_support.h"
 #include "common/host.h"
 #include "model/model.h"
-#include "platform/case_database.h"
 #include "shell/helpers.h"
 
 namespace kelo::cases {
@@ -111,9 +111,8 @@ void FrmDbNew::Command1_Click() {
     BusyPointer busy;
     // The table and its first record: both or neither.
     platform::Transaction transaction(db_);
-    platform::create_case_table(db_, Table_name_new);
-    if (!platform::add_case_record(db_, Table_name_new, current_case_source(wind_box_texts())))
-      return;
+    create_case_table(db_, Table_name_new);
+    if (!add_case_record(db_, Table_name_new, current_case_source(wind_box_texts()))) return;
     transaction.commit();
     db_.close();
     finished = true;

@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "ampacity_form/colours.h"
+#include "cases/case_database.h"
 #include "cases/case_loader.h"
 #include "cases/core/case_layout.h"
 #include "cases/dialog_support.h"
@@ -25,7 +26,6 @@
 #include "common/runtime_error.h"
 #include "model/input_data.h"
 #include "model/model.h"
-#include "platform/case_database.h"
 
 namespace kelo::cases {
 
@@ -325,7 +325,7 @@ void FrmDbOpen::Set_captions_by_language() {
 void FrmDbOpen::fill_table_list() {
   const QSignalBlocker block(Combo1);
   Combo1->clear();
-  for (const std::string& table : platform::case_table_names(db_)) Combo1->addItem(qs(table));
+  for (const std::string& table : case_table_names(db_)) Combo1->addItem(qs(table));
   Combo1->setCurrentIndex(-1);
 }
 
@@ -402,8 +402,8 @@ void FrmDbOpen::show_record(int32_t position) {
   position_ = position;
   record_.reset();
   if (position >= 0 && position < Record_count) {
-    record_ = platform::read_case_record(db_, Table_name, columns_,
-                                         row_ids_[static_cast<std::size_t>(position)]);
+    record_ =
+        read_case_record(db_, Table_name, columns_, row_ids_[static_cast<std::size_t>(position)]);
   }
   write_position_text();
   // Without a record there is nothing to take over or delete.

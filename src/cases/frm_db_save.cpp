@@ -13,6 +13,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "cases/case_database.h"
 #include "cases/core/case_layout.h"
 #include "cases/core/record_writer.h"
 #include "cases/core/table_name.h"
@@ -20,7 +21,6 @@
 #include "common/convert.h"
 #include "common/host.h"
 #include "model/model.h"
-#include "platform/case_database.h"
 #include "shell/helpers.h"
 
 namespace kelo::cases {
@@ -130,7 +130,7 @@ void FrmDbSave::load() {
     BusyPointer busy;
     db_ = platform::Database::open_existing(path_);
     const QSignalBlocker block(Combo1);
-    for (const std::string& table : platform::case_table_names(db_)) Combo1->addItem(qs(table));
+    for (const std::string& table : case_table_names(db_)) Combo1->addItem(qs(table));
     Combo1->setCurrentIndex(-1);
   });
   update_save_button();
@@ -182,17 +182,15 @@ void FrmDbSave::Command1_Click() {
         show_older_format_message();
       } else {
         platform::Transaction transaction(db_);
-        if (!platform::add_case_record(db_, Table_name, current_case_source(wind_box_texts())))
-          return;
+        if (!add_case_record(db_, Table_name, current_case_source(wind_box_texts()))) return;
         transaction.commit();
       }
     } else {
       if (Table_name_new.empty()) return;
       // The new table and its first record: both or neither.
       platform::Transaction transaction(db_);
-      platform::create_case_table(db_, Table_name_new);
-      if (!platform::add_case_record(db_, Table_name_new, current_case_source(wind_box_texts())))
-        return;
+      create_case_table(db_, Table_name_new);
+      if (!add_case_record(db_, Table_name_new, current_case_source(wind_box_texts()))) return;
       transaction.commit();
     }
     db_.close();

@@ -14,11 +14,12 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "cases/case_database.h"
 #include "cases/core/table_name.h"
 #include "common/convert.h"
 #include "common/host.h"
-#include "platform/case_database.h"
 #include "shell/helpers.h"
+#include "short_circuit/ks_case_database.h"
 #include "short_circuit/ks_dialog_support.h"
 #include "short_circuit/ks_look.h"
 
@@ -156,7 +157,7 @@ void Ks_Form3::load() {
         BusyPointer busy;
         db_ = platform::Database::open_existing(path_);
         const QSignalBlocker block(Combo1);
-        for (const std::string& table : platform::short_circuit_case_table_names(db_))
+        for (const std::string& table : short_circuit_case_table_names(db_))
           Combo1->addItem(look::qs(table));
         Combo1->setCurrentIndex(-1);
       },
@@ -230,10 +231,10 @@ void Ks_Form3::Command1_Click() {
         // The new table and its first record: both or neither.
         platform::Transaction transaction(db_);
         if (existing_mode_) {
-          if (!platform::add_short_circuit_case_record(db_, Table_name, form_.members)) return;
+          if (!add_short_circuit_case_record(db_, Table_name, form_.members)) return;
         } else {
-          platform::create_short_circuit_case_table(db_, Table_name_new);
-          if (!platform::add_short_circuit_case_record(db_, Table_name_new, form_.members)) return;
+          create_short_circuit_case_table(db_, Table_name_new);
+          if (!add_short_circuit_case_record(db_, Table_name_new, form_.members)) return;
         }
         transaction.commit();
         db_.close();

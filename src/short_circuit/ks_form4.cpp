@@ -18,16 +18,17 @@
 #include <algorithm>
 #include <map>
 
+#include "cases/case_database.h"
 #include "common/convert.h"
 #include "common/host.h"
 #include "model/case_db.h"
 #include "model/model.h"
 #include "model/settings.h"
 #include "model/short_circuit.h"
-#include "platform/case_database.h"
 #include "shell/form_main.h"
 #include "shell/helpers.h"
 #include "shell/twips.h"
+#include "short_circuit/ks_case_database.h"
 #include "short_circuit/ks_case_table.h"
 #include "short_circuit/ks_dialog_support.h"
 #include "short_circuit/ks_look.h"
@@ -342,7 +343,7 @@ void Ks_Form4::load() {
           loaded_ = true;
           show_table();
         } else {
-          for (const std::string& t : platform::short_circuit_case_table_names(db_))
+          for (const std::string& t : short_circuit_case_table_names(db_))
             Combo1->addItem(look::qs(t));
           Combo1->setCurrentIndex(-1);
           Combo1->setEnabled(true);
@@ -403,8 +404,8 @@ void Ks_Form4::show_record(int32_t position) {
   position_ = position;
   record_.reset();
   if (position >= 0 && position < Record_count) {
-    record_ = platform::read_case_record(db_, Table_name, columns_,
-                                         row_ids_[static_cast<std::size_t>(position)]);
+    record_ = cases::read_case_record(db_, Table_name, columns_,
+                                      row_ids_[static_cast<std::size_t>(position)]);
   }
   write_position_text();
   Command1->setEnabled(record_.has_value());

@@ -11,10 +11,11 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "cases/case_database.h"
 #include "cases/core/table_name.h"
 #include "common/host.h"
-#include "platform/case_database.h"
 #include "shell/helpers.h"
+#include "short_circuit/ks_case_database.h"
 #include "short_circuit/ks_dialog_support.h"
 #include "short_circuit/ks_look.h"
 
@@ -151,8 +152,8 @@ void Ks_Form8::Command1_Click() {
         BusyPointer busy;
         // The table and its first record: both or neither.
         platform::Transaction transaction(db_);
-        platform::create_short_circuit_case_table(db_, Table_name_new);
-        if (!platform::add_short_circuit_case_record(db_, Table_name_new, form_.members)) return;
+        create_short_circuit_case_table(db_, Table_name_new);
+        if (!add_short_circuit_case_record(db_, Table_name_new, form_.members)) return;
         transaction.commit();
         written_ = true;
       },

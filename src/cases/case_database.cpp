@@ -1,7 +1,7 @@
 #include "cases/case_database.h"
 
 #include "cases/core/case_layout.h"
-#include "platform/database_files.h"
+#include "platform/shipped_data.h"
 
 namespace kelo::cases {
 
@@ -13,12 +13,18 @@ std::vector<std::string> case_table_names(platform::Database& db) {
   return platform::tables_where(db, is_case_table);
 }
 
-bool add_case_record(platform::Database& db, std::string_view table,
-                     const CaseRecordSource& source) {
+bool insert_written_record(platform::Database& db, std::string_view table,
+                           const std::function<bool(FieldSink&)>& write) {
   CaseRecordBuffer record(db.columns(table));
-  if (!S30_Access_Daten_speichern(record, source)) return false;
+  if (!write(record)) return false;
   db.insert(table, record.buffer().columns(), record.buffer().values());
   return true;
+}
+
+bool add_case_record(platform::Database& db, std::string_view table,
+                     const CaseRecordSource& source) {
+  return insert_written_record(
+      db, table, [&](FieldSink& record) { return S30_Access_Daten_speichern(record, source); });
 }
 
 std::optional<CaseRecord> read_case_record(platform::Database& db, std::string_view table,

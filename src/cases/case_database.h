@@ -5,6 +5,7 @@
 // program ships.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,11 @@ class CaseRecordBuffer final : public FieldSink {
   platform::RecordBuffer buffer_;
 };
 
+// Lets write fill a new record of table and adds it, inside the caller's
+// transaction. False when the writer stopped: nothing was added.
+bool insert_written_record(platform::Database& db, std::string_view table,
+                           const std::function<bool(FieldSink&)>& write);
+
 // Writes the case as a new record of table, inside the caller's transaction.
 // False when the writer stopped (it has shown why): nothing was added, and
 // the caller rolls back. Errors of the database itself are thrown.
@@ -46,6 +52,15 @@ bool add_case_record(platform::Database& db, std::string_view table,
 std::optional<CaseRecord> read_case_record(platform::Database& db, std::string_view table,
                                            const std::vector<platform::Column>& columns,
                                            int64_t row_id);
+
+// The tables of one kind of case.
+struct CaseTables {
+  // Those of a database that hold the kind, in the database's order.
+  std::vector<std::string> (*names)(platform::Database& db);
+  // Creates an empty table of the kind's layout.
+  void (*create)(platform::Database& db, std::string_view table);
+};
+inline constexpr CaseTables kCaseTables{case_table_names, create_case_table};
 
 // At start: when nothing is at path, creates the quick-access database there
 // with its empty table worst_cases (and the folder). Whatever is at path is

@@ -1,7 +1,7 @@
 #include "short_circuit/ks_case_database.h"
 
 #include "cases/case_database.h"
-#include "platform/database_files.h"
+#include "platform/shipped_data.h"
 #include "short_circuit/ks_case_table.h"
 
 namespace kelo::short_circuit {
@@ -16,10 +16,9 @@ std::vector<std::string> short_circuit_case_table_names(platform::Database& db) 
 
 bool add_short_circuit_case_record(platform::Database& db, std::string_view table,
                                    const KsFormMembers& members) {
-  cases::CaseRecordBuffer record(db.columns(table));
-  if (!KS82_Tabellendaten_speichern(record, members)) return false;
-  db.insert(table, record.buffer().columns(), record.buffer().values());
-  return true;
+  return cases::insert_written_record(db, table, [&](cases::FieldSink& record) {
+    return KS82_Tabellendaten_speichern(record, members);
+  });
 }
 
 bool ensure_standard_case_database(const std::string& path) {

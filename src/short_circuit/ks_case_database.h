@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cases/case_database.h"
 #include "platform/database.h"
 #include "short_circuit/form_rules.h"
 
@@ -27,6 +28,16 @@ std::vector<std::string> short_circuit_case_table_names(platform::Database& db);
 // itself are thrown.
 bool add_short_circuit_case_record(platform::Database& db, std::string_view table,
                                    const KsFormMembers& members);
+
+// The writer of the form's case, as a case dialog stores it.
+inline auto record_of(const KsFormMembers& members) {
+  return [&members](platform::Database& db, std::string_view table) {
+    return add_short_circuit_case_record(db, table, members);
+  };
+}
+
+inline constexpr cases::CaseTables kShortCircuitTables{short_circuit_case_table_names,
+                                                       create_short_circuit_case_table};
 
 // At start: when nothing is at path, creates the standard-case database
 // there with its empty table st_cases (and the folder). Whatever is at path

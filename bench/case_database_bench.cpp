@@ -11,12 +11,12 @@
 #include <random>
 #include <string>
 
+#include "cases/case_database.h"
 #include "cases/core/case_layout.h"
 #include "cases/core/record_preview.h"
 #include "cases/core/record_writer.h"
 #include "model/input_data.h"
 #include "model/model.h"
-#include "platform/case_database.h"
 #include "platform/database.h"
 
 namespace {
@@ -82,9 +82,9 @@ class BigDatabase {
     fs::create_directories(folder_);
     path_ = (folder_ / "cases.db").string();
     Database db = Database::create_new(path_);
-    kelo::platform::create_case_table(db, kTable);
+    kelo::cases::create_case_table(db, kTable);
     Transaction t(db);
-    kelo::platform::add_case_record(db, kTable, a_case());
+    kelo::cases::add_case_record(db, kTable, a_case());
     // Doubled up to 131 072, then cut to 100 000.
     for (int n = 1; n < kRecords; n *= 2)
       db.execute(std::string("INSERT INTO ") + kTable + " SELECT * FROM " + kTable);
@@ -109,7 +109,7 @@ void BM_CaseSave(benchmark::State& state) {
       break;
     }
     Transaction t(db);
-    if (!kelo::platform::add_case_record(db, kTable, source)) {
+    if (!kelo::cases::add_case_record(db, kTable, source)) {
       state.SkipWithError("the case was refused");
       break;
     }
@@ -125,11 +125,11 @@ void BM_CaseOpenLast(benchmark::State& state) {
   std::size_t count = 0;
   for (auto _ : state) {
     Database db = Database::open_existing(path);
-    const std::vector<std::string> tables = kelo::platform::case_table_names(db);
+    const std::vector<std::string> tables = kelo::cases::case_table_names(db);
     const std::vector<kelo::platform::Column> columns = db.columns(tables.front());
     const std::vector<int64_t> ids = db.row_ids(tables.front());
     count = ids.size();
-    const auto record = kelo::platform::read_case_record(db, tables.front(), columns, ids.back());
+    const auto record = kelo::cases::read_case_record(db, tables.front(), columns, ids.back());
     kelo::cases::RecordView view;
     kelo::cases::Show_record_preview_in_db_open(*record, 2, view);
     benchmark::DoNotOptimize(view);

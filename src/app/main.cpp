@@ -2,12 +2,14 @@
 
 #include "ampacity_form/form1.h"
 #include "cases/case_commands.h"
+#include "cases/case_database.h"
 #include "common/host.h"
 #include "excel/excel_hooks.h"
 #include "measurement/measurement_window.h"
 #include "model/context.h"
 #include "shell/qt_host.h"
 #include "shell/startup.h"
+#include "short_circuit/ks_case_database.h"
 #include "short_circuit/ks_form1.h"
 
 namespace {
@@ -40,6 +42,8 @@ int main(int argc, char** argv) {
   kelo::install_short_circuit_form_hooks();
   kelo::excel::install_excel_hooks();
   kelo::cases::install_case_database_commands();
+  kelo::shell::shipped_databases() = {kelo::cases::ensure_quick_access_database,
+                                      kelo::short_circuit::ensure_standard_case_database};
   // The main window's Exit and close go through the quit prompt, which ends
   // the process itself.
   app.setQuitOnLastWindowClosed(false);

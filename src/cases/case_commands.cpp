@@ -5,6 +5,7 @@
 #include "ampacity_form/case_commands.h"
 #include "ampacity_form/form1.h"
 #include "ampacity_form/form1_check_adapter.h"
+#include "cases/case_database.h"
 #include "cases/core/case_layout.h"
 #include "cases/core/record_writer.h"
 #include "cases/dialog_support.h"
@@ -17,7 +18,6 @@
 #include "model/checks.h"
 #include "model/model.h"
 #include "model/settings.h"
-#include "platform/case_database.h"
 #include "shell/hooks.h"
 
 namespace kelo::cases {
@@ -84,8 +84,7 @@ void Command2_Click() {
         return;
       }
       platform::Transaction transaction(db);
-      if (!platform::add_case_record(db, kQuickAccessTable,
-                                     current_case_source(wind_box_texts()))) {
+      if (!add_case_record(db, kQuickAccessTable, current_case_source(wind_box_texts()))) {
         return;  // the writer said why; nothing is stored and nothing confirmed
       }
       transaction.commit();

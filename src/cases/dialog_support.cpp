@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "ampacity_form/form1.h"
+#include "cases/case_database.h"
+#include "cases/core/record_writer.h"
 #include "common/error_handler.h"
 #include "common/host.h"
 #include "model/model.h"
@@ -58,6 +60,20 @@ std::array<std::string, 6> wind_box_texts() {
   const QLineEdit* boxes[] = {f.Text8, f.Text9, f.Text10, f.Text12, f.Text13, f.Text38};
   for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = boxes[i]->text().toStdString();
   return texts;
+}
+
+bool trapped_save(std::string_view module, std::string_view procedure,
+                  const std::function<bool()>& save) {
+  bool stored = false;
+  trapped(module, procedure, [&] {
+    BusyPointer busy;
+    stored = save();
+  });
+  return stored;
+}
+
+bool add_case_in_work(platform::Database& db, std::string_view table) {
+  return add_case_record(db, table, current_case_source(wind_box_texts()));
 }
 
 void show_older_format_message() {

@@ -14,6 +14,10 @@
 class QDialog;
 class QWidget;
 
+namespace kelo::platform {
+class Database;
+}
+
 namespace kelo::cases {
 
 // Runs the work of an event handler under its error trap: a run-time error
@@ -42,6 +46,16 @@ void show_input_form_pages();
 
 // The texts of the input form's six wind-speed boxes of the result table.
 std::array<std::string, 6> wind_box_texts();
+
+// Runs a save under the busy pointer and the error trap of module's
+// procedure. True when save stored the case (or has nothing more to store):
+// the dialog may then close.
+bool trapped_save(std::string_view module, std::string_view procedure,
+                  const std::function<bool()>& save);
+
+// Writes the case in work, with the input form's wind boxes, as a new
+// record of table (add_case_record).
+bool add_case_in_work(platform::Database& db, std::string_view table);
 
 // The message for a table of the earlier layout, which is never written.
 void show_older_format_message();

@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "ampacity_form/colours.h"
+#include "cases/case_database.h"
 #include "cases/case_loader.h"
 #include "cases/core/case_layout.h"
 #include "cases/dialog_support.h"
@@ -25,7 +26,6 @@
 #include "common/runtime_error.h"
 #include "model/input_data.h"
 #include "model/model.h"
-#include "platform/case_database.h"
 
 namespace kelo::cases {
 
@@ -129,9 +129,9 @@ QString label_text(const char* text) {
 }  // namespace
 
 FrmDbOpen::FrmDbOpen(OpenMode mode, std::string path, QWidget* parent)
-    : QDialog(parent), mode_(mode), path_(std::move(path)) {
-  setObjectName(QStringLiteral("frm_db_open"));
-  setModal(true);
+    : CaseBrowser(parent, QStringLiteral("frm_db_open"), kCaseTables, std::move(path),
+                  mode == OpenMode::kFile),
+      mode_(mode) {
   build();
   run_interface_action([&] {
     Set_captions_by_language();
@@ -139,65 +139,33 @@ FrmDbOpen::FrmDbOpen(OpenMode mode, std::string path, QWidget* parent)
   });
 }
 
-FrmDbOpen::~FrmDbOpen() = default;
-
 QLabel* FrmDbOpen::label(const char* name) {
   return findChild<QLabel*>(QString::fromLatin1(name));
 }
 
 void FrmDbOpen::build() {
-  auto* layout = new QVBoxLayout(this);
-  menu_bar = new QMenuBar(this);
-  menu_bar->setObjectName(QStringLiteral("menu_bar"));
-  mBack = menu_bar->addAction(QString());
-  mBack->setObjectName(QStringLiteral("mBack"));
-  layout->setMenuBar(menu_bar);
-
   // The table list and the buttons.
-  Picture2 = new QWidget(this);
-  Picture2->setObjectName(QStringLiteral("Picture2"));
+  Label8.add(0, headings_[0]);
+  Label8.add(1, headings_[1]);
   auto* top = new QGridLayout(Picture2);
   top->setContentsMargins(0, 0, 0, 0);
-  Label8.add(0, make_label(Picture2, QStringLiteral("Label8_0")));
-  Combo1 = new QComboBox(Picture2);
-  Combo1->setObjectName(QStringLiteral("Combo1"));
-  Combo1->setMinimumContentsLength(30);
-  Command3 = new QPushButton(Picture2);
-  Command3->setObjectName(QStringLiteral("Command3"));
-  Command1 = new QPushButton(Picture2);
-  Command1->setObjectName(QStringLiteral("Command1"));
-  Command2 = new QPushButton(Picture2);
-  Command2->setObjectName(QStringLiteral("Command2"));
-  for (QPushButton* b : {Command1, Command2, Command3}) b->setAutoDefault(false);
-  Command1->setVisible(false);
-  Command2->setVisible(false);
   top->addWidget(Label8[0], 0, 0);
   top->addWidget(Combo1, 0, 1);
   top->addWidget(Command3, 0, 2);
   top->setColumnStretch(1, 1);
-  layout->addWidget(Picture2);
+  frame_->addWidget(Picture2);
 
   // The record strip.
-  Picture1 = new QWidget(this);
-  Picture1->setObjectName(QStringLiteral("Picture1"));
   auto* strip = new QHBoxLayout(Picture1);
   strip->setContentsMargins(0, 0, 0, 0);
-  Label8.add(1, make_label(Picture1, QStringLiteral("Label8_1")));
-  Label8[1]->setVisible(false);
-  HScroll1 = new QScrollBar(Qt::Horizontal, Picture1);
-  HScroll1->setObjectName(QStringLiteral("HScroll1"));
   HScroll1->setMinimumWidth(300);
-  Label9 = make_label(Picture1, QStringLiteral("Label9"));
   Label9->setMinimumWidth(180);
   strip->addWidget(Label8[1]);
   strip->addWidget(HScroll1, 1);
   strip->addWidget(Label9);
-  Picture1->setVisible(false);
-  layout->addWidget(Picture1);
+  frame_->addWidget(Picture1);
 
   // The record summary.
-  Picture4 = new QWidget(this);
-  Picture4->setObjectName(QStringLiteral("Picture4"));
   auto* summary = new QGridLayout(Picture4);
   summary->setContentsMargins(0, 0, 0, 0);
 
@@ -272,32 +240,14 @@ void FrmDbOpen::build() {
   summary->addWidget(Frame3, 2, 0);
   summary->addWidget(Frame5, 2, 1);
   summary->addWidget(Frame7, 3, 0, 1, 2);
-  Picture4->setVisible(false);
-  layout->addWidget(Picture4);
+  frame_->addWidget(Picture4);
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(Command1);
   buttons->addWidget(Command2);
   buttons->addStretch();
-  layout->addLayout(buttons);
-  layout->addStretch();
-  // The dialog has its full size from the start: nothing moves when a table is chosen.
-  for (QWidget* w : std::initializer_list<QWidget*>{Picture1, Picture4, Command1, Command2})
-    keep_room_when_hidden(w);
-
-  connect(Combo1, &QComboBox::currentIndexChanged, this, [this](int index) {
-    if (index >= 0) run_interface_action([&] { Combo1_Click(); });
-  });
-  connect(HScroll1, &QScrollBar::valueChanged, this,
-          [this] { run_interface_action([&] { HScroll1_Change(); }); });
-  connect(Command1, &QPushButton::clicked, this,
-          [this] { run_interface_action([&] { Command1_Click(); }); });
-  connect(Command2, &QPushButton::clicked, this,
-          [this] { run_interface_action([&] { Command2_Click(); }); });
-  connect(Command3, &QPushButton::clicked, this,
-          [this] { run_interface_action([&] { Command3_Click(); }); });
-  connect(mBack, &QAction::triggered, this,
-          [this] { run_interface_action([&] { mBack_Click(); }); });
+  frame_->addLayout(buttons);
+  frame_->addStretch();
 }
 
 void FrmDbOpen::Set_captions_by_language() {
@@ -322,13 +272,6 @@ void FrmDbOpen::Set_captions_by_language() {
   if (auto t = conductor_shape_text(d.Conductor_shape, language)) label("Label21")->setText(qs(*t));
 }
 
-void FrmDbOpen::fill_table_list() {
-  const QSignalBlocker block(Combo1);
-  Combo1->clear();
-  for (const std::string& table : platform::case_table_names(db_)) Combo1->addItem(qs(table));
-  Combo1->setCurrentIndex(-1);
-}
-
 void FrmDbOpen::S01_frm_db_open_Load() {
   place_case_dialog(*this, true);
   const int16_t language = model::language().UI_language;
@@ -344,7 +287,7 @@ void FrmDbOpen::S01_frm_db_open_Load() {
   trapped("Modul_Daten_einlesen_speichern", "S01_frm_db_open_Load", [&] {
     BusyPointer busy;
     db_ = platform::Database::open_existing(path_);
-    fill_table_list();
+    list_tables(*Combo1);
     if (!quick) {
       Combo1->setEnabled(true);
       loaded_ = true;
@@ -359,7 +302,7 @@ void FrmDbOpen::S01_frm_db_open_Load() {
     Combo1->setEnabled(false);
     Table_name = Combo1->itemText(entry).toStdString();
     loaded_ = true;
-    show_first_record();
+    show_table();
   });
   // Whatever happened, the next choice of a table is the user's.
   Db_open_filling = 0;
@@ -372,62 +315,16 @@ void FrmDbOpen::Combo1_Click() {
     Table_name = trim(Combo1->currentText().toStdString());
     Db_record_index = static_cast<int16_t>(Combo1->currentIndex());
     Command3->setEnabled(mode_ == OpenMode::kFile);
-    show_first_record();
+    show_table();
   });
 }
 
-void FrmDbOpen::show_first_record() {
-  record_.reset();
-  columns_ = db_.columns(Table_name);
-  row_ids_ = db_.row_ids(Table_name);
-  Record_count = static_cast<int32_t>(row_ids_.size());
-  {
-    const QSignalBlocker block(HScroll1);
-    HScroll1->setMinimum(0);
-    HScroll1->setMaximum(std::max(0, Record_count - 1));
-    HScroll1->setValue(0);
-    // A handle that shows how much of the table one step is, as a record browser's does.
-    HScroll1->setSingleStep(1);
-    HScroll1->setPageStep(std::clamp(Record_count / 20, 1, 1000));
-    HScroll1->setEnabled(Record_count > 1);
-  }
-  Picture1->setVisible(true);
-  Label8[1]->setVisible(true);
-  Command1->setVisible(true);
-  Command2->setVisible(true);
-  show_record(0);
-}
-
-void FrmDbOpen::show_record(int32_t position) {
-  position_ = position;
-  record_.reset();
-  if (position >= 0 && position < Record_count) {
-    record_ = platform::read_case_record(db_, Table_name, columns_,
-                                         row_ids_[static_cast<std::size_t>(position)]);
-  }
-  write_position_text();
-  // Without a record there is nothing to take over or delete.
-  Command1->setEnabled(record_.has_value());
-  Command2->setEnabled(record_.has_value());
-  Picture4->setVisible(record_.has_value());
-  if (!record_) return;
-  try {
-    Show_record_preview_in_db_open(*record_, model::language().UI_language, view_);
-  } catch (const RuntimeError&) {
-    apply_view();  // what the preview wrote before it stopped stays
-    throw;
-  }
-  apply_view();
-}
-
 void FrmDbOpen::write_position_text() {
-  const int16_t language = model::language().UI_language;
-  const int32_t shown = Record_count > 0 ? position_ + 1 : 0;
-  if (language == 1) {
-    Label9->setText(QStringLiteral("Datensatz %1 von %2").arg(shown).arg(Record_count));
-  } else if (language == 2) {
-    Label9->setText(QStringLiteral("Data record %1 of %2").arg(shown).arg(Record_count));
-  }
+  CaseBrowser::write_position_text(model::language().UI_language);
+}
+
+void FrmDbOpen::preview(const CaseRecord& record) {
+  Show_record_preview_in_db_open(record, model::language().UI_language, view_);
 }
 
 void FrmDbOpen::apply_view() {
@@ -462,96 +359,49 @@ void FrmDbOpen::Command1_Click() {
   const CaseRecord record = *record_;
   // A refused record changes nothing: the user may choose another.
   if (!Take_over_case_record(record)) return;
-  record_.reset();
-  db_.close();
-  if (form1_loaded()) {
-    form1().SSTab1->setVisible(true);
-    form1().SSTab1->setCurrentIndex(0);
-  }
-  accept();
-  // Once the input form is active again, which gives the focus back to where it was.
-  if (form1_loaded()) {
-    QLineEdit* project = form1().Text4;
-    QTimer::singleShot(0, project, [project] { project->setFocus(); });
-    project->setFocus();
-  }
+  close_after_take_over(form1_loaded() ? form1().SSTab1 : nullptr,
+                        form1_loaded() ? form1().Text4 : nullptr);
 }
 
 void FrmDbOpen::Command2_Click() {
   if (!record_) return;
   trapped("frm_db_open", "command2_click", [&] {
-    model::Messages& m = model::messages();
     const int16_t language = model::language().UI_language;
-    m.Msg_text.clear();
+    std::string text;
     if (language == 1) {
-      m.Msg_text += "Wollen Sie den aktuellen Datensatz wirklich löschen?";
+      text = "Wollen Sie den aktuellen Datensatz wirklich löschen?";
     } else if (language == 2) {
-      m.Msg_text += "Do you really want to delete this data record?";
+      text = "Do you really want to delete this data record?";
     }
-    m.Msg_answer =
-        static_cast<int16_t>(host().message_box(m.Msg_text, mb::kCritical + mb::kYesNo, kAppTitle));
-    if (m.Msg_answer == mb::kAnswerNo) return;
-    db_.delete_row(Table_name, row_ids_[static_cast<std::size_t>(position_)]);
+    if (!confirmed(text, mb::kCritical + mb::kYesNo, kAppTitle)) return;
     // After a deletion the table shows its first record.
-    show_first_record();
+    delete_shown_record();
   });
 }
 
 void FrmDbOpen::Command3_Click() {
   if (mode_ != OpenMode::kFile || Table_name.empty()) return;
   trapped("frm_db_open", "command3_click", [&] {
-    model::Messages& m = model::messages();
     const int16_t language = model::language().UI_language;
-    m.Msg_text.clear();
+    std::string text;
     if (language == 1) {
-      m.Msg_text +=
+      text =
           "Wollen Sie die  aktuelle Tabelle wirklich löschen?\r\n"
           "Alle darin enthaltenen Datensätze gehen verloren !";
     } else if (language == 2) {
-      m.Msg_text +=
+      text =
           "Do you really want to delete this table ?\r\n"
           "All data records in this table will be deleted !";
     }
-    m.Msg_answer =
-        static_cast<int16_t>(host().message_box(m.Msg_text, mb::kCritical + mb::kYesNo, kAppTitle));
-    if (m.Msg_answer == mb::kAnswerNo) return;
+    if (!confirmed(text, mb::kCritical + mb::kYesNo, kAppTitle)) return;
     BusyPointer busy;
-    record_.reset();
-    db_.drop_table(Table_name);
-    {
-      const QSignalBlocker block(Combo1);
-      Combo1->removeItem(Db_record_index);
-      Combo1->setCurrentIndex(-1);
-    }
-    show_empty_state();
+    // As after opening a file: the list waits for a table to be chosen.
+    drop_shown_table();
   });
 }
 
-// As after opening a file: the list waits for a table to be chosen.
-void FrmDbOpen::show_empty_state() {
-  Table_name.clear();
-  Db_record_index = -1;
-  columns_.clear();
-  row_ids_.clear();
-  Record_count = 0;
-  record_.reset();
-  Picture4->setVisible(false);
-  Picture1->setVisible(false);
-  Label8[1]->setVisible(false);
-  Command1->setVisible(false);
-  Command2->setVisible(false);
-  Command3->setEnabled(false);
-}
-
-void FrmDbOpen::mBack_Click() {
-  db_.close();
-  reject();
-}
-
-void FrmDbOpen::done(int result) {
-  db_.close();
+void FrmDbOpen::closing() {
   show_input_form_pages();
-  QDialog::done(result);
 }
 
 }  // namespace kelo::cases

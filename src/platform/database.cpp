@@ -433,4 +433,15 @@ void check_table_name(std::string_view name) {
   if (!ok) throw RuntimeError(err::kInvalidName, printable(name));
 }
 
+std::vector<std::string> tables_where(Database& db,
+                                      bool (*holds_cases)(const std::vector<std::string>&)) {
+  std::vector<std::string> names;
+  for (const std::string& table : db.table_names()) {
+    std::vector<std::string> fields;
+    for (const Column& c : db.columns(table)) fields.push_back(c.name);
+    if (holds_cases(fields)) names.push_back(table);
+  }
+  return names;
+}
+
 }  // namespace kelo::platform

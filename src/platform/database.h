@@ -143,4 +143,9 @@ std::string quote_identifier(std::string_view name);
 // characters, not beginning with SQLite's reserved "sqlite_".
 void check_table_name(std::string_view name);
 
+// The tables of db whose field names (in table order) pass the test, in the
+// database's order.
+std::vector<std::string> tables_where(Database& db,
+                                      bool (*holds_cases)(const std::vector<std::string>&));
+
 }  // namespace kelo::platform

@@ -14,7 +14,9 @@
 #include <random>
 #include <system_error>
 
+#include "common/runtime_error.h"
 #include "platform/app_paths.h"
+#include "platform/database.h"
 
 #ifndef KELO_SOURCE_DATA_DIR
 #define KELO_SOURCE_DATA_DIR "data"
@@ -152,6 +154,28 @@ std::vector<std::string> copy_missing_files(const std::string& source_folder,
     if (copy_if_missing(f.string(), (fs::path(target_folder) / f.filename()).string()))
       copied.push_back(f.filename().string());
   return copied;
+}
+
+bool create_missing_database(const std::string& path, void (*make_tables)(Database&)) {
+  if (path.empty()) return false;
+  std::error_code ec;
+  if (fs::symlink_status(path, ec).type() != fs::file_type::not_found) return false;
+  const fs::path target(path);
+  if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+  std::random_device rd;
+  const std::string part = path + ".part-" + std::to_string(rd());
+  bool created = false;
+  try {
+    {
+      Database db = Database::create_new(part);
+      created = true;
+      make_tables(db);
+    }
+    if (move_without_replacing(part, path)) return true;
+  } catch (const RuntimeError&) {
+  }
+  if (created) ::unlink(part.c_str());
+  return false;
 }
 
 }  // namespace kelo::platform

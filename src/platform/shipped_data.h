@@ -7,6 +7,8 @@
 
 namespace kelo::platform {
 
+class Database;
+
 // The shipped folder of that name (such as "conductors") in the first of
 // these data folders that holds one:
 //   1. $KELO_DATA_DIR when set (and not empty);
@@ -34,5 +36,12 @@ bool copy_if_missing(const std::string& source, const std::string& target_path);
 // names copied.
 std::vector<std::string> copy_missing_files(const std::string& source_folder,
                                             const std::string& target_folder);
+
+// When nothing is at path, builds a database beside it with the tables that
+// make_tables creates and moves it into place whole (and makes the folder):
+// a failure leaves no part of a database that would later pass for the
+// user's. Whatever is at path is never touched, even when it appears
+// meanwhile. True when it created the database.
+bool create_missing_database(const std::string& path, void (*make_tables)(Database&));
 
 }  // namespace kelo::platform

@@ -14,7 +14,6 @@
 #include "model/model.h"
 #include "model/settings.h"
 #include "platform/app_paths.h"
-#include "platform/case_database.h"
 #include "platform/sample_conductors.h"
 #include "platform/shipped_data.h"
 #include "shell/form_main.h"
@@ -26,6 +25,11 @@
 #include "shell/twips.h"
 
 namespace kelo::shell {
+
+ShippedDatabases& shipped_databases() {
+  static ShippedDatabases databases;
+  return databases;
+}
 
 void fill_title_strings() {
   auto& t = model::titles();
@@ -210,8 +214,12 @@ bool S00_Start_Programminitialisierung(bool use_dialog_setting) {
   run([&] { platform::copy_missing_files(platform::shipped_folder("templates"), s.Data_folder); });
   // The quick-access and standard-case databases come with the program:
   // made when missing, never touched when there.
-  run([&] { platform::ensure_quick_access_database(s.Quick_access_db_path); });
-  run([&] { platform::ensure_standard_case_database(s.Standard_case_db_file); });
+  run([&] {
+    if (const auto& make = shipped_databases().quick_access) make(s.Quick_access_db_path);
+  });
+  run([&] {
+    if (const auto& make = shipped_databases().standard_case) make(s.Standard_case_db_file);
+  });
   run([&] { form_main().tick_start_window(s.startfenster); });
   run([&] { form_main().tick_print_preview(model::print_control().Druckvorschau); });
   run([&] { form_main().tick_full_screen(s.Vollbildmodus); });

@@ -1,7 +1,19 @@
 #pragma once
 // Program start: languages and titles, the settings, the main window.
 
+#include <functional>
+#include <string>
+
 namespace kelo::shell {
+
+// The two case databases the program ships, made at start when missing
+// (each true when it made its file). main() wires them: the shell knows no
+// case layout.
+struct ShippedDatabases {
+  std::function<bool(const std::string& path)> quick_access;
+  std::function<bool(const std::string& path)> standard_case;
+};
+ShippedDatabases& shipped_databases();
 
 // Runs start-up once. use_dialog_setting true shows the language dialog only
 // when the user asked for it; false always shows it. Returns false when an

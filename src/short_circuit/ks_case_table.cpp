@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "cases/core/ks_case_fields.h"
 #include "common/convert.h"
 #include "short_circuit/ks_messages.h"
 
@@ -20,40 +21,10 @@ constexpr ColumnType kDouble{FieldKind::kDouble, 0};
 constexpr ColumnType kInteger{FieldKind::kInteger, 0};
 
 constexpr std::array<FieldDef, 34> kCaseFields{{
-    {"Projekt_ks", text(100)},
-    {"Datum_ks", text(20)},
-    {"Bearbeiter_ks", text(100)},
-    {"Abteilung_ks", text(100)},
-    {"Frequenz_ks", kSingle},
-    {"Strombegrenzschalter_ks", kInteger},
-    {"Ith", kSingle},
-    {"T_k", kSingle},
-    {"generatornah", kInteger},
-    {"IK2", kSingle},
-    {"IK", kSingle},
-    {"Kappa", kSingle},
-    {"Anzahl_KS_fluesse", kInteger},
-    {"TK1", kSingle},
-    {"TK2", kSingle},
-    {"TK3", kSingle},
-    {"Leiter_Bmittel", kInteger},
-    {"Tkr", kSingle},
-    {"Ithr", kSingle},
-    {"theta_b", kSingle},
-    {"theta_e", kSingle},
-    {"A_Leiter", kSingle},
-    {"Leitermaterial_ks", kInteger},
-    {"Dichte_rho", kSingle},
-    {"waermekapaz", kSingle},
-    {"TK20_ks", kSingle},
-    {"kappa20_ks", kSingle},
-    {"Werkstoff_ks", text(50)},
-    {"Nennquerschnitt_ks", text(50)},
-    {"Norm_ks", text(50)},
-    {"Normjahr_ks", kInteger},
-    {"Normmonat_ks", kInteger},
-    {"Seilquerschnitt_ks", kSingle},
-    {"Mantelquerschnitt_ks", kSingle},
+#define KELO_KS_CASE_FIELD_DEF(name, kind, length) \
+  {cases::ks_field::name, {FieldKind::kind, length}},
+    KELO_KS_CASE_FIELDS(KELO_KS_CASE_FIELD_DEF)
+#undef KELO_KS_CASE_FIELD_DEF
 }};
 
 // A reserve field's number is its position less 24.
@@ -124,8 +95,9 @@ std::vector<std::pair<std::string, std::string>> ks_case_table_columns() {
 }
 
 bool is_ks_case_table(const std::vector<std::string>& field_names) {
-  static constexpr std::string_view kLeading[] = {"Projekt_ks", "Datum_ks", "Bearbeiter_ks",
-                                                  "Abteilung_ks"};
+  static constexpr std::string_view kLeading[] = {
+      cases::ks_field::Projekt_ks, cases::ks_field::Datum_ks, cases::ks_field::Bearbeiter_ks,
+      cases::ks_field::Abteilung_ks};
   if (field_names.size() < kKsCaseFieldCount - 1 || field_names.size() > kKsCaseFieldCount + 1)
     return false;
   for (std::size_t i = 0; i < std::size(kLeading); ++i) {
@@ -140,40 +112,40 @@ std::vector<cases::FieldAssignment> ks_case_record_assignments(const KsFormMembe
   auto put = [&a](std::string_view field, FieldValue value) {
     a.push_back({field, std::move(value)});
   };
-  put("Projekt_ks", project_text(m.Text4_text));
-  put("Datum_ks", project_text(m.Text21_text));
-  put("Bearbeiter_ks", project_text(m.Text20_text));
-  put("Abteilung_ks", project_text(m.Text22_text));
-  put("Frequenz_ks", num(m.Text3_value));
-  put("Strombegrenzschalter_ks", num(m.Combo1_index));
-  put("Ith", num(m.Text15_value));
-  put("T_k", num(m.Text16_value));
-  put("generatornah", num(m.Combo2_index));
-  put("IK2", num(m.Text25_value));
-  put("IK", num(m.Text24_value));
-  put("Kappa", num(m.Text26_value));
-  put("Anzahl_KS_fluesse", num(m.Combo3_index));
-  put("TK1", num(m.Text27_value));
-  put("TK2", num(m.Text1_value));
-  put("TK3", num(m.Text2_value));
-  put("Leiter_Bmittel", num(m.Combo5_index));
-  put("Tkr", num(m.Text6_value));
-  put("Ithr", num(m.Text7_value));
-  put("theta_b", num(m.Text11_value));
-  put("theta_e", num(m.Text14_value));
-  put("A_Leiter", num(m.Text5_value));
-  put("Leitermaterial_ks", num(m.Combo4_index));
-  put("Dichte_rho", num(m.Text12_value));
-  put("waermekapaz", num(m.Text8_value));
-  put("TK20_ks", num(m.Text10_value));
-  put("kappa20_ks", num(m.Text9_value));
-  put("Werkstoff_ks", conductor_text(m.Label12_text));
-  put("Nennquerschnitt_ks", conductor_text(m.Label13_text));
-  put("Norm_ks", conductor_text(m.Bezeichnung54_text));
-  put("Normjahr_ks", num(m.Label15_value));
-  put("Normmonat_ks", num(m.Bezeichnung4_value));
-  put("Seilquerschnitt_ks", num(m.Bezeichnung5_value));
-  put("Mantelquerschnitt_ks", num(m.Bezeichnung14_value));
+  put(cases::ks_field::Projekt_ks, project_text(m.Text4_text));
+  put(cases::ks_field::Datum_ks, project_text(m.Text21_text));
+  put(cases::ks_field::Bearbeiter_ks, project_text(m.Text20_text));
+  put(cases::ks_field::Abteilung_ks, project_text(m.Text22_text));
+  put(cases::ks_field::Frequenz_ks, num(m.Text3_value));
+  put(cases::ks_field::Strombegrenzschalter_ks, num(m.Combo1_index));
+  put(cases::ks_field::Ith, num(m.Text15_value));
+  put(cases::ks_field::T_k, num(m.Text16_value));
+  put(cases::ks_field::generatornah, num(m.Combo2_index));
+  put(cases::ks_field::IK2, num(m.Text25_value));
+  put(cases::ks_field::IK, num(m.Text24_value));
+  put(cases::ks_field::Kappa, num(m.Text26_value));
+  put(cases::ks_field::Anzahl_KS_fluesse, num(m.Combo3_index));
+  put(cases::ks_field::TK1, num(m.Text27_value));
+  put(cases::ks_field::TK2, num(m.Text1_value));
+  put(cases::ks_field::TK3, num(m.Text2_value));
+  put(cases::ks_field::Leiter_Bmittel, num(m.Combo5_index));
+  put(cases::ks_field::Tkr, num(m.Text6_value));
+  put(cases::ks_field::Ithr, num(m.Text7_value));
+  put(cases::ks_field::theta_b, num(m.Text11_value));
+  put(cases::ks_field::theta_e, num(m.Text14_value));
+  put(cases::ks_field::A_Leiter, num(m.Text5_value));
+  put(cases::ks_field::Leitermaterial_ks, num(m.Combo4_index));
+  put(cases::ks_field::Dichte_rho, num(m.Text12_value));
+  put(cases::ks_field::waermekapaz, num(m.Text8_value));
+  put(cases::ks_field::TK20_ks, num(m.Text10_value));
+  put(cases::ks_field::kappa20_ks, num(m.Text9_value));
+  put(cases::ks_field::Werkstoff_ks, conductor_text(m.Label12_text));
+  put(cases::ks_field::Nennquerschnitt_ks, conductor_text(m.Label13_text));
+  put(cases::ks_field::Norm_ks, conductor_text(m.Bezeichnung54_text));
+  put(cases::ks_field::Normjahr_ks, num(m.Label15_value));
+  put(cases::ks_field::Normmonat_ks, num(m.Bezeichnung4_value));
+  put(cases::ks_field::Seilquerschnitt_ks, num(m.Bezeichnung5_value));
+  put(cases::ks_field::Mantelquerschnitt_ks, num(m.Bezeichnung14_value));
   // The reserves, field by field in rising number; 11 and 16 to 18 stay Null.
   const std::vector<FieldDef>& fields = layout().fields;
   for (int n = kFirstReserve; n <= kLastReserve; ++n) {

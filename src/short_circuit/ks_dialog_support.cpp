@@ -1,6 +1,7 @@
 #include "short_circuit/ks_dialog_support.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QDialog>
 #include <QEvent>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include "model/settings.h"
 #include "shell/helpers.h"
 #include "short_circuit/ks_form1.h"
+#include "short_circuit/ks_look.h"
 
 namespace kelo::short_circuit {
 
@@ -84,6 +86,18 @@ bool HintLine::eventFilter(QObject* watched, QEvent* event) {
   }
   line_.clear();
   return false;
+}
+
+QLabel* add_hint_line(QDialog& dialog, QBoxLayout& layout, std::map<QString, QString> hints,
+                      std::vector<QString> clearing) {
+  auto* line = new QLabel(&dialog);
+  line->setObjectName(QStringLiteral("Label10"));
+  line->setWordWrap(true);
+  line->setMinimumHeight(2 * line->fontMetrics().height());
+  look::set_fore(line, look::kDarkBlue);
+  layout.addWidget(line);
+  new HintLine(dialog, *line, std::move(hints), std::move(clearing));
+  return line;
 }
 
 }  // namespace kelo::short_circuit

@@ -11,6 +11,7 @@
 
 #include "short_circuit/ks_messages.h"
 
+class QBoxLayout;
 class QDialog;
 class QLabel;
 class QWidget;
@@ -59,5 +60,10 @@ class HintLine : public QObject {
   std::map<QString, QString> hints_;
   std::vector<QString> clearing_;
 };
+
+// Label10, a dialog's hint line: dark blue, room for two lines, added to the
+// end of layout, its hints as HintLine shows them.
+QLabel* add_hint_line(QDialog& dialog, QBoxLayout& layout, std::map<QString, QString> hints,
+                      std::vector<QString> clearing);
 
 }  // namespace kelo::short_circuit

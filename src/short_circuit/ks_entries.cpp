@@ -3,14 +3,15 @@
 #include <optional>
 #include <string>
 
+#include "cases/case_database.h"
 #include "common/host.h"
 #include "model/case_db.h"
 #include "model/model.h"
 #include "model/settings.h"
 #include "model/short_circuit.h"
-#include "platform/case_database.h"
 #include "print/print_entries.h"
 #include "shell/hooks.h"
+#include "short_circuit/ks_case_database.h"
 #include "short_circuit/ks_case_table.h"
 #include "short_circuit/ks_dialog_support.h"
 #include "short_circuit/ks_form1.h"
@@ -59,7 +60,7 @@ void save_into_standard_case_table(KS_Form1& form) {
           if (!table) throw RuntimeError(err::kTableNotFound, std::string(kStandardCaseTable));
           // One record or none: a writer that stops leaves the table as it was.
           platform::Transaction transaction(db);
-          if (!platform::add_short_circuit_case_record(db, *table, form.members)) return;
+          if (!add_short_circuit_case_record(db, *table, form.members)) return;
           transaction.commit();
           stored = true;
         },

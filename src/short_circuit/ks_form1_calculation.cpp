@@ -92,6 +92,7 @@ void KS_Form1::Show_results() {
     text(label, format_number(v, pattern));
     look::set_back(label, look::window_colour());
   };
+  // The answers are the proof's verdict, never a second comparison.
   auto yes_no = [&](int index, bool yes) { text(Label_results[index], yes ? "ja" : "nein"); };
 
   Frame3->setTitle(QString());
@@ -136,7 +137,7 @@ void KS_Form1::Show_results() {
     value(28, r.Ks_sthr[1], "###0.0#");
     value(27, r.Ks_sthr[2], "###0.0#");
     value(26, r.Ks_sthr[3], "###0.0#");
-    yes_no(25, r.Ks_sthr[2] <= r.Ks_sthr[3]);
+    yes_no(25, r.Ks_result_flags[1] == 1);
     Frame4->setTitle(section + QStringLiteral("3.2.4.2"));
     Frame4->setVisible(true);
   }
@@ -144,11 +145,10 @@ void KS_Form1::Show_results() {
   if (in.Ks_object_kind == 2) {
     const double tk = r.Ks_ith_tk[1];
     const double tkr = in.Ks_tkr_ithr[0];
-    const double ith = r.Ks_ith_tk[0];
     const double ithr = in.Ks_tkr_ithr[1];
     if (tk <= tkr) {
       yes_no(0, true);
-      yes_no(1, ith <= ithr);
+      yes_no(1, r.Ks_result_flags[0] == 1);
       Frame7->setTitle(section + QStringLiteral("3.2.4.1"));
       Frame7->setVisible(true);
       Frame8->setVisible(false);
@@ -156,7 +156,7 @@ void KS_Form1::Show_results() {
       const double limit = ithr * std::sqrt(tkr / tk);
       yes_no(2, false);
       text(Label_results[3], format_number(limit, "###0.0#"));
-      yes_no(4, limit >= ith);
+      yes_no(4, r.Ks_result_flags[0] == 1);
       Frame8->setTitle(section + QStringLiteral("3.2.4.1"));
       Frame8->setVisible(true);
       Frame7->setVisible(false);

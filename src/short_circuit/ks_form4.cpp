@@ -24,10 +24,10 @@
 #include "model/model.h"
 #include "model/settings.h"
 #include "model/short_circuit.h"
-#include "platform/case_database.h"
 #include "shell/form_main.h"
 #include "shell/helpers.h"
 #include "shell/twips.h"
+#include "short_circuit/ks_case_database.h"
 #include "short_circuit/ks_case_table.h"
 #include "short_circuit/ks_dialog_support.h"
 #include "short_circuit/ks_look.h"
@@ -70,51 +70,27 @@ void show_missing_database() {
 }  // namespace
 
 Ks_Form4::Ks_Form4(KS_Form1& form, BrowserMode mode, std::string path)
-    : QDialog(&form), form_(form), mode_(mode), path_(std::move(path)) {
-  setObjectName(QStringLiteral("Ks_Form4"));
-  setModal(true);
+    : cases::CaseBrowser(&form, QStringLiteral("Ks_Form4"), kShortCircuitTables, std::move(path),
+                         mode == BrowserMode::kFile),
+      form_(form),
+      mode_(mode) {
   build();
   run_interface_action([&] { load(); });
 }
 
-Ks_Form4::~Ks_Form4() = default;
-
 void Ks_Form4::build() {
-  auto* outer = new QVBoxLayout(this);
-  menu_bar = new QMenuBar(this);
-  menu_bar->setObjectName(QStringLiteral("menu_bar"));
-  mBack = menu_bar->addAction(QString());
-  mBack->setObjectName(QStringLiteral("mBack"));
-  outer->setMenuBar(menu_bar);
   const int area_width = shell::twips_to_px(kAreaWidthTwips, *this);
 
   // The selection strip: the table list, the record strip and the buttons.
-  Picture2 = new QWidget(this);
-  Picture2->setObjectName(QStringLiteral("Picture2"));
   Picture2->setMinimumWidth(area_width);
   auto* top = new QGridLayout(Picture2);
   top->setContentsMargins(0, 0, 0, 0);
-  for (int i : {0, 1}) Label8.add(i, make_label(Picture2, QStringLiteral("Label8_%1").arg(i)));
-  Combo1 = new QComboBox(Picture2);
-  Combo1->setObjectName(QStringLiteral("Combo1"));
-  Combo1->setMinimumContentsLength(30);
-  Picture1 = new QWidget(Picture2);
-  Picture1->setObjectName(QStringLiteral("Picture1"));
+  for (int i : {0, 1}) Label8.add(i, headings_[i]);
   auto* strip = new QVBoxLayout(Picture1);
   strip->setContentsMargins(0, 0, 0, 0);
-  HScroll1 = new QScrollBar(Qt::Horizontal, Picture1);
-  HScroll1->setObjectName(QStringLiteral("HScroll1"));
-  Label9 = make_label(Picture1, QStringLiteral("Label9"));
   Label9->setAlignment(Qt::AlignCenter);
   strip->addWidget(HScroll1);
   strip->addWidget(Label9);
-  Command1 = new QPushButton(Picture2);
-  Command1->setObjectName(QStringLiteral("Command1"));
-  Command2 = new QPushButton(Picture2);
-  Command2->setObjectName(QStringLiteral("Command2"));
-  Command3 = new QPushButton(Picture2);
-  Command3->setObjectName(QStringLiteral("Command3"));
-  for (QPushButton* b : {Command1, Command2, Command3}) b->setAutoDefault(false);
   top->addWidget(Label8[0], 0, 0);
   top->addWidget(Combo1, 0, 1);
   top->addWidget(Label8[1], 1, 0, Qt::AlignTop);
@@ -125,8 +101,6 @@ void Ks_Form4::build() {
   top->setColumnStretch(1, 1);
 
   // The record area.
-  Picture4 = new QWidget(this);
-  Picture4->setObjectName(QStringLiteral("Picture4"));
   Picture4->setMinimumWidth(area_width);
   auto* record = new QVBoxLayout(Picture4);
   record->setContentsMargins(0, 0, 0, 0);
@@ -211,30 +185,10 @@ void Ks_Form4::build() {
   column->addStretch(2);
   centre->addLayout(column);
   centre->addStretch();
-  outer->addLayout(centre);
+  frame_->addLayout(centre);
 
-  // Hidden until a record is shown (the conductor data for a bare
-  // conductor only); the window keeps its size meanwhile.
+  // Shown when a record is, for a bare conductor only; the window keeps its size meanwhile.
   shell::keep_room_when_hidden(Frame2);
-  for (QWidget* w :
-       std::initializer_list<QWidget*>{Label8[1], Picture1, Picture4, Command1, Command2}) {
-    w->setVisible(false);
-    shell::keep_room_when_hidden(w);
-  }
-
-  connect(Combo1, &QComboBox::currentIndexChanged, this, [this](int index) {
-    if (index >= 0) run_interface_action([&] { Combo1_Click(); });
-  });
-  connect(HScroll1, &QScrollBar::valueChanged, this,
-          [this] { run_interface_action([&] { HScroll1_Change(); }); });
-  connect(Command1, &QPushButton::clicked, this,
-          [this] { run_interface_action([&] { Command1_Click(); }); });
-  connect(Command2, &QPushButton::clicked, this,
-          [this] { run_interface_action([&] { Command2_Click(); }); });
-  connect(Command3, &QPushButton::clicked, this,
-          [this] { run_interface_action([&] { Command3_Click(); }); });
-  connect(mBack, &QAction::triggered, this,
-          [this] { run_interface_action([&] { mBack_Click(); }); });
 }
 
 void Ks_Form4::Set_captions_by_language() {
@@ -342,9 +296,7 @@ void Ks_Form4::load() {
           loaded_ = true;
           show_table();
         } else {
-          for (const std::string& t : platform::short_circuit_case_table_names(db_))
-            Combo1->addItem(look::qs(t));
-          Combo1->setCurrentIndex(-1);
+          list_tables(*Combo1);
           Combo1->setEnabled(true);
           loaded_ = true;
         }
@@ -373,56 +325,12 @@ void Ks_Form4::Combo1_Click() {
   });
 }
 
-// The table Table_name from its first record; a table without records shows
-// its empty strip and nothing to take over.
-void Ks_Form4::show_table() {
-  record_.reset();
-  table_shown_ = false;
-  columns_ = db_.columns(Table_name);
-  row_ids_ = db_.row_ids(Table_name);
-  Record_count = static_cast<int32_t>(row_ids_.size());
-  table_shown_ = true;
-  Command3->setEnabled(mode_ == BrowserMode::kFile);
-  {
-    const QSignalBlocker block(HScroll1);
-    HScroll1->setMinimum(0);
-    HScroll1->setMaximum(std::max(0, Record_count - 1));
-    HScroll1->setValue(0);
-    HScroll1->setSingleStep(1);
-    HScroll1->setPageStep(std::clamp(Record_count / 20, 1, 1000));
-    HScroll1->setEnabled(Record_count > 1);
-  }
-  Label8[1]->setVisible(true);
-  Picture1->setVisible(true);
-  Command1->setVisible(true);
-  Command2->setVisible(true);
-  show_record(0);
-}
-
-void Ks_Form4::show_record(int32_t position) {
-  position_ = position;
-  record_.reset();
-  if (position >= 0 && position < Record_count) {
-    record_ = platform::read_case_record(db_, Table_name, columns_,
-                                         row_ids_[static_cast<std::size_t>(position)]);
-  }
-  write_position_text();
-  Command1->setEnabled(record_.has_value());
-  Command2->setEnabled(record_.has_value());
-  Picture4->setVisible(record_.has_value());
-  if (!record_) return;
-  try {
-    KS71_Daten_anzeigen(*record_, view_);
-  } catch (const RuntimeError&) {
-    apply_view();  // what the display wrote before it stopped stays
-    throw;
-  }
-  apply_view();
-}
-
 void Ks_Form4::write_position_text() {
-  const int32_t shown = Record_count > 0 ? position_ + 1 : 0;
-  Label9->setText(QStringLiteral("Datensatz %1 von %2").arg(shown).arg(Record_count));
+  CaseBrowser::write_position_text(1);
+}
+
+void Ks_Form4::preview(const cases::CaseRecord& record) {
+  KS71_Daten_anzeigen(record, view_);
 }
 
 void Ks_Form4::apply_view() {
@@ -445,62 +353,37 @@ void Ks_Form4::Command1_Click() {
     return;
   }
   form_.KS72_Daten_einlesen(*read.stored);
-  record_.reset();
-  db_.close();
-  form_.SSTab1->setVisible(true);
-  form_.SSTab1->setCurrentIndex(0);
-  accept();
-  // Once the form is active again, which gives the focus back to where it was.
-  QLineEdit* project = form_.Text4;
-  QTimer::singleShot(0, project, [project] { project->setFocus(); });
-  project->setFocus();
+  close_after_take_over(form_.SSTab1, form_.Text4);
 }
 
 void Ks_Form4::Command2_Click() {
   if (!record_) return;
-  model::Messages& m = model::messages();
-  m.Msg_text = "Wollen Sie den aktuellen Datensatz wirklich löschen?";
-  m.Msg_answer =
-      static_cast<int16_t>(host().message_box(m.Msg_text, mb::kCritical + mb::kYesNo, kAppTitle));
-  if (m.Msg_answer == mb::kAnswerNo) return;
-  trapped(kDeleteRecord, [&] {
-    db_.delete_row(Table_name, row_ids_[static_cast<std::size_t>(position_)]);
-    // After a deletion the table shows its first record.
-    show_table();
-  });
+  if (!confirmed("Wollen Sie den aktuellen Datensatz wirklich löschen?", mb::kCritical + mb::kYesNo,
+                 kAppTitle))
+    return;
+  // After a deletion the table shows its first record.
+  trapped(kDeleteRecord, [&] { delete_shown_record(); });
 }
 
 void Ks_Form4::Command3_Click() {
   if (mode_ != BrowserMode::kFile || !table_shown_) return;
-  model::Messages& m = model::messages();
   const int16_t language = model::language().UI_language;
-  if (language == 2) {
-    m.Msg_text =
-        "Do you really to delete this table ?\r\n"
-        "All conductor in there will be lost! ";
-    m.Msg_answer = static_cast<int16_t>(host().message_box(
-        m.Msg_text, mb::kExclamation + mb::kYesNo, model::titles().Title_strings_current[2]));
-  } else {
-    m.Msg_text =
-        "Wollen Sie die  aktuelle Tabelle wirklich löschen?\r\n"
-        "Alle darin enthaltenen Datensätze gehen verloren !";
-    m.Msg_answer =
-        static_cast<int16_t>(host().message_box(m.Msg_text, mb::kCritical + mb::kYesNo, kAppTitle));
-  }
-  if (m.Msg_answer == mb::kAnswerNo) return;
+  const bool yes =
+      language == 2 ? confirmed(
+                          "Do you really to delete this table ?\r\n"
+                          "All conductor in there will be lost! ",
+                          mb::kExclamation + mb::kYesNo, model::titles().Title_strings_current[2])
+                    : confirmed(
+                          "Wollen Sie die  aktuelle Tabelle wirklich löschen?\r\n"
+                          "Alle darin enthaltenen Datensätze gehen verloren !",
+                          mb::kCritical + mb::kYesNo, kAppTitle);
+  if (!yes) return;
   try {
     BusyPointer busy;
-    record_.reset();
-    db_.drop_table(Table_name);
-    {
-      const QSignalBlocker block(Combo1);
-      Combo1->removeItem(Db_record_index);
-      Combo1->setCurrentIndex(-1);
-    }
-    show_no_table();
+    drop_shown_table();
   } catch (const RuntimeError& e) {
     const std::string n = std::to_string(e.number());
-    std::string& text = m.Msg_text;
+    std::string& text = model::messages().Msg_text;
     if (language == 2) {
       text = "Error " + n + " in KS_Form4_command3_click\r\n" + "Error " + n +
              " at row 0 occured.\r\n" +
@@ -518,33 +401,6 @@ void Ks_Form4::Command3_Click() {
       host().message_box(text, mb::kCritical, "Unbehandelter Fehler");
     }
   }
-}
-
-// After a table has gone: the list waits for the next table to be chosen.
-void Ks_Form4::show_no_table() {
-  Table_name.clear();
-  Db_record_index = -1;
-  table_shown_ = false;
-  columns_.clear();
-  row_ids_.clear();
-  Record_count = 0;
-  record_.reset();
-  Picture4->setVisible(false);
-  Picture1->setVisible(false);
-  Label8[1]->setVisible(false);
-  Command1->setVisible(false);
-  Command2->setVisible(false);
-  Command3->setEnabled(false);
-}
-
-void Ks_Form4::mBack_Click() {
-  db_.close();
-  reject();
-}
-
-void Ks_Form4::done(int result) {
-  db_.close();
-  QDialog::done(result);
 }
 
 }  // namespace kelo::short_circuit

@@ -11,30 +11,19 @@
 // form. The browser owns its connection: it closes however the browser
 // closes.
 
-#include <QDialog>
-#include <cstdint>
-#include <optional>
 #include <string>
-#include <vector>
 
-#include "cases/core/field_reader.h"
-#include "platform/database.h"
+#include "cases/case_browser.h"
 #include "short_circuit/ks_case_record.h"
 #include "short_circuit/ks_form1.h"
 
-class QAction;
-class QComboBox;
 class QGroupBox;
-class QLabel;
-class QMenuBar;
-class QPushButton;
-class QScrollBar;
 
 namespace kelo::short_circuit {
 
 enum class BrowserMode { kStandardCase, kFile };
 
-class Ks_Form4 : public QDialog {
+class Ks_Form4 : public cases::CaseBrowser {
   Q_OBJECT
 
  public:
@@ -43,67 +32,32 @@ class Ks_Form4 : public QDialog {
   // st_cases shown at its first record. A failure is reported; the browser
   // is then not to be shown.
   Ks_Form4(KS_Form1& form, BrowserMode mode, std::string path);
-  ~Ks_Form4() override;
 
   bool loaded() const { return loaded_; }
-  bool Db_open() const { return db_.is_open(); }
 
+  void Combo1_Click() override;
+  void HScroll1_Change() override;
+  void Command1_Click() override;
+  void Command2_Click() override;
+  void Command3_Click() override;
   void Set_captions_by_language();
-  void Combo1_Click();     // a table chosen
-  void HScroll1_Change();  // browsing
-  void Command1_Click();   // take the shown record over
-  void Command2_Click();   // delete the shown record
-  void Command3_Click();   // delete the shown table
-  void mBack_Click();
 
-  // The shown record, or nothing.
-  const cases::CaseRecord* current_record() const { return record_ ? &*record_ : nullptr; }
-
-  QMenuBar* menu_bar = nullptr;
-  QAction* mBack = nullptr;
-  QWidget* Picture2 = nullptr;  // the table list, the record strip and the buttons
-  ControlArray<QLabel> Label8;  // 0 list, 1 record strip, 2 "Faktor kappa :"
-  QComboBox* Combo1 = nullptr;
-  QWidget* Picture1 = nullptr;  // the record strip
-  QScrollBar* HScroll1 = nullptr;
-  QLabel* Label9 = nullptr;
-  QPushButton* Command1 = nullptr;
-  QPushButton* Command2 = nullptr;
-  QPushButton* Command3 = nullptr;
-  QWidget* Picture4 = nullptr;   // the record
+  ControlArray<QLabel> Label8;   // 0 list, 1 record strip, 2 "Faktor kappa :"
   QGroupBox* Frame1 = nullptr;   // project
   QGroupBox* Rahmen4 = nullptr;  // calculation data
   QGroupBox* Frame2 = nullptr;   // conductor data
   ControlArray<QLabel> Label14;  // 0 .. 18, the values
 
-  std::string Table_name;
-  int32_t Record_count = 0;
-  int16_t Db_record_index = -1;
-
- public slots:
-  void done(int result) override;
-
  private:
   void build();
   void load();
-  void show_table();
-  void show_record(int32_t position);
-  void write_position_text();
-  void apply_view();
-  void show_no_table();
+  void write_position_text() override;
+  void preview(const cases::CaseRecord& record) override;
+  void apply_view() override;
 
   KS_Form1& form_;
   BrowserMode mode_;
-  std::string path_;
-  platform::Database db_;
   bool loaded_ = false;
-  // A table chosen in this browser (or st_cases) is shown: the only table
-  // "delete table" may drop.
-  bool table_shown_ = false;
-  std::vector<platform::Column> columns_;
-  std::vector<int64_t> row_ids_;
-  int32_t position_ = 0;
-  std::optional<cases::CaseRecord> record_;
   KsRecordView view_;
 };
 

@@ -13,76 +13,24 @@
 
 #include "cases/core/table_name.h"
 #include "common/host.h"
-#include "platform/case_database.h"
 #include "shell/helpers.h"
+#include "short_circuit/ks_case_database.h"
 #include "short_circuit/ks_dialog_support.h"
 #include "short_circuit/ks_look.h"
 
 namespace kelo::short_circuit {
 
-namespace {
-
-const TrapSite kLoad{" Fehler in Funktion frm_db_save_load", "Ks_Form8", "Form_Load", {true, true}};
-const TrapSite kSave{
-    " Fehler in Funktion KS_Form8_Command1_Click", "Ks_Form8", "Command1_Click", {true, true}};
-
-}  // namespace
-
 Ks_Form8::Ks_Form8(KS_Form1& form, std::string path)
-    : QDialog(&form), form_(form), path_(std::move(path)) {
-  setObjectName(QStringLiteral("Ks_Form8"));
-  setModal(true);
-  auto* layout = new QVBoxLayout(this);
-  menu_bar = new QMenuBar(this);
-  menu_bar->setObjectName(QStringLiteral("menu_bar"));
-  mBack = menu_bar->addAction(QString());
-  mBack->setObjectName(QStringLiteral("mBack"));
-  layout->setMenuBar(menu_bar);
-
-  auto* grid = new QGridLayout;
-  for (int i : {0, 1, 2}) {
-    auto* l = new QLabel(this);
-    l->setObjectName(QStringLiteral("Label8_%1").arg(i));
-    Label8.add(i, l);
-  }
-  Label8[2]->setFrameShape(QFrame::Panel);
-  Label8[2]->setFrameShadow(QFrame::Sunken);
-  Label8[2]->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  Text1 = new QLineEdit(this);
-  Text1->setObjectName(QStringLiteral("Text1"));
-  Text1->setMaxLength(30);
+    : cases::CaseNewDialog(&form, QStringLiteral("Ks_Form8"), kShortCircuitTables, std::move(path),
+                           cases::short_circuit_table_name_key_refused),
+      form_(form) {
+  for (int i : {0, 1, 2}) Label8.add(i, labels_[i]);
   QFont bold = Text1->font();
   bold.setBold(true);
   Text1->setFont(bold);
   look::set_fore(Text1, look::kDarkBlue);
-  Text1->installEventFilter(
-      new shell::RefusedCharacterFilter(cases::short_circuit_table_name_key_refused, Text1));
-  grid->addWidget(Label8[0], 0, 0);
-  grid->addWidget(Label8[2], 0, 1);
-  grid->addWidget(Label8[1], 1, 0);
-  grid->addWidget(Text1, 1, 1);
-  grid->setColumnStretch(1, 1);
-  layout->addLayout(grid);
-
-  Command1 = new QPushButton(this);
-  Command1->setObjectName(QStringLiteral("Command1"));
-  Command1->setAutoDefault(false);
-  Command1->setVisible(false);
-  shell::keep_room_when_hidden(Command1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(Command1);
-  layout->addLayout(buttons);
-  Label10 = new QLabel(this);
-  Label10->setObjectName(QStringLiteral("Label10"));
-  Label10->setWordWrap(true);
-  Label10->setMinimumHeight(2 * Label10->fontMetrics().height());
-  look::set_fore(Label10, look::kDarkBlue);
-  layout->addWidget(Label10);
-  layout->addStretch();
-  setMinimumWidth(560);
-  new HintLine(
-      *this, *Label10,
+  Label10 = add_hint_line(
+      *this, *frame_,
       {{QStringLiteral("Label8_0"),
         QString::fromUtf8(
             "Es wird Name u. Verzeichnisbaum der neu anzulegenden Datenbank angezeigt.")},
@@ -93,13 +41,7 @@ Ks_Form8::Ks_Form8(KS_Form1& form, std::string path)
         QString::fromUtf8("Der Datensatz wird nun in der neu angelegten Datenbank in der soeben "
                           "definierten Tabelle gepeichert.")}},
       {});
-
-  connect(Text1, &QLineEdit::textChanged, this,
-          [this] { run_interface_action([&] { Text1_Change(); }); });
-  connect(Command1, &QPushButton::clicked, this,
-          [this] { run_interface_action([&] { Command1_Click(); }); });
-  connect(mBack, &QAction::triggered, this,
-          [this] { run_interface_action([&] { mBack_Click(); }); });
+  end_layout(560);
 
   run_interface_action([&] { load(); });
 }
@@ -121,7 +63,7 @@ void Ks_Form8::load() {
   Label8[2]->setText(look::qs(path_));
   place_over_form(*this, form_);
   trapped(
-      kLoad,
+      {" Fehler in Funktion frm_db_save_load", "Ks_Form8", "Form_Load", {true, true}},
       [&] {
         BusyPointer busy;
         db_ = platform::Database::create_new(path_);
@@ -138,22 +80,13 @@ void Ks_Form8::load() {
   Text1->setFocus();
 }
 
-void Ks_Form8::Text1_Change() {
-  Table_name_new = Text1->text().toStdString();
-  Command1->setVisible(db_.is_open() && !Table_name_new.empty());
-}
-
 void Ks_Form8::Command1_Click() {
   if (!db_.is_open() || Table_name_new.empty()) return;
   trapped(
-      kSave,
+      {" Fehler in Funktion KS_Form8_Command1_Click", "Ks_Form8", "Command1_Click", {true, true}},
       [&] {
         BusyPointer busy;
-        // The table and its first record: both or neither.
-        platform::Transaction transaction(db_);
-        platform::create_short_circuit_case_table(db_, Table_name_new);
-        if (!platform::add_short_circuit_case_record(db_, Table_name_new, form_.members)) return;
-        transaction.commit();
+        if (!store_case(Table_name_new, true, record_of(form_.members))) return;
         written_ = true;
       },
       {}, "Der Datensatz wurde nicht gespeichert.\r\n");
@@ -163,11 +96,6 @@ void Ks_Form8::Command1_Click() {
   accept();
 }
 
-void Ks_Form8::mBack_Click() {
-  close_database();
-  reject();
-}
-
 void Ks_Form8::close_database() {
   db_.close();
   if (created_ && !written_) {
@@ -175,11 +103,6 @@ void Ks_Form8::close_database() {
     std::filesystem::remove(path_, ec);
   }
   created_ = false;
-}
-
-void Ks_Form8::done(int result) {
-  close_database();
-  QDialog::done(result);
 }
 
 }  // namespace kelo::short_circuit

@@ -277,9 +277,9 @@ ProofOutcome Check_thermal_strength(const model::ShortCircuitInputs& in) {
     r.Ks_sthr[0] = d.k;
     r.Ks_sthr[1] = d.sthr;
     r.Ks_sthr[3] = d.sthr * std::sqrt(tkr / tk);
-    r.Ks_result_flags[1] = 1;
     r.Ks_sthr[2] = ith * 1000.0 / in.Ks_cross_sections[2];
-    if (r.Ks_sthr[2] > r.Ks_sthr[3]) r.Ks_result_flags[1] = 2;
+    // Passes only on a comparison that holds: a value that is no number fails.
+    r.Ks_result_flags[1] = r.Ks_sthr[2] <= r.Ks_sthr[3] ? 1 : 2;
     out.conductor_proved = true;
   }
 

@@ -22,7 +22,7 @@ namespace {
 using Cases = CasesTest;
 
 TEST_F(Cases, QuickAccessSaveStoresTheCaseFromEitherPageAndConfirms) {
-  ASSERT_TRUE(platform::ensure_quick_access_database(quick_path()));
+  ASSERT_TRUE(cases::ensure_quick_access_database(quick_path()));
   enter_case();
   f->SSTab1->setCurrentIndex(2);  // the steady run opens the transient page
   host_->messages.clear();
@@ -43,14 +43,14 @@ TEST_F(Cases, QuickAccessSaveStoresTheCaseFromEitherPageAndConfirms) {
   platform::Database db = platform::Database::open_existing(quick_path());
   const auto ids = db.row_ids("worst_cases");
   ASSERT_EQ(ids.size(), 2u);
-  const auto r = platform::read_case_record(db, "worst_cases", db.columns("worst_cases"), ids[0]);
+  const auto r = cases::read_case_record(db, "worst_cases", db.columns("worst_cases"), ids[0]);
   EXPECT_EQ(cases::GetField(&*r, "Projekt_db"), "Line 4711");
   EXPECT_EQ(cases::GetField(&*r, "rechnung_cigre207_merker_db"), "1");
   EXPECT_EQ(cases::GetField(&*r, "Leitertemp_db"), "80");
 }
 
 TEST_F(Cases, QuickAccessSaveWritesNothingAfterARefusedInput) {
-  ASSERT_TRUE(platform::ensure_quick_access_database(quick_path()));
+  ASSERT_TRUE(cases::ensure_quick_access_database(quick_path()));
   enter_case();
   f->Text16->clear();  // the given temperature missing
   f->Command2[0]->click();
@@ -87,7 +87,7 @@ TEST_F(Cases, QuickAccessSaveRefusesATableOfTheEarlierLayout) {
 }
 
 TEST_F(Cases, QuickAccessSaveThatFailsHalfWayStoresNothingAndConfirmsNothing) {
-  ASSERT_TRUE(platform::ensure_quick_access_database(quick_path()));
+  ASSERT_TRUE(cases::ensure_quick_access_database(quick_path()));
   enter_case();
   model::input().Cond_remark = std::string(251, 'r');  // longer than its field
   f->Command2[0]->click();
@@ -97,7 +97,7 @@ TEST_F(Cases, QuickAccessSaveThatFailsHalfWayStoresNothingAndConfirmsNothing) {
 }
 
 TEST_F(Cases, QuickAccessDatabaseHeldElsewhereGivesItsMessageAndTheProgramGoesOn) {
-  ASSERT_TRUE(platform::ensure_quick_access_database(quick_path()));
+  ASSERT_TRUE(cases::ensure_quick_access_database(quick_path()));
   enter_case();
   const model::InputData before = model::input();
   sqlite3* other = nullptr;
@@ -141,7 +141,7 @@ TEST_F(Cases, AQuickAccessPathThatIsNoDatabaseIsLeftAsItIs) {
 }
 
 TEST_F(Cases, FileMenuCommandsChooseAFileThenOpenTheirDialog) {
-  ASSERT_TRUE(platform::ensure_quick_access_database(path("cases.db")));
+  ASSERT_TRUE(cases::ensure_quick_access_database(path("cases.db")));
   struct Item {
     QAction* action;
     const char* title;
@@ -193,7 +193,7 @@ TEST_F(Cases, FileMenuCommandsChooseAFileThenOpenTheirDialog) {
 TEST_F(Cases, AFailedQuickAccessLoadLeavesTheNextFileOpenInFileMode) {
   {
     platform::Database db = platform::Database::create_new(quick_path());
-    platform::create_case_table(db, "not_worst");
+    cases::create_case_table(db, "not_worst");
   }
   std::vector<std::pair<std::string, bool>> shown;  // dialog, table list enabled
   shell::set_modal_runner([&](QDialog& d) {

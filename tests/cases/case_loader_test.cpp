@@ -148,7 +148,7 @@ class CaseLoader : public CasesTest {
     model::settings().Gravi_merker = 1;
     model::settings().Ini_file_path = path("ozm_8160.ini");
     db_ = platform::Database::create_new(path("cases.db"));
-    platform::create_case_table(db_, "cases");
+    cases::create_case_table(db_, "cases");
   }
   void TearDown() override {
     db_.close();
@@ -161,9 +161,9 @@ class CaseLoader : public CasesTest {
     cases::CaseRecordSource s;
     s.data = &d;
     s.wind_box_texts = c.wind_boxes;
-    EXPECT_TRUE(platform::add_case_record(db_, table, s));
+    EXPECT_TRUE(cases::add_case_record(db_, table, s));
     const auto ids = db_.row_ids(table);
-    return *platform::read_case_record(db_, table, db_.columns(table), ids.back());
+    return *cases::read_case_record(db_, table, db_.columns(table), ids.back());
   }
 
   QWidget* control(const std::string& name) const {
@@ -431,7 +431,7 @@ TEST_F(CaseLoader, AnEarlierTableWithoutTheNewerFieldsIsOfferedAndLoadsWithoutQu
   db_.create_table("older", columns);
   columns.pop_back();
   db_.create_table("oldest", columns);  // 177 fields: no case table
-  EXPECT_EQ(platform::case_table_names(db_), (std::vector<std::string>{"cases", "older"}));
+  EXPECT_EQ(cases::case_table_names(db_), (std::vector<std::string>{"cases", "older"}));
 
   // Settings that differ from those the writer would store.
   model::settings().Gravi_merker = 3;
@@ -474,7 +474,7 @@ TEST_F(CaseLoader, ARecordThatCannotLoadWholeIsRefusedAndTheFormStaysAsItWas) {
       "\"Anzahl_Teilleiter_db\" = NULL");
   const auto ids = db_.row_ids("cases");
   const cases::CaseRecord bad =
-      *platform::read_case_record(db_, "cases", db_.columns("cases"), ids.back());
+      *cases::read_case_record(db_, "cases", db_.columns("cases"), ids.back());
 
   enter_case("Kept");
   f->Text2->setText(QStringLiteral("0.9"));
@@ -582,7 +582,7 @@ class RoundTrip : public CaseLoader {
 };
 
 TEST_F(RoundTrip, ACaseSavedAndTakenOverAgainIsTheCaseThatWasSaved) {
-  ASSERT_TRUE(platform::ensure_quick_access_database(quick_path()));
+  ASSERT_TRUE(cases::ensure_quick_access_database(quick_path()));
   enter_full_case();
   // Back from any other window the form shows its captions in the interface
   // language, as after the take-over.

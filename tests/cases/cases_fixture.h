@@ -23,6 +23,7 @@
 #include "ampacity_form/case_commands.h"
 #include "ampacity_form/form1.h"
 #include "cases/case_commands.h"
+#include "cases/case_database.h"
 #include "cases/core/case_layout.h"
 #include "checks_core/check_case.h"
 #include "model/case_db.h"
@@ -30,7 +31,6 @@
 #include "model/input_data.h"
 #include "model/model.h"
 #include "model/settings.h"
-#include "platform/case_database.h"
 #include "platform/database.h"
 #include "shell/hooks.h"
 #include "support/locale_switch.h"
@@ -145,7 +145,7 @@ class CasesTest : public ::testing::Test {
       d.Project_text = "Case " + std::to_string(i);
       cases::CaseRecordSource s;
       s.data = &d;
-      ASSERT_TRUE(platform::add_case_record(db, table, s));
+      ASSERT_TRUE(cases::add_case_record(db, table, s));
     }
     t.commit();
   }

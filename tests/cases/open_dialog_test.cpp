@@ -21,9 +21,9 @@ class OpenDialog : public CasesTest {
   void SetUp() override {
     CasesTest::SetUp();
     platform::Database db = platform::Database::create_new(path("cases.db"));
-    platform::create_case_table(db, "lines");
+    cases::create_case_table(db, "lines");
     add_cases(db, "lines", 10);
-    platform::create_case_table(db, "empty");
+    cases::create_case_table(db, "empty");
     db.create_table("other", {{"Name", "TEXT"}});
   }
   static std::string text(const cases::FrmDbOpen& d, const char* label) {
@@ -158,9 +158,9 @@ TEST_F(OpenDialog, DeletingATableAsksThenTakesItOutOfTheList) {
 
 TEST_F(OpenDialog, QuickAccessModeShowsWorstCasesAtOnceAndLocksTheTable) {
   {
-    ASSERT_TRUE(platform::ensure_quick_access_database(quick_path()));
+    ASSERT_TRUE(cases::ensure_quick_access_database(quick_path()));
     platform::Database db = platform::Database::open_existing(quick_path());
-    platform::create_case_table(db, "another");
+    cases::create_case_table(db, "another");
     add_cases(db, "worst_cases", 3);
   }
   cases::FrmDbOpen d(cases::OpenMode::kQuickAccess, quick_path());

@@ -25,7 +25,7 @@ class SaveDialogs : public CasesTest {
     // A database with a case table of two records, one of the earlier
     // layout and one of another kind.
     platform::Database db = platform::Database::create_new(path("cases.db"));
-    platform::create_case_table(db, "lines");
+    cases::create_case_table(db, "lines");
     add_cases(db, "lines", 2);
     auto older = cases::case_table_columns();
     older.resize(177);
@@ -109,7 +109,7 @@ TEST_F(SaveDialogs, ANewTableGetsTheCaseAsItsFirstRecordOrNothingAtAll) {
   platform::Database db = platform::Database::open_existing(path("cases.db"));
   EXPECT_EQ(db.columns("new \"one\"").size(), 180u);
   EXPECT_EQ(db.row_ids("new \"one\"").size(), 1u);
-  EXPECT_EQ(platform::case_table_names(db), (std::vector<std::string>{"lines", "new \"one\""}));
+  EXPECT_EQ(cases::case_table_names(db), (std::vector<std::string>{"lines", "new \"one\""}));
 }
 
 TEST_F(SaveDialogs, BackSavesNothingAndAFileOfAnotherKindIsNeverShown) {
@@ -167,7 +167,7 @@ TEST_F(SaveDialogs, NewDatabaseIsCreatedAtOnceAndGetsItsFirstTableOnSave) {
   EXPECT_FALSE(d.Db_open());
   EXPECT_TRUE(host_->messages.empty());
   platform::Database db = platform::Database::open_existing(path("new.db"));
-  EXPECT_EQ(platform::case_table_names(db), std::vector<std::string>{"first"});
+  EXPECT_EQ(cases::case_table_names(db), std::vector<std::string>{"first"});
   EXPECT_EQ(db.row_ids("first").size(), 1u);
 }
 

@@ -5,11 +5,12 @@
 #include <fstream>
 #include <iterator>
 
+#include "cases/case_database.h"
 #include "common/runtime_error.h"
-#include "platform/case_database.h"
 #include "platform/database.h"
 #include "shell/frm_languageselect.h"
 #include "shell_fixture.h"
+#include "short_circuit/ks_case_database.h"
 #include "support/file_faults.h"
 
 namespace kelo::test {
@@ -44,7 +45,13 @@ class FailingBoxHost final : public Host {
 
 class StartupTest : public ShellTest {
  protected:
-  void SetUp() override { set_user("ShowDialog", "0"); }
+  void SetUp() override {
+    set_user("ShowDialog", "0");
+    // As main() wires them.
+    shell::shipped_databases() = {cases::ensure_quick_access_database,
+                                  short_circuit::ensure_standard_case_database};
+  }
+  void TearDown() override { shell::shipped_databases() = {}; }
   bool start() { return shell::S00_Start_Programminitialisierung(true); }
 
   std::string data_folder() const { return env_.appdata().string() + "/Kelo V.8.1"; }
@@ -403,7 +410,7 @@ TEST_F(StartupTest, FirstStartCreatesTheQuickAccessDatabaseASecondLeavesIt) {
   EXPECT_EQ(path, env_.appdata().string() + "/Kelo V.8.1/worstcas.db");
   {
     platform::Database db = platform::Database::open_existing(path);
-    EXPECT_EQ(platform::case_table_names(db), std::vector<std::string>{"worst_cases"});
+    EXPECT_EQ(cases::case_table_names(db), std::vector<std::string>{"worst_cases"});
     db.execute("INSERT INTO worst_cases (Projekt_db) VALUES ('kept')");
   }
   auto bytes = [&path] {
@@ -426,7 +433,8 @@ TEST_F(StartupTest, FirstStartCreatesTheStandardCaseDatabaseASecondLeavesIt) {
   EXPECT_EQ(path, env_.appdata().string() + "/Kelo V.8.1/stcas.db");
   {
     platform::Database db = platform::Database::open_existing(path);
-    EXPECT_EQ(platform::short_circuit_case_table_names(db), std::vector<std::string>{"st_cases"});
+    EXPECT_EQ(short_circuit::short_circuit_case_table_names(db),
+              std::vector<std::string>{"st_cases"});
     EXPECT_EQ(db.columns("st_cases").size(), 150U);
     db.execute("INSERT INTO st_cases (Projekt_ks) VALUES ('kept')");
   }

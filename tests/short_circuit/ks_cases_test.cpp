@@ -22,14 +22,15 @@
 #include <string>
 #include <vector>
 
+#include "cases/case_database.h"
 #include "model/case_db.h"
 #include "model/checks.h"
 #include "model/model.h"
 #include "model/settings.h"
 #include "model/short_circuit.h"
-#include "platform/case_database.h"
 #include "platform/database.h"
 #include "shell/hooks.h"
+#include "short_circuit/ks_case_database.h"
 #include "short_circuit/ks_case_table.h"
 #include "short_circuit/ks_form1.h"
 #include "short_circuit/ks_form3.h"
@@ -71,7 +72,7 @@ class KsCases : public ::testing::Test {
     model::settings().Standard_case_db_file = stcas();
     model::settings().Calc_data_dir = env_.root().string();
     model::settings().Vollbildmodus = 2;
-    platform::ensure_standard_case_database(stcas());
+    short_circuit::ensure_standard_case_database(stcas());
     platform::Database::set_busy_timeout(std::chrono::milliseconds(50));
   }
   ~KsCases() override {
@@ -157,7 +158,7 @@ class KsCases : public ::testing::Test {
   void store(const std::string& file, const std::string& table) {
     platform::Database db = platform::Database::open_existing(file);
     platform::Transaction t(db);
-    ASSERT_TRUE(platform::add_short_circuit_case_record(db, table, form().members));
+    ASSERT_TRUE(short_circuit::add_short_circuit_case_record(db, table, form().members));
     t.commit();
   }
 
@@ -327,7 +328,7 @@ TEST_F(KsCases, TheStandardCaseBrowserOpensItsTableAndKeepsIt) {
 TEST_F(KsCases, BrowsingChangesNothingOnTheForm) {
   {
     platform::Database db = platform::Database::create_new(path("cases.db"));
-    platform::create_short_circuit_case_table(db, "Schalter");
+    short_circuit::create_short_circuit_case_table(db, "Schalter");
   }
   enter_equipment();
   store(path("cases.db"), "Schalter");
@@ -378,9 +379,9 @@ class KsBrowserFile : public KsCases {
  protected:
   KsBrowserFile() {
     platform::Database db = platform::Database::create_new(path("cases.db"));
-    platform::create_short_circuit_case_table(db, "Leitungen");
-    platform::create_short_circuit_case_table(db, "leer");
-    platform::create_case_table(db, "ampacity");
+    short_circuit::create_short_circuit_case_table(db, "Leitungen");
+    short_circuit::create_short_circuit_case_table(db, "leer");
+    cases::create_case_table(db, "ampacity");
   }
   void fill(int n) {
     for (int i = 1; i <= n; ++i) {
@@ -491,8 +492,8 @@ TEST_F(KsBrowserFile, TheOpenCommandShowsTheBrowserOnTheChosenFile) {
 TEST_F(KsCases, SaveIntoAnExistingDatabaseWaitsForAValidTable) {
   {
     platform::Database db = platform::Database::create_new(path("cases.db"));
-    platform::create_short_circuit_case_table(db, "Leitungen");
-    platform::create_short_circuit_case_table(db, "leer");
+    short_circuit::create_short_circuit_case_table(db, "Leitungen");
+    short_circuit::create_short_circuit_case_table(db, "leer");
   }
   KS_Form1& f = form();
   enter_equipment();
@@ -527,7 +528,7 @@ TEST_F(KsCases, SaveIntoAnExistingDatabaseWaitsForAValidTable) {
 TEST_F(KsCases, SaveIntoANewTableReportsEveryRefusal) {
   {
     platform::Database db = platform::Database::create_new(path("cases.db"));
-    platform::create_short_circuit_case_table(db, "Leitungen");
+    short_circuit::create_short_circuit_case_table(db, "Leitungen");
   }
   KS_Form1& f = form();
   enter_equipment();
@@ -606,7 +607,8 @@ TEST_F(KsCases, ANewDatabaseHoldsTheCaseOrIsGoneAgain) {
   EXPECT_EQ(records(path("neu.db"), "Schalter"), 1U);
   {
     platform::Database db = platform::Database::open_existing(path("neu.db"));
-    EXPECT_EQ(platform::short_circuit_case_table_names(db), std::vector<std::string>{"Schalter"});
+    EXPECT_EQ(short_circuit::short_circuit_case_table_names(db),
+              std::vector<std::string>{"Schalter"});
   }
 
   // An existing file is refused and stays as it is.

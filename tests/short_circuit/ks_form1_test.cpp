@@ -19,6 +19,7 @@
 #include <QTest>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -451,6 +452,43 @@ TEST_F(KsForm, EquipmentWithGivenCurrentAboveItsRatedTime) {
   EXPECT_EQ(s(f.Label_results[4]->text()), "ja");
   EXPECT_TRUE(visible(f.Frame8));
   EXPECT_FALSE(visible(f.Frame7) || visible(f.Frame2) || visible(f.Frame4));
+}
+
+// The yes/no answers are the proof's verdict as the cells hold it, not a
+// comparison of the shown values made again: at equality, or with a value
+// that is no number, they still say what the proof said.
+TEST_F(KsForm, ResultAnswersShowTheVerdictOfTheProof) {
+  KS_Form1& f = form();
+  enter_copper_case("95");
+  f.SSTab1->setCurrentIndex(2);
+  ASSERT_TRUE(messages().empty());
+  model::ShortCircuitResults& r = model::short_circuit().results;
+  ASSERT_EQ(r.Ks_result_flags[1], 2);
+
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    double sth;
+    int16_t verdict;
+    const char* answer;
+  };
+  const Case cases[] = {
+      {r.Ks_sthr[3], 2, "nein"}, {r.Ks_sthr[3], 1, "ja"}, {nan, 1, "ja"}, {nan, 2, "nein"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    r.Ks_sthr[2] = c.sth;
+    r.Ks_result_flags[1] = c.verdict;
+    f.Show_results();
+    EXPECT_EQ(s(f.Label_results[25]->text()), c.answer);
+  }
+
+  // Equipment above its rated time: the limit equals I_th, the proof failed it.
+  model::short_circuit().inputs.Ks_object_kind = 2;
+  model::short_circuit().inputs.Ks_tkr_ithr = {0.25, r.Ks_ith_tk[0] * 2.0};
+  r.Ks_result_flags = {2, 0};
+  f.Show_results();
+  EXPECT_EQ(s(f.Label_results[3]->text()), s(f.Label_results[14]->text()));
+  EXPECT_EQ(s(f.Label_results[4]->text()), "nein");
+  EXPECT_EQ(s(f.Label72->text()), "Das Betriebsmittel ist thermisch nicht kurzschlußfest !");
 }
 
 TEST_F(KsForm, FailedChecksSendTheUserBackAndKeepTheLastRun) {

@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "cases/core/case_fields.h"
 #include "cases/core/record_preview.h"
 #include "common/convert.h"
 #include "common/host.h"
@@ -79,7 +80,7 @@ class Planner {
   std::string field(std::string_view name) {
     const int i = record_.find(name);
     if (i < 0) {
-      if (name != "Seiltemperatur_max_db") note_missing(name);
+      if (name != field::Seiltemperatur_max_db) note_missing(name);
       return {};
     }
     const auto at = static_cast<std::size_t>(i);
@@ -218,17 +219,17 @@ class Planner {
 
   void method_flags() {
     struct Method {
-      const char* field;
+      std::string_view field;
       const char* box;
       int16_t InputData::*flag;
       int16_t* found;
     };
     const Method methods[] = {
-        {"rechnung_cigre601_merker_db", "Check5", &InputData::Method_TB601, &tb601_},
-        {"rechnung_cigre207_merker_db", "Check2", &InputData::Method_TB207, &tb207_},
-        {"rechnung_webs_merker_db", "Check3", &InputData::Method_Webs, &webs_},
-        {"rechnung_kirn_merker_db", "Check4", &InputData::Method_Kirn, &kirn_},
-        {"rechnung_TBB_merker_db", "Check6", &InputData::Method_Puffer, &puffer_}};
+        {field::rechnung_cigre601_merker_db, "Check5", &InputData::Method_TB601, &tb601_},
+        {field::rechnung_cigre207_merker_db, "Check2", &InputData::Method_TB207, &tb207_},
+        {field::rechnung_webs_merker_db, "Check3", &InputData::Method_Webs, &webs_},
+        {field::rechnung_kirn_merker_db, "Check4", &InputData::Method_Kirn, &kirn_},
+        {field::rechnung_TBB_merker_db, "Check6", &InputData::Method_Puffer, &puffer_}};
     for (const Method& m : methods) {
       const int16_t v = untested_int16(m.field);
       const bool tb601 = m.flag == &InputData::Method_TB601;
@@ -256,7 +257,7 @@ class Planner {
   }
 
   // Numeric field load of a double with its text cell.
-  void numeric_double(const char* name, std::string InputData::*text_cell,
+  void numeric_double(std::string_view name, std::string InputData::*text_cell,
                       double InputData::*number, const char* box) {
     const std::string t = field(name);
     set(text_cell, t);
@@ -271,9 +272,9 @@ class Planner {
   }
 
   // A direction stored as its azimuth minus 180.
-  void direction(const char* name, std::string InputData::*south_text, double InputData::*south,
-                 double InputData::*azimuth, std::string InputData::*azimuth_text, const char* box,
-                 bool clear_number) {
+  void direction(std::string_view name, std::string InputData::*south_text,
+                 double InputData::*south, double InputData::*azimuth,
+                 std::string InputData::*azimuth_text, const char* box, bool clear_number) {
     set(south_text, field(name));
     if (const std::optional<double> v = tested_double(name)) {
       const double az = *v + 180.0;
@@ -289,21 +290,22 @@ class Planner {
   }
 
   void site_and_weather() {
-    const std::string project = trim(field("Projekt_db"));
+    const std::string project = trim(field(field::Projekt_db));
     set(&InputData::Project_text, project);
     text("Text4", trim(project));
-    const std::string date = trim(field("Datum_db"));
+    const std::string date = trim(field(field::Datum_db));
     set(&InputData::Date_text, date);
     text("Text21", trim(date));
-    const std::string editor = trim(field("Bearbeiter_db"));
+    const std::string editor = trim(field(field::Bearbeiter_db));
     set(&InputData::Editor_text, editor);
     text("Text20", editor);
-    const std::string department = trim(field("Abteilung_db"));
+    const std::string department = trim(field(field::Abteilung_db));
     set(&InputData::Department_text, department);
     text("Text22", department);
 
-    numeric_double("Hoehe_ueber_NN_db", &InputData::Altitude_text, &InputData::Altitude, "Text3");
-    direction("Winkel_S_S_db", &InputData::Conductor_angle_south_text,
+    numeric_double(field::Hoehe_ueber_NN_db, &InputData::Altitude_text, &InputData::Altitude,
+                   "Text3");
+    direction(field::Winkel_S_S_db, &InputData::Conductor_angle_south_text,
               &InputData::Conductor_angle_south, &InputData::Conductor_azimuth,
               &InputData::Conductor_azimuth_text, "Text27", true);
 
@@ -318,27 +320,29 @@ class Planner {
       clear_box("Text28", &InputData::Calc_hour_text, [](InputData& d) { d.Calc_hour = 0; });
       clear_box("Text15", &InputData::Calc_minute_text, [](InputData& d) { d.Calc_minute = 0; });
     } else {
-      position("geogr_Breite_db", "Text25", &InputData::Latitude_text, &InputData::Latitude, true);
-      position("geo_laeng_db", "Text24", &InputData::Longitude_text, &InputData::Longitude, false);
-      position("geo_laeng_zeit_db", "Text26", &InputData::Time_zone_longitude_text,
+      position(field::geogr_Breite_db, "Text25", &InputData::Latitude_text, &InputData::Latitude,
+               true);
+      position(field::geo_laeng_db, "Text24", &InputData::Longitude_text, &InputData::Longitude,
+               false);
+      position(field::geo_laeng_zeit_db, "Text26", &InputData::Time_zone_longitude_text,
                &InputData::Time_zone_longitude, false);
       date_part(
-          "Tag_db", "Text30", &InputData::Calc_day_text,
+          field::Tag_db, "Text30", &InputData::Calc_day_text,
           [](InputData& d, int32_t n) { d.Calc_day = n; }, true, false);
       date_part(
-          "Monat_db", "Text29", &InputData::Calc_month_text,
+          field::Monat_db, "Text29", &InputData::Calc_month_text,
           [](InputData& d, int32_t n) { d.Calc_month = static_cast<int16_t>(n); }, false, false);
       date_part(
-          "Stunden_db", "Text28", &InputData::Calc_hour_text,
+          field::Stunden_db, "Text28", &InputData::Calc_hour_text,
           [](InputData& d, int32_t n) { d.Calc_hour = static_cast<int16_t>(n); }, false, false);
       date_part(
-          "Minuten_db", "Text15", &InputData::Calc_minute_text,
+          field::Minuten_db, "Text15", &InputData::Calc_minute_text,
           [](InputData& d, int32_t n) { d.Calc_minute = static_cast<int16_t>(n); }, false, true);
     }
 
     // Wind, ambient temperature, radiation.
-    if (const std::optional<double> v = tested_double("Windgeschwindigkeit_db")) {
-      set(&InputData::Wind_speed_text, field("Windgeschwindigkeit_db"));
+    if (const std::optional<double> v = tested_double(field::Windgeschwindigkeit_db)) {
+      set(&InputData::Wind_speed_text, field(field::Windgeschwindigkeit_db));
       set(&InputData::Wind_speed, *v);
       text("Text11", format_number(*v, "##0.0#"));
     } else {
@@ -346,13 +350,13 @@ class Planner {
       set(&InputData::Wind_speed, 0.0);
       text("Text11", "");
     }
-    direction("Winkel_W_S_db", &InputData::Wind_angle_south_text, &InputData::Wind_angle_south,
+    direction(field::Winkel_W_S_db, &InputData::Wind_angle_south_text, &InputData::Wind_angle_south,
               &InputData::Wind_azimuth, &InputData::Wind_azimuth_text, "Text1", false);
-    formatted_double("Umgebungstemperatur_db", &InputData::Ambient_temperature_text,
+    formatted_double(field::Umgebungstemperatur_db, &InputData::Ambient_temperature_text,
                      &InputData::Ambient_temperature, "Text19", "###0.0");
-    formatted_double("Globalstrahlung_db", &InputData::Global_radiation_text,
+    formatted_double(field::Globalstrahlung_db, &InputData::Global_radiation_text,
                      &InputData::Global_radiation, "Text14", "####0");
-    const int16_t ambient_mark = untested_int16("Umgebungstemperaturmerker_db");
+    const int16_t ambient_mark = untested_int16(field::Umgebungstemperaturmerker_db);
     // The box takes 0 and 1; any other value leaves it as it is.
     if (ambient_mark == 0 || ambient_mark == 1) checked("Check1", ambient_mark == 1);
 
@@ -370,14 +374,14 @@ class Planner {
     } else {
       enabled("Text36", true);
       back("Text36", LoadColour::kWhite);
-      const double ground = untested_double("Bodentemp_db");
+      const double ground = untested_double(field::Bodentemp_db);
       set(&InputData::Ground_temperature, ground);
       text("Text36", number_text(ground));
-      const double albedo = untested_double("Bodenart_db");
+      const double albedo = untested_double(field::Bodenart_db);
       set(&InputData::Albedo, albedo);
       text("Text37", number_text(albedo));
       enabled("Text37", true);
-      const double clearness = untested_double("Bewoelkungsgrad_db");
+      const double clearness = untested_double(field::Bewoelkungsgrad_db);
       set(&InputData::Clearness_ratio, clearness);
       text("Text43", number_text(clearness));
       enabled("Text43", true);
@@ -388,10 +392,10 @@ class Planner {
       text("Text44", "");
       text("Text45", "");
     } else {
-      const double span = untested_double("Feldlaenge_db");
+      const double span = untested_double(field::Feldlaenge_db);
       set(&InputData::Span_length, span);
       text("Text44", number_text(span));
-      const double height = untested_double("Hoehendifferenz_db");
+      const double height = untested_double(field::Hoehendifferenz_db);
       set(&InputData::Height_difference, height);
       text("Text45", number_text(height));
     }
@@ -401,7 +405,7 @@ class Planner {
       set(&InputData::Frequency, 0.0);
       set(&InputData::Frequency_text, std::string());
       text("Text17", "");
-    } else if (const std::optional<float> f = tested_single("Netzfrequenz_db")) {
+    } else if (const std::optional<float> f = tested_single(field::Netzfrequenz_db)) {
       set(&InputData::Frequency, static_cast<double>(*f));
       // The stored single's own digits: 16.7, not its binary error.
       text("Text17", number_text(*f));
@@ -411,12 +415,12 @@ class Planner {
       text("Text17", "");
     }
 
-    const double emissivity = untested_double("Emissionsverhaeltnis_db");
+    const double emissivity = untested_double(field::Emissionsverhaeltnis_db);
     set(&InputData::Emissivity, emissivity);
     text("Text2", number_text(emissivity));
 
     if (tb601_ == 1 || tb207_ == 1 || puffer_ == 1) {
-      const double absorptivity = untested_double("Absorptionsverhaeltnis_db");
+      const double absorptivity = untested_double(field::Absorptionsverhaeltnis_db);
       set(&InputData::Absorptivity, absorptivity);
       text("Text31", number_text(absorptivity));
     } else {
@@ -433,7 +437,7 @@ class Planner {
   }
 
   // Test-first load of a position; its box is enabled when the field holds a number.
-  void position(const char* name, const char* box, std::string InputData::*text_cell,
+  void position(std::string_view name, const char* box, std::string InputData::*text_cell,
                 double InputData::*number, bool keeps_text) {
     if (const std::optional<double> v = tested_double(name)) {
       enabled(box, true);
@@ -448,7 +452,7 @@ class Planner {
   }
 
   // Test-first load of a part of the date or time; day is a 32-bit cell.
-  void date_part(const char* name, const char* box, std::string InputData::*text_cell,
+  void date_part(std::string_view name, const char* box, std::string InputData::*text_cell,
                  void (*store)(InputData&, int32_t), bool day, bool two_digits) {
     std::optional<int32_t> v;
     if (const std::string t = field(name); is_numeric(t)) {
@@ -470,7 +474,7 @@ class Planner {
   }
 
   // Numeric field load shown through a pattern.
-  void formatted_double(const char* name, std::string InputData::*text_cell,
+  void formatted_double(std::string_view name, std::string InputData::*text_cell,
                         double InputData::*number, const char* box, const char* pattern) {
     set(text_cell, field(name));
     if (const std::optional<double> v = tested_double(name)) {
@@ -490,16 +494,16 @@ class Planner {
   }
 
   void operating_point() {
-    int16_t count = untested_int16("Anzahl_Teilleiter_db");
+    int16_t count = untested_int16(field::Anzahl_Teilleiter_db);
     if (count < 1 || count > 8) count = 1;
     set(&InputData::Bundle_count, count);
     add(step::ListIndex{"Combo3", count - 1});
     add(step::Refresh{});
     bundle_ = count;
 
-    const bool t1 = truth("Leitertemp_Merker_db");
-    const bool t2 = truth("Stromstaerke_Merker_db");
-    const bool t3 = truth("Stromstaerkebuendel_Merker_db");
+    const bool t1 = truth(field::Leitertemp_Merker_db);
+    const bool t2 = truth(field::Stromstaerke_Merker_db);
+    const bool t3 = truth(field::Stromstaerkebuendel_Merker_db);
     option("Option1", t1);
     option("Option2", t2);
     option("Option9", t3);
@@ -514,7 +518,7 @@ class Planner {
       set(&InputData::Mode_current_from_temperature, -1);
       set(&InputData::Mode_temperature_from_current, 0);
       set(&InputData::Current_is_bundle_total, 0);
-      const double t = untested_double("Leitertemp_db");
+      const double t = untested_double(field::Leitertemp_db);
       set(&InputData::Conductor_temperature, t);
       text("Text16", number_text(t));
       back("Text16", LoadColour::kWindowBackground);
@@ -555,8 +559,8 @@ class Planner {
 
   // The current per sub-conductor into Text18; returns it as the box shows it.
   double current_box(bool bundle_total_given) {
-    set(&InputData::Current_per_subconductor_text, field("Stromstaerke_db"));
-    const double stored = untested_double("Stromstaerke_db");
+    set(&InputData::Current_per_subconductor_text, field(field::Stromstaerke_db));
+    const double stored = untested_double(field::Stromstaerke_db);
     const std::string shown = current_text(stored);
     text("Text18", shown);
     if (bundle_total_given) {
@@ -585,45 +589,45 @@ class Planner {
   // ---- conductor identity ----
 
   void conductor_identity() {
-    const int16_t mark1 = untested_int16("Umgebtemp_merker1_db");
-    const int16_t mark2 = untested_int16("Umgebtemp_merker2_db");
+    const int16_t mark1 = untested_int16(field::Umgebtemp_merker1_db);
+    const int16_t mark2 = untested_int16(field::Umgebtemp_merker2_db);
     cells([mark1, mark2](CaseCells& c) {
       c.start.Umgebtemp_merker1 = mark1;
       c.start.Umgebtemp_merker2 = mark2;
     });
     for (auto [name, cell, label] :
-         {std::tuple{"Bezeichnung1_db", &InputData::Cond_designation_1, "Label12"},
-          std::tuple{"Bezeichnung2_db", &InputData::Cond_designation_2, "Label13"},
-          std::tuple{"Norm_db", &InputData::Cond_standard, "Bezeichnung54"}}) {
+         {std::tuple{field::Bezeichnung1_db, &InputData::Cond_designation_1, "Label12"},
+          std::tuple{field::Bezeichnung2_db, &InputData::Cond_designation_2, "Label13"},
+          std::tuple{field::Norm_db, &InputData::Cond_standard, "Bezeichnung54"}}) {
       const std::string t = field(name);
       set(cell, t);
       text(label, caption_of(t));
     }
-    const int16_t year = untested_int16("Normjahr_db");
+    const int16_t year = untested_int16(field::Normjahr_db);
     set(&InputData::Cond_standard_year, year);
     text("Label15", number_text(static_cast<int>(year)));
-    const int16_t month = untested_int16("Normmonat_db");
+    const int16_t month = untested_int16(field::Normmonat_db);
     set(&InputData::Cond_standard_month, month);
     text("Bezeichnung4", number_text(static_cast<int>(month)));
 
-    type_ = untested_int16("conductor_type_db");
+    type_ = untested_int16(field::conductor_type_db);
     set(&InputData::Conductor_type, type_);
     if (auto t = conductor_type_text(type_, settings_.Print_language)) text("Label3", *t);
-    const int16_t shape = untested_int16("conductor_shape_db");
+    const int16_t shape = untested_int16(field::conductor_shape_db);
     set(&InputData::Conductor_shape, shape);
     if (auto t = conductor_shape_text(shape, settings_.Print_language)) text("Label45", *t);
 
-    const double cross = untested_double("Seilquerschnitt_db");
+    const double cross = untested_double(field::Seilquerschnitt_db);
     set(&InputData::Cond_cross_section, cross);
     text("Bezeichnung5", number_text(cross));
-    const double diameter = untested_double("Seildurchmesser_db");
+    const double diameter = untested_double(field::Seildurchmesser_db);
     set(&InputData::Conductor_diameter, diameter);
     text("Bezeichnung6", number_text(diameter));
 
     static constexpr const char* kGmrControls[] = {"Check7", "Text41", "Label2_61", "Command1"};
     if (tb601_ == 1 && (type_ == 1 || type_ == 2 || type_ == 4)) {
       for (const char* c : kGmrControls) visible(c, true);
-      if (untested_double("GMR_Merker_db") == 1.0) {
+      if (untested_double(field::GMR_Merker_db) == 1.0) {
         checked("Check7", true);
         set(&InputData::GMR_entered, 1);
         enabled("Text41", true);
@@ -637,8 +641,8 @@ class Planner {
         text("Text41", "");
         back("Text41", LoadColour::kButtonFace);
       }
-      const std::string t = field("GMR_db");
-      if (const std::optional<float> gmr = tested_single("GMR_db")) {
+      const std::string t = field(field::GMR_db);
+      if (const std::optional<float> gmr = tested_single(field::GMR_db)) {
         if (*gmr > 0.0F) {
           set(&InputData::GMR_text, t);
           set(&InputData::GMR, *gmr);
@@ -663,7 +667,7 @@ class Planner {
   enum class Read { kDouble, kSingle, kInteger };
 
   struct MaterialRow {
-    const char* field;
+    std::string_view field;
     Read read;
     void (*store)(InputData&, double);
     const char* label;
@@ -672,12 +676,13 @@ class Planner {
   };
 
   void conductor_material() {
-    if (const std::optional<double> v = tested_double("DC_Resist_Leiter_db")) {
+    if (const std::optional<double> v = tested_double(field::DC_Resist_Leiter_db)) {
       set(&InputData::Layer_dc_resistivity_20C, *v);
       text("Label68_7", format_number(*v, "###0.00#"));
     }
-    if (const std::optional<double> v = tested_double("T_Koeff_DC_Resist_Leiter_linear_db")) {
-      set(&InputData::Layer_resistivity_alpha_text, field("T_Koeff_DC_Resist_Leiter_linear_db"));
+    if (const std::optional<double> v = tested_double(field::T_Koeff_DC_Resist_Leiter_linear_db)) {
+      set(&InputData::Layer_resistivity_alpha_text,
+          field(field::T_Koeff_DC_Resist_Leiter_linear_db));
       set(&InputData::Layer_resistivity_alpha, *v);
       text("Label68_8", format_number(*v, "###0.00#"));
     } else {
@@ -687,44 +692,44 @@ class Planner {
     }
 
     static const MaterialRow kRows[] = {
-        {"DrahtzahlLeiter_db", Read::kInteger,
+        {field::DrahtzahlLeiter_db, Read::kInteger,
          [](InputData& d, double v) { d.Layer_wire_count = static_cast<int16_t>(v); }, "Label10",
          "###0", false},
-        {"DrahtdurchmesserLeiter_db", Read::kSingle,
+        {field::DrahtdurchmesserLeiter_db, Read::kSingle,
          [](InputData& d, double v) { d.Layer_wire_diameter = v; }, "Label11", "######0.0##",
          false},
-        {"DrahtlagenzahlLeiter_db", Read::kInteger,
+        {field::DrahtlagenzahlLeiter_db, Read::kInteger,
          [](InputData& d, double v) { d.Layer_count = static_cast<int16_t>(v); }, "Label25", "##0",
          false},
-        {"Mantelquerschnitt_db", Read::kSingle,
+        {field::Mantelquerschnitt_db, Read::kSingle,
          [](InputData& d, double v) { d.Layer_cross_section = v; }, "Label27", "####0.0###", false},
-        {"Dichte_Leiterwerkstoff1_db", Read::kSingle,
+        {field::Dichte_Leiterwerkstoff1_db, Read::kSingle,
          [](InputData& d, double v) { d.Layer_density = v; }, "Label68_0", "####0.0##", false},
-        {"c_leiter20_db", Read::kSingle, [](InputData& d, double v) { d.Layer_heat_capacity = v; },
-         "Label68_1", "##0.00#", false},
-        {"beta_leiter20_db", Read::kSingle,
+        {field::c_leiter20_db, Read::kSingle,
+         [](InputData& d, double v) { d.Layer_heat_capacity = v; }, "Label68_1", "##0.00#", false},
+        {field::beta_leiter20_db, Read::kSingle,
          [](InputData& d, double v) { d.Layer_heat_capacity_tc = v; }, "Label68_2", "####0.0#",
          false},
-        {"DrahtzahlTraeger_db", Read::kInteger,
+        {field::DrahtzahlTraeger_db, Read::kInteger,
          [](InputData& d, double v) { d.Core_wire_count = static_cast<int16_t>(v); }, "Label14",
          "##0", false},
-        {"DrahtdurchmesserTraeger_db", Read::kSingle,
+        {field::DrahtdurchmesserTraeger_db, Read::kSingle,
          [](InputData& d, double v) { d.Core_wire_diameter = v; }, "Label19", "####0.0##", false},
-        {"KerndurchmesserTraeger_db", Read::kSingle,
+        {field::KerndurchmesserTraeger_db, Read::kSingle,
          [](InputData& d, double v) { d.Core_diameter = v; }, "Label28", "####0.0##", true},
-        {"KernquerschnittTraeger_db", Read::kSingle,
+        {field::KernquerschnittTraeger_db, Read::kSingle,
          [](InputData& d, double v) { d.Core_cross_section = v; }, "Label32", "###0.0###", true},
-        {"Dichte_traegerwerkstoff1_db", Read::kDouble,
+        {field::Dichte_traegerwerkstoff1_db, Read::kDouble,
          [](InputData& d, double v) { d.Core_density = v; }, "Label68_3", "####0.0##", false},
-        {"c_traeger20_db", Read::kDouble, [](InputData& d, double v) { d.Core_heat_capacity = v; },
-         "Label68_4", "##0.00#", false},
-        {"beta_traeger20_db", Read::kDouble,
+        {field::c_traeger20_db, Read::kDouble,
+         [](InputData& d, double v) { d.Core_heat_capacity = v; }, "Label68_4", "##0.00#", false},
+        {field::beta_traeger20_db, Read::kDouble,
          [](InputData& d, double v) { d.Core_heat_capacity_tc = v; }, "Label68_5", "####0.0#",
          false},
-        {"DC_Resist_traeger_db", Read::kDouble,
+        {field::DC_Resist_traeger_db, Read::kDouble,
          [](InputData& d, double v) { d.Core_dc_resistivity_20C = v; }, "Label68_9", "###0.00#",
          false},
-        {"T_Koeff_DC_Resist_traeger_linear_db", Read::kDouble,
+        {field::T_Koeff_DC_Resist_traeger_linear_db, Read::kDouble,
          [](InputData& d, double v) { d.Core_resistivity_alpha = v; }, "Label68_10", "###0.00#",
          false},
     };
@@ -781,7 +786,7 @@ class Planner {
   // ---- quadratic coefficients and core temperature ----
 
   // A numeric row into a label: the value through its pattern, or 0 and empty.
-  void label_row(const char* name, double InputData::*cell, const char* label,
+  void label_row(std::string_view name, double InputData::*cell, const char* label,
                  const char* pattern) {
     if (const std::optional<double> v = tested_double(name)) {
       set(cell, *v);
@@ -794,16 +799,16 @@ class Planner {
 
   void quadratic_coefficients() {
     if (tb601_ != 1) return;
-    label_row("T_Koeff_DC_Resist_traeger_quadrat_db", &InputData::Core_resistivity_beta,
+    label_row(field::T_Koeff_DC_Resist_traeger_quadrat_db, &InputData::Core_resistivity_beta,
               "Label68_11", "###0.00#");
     for (const char* c : {"Label68_11", "Label2_76", "Label2_78"}) visible(c, true);
-    label_row("T_Koeff_DC_Resist_Leiter_quadrat_db", &InputData::Layer_resistivity_beta,
+    label_row(field::T_Koeff_DC_Resist_Leiter_quadrat_db, &InputData::Layer_resistivity_beta,
               "Label68_6", "###0.00#");
     for (const char* c : {"Label68_6", "Label2_9", "Label2_77"}) visible(c, true);
   }
 
   struct CoreRow {
-    const char* field;
+    std::string_view field;
     float InputData::*cell;
     std::string InputData::*text_cell;
     const char* box;
@@ -812,7 +817,7 @@ class Planner {
     const char* pattern;
     bool via_double;  // read as a double, then held at single precision
   };
-  static constexpr CoreRow kLow{"radialthermalconductivity_unter_KPT_db",
+  static constexpr CoreRow kLow{field::radialthermalconductivity_unter_KPT_db,
                                 &InputData::Radial_conductivity_low,
                                 &InputData::Radial_conductivity_low_text,
                                 "Text23",
@@ -820,7 +825,7 @@ class Planner {
                                 "Label1_49",
                                 "##0.0#",
                                 false};
-  static constexpr CoreRow kKnee{"KniepunktTemperatur_db",
+  static constexpr CoreRow kKnee{field::KniepunktTemperatur_db,
                                  &InputData::Knee_point_temperature,
                                  &InputData::Knee_point_temperature_text,
                                  "Text7",
@@ -828,7 +833,7 @@ class Planner {
                                  "Label1_40",
                                  "###0",
                                  true};
-  static constexpr CoreRow kHigh{"radialthermalconductivity_ueber_KPT_db",
+  static constexpr CoreRow kHigh{field::radialthermalconductivity_ueber_KPT_db,
                                  &InputData::Radial_conductivity_high,
                                  &InputData::Radial_conductivity_high_text,
                                  "Text40",
@@ -916,7 +921,7 @@ class Planner {
     resistance_frame(true);
 
     int16_t mode = 0;
-    if (const std::optional<int16_t> v = tested_int16("ACDC_R_Option_Merker_db")) mode = *v;
+    if (const std::optional<int16_t> v = tested_int16(field::ACDC_R_Option_Merker_db)) mode = *v;
     if (mode != 1 && mode != 2) mode = 0;
     set(&InputData::Resistance_mode, mode);
     if (mode == 1) {
@@ -930,8 +935,8 @@ class Planner {
       option("Option10", false);
     }
 
-    if (const std::optional<double> v = tested_double("DCR_20_db")) {
-      set(&InputData::DC_resistance_20C_text, field("DCR_20_db"));
+    if (const std::optional<double> v = tested_double(field::DCR_20_db)) {
+      set(&InputData::DC_resistance_20C_text, field(field::DCR_20_db));
       set(&InputData::DC_resistance_20C, *v);
       text("Bezeichnung14", format_number(*v, "#0.00###"));
       for (const char* c : {"Bezeichnung14", "Label2_9", "Label2_10"}) visible(c, true);
@@ -942,7 +947,7 @@ class Planner {
       for (const char* c : {"Bezeichnung14", "Label2_9", "Label2_10"}) visible(c, false);
     }
 
-    if (const std::optional<float> f = tested_single("ACR_Frequenz_Lumbase_db")) {
+    if (const std::optional<float> f = tested_single(field::ACR_Frequenz_Lumbase_db)) {
       if (*f > 0.0F) {
         set(&InputData::AC_resistance_frequency, *f);
         text("Label46", format_single(*f, "###0.0"));
@@ -956,9 +961,10 @@ class Planner {
       text("Label46", "");
     }
 
-    static constexpr const char* kPairFields[] = {"ACR1_db", "TACR1_db", "ACR2_db", "TACR2_db",
-                                                  "ACR3_db", "TACR3_db", "ACR4_db", "TACR4_db",
-                                                  "ACR5_db", "TACR5_db", "ACR6_db", "TACR6_db"};
+    static constexpr std::string_view kPairFields[] = {
+        field::ACR1_db, field::TACR1_db, field::ACR2_db, field::TACR2_db,
+        field::ACR3_db, field::TACR3_db, field::ACR4_db, field::TACR4_db,
+        field::ACR5_db, field::TACR5_db, field::ACR6_db, field::TACR6_db};
     for (std::size_t i = 0; i < 12; ++i) {
       const std::size_t k = i / 2;
       const bool resistance = i % 2 == 0;
@@ -980,7 +986,7 @@ class Planner {
 
   void busbar_rows() {
     if (puffer_ != 1) return;
-    if (const std::optional<float> v = tested_single("DrahtdurchmesserLeiter_db")) {
+    if (const std::optional<float> v = tested_single(field::DrahtdurchmesserLeiter_db)) {
       set(&InputData::Layer_wire_diameter, static_cast<double>(*v));
       text("Label11", format_number(static_cast<double>(*v), "######0.0##"));
     } else {
@@ -988,7 +994,7 @@ class Planner {
       text("Label11", "");
     }
     for (const char* c : {"Label11", "Label2_13", "Label2_14"}) visible(c, true);
-    if (const std::optional<float> v = tested_single("Dichte_Leiterwerkstoff1_db")) {
+    if (const std::optional<float> v = tested_single(field::Dichte_Leiterwerkstoff1_db)) {
       set(&InputData::Layer_density, static_cast<double>(*v));
       text("Label68_0", format_number(static_cast<double>(*v), "####0.0##"));
     } else {
@@ -996,9 +1002,9 @@ class Planner {
       text("Label68_0", "");
     }
     for (const char* c : {"Label68_0", "Label2_18", "Label2_19"}) visible(c, true);
-    label_row("c_leiter20_db", &InputData::Layer_heat_capacity, "Label68_1", "##0.00#");
+    label_row(field::c_leiter20_db, &InputData::Layer_heat_capacity, "Label68_1", "##0.00#");
     for (const char* c : {"Label68_1", "Label2_20", "Label2_21"}) visible(c, true);
-    label_row("beta_leiter20_db", &InputData::Layer_heat_capacity_tc, "Label68_2", "####0.0#");
+    label_row(field::beta_leiter20_db, &InputData::Layer_heat_capacity_tc, "Label68_2", "####0.0#");
     // The coefficient with its unit, like every other row.
     for (const char* c : {"Label68_2", "Label2_22", "Label2_23"}) visible(c, true);
   }
@@ -1006,30 +1012,31 @@ class Planner {
   // ---- result table, wind speeds, measured values ----
 
   void table_inputs() {
-    const double rated = untested_double("Dauerstrombelastbarkeit_db");
+    const double rated = untested_double(field::Dauerstrombelastbarkeit_db);
     set(&InputData::Cond_rated_current, rated);
     text("Bezeichnung15", number_text(rated));
-    if (const std::optional<double> v = tested_double("Seiltemperatur_max_db")) {
+    if (const std::optional<double> v = tested_double(field::Seiltemperatur_max_db)) {
       set(&InputData::Cond_max_temperature, *v);
       text("Label17", format_number(*v, "##0"));
     } else {
       set(&InputData::Cond_max_temperature, 0.0);
       text("Label17", "");
     }
-    const std::string remark = field("Anmerkung_db");
+    const std::string remark = field(field::Anmerkung_db);
     set(&InputData::Cond_remark, remark);
     text("Bezeichnung17", caption_of(remark));
 
     if (mode_cft_ == -1) {
-      range(&InputData::Table_temperature_range, "Temp_min_db", "Temp_max_db",
-            "Schrittweite_Temp_db");
+      range(&InputData::Table_temperature_range, field::Temp_min_db, field::Temp_max_db,
+            field::Schrittweite_Temp_db);
     } else if (mode_tfc_ == -1) {
-      range(&InputData::Table_current_range, "Strom_min_db", "Strom_max_db",
-            "Schrittweite_Strom_db");
+      range(&InputData::Table_current_range, field::Strom_min_db, field::Strom_max_db,
+            field::Schrittweite_Strom_db);
     }
 
-    static constexpr const char* kWindFields[] = {"Wind1_db", "Wind2_db", "Wind3_db",
-                                                  "Wind4_db", "Wind5_db", "Wind6_db"};
+    static constexpr std::string_view kWindFields[] = {field::Wind1_db, field::Wind2_db,
+                                                       field::Wind3_db, field::Wind4_db,
+                                                       field::Wind5_db, field::Wind6_db};
     static constexpr const char* kWindBoxes[] = {"Text8",  "Text9",  "Text10",
                                                  "Text12", "Text13", "Text38"};
     for (std::size_t k = 0; k < 6; ++k) {
@@ -1046,12 +1053,12 @@ class Planner {
       }
     }
 
-    measured("Messwert_Strom_db", &InputData::Measured_current, "Text46", "###0.0");
-    measured("Messwert_Temperatur_db", &InputData::Measured_temperature, "Text47", "###0.0#");
+    measured(field::Messwert_Strom_db, &InputData::Measured_current, "Text46", "###0.0");
+    measured(field::Messwert_Temperatur_db, &InputData::Measured_temperature, "Text47", "###0.0#");
   }
 
-  void range(model::TableRange InputData::*which, const char* start, const char* end,
-             const char* step_field) {
+  void range(model::TableRange InputData::*which, std::string_view start, std::string_view end,
+             std::string_view step_field) {
     const double s = untested_double(start);
     cells([which, s](CaseCells& c) { (c.data.*which).start.value = s; });
     text("Text5", number_text(s));
@@ -1062,7 +1069,8 @@ class Planner {
     cells([which, st](CaseCells& c) { (c.data.*which).step.value = st; });
   }
 
-  void measured(const char* name, double InputData::*cell, const char* box, const char* pattern) {
+  void measured(std::string_view name, double InputData::*cell, const char* box,
+                const char* pattern) {
     // A table of the older layout has no measured values.
     const double v = direct(name).value_or(9999.0);
     set(cell, v);
@@ -1073,14 +1081,14 @@ class Planner {
 
   void settings_comparison() {
     struct Stored {
-      const char* field;
+      std::string_view field;
       CaseSetting setting;
       model::SettingCodes codes;
     };
     for (const Stored& s :
-         {Stored{"Gravi_merker1_db", CaseSetting::kGravity, model::kGravityCodes},
-          Stored{"Formel_merker1_db", CaseSetting::kFormula, model::kFormulaCodes},
-          Stored{"wzsz_merker_db", CaseSetting::kSummerTime, model::kSummerTimeCodes}}) {
+         {Stored{field::Gravi_merker1_db, CaseSetting::kGravity, model::kGravityCodes},
+          Stored{field::Formel_merker1_db, CaseSetting::kFormula, model::kFormulaCodes},
+          Stored{field::wzsz_merker_db, CaseSetting::kSummerTime, model::kSummerTimeCodes}}) {
       const std::optional<int16_t> code = direct_int16(s.field);
       // Missing in tables of the older layout; a code outside the program's
       // table means nothing and is not offered.
@@ -1092,21 +1100,20 @@ class Planner {
 
   void change_of_state_rows() {
     for (int row = 1; row <= 6; ++row) {
-      const std::string z = "Z" + std::to_string(row);
-      const std::string kind_field = z + "_merker_db";
       const std::size_t r = static_cast<std::size_t>(row - 1);
       int16_t kind = 0;
-      if (const std::optional<int16_t> k = tested_int16(kind_field)) kind = *k;
+      if (const std::optional<int16_t> k = tested_int16(field::kStateRows[r][0])) kind = *k;
       cells([r, kind](CaseCells& c) { c.data.State_change_table[r].Kind = kind; });
       // A row not in use: the rows after it may be.
       if (kind == 0) continue;
       if (kind < 1 || kind > 3) return;
-      state_row(row, kind, z);
+      state_row(row, kind);
     }
   }
 
-  void state_row(int row, int16_t kind, const std::string& z) {
+  void state_row(int row, int16_t kind) {
     const std::size_t r = static_cast<std::size_t>(row - 1);
+    const auto& z = field::kStateRows[r];
     const std::string options = "Option" + std::to_string(row + 2);
     static constexpr const char* kBoxes[] = {"Text32", "Text33", "Text34",
                                              "Text35", "Text48", "Text49"};
@@ -1116,9 +1123,9 @@ class Planner {
     const std::array<bool, 4> sought = {kind == 1, kind == 2, kind == 3, kind == 3};
     double current = 0, temperature = 0, minutes = 0, seconds = 0;
     if (kind == 1) {
-      temperature = untested_double(z + "_TEMP_db");
-      minutes = untested_double(z + "_min_db");
-      seconds = untested_double(z + "_sec_db");
+      temperature = untested_double(z[2]);
+      minutes = untested_double(z[3]);
+      seconds = untested_double(z[4]);
       cells([r, temperature, minutes, seconds](CaseCells& c) {
         auto& row_cells = c.data.State_change_table[r];
         row_cells.New_temperature = temperature;
@@ -1129,9 +1136,9 @@ class Planner {
       });
       text(box(0), "");
     } else if (kind == 2) {
-      current = untested_double(z + "_Strom_db");
-      minutes = untested_double(z + "_min_db");
-      seconds = untested_double(z + "_sec_db");
+      current = untested_double(z[1]);
+      minutes = untested_double(z[3]);
+      seconds = untested_double(z[4]);
       cells([r, current, minutes, seconds](CaseCells& c) {
         auto& row_cells = c.data.State_change_table[r];
         row_cells.New_current = current;
@@ -1142,8 +1149,8 @@ class Planner {
       });
       text(box(1), "");
     } else {
-      current = untested_double(z + "_Strom_db");
-      temperature = untested_double(z + "_TEMP_db");
+      current = untested_double(z[1]);
+      temperature = untested_double(z[2]);
       cells([r, current, temperature](CaseCells& c) {
         auto& row_cells = c.data.State_change_table[r];
         row_cells.New_current = current;

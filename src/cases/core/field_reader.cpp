@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "cases/core/case_fields.h"
 #include "common/convert.h"
 #include "common/host.h"
 #include "common/runtime_error.h"
@@ -60,7 +61,7 @@ std::string GetField(const CaseRecord* record, std::string_view FieldName) {
   try {
     return record_field_text(record, FieldName);
   } catch (const RuntimeError& e) {
-    if (e.number() == err::kItemNotFound && FieldName == "Seiltemperatur_max_db") return {};
+    if (e.number() == err::kItemNotFound && FieldName == field::Seiltemperatur_max_db) return {};
     model::Messages& m = model::messages();
     m.Msg_text = "Error " + std::to_string(e.number()) + " at row 0 occured.";
     host().message_box(m.Msg_text, mb::kCritical, " Modul01_GetField$");

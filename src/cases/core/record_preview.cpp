@@ -1,5 +1,6 @@
 #include "cases/core/record_preview.h"
 
+#include "cases/core/case_fields.h"
 #include "common/convert.h"
 
 namespace kelo::cases {
@@ -17,16 +18,16 @@ std::optional<std::string> pick(const Texts& t, int16_t language) {
   return std::nullopt;
 }
 
-double as_double(const CaseRecord& r, const char* field) {
-  return to_double(GetField(&r, field));
+double as_double(const CaseRecord& r, std::string_view name) {
+  return to_double(GetField(&r, name));
 }
 
-int16_t as_whole(const CaseRecord& r, const char* field) {
-  return to_int16(GetField(&r, field));
+int16_t as_whole(const CaseRecord& r, std::string_view name) {
+  return to_int16(GetField(&r, name));
 }
 
-bool as_truth(const CaseRecord& r, const char* field) {
-  return to_double(GetField(&r, field)) != 0.0;
+bool as_truth(const CaseRecord& r, std::string_view name) {
+  return to_double(GetField(&r, name)) != 0.0;
 }
 
 // Currents show no decimals from 100 A up.
@@ -96,49 +97,50 @@ void Show_record_preview_in_db_open(const CaseRecord& r, int16_t language, Recor
   text["Label14_31"].clear();
   for (const char* line : {"Label6", "Label5", "Label7", "Label10", "Label11"})
     view.visible[line] = false;
-  static constexpr std::pair<const char*, const char*> kMethods[] = {
-      {"rechnung_cigre207_merker_db", "Label6"},
-      {"rechnung_webs_merker_db", "Label5"},
-      {"rechnung_kirn_merker_db", "Label7"},
-      {"rechnung_TBB_merker_db", "Label10"},
-      {"rechnung_cigre601_merker_db", "Label11"}};
-  for (const auto& [field, line] : kMethods) {
-    if (as_whole(r, field) == 1) view.visible[line] = true;
+  static constexpr std::pair<std::string_view, const char*> kMethods[] = {
+      {field::rechnung_cigre207_merker_db, "Label6"},
+      {field::rechnung_webs_merker_db, "Label5"},
+      {field::rechnung_kirn_merker_db, "Label7"},
+      {field::rechnung_TBB_merker_db, "Label10"},
+      {field::rechnung_cigre601_merker_db, "Label11"}};
+  for (const auto& [name, line] : kMethods) {
+    if (as_whole(r, name) == 1) view.visible[line] = true;
   }
 
-  static constexpr std::pair<const char*, const char*> kTexts[] = {
-      {"Projekt_db", "Label14_0"},     {"Datum_db", "Label14_2"},
-      {"Bearbeiter_db", "Label14_1"},  {"Abteilung_db", "Label14_3"},
-      {"Bezeichnung1_db", "Label12"},  {"Bezeichnung2_db", "Label13"},
-      {"Norm_db", "Bezeichnung54"},    {"Normjahr_db", "Label15"},
-      {"Normmonat_db", "Bezeichnung4"}};
-  for (const auto& [field, label] : kTexts) text[label] = GetField(&r, field);
+  static constexpr std::pair<std::string_view, const char*> kTexts[] = {
+      {field::Projekt_db, "Label14_0"},     {field::Datum_db, "Label14_2"},
+      {field::Bearbeiter_db, "Label14_1"},  {field::Abteilung_db, "Label14_3"},
+      {field::Bezeichnung1_db, "Label12"},  {field::Bezeichnung2_db, "Label13"},
+      {field::Norm_db, "Bezeichnung54"},    {field::Normjahr_db, "Label15"},
+      {field::Normmonat_db, "Bezeichnung4"}};
+  for (const auto& [name, label] : kTexts) text[label] = GetField(&r, name);
 
-  view.Conductor_type = as_whole(r, "conductor_type_db");
+  view.Conductor_type = as_whole(r, field::conductor_type_db);
   if (auto t = conductor_type_text(view.Conductor_type, language)) text["Label18"] = *t;
-  view.Conductor_shape = as_whole(r, "conductor_shape_db");
+  view.Conductor_shape = as_whole(r, field::conductor_shape_db);
   if (auto t = conductor_shape_text(view.Conductor_shape, language)) text["Label21"] = *t;
 
   // Angles are stored from south; the view shows them from north.
-  text["Label27_0"] = GetField(&r, "Hoehe_ueber_NN_db");
-  text["Label27_2"] = number_text(to_single(GetField(&r, "Winkel_S_S_db")) + 180.0F);
-  text["Label14_10"] = GetField(&r, "Windgeschwindigkeit_db");
-  text["Label14_17"] = number_text(to_single(GetField(&r, "Winkel_W_S_db")) + 180.0F);
-  text["Label14_18"] = GetField(&r, "Umgebungstemperatur_db");
+  text["Label27_0"] = GetField(&r, field::Hoehe_ueber_NN_db);
+  text["Label27_2"] = number_text(to_single(GetField(&r, field::Winkel_S_S_db)) + 180.0F);
+  text["Label14_10"] = GetField(&r, field::Windgeschwindigkeit_db);
+  text["Label14_17"] = number_text(to_single(GetField(&r, field::Winkel_W_S_db)) + 180.0F);
+  text["Label14_18"] = GetField(&r, field::Umgebungstemperatur_db);
 
-  const int16_t bundle = as_whole(r, "Anzahl_Teilleiter_db");
+  const int16_t bundle = as_whole(r, field::Anzahl_Teilleiter_db);
   if (auto t = bundle_text(bundle, language)) text["Label14_5"] = *t;
 
-  if (as_truth(r, "Leitertemp_Merker_db")) {
-    text["Label14_30"] = number_text(as_double(r, "Leitertemp_db"));
+  if (as_truth(r, field::Leitertemp_Merker_db)) {
+    text["Label14_30"] = number_text(as_double(r, field::Leitertemp_db));
     view.window_colour["Label14_30"] = true;
     text["Label14_4"].clear();
     text["Label14_31"].clear();
     view.window_colour["Label14_4"] = false;
     view.window_colour["Label14_31"] = false;
   }
-  if (!as_truth(r, "Stromstaerkebuendel_Merker_db") && as_truth(r, "Stromstaerke_Merker_db")) {
-    const double current = as_double(r, "Stromstaerke_db");
+  if (!as_truth(r, field::Stromstaerkebuendel_Merker_db) &&
+      as_truth(r, field::Stromstaerke_Merker_db)) {
+    const double current = as_double(r, field::Stromstaerke_db);
     text["Label14_4"] = current_text(current);
     view.window_colour["Label14_4"] = true;
     text["Label14_30"].clear();
@@ -146,8 +148,8 @@ void Show_record_preview_in_db_open(const CaseRecord& r, int16_t language, Recor
     if (bundle > 0) text["Label14_31"] = current_text(bundle * current);
     view.window_colour["Label14_31"] = false;
   }
-  if (as_truth(r, "Stromstaerkebuendel_Merker_db")) {
-    const double current = as_double(r, "Stromstaerke_db");
+  if (as_truth(r, field::Stromstaerkebuendel_Merker_db)) {
+    const double current = as_double(r, field::Stromstaerke_db);
     text["Label14_4"] = current_text(current);
     view.window_colour["Label14_4"] = false;
     text["Label14_30"].clear();

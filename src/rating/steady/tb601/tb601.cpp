@@ -13,6 +13,7 @@
 #include "common/runtime_error.h"
 #include "model/input_data.h"
 #include "model/model.h"
+#include "rating/steady/bisection.h"
 #include "rating/steady/jump_acceptance.h"
 #include "rating/steady/tb601/complex_math.h"
 
@@ -409,16 +410,14 @@ bool in_closed(double x, double lo, double hi) {
 
 // What one evaluation leaves behind, so that an accepted point needs no
 // second evaluation.
-struct Point {
-  double x = 0.0;
-  bool known = false;
-  double residual = 0.0;
+struct PointRecords {
   TB601StateRecord state;
   std::array<double, 2> radial{};
   double skin_factor = 0.0;
   bool magnetic_written = false;
   double magnetic_factor = 0.0;
 };
+using Point = steady::Sample<PointRecords>;
 
 Point point_at(double x) {
   Point p;
@@ -426,34 +425,36 @@ Point point_at(double x) {
   return p;
 }
 
-// Evaluates the balance at p.x unless it already was; false when a term
-// failed (its error text stands).
-bool evaluate(Point& p, bool current_direction) {
-  if (p.known) return true;
+// Evaluates the balance at x; false when a term failed (its error text
+// stands).
+bool evaluate_at(double x, double& residual, PointRecords& p, bool current_direction) {
   auto& c = cells();
-  (current_direction ? c.TB601_state.current : c.TB601_state.temperature) = p.x;
+  (current_direction ? c.TB601_state.current : c.TB601_state.temperature) = x;
   magnetic_factor_written = false;
   Compute_TB601_heat_balance(c.TB601_state, c.TB601_input);
   if (!c.TB601_error_text.empty()) return false;
   const TB601StateRecord& s = c.TB601_state;
-  p.residual = (s.p_solar + s.p_joule) - (s.p_radiation + s.p_convection);
+  residual = (s.p_solar + s.p_joule) - (s.p_radiation + s.p_convection);
   p.state = s;
   p.radial = c.TB601_radial_temperatures;
   p.skin_factor = c.TB601_skin_factor;
   p.magnetic_written = magnetic_factor_written;
   p.magnetic_factor = c.TB601_magnetic_factor;
-  p.known = true;
   return true;
 }
 
 // Leaves the records as an evaluation at p would leave them now.
 bool settle_at(Point& p, bool current_direction) {
-  if (!p.known) return evaluate(p, current_direction);
+  if (!p.known) {
+    if (!evaluate_at(p.x, p.residual, p.payload, current_direction)) return false;
+    p.known = true;
+    return true;
+  }
   auto& c = cells();
-  c.TB601_state = p.state;
-  c.TB601_radial_temperatures = p.radial;
-  c.TB601_skin_factor = p.skin_factor;
-  if (p.magnetic_written) c.TB601_magnetic_factor = p.magnetic_factor;
+  c.TB601_state = p.payload.state;
+  c.TB601_radial_temperatures = p.payload.radial;
+  c.TB601_skin_factor = p.payload.skin_factor;
+  if (p.payload.magnetic_written) c.TB601_magnetic_factor = p.payload.magnetic_factor;
   c.TB601_error_text.clear();
   return true;
 }
@@ -519,66 +520,23 @@ void show_results() {
 void solve(bool current_direction) {
   constexpr double kTolerance = 0.01;  // W/m
   const auto& in = cells().TB601_input;
-  Point low, mid, high;
-  if (current_direction) {
-    low.x = 0.0;
-    mid.x = 2000.0;
-    high.x = 99999.0;
-  } else {
-    low.x = in.ambient_temperature;
-    mid.x = 200.0;
-    high.x = 500.0;
-  }
-  double best = 0.0;
-  Point best_point;  // the evaluated point a tolerance rule accepted
-  Point last_high;   // a pass ends with the records of its upper point
-  double resid = 9999.0;
-  int16_t passes = 0;
-  bool bracketed = false;  // the last pass narrowed the bracket (rules 4 to 7)
-
-  // The bounds of one pass are points of the previous one: only the new
-  // midpoint needs an evaluation.
-  do {
-    if (!evaluate(low, current_direction) || !evaluate(mid, current_direction) ||
-        !evaluate(high, current_direction))
+  auto b = current_direction
+               ? steady::bisection_from<PointRecords>(0.0, 2000.0, 99999.0)
+               : steady::bisection_from<PointRecords>(in.ambient_temperature, 200.0, 500.0);
+  steady::bisect(b, {kTolerance, 50}, [&](double x, double& r, PointRecords& p) {
+    return evaluate_at(x, r, p, current_direction);
+  });
+  switch (b.end) {
+    case steady::BisectionEnd::kStopped:
       return;
-    last_high = high;
-    const double r_low = low.residual, r_mid = mid.residual, r_high = high.residual;
-    bracketed = false;
-    if (std::fabs(r_low) <= kTolerance) {
-      best = low.x, resid = r_low, best_point = low;
-    } else if (std::fabs(r_mid) <= kTolerance) {
-      best = mid.x, resid = r_mid, best_point = mid;
-    } else if (std::fabs(r_high) <= kTolerance) {
-      best = high.x, resid = r_high, best_point = high;
-    } else if (r_low < 0 && r_mid > 0) {
-      high = mid;
-      mid = point_at((mid.x + low.x) / 2.0);
-      resid = r_low, best = mid.x;
-      bracketed = true;
-    } else if (r_mid < 0 && r_high > 0) {
-      low = mid;
-      mid = point_at((high.x + mid.x) / 2.0);
-      resid = r_mid, best = mid.x;
-      bracketed = true;
-    } else if (r_mid < 0 && r_low > 0) {
-      high = mid;
-      mid = point_at((mid.x + low.x) / 2.0);
-      resid = r_mid, best = mid.x;
-      bracketed = true;
-    } else if (r_high < 0 && r_mid > 0) {
-      low = mid;
-      mid = point_at((high.x + mid.x) / 2.0);
-      resid = r_high, best = mid.x;
-      bracketed = true;
-    } else if (r_low > 0 && r_mid > 0 && r_high > 0) {
+    case steady::BisectionEnd::kNoBracketPositive:
       if (current_direction)
         solver_failure("001", "ST_00_CigreTB601_temp_strom_steady_state: err02 ",
                        "ST_00_CigreTB601_temp_strom_steady_state: err02 ");
       else
         solver_failure("004", kEntryName, kEntryName);
       return;
-    } else if (r_low < 0 && r_mid < 0 && r_high < 0) {
+    case steady::BisectionEnd::kNoBracketNegative:
       if (current_direction)
         solver_failure(
             "002", "ST_00_CigreTB601_temp_strom_steady_state: Iteration does not converge 01",
@@ -588,39 +546,39 @@ void solve(bool current_direction) {
                        "ST_00_CigreTB601_temp_strom_steady_state: Iteration does not converge 02",
                        kEntryName);
       return;
-    }
-    ++passes;
-  } while (std::fabs(resid) > kTolerance && passes < 50);
+    case steady::BisectionEnd::kSettled:
+      break;
+  }
 
   // Leave the records as a pass that evaluates all three points would, so a
   // failed solve and the factors kept for later display do not depend on
   // which points were taken over from the pass before.
-  settle_at(last_high, current_direction);
+  settle_at(b.last_hi, current_direction);
 
-  if (std::fabs(resid) <= kTolerance) {
-    if (!settle_at(best_point, current_direction)) return;
+  if (std::fabs(b.r) <= kTolerance) {
+    if (!settle_at(b.balanced, current_direction)) return;
   } else if (current_direction) {
-    const bool narrow = std::fabs(low.x - mid.x) < 1.0 && std::fabs(low.x - high.x) < 1.0 &&
-                        std::fabs(mid.x - high.x) < 1.0;
+    const bool narrow = std::fabs(b.lo.x - b.mid.x) < 1.0 && std::fabs(b.lo.x - b.hi.x) < 1.0 &&
+                        std::fabs(b.mid.x - b.hi.x) < 1.0;
     if (!narrow) {
       solver_failure("003", kEntryName, "ST_00_CigreTB601_temp_strom_steady_state ");
       return;
     }
-    auto between = [](double x, double a, double b) {
-      return (x >= a && x <= b) || (x >= b && x <= a);
+    auto between = [](double x, double p, double q) {
+      return (x >= p && x <= q) || (x >= q && x <= p);
     };
-    Point& median = between(low.x, mid.x, high.x)   ? low
-                    : between(mid.x, low.x, high.x) ? mid
-                                                    : high;
+    Point& median = between(b.lo.x, b.mid.x, b.hi.x)   ? b.lo
+                    : between(b.mid.x, b.lo.x, b.hi.x) ? b.mid
+                                                       : b.hi;
     if (!settle_at(median, current_direction)) return;
   } else {
-    if (std::fabs(resid) < 0.1) {
-      Point accepted = best == mid.x ? mid : point_at(best);
+    if (std::fabs(b.r) < 0.1) {
+      Point accepted = b.best == b.mid.x ? b.mid : point_at(b.best);
       if (!settle_at(accepted, current_direction)) return;
     } else if (steady::temperature_at_jump(
-                   {bracketed, low.x, high.x, low.residual, high.residual})) {
+                   {b.bracketed, b.lo.x, b.hi.x, b.lo.residual, b.hi.residual})) {
       // The balance jumps inside the final bracket: its upper end.
-      if (!settle_at(high, current_direction)) return;
+      if (!settle_at(b.hi, current_direction)) return;
     } else {
       solver_failure("006",
                      "ST_00_CigreTB601_temp_strom_steady_state: Iteration does not converge 03",

@@ -55,23 +55,14 @@ constexpr std::string_view kModule = "MODUL01";
 constexpr std::string_view kProcedure = "S1_Rechnung_strom_kirn";
 constexpr double kStefanBoltzmann = 5.67 / 1e8;
 
-double kirn_current(int16_t& line) {
-  auto& in = model::input();
-
-  line = 1;
-  Show_perpendicular_wind_speed();
-
-  line = 2;
-  const double r_per_m = in.DC_resistance_20C * 0.001;
-  const double alpha =
-      to_single(in.Layer_resistivity_alpha) != 0.0F ? in.Layer_resistivity_alpha / 1000.0 : 0.0;
+// Solar gain with the long-wave gain from ground and sky, W/m: lines 3 to 9
+// of the current routine, which do not depend on the conductor temperature.
+double kirn_solar_gain(int16_t& line) {
+  const auto& in = model::input();
   const double phi = in.Latitude * kRad;
-  const double t = in.Conductor_temperature + 273.15;
-  const double t_a = in.Ambient_temperature + 273.15;
   const double t_g = in.Ground_temperature + 273.15;
   const double d = in.Conductor_diameter * 0.001;
   const double eps = in.Emissivity;
-  const double v = in.Wind_speed;
   const double g_rad = in.Global_radiation;
 
   line = 3;
@@ -127,7 +118,27 @@ double kirn_current(int16_t& line) {
   // Radians here, where the air mass above tested degrees.
   const double s60 = h <= 1.5 ? checked_div(60.0, g_rad + 0.1) : 0.0;
   const double q0 = (g_rad + 0.1) * eps * d * (kPi / 2.0);
-  const double p_s = (1.0 + in.Albedo + s60 + long_wave + a_clear * b_sun) * q0;
+  return (1.0 + in.Albedo + s60 + long_wave + a_clear * b_sun) * q0;
+}
+
+double kirn_current(int16_t& line, steady_solver::SearchMemo& memo) {
+  auto& in = model::input();
+
+  line = 1;
+  Show_perpendicular_wind_speed(&memo.wind);
+
+  line = 2;
+  const double r_per_m = in.DC_resistance_20C * 0.001;
+  const double alpha =
+      to_single(in.Layer_resistivity_alpha) != 0.0F ? in.Layer_resistivity_alpha / 1000.0 : 0.0;
+  const double t = in.Conductor_temperature + 273.15;
+  const double t_a = in.Ambient_temperature + 273.15;
+  const double d = in.Conductor_diameter * 0.001;
+  const double eps = in.Emissivity;
+  const double v = in.Wind_speed;
+
+  if (!memo.kirn_solar) memo.kirn_solar = kirn_solar_gain(line);
+  const double p_s = *memo.kirn_solar;
 
   line = 10;
   double angle = in.Wind_conductor_angle;
@@ -181,11 +192,16 @@ bool trap_error(const RuntimeError& e, int16_t line) {
 }  // namespace
 
 bool S1_Rechnung_strom_kirn() {
+  steady_solver::SearchMemo memo;
+  return S1_Rechnung_strom_kirn(memo);
+}
+
+bool S1_Rechnung_strom_kirn(steady_solver::SearchMemo& memo) {
   auto& cells = model::webs_kirn();
   cells.Kirn_failed = 0;
   int16_t line = 0;
   try {
-    cells.Kirn_current = kirn_current(line);
+    cells.Kirn_current = kirn_current(line, memo);
     return true;
   } catch (const RuntimeError& e) {
     return trap_error(e, line);
@@ -195,7 +211,8 @@ bool S1_Rechnung_strom_kirn() {
 bool Solve_temperature_kirn() {
   auto& cells = model::webs_kirn();
   return steady_solver::solve_temperature(
-      {&S1_Rechnung_strom_kirn, &cells.Kirn_current, &cells.Kirn_result, &cells.Kirn_failed});
+      {[](steady_solver::SearchMemo& memo) { return S1_Rechnung_strom_kirn(memo); },
+       &cells.Kirn_current, &cells.Kirn_result, &cells.Kirn_failed});
 }
 
 }  // namespace kelo

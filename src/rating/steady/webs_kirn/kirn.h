@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "rating/steady/webs_kirn/search_memo.h"
+
 namespace kelo {
 
 // Current per sub-conductor at Conductor_temperature, into Kirn_current.
@@ -15,6 +17,9 @@ namespace kelo {
 // run-time error goes to the central error handler; when the routine leaves
 // on it, Kirn_failed is -1, Kirn_current 0 and the result false.
 bool S1_Rechnung_strom_kirn();
+// The same within a temperature search, which works out the solar gain and
+// the wind display once.
+bool S1_Rechnung_strom_kirn(steady_solver::SearchMemo& memo);
 
 // Conductor temperature at the current in Current_per_subconductor_text, into
 // Conductor_temperature and Kirn_result (9999 when none between -50 and

@@ -34,9 +34,10 @@ bool solve_temperature(const Method& m) {
 
   // The residual is the wanted current minus the current at a temperature;
   // each point keeps its current.
+  SearchMemo memo;
   auto evaluate = [&](double t, double& residual, double& current) {
     in.Conductor_temperature = t;
-    if (!m.evaluate()) return false;
+    if (!m.evaluate(memo)) return false;
     current = *m.current;
     residual = wanted - current;
     return true;

@@ -99,9 +99,6 @@ constexpr std::string_view kProcedure = "Modul_Webs.S1_Rechnung_strom_webs";
 // Last line of the division-by-zero note.
 constexpr std::string_view kDeveloperContactLine = "in Verbindung.";
 
-// Solar altitude the current routine uses; nobody else reads it.
-thread_local double Sun_altitude_rad = 0.0;
-
 bool german() {
   return model::language().UI_language == 1;
 }
@@ -194,7 +191,7 @@ void ask_low_wind_question(double v_perpendicular) {
 
 // The heat balance at Conductor_temperature; `line` follows the steps so the
 // error handler can say where a failure happened.
-double webs_current(int16_t& line) {
+double webs_current(int16_t& line, steady_solver::SearchMemo& memo) {
   const auto& in = model::input();
   auto& cells = model::webs_kirn();
   const auto& set = model::session();
@@ -225,13 +222,15 @@ double webs_current(int16_t& line) {
   const double r = f > 0.0 ? r_dc * k : r_dc;
 
   line = 4;
-  Compute_sun_position();
-  const double h = Sun_altitude_rad;
-  const double eta = h == 0.0 ? 0.0 : Arccos(std::cos(h) * std::cos(kPi - psi));
+  if (!memo.webs_solar) {
+    const double h = Compute_sun_position();
+    const double eta = h == 0.0 ? 0.0 : Arccos(std::cos(h) * std::cos(kPi - psi));
 
-  line = 5;
-  const double p_s =
-      d * eps * (webs::altitude_factor(in.Altitude) * in.Global_radiation) * std::sin(eta);
+    line = 5;
+    memo.webs_solar =
+        d * eps * (webs::altitude_factor(in.Altitude) * in.Global_radiation) * std::sin(eta);
+  }
+  const double p_s = *memo.webs_solar;
 
   line = 6;
   const double t4 = std::pow(t / 100.0, 4);
@@ -240,7 +239,8 @@ double webs_current(int16_t& line) {
       (0.75 * (t4 - std::pow(t_a / 100.0, 4)) + 0.25 * (t4 - std::pow(t_sky / 100.0, 4)));
 
   line = 7;
-  const double pressure = webs::air_pressure(g, in.Altitude);
+  if (!memo.air_pressure) memo.air_pressure = webs::air_pressure(g, in.Altitude);
+  const double pressure = *memo.air_pressure;
   double p_c = 0.0;
   const bool natural = in.Wind_speed < 0.1;
   if (natural) {
@@ -253,7 +253,7 @@ double webs_current(int16_t& line) {
     if (gr > 1e7) ask_grashof_question();
     p_c = 1.163 * kPi * webs::air_conductivity(film) * dt * webs::natural_nusselt(gr);
   } else {
-    Show_perpendicular_wind_speed();
+    Show_perpendicular_wind_speed(&memo.wind);
     double v = cells.Wind_speed_perpendicular;
     if (v < 0.2 && cells.Webs_min_wind_answer == 0 && set.wi_v_wi_merker == -1)
       ask_low_wind_question(v);
@@ -319,7 +319,7 @@ bool trap_error(const RuntimeError& e, int16_t line) {
 
 }  // namespace
 
-void Compute_sun_position() {
+double Compute_sun_position() {
   const auto& in = model::input();
   const auto& set = model::session();
   auto& cells = model::webs_kirn();
@@ -344,15 +344,20 @@ void Compute_sun_position() {
   cells.Sun_altitude_deg = (1.0 / kRad) * h;
   // Just below the zenith, so the sun's angle to the conductor stays defined.
   if (std::cos(h) < 0.001) h = 1.5697;
-  Sun_altitude_rad = h;
+  return h;
 }
 
 bool S1_Rechnung_strom_webs() {
+  steady_solver::SearchMemo memo;
+  return S1_Rechnung_strom_webs(memo);
+}
+
+bool S1_Rechnung_strom_webs(steady_solver::SearchMemo& memo) {
   auto& cells = model::webs_kirn();
   cells.Webs_failed = 0;
   int16_t line = 0;
   try {
-    cells.Webs_current = webs_current(line);
+    cells.Webs_current = webs_current(line, memo);
     return true;
   } catch (const RuntimeError& e) {
     return trap_error(e, line);
@@ -362,7 +367,8 @@ bool S1_Rechnung_strom_webs() {
 bool Solve_temperature_webs() {
   auto& cells = model::webs_kirn();
   return steady_solver::solve_temperature(
-      {&S1_Rechnung_strom_webs, &cells.Webs_current, &cells.Webs_result, &cells.Webs_failed});
+      {[](steady_solver::SearchMemo& memo) { return S1_Rechnung_strom_webs(memo); },
+       &cells.Webs_current, &cells.Webs_result, &cells.Webs_failed});
 }
 
 }  // namespace kelo

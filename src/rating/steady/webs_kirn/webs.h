@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "rating/steady/webs_kirn/search_memo.h"
+
 namespace kelo {
 
 // Current per sub-conductor at Conductor_temperature, into Webs_current.
@@ -17,10 +19,14 @@ namespace kelo {
 // when the routine leaves on it, Webs_failed is -1, Webs_current 0 and the
 // result false. Callers test the result or Webs_failed, never an old current.
 bool S1_Rechnung_strom_webs();
+// The same within a temperature search, which works out the terms that do
+// not depend on the conductor temperature once.
+bool S1_Rechnung_strom_webs(steady_solver::SearchMemo& memo);
 
-// Solar altitude for the case's date, time and site into Sun_altitude_deg
-// (and the radian value the current routine uses). Errors go to the caller.
-void Compute_sun_position();
+// Solar altitude for the case's date, time and site into Sun_altitude_deg;
+// returns it in radians, just below the zenith where it would reach it.
+// Errors go to the caller.
+double Compute_sun_position();
 
 // Conductor temperature at the current in Current_per_subconductor_text, into
 // Conductor_temperature and Webs_result (9999 when no temperature between

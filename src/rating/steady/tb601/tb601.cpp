@@ -15,6 +15,7 @@
 #include "model/model.h"
 #include "rating/steady/bisection.h"
 #include "rating/steady/jump_acceptance.h"
+#include "rating/steady/method_error.h"
 #include "rating/steady/tb601/complex_math.h"
 
 namespace kelo {
@@ -74,19 +75,16 @@ int16_t ui_language() {
 // mode 2 records it only, any other mode closes the workbook and ends.
 void method_error(std::string_view german_text, std::string_view english_text,
                   std::string_view title, std::string_view error_text) {
-  const int16_t mode = caller_mode();
-  if (mode == 1) {
-    auto& msg = model::messages().Msg_text;
-    msg = ui_language() == 1   ? std::string(german_text)
-          : ui_language() == 2 ? std::string(english_text)
-                               : std::string();
-    host().message_box(msg, mb::kCritical | mb::kOk, title);
-    set_error_text(error_text);
-  } else if (mode == 2) {
-    set_error_text(error_text);
-  } else {
-    close_workbook_and_end();
-  }
+  steady::method_error(
+      cells().TB601_error_text,
+      [&] {
+        auto& msg = model::messages().Msg_text;
+        msg = ui_language() == 1   ? std::string(german_text)
+              : ui_language() == 2 ? std::string(english_text)
+                                   : std::string();
+        host().message_box(msg, mb::kCritical | mb::kOk, title);
+      },
+      error_text, error_text);
 }
 
 // How a routine reports a trapped run-time error: plain (the error number in
@@ -102,22 +100,22 @@ struct TrapSite {
 };
 
 void trapped(const RuntimeError& error, const TrapSite& site) {
-  const int16_t mode = caller_mode();
-  if (mode != 1 && mode != 2) close_workbook_and_end();
-  if (mode == 1) {
-    const int number = error.number();
-    const bool classified =
-        number == err::kDivisionByZero || number == err::kInvalidCall || number == err::kOverflow;
-    if (site.pattern == Trap::kClassified && classified) {
-      Show_TB601_no_result_message(site.name);
-    } else {
-      // No line numbers are kept in this code, so the row is always 0.
-      auto& msg = model::messages().Msg_text;
-      msg = "Error " + std::to_string(number) + std::string(site.row_word) + "0 occured.";
-      host().message_box(msg, mb::kCritical | mb::kOk, site.title);
-    }
-  }
-  set_error_text(site.name);
+  steady::method_error(
+      cells().TB601_error_text,
+      [&] {
+        const int number = error.number();
+        const bool classified = number == err::kDivisionByZero || number == err::kInvalidCall ||
+                                number == err::kOverflow;
+        if (site.pattern == Trap::kClassified && classified) {
+          Show_TB601_no_result_message(site.name);
+        } else {
+          // No line numbers are kept in this code, so the row is always 0.
+          auto& msg = model::messages().Msg_text;
+          msg = "Error " + std::to_string(number) + std::string(site.row_word) + "0 occured.";
+          host().message_box(msg, mb::kCritical | mb::kOk, site.title);
+        }
+      },
+      site.name, site.name);
 }
 
 const TrapSite kJouleSite{kJouleName, kJouleName, Trap::kClassified};
@@ -461,15 +459,10 @@ bool settle_at(Point& p, bool current_direction) {
 
 void solver_failure(std::string_view number, std::string_view text_mode1,
                     std::string_view text_mode2) {
-  const int16_t mode = caller_mode();
-  if (mode == 1) {
-    Show_TB601_no_result_message(std::string(kEntryName) + " - " + std::string(number));
-    set_error_text(text_mode1);
-  } else if (mode == 2) {
-    set_error_text(text_mode2);
-  } else {
-    close_workbook_and_end();
-  }
+  steady::method_error(
+      cells().TB601_error_text,
+      [&] { Show_TB601_no_result_message(std::string(kEntryName) + " - " + std::string(number)); },
+      text_mode1, text_mode2);
 }
 
 [[noreturn]] void undefined_direction() {

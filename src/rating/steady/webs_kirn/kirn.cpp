@@ -14,6 +14,7 @@
 #include "model/input_data.h"
 #include "model/model.h"
 #include "model/webs_kirn.h"
+#include "rating/steady/webs_kirn/error_trap.h"
 #include "rating/steady/webs_kirn/temperature_solver.h"
 #include "rating/steady/webs_kirn/webs.h"
 #include "rating/steady/webs_kirn/wind_display.h"
@@ -173,20 +174,9 @@ double kirn_current(int16_t& line, steady_solver::SearchMemo& memo) {
 }
 
 bool trap_error(const RuntimeError& e, int16_t line) {
-  auto& ctx = model::error_context();
-  ctx.Err_module_name = std::string(kModule);
-  ctx.Err_procedure_name = std::string(kProcedure);
-  // The names go in as constants: the handler rewrites the cells they are kept in.
-  ctx.Err_action = Handle_runtime_error(e, line, kModule, kProcedure);
-  const int16_t a = ctx.Err_action;
-  // As in the Webs routine: no resuming past a formula that failed.
-  if (a == action::kLeaveProcedure || a == action::kResumeNext || a == action::kLeave) {
-    auto& cells = model::webs_kirn();
-    cells.Kirn_current = 0.0;
-    cells.Kirn_failed = -1;
-    return false;
-  }
-  throw EndProgram();
+  auto& cells = model::webs_kirn();
+  return steady_solver::trap_current_error(e, line, kModule, kProcedure, cells.Kirn_current,
+                                           cells.Kirn_failed);
 }
 
 }  // namespace

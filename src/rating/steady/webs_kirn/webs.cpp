@@ -16,6 +16,7 @@
 #include "model/model.h"
 #include "model/settings.h"
 #include "model/webs_kirn.h"
+#include "rating/steady/webs_kirn/error_trap.h"
 #include "rating/steady/webs_kirn/temperature_solver.h"
 #include "rating/steady/webs_kirn/wind_display.h"
 
@@ -300,21 +301,9 @@ bool trap_error(const RuntimeError& e, int16_t line) {
     }
     message_box(msgs.Msg_text, mb::kOk);
   }
-  auto& ctx = model::error_context();
-  ctx.Err_module_name = std::string(kModule);
-  ctx.Err_procedure_name = std::string(kProcedure);
-  // The names go in as constants: the handler rewrites the cells they are kept in.
-  ctx.Err_action = Handle_runtime_error(e, line, kModule, kProcedure);
-  const int16_t a = ctx.Err_action;
-  // Resuming after a failed formula would carry on with a value never
-  // computed, so every "go on" answer leaves without a current.
-  if (a == action::kLeaveProcedure || a == action::kResumeNext || a == action::kLeave) {
-    auto& cells = model::webs_kirn();
-    cells.Webs_current = 0.0;
-    cells.Webs_failed = -1;
-    return false;
-  }
-  end_program();
+  auto& cells = model::webs_kirn();
+  return steady_solver::trap_current_error(e, line, kModule, kProcedure, cells.Webs_current,
+                                           cells.Webs_failed);
 }
 
 }  // namespace

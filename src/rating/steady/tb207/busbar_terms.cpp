@@ -9,6 +9,7 @@
 #include "common/math_helpers.h"
 #include "common/runtime_error.h"
 #include "model/model.h"
+#include "rating/steady/solar_heat.h"
 #include "rating/steady/tb207/constants.h"
 #include "rating/steady/tb207/heat_terms.h"
 #include "rating/steady/tb207/method_error.h"
@@ -130,7 +131,7 @@ double ST_F01_TBB_PJ_steady(const model::TB207StateRecord& state, double frequen
 
 double ST_F02_CigreTBB_PS_steady(double absorptivity, double global_radiation, double diameter) {
   try {
-    return finite_or_overflow(absorptivity * global_radiation * diameter);
+    return steady::solar_heat_w_m(absorptivity, global_radiation, diameter);
   } catch (const RuntimeError& e) {
     tb207::method_error([&] { tb207::show_error_at_row(e.number(), "at", kSolarName); },
                         kSolarName);

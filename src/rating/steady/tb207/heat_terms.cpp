@@ -8,6 +8,7 @@
 #include "common/math_helpers.h"
 #include "common/runtime_error.h"
 #include "model/model.h"
+#include "rating/steady/solar_heat.h"
 #include "rating/steady/tb207/constants.h"
 #include "rating/steady/tb207/method_error.h"
 #include "rating/steady/tb207/tb207.h"
@@ -270,7 +271,7 @@ double ST_F01_CigreTB207_PJ_steady(const model::TB207StateRecord& state, double 
 
 double ST_F02_CigreTB207_PS_steady(double absorptivity, double global_radiation, double diameter) {
   try {
-    return finite_or_overflow(absorptivity * global_radiation * diameter);
+    return steady::solar_heat_w_m(absorptivity, global_radiation, diameter);
   } catch (const RuntimeError& e) {
     tb207::method_error([&] { tb207::show_error_at_row(e.number(), "at", kSolarName); },
                         kSolarName);

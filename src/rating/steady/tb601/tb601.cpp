@@ -16,6 +16,7 @@
 #include "rating/steady/bisection.h"
 #include "rating/steady/jump_acceptance.h"
 #include "rating/steady/method_error.h"
+#include "rating/steady/solar_heat.h"
 #include "rating/steady/tb601/complex_math.h"
 
 namespace kelo {
@@ -39,10 +40,6 @@ constexpr std::string_view kConvectionName = "ST_F03_CigreTB601_PC_steady";
 model::TB601Cells& cells() {
   return model::tb601();
 }
-
-// Set when a Joule evaluation writes the magnetic factor, so the solver can
-// tell which evaluation the displayed factor belongs to.
-thread_local bool magnetic_factor_written = false;
 
 // Lines joined by CR LF; the last one too when break_after_last.
 std::string lines_text(std::initializer_list<std::string_view> lines, bool break_after_last) {
@@ -251,32 +248,7 @@ void radial_distribution(double p_joule) {
   }
 }
 
-// --- the skin-effect factor, remembered per thread ------------------------
-
-// Within one solve for the current the temperature and so the factor stay
-// the same; the series needs six polar powers, so the last value is kept for
-// the same inputs.
-struct SkinMemo {
-  bool valid = false;
-  double rho20 = 0, alpha20 = 0, beta20 = 0, temperature = 0, frequency = 0;
-  double diameter = 0, core_diameter = 0;
-  float gmr = 0;
-  int16_t gmr_entered = 0, conductor_type = 0;
-  double value = 0;
-
-  bool matches(const TB601InputRecord& in, double t) const {
-    return valid && rho20 == in.rho20 && alpha20 == in.alpha20 && beta20 == in.beta20 &&
-           temperature == t && frequency == in.frequency && diameter == in.diameter &&
-           core_diameter == in.core_diameter && gmr == in.gmr && gmr_entered == in.gmr_entered &&
-           conductor_type == in.conductor_type;
-  }
-  void store(const TB601InputRecord& in, double t, double v) {
-    *this = {true,   in.rho20,       in.alpha20,        in.beta20,
-             t,      in.frequency,   in.diameter,       in.core_diameter,
-             in.gmr, in.gmr_entered, in.conductor_type, v};
-  }
-};
-thread_local SkinMemo skin_memo;
+// --- the skin-effect factor ---------------------------------------------
 
 double skin_effect_factor(const TB601InputRecord& in, double t) {
   const double dt = t - 20.0;
@@ -425,26 +397,27 @@ Point point_at(double x) {
 
 // Evaluates the balance at x; false when a term failed (its error text
 // stands).
-bool evaluate_at(double x, double& residual, PointRecords& p, bool current_direction) {
+bool evaluate_at(double x, double& residual, PointRecords& p, bool current_direction,
+                 TB601Search& search) {
   auto& c = cells();
   (current_direction ? c.TB601_state.current : c.TB601_state.temperature) = x;
-  magnetic_factor_written = false;
-  Compute_TB601_heat_balance(c.TB601_state, c.TB601_input);
+  search.magnetic_factor_written = false;
+  Compute_TB601_heat_balance(c.TB601_state, c.TB601_input, &search);
   if (!c.TB601_error_text.empty()) return false;
   const TB601StateRecord& s = c.TB601_state;
   residual = (s.p_solar + s.p_joule) - (s.p_radiation + s.p_convection);
   p.state = s;
   p.radial = c.TB601_radial_temperatures;
   p.skin_factor = c.TB601_skin_factor;
-  p.magnetic_written = magnetic_factor_written;
+  p.magnetic_written = search.magnetic_factor_written;
   p.magnetic_factor = c.TB601_magnetic_factor;
   return true;
 }
 
 // Leaves the records as an evaluation at p would leave them now.
-bool settle_at(Point& p, bool current_direction) {
+bool settle_at(Point& p, bool current_direction, TB601Search& search) {
   if (!p.known) {
-    if (!evaluate_at(p.x, p.residual, p.payload, current_direction)) return false;
+    if (!evaluate_at(p.x, p.residual, p.payload, current_direction, search)) return false;
     p.known = true;
     return true;
   }
@@ -516,8 +489,9 @@ void solve(bool current_direction) {
   auto b = current_direction
                ? steady::bisection_from<PointRecords>(0.0, 2000.0, 99999.0)
                : steady::bisection_from<PointRecords>(in.ambient_temperature, 200.0, 500.0);
+  TB601Search search;
   steady::bisect(b, {kTolerance, 50}, [&](double x, double& r, PointRecords& p) {
-    return evaluate_at(x, r, p, current_direction);
+    return evaluate_at(x, r, p, current_direction, search);
   });
   switch (b.end) {
     case steady::BisectionEnd::kStopped:
@@ -546,10 +520,10 @@ void solve(bool current_direction) {
   // Leave the records as a pass that evaluates all three points would, so a
   // failed solve and the factors kept for later display do not depend on
   // which points were taken over from the pass before.
-  settle_at(b.last_hi, current_direction);
+  settle_at(b.last_hi, current_direction, search);
 
   if (std::fabs(b.r) <= kTolerance) {
-    if (!settle_at(b.balanced, current_direction)) return;
+    if (!settle_at(b.balanced, current_direction, search)) return;
   } else if (current_direction) {
     const bool narrow = std::fabs(b.lo.x - b.mid.x) < 1.0 && std::fabs(b.lo.x - b.hi.x) < 1.0 &&
                         std::fabs(b.mid.x - b.hi.x) < 1.0;
@@ -563,15 +537,15 @@ void solve(bool current_direction) {
     Point& median = between(b.lo.x, b.mid.x, b.hi.x)   ? b.lo
                     : between(b.mid.x, b.lo.x, b.hi.x) ? b.mid
                                                        : b.hi;
-    if (!settle_at(median, current_direction)) return;
+    if (!settle_at(median, current_direction, search)) return;
   } else {
     if (std::fabs(b.r) < 0.1) {
       Point accepted = b.best == b.mid.x ? b.mid : point_at(b.best);
-      if (!settle_at(accepted, current_direction)) return;
+      if (!settle_at(accepted, current_direction, search)) return;
     } else if (steady::temperature_at_jump(
                    {b.bracketed, b.lo.x, b.hi.x, b.lo.residual, b.hi.residual})) {
       // The balance jumps inside the final bracket: its upper end.
-      if (!settle_at(b.hi, current_direction)) return;
+      if (!settle_at(b.hi, current_direction, search)) return;
     } else {
       solver_failure("006",
                      "ST_00_CigreTB601_temp_strom_steady_state: Iteration does not converge 03",
@@ -638,13 +612,27 @@ float ST_F01_CigreTB601_Resistance(double temperature) {
   }
 }
 
+bool SkinFactorMemo::matches(const TB601InputRecord& in, double t) const {
+  return valid && rho20 == in.rho20 && alpha20 == in.alpha20 && beta20 == in.beta20 &&
+         temperature == t && frequency == in.frequency && diameter == in.diameter &&
+         core_diameter == in.core_diameter && gmr == in.gmr && gmr_entered == in.gmr_entered &&
+         conductor_type == in.conductor_type;
+}
+
+void SkinFactorMemo::store(const TB601InputRecord& in, double t, double v) {
+  *this = {true,   in.rho20,       in.alpha20,        in.beta20,
+           t,      in.frequency,   in.diameter,       in.core_diameter,
+           in.gmr, in.gmr_entered, in.conductor_type, v};
+}
+
 double ST_F06_CigreTB601_skin_effect_factor_601(const TB601InputRecord& input,
-                                                const TB601StateRecord& state) {
+                                                const TB601StateRecord& state,
+                                                SkinFactorMemo* memo) {
   const double t = state.temperature;
-  if (skin_memo.matches(input, t)) return skin_memo.value;
+  if (memo != nullptr && memo->matches(input, t)) return memo->value;
   try {
     const double k = skin_effect_factor(input, t);
-    skin_memo.store(input, t, k);
+    if (memo != nullptr) memo->store(input, t, k);
     return k;
   } catch (const RuntimeError& e) {
     trapped(e, kSkinSite);
@@ -665,7 +653,8 @@ double ST_F08_CigreTB601_magnetic_heating_factor_einfach(const TB601InputRecord&
   }
 }
 
-double ST_F01_CigreTB601_PJ_steady(const TB601InputRecord& input, const TB601StateRecord& state) {
+double ST_F01_CigreTB601_PJ_steady(const TB601InputRecord& input, const TB601StateRecord& state,
+                                   TB601Search* search) {
   auto& c = cells();
   c.TB601_skin_factor = 0.0;
   try {
@@ -679,7 +668,8 @@ double ST_F01_CigreTB601_PJ_steady(const TB601InputRecord& input, const TB601Sta
         return finite_or_overflow(i * i * static_cast<double>(ST_F01_CigreTB601_Resistance(t)));
       }
       if (input.resistance_mode == 1) {
-        const double ks = ST_F06_CigreTB601_skin_effect_factor_601(input, state);
+        const double ks = ST_F06_CigreTB601_skin_effect_factor_601(
+            input, state, search != nullptr ? &search->skin : nullptr);
         c.TB601_skin_factor = ks;
         double km = 1.0;
         if (input.conductor_type == 2 && input.layer_count == 3) {
@@ -689,7 +679,7 @@ double ST_F01_CigreTB601_PJ_steady(const TB601InputRecord& input, const TB601Sta
           return 0.0;
         }
         c.TB601_magnetic_factor = km;
-        magnetic_factor_written = true;
+        if (search != nullptr) search->magnetic_factor_written = true;
         return finite_or_overflow(i * i * ks * km * dc_resistance(input, t));
       }
       resistance_model_failure();
@@ -712,7 +702,7 @@ double ST_F01_CigreTB601_PJ_steady(const TB601InputRecord& input, const TB601Sta
 
 double ST_F02_CigreTB601_PS_steady(const TB601InputRecord& input) {
   try {
-    return finite_or_overflow(input.absorptivity * input.global_radiation * input.diameter);
+    return steady::solar_heat_w_m(input.absorptivity, input.global_radiation, input.diameter);
   } catch (const RuntimeError& e) {
     trapped(e, kSolarSite);
     return 0.0;
@@ -839,10 +829,11 @@ double ST_F04_CigreTB601_PR_steady(const TB601InputRecord& input, const TB601Sta
   }
 }
 
-void Compute_TB601_heat_balance(model::TB601StateRecord& state, model::TB601InputRecord& input) {
+void Compute_TB601_heat_balance(model::TB601StateRecord& state, model::TB601InputRecord& input,
+                                TB601Search* search) {
   auto& c = cells();
   c.TB601_error_text.clear();
-  state.p_joule = ST_F01_CigreTB601_PJ_steady(input, state);
+  state.p_joule = ST_F01_CigreTB601_PJ_steady(input, state, search);
   if (!c.TB601_error_text.empty()) return;
   state.p_solar = ST_F02_CigreTB601_PS_steady(input);
   if (!c.TB601_error_text.empty()) return;

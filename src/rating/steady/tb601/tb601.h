@@ -23,20 +23,46 @@ void ST_00_CigreTB601_temp_strom_steady_state();
 // into TB601_AC_pairs (the entry's filling step on its own).
 void Fill_TB601_input();
 
+// The skin-effect factor last computed and what it was computed from: within
+// a search for the current the temperature and so the factor stay the same,
+// and the series needs six polar powers.
+struct SkinFactorMemo {
+  bool valid = false;
+  double rho20 = 0, alpha20 = 0, beta20 = 0, temperature = 0, frequency = 0;
+  double diameter = 0, core_diameter = 0;
+  float gmr = 0;
+  int16_t gmr_entered = 0, conductor_type = 0;
+  double value = 0;
+
+  bool matches(const model::TB601InputRecord& in, double t) const;
+  void store(const model::TB601InputRecord& in, double t, double v);
+};
+
+// What a search keeps from one evaluation to the next: the skin-factor memo,
+// and whether the last Joule evaluation wrote TB601_magnetic_factor (so the
+// solver can tell which point the displayed factor belongs to).
+struct TB601Search {
+  SkinFactorMemo skin;
+  bool magnetic_factor_written = false;
+};
+
 // One heat-balance evaluation at the state's current and temperature: sets
 // the four terms, or stops at the first term that sets TB601_error_text.
-void Compute_TB601_heat_balance(model::TB601StateRecord& state, model::TB601InputRecord& input);
+void Compute_TB601_heat_balance(model::TB601StateRecord& state, model::TB601InputRecord& input,
+                                TB601Search* search = nullptr);
 
 // The critical "no usable result" box, titled as given.
 void Show_TB601_no_result_message(std::string_view title);
 
 // Joule heating, W/m.
 double ST_F01_CigreTB601_PJ_steady(const model::TB601InputRecord& input,
-                                   const model::TB601StateRecord& state);
+                                   const model::TB601StateRecord& state,
+                                   TB601Search* search = nullptr);
 // AC resistance at a temperature from the pairs, Ω/m.
 float ST_F01_CigreTB601_Resistance(double temperature);
 double ST_F06_CigreTB601_skin_effect_factor_601(const model::TB601InputRecord& input,
-                                                const model::TB601StateRecord& state);
+                                                const model::TB601StateRecord& state,
+                                                SkinFactorMemo* memo = nullptr);
 double ST_F08_CigreTB601_magnetic_heating_factor_einfach(const model::TB601InputRecord& input,
                                                          const model::TB601StateRecord& state);
 

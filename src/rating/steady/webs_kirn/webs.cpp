@@ -42,8 +42,6 @@ double webs_current(int16_t& line, steady_solver::SearchMemo& memo) {
   const double theta_a = in.Ambient_temperature;
   const double t = theta + 273.15;
   const double t_a = theta_a + 273.15;
-  constexpr double t_sky = 217.0;
-  const double psi = std::fabs(in.Conductor_angle_south) * kRad;
   const double g = model::session().Gravity;
   const double eps = in.Emissivity;
   const double f = in.Frequency;
@@ -62,20 +60,13 @@ double webs_current(int16_t& line, steady_solver::SearchMemo& memo) {
 
   line = 4;
   if (!memo.webs_solar) {
-    const double h = Compute_sun_position();
-    const double eta = h == 0.0 ? 0.0 : Arccos(std::cos(h) * std::cos(kPi - psi));
-
-    line = 5;
-    memo.webs_solar =
-        d * eps * (webs::altitude_factor(in.Altitude) * in.Global_radiation) * std::sin(eta);
+    memo.webs_solar = webs::solar_gain_w_m(d, eps, in.Altitude, in.Global_radiation,
+                                           Compute_sun_position(), in.Conductor_angle_south);
   }
   const double p_s = *memo.webs_solar;
 
   line = 6;
-  const double t4 = std::pow(t / 100.0, 4);
-  const double p_r =
-      kPi * d * eps * 5.7 *
-      (0.75 * (t4 - std::pow(t_a / 100.0, 4)) + 0.25 * (t4 - std::pow(t_sky / 100.0, 4)));
+  const double p_r = webs::radiation_w_m(d, eps, t, t_a);
 
   line = 7;
   if (!memo.air_pressure) memo.air_pressure = webs::air_pressure(g, in.Altitude);
@@ -85,12 +76,9 @@ double webs_current(int16_t& line, steady_solver::SearchMemo& memo) {
   if (natural) {
     const double film = theta;
     const double dt = t - t_a;
-    const double mu = webs::air_viscosity(film);
-    const double rho_a = webs::air_density(film, pressure);
-    const double gr =
-        checked_div(rho_a * rho_a * d * d * d * webs::air_expansion(film) * dt, mu * mu * g);
+    const double gr = webs::grashof(film, dt, d, pressure, g);
     if (gr > 1e7) webs::ask_grashof_question();
-    p_c = 1.163 * kPi * webs::air_conductivity(film) * dt * webs::natural_nusselt(gr);
+    p_c = webs::natural_convection_w_m(film, dt, gr);
   } else {
     Show_perpendicular_wind_speed(&memo.wind);
     double v = cells.Wind_speed_perpendicular;
@@ -103,11 +91,9 @@ double webs_current(int16_t& line, steady_solver::SearchMemo& memo) {
       cells.Wind_speed_perpendicular = v;
     }
     const double film = (theta + theta_a) / 2.0;
-    const double mu = webs::air_viscosity_forced(film);
-    const double rho_a = webs::air_density(film, pressure);
-    const double re = checked_div(v * d * rho_a, g * mu);
+    const double re = webs::reynolds(v, d, film, pressure, g);
     if (re < 0.1) webs::reynolds_too_small();
-    p_c = 1.163 * kPi * webs::air_conductivity(film) * (t - t_a) * webs::forced_nusselt(re);
+    p_c = webs::forced_convection_w_m(film, t - t_a, re);
   }
 
   line = 8;

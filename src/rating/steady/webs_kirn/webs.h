@@ -65,5 +65,37 @@ double altitude_factor(double altitude_m);
 // Day of the year without leap days; 0 for a month outside 1 to 12.
 int32_t day_of_year(int32_t day, int16_t month);
 
+// Sun altitude, rad, at a date and clock time (summer_time_code: 1 the clock
+// is summer time from day 85 to 265, 2 it is standard time, any other value
+// puts the clock at midnight then) at a site; 0 below the horizon, 1.5697
+// just below the zenith. altitude_deg receives the altitude in degree
+// before that last step.
+double sun_altitude_rad(int32_t day, int16_t month, int16_t hour, int16_t minute,
+                        int16_t summer_time_code, double time_zone_longitude_deg,
+                        double longitude_deg, double latitude_deg, double& altitude_deg);
+
+// Solar gain, W/m, of a conductor whose angle to south is given, at a sun
+// altitude (rad).
+double solar_gain_w_m(double diameter_m, double emissivity, double altitude_m,
+                      double global_radiation_w_m2, double sun_altitude_rad,
+                      double conductor_angle_south_deg);
+
+// Radiative loss, W/m, three quarters towards the air, one quarter towards
+// the sky at 217 K.
+double radiation_w_m(double diameter_m, double emissivity, double conductor_temperature_k,
+                     double ambient_temperature_k);
+
+// Free convection at the conductor temperature as film temperature: the
+// Grashof number, and the loss, W/m, from it.
+double grashof(double film_c, double temperature_rise_k, double diameter_m, double pressure_pa,
+               double gravity_m_s2);
+double natural_convection_w_m(double film_c, double temperature_rise_k, double grashof);
+
+// Forced convection at the mean of conductor and air temperature as film
+// temperature: the Reynolds number, and the loss, W/m, from it.
+double reynolds(double wind_speed_m_s, double diameter_m, double film_c, double pressure_pa,
+                double gravity_m_s2);
+double forced_convection_w_m(double film_c, double temperature_rise_k, double reynolds);
+
 }  // namespace webs
 }  // namespace kelo

@@ -80,36 +80,82 @@ int32_t day_of_year(int32_t day, int16_t month) {
   return day + kBefore[month - 1];
 }
 
-}  // namespace webs
-
-using webs::kRad;
-
-double Compute_sun_position() {
-  const auto& in = model::input();
-  const auto& set = model::session();
-  auto& cells = model::webs_kirn();
-
-  const int32_t n = webs::day_of_year(in.Calc_day, in.Calc_month);
-  const double clock = in.Calc_hour + in.Calc_minute / 60.0;
+double sun_altitude_rad(int32_t day, int16_t month, int16_t hour, int16_t minute,
+                        int16_t summer_time_code, double time_zone_longitude_deg,
+                        double longitude_deg, double latitude_deg, double& altitude_deg) {
+  const int32_t n = day_of_year(day, month);
+  const double clock = hour + minute / 60.0;
   double t = clock;
   if (n > 84 && n < 266) {
-    if (set.wzsz_merker == 1)
+    if (summer_time_code == 1)
       t = clock - 1.0;  // summer time back to standard time
-    else if (set.wzsz_merker != 2)
+    else if (summer_time_code != 2)
       t = 0.0;
   }
-  const double t_s = t + (in.Time_zone_longitude - in.Longitude) * 4.0 / 60.0;
+  const double t_s = t + (time_zone_longitude_deg - longitude_deg) * 4.0 / 60.0;
   const double omega = (t_s - 12.0) * (360.0 / 24.0) * kRad;
   const double delta = 23.45 * std::sin((n + 284) * (360.0 / 365.0) * kRad) * kRad;
-  const double phi = in.Latitude * kRad;
+  const double phi = latitude_deg * kRad;
   const double s =
       std::sin(phi) * std::sin(delta) + std::cos(phi) * std::cos(delta) * std::cos(omega);
   double h = std::atan(checked_div(s, checked_sqrt(1.0 - s * s)));
   if (h < 0.0) h = 0.0;
-  cells.Sun_altitude_deg = (1.0 / kRad) * h;
+  altitude_deg = (1.0 / kRad) * h;
   // Just below the zenith, so the sun's angle to the conductor stays defined.
   if (std::cos(h) < 0.001) h = 1.5697;
   return h;
+}
+
+double solar_gain_w_m(double diameter_m, double emissivity, double altitude_m,
+                      double global_radiation_w_m2, double sun_altitude_rad,
+                      double conductor_angle_south_deg) {
+  const double h = sun_altitude_rad;
+  const double psi = std::fabs(conductor_angle_south_deg) * kRad;
+  const double eta = h == 0.0 ? 0.0 : Arccos(std::cos(h) * std::cos(kPi - psi));
+  return diameter_m * emissivity * (altitude_factor(altitude_m) * global_radiation_w_m2) *
+         std::sin(eta);
+}
+
+double radiation_w_m(double diameter_m, double emissivity, double conductor_temperature_k,
+                     double ambient_temperature_k) {
+  constexpr double t_sky = 217.0;
+  const double t4 = std::pow(conductor_temperature_k / 100.0, 4);
+  return kPi * diameter_m * emissivity * 5.7 *
+         (0.75 * (t4 - std::pow(ambient_temperature_k / 100.0, 4)) +
+          0.25 * (t4 - std::pow(t_sky / 100.0, 4)));
+}
+
+double grashof(double film_c, double temperature_rise_k, double diameter_m, double pressure_pa,
+               double gravity_m_s2) {
+  const double d = diameter_m;
+  const double mu = air_viscosity(film_c);
+  const double rho_a = air_density(film_c, pressure_pa);
+  return checked_div(rho_a * rho_a * d * d * d * air_expansion(film_c) * temperature_rise_k,
+                     mu * mu * gravity_m_s2);
+}
+
+double natural_convection_w_m(double film_c, double temperature_rise_k, double grashof) {
+  return 1.163 * kPi * air_conductivity(film_c) * temperature_rise_k * natural_nusselt(grashof);
+}
+
+double reynolds(double wind_speed_m_s, double diameter_m, double film_c, double pressure_pa,
+                double gravity_m_s2) {
+  const double mu = air_viscosity_forced(film_c);
+  const double rho_a = air_density(film_c, pressure_pa);
+  return checked_div(wind_speed_m_s * diameter_m * rho_a, gravity_m_s2 * mu);
+}
+
+double forced_convection_w_m(double film_c, double temperature_rise_k, double reynolds) {
+  return 1.163 * kPi * air_conductivity(film_c) * temperature_rise_k * forced_nusselt(reynolds);
+}
+
+}  // namespace webs
+
+double Compute_sun_position() {
+  const auto& in = model::input();
+  return webs::sun_altitude_rad(in.Calc_day, in.Calc_month, in.Calc_hour, in.Calc_minute,
+                                model::session().wzsz_merker, in.Time_zone_longitude, in.Longitude,
+                                in.Latitude, model::webs_kirn().Sun_altitude_deg);
 }
 
 }  // namespace kelo

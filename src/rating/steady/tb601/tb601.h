@@ -81,4 +81,26 @@ std::optional<double> ST_F03_CigreTB601_PC_steady(double wind_speed, double wind
 double ST_F04_CigreTB601_PR_steady(const model::TB601InputRecord& input,
                                    const model::TB601StateRecord& state);
 
+// The terms of TB 601 as functions of their inputs; they raise the run-time
+// error of a failed operation, which the routines above trap.
+namespace tb601 {
+
+// Surface (index 0) and core (1) temperature, °C, of a conductor at a
+// temperature carrying Joule heat: homogeneous (type 1) or with a core
+// (2, 4; the conductivity switches at the knee point); the temperature
+// itself for any other type. A surface below 0 °C is the temperature.
+std::array<double, 2> radial_temperatures_c(int16_t conductor_type, double temperature_c,
+                                            double p_joule_w_m, double knee_point_c,
+                                            double lambda_low_w_mk, double lambda_high_w_mk,
+                                            double diameter_m, double core_diameter_m);
+
+// AC resistance, Ω/m, between the measured pairs (linear, extrapolated at
+// both ends), in single precision.
+float ac_resistance_ohm_m(const std::array<model::TB601ACPair, 6>& pairs, double temperature_c);
+
+// Radiative loss, W/m, from the surface to the air.
+double radiation_w_m(double diameter_m, double emissivity, double surface_temperature_c,
+                     double ambient_temperature_c);
+
+}  // namespace tb601
 }  // namespace kelo

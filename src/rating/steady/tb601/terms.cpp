@@ -56,29 +56,9 @@ void radial_distribution(double p_joule) {
   auto& c = cells();
   try {
     const TB601InputRecord& in = c.TB601_input;
-    const double t = c.TB601_state.temperature;
-    double delta = 0.0;
-    switch (in.conductor_type) {
-      case 1:
-        delta = checked_quotient(p_joule, kFourPi * in.lambda_low);
-        break;
-      case 2:
-      case 4: {
-        const double lambda = t < in.knee_point_temperature ? in.lambda_low : in.lambda_high;
-        const double d2 = in.diameter * in.diameter;
-        const double dc2 = in.core_diameter * in.core_diameter;
-        const double shape = 0.5 - checked_quotient(dc2, d2 - dc2) *
-                                       checked_log(checked_quotient(in.diameter, in.core_diameter));
-        delta = finite_or_overflow(checked_quotient(p_joule, kTwoPi * lambda) * shape);
-        break;
-      }
-      default:
-        break;
-    }
-    c.TB601_radial_temperatures[1] = t + delta / 2.0;
-    double surface = t - delta / 2.0;
-    if (surface < 0.0) surface = t;
-    c.TB601_radial_temperatures[0] = surface;
+    c.TB601_radial_temperatures = tb601::radial_temperatures_c(
+        in.conductor_type, c.TB601_state.temperature, p_joule, in.knee_point_temperature,
+        in.lambda_low, in.lambda_high, in.diameter, in.core_diameter);
   } catch (const RuntimeError& e) {
     trapped(e, kRadialSite);
   }
@@ -144,36 +124,82 @@ bool in_closed(double x, double lo, double hi) {
 
 }  // namespace
 
+namespace tb601 {
+
+std::array<double, 2> radial_temperatures_c(int16_t conductor_type, double temperature_c,
+                                            double p_joule_w_m, double knee_point_c,
+                                            double lambda_low_w_mk, double lambda_high_w_mk,
+                                            double diameter_m, double core_diameter_m) {
+  const double t = temperature_c;
+  double delta = 0.0;
+  switch (conductor_type) {
+    case 1:
+      delta = checked_quotient(p_joule_w_m, kFourPi * lambda_low_w_mk);
+      break;
+    case 2:
+    case 4: {
+      const double lambda = t < knee_point_c ? lambda_low_w_mk : lambda_high_w_mk;
+      const double d2 = diameter_m * diameter_m;
+      const double dc2 = core_diameter_m * core_diameter_m;
+      const double shape = 0.5 - checked_quotient(dc2, d2 - dc2) *
+                                     checked_log(checked_quotient(diameter_m, core_diameter_m));
+      delta = finite_or_overflow(checked_quotient(p_joule_w_m, kTwoPi * lambda) * shape);
+      break;
+    }
+    default:
+      break;
+  }
+  std::array<double, 2> radial{};
+  radial[1] = t + delta / 2.0;
+  double surface = t - delta / 2.0;
+  if (surface < 0.0) surface = t;
+  radial[0] = surface;
+  return radial;
+}
+
+float ac_resistance_ohm_m(const std::array<model::TB601ACPair, 6>& pairs, double temperature_c) {
+  const float t = checked_single(temperature_c);
+  // Pair k (1-based) continues the table from pair 3 on when its
+  // temperature is set and above the one before.
+  auto temp = [&](int k) { return pairs[static_cast<std::size_t>(k - 1)].temperature; };
+  auto continues = [&](int k) { return temp(k) != 0.0F && temp(k) > temp(k - 1); };
+  int a = 1;
+  if (t <= temp(1) || t < temp(2)) {
+    a = 1;
+  } else {
+    a = 0;
+    for (int k = 2; k <= 5; ++k) {
+      if (!continues(k + 1)) {
+        a = k - 1;
+        break;
+      }
+      if (t < temp(k + 1)) {
+        a = k;
+        break;
+      }
+    }
+    if (a == 0) a = 5;  // above the sixth pair
+  }
+  const auto& pa = pairs[static_cast<std::size_t>(a - 1)];
+  const auto& pb = pairs[static_cast<std::size_t>(a)];
+  const double ra = pa.resistance, rb = pb.resistance;
+  const double ta = pa.temperature, tb = pb.temperature;
+  return checked_single(ra + checked_quotient(rb - ra, tb - ta) * (temperature_c - ta));
+}
+
+double radiation_w_m(double diameter_m, double emissivity, double surface_temperature_c,
+                     double ambient_temperature_c) {
+  const double ts = surface_temperature_c + kKelvin;
+  const double ta = ambient_temperature_c + kKelvin;
+  return finite_or_overflow(kPi * diameter_m * emissivity * kStefanBoltzmann *
+                            (std::pow(ts, 4.0) - std::pow(ta, 4.0)));
+}
+
+}  // namespace tb601
+
 float ST_F01_CigreTB601_Resistance(double temperature) {
   try {
-    const auto& pairs = cells().TB601_AC_pairs;
-    const float t = checked_single(temperature);
-    // Pair k (1-based) continues the table from pair 3 on when its
-    // temperature is set and above the one before.
-    auto temp = [&](int k) { return pairs[static_cast<std::size_t>(k - 1)].temperature; };
-    auto continues = [&](int k) { return temp(k) != 0.0F && temp(k) > temp(k - 1); };
-    int a = 1;
-    if (t <= temp(1) || t < temp(2)) {
-      a = 1;
-    } else {
-      a = 0;
-      for (int k = 2; k <= 5; ++k) {
-        if (!continues(k + 1)) {
-          a = k - 1;
-          break;
-        }
-        if (t < temp(k + 1)) {
-          a = k;
-          break;
-        }
-      }
-      if (a == 0) a = 5;  // above the sixth pair
-    }
-    const auto& pa = pairs[static_cast<std::size_t>(a - 1)];
-    const auto& pb = pairs[static_cast<std::size_t>(a)];
-    const double ra = pa.resistance, rb = pb.resistance;
-    const double ta = pa.temperature, tb = pb.temperature;
-    return checked_single(ra + checked_quotient(rb - ra, tb - ta) * (temperature - ta));
+    return tb601::ac_resistance_ohm_m(cells().TB601_AC_pairs, temperature);
   } catch (const RuntimeError& e) {
     trapped(e, kResistanceSite);
     return 0.0F;
@@ -387,10 +413,8 @@ std::optional<double> ST_F03_CigreTB601_PC_steady(double wind_speed, double wind
 
 double ST_F04_CigreTB601_PR_steady(const TB601InputRecord& input, const TB601StateRecord&) {
   try {
-    const double ts = cells().TB601_radial_temperatures[0] + kKelvin;
-    const double ta = input.ambient_temperature + kKelvin;
-    return finite_or_overflow(kPi * input.diameter * input.emissivity * kStefanBoltzmann *
-                              (std::pow(ts, 4.0) - std::pow(ta, 4.0)));
+    return tb601::radiation_w_m(input.diameter, input.emissivity,
+                                cells().TB601_radial_temperatures[0], input.ambient_temperature);
   } catch (const RuntimeError& e) {
     trapped(e, kRadiationSite);
     return 0.0;

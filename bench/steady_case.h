@@ -30,29 +30,8 @@ inline void acsr_in_light_wind() {
   in.Emissivity = 0.5;
   in.Absorptivity = 0.5;
   in.Bundle_count = 1;
-  in.Conductor_type = 2;
-  in.Conductor_shape = 1;
-  in.Conductor_diameter = 22.4;
-  in.Resistance_mode = 1;
-  in.DC_resistance_20C = 0.1094;
-  in.Layer_wire_count = 24;
-  in.Layer_wire_diameter = 3.74;
-  in.Layer_count = 2;
-  in.Layer_cross_section = 264.0;
-  in.Layer_density = 2703.0;
-  in.Layer_heat_capacity = 897.0;
-  in.Layer_heat_capacity_tc = 3.8;
-  in.Layer_dc_resistivity_20C = 28.264;
-  in.Layer_resistivity_alpha = 4.03;
-  in.Layer_resistivity_beta = 8.0;
-  in.Core_wire_count = 7;
-  in.Core_wire_diameter = 2.49;
-  in.Core_diameter = 7.47;
-  in.Core_density = 7780.0;
-  in.Core_heat_capacity = 481.0;
-  in.Core_heat_capacity_tc = 1.0;
-  in.Radial_conductivity_low = 0.7F;
-  in.Radial_conductivity_high = 1.5F;
+  corpus::acsr_264_34(in);
+  corpus::acsr_264_34_heat_capacity(in);
   in.Knee_point_temperature = 40.0F;
 }
 

@@ -17,6 +17,60 @@ inline void table_entry(model::TableEntry& e, double v, const char* text) {
   e.text = text;
 }
 
+// ACSR 264/34: the conductor of the standard case and of the benchmarks.
+inline void acsr_264_34(model::InputData& in) {
+  in.Conductor_type = 2;
+  in.Conductor_shape = 1;
+  in.Conductor_diameter = 22.4;
+  in.Resistance_mode = 1;
+  in.DC_resistance_20C = 0.1094;
+  in.Layer_wire_count = 24;
+  in.Layer_wire_diameter = 3.74;
+  in.Layer_count = 2;
+  in.Layer_cross_section = 264.0;
+  in.Layer_dc_resistivity_20C = 28.264;
+  in.Layer_resistivity_alpha = 4.03;
+  in.Layer_resistivity_beta = 8.0;
+  in.Core_wire_count = 7;
+  in.Core_wire_diameter = 2.49;
+  in.Core_diameter = 7.47;
+  in.Radial_conductivity_low = 0.7F;
+  in.Radial_conductivity_high = 1.5F;
+}
+
+// Its materials' density and heat capacity, for the transient runs.
+inline void acsr_264_34_heat_capacity(model::InputData& in) {
+  in.Layer_density = 2703.0;
+  in.Layer_heat_capacity = 897.0;
+  in.Layer_heat_capacity_tc = 3.8;
+  in.Core_density = 7780.0;
+  in.Core_heat_capacity = 481.0;
+  in.Core_heat_capacity_tc = 1.0;
+}
+
+// A summer noon at 50.8° N, 300 m: 35 °C air and ground, 900 W/m², the
+// conductor at 80 °C in a 350 m span, every overhead method selected.
+inline void summer_noon(model::InputData& in) {
+  in.Method_TB601 = in.Method_TB207 = in.Method_Webs = in.Method_Kirn = 1;
+  in.Altitude = 300.0;
+  in.Latitude = 50.8;
+  in.Longitude = 6.1;
+  in.Time_zone_longitude = 15.0;
+  in.Calc_day = 21;
+  in.Calc_month = 6;
+  in.Calc_hour = 12;
+  in.Ambient_temperature = in.Ground_temperature = 35.0;
+  in.Albedo = 0.2;
+  in.Global_radiation = 900.0;
+  in.Clearness_ratio = 1.0;
+  in.Span_length = 350.0;
+  in.Frequency = 50.0;
+  in.Emissivity = in.Absorptivity = 0.5;
+  in.Bundle_count = 1;
+  in.Conductor_temperature = 80.0;
+  in.Wind_conductor_angle = 90.0;
+}
+
 // The case of the steady diagram, with its table ranges and six table wind
 // speeds: a temperature diagram over 400 to 1000 A, or a current diagram
 // over 60 to 100 °C.
@@ -26,52 +80,14 @@ inline void standard_diagram_case(bool temperature_kind) {
   model::session().Calc_caller_mode = 1;
   model::language().UI_language = 2;
   auto& in = model::input();
-  in.Method_TB601 = in.Method_TB207 = in.Method_Webs = in.Method_Kirn = 1;
-  in.Altitude = 300;
+  summer_noon(in);
+  acsr_264_34(in);
+  acsr_264_34_heat_capacity(in);
   in.Conductor_azimuth = 90;
-  in.Latitude = 50.8;
-  in.Longitude = 6.1;
-  in.Time_zone_longitude = 15;
-  in.Calc_day = 21;
-  in.Calc_month = 6;
-  in.Calc_hour = 12;
   in.Wind_speed = 0.6;
   in.Wind_azimuth = 0;
-  in.Wind_conductor_angle = 90;
-  in.Ambient_temperature = in.Ground_temperature = 35;
-  in.Albedo = 0.2;
-  in.Global_radiation = 900;
-  in.Clearness_ratio = 1;
-  in.Span_length = 350;
-  in.Frequency = 50;
-  in.Emissivity = in.Absorptivity = 0.5;
-  in.Bundle_count = 1;
-  in.Conductor_temperature = 80;
   in.Current_per_subconductor_text = "600";
-  in.Conductor_type = 2;
-  in.Conductor_shape = 1;
-  in.Conductor_diameter = 22.4;
-  in.Resistance_mode = 1;
-  in.DC_resistance_20C = 0.1094;
-  in.Layer_wire_count = 24;
-  in.Layer_wire_diameter = 3.74;
-  in.Layer_count = 2;
-  in.Layer_cross_section = 264;
-  in.Layer_density = 2703;
-  in.Layer_heat_capacity = 897;
-  in.Layer_heat_capacity_tc = 3.8;
-  in.Layer_dc_resistivity_20C = 28.264;
-  in.Layer_resistivity_alpha = 4.03;
-  in.Layer_resistivity_beta = 8;
-  in.Core_wire_count = 7;
-  in.Core_wire_diameter = 2.49;
-  in.Core_diameter = 7.47;
-  in.Core_density = 7780;
-  in.Core_heat_capacity = 481;
-  in.Core_heat_capacity_tc = 1;
-  in.Radial_conductivity_low = 0.7F;
   in.Knee_point_temperature = 100.0F;
-  in.Radial_conductivity_high = 1.5F;
   if (temperature_kind) {
     in.Mode_temperature_from_current = -1;
     table_entry(in.Table_current_range.start, 400, "400");
@@ -94,48 +110,10 @@ inline void standard_table_case() {
   s.Calc_caller_mode = 1;
   s.wi_v_wi_merker = 0;
   auto& in = model::input();
-  in.Method_TB601 = 1;
-  in.Method_TB207 = 1;
-  in.Method_Webs = 1;
-  in.Method_Kirn = 1;
-  in.Altitude = 300.0;
+  summer_noon(in);
+  acsr_264_34(in);
   in.Conductor_angle_south = -90.0;
-  in.Latitude = 50.8;
-  in.Longitude = 6.1;
-  in.Time_zone_longitude = 15.0;
-  in.Calc_day = 21;
-  in.Calc_month = 6;
-  in.Calc_hour = 12;
-  in.Ambient_temperature = 35.0;
-  in.Ground_temperature = 35.0;
-  in.Wind_conductor_angle = 90.0;
-  in.Global_radiation = 900.0;
-  in.Albedo = 0.2;
-  in.Clearness_ratio = 1.0;
-  in.Span_length = 350.0;
-  in.Frequency = 50.0;
-  in.Emissivity = 0.5;
-  in.Absorptivity = 0.5;
-  in.Bundle_count = 1;
-  in.Conductor_temperature = 80.0;
   in.Current_per_subconductor_text = "0";
-  in.Conductor_type = 2;
-  in.Conductor_shape = 1;
-  in.Conductor_diameter = 22.4;
-  in.Resistance_mode = 1;
-  in.DC_resistance_20C = 0.1094;
-  in.Layer_wire_count = 24;
-  in.Layer_wire_diameter = 3.74;
-  in.Layer_count = 2;
-  in.Layer_cross_section = 264.0;
-  in.Layer_dc_resistivity_20C = 28.264;
-  in.Layer_resistivity_alpha = 4.03;
-  in.Layer_resistivity_beta = 8.0;
-  in.Core_wire_count = 7;
-  in.Core_wire_diameter = 2.49;
-  in.Core_diameter = 7.47;
-  in.Radial_conductivity_low = 0.7F;
-  in.Radial_conductivity_high = 1.5F;
   in.Knee_point_temperature = 100.0F;
 }
 

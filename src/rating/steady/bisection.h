@@ -81,22 +81,14 @@ void bisect(Bisection<Payload>& b, const BisectionRules& rules, Evaluate&& evalu
     s.known = true;
     return true;
   };
-  const auto lower_half = [&](double r) {
+  // The bound across from the sign change moves onto the middle point; the
+  // new middle point halves what is left.
+  const auto narrow = [&](bool lower_half, double r) {
     b.bracketed = true;
     b.r = r;
-    b.hi = b.mid;
-    const double x =
-        rules.falling_only ? b.lo.x + (b.mid.x - b.lo.x) / 2.0 : (b.mid.x + b.lo.x) / 2.0;
-    b.mid = Sample<Payload>{};
-    b.mid.x = x;
-    b.best = x;
-  };
-  const auto upper_half = [&](double r) {
-    b.bracketed = true;
-    b.r = r;
-    b.lo = b.mid;
-    const double x =
-        rules.falling_only ? b.lo.x + (b.hi.x - b.lo.x) / 2.0 : (b.hi.x + b.lo.x) / 2.0;
+    (lower_half ? b.hi : b.lo) = b.mid;
+    const double far = lower_half ? b.mid.x : b.hi.x;
+    const double x = rules.falling_only ? b.lo.x + (far - b.lo.x) / 2.0 : (far + b.lo.x) / 2.0;
     b.mid = Sample<Payload>{};
     b.mid.x = x;
     b.best = x;
@@ -127,13 +119,13 @@ void bisect(Bisection<Payload>& b, const BisectionRules& rules, Evaluate&& evalu
     } else if (!rules.reuse_ends && std::fabs(f_mid) <= tol) {
       take(b.mid);
     } else if (!rules.falling_only && f_lo < 0.0 && f_mid > 0.0) {
-      lower_half(f_lo);
+      narrow(true, f_lo);
     } else if (!rules.falling_only && f_mid < 0.0 && f_hi > 0.0) {
-      upper_half(f_mid);
+      narrow(false, f_mid);
     } else if (f_lo > 0.0 && f_mid < 0.0) {
-      lower_half(f_mid);
+      narrow(true, f_mid);
     } else if (f_mid > 0.0 && f_hi < 0.0) {
-      upper_half(rules.falling_only ? f_mid : f_hi);
+      narrow(false, rules.falling_only ? f_mid : f_hi);
     } else if (rules.falling_only) {
       // The pass is repeated; the search goes on from its middle point.
       b.r = f_mid;

@@ -71,12 +71,11 @@ double ST_F02_CigreTB601_PS_steady(const model::TB601InputRecord& input);
 // Sets TB601_radial_temperatures from the global records.
 void ST_S09_CigreTB601_Tsurface_conductor_temperature_distribution();
 // Convective cooling, W/m; empty after a range check that stops.
-std::optional<double> ST_F03_CigreTB601_PC_steady(double wind_speed, double wind_angle,
-                                                  const std::array<double, 2>& radial_temperatures,
-                                                  double ambient_temperature, double altitude,
-                                                  double diameter, double layer_wire_diameter,
-                                                  double gravity, int16_t conductor_type,
-                                                  int16_t conductor_shape);
+std::optional<double> ST_F03_CigreTB601_PC_steady(
+    double wind_speed_m_s, double wind_angle_deg,
+    const std::array<double, 2>& radial_temperatures_c, double ambient_temperature_c,
+    double altitude_m, double diameter_m, double layer_wire_diameter_m, double gravity_m_s2,
+    int16_t conductor_type, int16_t conductor_shape);
 // Radiative cooling, W/m, at the surface temperature.
 double ST_F04_CigreTB601_PR_steady(const model::TB601InputRecord& input,
                                    const model::TB601StateRecord& state);

@@ -308,29 +308,29 @@ void ST_S09_CigreTB601_Tsurface_conductor_temperature_distribution() {
   radial_distribution(ST_F01_CigreTB601_PJ_steady(c.TB601_input, c.TB601_state));
 }
 
-std::optional<double> ST_F03_CigreTB601_PC_steady(double wind_speed, double wind_angle,
-                                                  const std::array<double, 2>& radial_temperatures,
-                                                  double ambient_temperature, double altitude,
-                                                  double diameter, double layer_wire_diameter,
-                                                  double gravity, int16_t conductor_type,
-                                                  int16_t conductor_shape) {
+std::optional<double> ST_F03_CigreTB601_PC_steady(
+    double wind_speed_m_s, double wind_angle_deg,
+    const std::array<double, 2>& radial_temperatures_c, double ambient_temperature_c,
+    double altitude_m, double diameter_m, double layer_wire_diameter_m, double gravity_m_s2,
+    int16_t conductor_type, int16_t conductor_shape) {
   try {
-    const double ts = radial_temperatures[0];
-    const double ta = ambient_temperature;
-    const double v = wind_speed;
+    const double ts = radial_temperatures_c[0];
+    const double ta = ambient_temperature_c;
+    const double v = wind_speed_m_s;
     const double tf = (ts + ta) * 0.5;
 
     // Air at the film temperature.
     const double lambda_f = 2.368e-2 + 7.23e-5 * tf - 2.763e-8 * tf * tf;
     const double mu_f = 1e-6 * (17.239 + 4.635e-2 * tf - 2.03e-5 * tf * tf);
     const double density = checked_quotient(
-        1.293 - 1.525e-4 * altitude + 6.379e-9 * altitude * altitude, 1.0 + 0.00367 * tf);
+        1.293 - 1.525e-4 * altitude_m + 6.379e-9 * altitude_m * altitude_m, 1.0 + 0.00367 * tf);
     const double nu_f = checked_quotient(mu_f, density);
     const double prandtl = checked_quotient(1005.0 * mu_f, lambda_f);
 
-    const double reynolds = checked_quotient(diameter * v, nu_f);
-    double grashof = checked_quotient(diameter * diameter * diameter * (ts - ta) * gravity,
-                                      (tf + kKelvin) * nu_f * nu_f);
+    const double reynolds = checked_quotient(diameter_m * v, nu_f);
+    double grashof =
+        checked_quotient(diameter_m * diameter_m * diameter_m * (ts - ta) * gravity_m_s2,
+                         (tf + kKelvin) * nu_f * nu_f);
     if (grashof < 0.0) grashof = -grashof;
 
     const bool smooth = conductor_shape == 2 || conductor_type == 3;
@@ -354,7 +354,7 @@ std::optional<double> ST_F03_CigreTB601_PC_steady(double wind_speed, double wind
         nu90 = b * checked_pow(reynolds, n);
       } else if (round_wires) {
         const double roughness =
-            checked_quotient(layer_wire_diameter, 2.0 * (diameter - layer_wire_diameter));
+            checked_quotient(layer_wire_diameter_m, 2.0 * (diameter_m - layer_wire_diameter_m));
         double b, n;
         if (reynolds < 2650.0) {
           b = 0.641, n = 0.471;
@@ -370,19 +370,19 @@ std::optional<double> ST_F03_CigreTB601_PC_steady(double wind_speed, double wind
       }
 
       double nu_delta = 0.0;
-      const double rad = Degrees_to_radians(wind_angle);
+      const double rad = Degrees_to_radians(wind_angle_deg);
       if (smooth) {
         const double s = std::sin(rad), co = std::cos(rad);
         nu_delta = nu90 * checked_pow(s * s + 0.0169 * co * co, 0.225);
       } else if (round_wires) {
         const double s = std::fabs(std::sin(rad));
-        const double d = wind_angle;
+        const double d = wind_angle_deg;
         if (in_closed(d, 0, 24) || in_closed(d, 156, 204) || in_closed(d, 336, 360))
           nu_delta = nu90 * (0.42 + 0.68 * checked_pow(s, 1.08));
         else
           nu_delta = nu90 * (0.42 + 0.58 * checked_pow(s, 0.90));
       }
-      const double nu = (wind_angle == 90.0 || wind_angle == 270.0) ? nu90 : nu_delta;
+      const double nu = (wind_angle_deg == 90.0 || wind_angle_deg == 270.0) ? nu90 : nu_delta;
       forced = finite_or_overflow(kPi * lambda_f * (ts - ta) * nu);
     }
 

@@ -78,7 +78,7 @@ std::optional<double> ST_F03_CigreTB601_PC_steady(
     int16_t conductor_type, int16_t conductor_shape);
 // Radiative cooling, W/m, at the surface temperature.
 double ST_F04_CigreTB601_PR_steady(const model::TB601InputRecord& input,
-                                   const model::TB601StateRecord& state);
+                                   double surface_temperature_c);
 
 // The terms of TB 601 as functions of their inputs; they raise the run-time
 // error of a failed operation, which the routines above trap.

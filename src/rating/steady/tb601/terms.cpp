@@ -411,10 +411,10 @@ std::optional<double> ST_F03_CigreTB601_PC_steady(
   }
 }
 
-double ST_F04_CigreTB601_PR_steady(const TB601InputRecord& input, const TB601StateRecord&) {
+double ST_F04_CigreTB601_PR_steady(const TB601InputRecord& input, double surface_temperature_c) {
   try {
-    return tb601::radiation_w_m(input.diameter, input.emissivity,
-                                cells().TB601_radial_temperatures[0], input.ambient_temperature);
+    return tb601::radiation_w_m(input.diameter, input.emissivity, surface_temperature_c,
+                                input.ambient_temperature);
   } catch (const RuntimeError& e) {
     trapped(e, kRadiationSite);
     return 0.0;
@@ -443,7 +443,7 @@ void Compute_TB601_heat_balance(model::TB601StateRecord& state, model::TB601Inpu
                                   input.conductor_shape)
           .value_or(0.0);
   if (!c.TB601_error_text.empty()) return;
-  state.p_radiation = ST_F04_CigreTB601_PR_steady(input, state);
+  state.p_radiation = ST_F04_CigreTB601_PR_steady(input, c.TB601_radial_temperatures[0]);
 }
 
 }  // namespace kelo

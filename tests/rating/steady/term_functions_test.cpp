@@ -63,6 +63,21 @@ TEST(TermFunctions, Tb601AcResistanceBetweenThePairs) {
   EXPECT_FLOAT_EQ(tb601::ac_resistance_ohm_m(pairs, -30.0), 0.8e-4F);
 }
 
+TEST(TermFunctions, Tb601ResistanceAndMagneticFactor) {
+  // 60 K above 20 °C: 1 + 4e-3 · 60 + 8e-7 · 60².
+  EXPECT_NEAR(tb601::dc_resistance_ohm_m(1e-4, 4e-3, 8e-7, 80.0), 1.24288e-4, 1e-15);
+  EXPECT_EQ(tb601::dc_resistance_ohm_m(1e-4, 4e-3, 8e-7, 20.0), 1e-4);
+  // By the current density over the layers' 264 mm².
+  struct Case {
+    double current, factor;
+  };
+  for (const Case& c : {Case{264.0, 1.0}, Case{396.0 - 1e-9, 1.0}, Case{726.0, 1.025},
+                        Case{1056.0, 1.05}, Case{2000.0, 1.05}}) {
+    SCOPED_TRACE(c.current);
+    EXPECT_NEAR(tb601::magnetic_factor(c.current, 264.0), c.factor, 1e-12);
+  }
+}
+
 TEST(TermFunctions, WebsSunAltitudeAtNoon) {
   // 21 June, 12:00 standard time at the time zone's meridian, 50° N: the
   // declination is 23.45 sin(360 (172 + 284) / 365) = 23.45°.

@@ -84,6 +84,23 @@ double ST_F04_CigreTB601_PR_steady(const model::TB601InputRecord& input,
 // error of a failed operation, which the routines above trap.
 namespace tb601 {
 
+// DC resistance, Ω/m, at a temperature from its value at 20 °C.
+double dc_resistance_ohm_m(double r20_ohm_m, double alpha20_per_k, double beta20_per_k2,
+                           double temperature_c);
+
+// Skin-effect factor at a temperature and frequency from four terms of the
+// Bessel series, over the diameter of the GMR (entered, or 0.7788 of the
+// radius) for stranded conductors and the outer diameter for a tube; the
+// core carries no current.
+double skin_effect_factor(double temperature_c, double frequency_hz, double rho20_ohm_m,
+                          double alpha20_per_k, double beta20_per_k2, int16_t conductor_type,
+                          int16_t gmr_entered, float gmr_m, double diameter_m,
+                          double core_diameter_m);
+
+// Magnetic heating factor of a steel core with three aluminium layers by the
+// current density: 1 below 1.5 A/mm², 1.05 above 4 A/mm², linear between.
+double magnetic_factor(double current_a, double layer_cross_section_mm2);
+
 // Surface (index 0) and core (1) temperature, °C, of a conductor at a
 // temperature carrying Joule heat: homogeneous (type 1) or with a core
 // (2, 4; the conductivity switches at the knee point); the temperature

@@ -45,11 +45,6 @@ float checked_single(double x) {
   return static_cast<float>(x);
 }
 
-double dc_resistance(const TB601InputRecord& in, double temperature) {
-  const double dt = temperature - 20.0;
-  return in.r20 * (1.0 + in.alpha20 * dt + in.beta20 * dt * dt);
-}
-
 // --- radial temperature distribution -------------------------------------
 
 void radial_distribution(double p_joule) {
@@ -64,19 +59,35 @@ void radial_distribution(double p_joule) {
   }
 }
 
-// --- the skin-effect factor ---------------------------------------------
+bool in_closed(double x, double lo, double hi) {
+  return x >= lo && x <= hi;
+}
 
-double skin_effect_factor(const TB601InputRecord& in, double t) {
+}  // namespace
+
+namespace tb601 {
+
+double dc_resistance_ohm_m(double r20_ohm_m, double alpha20_per_k, double beta20_per_k2,
+                           double temperature_c) {
+  const double dt = temperature_c - 20.0;
+  return r20_ohm_m * (1.0 + alpha20_per_k * dt + beta20_per_k2 * dt * dt);
+}
+
+double skin_effect_factor(double temperature_c, double frequency_hz, double rho20_ohm_m,
+                          double alpha20_per_k, double beta20_per_k2, int16_t conductor_type,
+                          int16_t gmr_entered, float gmr_m, double diameter_m,
+                          double core_diameter_m) {
+  const double t = temperature_c;
   const double dt = t - 20.0;
-  const double rho = in.rho20 * (1.0 + in.alpha20 * dt + in.beta20 * dt * dt);
-  const double depth = 503.3 * checked_sqrt(checked_quotient(rho, in.frequency));
+  const double rho = rho20_ohm_m * (1.0 + alpha20_per_k * dt + beta20_per_k2 * dt * dt);
+  const double depth = 503.3 * checked_sqrt(checked_quotient(rho, frequency_hz));
 
   float d = 0.0F;
-  if (in.conductor_type == 1 || in.conductor_type == 2 || in.conductor_type == 4) {
-    const double g = in.gmr_entered == 1 ? static_cast<double>(in.gmr) : in.diameter * 0.7788 / 2.0;
+  if (conductor_type == 1 || conductor_type == 2 || conductor_type == 4) {
+    const double g = gmr_entered == 1 ? static_cast<double>(gmr_m) : diameter_m * 0.7788 / 2.0;
     d = checked_single(2.0 * g);
-  } else if (in.conductor_type == 3) {
-    d = checked_single(in.diameter);
+  } else if (conductor_type == 3) {
+    d = checked_single(diameter_m);
   }
   const double dd = d;
 
@@ -107,24 +118,23 @@ double skin_effect_factor(const TB601InputRecord& in, double t) {
       checked_single(checked_quotient(kPi * dd * dd * static_cast<double>(r_ac), 4.0 * rho));
   const double kd = k;
 
-  switch (in.conductor_type) {
+  switch (conductor_type) {
     case 1:
       return kd;
     case 2:
     case 4:
-      return 1.0 + (1.0 - checked_quotient(in.core_diameter, dd)) * (kd - 1.0);
+      return 1.0 + (1.0 - checked_quotient(core_diameter_m, dd)) * (kd - 1.0);
     default:
-      return 1.0 + (1.0 - checked_quotient(in.core_diameter, in.diameter)) * (kd - 1.0);
+      return 1.0 + (1.0 - checked_quotient(core_diameter_m, diameter_m)) * (kd - 1.0);
   }
 }
 
-bool in_closed(double x, double lo, double hi) {
-  return x >= lo && x <= hi;
+double magnetic_factor(double current_a, double layer_cross_section_mm2) {
+  const double j = checked_quotient(current_a, layer_cross_section_mm2);  // A/mm²
+  if (j < 1.5) return 1.0;
+  if (j <= 4.0) return 1.0 + 0.05 * (j - 1.5) / 2.5;
+  return 1.05;
 }
-
-}  // namespace
-
-namespace tb601 {
 
 std::array<double, 2> radial_temperatures_c(int16_t conductor_type, double temperature_c,
                                             double p_joule_w_m, double knee_point_c,
@@ -225,7 +235,9 @@ double ST_F06_CigreTB601_skin_effect_factor_601(const TB601InputRecord& input,
   const double t = state.temperature;
   if (memo != nullptr && memo->matches(input, t)) return memo->value;
   try {
-    const double k = skin_effect_factor(input, t);
+    const double k = tb601::skin_effect_factor(
+        t, input.frequency, input.rho20, input.alpha20, input.beta20, input.conductor_type,
+        input.gmr_entered, input.gmr, input.diameter, input.core_diameter);
     if (memo != nullptr) memo->store(input, t, k);
     return k;
   } catch (const RuntimeError& e) {
@@ -237,10 +249,7 @@ double ST_F06_CigreTB601_skin_effect_factor_601(const TB601InputRecord& input,
 double ST_F08_CigreTB601_magnetic_heating_factor_einfach(const TB601InputRecord& input,
                                                          const TB601StateRecord& state) {
   try {
-    const double j = checked_quotient(state.current, input.layer_cross_section);  // A/mm²
-    if (j < 1.5) return 1.0;
-    if (j <= 4.0) return 1.0 + 0.05 * (j - 1.5) / 2.5;
-    return 1.05;
+    return tb601::magnetic_factor(state.current, input.layer_cross_section);
   } catch (const RuntimeError& e) {
     trapped(e, kMagneticSite);
     return 0.0;
@@ -274,7 +283,9 @@ double ST_F01_CigreTB601_PJ_steady(const TB601InputRecord& input, const TB601Sta
         }
         c.TB601_magnetic_factor = km;
         if (search != nullptr) search->magnetic_factor_written = true;
-        return finite_or_overflow(i * i * ks * km * dc_resistance(input, t));
+        return finite_or_overflow(
+            i * i * ks * km *
+            tb601::dc_resistance_ohm_m(input.r20, input.alpha20, input.beta20, t));
       }
       resistance_model_failure();
       return 0.0;
@@ -284,7 +295,8 @@ double ST_F01_CigreTB601_PJ_steady(const TB601InputRecord& input, const TB601Sta
       if (input.resistance_mode == 2) {
         return finite_or_overflow(i * i * static_cast<double>(ST_F01_CigreTB601_Resistance(t)));
       }
-      return finite_or_overflow(i * i * dc_resistance(input, t));
+      return finite_or_overflow(
+          i * i * tb601::dc_resistance_ohm_m(input.r20, input.alpha20, input.beta20, t));
     }
     frequency_failure(f);
     return 0.0;

@@ -75,7 +75,7 @@ double altitude_factor(double h) {
 }
 
 int32_t day_of_year(int32_t day, int16_t month) {
-  static constexpr int32_t kBefore[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+  constexpr int32_t kBefore[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
   if (month < 1 || month > 12) return 0;
   return day + kBefore[month - 1];
 }

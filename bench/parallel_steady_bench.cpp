@@ -15,6 +15,7 @@
 #include "common/worker_host.h"
 #include "model/context.h"
 #include "rating/steady/steady_methods.h"
+#include "rating_corpus/standard_case.h"
 
 namespace {
 
@@ -64,22 +65,8 @@ model::CalcContext base_context(Conductor conductor) {
     in.Layer_resistivity_alpha = 4.0;
     return ctx;
   }
-  // ACSR 264/34
   in.Method_TB207 = 1;
-  in.Conductor_type = 2;
-  in.Conductor_shape = 1;
-  in.Conductor_diameter = 22.4;
-  in.Resistance_mode = 1;
-  in.DC_resistance_20C = 0.1094;
-  in.Layer_wire_diameter = 3.74;
-  in.Layer_count = 2;
-  in.Layer_cross_section = 264.0;
-  in.Layer_dc_resistivity_20C = 28.264;
-  in.Layer_resistivity_alpha = 4.03;
-  in.Layer_resistivity_beta = 8.0;
-  in.Core_diameter = 7.47;
-  in.Radial_conductivity_low = 0.7F;
-  in.Radial_conductivity_high = 1.5F;
+  kelo::corpus::acsr_264_34(in);
   in.Knee_point_temperature = 40.0F;
   return ctx;
 }

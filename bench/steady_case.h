@@ -1,80 +1,16 @@
 #pragma once
-// The steady case of the diagram and printing benchmarks: ACSR 264/34 with
-// every method selected and six table wind speeds.
+// The steady case of the diagram and printing benchmarks (the standard case
+// of the golden corpus) and the case of the transient benchmarks.
 
 #include "model/context.h"
+#include "rating_corpus/standard_case.h"
 
 namespace kelo::bench {
 
-inline void entry(model::TableEntry& e, double v, const char* text) {
-  e.value = v;
-  e.text = text;
-}
-
-// ACSR 264/34 at 35 °C ambient and 900 W/m², wind across the line.
+// ACSR 264/34 at 35 °C ambient and 900 W/m², wind across the line: the
+// standard case of the golden corpus.
 inline void steady_diagram_case(bool temperature_kind) {
-  model::context() = {};
-  model::session().Gravity = 9.80665;
-  model::session().Calc_caller_mode = 1;
-  model::language().UI_language = 2;
-  auto& in = model::input();
-  in.Method_TB601 = in.Method_TB207 = in.Method_Webs = in.Method_Kirn = 1;
-  in.Altitude = 300;
-  in.Conductor_azimuth = 90;
-  in.Latitude = 50.8;
-  in.Longitude = 6.1;
-  in.Time_zone_longitude = 15;
-  in.Calc_day = 21;
-  in.Calc_month = 6;
-  in.Calc_hour = 12;
-  in.Wind_speed = 0.6;
-  in.Wind_azimuth = 0;
-  in.Wind_conductor_angle = 90;
-  in.Ambient_temperature = in.Ground_temperature = 35;
-  in.Albedo = 0.2;
-  in.Global_radiation = 900;
-  in.Clearness_ratio = 1;
-  in.Span_length = 350;
-  in.Frequency = 50;
-  in.Emissivity = in.Absorptivity = 0.5;
-  in.Bundle_count = 1;
-  in.Conductor_temperature = 80;
-  in.Current_per_subconductor_text = "600";
-  in.Conductor_type = 2;
-  in.Conductor_shape = 1;
-  in.Conductor_diameter = 22.4;
-  in.Resistance_mode = 1;
-  in.DC_resistance_20C = 0.1094;
-  in.Layer_wire_count = 24;
-  in.Layer_wire_diameter = 3.74;
-  in.Layer_count = 2;
-  in.Layer_cross_section = 264;
-  in.Layer_density = 2703;
-  in.Layer_heat_capacity = 897;
-  in.Layer_heat_capacity_tc = 3.8;
-  in.Layer_dc_resistivity_20C = 28.264;
-  in.Layer_resistivity_alpha = 4.03;
-  in.Layer_resistivity_beta = 8;
-  in.Core_wire_count = 7;
-  in.Core_wire_diameter = 2.49;
-  in.Core_diameter = 7.47;
-  in.Core_density = 7780;
-  in.Core_heat_capacity = 481;
-  in.Core_heat_capacity_tc = 1;
-  in.Radial_conductivity_low = 0.7F;
-  in.Knee_point_temperature = 100.0F;
-  in.Radial_conductivity_high = 1.5F;
-  if (temperature_kind) {
-    in.Mode_temperature_from_current = -1;
-    entry(in.Table_current_range.start, 400, "400");
-    entry(in.Table_current_range.end, 1000, "1000");
-  } else {
-    in.Mode_current_from_temperature = -1;
-    entry(in.Table_temperature_range.start, 60, "60");
-    entry(in.Table_temperature_range.end, 100, "100");
-  }
-  const char* winds[6] = {"0.6", "1", "2", "3", "5", "8"};
-  for (std::size_t i = 0; i < 6; ++i) in.Table_wind_speeds[i].text = winds[i];
+  corpus::standard_diagram_case(temperature_kind);
 }
 
 // ACSR 264/34 with its material data in a light wind across the line, as a
@@ -94,29 +30,8 @@ inline void acsr_in_light_wind() {
   in.Emissivity = 0.5;
   in.Absorptivity = 0.5;
   in.Bundle_count = 1;
-  in.Conductor_type = 2;
-  in.Conductor_shape = 1;
-  in.Conductor_diameter = 22.4;
-  in.Resistance_mode = 1;
-  in.DC_resistance_20C = 0.1094;
-  in.Layer_wire_count = 24;
-  in.Layer_wire_diameter = 3.74;
-  in.Layer_count = 2;
-  in.Layer_cross_section = 264.0;
-  in.Layer_density = 2703.0;
-  in.Layer_heat_capacity = 897.0;
-  in.Layer_heat_capacity_tc = 3.8;
-  in.Layer_dc_resistivity_20C = 28.264;
-  in.Layer_resistivity_alpha = 4.03;
-  in.Layer_resistivity_beta = 8.0;
-  in.Core_wire_count = 7;
-  in.Core_wire_diameter = 2.49;
-  in.Core_diameter = 7.47;
-  in.Core_density = 7780.0;
-  in.Core_heat_capacity = 481.0;
-  in.Core_heat_capacity_tc = 1.0;
-  in.Radial_conductivity_low = 0.7F;
-  in.Radial_conductivity_high = 1.5F;
+  corpus::acsr_264_34(in);
+  corpus::acsr_264_34_heat_capacity(in);
   in.Knee_point_temperature = 40.0F;
 }
 

@@ -356,7 +356,7 @@ TEST_F(SteadyRowsTest, AnAbortKeepsTheRowsWrittenAndWritesNoSummary) {
   sheet_.current = "fixed_input";
   sheet_.set(47, 3, 2.0);
   sheet_.set(44, 3, 600.0);
-  constexpr int32_t kRows = 3000;
+  constexpr int32_t kRows = 10000;  // well over the 100 ms between two event rounds
   for (int32_t r = 5; r < 5 + kRows; ++r) row(r, "1", 0.5 + 0.001 * r);
   ui_.on_events = [] { model::excel().Excel_abort_requested = 1; };
   const excel_core::SteadyBatch b = run(1);

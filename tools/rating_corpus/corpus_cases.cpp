@@ -11,46 +11,10 @@
 #include "common/host.h"
 #include "model/context.h"
 #include "rating/steady/steady_methods.h"
+#include "rating_corpus/draw.h"
 
 namespace kelo::corpus {
 namespace {
-
-// splitmix64: small, fast and the same on every platform and library, which
-// the standard distributions are not.
-class Draw {
- public:
-  explicit Draw(uint64_t seed) : state_(seed) {}
-
-  uint64_t next() {
-    uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-  }
-  double unit() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }
-  bool chance(double p) { return unit() < p; }
-  int integer(int lo, int hi) {
-    return lo + static_cast<int>(next() % static_cast<uint64_t>(hi - lo + 1));
-  }
-  // A value in [lo, hi] as a user would type it, with the given decimals.
-  double typed(double lo, double hi, int decimals) {
-    return round_to(lo + (hi - lo) * unit(), decimals);
-  }
-  static double round_to(double x, int decimals) {
-    const double f = std::pow(10.0, decimals);
-    return std::round(x * f) / f;
-  }
-
- private:
-  uint64_t state_;
-};
-
-uint64_t seed_of(const CaseKey& key) {
-  // Each kind and direction has its own stream of cases, so adding kinds or
-  // directions leaves the cases of the others as they are.
-  return (static_cast<uint64_t>(key.kind) + 1) * 0x100000000000ULL +
-         (static_cast<uint64_t>(key.direction) + 1) * 0x1000000000ULL + key.index;
-}
 
 // A number as typed, with a decimal point whatever the locale.
 std::string text_of(double x) {
@@ -261,19 +225,14 @@ double draw_busbar(Draw& g, model::InputData& d) {
   return area;
 }
 
-class QuietHost final : public Host {
- public:
-  int message_box(std::string_view, int style, std::string_view) override {
-    const int buttons = style & 7;
-    if (buttons == mb::kYesNo || buttons == mb::kYesNoCancel) return mb::kAnswerNo;
-    if (buttons == mb::kRetryCancel) return mb::kAnswerCancel;
-    return mb::kAnswerOk;
-  }
-  void close_workbook() override {}
-  [[noreturn]] void end_program() override { throw EndProgram(); }
-};
-
 }  // namespace
+
+uint64_t seed_of(const CaseKey& key) {
+  // Each kind and direction has its own stream of cases, so adding kinds or
+  // directions leaves the cases of the others as they are.
+  return (static_cast<uint64_t>(key.kind) + 1) * 0x100000000000ULL +
+         (static_cast<uint64_t>(key.direction) + 1) * 0x1000000000ULL + key.index;
+}
 
 std::string_view kind_name(CaseKind kind) {
   switch (kind) {
@@ -369,7 +328,30 @@ model::InputData draw_case(const CaseKey& key) {
   return d;
 }
 
-steady::MethodOutcome run_input(CaseKind kind, const model::InputData& input) {
+void Digest::add(std::string_view s) {
+  for (unsigned char c : s) {
+    value ^= c;
+    value *= 0x100000001B3ULL;
+  }
+}
+
+int QuietHost::message_box(std::string_view text, int style, std::string_view title) {
+  messages.add(text);
+  messages.add("\x1f" + std::to_string(style) + "\x1f");
+  messages.add(title);
+  messages.add("\x1e");
+  const int buttons = style & 7;
+  if (buttons == mb::kYesNo || buttons == mb::kYesNoCancel)
+    return answer_yes ? mb::kAnswerYes : mb::kAnswerNo;
+  if (buttons == mb::kRetryCancel) return mb::kAnswerCancel;
+  return mb::kAnswerOk;
+}
+
+void QuietHost::end_program() {
+  throw EndProgram();
+}
+
+model::CalcContext case_context(const model::InputData& input) {
   model::CalcContext ctx;
   ctx.input = input;
   ctx.session.Calc_caller_mode = 1;
@@ -377,20 +359,28 @@ steady::MethodOutcome run_input(CaseKind kind, const model::InputData& input) {
   ctx.session.Gravity = 9.80665;
   ctx.session.Show_heat_balance = -1;
   ctx.language.UI_language = 2;
+  return ctx;
+}
+
+steady::MethodOutcome run_input(CaseKind kind, const model::InputData& input,
+                                uint64_t* message_digest) {
+  model::CalcContext ctx = case_context(input);
   model::ContextGuard context(ctx);
   QuietHost quiet;
   HostGuard host(quiet);
+  steady::MethodOutcome out;
   try {
-    return steady::run_method(method_of(kind));
+    out = steady::run_method(method_of(kind));
   } catch (const EndProgram&) {
-    steady::MethodOutcome ended;
-    ended.error_text = std::string(kProgramEnded);
-    return ended;
+    out = {};
+    out.error_text = std::string(kProgramEnded);
   }
+  if (message_digest != nullptr) *message_digest = quiet.messages.value;
+  return out;
 }
 
-steady::MethodOutcome run_case(const CaseKey& key) {
-  return run_input(key.kind, draw_case(key));
+steady::MethodOutcome run_case(const CaseKey& key, uint64_t* message_digest) {
+  return run_input(key.kind, draw_case(key), message_digest);
 }
 
 }  // namespace kelo::corpus

@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 #include <vector>
 
@@ -51,13 +52,35 @@ std::optional<double> hex_value(std::string_view text) {
   return negative ? -a : a;
 }
 
-Record record_of(const CaseKey& key, const steady::MethodOutcome& outcome) {
+uint64_t display_digest(const DisplayValues& values) {
+  Digest d;
+  for (const auto& v : values) {
+    d.add(v.control);
+    d.add("\t");
+    d.add(v.text);
+    d.add("\n");
+  }
+  return d.value;
+}
+
+std::string digest_text(uint64_t digest) {
+  std::array<char, 17> buf{};
+  std::snprintf(buf.data(), buf.size(), "%016llx", static_cast<unsigned long long>(digest));
+  return std::string(buf.data(), 16);
+}
+
+Record record_of(const CaseKey& key, const steady::MethodOutcome& outcome,
+                 uint64_t message_digest) {
   Record r;
   r.key = key;
   r.ok = outcome.ok;
   r.value = outcome.value;
+  r.current = outcome.current;
+  r.temperature = outcome.temperature;
   r.terms = outcome.terms;
   r.iterations = outcome.iterations;
+  r.display_digest = display_digest(outcome.display);
+  r.message_digest = message_digest;
   r.error_text = outcome.error_text;
   return r;
 }
@@ -69,10 +92,12 @@ std::string format_record(const Record& r) {
   line += direction_name(r.key.direction);
   line += ' ' + std::to_string(r.key.index);
   line += r.ok ? " ok" : " fail";
-  for (double x :
-       {r.value, r.terms.p_joule, r.terms.p_solar, r.terms.p_convection, r.terms.p_radiation})
+  for (double x : {r.value, r.current, r.temperature, r.terms.p_joule, r.terms.p_solar,
+                   r.terms.p_convection, r.terms.p_radiation})
     line += ' ' + hex_text(x);
   line += ' ' + std::to_string(r.iterations);
+  line += ' ' + digest_text(r.display_digest);
+  line += ' ' + digest_text(r.message_digest);
   line += " |" + r.error_text;
   return line;
 }
@@ -82,7 +107,7 @@ std::optional<Record> parse_record(std::string_view line) {
   const std::size_t bar = line.find(" |");
   if (bar == std::string_view::npos) bad("no error-text field", line);
   const std::vector<std::string_view> w = words(line.substr(0, bar));
-  if (w.size() != 10) bad("not ten fields before the error text", line);
+  if (w.size() != 14) bad("not fourteen fields before the error text", line);
 
   Record r;
   const auto kind = kind_of_name(w[0]);
@@ -98,16 +123,28 @@ std::optional<Record> parse_record(std::string_view line) {
   r.key.index = index;
   if (w[3] != "ok" && w[3] != "fail") bad("neither ok nor fail", line);
   r.ok = w[3] == "ok";
-  double* numbers[] = {&r.value, &r.terms.p_joule, &r.terms.p_solar, &r.terms.p_convection,
+  double* numbers[] = {&r.value,
+                       &r.current,
+                       &r.temperature,
+                       &r.terms.p_joule,
+                       &r.terms.p_solar,
+                       &r.terms.p_convection,
                        &r.terms.p_radiation};
-  for (std::size_t i = 0; i < 5; ++i) {
+  for (std::size_t i = 0; i < 7; ++i) {
     const auto x = hex_value(w[4 + i]);
     if (!x) bad("bad number", line);
     *numbers[i] = *x;
   }
-  if (std::from_chars(w[9].data(), w[9].data() + w[9].size(), r.iterations).ptr !=
-      w[9].data() + w[9].size())
+  if (std::from_chars(w[11].data(), w[11].data() + w[11].size(), r.iterations).ptr !=
+      w[11].data() + w[11].size())
     bad("bad iteration count", line);
+  uint64_t* digests[] = {&r.display_digest, &r.message_digest};
+  for (std::size_t i = 0; i < 2; ++i) {
+    const std::string_view t = w[12 + i];
+    if (t.size() != 16 ||
+        std::from_chars(t.data(), t.data() + t.size(), *digests[i], 16).ptr != t.data() + t.size())
+      bad("bad digest", line);
+  }
   r.error_text = std::string(line.substr(bar + 2));
   return r;
 }

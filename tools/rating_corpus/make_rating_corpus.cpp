@@ -1,12 +1,14 @@
-// Writes a rating corpus: seeded random cases run through the steady
-// methods, one line per case (see corpus_record.h), and a summary of the
-// outcomes per kind on stderr.
+// Writes the golden corpus of the rating tests, or a steady corpus of
+// seeded random cases run through the steady methods, one line per case
+// (see corpus_record.h), with a summary of the outcomes per kind on stderr.
 //
+//   make_rating_corpus --golden FOLDER
 //   make_rating_corpus [--kinds TB601,TB207,...] [--direction temperature|current]
 //                      [--first N] [--count N] OUTPUT
 //
-// Without --kinds and --count it writes the stored corpus of the rating
-// tests (tests/rating/data/steady_corpus.txt). OUTPUT "-" is stdout.
+// --golden writes golden_steady.txt, golden_transient.txt and
+// golden_standard.txt into FOLDER (the stored corpus is tests/rating/data).
+// OUTPUT "-" is stdout.
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +21,7 @@
 
 #include "rating_corpus/corpus_cases.h"
 #include "rating_corpus/corpus_record.h"
+#include "rating_corpus/golden.h"
 
 namespace {
 
@@ -30,17 +33,52 @@ struct PlanEntry {
   uint32_t count;
 };
 
-// The stored corpus: the temperature direction of the methods with a
-// bisection of their own, and a smaller share of Webs and Kirn.
-const std::vector<PlanEntry> kStoredPlan = {
-    {CaseKind::kTB601, 3000}, {CaseKind::kTB207, 3000}, {CaseKind::kBusbar, 2000},
-    {CaseKind::kWebs, 300},   {CaseKind::kKirn, 300},
-};
+bool write_lines(const std::string& path, const std::vector<std::string>& lines) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  for (const std::string& line : lines) file << line << '\n';
+  file.flush();
+  if (!file) {
+    std::fprintf(stderr, "make_rating_corpus: writing %s failed\n", path.c_str());
+    return false;
+  }
+  std::cerr << path << ": " << lines.size() << " lines\n";
+  return true;
+}
+
+// The outcome words of the lines of a golden file, counted per kind.
+void summarise(const std::vector<std::string>& lines) {
+  std::map<std::string, int> counts;
+  for (const std::string& line : lines) {
+    if (line.empty() || line.front() == '#') continue;
+    const std::size_t a = line.find(' ');
+    const std::size_t b = line.find(' ', a + 1);
+    const std::size_t c = line.find(' ', b + 1);
+    const std::size_t d = line.find(' ', c + 1);
+    const std::size_t bar = line.find(" |");
+    const std::string what = line.substr(0, b) + " " + line.substr(c + 1, d - c - 1);
+    ++counts[what + (bar + 2 < line.size() ? " |" + line.substr(bar + 2, 60) : "")];
+  }
+  for (const auto& [what, n] : counts) std::cerr << "  " << n << "  " << what << '\n';
+}
+
+int write_golden(const std::string& folder) {
+  const auto steady = kelo::corpus::golden_steady_lines();
+  summarise(steady);
+  const auto transient = kelo::corpus::golden_transient_lines();
+  summarise(transient);
+  auto standard = kelo::corpus::standard_lines();
+  standard.insert(standard.begin(), "# the standard case: result tables and steady diagrams");
+  const bool ok = write_lines(folder + "/golden_steady.txt", steady) &&
+                  write_lines(folder + "/golden_transient.txt", transient) &&
+                  write_lines(folder + "/golden_standard.txt", standard);
+  return ok ? 0 : 1;
+}
 
 [[noreturn]] void usage(const char* why) {
   std::fprintf(stderr,
                "make_rating_corpus: %s\n"
-               "usage: make_rating_corpus [--kinds TB601,TB207,Busbar,Webs,Kirn]\n"
+               "usage: make_rating_corpus --golden FOLDER\n"
+               "       make_rating_corpus [--kinds TB601,TB207,Busbar,Webs,Kirn]\n"
                "       [--direction temperature|current] [--first N] [--count N] OUTPUT\n",
                why);
   std::exit(2);
@@ -79,6 +117,7 @@ int main(int argc, char** argv) {
       if (i + 1 >= argc) usage("option without value");
       return argv[++i];
     };
+    if (a == "--golden") return write_golden(value());
     if (a == "--kinds") {
       kinds = parse_kinds(value());
     } else if (a == "--direction") {
@@ -100,13 +139,9 @@ int main(int argc, char** argv) {
   if (output == nullptr) usage("no output");
 
   std::vector<PlanEntry> plan;
-  if (kinds.empty() && count == 0) {
-    plan = kStoredPlan;
-  } else {
-    if (kinds.empty())
-      kinds.assign(std::begin(kelo::corpus::kAllKinds), std::end(kelo::corpus::kAllKinds));
-    for (CaseKind k : kinds) plan.push_back({k, count == 0 ? 1000 : count});
-  }
+  if (kinds.empty())
+    kinds.assign(std::begin(kelo::corpus::kAllKinds), std::end(kelo::corpus::kAllKinds));
+  for (CaseKind k : kinds) plan.push_back({k, count == 0 ? 1000 : count});
 
   std::ofstream file;
   const bool to_stdout = std::string_view(output) == "-";
@@ -121,7 +156,9 @@ int main(int argc, char** argv) {
     std::map<std::string, int> outcomes;
     for (uint32_t i = first; i < first + p.count; ++i) {
       const CaseKey key{p.kind, direction, i};
-      const auto record = kelo::corpus::record_of(key, kelo::corpus::run_case(key));
+      uint64_t messages = kelo::corpus::kNoMessages;
+      const auto outcome = kelo::corpus::run_case(key, &messages);
+      const auto record = kelo::corpus::record_of(key, outcome, messages);
       out << kelo::corpus::format_record(record) << '\n';
       ++outcomes[record.ok ? std::string("ok") : "fail |" + record.error_text];
     }

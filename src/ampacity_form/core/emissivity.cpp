@@ -25,11 +25,6 @@ void refuse_negative_age() {
 
 }  // namespace
 
-EmissivityCells& emissivity_cells() {
-  thread_local EmissivityCells cells;
-  return cells;
-}
-
 double emissivity_from_age(double age_years) {
   return (age_years * 0.6) / (age_years + 1.0) + 0.3;
 }

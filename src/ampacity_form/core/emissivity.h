@@ -5,15 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "model/emissivity.h"
+
 namespace kelo::form {
 
-// The dialog's own cells; they outlive the dialog for the whole program run.
-struct EmissivityCells {
-  std::string Conductor_age_text;    // the age box as last read ("" after a refusal)
-  double Conductor_age = 0.0;        // years
-  double Emissivity_from_age = 0.0;  // the last estimate, 0 before the first
-};
-EmissivityCells& emissivity_cells();
+// The dialog's own cells (in the model: they outlive the dialog).
+using model::emissivity_cells;
+using model::EmissivityCells;
 
 // 0.3 for a new conductor, rising towards 0.9 for very old ones.
 double emissivity_from_age(double age_years);

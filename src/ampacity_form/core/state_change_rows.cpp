@@ -181,10 +181,10 @@ std::optional<StartStateLines> start_state_lines(int16_t language, int16_t bundl
                                                  double current_per_subconductor,
                                                  double temperature) {
   if (language != 1 && language != 2) return std::nullopt;
-  static constexpr std::array<std::string_view, 8> kGerman{
+  constexpr std::array<std::string_view, 8> kGerman{
       "des Einzel-Leiters", "des Doppel-Leiter", "des 3er-Leiter", "des 4er-Leiter",
       "des 5er-Leiter",     "des 6er-Leiter",    "des 7er-Leiter", "des 8er-Leiter"};
-  static constexpr std::array<std::string_view, 8> kEnglish{
+  constexpr std::array<std::string_view, 8> kEnglish{
       "single conductor",   "2-conductor-bundle", "3-conductor-bundle", "4-conductor-bundle",
       "5-conductor-bundle", "6-conductor-bundle", "7-conductor-bundle", "8-conductor-bundle"};
   const bool german = language == 1;

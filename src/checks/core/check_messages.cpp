@@ -29,14 +29,13 @@ void show(const CheckMessage& m) {
   }
 }
 
-const CheckMessage& not_a_number_message() {
-  static const CheckMessage m{
+CheckMessage not_a_number_message() {
+  return {
       "Eingegebener Wert kann nicht als Zahl interpretiert werden. Korrigieren Sie bitte die "
       "Eingabe !",
       "Fehlerhafte Eingabe",
       "Input value can not be identified as a number. Please correct your input data !",
       "Incorrect input data"};
-  return m;
 }
 
 }  // namespace kelo::checks

@@ -27,6 +27,6 @@ std::string join_lines(std::initializer_list<std::string_view> lines, bool end_b
 void show(const CheckMessage& message);
 
 // The input boxes' own message for a text that is no number.
-const CheckMessage& not_a_number_message();
+CheckMessage not_a_number_message();
 
 }  // namespace kelo::checks

@@ -135,7 +135,7 @@ CheckMessage gap_message(int k) {
   struct GapLines {
     std::string_view en2, de1, de2, de5, de6, de7;
   };
-  static constexpr std::array<GapLines, 4> kLines{{
+  constexpr std::array<GapLines, 4> kLines{{
       {"change-of-state 2 but for change-of-state 3. ",
        "Es wurden keine Angaben zur Zustands\u00e4nderung 2  ",
        "jedoch Angaben zur Zustands\u00e4nderung 3 gemacht. ",

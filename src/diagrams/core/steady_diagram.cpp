@@ -9,6 +9,7 @@
 #include "diagrams/core/case_lines.h"
 #include "diagrams/core/scales.h"
 #include "model/context.h"
+#include "rating/steady/caller_mode.h"
 #include "rating/steady/steady_methods.h"
 #include "rating/steady/varied_inputs.h"
 #include "results/core/result_table.h"
@@ -80,20 +81,6 @@ std::string corner_message(Method m, SteadyKind kind, Corner corner, int16_t lan
                   "Please check your input data ", "if they are in range of reality !"});
   return {};
 }
-
-// Sets the caller mode for a run and puts the old one back.
-class CallerMode {
- public:
-  explicit CallerMode(int16_t mode) : saved_(model::session().Calc_caller_mode) {
-    model::session().Calc_caller_mode = mode;
-  }
-  ~CallerMode() { model::session().Calc_caller_mode = saved_; }
-  CallerMode(const CallerMode&) = delete;
-  CallerMode& operator=(const CallerMode&) = delete;
-
- private:
-  int16_t saved_;
-};
 
 bool usable(const steady::MethodOutcome& out) {
   return out.ok && std::isfinite(out.value);
@@ -327,7 +314,7 @@ SteadySetup steady_setup(const model::SteadyAxes& kept) {
     if (s.winds.Wind_speed_count == 0) throw RuntimeError(err::kSubscript);
     const std::vector<Method> methods = selected_methods();
     VariedInputsGuard guard;
-    CallerMode mode(2);
+    steady::CallerModeGuard mode(2);
     model::session().Table_run_active = -1;
     if (s.kind == SteadyKind::kCurrent)
       setup_current_diagram(s, methods);
@@ -346,7 +333,7 @@ SteadyFamily steady_family(Method method, const SteadySetup& setup) {
   const int16_t n = bundle();
   const model::SteadyAxes& a = setup.axes;
   VariedInputsGuard guard;
-  CallerMode mode(2);
+  steady::CallerModeGuard mode(2);
   model::session().Table_run_active = -1;
   const auto point = [&](const steady::MethodOutcome& out, double x, double y) {
     CurvePoint p;

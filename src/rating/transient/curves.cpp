@@ -7,6 +7,7 @@
 #include "common/host.h"
 #include "common/runtime_error.h"
 #include "model/context.h"
+#include "rating/steady/caller_mode.h"
 #include "rating/steady/tb207/tb207.h"
 #include "rating/steady/tb601/tb601.h"
 #include "rating/steady/varied_inputs.h"
@@ -23,20 +24,6 @@ constexpr const char* kTB601Title = "TS_S020_cigreTB601_temp_strom_transient_sta
 // A duration's course is cut at this many temperatures at most.
 constexpr int kMaxTemperaturePieces = 1000;
 constexpr double kTemperaturePiece = 0.05;  // K
-
-// The caller mode of the runs here, and back afterwards.
-class CallerMode {
- public:
-  explicit CallerMode(int16_t mode) : saved_(model::session().Calc_caller_mode) {
-    model::session().Calc_caller_mode = mode;
-  }
-  ~CallerMode() { model::session().Calc_caller_mode = saved_; }
-  CallerMode(const CallerMode&) = delete;
-  CallerMode& operator=(const CallerMode&) = delete;
-
- private:
-  int16_t saved_;
-};
 
 // The heat-capacity records and search cells come back as the page left them.
 class TransientCellsGuard {
@@ -115,7 +102,7 @@ TemperatureCourses temperature_courses(Variant variant, double draw_interval) {
 
   VariedInputsGuard inputs;
   TransientCellsGuard cells;
-  CallerMode mode(2);
+  steady::CallerModeGuard mode(2);
   // The records the change-of-state entry ran on: the case's.
   if (variant == Variant::kTB207)
     Fill_TB207_input();

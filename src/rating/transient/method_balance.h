@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "model/transient.h"
+#include "rating/steady/tb601/tb601.h"
 #include "rating/transient/state_change.h"
 
 namespace kelo::transient {
@@ -32,6 +33,7 @@ class MethodBalance final : public Balance {
   }
 
   Variant variant_;
+  TB601Search tb601_search_;  // the skin-factor memo of the run
   HeatCapacityFormula formula_;
   bool with_tc_;
   model::HeatCapacityInput& capacity_;

@@ -119,7 +119,7 @@ void Choose_trial_current_bracket(double duration, double area, double& i2, doub
   struct Cell {
     double i2, i3;
   };
-  static constexpr Cell kTable[12][4] = {
+  constexpr Cell kTable[12][4] = {
       {{10000, 25000}, {30000, 60000}, {54000, 108000}, {120000, 240000}},
       {{8000, 16000}, {20000, 40000}, {36000, 72000}, {75000, 150000}},
       {{6000, 14000}, {15000, 30000}, {27000, 54000}, {45000, 75000}},
@@ -134,7 +134,7 @@ void Choose_trial_current_bracket(double duration, double area, double& i2, doub
       {{500, 1000}, {1500, 3000}, {1800, 3600}, {2500, 5000}},
   };
   const int column = area <= 125.0 ? 0 : area <= 250.0 ? 1 : area <= 500.0 ? 2 : 3;
-  static constexpr double kBandEnds[] = {2, 5, 10, 20, 50, 100, 200, 500, 1000, 1400};
+  constexpr double kBandEnds[] = {2, 5, 10, 20, 50, 100, 200, 500, 1000, 1400};
   int row = 0;
   while (row < 10 && duration >= kBandEnds[row]) ++row;
   // 1400 s up to 1800 s inclusive, then above.

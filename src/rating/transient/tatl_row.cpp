@@ -23,7 +23,7 @@ void Choose_TATL_trial_currents(double duration, double patl, double area, doubl
     double f1, f2;
   };
   // Rows: duration bands; columns: cross-section classes A to E.
-  static constexpr Factors kTable[14][5] = {
+  constexpr Factors kTable[14][5] = {
       {{15, 30}, {30, 60}, {30, 60}, {40, 60}, {40, 80}},                    // below 2 s
       {{10, 20}, {20, 40}, {25, 50}, {25, 40}, {30, 60}},                    // 2 to 5
       {{7, 15}, {15, 30}, {15, 25}, {15, 25}, {20, 40}},                     // 5 to 10
@@ -45,7 +45,7 @@ void Choose_TATL_trial_currents(double duration, double patl, double area, doubl
                      : area <= 1000.0 ? 3
                                       : 4;
   // Each band includes its lower edge; from 1400 s on the upper one.
-  static constexpr double kLowerEdges[] = {2, 5, 10, 20, 35, 50, 100, 200, 500, 1000, 1400};
+  constexpr double kLowerEdges[] = {2, 5, 10, 20, 35, 50, 100, 200, 500, 1000, 1400};
   int row = 0;
   while (row < 11 && duration >= kLowerEdges[row]) ++row;
   if (row == 11 && duration > 1800.0) row = duration > 2800.0 ? 13 : 12;

@@ -237,7 +237,7 @@ bool MethodBalance::net_heat(double current, double temperature, double& p_net) 
     auto& c = model::tb601();
     c.TB601_state.current = current;
     c.TB601_state.temperature = temperature;
-    Compute_TB601_heat_balance(c.TB601_state, c.TB601_input);
+    Compute_TB601_heat_balance(c.TB601_state, c.TB601_input, &tb601_search_);
     if (!c.TB601_error_text.empty()) return false;
     p_net = net(c.TB601_state);
   }

@@ -8,6 +8,7 @@
 
 #include "common/convert.h"
 #include "model/context.h"
+#include "rating/steady/caller_mode.h"
 #include "rating/steady/steady_methods.h"
 #include "rating/steady/varied_inputs.h"
 
@@ -15,20 +16,6 @@ namespace kelo::results {
 namespace {
 
 using steady::Method;
-
-// The caller mode for the length of a run.
-class CallerMode {
- public:
-  explicit CallerMode(int16_t mode) : saved_(model::session().Calc_caller_mode) {
-    model::session().Calc_caller_mode = mode;
-  }
-  ~CallerMode() { model::session().Calc_caller_mode = saved_; }
-  CallerMode(const CallerMode&) = delete;
-  CallerMode& operator=(const CallerMode&) = delete;
-
- private:
-  int16_t saved_;
-};
 
 struct RowFill {
   TableKind kind;
@@ -122,7 +109,7 @@ ResultTable compute_result_table(TableKind kind, const model::TableRange& range,
   ResultTable out;
   VariedInputsGuard restore;
   // Failures are counted and reported once by the caller, not per cell.
-  CallerMode quiet(2);
+  steady::CallerModeGuard quiet(2);
 
   model::InputData& in = model::input();
   const bool current_table = kind == TableKind::kCurrent;

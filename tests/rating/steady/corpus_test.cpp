@@ -1,7 +1,10 @@
-// The stored outcomes of seeded random cases (tests/rating/data): each case
-// is drawn and run again and must give its stored outcome bit for bit. The
-// one change allowed is a temperature search that used to give up where the
-// heat balance jumps and now settles on the jump.
+// The golden corpus (tests/rating/data): the outcomes of seeded random
+// steady cases in both directions, transient chains, TATL rows and the
+// standard case's result tables and diagrams. Each stored line is computed
+// again and must come back character for character, every number written
+// exactly. A difference is a fault of the change that made it; the corpus
+// is regenerated (make_rating_corpus --golden) only where a result is meant
+// to change.
 
 #include <gtest/gtest.h>
 
@@ -9,7 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
-#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,7 @@
 #include "rating/steady/tb601/tb601.h"
 #include "rating_corpus/corpus_cases.h"
 #include "rating_corpus/corpus_record.h"
+#include "rating_corpus/golden.h"
 #include "support/recording_host.h"
 
 namespace kelo {
@@ -28,35 +32,34 @@ namespace {
 using corpus::CaseKind;
 using corpus::Record;
 
-constexpr const char* kCorpusFile = KELO_RATING_DATA_DIR "/steady_corpus.txt";
-
 uint64_t bits(double x) {
   return std::bit_cast<uint64_t>(x);
 }
 
-std::vector<Record> stored_corpus() {
-  std::ifstream file(kCorpusFile, std::ios::binary);
-  EXPECT_TRUE(file) << kCorpusFile;
-  std::vector<Record> records;
+std::vector<std::string> stored_lines(const char* name) {
+  const std::string path = std::string(KELO_RATING_DATA_DIR) + "/" + name;
+  std::ifstream file(path, std::ios::binary);
+  EXPECT_TRUE(file) << path;
+  std::vector<std::string> lines;
   std::string line;
-  while (std::getline(file, line)) {
-    if (auto r = corpus::parse_record(line)) records.push_back(std::move(*r));
-  }
-  return records;
+  while (std::getline(file, line)) lines.push_back(line);
+  return lines;
 }
 
-// The text a method leaves when its temperature search ran out of passes
-// (caller mode 1). TB 207 leaves the same text when nothing brackets.
-std::string no_convergence_text(CaseKind kind) {
-  switch (kind) {
-    case CaseKind::kTB601:
-      return "ST_00_CigreTB601_temp_strom_steady_state: Iteration does not converge 03";
-    case CaseKind::kTB207:
-    case CaseKind::kBusbar:
-      return "ST_00_CigreTB207_temp_strom_steady_state";
-    default:
-      return "";
+// Computes every stored line again; reports the first few differences in
+// full and counts the rest.
+void expect_lines_given_again(const std::vector<std::string>& stored, std::size_t expected) {
+  std::size_t checked = 0;
+  int differences = 0;
+  for (const std::string& want : stored) {
+    const std::optional<std::string> got = corpus::regenerate_line(want);
+    if (!got) continue;
+    ++checked;
+    if (*got != want && ++differences <= 10)
+      ADD_FAILURE() << "stored: " << want << "\nnow:    " << *got;
   }
+  EXPECT_EQ(differences, 0);
+  EXPECT_EQ(checked, expected);
 }
 
 // Gains minus losses of the case's method at a temperature, W/m. The term
@@ -83,41 +86,28 @@ double residual_at(const corpus::CaseKey& key, double temperature) {
   return residual(ctx.tb207.TB207_state);
 }
 
-TEST(RatingCorpus, EveryStoredOutcomeIsGivenAgain) {
-  const std::vector<Record> stored = stored_corpus();
-  ASSERT_GT(stored.size(), 5000U);
-  std::map<CaseKind, int> settled_on_jump;
-  for (const Record& want : stored) {
-    const std::string name = std::string(corpus::kind_name(want.key.kind)) + " " +
-                             std::string(corpus::direction_name(want.key.direction)) + " " +
-                             std::to_string(want.key.index);
-    SCOPED_TRACE(name);
-    const Record got = corpus::record_of(want.key, corpus::run_case(want.key));
-    if (!want.ok && got.ok) {
-      // A search that gave up may now settle where the balance jumps: on the
-      // upper end of a bracket narrower than 0.01 K, across which the
-      // balance changes sign by more than the search's tolerance.
-      ASSERT_EQ(want.key.direction, steady::Direction::kTemperature);
-      EXPECT_EQ(want.error_text, no_convergence_text(want.key.kind));
-      const double below = residual_at(want.key, got.value - 0.01);
-      const double at = residual_at(want.key, got.value);
-      EXPECT_TRUE((below > 0.0 && at < 0.0) || (below < 0.0 && at > 0.0)) << below << " " << at;
-      EXPECT_GE(std::fabs(below) + std::fabs(at), 0.1);
-      ++settled_on_jump[want.key.kind];
-      continue;
-    }
-    ASSERT_EQ(got.ok, want.ok) << got.error_text;
-    EXPECT_EQ(got.error_text, want.error_text);
-    EXPECT_EQ(bits(got.value), bits(want.value)) << got.value << " vs " << want.value;
-    EXPECT_EQ(bits(got.terms.p_joule), bits(want.terms.p_joule));
-    EXPECT_EQ(bits(got.terms.p_solar), bits(want.terms.p_solar));
-    EXPECT_EQ(bits(got.terms.p_convection), bits(want.terms.p_convection));
-    EXPECT_EQ(bits(got.terms.p_radiation), bits(want.terms.p_radiation));
-    EXPECT_EQ(got.iterations, want.iterations);
-  }
-  for (const auto& [kind, n] : settled_on_jump)
-    std::printf("%s: %d stored failures now settle on a jump\n",
-                std::string(corpus::kind_name(kind)).c_str(), n);
+TEST(RatingCorpus, EverySteadyCaseGivesItsStoredLine) {
+  std::size_t planned = 0;
+  for (const auto& p : corpus::golden_steady_plan()) planned += p.count;
+  expect_lines_given_again(stored_lines("golden_steady.txt"), planned);
+}
+
+TEST(RatingCorpus, EveryTransientChainAndTatlRowGivesItsStoredLine) {
+  expect_lines_given_again(stored_lines("golden_transient.txt"),
+                           3 * corpus::kGoldenChainsPerKind + corpus::kGoldenTatlRows);
+}
+
+TEST(RatingCorpus, TheStandardCaseGivesItsStoredTablesAndDiagrams) {
+  std::vector<std::string> stored = stored_lines("golden_standard.txt");
+  ASSERT_FALSE(stored.empty());
+  stored.erase(stored.begin());  // the comment
+  const std::vector<std::string> now = corpus::standard_lines();
+  ASSERT_EQ(now.size(), stored.size());
+  int differences = 0;
+  for (std::size_t i = 0; i < now.size(); ++i)
+    if (now[i] != stored[i] && ++differences <= 10)
+      ADD_FAILURE() << "stored: " << stored[i] << "\nnow:    " << now[i];
+  EXPECT_EQ(differences, 0);
 }
 
 // Drawn cases beyond the stored corpus whose TB 207 temperature search used
@@ -147,8 +137,12 @@ TEST(RatingCorpus, RecordsReadBackBitForBit) {
   r.key = {CaseKind::kBusbar, steady::Direction::kTemperature, 4711};
   r.ok = true;
   r.value = 0.1 + 0.2;
+  r.current = 1e300;
+  r.temperature = -273.15;
   r.terms = {-0.0, 1e-310, 12345.678901234567, -7.25};
   r.iterations = 17;
+  r.display_digest = 0x0123456789ABCDEFULL;
+  r.message_digest = corpus::kNoMessages;
   r.error_text = "a text: with \" and a trailing blank ";
   const std::string line = corpus::format_record(r);
   const auto back = corpus::parse_record(line);
@@ -159,12 +153,19 @@ TEST(RatingCorpus, RecordsReadBackBitForBit) {
   EXPECT_EQ(bits(back->terms.p_solar), bits(1e-310));
   EXPECT_EQ(back->error_text, r.error_text);
   EXPECT_EQ(back->key.index, 4711U);
+  EXPECT_EQ(bits(back->current), bits(1e300));
+  EXPECT_EQ(back->display_digest, r.display_digest);
+  EXPECT_EQ(back->message_digest, r.message_digest);
 
   EXPECT_FALSE(corpus::parse_record("# a comment"));
   EXPECT_FALSE(corpus::parse_record(""));
   EXPECT_THROW(corpus::parse_record("TB601 temperature 1 ok 0x1p+0 |"), std::invalid_argument);
   EXPECT_THROW(corpus::parse_record("TB999 temperature 1 ok 1 1 1 1 1 0 |"), std::invalid_argument);
-  EXPECT_THROW(corpus::parse_record("TB601 temperature 1 ok 0x1p+0 0x1p+0 0x1p+0 0x1p+0 12,5 0 |"),
+  EXPECT_THROW(corpus::parse_record("TB601 temperature 1 ok 0x1p+0 0x1p+0 0x1p+0 0x1p+0 0x1p+0 "
+                                    "0x1p+0 12,5 0 0000000000000000 0000000000000000 |"),
+               std::invalid_argument);
+  EXPECT_THROW(corpus::parse_record("TB601 temperature 1 ok 0x1p+0 0x1p+0 0x1p+0 0x1p+0 0x1p+0 "
+                                    "0x1p+0 0x1p+0 0 00000000000000 0000000000000000 |"),
                std::invalid_argument);
 }
 

@@ -55,7 +55,8 @@ TEST_F(Tb601Terms, RadiationAtTheSurfaceTemperature) {
   in.ambient_temperature = 20.0;
   cells().TB601_state.temperature = 200.0;  // the mean temperature is not used
   // pi * 0.03 * 0.8 * 5.66697e-8 * (353.15^4 - 293.15^4) = 34.90299553
-  EXPECT_NEAR(ST_F04_CigreTB601_PR_steady(in, cells().TB601_state), 34.90299553, 1e-7);
+  EXPECT_NEAR(ST_F04_CigreTB601_PR_steady(in, cells().TB601_radial_temperatures[0]), 34.90299553,
+              1e-7);
 }
 
 TEST_F(Tb601Terms, RadialDistributionByConductorType) {
@@ -241,7 +242,7 @@ TEST_F(Tb601Terms, SurfaceBelowAmbientGivesNegativeCooling) {
   in.diameter = 0.03;
   in.emissivity = 0.5;
   in.ambient_temperature = 20.0;
-  EXPECT_LT(ST_F04_CigreTB601_PR_steady(in, cells().TB601_state), 0.0);
+  EXPECT_LT(ST_F04_CigreTB601_PR_steady(in, cells().TB601_radial_temperatures[0]), 0.0);
 }
 
 TEST_F(Tb601Terms, StillAirNeedsNoReynoldsCheck) {

@@ -21,6 +21,8 @@ class SteadyCase : public ::testing::Test {
     model::settings() = model::Settings{};
     model::messages() = model::Messages{};
     model::error_context() = model::ErrorContext{};
+    // A test may change a switch; the next one starts from the defaults.
+    model::session() = model::Session{};
     model::language().UI_language = 2;
     model::session().Gravity = 9.80665;
     model::session().Decimal_separator_mode = 2;

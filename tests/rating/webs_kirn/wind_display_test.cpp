@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "common/display_values.h"
+#include "rating/steady/webs_kirn/kirn.h"
 #include "rating/webs_kirn/steady_case.h"
 #include "support/locale_switch.h"
 
@@ -38,6 +40,46 @@ TEST_F(WindDisplay, PerpendicularSpeedAndLabels) {
     EXPECT_EQ(shown_("Label95"), c.label95);
     EXPECT_EQ(shown_("Label98"), c.label98);
   }
+}
+
+// Within a temperature search the texts are formatted again only when the
+// angle or the speed changed (Kirn folds the angle in its first evaluation);
+// the speed itself is worked out every time, and the last texts are those
+// of the last values.
+TEST_F(WindDisplay, ASearchFormatsOnlyChangedTexts) {
+  in().Wind_conductor_angle = 60.0;
+  in().Wind_speed = 2.0;
+  steady_solver::WindShown last;
+  Show_perpendicular_wind_speed(&last);
+  EXPECT_EQ(shown_("Label95"), "60.0 °");
+  EXPECT_EQ(last.angle, 60.0);
+  EXPECT_EQ(last.speed, cells().Wind_speed_perpendicular);
+  {
+    // The same angle and speed: nothing is shown again.
+    DisplayCollector again;
+    cells().Wind_speed_perpendicular = 0.0;
+    Show_perpendicular_wind_speed(&last);
+    EXPECT_TRUE(again.values().empty());
+    EXPECT_EQ(cells().Wind_speed_perpendicular, last.speed);  // worked out all the same
+  }
+  {
+    DisplayCollector changed;
+    in().Wind_conductor_angle = 45.0;
+    Show_perpendicular_wind_speed(&last);
+    ASSERT_NE(find_display(changed.values(), "Label95"), nullptr);
+    EXPECT_EQ(*find_display(changed.values(), "Label95"), "45.0 °");
+    EXPECT_EQ(last.angle, 45.0);
+  }
+}
+
+// Kirn's search shows the angle it folded, as a fresh current routine at
+// the folded angle would.
+TEST_F(WindDisplay, KirnSearchShowsTheFoldedAngleLast) {
+  in().Wind_conductor_angle = 150.0;
+  in().Current_per_subconductor_text = "500";
+  ASSERT_TRUE(Solve_temperature_kirn());
+  EXPECT_EQ(in().Wind_conductor_angle, 30.0);
+  EXPECT_EQ(shown_("Label95"), "30.0 °");
 }
 
 }  // namespace

@@ -1,16 +1,13 @@
 #pragma once
-// The three-point bisection of the TB 207 solver, over the current (A) or the
-// temperature (°C), and its acceptance rules. The residual is gains minus
-// losses in W/m.
-//
-// Each round looks at lo, mid and hi. Moving a bound always moves it onto a
-// point of the previous round, so only the new midpoint is evaluated again;
-// the result is the one a fresh evaluation of all three points would give.
+// The TB 207 solver's use of the shared three-point bisection, over the
+// current (A) or the temperature (°C), and its acceptance rules. The
+// residual is gains minus losses in W/m.
 
 #include <cmath>
 #include <cstdint>
 #include <optional>
 
+#include "rating/steady/bisection.h"
 #include "rating/steady/jump_acceptance.h"
 
 namespace kelo::tb207 {
@@ -20,12 +17,7 @@ inline constexpr int16_t kMaxIterations = 50;
 
 enum class Direction { kCurrent, kTemperature };
 
-enum class BisectionEnd {
-  kSettled,            // |r| within the tolerance, or the iteration limit reached
-  kStopped,            // an evaluation failed; its term has already reported
-  kNoBracketPositive,  // all three residuals > 0
-  kNoBracketNegative,  // all three residuals < 0
-};
+using steady::BisectionEnd;
 
 struct Bisection {
   BisectionEnd end = BisectionEnd::kSettled;
@@ -51,75 +43,28 @@ inline constexpr StartPoints start_points(Direction d) {
                                   : StartPoints{-100.0, 200.0, 500.0};
 }
 
-// evaluate(x, residual) -> bool: false when the evaluation failed.
+// evaluate(x, residual) -> bool: false when the evaluation failed. The
+// shared bisection with the TB 207 rules: bracket ends reused, both slopes.
 template <class Evaluate>
 Bisection three_point_bisection(StartPoints start, Evaluate&& evaluate) {
+  struct Nothing {};
+  auto s = steady::bisection_from<Nothing>(start.lo, start.mid, start.hi);
+  steady::bisect(s, {kTolerance, kMaxIterations},
+                 [&](double x, double& r, Nothing&) { return evaluate(x, r); });
   Bisection b;
-  b.lo = start.lo;
-  b.mid = start.mid;
-  b.hi = start.hi;
-  double f_lo = 0.0, f_mid = 0.0, f_hi = 0.0;
-  bool have_lo = false, have_mid = false, have_hi = false;
-  // A bound moves onto the old midpoint, keeping its residual.
-  const auto lower_half = [&](double r) {
-    b.bracketed = true;
-    b.r = r;
-    b.hi = b.mid;
-    f_hi = f_mid;
-    b.mid = (b.mid + b.lo) / 2.0;
-    have_mid = false;
-    b.best = b.mid;
-  };
-  const auto upper_half = [&](double r) {
-    b.bracketed = true;
-    b.r = r;
-    b.lo = b.mid;
-    f_lo = f_mid;
-    b.mid = (b.hi + b.mid) / 2.0;
-    have_mid = false;
-    b.best = b.mid;
-  };
-  for (;;) {
-    if ((!have_lo && !(have_lo = evaluate(b.lo, f_lo))) ||
-        (!have_mid && !(have_mid = evaluate(b.mid, f_mid))) ||
-        (!have_hi && !(have_hi = evaluate(b.hi, f_hi)))) {
-      b.end = BisectionEnd::kStopped;
-      return b;
-    }
-
-    // The first matching rule decides.
-    b.bracketed = false;
-    if (std::abs(f_lo) <= kTolerance) {
-      b.best = b.lo;
-      b.r = f_lo;
-    } else if (std::abs(f_mid) <= kTolerance) {
-      b.best = b.mid;
-      b.r = f_mid;
-    } else if (std::abs(f_hi) <= kTolerance) {
-      b.best = b.hi;
-      b.r = f_hi;
-    } else if (f_lo < 0.0 && f_mid > 0.0) {
-      lower_half(f_lo);
-    } else if (f_mid < 0.0 && f_hi > 0.0) {
-      upper_half(f_mid);
-    } else if (f_lo > 0.0 && f_mid < 0.0) {
-      lower_half(f_mid);
-    } else if (f_mid > 0.0 && f_hi < 0.0) {
-      upper_half(f_hi);
-    } else if (f_lo > 0.0 && f_mid > 0.0 && f_hi > 0.0) {
-      b.end = BisectionEnd::kNoBracketPositive;
-      return b;
-    } else if (f_lo < 0.0 && f_mid < 0.0 && f_hi < 0.0) {
-      b.end = BisectionEnd::kNoBracketNegative;
-      return b;
-    }
-    ++b.iterations;
-    if (std::abs(b.r) <= kTolerance || b.iterations >= kMaxIterations) {
-      b.f_lo = f_lo;
-      b.f_hi = f_hi;
-      return b;
-    }
+  b.end = s.end;
+  b.lo = s.lo.x;
+  b.mid = s.mid.x;
+  b.hi = s.hi.x;
+  b.best = s.best;
+  b.r = s.r;
+  b.iterations = s.passes;
+  b.bracketed = s.bracketed;
+  if (s.end == BisectionEnd::kSettled) {
+    b.f_lo = s.lo.residual;
+    b.f_hi = s.hi.residual;
   }
+  return b;
 }
 
 // Current direction: the balanced point, or after the iteration limit the

@@ -9,6 +9,7 @@
 #include "common/math_helpers.h"
 #include "common/runtime_error.h"
 #include "model/model.h"
+#include "rating/steady/solar_heat.h"
 #include "rating/steady/tb207/constants.h"
 #include "rating/steady/tb207/heat_terms.h"
 #include "rating/steady/tb207/method_error.h"
@@ -107,10 +108,10 @@ void frequency_error() {
 
 }  // namespace
 
-double ST_F01_TBB_PJ_steady(const model::TB207StateRecord& state, double frequency, double r_prime,
-                            double alpha, double theta) {
+double ST_F01_TBB_PJ_steady(const model::TB207StateRecord& state, double frequency_hz,
+                            double r_prime_ohm_m, double alpha_per_k, double temperature_c) {
   try {
-    return joule(state.current, frequency, r_prime, alpha, theta);
+    return joule(state.current, frequency_hz, r_prime_ohm_m, alpha_per_k, temperature_c);
   } catch (FrequencyFault) {
     frequency_error();
   } catch (const RuntimeError& e) {
@@ -128,9 +129,10 @@ double ST_F01_TBB_PJ_steady(const model::TB207StateRecord& state, double frequen
   return 0.0;
 }
 
-double ST_F02_CigreTBB_PS_steady(double absorptivity, double global_radiation, double diameter) {
+double ST_F02_CigreTBB_PS_steady(double absorptivity, double global_radiation_w_m2,
+                                 double diameter_m) {
   try {
-    return finite_or_overflow(absorptivity * global_radiation * diameter);
+    return steady::solar_heat_w_m(absorptivity, global_radiation_w_m2, diameter_m);
   } catch (const RuntimeError& e) {
     tb207::method_error([&] { tb207::show_error_at_row(e.number(), "at", kSolarName); },
                         kSolarName);
@@ -138,12 +140,13 @@ double ST_F02_CigreTBB_PS_steady(double absorptivity, double global_radiation, d
   return 0.0;
 }
 
-double ST_F03_TBB_PC_steady(const model::TB207InputRecord& input, double wind_speed,
-                            double wind_angle, double theta, double theta_a, double altitude,
-                            double diameter, double gravity) {
+double ST_F03_TBB_PC_steady(const model::TB207InputRecord& input, double wind_speed_m_s,
+                            double wind_angle_deg, double temperature_c,
+                            double ambient_temperature_c, double altitude_m, double diameter_m,
+                            double gravity_m_s2) {
   try {
-    return convection(input.arrangement, wind_speed, wind_angle, theta, theta_a, altitude, diameter,
-                      gravity);
+    return convection(input.arrangement, wind_speed_m_s, wind_angle_deg, temperature_c,
+                      ambient_temperature_c, altitude_m, diameter_m, gravity_m_s2);
   } catch (const RuntimeError& e) {
     tb207::method_error(
         [&] { tb207::show_error_at_row(e.number(), "in", " ST_F03_TBB_PC_steady"); },
@@ -152,10 +155,11 @@ double ST_F03_TBB_PC_steady(const model::TB207InputRecord& input, double wind_sp
   return 0.0;
 }
 
-double ST_F04_TBB_PR_steady(double diameter, double emissivity, double theta, double theta_a) {
+double ST_F04_TBB_PR_steady(double diameter_m, double emissivity, double temperature_c,
+                            double ambient_temperature_c) {
   try {
-    return finite_or_overflow(kPi * diameter * emissivity * tb207::kStefanBoltzmann *
-                              tb207::kelvin4_difference(theta, theta_a));
+    return finite_or_overflow(kPi * diameter_m * emissivity * tb207::kStefanBoltzmann *
+                              tb207::kelvin4_difference(temperature_c, ambient_temperature_c));
   } catch (const RuntimeError& e) {
     tb207::method_error([&] { tb207::show_error_at_row(e.number(), "at", kRadiationName); },
                         kRadiationName);

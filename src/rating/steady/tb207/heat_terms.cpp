@@ -8,6 +8,7 @@
 #include "common/math_helpers.h"
 #include "common/runtime_error.h"
 #include "model/model.h"
+#include "rating/steady/solar_heat.h"
 #include "rating/steady/tb207/constants.h"
 #include "rating/steady/tb207/method_error.h"
 #include "rating/steady/tb207/tb207.h"
@@ -243,13 +244,13 @@ bool is_math_error(int number) {
 
 }  // namespace
 
-double ST_F01_CigreTB207_PJ_steady(const model::TB207StateRecord& state, double r20, double alpha,
-                                   double theta, int16_t conductor_type, int16_t layer_count,
-                                   double layer_cross_section_mm2) {
+double ST_F01_CigreTB207_PJ_steady(const model::TB207StateRecord& state, double r20_ohm_m,
+                                   double alpha_per_k, double temperature_c, int16_t conductor_type,
+                                   int16_t layer_count, double layer_cross_section_mm2) {
   int number = 0;
   bool no_result = false;
   try {
-    return joule(state.current, r20, alpha, theta, conductor_type, layer_count,
+    return joule(state.current, r20_ohm_m, alpha_per_k, temperature_c, conductor_type, layer_count,
                  layer_cross_section_mm2);
   } catch (const NoResult&) {
     no_result = true;
@@ -268,9 +269,10 @@ double ST_F01_CigreTB207_PJ_steady(const model::TB207StateRecord& state, double 
   return 0.0;
 }
 
-double ST_F02_CigreTB207_PS_steady(double absorptivity, double global_radiation, double diameter) {
+double ST_F02_CigreTB207_PS_steady(double absorptivity, double global_radiation_w_m2,
+                                   double diameter_m) {
   try {
-    return finite_or_overflow(absorptivity * global_radiation * diameter);
+    return steady::solar_heat_w_m(absorptivity, global_radiation_w_m2, diameter_m);
   } catch (const RuntimeError& e) {
     tb207::method_error([&] { tb207::show_error_at_row(e.number(), "at", kSolarName); },
                         kSolarName);
@@ -278,12 +280,13 @@ double ST_F02_CigreTB207_PS_steady(double absorptivity, double global_radiation,
   return 0.0;
 }
 
-double ST_F03_CigreTB207_PC_steady(double wind_speed, double wind_angle, double theta,
-                                   double theta_a, double altitude, double diameter,
-                                   double wire_diameter, double gravity) {
+double ST_F03_CigreTB207_PC_steady(double wind_speed_m_s, double wind_angle_deg,
+                                   double temperature_c, double ambient_temperature_c,
+                                   double altitude_m, double diameter_m, double wire_diameter_m,
+                                   double gravity_m_s2) {
   try {
-    return convection(wind_speed, wind_angle, theta, theta_a, altitude, diameter, wire_diameter,
-                      gravity);
+    return convection(wind_speed_m_s, wind_angle_deg, temperature_c, ambient_temperature_c,
+                      altitude_m, diameter_m, wire_diameter_m, gravity_m_s2);
   } catch (RangeFault fault) {
     range_error(fault);
   } catch (const RuntimeError& e) {
@@ -294,11 +297,11 @@ double ST_F03_CigreTB207_PC_steady(double wind_speed, double wind_angle, double 
   return 0.0;
 }
 
-double ST_F04_CigreTB207_PR_steady(double diameter, double emissivity, double theta,
-                                   double theta_a) {
+double ST_F04_CigreTB207_PR_steady(double diameter_m, double emissivity, double temperature_c,
+                                   double ambient_temperature_c) {
   try {
-    return finite_or_overflow(kPi * diameter * emissivity * tb207::kStefanBoltzmann *
-                              tb207::kelvin4_difference(theta, theta_a));
+    return finite_or_overflow(kPi * diameter_m * emissivity * tb207::kStefanBoltzmann *
+                              tb207::kelvin4_difference(temperature_c, ambient_temperature_c));
   } catch (const RuntimeError& e) {
     tb207::method_error(
         [&] { tb207::show_error_at_row(e.number(), "at", " ST_F04_CigreTB207_PR_steady"); },

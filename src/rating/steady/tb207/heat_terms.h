@@ -16,25 +16,30 @@ namespace kelo {
 // I from state.current. Types 1 and 4 carry the skin factor 1.0123; a steel
 // core (type 2) adds magnetic heating by layer count and current density;
 // any other type gives 0.
-double ST_F01_CigreTB207_PJ_steady(const model::TB207StateRecord& state, double r20, double alpha,
-                                   double theta, int16_t conductor_type, int16_t layer_count,
-                                   double layer_cross_section_mm2);
-double ST_F02_CigreTB207_PS_steady(double absorptivity, double global_radiation, double diameter);
-// d: wire diameter of the outer layer (m); g: gravity (m/s²); y: altitude (m).
-double ST_F03_CigreTB207_PC_steady(double wind_speed, double wind_angle, double theta,
-                                   double theta_a, double altitude, double diameter,
-                                   double wire_diameter, double gravity);
-double ST_F04_CigreTB207_PR_steady(double diameter, double emissivity, double theta,
-                                   double theta_a);
+double ST_F01_CigreTB207_PJ_steady(const model::TB207StateRecord& state, double r20_ohm_m,
+                                   double alpha_per_k, double temperature_c, int16_t conductor_type,
+                                   int16_t layer_count, double layer_cross_section_mm2);
+double ST_F02_CigreTB207_PS_steady(double absorptivity, double global_radiation_w_m2,
+                                   double diameter_m);
+// wire_diameter_m: of the outer layer.
+double ST_F03_CigreTB207_PC_steady(double wind_speed_m_s, double wind_angle_deg,
+                                   double temperature_c, double ambient_temperature_c,
+                                   double altitude_m, double diameter_m, double wire_diameter_m,
+                                   double gravity_m_s2);
+double ST_F04_CigreTB207_PR_steady(double diameter_m, double emissivity, double temperature_c,
+                                   double ambient_temperature_c);
 
 // --- tubular busbar ---
 
-double ST_F01_TBB_PJ_steady(const model::TB207StateRecord& state, double frequency, double r_prime,
-                            double alpha, double theta);
-double ST_F02_CigreTBB_PS_steady(double absorptivity, double global_radiation, double diameter);
-double ST_F03_TBB_PC_steady(const model::TB207InputRecord& input, double wind_speed,
-                            double wind_angle, double theta, double theta_a, double altitude,
-                            double diameter, double gravity);
-double ST_F04_TBB_PR_steady(double diameter, double emissivity, double theta, double theta_a);
+double ST_F01_TBB_PJ_steady(const model::TB207StateRecord& state, double frequency_hz,
+                            double r_prime_ohm_m, double alpha_per_k, double temperature_c);
+double ST_F02_CigreTBB_PS_steady(double absorptivity, double global_radiation_w_m2,
+                                 double diameter_m);
+double ST_F03_TBB_PC_steady(const model::TB207InputRecord& input, double wind_speed_m_s,
+                            double wind_angle_deg, double temperature_c,
+                            double ambient_temperature_c, double altitude_m, double diameter_m,
+                            double gravity_m_s2);
+double ST_F04_TBB_PR_steady(double diameter_m, double emissivity, double temperature_c,
+                            double ambient_temperature_c);
 
 }  // namespace kelo

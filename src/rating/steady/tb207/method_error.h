@@ -10,6 +10,7 @@
 #include "common/host.h"
 #include "model/model.h"
 #include "model/tb207.h"
+#include "rating/steady/method_error.h"
 
 namespace kelo::tb207 {
 
@@ -21,15 +22,7 @@ namespace kelo::tb207 {
 // failure of the solver keeps a trailing blank in mode 2).
 template <class ShowBox>
 void method_error(ShowBox&& show_box, std::string_view text_mode1, std::string_view text_mode2) {
-  const int16_t mode = model::session().Calc_caller_mode;
-  if (mode == 1) {
-    show_box();
-    model::tb207().TB207_error_text = text_mode1;
-  } else if (mode == 2) {
-    model::tb207().TB207_error_text = text_mode2;
-  } else {
-    end_program_closing_workbook();
-  }
+  steady::method_error(model::tb207().TB207_error_text, show_box, text_mode1, text_mode2);
 }
 
 template <class ShowBox>

@@ -23,20 +23,46 @@ void ST_00_CigreTB601_temp_strom_steady_state();
 // into TB601_AC_pairs (the entry's filling step on its own).
 void Fill_TB601_input();
 
+// The skin-effect factor last computed and what it was computed from: within
+// a search for the current the temperature and so the factor stay the same,
+// and the series needs six polar powers.
+struct SkinFactorMemo {
+  bool valid = false;
+  double rho20 = 0, alpha20 = 0, beta20 = 0, temperature = 0, frequency = 0;
+  double diameter = 0, core_diameter = 0;
+  float gmr = 0;
+  int16_t gmr_entered = 0, conductor_type = 0;
+  double value = 0;
+
+  bool matches(const model::TB601InputRecord& in, double t) const;
+  void store(const model::TB601InputRecord& in, double t, double v);
+};
+
+// What a search keeps from one evaluation to the next: the skin-factor memo,
+// and whether the last Joule evaluation wrote TB601_magnetic_factor (so the
+// solver can tell which point the displayed factor belongs to).
+struct TB601Search {
+  SkinFactorMemo skin;
+  bool magnetic_factor_written = false;
+};
+
 // One heat-balance evaluation at the state's current and temperature: sets
 // the four terms, or stops at the first term that sets TB601_error_text.
-void Compute_TB601_heat_balance(model::TB601StateRecord& state, model::TB601InputRecord& input);
+void Compute_TB601_heat_balance(model::TB601StateRecord& state, model::TB601InputRecord& input,
+                                TB601Search* search = nullptr);
 
 // The critical "no usable result" box, titled as given.
 void Show_TB601_no_result_message(std::string_view title);
 
 // Joule heating, W/m.
 double ST_F01_CigreTB601_PJ_steady(const model::TB601InputRecord& input,
-                                   const model::TB601StateRecord& state);
+                                   const model::TB601StateRecord& state,
+                                   TB601Search* search = nullptr);
 // AC resistance at a temperature from the pairs, Ω/m.
 float ST_F01_CigreTB601_Resistance(double temperature);
 double ST_F06_CigreTB601_skin_effect_factor_601(const model::TB601InputRecord& input,
-                                                const model::TB601StateRecord& state);
+                                                const model::TB601StateRecord& state,
+                                                SkinFactorMemo* memo = nullptr);
 double ST_F08_CigreTB601_magnetic_heating_factor_einfach(const model::TB601InputRecord& input,
                                                          const model::TB601StateRecord& state);
 
@@ -45,14 +71,52 @@ double ST_F02_CigreTB601_PS_steady(const model::TB601InputRecord& input);
 // Sets TB601_radial_temperatures from the global records.
 void ST_S09_CigreTB601_Tsurface_conductor_temperature_distribution();
 // Convective cooling, W/m; empty after a range check that stops.
-std::optional<double> ST_F03_CigreTB601_PC_steady(double wind_speed, double wind_angle,
-                                                  const std::array<double, 2>& radial_temperatures,
-                                                  double ambient_temperature, double altitude,
-                                                  double diameter, double layer_wire_diameter,
-                                                  double gravity, int16_t conductor_type,
-                                                  int16_t conductor_shape);
+std::optional<double> ST_F03_CigreTB601_PC_steady(
+    double wind_speed_m_s, double wind_angle_deg,
+    const std::array<double, 2>& radial_temperatures_c, double ambient_temperature_c,
+    double altitude_m, double diameter_m, double layer_wire_diameter_m, double gravity_m_s2,
+    int16_t conductor_type, int16_t conductor_shape);
 // Radiative cooling, W/m, at the surface temperature.
 double ST_F04_CigreTB601_PR_steady(const model::TB601InputRecord& input,
-                                   const model::TB601StateRecord& state);
+                                   double surface_temperature_c);
 
+// The terms of TB 601 as functions of their inputs; they raise the run-time
+// error of a failed operation, which the routines above trap.
+namespace tb601 {
+
+// DC resistance, Ω/m, at a temperature from its value at 20 °C.
+double dc_resistance_ohm_m(double r20_ohm_m, double alpha20_per_k, double beta20_per_k2,
+                           double temperature_c);
+
+// Skin-effect factor at a temperature and frequency from four terms of the
+// Bessel series, over the diameter of the GMR (entered, or 0.7788 of the
+// radius) for stranded conductors and the outer diameter for a tube; the
+// core carries no current.
+double skin_effect_factor(double temperature_c, double frequency_hz, double rho20_ohm_m,
+                          double alpha20_per_k, double beta20_per_k2, int16_t conductor_type,
+                          int16_t gmr_entered, float gmr_m, double diameter_m,
+                          double core_diameter_m);
+
+// Magnetic heating factor of a steel core with three aluminium layers by the
+// current density: 1 below 1.5 A/mm², 1.05 above 4 A/mm², linear between.
+double magnetic_factor(double current_a, double layer_cross_section_mm2);
+
+// Surface (index 0) and core (1) temperature, °C, of a conductor at a
+// temperature carrying Joule heat: homogeneous (type 1) or with a core
+// (2, 4; the conductivity switches at the knee point); the temperature
+// itself for any other type. A surface below 0 °C is the temperature.
+std::array<double, 2> radial_temperatures_c(int16_t conductor_type, double temperature_c,
+                                            double p_joule_w_m, double knee_point_c,
+                                            double lambda_low_w_mk, double lambda_high_w_mk,
+                                            double diameter_m, double core_diameter_m);
+
+// AC resistance, Ω/m, between the measured pairs (linear, extrapolated at
+// both ends), in single precision.
+float ac_resistance_ohm_m(const std::array<model::TB601ACPair, 6>& pairs, double temperature_c);
+
+// Radiative loss, W/m, from the surface to the air.
+double radiation_w_m(double diameter_m, double emissivity, double surface_temperature_c,
+                     double ambient_temperature_c);
+
+}  // namespace tb601
 }  // namespace kelo

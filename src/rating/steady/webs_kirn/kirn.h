@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "rating/steady/webs_kirn/search_memo.h"
+
 namespace kelo {
 
 // Current per sub-conductor at Conductor_temperature, into Kirn_current.
@@ -15,6 +17,9 @@ namespace kelo {
 // run-time error goes to the central error handler; when the routine leaves
 // on it, Kirn_failed is -1, Kirn_current 0 and the result false.
 bool S1_Rechnung_strom_kirn();
+// The same within a temperature search, which works out the solar gain and
+// the wind display once.
+bool S1_Rechnung_strom_kirn(steady_solver::SearchMemo& memo);
 
 // Conductor temperature at the current in Current_per_subconductor_text, into
 // Conductor_temperature and Kirn_result (9999 when none between -50 and
@@ -33,6 +38,37 @@ double wind_direction_factor(double angle_deg, double wind_speed);
 
 // Emissivity term e3 of the convection law, 4.4 at an emissivity of 0.9.
 double emissivity_term(double emissivity);
+
+// Date, clock time (summer time from day 85 to 265) and site of the solar gain.
+struct SolarSite {
+  int32_t day = 0;
+  int16_t month = 0;
+  int16_t hour = 0;
+  int16_t minute = 0;
+  double time_zone_longitude_deg = 0.0;
+  double longitude_deg = 0.0;
+  double latitude_deg = 0.0;
+  double height_difference_m = 0.0;  // between the suspension points
+  double span_length_m = 0.0;
+  double conductor_angle_south_deg = 0.0;
+  double clearness_ratio = 0.0;
+  double albedo = 0.0;
+  double ground_temperature_c = 0.0;
+  double global_radiation_w_m2 = 0.0;
+};
+
+// Solar gain with the long-wave gain from ground and sky, W/m; it does not
+// depend on the conductor temperature. `line` follows its steps (3 to 9 of
+// the current routine) for the error handler.
+double solar_gain_w_m(const SolarSite& site, double emissivity, double diameter_m, int16_t& line);
+
+// Convective loss, W/m, with the wind-direction factor of the folded angle.
+double convection_w_m(double conductor_temperature_k, double ambient_temperature_k,
+                      double diameter_m, double emissivity, double wind_speed_m_s,
+                      double wind_factor);
+
+// Radiative loss, W/m.
+double radiation_w_m(double conductor_temperature_k, double diameter_m, double emissivity);
 
 }  // namespace kirn
 }  // namespace kelo

@@ -5,6 +5,7 @@
 #include "common/convert.h"
 #include "model/input_data.h"
 #include "model/webs_kirn.h"
+#include "rating/steady/bisection.h"
 
 namespace kelo::steady_solver {
 
@@ -22,8 +23,6 @@ bool solve_temperature(const Method& m) {
   auto& in = model::input();
   auto& count = model::webs_kirn().Webs_Kirn_iteration_count;
   *m.failed = 0;
-  int16_t n = 0;
-  double t_low = -50.0, t_mid = 225.0, t_high = 500.0;
   count = 0;
 
   // The text cannot change during the search; one conversion is enough. A
@@ -33,59 +32,40 @@ bool solve_temperature(const Method& m) {
   // A current left by an earlier call must not end the search before it starts.
   if (std::fabs(wanted - *m.current) <= 0.1) *m.current = wanted + 5.0;
 
-  auto evaluate_at = [&](double t) {
+  // The residual is the wanted current minus the current at a temperature;
+  // each point keeps its current.
+  SearchMemo memo;
+  auto evaluate = [&](double t, double& residual, double& current) {
     in.Conductor_temperature = t;
-    return m.evaluate();
+    if (!m.evaluate(memo)) return false;
+    current = *m.current;
+    residual = wanted - current;
+    return true;
   };
-  auto fail = [&] {
-    // A failed evaluation leaves no current to bisect on: stop rather than
-    // narrow the bracket with a value from another temperature.
-    *m.failed = -1;
-    in.Conductor_temperature = kGiveUpTemperature;
-    *m.result = kGiveUpTemperature;
-    count = n;
-    return false;
-  };
-
+  auto b = steady::bisection_from<double>(-50.0, 225.0, 500.0, wanted - *m.current);
   for (const Stage& stage : kStages) {
-    const double tol = stage.tolerance;
-    while (std::fabs(wanted - *m.current) > tol) {
-      if (n >= stage.limit) break;
-      if (!evaluate_at(t_low)) return fail();
-      const double i_low = *m.current;
-      if (!evaluate_at(t_high)) return fail();
-      const double i_high = *m.current;
-      if (!evaluate_at(t_mid)) return fail();
-      const double i_mid = *m.current;
-
-      if (std::fabs(wanted - i_low) <= tol) {
-        in.Conductor_temperature = t_low;
-        *m.current = i_low;
-      } else if (std::fabs(wanted - i_high) <= tol) {
-        in.Conductor_temperature = t_high;
-        *m.current = i_high;
-      } else if (std::fabs(wanted - i_mid) <= tol) {
-        in.Conductor_temperature = t_mid;
-        *m.current = i_mid;
-      } else if (i_low < wanted && wanted < i_mid) {
-        t_high = t_mid;
-        t_mid = t_low + (t_mid - t_low) / 2.0;
-        in.Conductor_temperature = t_mid;
-      } else if (i_mid < wanted && wanted < i_high) {
-        t_low = t_mid;
-        t_mid = t_mid + (t_high - t_mid) / 2.0;
-        in.Conductor_temperature = t_mid;
-      }
-      // Otherwise the bracket stays and the next iteration repeats it.
-      ++n;
+    steady::bisect(b, {stage.tolerance, stage.limit, false, true}, evaluate);
+    if (b.end == steady::BisectionEnd::kStopped) {
+      // A failed evaluation leaves no current to bisect on: stop rather than
+      // narrow the bracket with a value from another temperature.
+      *m.failed = -1;
+      in.Conductor_temperature = kGiveUpTemperature;
+      *m.result = kGiveUpTemperature;
+      count = b.passes;
+      return false;
     }
-    count = n;
-    if (n < stage.limit) break;
+    count = b.passes;
+    if (b.passes < stage.limit) break;
   }
-  if (n >= kStages[2].limit) in.Conductor_temperature = kGiveUpTemperature;
+  // The temperature and current the last pass settled on.
+  if (b.passes > 0) {
+    in.Conductor_temperature = b.best;
+    if (b.balanced_last_pass) *m.current = b.balanced.payload;
+  }
+  if (b.passes >= kStages[2].limit) in.Conductor_temperature = kGiveUpTemperature;
 
   *m.result = in.Conductor_temperature;
-  count = n;
+  count = b.passes;
   return true;
 }
 

@@ -5,15 +5,18 @@
 
 #include <cstdint>
 
+#include "rating/steady/webs_kirn/search_memo.h"
+
 namespace kelo::steady_solver {
 
 inline constexpr double kGiveUpTemperature = 9999.0;
 
 struct Method {
-  bool (*evaluate)();  // current at Conductor_temperature into *current; false on failure
-  double* current;     // Webs_current or Kirn_current
-  double* result;      // Webs_result or Kirn_result
-  int16_t* failed;     // Webs_failed or Kirn_failed
+  // Current at Conductor_temperature into *current; false on failure.
+  bool (*evaluate)(SearchMemo&);
+  double* current;  // Webs_current or Kirn_current
+  double* result;   // Webs_result or Kirn_result
+  int16_t* failed;  // Webs_failed or Kirn_failed
 };
 
 // Runs the search for the current in Current_per_subconductor_text.

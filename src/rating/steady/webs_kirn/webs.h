@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "rating/steady/webs_kirn/search_memo.h"
+
 namespace kelo {
 
 // Current per sub-conductor at Conductor_temperature, into Webs_current.
@@ -17,10 +19,14 @@ namespace kelo {
 // when the routine leaves on it, Webs_failed is -1, Webs_current 0 and the
 // result false. Callers test the result or Webs_failed, never an old current.
 bool S1_Rechnung_strom_webs();
+// The same within a temperature search, which works out the terms that do
+// not depend on the conductor temperature once.
+bool S1_Rechnung_strom_webs(steady_solver::SearchMemo& memo);
 
-// Solar altitude for the case's date, time and site into Sun_altitude_deg
-// (and the radian value the current routine uses). Errors go to the caller.
-void Compute_sun_position();
+// Solar altitude for the case's date, time and site into Sun_altitude_deg;
+// returns it in radians, just below the zenith where it would reach it.
+// Errors go to the caller.
+double Compute_sun_position();
 
 // Conductor temperature at the current in Current_per_subconductor_text, into
 // Conductor_temperature and Webs_result (9999 when no temperature between
@@ -58,6 +64,38 @@ double altitude_factor(double altitude_m);
 
 // Day of the year without leap days; 0 for a month outside 1 to 12.
 int32_t day_of_year(int32_t day, int16_t month);
+
+// Sun altitude, rad, at a date and clock time (summer_time_code: 1 the clock
+// is summer time from day 85 to 265, 2 it is standard time, any other value
+// puts the clock at midnight then) at a site; 0 below the horizon, 1.5697
+// just below the zenith. altitude_deg receives the altitude in degree
+// before that last step.
+double sun_altitude_rad(int32_t day, int16_t month, int16_t hour, int16_t minute,
+                        int16_t summer_time_code, double time_zone_longitude_deg,
+                        double longitude_deg, double latitude_deg, double& altitude_deg);
+
+// Solar gain, W/m, of a conductor whose angle to south is given, at a sun
+// altitude (rad).
+double solar_gain_w_m(double diameter_m, double emissivity, double altitude_m,
+                      double global_radiation_w_m2, double sun_altitude_rad,
+                      double conductor_angle_south_deg);
+
+// Radiative loss, W/m, three quarters towards the air, one quarter towards
+// the sky at 217 K.
+double radiation_w_m(double diameter_m, double emissivity, double conductor_temperature_k,
+                     double ambient_temperature_k);
+
+// Free convection at the conductor temperature as film temperature: the
+// Grashof number, and the loss, W/m, from it.
+double grashof(double film_c, double temperature_rise_k, double diameter_m, double pressure_pa,
+               double gravity_m_s2);
+double natural_convection_w_m(double film_c, double temperature_rise_k, double grashof);
+
+// Forced convection at the mean of conductor and air temperature as film
+// temperature: the Reynolds number, and the loss, W/m, from it.
+double reynolds(double wind_speed_m_s, double diameter_m, double film_c, double pressure_pa,
+                double gravity_m_s2);
+double forced_convection_w_m(double film_c, double temperature_rise_k, double reynolds);
 
 }  // namespace webs
 }  // namespace kelo

@@ -1,6 +1,5 @@
 #include "ampacity_form/form1_command6.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -51,7 +50,6 @@ void report(const RuntimeError& e) {
   }
   host().message_box(msg, mb::kOk + mb::kCritical,
                      language == 1 ? "Unbehandelter Fehler" : "Unhandled error");
-  while (QApplication::overrideCursor() != nullptr) QApplication::restoreOverrideCursor();
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "model/model.h"
 #include "model/settings.h"
 #include "model/short_circuit.h"
+#include "platform/busy_pointer.h"
 #include "platform/ini_file.h"
 #include "platform/user_settings.h"
 #include "print/delivery.h"
@@ -431,6 +432,32 @@ TEST_F(KsForm, FromEntryToVerdictOnTheResultPage) {
   EXPECT_EQ(s(f.Label72->text()), "Der Leiter ist thermisch kurzschlußfest !");
   EXPECT_EQ(look::fore(f.Label72), look::kGreen);
   EXPECT_EQ(s(f.Label_results[25]->text()), "ja");
+}
+
+// The form puts up its own hourglass only while the result page computes,
+// and takes down no pointer it did not put up: the opener's stays.
+TEST_F(KsForm, ACallersBusyPointerOutlivesLoadingActivationAndTheResultPage) {
+  auto shown = [] {
+    const QCursor* c = QApplication::overrideCursor();
+    return c == nullptr ? Qt::ArrowCursor : c->shape();
+  };
+  {
+    platform::BusyPointer callers(Qt::BusyCursor);
+    KS_Form1& f = form();
+    f.Form_Activate();
+    EXPECT_EQ(shown(), Qt::BusyCursor);
+    type(f.Text3, "50");
+    f.SSTab1->setCurrentIndex(2);  // refused with a message
+    ASSERT_EQ(messages().size(), 1U);
+    EXPECT_EQ(shown(), Qt::BusyCursor);
+    f.Text3->clear();
+    enter_copper_case("95");
+    f.SSTab1->setCurrentIndex(2);  // the verdict
+    EXPECT_EQ(messages().size(), 1U);
+    EXPECT_EQ(f.SSTab1->currentIndex(), 2);
+    EXPECT_EQ(shown(), Qt::BusyCursor);
+  }
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(KsForm, EquipmentWithGivenCurrentAboveItsRatedTime) {

@@ -26,7 +26,6 @@
 #include "ampacity_form/form1.h"
 #include "ampacity_form/form1_check_adapter.h"
 #include "boxes_qt_app.h"
-#include "checks_core/check_case.h"
 #include "common/convert.h"
 #include "form1_case.h"
 #include "form1_fixture.h"
@@ -43,6 +42,7 @@
 #include "rating/steady/tb601/tb601.h"
 #include "support/locale_switch.h"
 #include "support/recording_host.h"
+#include "support/standard_case.h"
 #include "support/temp_env.h"
 
 namespace kelo {

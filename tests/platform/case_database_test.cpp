@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "cases/core/case_layout.h"
-#include "checks_core/check_case.h"
 #include "common/convert.h"
 #include "common/runtime_error.h"
 #include "model/model.h"
@@ -22,6 +21,7 @@
 #include "support/file_faults.h"
 #include "support/locale_switch.h"
 #include "support/recording_host.h"
+#include "support/standard_case.h"
 #include "support/temp_env.h"
 
 namespace kelo::platform {

@@ -545,7 +545,8 @@ TEST_F(KsForm, NewClearsTheCaseAndWhatHidesBehindItsFields) {
   EXPECT_EQ(members().Text8_text, "390");
 
   model::titles().Title_strings_current[2] = "Kelo V.8.1";
-  f.mneu->trigger();  // answered Yes
+  host_->answer(mb::kAnswerYes);
+  f.mneu->trigger();
   EXPECT_EQ(messages().back().style, mb::kYesNo | mb::kExclamation);
   EXPECT_EQ(messages().back().title, "Kelo V.8.1");
   for (QLineEdit* box : {f.Text4, f.Text3, f.Text25, f.Text26, f.Text27, f.Text11, f.Text14,

@@ -2,6 +2,7 @@
 // A host for tests: records every call and answers message boxes from a script.
 
 #include <deque>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -34,13 +35,17 @@ class RecordingHost final : public Host {
     throw ProgramEnded();
   }
 
-  // Answers for the next message boxes, in order; when none is left a box is
-  // answered with its first button (OK or Yes).
+  // Answers for the next message boxes, in order (a box with the OK button
+  // only takes one too). When none is left, an OK box is answered OK and a
+  // question (any box with more than one button) fails the test, unless the
+  // test said how to answer the questions it does not script.
   void answer(int a) { answers.push_back(a); }
+  void answer_unscripted_questions_with(int a) { unscripted_answer = a; }
 
   std::vector<MessageCall> messages;
   std::vector<std::string> events;  // "message", "close_workbook", "end_program"
   std::deque<int> answers;
+  std::optional<int> unscripted_answer;
   int workbook_closes = 0;
   int program_ends = 0;
 };

@@ -79,32 +79,7 @@ void frm_graph_steady::build() {
     place(*l.label, l.label_left, 0, 1800, 250);
   }
 
-  // The plot: auxiliary lines first, so axes and ticks lie on top.
-  for (int k = 0; k <= 39; ++k)
-    Line1[k] = new LineControl(Picture1, element_name("Line1", k), 600, 200 + 200 * k, 10600,
-                               200 + 200 * k);
-  for (int k = 0; k <= 52; ++k) {
-    const double x = 600 + 200 * std::max(0, k - 2);
-    Line2[k] = new LineControl(Picture1, element_name("Line2", k), x, 200, x, 8200);
-  }
-  Line1[41] = new LineControl(Picture1, element_name("Line1", 41), 600, 8200, 10600, 8200);
-  for (LineControl* l : Line1)
-    if (l != nullptr) l->under_drawing = true;
-  for (LineControl* l : Line2) l->under_drawing = true;
-  Line1[41]->under_drawing = false;
-  Line2[2]->under_drawing = false;
-  Line2[2]->set_ends(600, 8190, 600, 210);
-  // Paint the y axis after the vertical lines that share its place.
-  auto& lines = Picture1->lines();
-  lines.erase(std::find(lines.begin(), lines.end(), Line2[2]));
-  lines.push_back(Line2[2]);
-  for (int k = 0; k <= 7; ++k)
-    Line3[k] = new LineControl(Picture1, element_name("Line3", k), 500, 200 + 1000 * k, 600,
-                               200 + 1000 * k);
-  for (int k = 0; k <= 9; ++k)
-    Line4[k] = new LineControl(Picture1, element_name("Line4", k), 1600 + 1000 * k, 8200,
-                               1600 + 1000 * k, 8300);
-  Line4[10] = new LineControl(Picture1, element_name("Line4", 10), 600, 8200, 530, 8270);
+  make_plot_lines(Picture1, plot_lines(), {});
 
   for (int k = 0; k <= 8; ++k) {
     Label2[k] = make_label(Picture1, element_name("Label2", k), "Times New Roman", 8.25);
@@ -230,19 +205,7 @@ bool frm_graph_steady::Form_Load() {
   d.Graph_back_colour = 0;
   d.Graph_grid_colour = 0x808080;
   d.Graph_help_lines_shown = 0;
-  for (LineControl* l : Line1) {
-    if (l == nullptr) continue;
-    l->setVisible(false);
-    l->BorderWidth = 1;
-    l->BorderStyle = platform::LineStyle::kSolid;
-    l->set_colour(d.Graph_grid_colour);
-  }
-  for (LineControl* l : Line2) {
-    l->setVisible(false);
-    l->BorderWidth = 1;
-    l->BorderStyle = platform::LineStyle::kSolid;
-    l->set_colour(d.Graph_grid_colour);
-  }
+  reset_auxiliary_lines(plot_lines(), d.Graph_grid_colour);
   for (LineControl* axis : {Line1[41], Line2[2]}) {
     axis->setVisible(true);
     axis->set_width(3);
@@ -360,25 +323,7 @@ void frm_graph_steady::Command4_Click() {
 }
 
 void frm_graph_steady::Command6_Click() {
-  model::DiagramCells& d = model::diagrams();
-  const int16_t language = model::language().UI_language;
-  if (d.Graph_colours_inverted == 0) {
-    d.Graph_colours_inverted = -1;
-    if (language == 1) set_caption(Command6, "Hintergrund schwarz");
-    if (language == 2) set_caption(Command6, "Black background");
-  } else if (d.Graph_colours_inverted == -1) {
-    d.Graph_colours_inverted = 0;
-    if (language == 1) set_caption(Command6, "Hintergrund wei\u00df");
-    if (language == 2) set_caption(Command6, "White background ");
-  }
-  if (d.Graph_colours_inverted == -1) {
-    d.Graph_back_colour = 0xFFFFFF;
-    d.Graph_fore_colour = 0;
-  } else {
-    d.Graph_back_colour = 0;
-    d.Graph_fore_colour = 0xFFFFFF;
-  }
-  d.Graph_grid_colour = 0x808080;
+  switch_background(Command6);
   apply_colours(true);
   update();
   Command2_Click();

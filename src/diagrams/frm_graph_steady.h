@@ -72,6 +72,7 @@ class frm_graph_steady : public DiagramWindow {
   void restore_on_close() override { Form_Unload(); }
 
  private:
+  PlotLines plot_lines() { return {Line1, Line2, Line3, Line4}; }
   void build();
   void apply_colours(bool with_panel);
   void place_notes();

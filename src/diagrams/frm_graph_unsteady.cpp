@@ -59,31 +59,8 @@ void frm_graph_unsteady::build() {
   place(Picture1, 2040, 0, 12250, 9165);
 
   // Auxiliary lines first, so borders, axes and ticks lie on top.
-  for (int k = 1; k <= 39; ++k)
-    Line1[k] = new LineControl(Picture1, element_name("Line1", k), 600, 200 + 200 * k, 10600,
-                               200 + 200 * k);
-  for (int k = 0; k <= 52; ++k) {
-    const double x = 600 + 200 * std::max(0, k - 2);
-    Line2[k] = new LineControl(Picture1, element_name("Line2", k), x, 200, x, 8200);
-  }
-  Line1[0] = new LineControl(Picture1, element_name("Line1", 0), 600, 200, 10600, 200);
-  Line1[41] = new LineControl(Picture1, element_name("Line1", 41), 600, 8200, 10580, 8200);
-  for (LineControl* l : Line1)
-    if (l != nullptr) l->under_drawing = true;
-  for (LineControl* l : Line2) l->under_drawing = true;
-  Line1[41]->under_drawing = false;
-  Line2[2]->under_drawing = false;
-  Line2[2]->set_ends(600, 210, 600, 8190);
-  auto& lines = Picture1->lines();
-  lines.erase(std::find(lines.begin(), lines.end(), Line2[2]));
-  lines.push_back(Line2[2]);
-  for (int k = 0; k <= 7; ++k)
-    Line3[k] = new LineControl(Picture1, element_name("Line3", k), 500, 200 + 1000 * k, 600,
-                               200 + 1000 * k);
-  for (int k = 0; k <= 9; ++k)
-    Line4[k] = new LineControl(Picture1, element_name("Line4", k), 1600 + 1000 * k, 8200,
-                               1600 + 1000 * k, 8300);
-  Line4[10] = new LineControl(Picture1, element_name("Line4", 10), 600, 8200, 530, 8270);
+  make_plot_lines(Picture1, plot_lines(),
+                  {.top_border = true, .x_axis_end = 10580, .y_axis_upward = false});
 
   for (int k = 0; k <= 8; ++k) {
     Label2[k] = make_label(Picture1, element_name("Label2", k), "Times New Roman", 8.25);
@@ -185,21 +162,10 @@ void frm_graph_unsteady::Draw_transient_graph_frame() {
     for (std::size_t k = 0; k < Label4.size(); ++k) set_text(Label4[k], (*frame_.case_lines)[k]);
 
   d.Graph_help_lines_shown = 0;
-  for (LineControl* l : Line1) {
-    if (l == nullptr) continue;
-    l->setVisible(false);
-    l->BorderWidth = 1;
-    l->BorderStyle = platform::LineStyle::kSolid;
-    l->set_colour(d.Graph_grid_colour);
-    l->set_ends(600, l->Y1, 10600, l->Y2);
-  }
+  reset_auxiliary_lines(plot_lines(), d.Graph_grid_colour);
+  for (LineControl* l : Line1)
+    if (l != nullptr) l->set_ends(600, l->Y1, 10600, l->Y2);
   Line1[0]->setVisible(true);
-  for (LineControl* l : Line2) {
-    l->setVisible(false);
-    l->BorderWidth = 1;
-    l->BorderStyle = platform::LineStyle::kSolid;
-    l->set_colour(d.Graph_grid_colour);
-  }
   Line2[52]->setVisible(true);
   Line1[41]->setVisible(true);
   Line2[2]->setVisible(true);
@@ -282,21 +248,9 @@ void frm_graph_unsteady::Command1_Click() {
 
 void frm_graph_unsteady::Command6_Click() {
   trapped("Command6_Click", [&] {
-    model::DiagramCells& d = model::diagrams();
-    const int16_t language = model::language().UI_language;
-    if (d.Graph_colours_inverted == 0) {
-      d.Graph_colours_inverted = -1;
-      if (language == 1) set_caption(Command6, "Hintergrund schwarz");
-      if (language == 2) set_caption(Command6, "Black background");
-    } else if (d.Graph_colours_inverted == -1) {
-      d.Graph_colours_inverted = 0;
-      if (language == 1) set_caption(Command6, "Hintergrund wei\u00df");
-      if (language == 2) set_caption(Command6, "White background ");
-    }
+    switch_background(Command6);
+    const model::DiagramCells& d = model::diagrams();
     const bool inverted = d.Graph_colours_inverted == -1;
-    d.Graph_back_colour = inverted ? 0xFFFFFF : 0;
-    d.Graph_fore_colour = inverted ? 0 : 0xFFFFFF;
-    d.Graph_grid_colour = 0x808080;
     for (QLabel* l : Label3) set_label_colour(l, d.Graph_fore_colour);
     const uint32_t temperature_text = inverted ? kDarkBlue : kLightCyan;
     for (QLabel* l : Label2) set_label_colour(l, temperature_text);

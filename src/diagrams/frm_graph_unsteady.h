@@ -61,6 +61,7 @@ class frm_graph_unsteady : public DiagramWindow {
   const TransientFrame& frame() const { return frame_; }
 
  private:
+  PlotLines plot_lines() { return {Line1, Line2, Line3, Line4}; }
   void build();
   void Draw_transient_graph_frame();
   void draw_current();

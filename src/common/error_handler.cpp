@@ -396,4 +396,12 @@ int16_t Handle_runtime_error(const RuntimeError& error, int16_t& line, std::stri
   return result;
 }
 
+void trap_to_central_handler(const RuntimeError& error, std::string_view module,
+                             std::string_view procedure) {
+  int16_t line = 0;
+  const int16_t act = Handle_runtime_error(error, line, module, procedure);
+  if (act != action::kLeave && act != action::kLeaveProcedure && act != action::kResumeNext)
+    throw EndProgram();
+}
+
 }  // namespace kelo

@@ -18,12 +18,8 @@ bool trapped(const std::function<void()>& work,
 
 bool trapped(std::string_view module, std::string_view procedure,
              const std::function<void()>& work) {
-  return trapped(work, [&](const RuntimeError& e) {
-    int16_t line = 0;
-    const int16_t act = Handle_runtime_error(e, line, module, procedure);
-    if (act != action::kLeave && act != action::kLeaveProcedure && act != action::kResumeNext)
-      throw EndProgram();
-  });
+  return trapped(work,
+                 [&](const RuntimeError& e) { trap_to_central_handler(e, module, procedure); });
 }
 
 void run_handler(std::string_view module, std::string_view procedure,

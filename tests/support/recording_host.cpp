@@ -14,7 +14,7 @@ int RecordingHost::message_box(std::string_view text, int style, std::string_vie
   }
   const int buttons = style & 7;
   if (buttons == mb::kOk) return mb::kAnswerOk;
-  if (unscripted_answer) return *unscripted_answer;
+  if (unscripted_answer != 0) return unscripted_answer;
   ADD_FAILURE() << "a question no script answered (style " << style << ", title \"" << title
                 << "\"):\n"
                 << text;

@@ -2,7 +2,6 @@
 // A host for tests: records every call and answers message boxes from a script.
 
 #include <deque>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -45,9 +44,9 @@ class RecordingHost final : public Host {
   std::vector<MessageCall> messages;
   std::vector<std::string> events;  // "message", "close_workbook", "end_program"
   std::deque<int> answers;
-  std::optional<int> unscripted_answer;
   int workbook_closes = 0;
   int program_ends = 0;
+  int unscripted_answer = 0;  // 0: none given
 };
 
 // Installs a RecordingHost for the lifetime of the object.

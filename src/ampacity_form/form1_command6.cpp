@@ -1,6 +1,5 @@
 #include "ampacity_form/form1_command6.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -12,6 +11,7 @@
 #include "model/checks.h"
 #include "model/model.h"
 #include "model/webs_kirn.h"
+#include "shell/handler_trap.h"
 
 namespace kelo::form {
 namespace {
@@ -51,31 +51,30 @@ void report(const RuntimeError& e) {
   }
   host().message_box(msg, mb::kOk + mb::kCritical,
                      language == 1 ? "Unbehandelter Fehler" : "Unhandled error");
-  while (QApplication::overrideCursor() != nullptr) QApplication::restoreOverrideCursor();
 }
 
 }  // namespace
 
 void Command6_Click(Form1& f) {
   run_interface_action([&] {
-    try {
-      model::session().Show_heat_balance = 0;
-      model::checks().Input_ok = -1;
-      const diagrams::DiagramInputCheck check = diagrams::check_diagram_inputs();
-      if (!check.ok) {
-        if (!check.text.empty())
-          host().message_box(check.text, mb::kOk + mb::kCritical, check.title);
-        model::checks().Input_ok = 0;
-        if (QWidget* w = control(f, check.focus)) w->setFocus();
-        return;
-      }
-      // The low-wind question of the Webs method is asked afresh.
-      model::webs_kirn().Webs_min_wind_answer = 0;
-      diagrams::store_saved_copies();
-      diagrams::show_steady_diagram(&f);
-    } catch (const RuntimeError& e) {
-      report(e);
-    }
+    shell::trapped(
+        [&] {
+          model::session().Show_heat_balance = 0;
+          model::checks().Input_ok = -1;
+          const diagrams::DiagramInputCheck check = diagrams::check_diagram_inputs();
+          if (!check.ok) {
+            if (!check.text.empty())
+              host().message_box(check.text, mb::kOk + mb::kCritical, check.title);
+            model::checks().Input_ok = 0;
+            if (QWidget* w = control(f, check.focus)) w->setFocus();
+            return;
+          }
+          // The low-wind question of the Webs method is asked afresh.
+          model::webs_kirn().Webs_min_wind_answer = 0;
+          diagrams::store_saved_copies();
+          diagrams::show_steady_diagram(&f);
+        },
+        report);
   });
 }
 

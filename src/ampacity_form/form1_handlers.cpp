@@ -15,7 +15,6 @@
 #include <string>
 
 #include "ampacity_form/boxes_binding.h"
-#include "ampacity_form/busy_pointer.h"
 #include "ampacity_form/captions_form1.h"
 #include "ampacity_form/case_commands.h"
 #include "ampacity_form/colours.h"
@@ -30,6 +29,7 @@
 #include "model/model.h"
 #include "model/settings.h"
 #include "platform/app_paths.h"
+#include "platform/busy_pointer.h"
 #include "platform/ini_file.h"
 #include "platform/shell.h"
 #include "platform/shipped_data.h"
@@ -175,7 +175,7 @@ void Form1::connect_case_commands() {
 // ---- frame ----
 
 void Form1::Form_Load() {
-  form::BusyPointer busy;  // hourglass while the form loads
+  platform::BusyPointer busy;  // hourglass while the form loads
   // Saving into a database waits for a successful steady run.
   mSpeicherndatenbank->menuAction()->setEnabled(false);
   SSTab1->setCurrentIndex(0);

@@ -5,7 +5,6 @@
 #include "ampacity_form/form1_result_page.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -43,6 +42,7 @@
 #include "model/tb601.h"
 #include "model/webs_kirn.h"
 #include "rating/steady/webs_kirn/wind_display.h"
+#include "shell/handler_trap.h"
 
 namespace kelo {
 
@@ -408,10 +408,6 @@ bool change_of_state_page_checks(Form1& f) {
 
 namespace {
 
-void normal_mouse_pointer() {
-  while (QApplication::overrideCursor() != nullptr) QApplication::restoreOverrideCursor();
-}
-
 void page_change(Form1& f) {
   model::tb207().TB207_error_text.clear();
   model::tb601().TB601_error_text.clear();
@@ -420,7 +416,6 @@ void page_change(Form1& f) {
   if (current_page(f) == kConductorPage) conductor_page(f);
   if (current_page(f) == kResultPage && !steady_result_run(f)) return;
   change_of_state_page_checks(f);
-  normal_mouse_pointer();
 }
 
 }  // namespace
@@ -430,17 +425,8 @@ void Clear_result_grid() {
 }
 
 void Form1::SSTab1_Click() {
-  run_interface_action([&] {
-    try {
-      page_change(*this);
-    } catch (const RuntimeError& e) {
-      // An error must not leave the page change: the central handler reports it.
-      int16_t line = 0;
-      const int16_t act = Handle_runtime_error(e, line, "Form1", "SSTab1_Click");
-      if (act != action::kLeave && act != action::kLeaveProcedure && act != action::kResumeNext)
-        throw EndProgram();
-    }
-  });
+  // An error must not leave the page change: the central handler reports it.
+  shell::run_handler("Form1", "SSTab1_Click", [&] { page_change(*this); });
 }
 
 }  // namespace kelo

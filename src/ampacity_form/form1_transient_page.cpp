@@ -13,7 +13,6 @@
 #include <string_view>
 
 #include "ampacity_form/boxes_binding.h"
-#include "ampacity_form/busy_pointer.h"
 #include "ampacity_form/colours.h"
 #include "ampacity_form/core/state_change_rows.h"
 #include "ampacity_form/form1.h"
@@ -26,7 +25,9 @@
 #include "common/host.h"
 #include "model/input_data.h"
 #include "model/model.h"
+#include "platform/busy_pointer.h"
 #include "rating/transient/transient.h"
+#include "shell/handler_trap.h"
 #include "shell/helpers.h"
 
 namespace kelo {
@@ -43,18 +44,8 @@ model::StateChangeRow& table_row(int row) {
 
 // Runs a handler of the page; a run-time error goes to the central handler
 // and never leaves it.
-template <class F>
-void trapped(std::string_view procedure, F&& body) {
-  run_interface_action([&] {
-    try {
-      body();
-    } catch (const RuntimeError& e) {
-      int16_t line = 0;
-      const int16_t act = Handle_runtime_error(e, line, "Form1", procedure);
-      if (act != action::kLeave && act != action::kLeaveProcedure && act != action::kResumeNext)
-        throw EndProgram();
-    }
-  });
+void trapped(std::string_view procedure, const std::function<void()>& body) {
+  shell::run_handler("Form1", procedure, body);
 }
 
 bool stale(const Form1& f) {
@@ -99,7 +90,7 @@ bool offer_new_calculation(Form1& f) {
         static_cast<int16_t>(host().message_box(msg, mb::kYesNo + mb::kExclamation, title));
     if (m.Msg_answer != mb::kAnswerYes) return false;
   }
-  form::BusyPointer busy(Qt::BusyCursor);
+  platform::BusyPointer busy(Qt::BusyCursor);
   if (!run_changes_of_state(f)) return false;
   f.update();
   return true;
@@ -231,7 +222,7 @@ void Form1::Command13_Click(int16_t Index) {
 
 void Form1::Command12_Click() {
   trapped("Command12_Click", [&] {
-    form::BusyPointer busy(Qt::BusyCursor);
+    platform::BusyPointer busy(Qt::BusyCursor);
     run_changes_of_state(*this);
     update();
   });

@@ -3,7 +3,6 @@
 #include "ampacity_form/result_table_commands.h"
 
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
@@ -25,6 +24,7 @@
 #include "model/input_data.h"
 #include "model/model.h"
 #include "model/result_table.h"
+#include "platform/busy_pointer.h"
 #include "rating/steady/varied_inputs.h"
 #include "results/core/result_table.h"
 
@@ -36,15 +36,6 @@ using results::TableKind;
 QString u(const std::string& text) {
   return QString::fromStdString(text);
 }
-
-// Hourglass while a table is computed; the arrow is back on every exit.
-class BusyPointer {
- public:
-  BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-  BusyPointer(const BusyPointer&) = delete;
-  BusyPointer& operator=(const BusyPointer&) = delete;
-};
 
 // Enter moves on to the table command; a step is only ever chosen from the
 // list, so typed characters go nowhere (digits only into an editable list).
@@ -222,7 +213,7 @@ void run_table(Form1& f, TableKind kind, const char* procedure) {
         kind == TableKind::kCurrent ? in.Table_temperature_range : in.Table_current_range;
     results::ResultTable table;
     {
-      BusyPointer busy;
+      platform::BusyPointer busy;  // while the table is computed
       table = results::compute_result_table(kind, range, in.Table_wind_speeds);
       write_table(f, table);
     }

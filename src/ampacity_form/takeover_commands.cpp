@@ -11,13 +11,13 @@
 #include <string>
 
 #include "ampacity_form/colours.h"
-#include "common/error_handler.h"
 #include "common/host.h"
 #include "common/runtime_error.h"
 #include "conductor/conductor_import.h"
 #include "model/settings.h"
 #include "platform/shell.h"
 #include "platform/transfer_file.h"
+#include "shell/handler_trap.h"
 
 namespace kelo::form {
 namespace {
@@ -66,35 +66,22 @@ class QtImportForm final : public conductor::ImportForm {
   QWidget* form_;
 };
 
-// The error trap of a command: the central handler decides; anything but
-// leaving or going on ends the program.
-void trap(const RuntimeError& e, std::string_view procedure) {
-  int16_t line = 0;
-  const int16_t act = Handle_runtime_error(e, line, "Form1", procedure);
-  if (act == action::kLeaveProcedure || act == action::kLeave || act == action::kResumeNext) return;
-  end_program_from_interface_thread();
-}
-
 }  // namespace
 
 void Command3_Click() {
-  try {
+  shell::run_handler("Form1", "Command3_Click", [] {
     if (!platform::start_program(model::settings().Conductor_db_program_path))
       throw RuntimeError(kFileNotFound);
-  } catch (const RuntimeError& e) {
-    trap(e, "Command3_Click");
-  }
+  });
 }
 
 void Command4_Click(QWidget* form) {
   if (form == nullptr) return;
-  try {
+  shell::run_handler("Form1", "Command4_Click", [form] {
     QtImportForm import_form(form);
     conductor::Take_over_conductor(
         platform::read_transfer_file(model::settings().Transfer_file_path), import_form);
-  } catch (const RuntimeError& e) {
-    trap(e, "Command4_Click");
-  }
+  });
 }
 
 }  // namespace kelo::form

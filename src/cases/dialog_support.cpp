@@ -17,28 +17,6 @@
 
 namespace kelo::cases {
 
-bool trapped(std::string_view module, std::string_view procedure,
-             const std::function<void()>& work) {
-  try {
-    work();
-    return true;
-  } catch (const RuntimeError& e) {
-    int16_t line = 0;
-    const int16_t act = Handle_runtime_error(e, line, module, procedure);
-    if (act == action::kLeaveProcedure || act == action::kResumeNext || act == action::kLeave) {
-      return false;
-    }
-    throw EndProgram();
-  }
-}
-
-BusyPointer::BusyPointer() {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-}
-BusyPointer::~BusyPointer() {
-  QApplication::restoreOverrideCursor();
-}
-
 void place_case_dialog(QDialog& dialog, bool always_over_input_form) {
   dialog.adjustSize();
   const bool over_form = always_over_input_form || model::settings().Vollbildmodus == 2;

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/busy_pointer.h"
+#include "shell/handler_trap.h"
 #include "shell/helpers.h"
 
 class QDialog;
@@ -20,21 +22,9 @@ class Database;
 
 namespace kelo::cases {
 
-// Runs the work of an event handler under its error trap: a run-time error
-// goes to the central error handler with the module and procedure names,
-// and the handler's answer to end the program ends it (EndProgram). True
-// when the work ran to its end.
-bool trapped(std::string_view module, std::string_view procedure,
-             const std::function<void()>& work);
-
-// The hourglass while it lives.
-class BusyPointer {
- public:
-  BusyPointer();
-  ~BusyPointer();
-  BusyPointer(const BusyPointer&) = delete;
-  BusyPointer& operator=(const BusyPointer&) = delete;
-};
+// The program's busy pointer and handler trap, under the names the dialogs use.
+using platform::BusyPointer;
+using shell::trapped;
 
 // Centres a sized dialog over the input form (always, or in window mode
 // only), else on the screen.

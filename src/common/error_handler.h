@@ -22,4 +22,9 @@ inline constexpr int16_t kEnd = 40;
 int16_t Handle_runtime_error(const RuntimeError& error, int16_t& line, std::string_view module,
                              std::string_view procedure);
 
+// What a handler's error trap does with a run-time error: the central
+// handler explains it; its answer to end the program throws EndProgram.
+void trap_to_central_handler(const RuntimeError& error, std::string_view module,
+                             std::string_view procedure);
+
 }  // namespace kelo

@@ -1,16 +1,13 @@
 #include "diagrams/frm_graph_steady.h"
 
 #include <QPushButton>
-#include <QShowEvent>
 
-#include "common/error_handler.h"
 #include "common/host.h"
-#include "diagrams/busy_cursor.h"
 #include "diagrams/core/saved_copies.h"
 #include "diagrams/draw.h"
 #include "model/diagrams.h"
 #include "model/model.h"
-#include "print/print_entries.h"
+#include "platform/busy_pointer.h"
 #include "shell/hooks.h"
 
 namespace kelo::diagrams {
@@ -19,24 +16,7 @@ namespace {
 constexpr uint32_t kRed = 0xFF;
 constexpr uint32_t kCyan = 0xFFFF00;
 
-QString name(const char* base, int index) {
-  return QStringLiteral("%1_%2").arg(QLatin1String(base)).arg(index);
-}
-
-QPushButton* button(QWidget* parent, const char* object_name, double left, double width) {
-  auto* b = new QPushButton(parent);
-  b->setObjectName(QLatin1String(object_name));
-  b->setAutoDefault(false);
-  place(b, left, 10200, width, 420);
-  return b;
-}
-
-void set_caption(QWidget* w, const char* text) {
-  if (auto* b = qobject_cast<QPushButton*>(w))
-    b->setText(QString::fromUtf8(text));
-  else if (auto* l = qobject_cast<QLabel*>(w))
-    l->setText(QString::fromUtf8(text));
-}
+constexpr double kButtonTop = 10200;
 
 }  // namespace
 
@@ -44,9 +24,8 @@ void restore_saved_inputs() {
   restore_saved_copies();
 }
 
-frm_graph_steady::frm_graph_steady(QWidget* owner) : QDialog(nullptr), owner_(owner) {
-  setObjectName(QStringLiteral("frm_graph_steady"));
-  setModal(true);
+frm_graph_steady::frm_graph_steady(QWidget* owner)
+    : DiagramWindow(owner, QStringLiteral("frm_graph_steady")) {
   build();
 }
 
@@ -55,7 +34,7 @@ void frm_graph_steady::build() {
   setAutoFillBackground(true);
 
   for (int k = 0; k < 4; ++k) {
-    Label4[k] = make_label(this, name("Label4", k), "Arial", k == 0 ? 12.0 : 9.75, k == 0);
+    Label4[k] = make_label(this, element_name("Label4", k), "Arial", k == 0 ? 12.0 : 9.75, k == 0);
     if (k == 0) {
       place(Label4[k], 1580, 200, 12080, 375);
       Label4[k]->setAlignment(Qt::AlignCenter);
@@ -100,40 +79,15 @@ void frm_graph_steady::build() {
     place(*l.label, l.label_left, 0, 1800, 250);
   }
 
-  // The plot: auxiliary lines first, so axes and ticks lie on top.
-  for (int k = 0; k <= 39; ++k)
-    Line1[k] =
-        new LineControl(Picture1, name("Line1", k), 600, 200 + 200 * k, 10600, 200 + 200 * k);
-  for (int k = 0; k <= 52; ++k) {
-    const double x = 600 + 200 * std::max(0, k - 2);
-    Line2[k] = new LineControl(Picture1, name("Line2", k), x, 200, x, 8200);
-  }
-  Line1[41] = new LineControl(Picture1, name("Line1", 41), 600, 8200, 10600, 8200);
-  for (LineControl* l : Line1)
-    if (l != nullptr) l->under_drawing = true;
-  for (LineControl* l : Line2) l->under_drawing = true;
-  Line1[41]->under_drawing = false;
-  Line2[2]->under_drawing = false;
-  Line2[2]->set_ends(600, 8190, 600, 210);
-  // Paint the y axis after the vertical lines that share its place.
-  auto& lines = Picture1->lines();
-  lines.erase(std::find(lines.begin(), lines.end(), Line2[2]));
-  lines.push_back(Line2[2]);
-  for (int k = 0; k <= 7; ++k)
-    Line3[k] =
-        new LineControl(Picture1, name("Line3", k), 500, 200 + 1000 * k, 600, 200 + 1000 * k);
-  for (int k = 0; k <= 9; ++k)
-    Line4[k] =
-        new LineControl(Picture1, name("Line4", k), 1600 + 1000 * k, 8200, 1600 + 1000 * k, 8300);
-  Line4[10] = new LineControl(Picture1, name("Line4", 10), 600, 8200, 530, 8270);
+  make_plot_lines(Picture1, plot_lines(), {});
 
   for (int k = 0; k <= 8; ++k) {
-    Label2[k] = make_label(Picture1, name("Label2", k), "Times New Roman", 8.25);
+    Label2[k] = make_label(Picture1, element_name("Label2", k), "Times New Roman", 8.25);
     place(Label2[k], -60, 8200 - 1000 * k - 100, 540, 200);
     Label2[k]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   }
   for (int k = 0; k <= 10; ++k) {
-    Label3[k] = make_label(Picture1, name("Label3", k), "Times New Roman", 8.25);
+    Label3[k] = make_label(Picture1, element_name("Label3", k), "Times New Roman", 8.25);
     if (k < 10)
       place(Label3[k], 300 + 1000 * k, 8310, 600, 204);
     else
@@ -149,16 +103,16 @@ void frm_graph_steady::build() {
   Label7->hide();
   Label8->hide();
   for (int k = 0; k <= 10; ++k) {
-    Label5[k] = make_label(Picture1, name("Label5", k), "Arial", 8.25);
+    Label5[k] = make_label(Picture1, element_name("Label5", k), "Arial", 8.25);
     Label5[k]->resize(px(700, *this), px(250, *this));
     Label5[k]->hide();
   }
 
-  Command2 = button(this, "Command2", 1560, 2610);
-  Command4 = button(this, "Command4", 4440, 1770);
-  Command1 = button(this, "Command1", 6480, 1890);
-  Command6 = button(this, "Command6", 8640, 1770);
-  Command3 = button(this, "Command3", 10680, 1410);
+  Command2 = bar_button(QStringLiteral("Command2"), 1560, kButtonTop, 2610);
+  Command4 = bar_button(QStringLiteral("Command4"), 4440, kButtonTop, 1770);
+  Command1 = bar_button(QStringLiteral("Command1"), 6480, kButtonTop, 1890);
+  Command6 = bar_button(QStringLiteral("Command6"), 8640, kButtonTop, 1770);
+  Command3 = bar_button(QStringLiteral("Command3"), 10680, kButtonTop, 1410);
   fit_button_row({{Command2, {"Berechnung durchf\u00fchren", "Run calculation"}},
                   {Command4, {"Graphik drucken", "Print diagram"}},
                   {Command1,
@@ -177,19 +131,6 @@ void frm_graph_steady::build() {
   connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
   connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
   connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
-}
-
-template <class F>
-void frm_graph_steady::trapped(const char* procedure, F&& f) {
-  run_interface_action([&] {
-    try {
-      f();
-    } catch (const RuntimeError& e) {
-      int16_t line = 0;
-      const int16_t act = Handle_runtime_error(e, line, "frm_graph_steady", procedure);
-      if (act == action::kEnd) throw EndProgram();
-    }
-  });
 }
 
 void frm_graph_steady::Set_captions_by_language() {
@@ -264,19 +205,7 @@ bool frm_graph_steady::Form_Load() {
   d.Graph_back_colour = 0;
   d.Graph_grid_colour = 0x808080;
   d.Graph_help_lines_shown = 0;
-  for (LineControl* l : Line1) {
-    if (l == nullptr) continue;
-    l->setVisible(false);
-    l->BorderWidth = 1;
-    l->BorderStyle = platform::LineStyle::kSolid;
-    l->set_colour(d.Graph_grid_colour);
-  }
-  for (LineControl* l : Line2) {
-    l->setVisible(false);
-    l->BorderWidth = 1;
-    l->BorderStyle = platform::LineStyle::kSolid;
-    l->set_colour(d.Graph_grid_colour);
-  }
+  reset_auxiliary_lines(plot_lines(), d.Graph_grid_colour);
   for (LineControl* axis : {Line1[41], Line2[2]}) {
     axis->setVisible(true);
     axis->set_width(3);
@@ -339,7 +268,7 @@ void frm_graph_steady::Command1_Click() {
 
 void frm_graph_steady::Command2_Click() {
   trapped("Command2_Click", [&] {
-    BusyCursor busy;
+    platform::BusyPointer busy;
     platform::ImageCanvas* canvas = Picture1->canvas();
     std::vector<DrawnFamily> drawn;
     {
@@ -386,11 +315,7 @@ void frm_graph_steady::Command3_Click() {
 }
 
 void frm_graph_steady::Command4_Click() {
-  model::print_control().Print_kind = 2;
-  const int16_t preview = model::print_control().Druckvorschau;
-  print::PrintoutEnd end = print::PrintoutEnd::kDone;
-  if (preview == 1) end = print::show_print_preview(this);
-  if (preview == 2) end = print::show_print_select(this);
+  const print::PrintoutEnd end = hand_to_print(2);
   // No result at a corner of the sheet's scales: the diagram cannot be
   // printed from these inputs, and the window closes once the print
   // window has.
@@ -398,25 +323,7 @@ void frm_graph_steady::Command4_Click() {
 }
 
 void frm_graph_steady::Command6_Click() {
-  model::DiagramCells& d = model::diagrams();
-  const int16_t language = model::language().UI_language;
-  if (d.Graph_colours_inverted == 0) {
-    d.Graph_colours_inverted = -1;
-    if (language == 1) set_caption(Command6, "Hintergrund schwarz");
-    if (language == 2) set_caption(Command6, "Black background");
-  } else if (d.Graph_colours_inverted == -1) {
-    d.Graph_colours_inverted = 0;
-    if (language == 1) set_caption(Command6, "Hintergrund wei\u00df");
-    if (language == 2) set_caption(Command6, "White background ");
-  }
-  if (d.Graph_colours_inverted == -1) {
-    d.Graph_back_colour = 0xFFFFFF;
-    d.Graph_fore_colour = 0;
-  } else {
-    d.Graph_back_colour = 0;
-    d.Graph_fore_colour = 0xFFFFFF;
-  }
-  d.Graph_grid_colour = 0x808080;
+  switch_background(Command6);
   apply_colours(true);
   update();
   Command2_Click();
@@ -424,18 +331,6 @@ void frm_graph_steady::Command6_Click() {
 
 void frm_graph_steady::Form_Unload() {
   restore_saved_inputs();
-}
-
-void frm_graph_steady::done(int result) {
-  Form_Unload();
-  QDialog::done(result);
-}
-
-void frm_graph_steady::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  if (placed_) return;
-  placed_ = true;
-  centre_over(*this, owner_);
 }
 
 void show_steady_diagram(QWidget* owner) {

@@ -5,17 +5,17 @@
 // the draw command draws the curve families; closing it puts the opener's
 // saved inputs back.
 
-#include <QDialog>
 #include <array>
 
 #include "diagrams/core/steady_diagram.h"
+#include "diagrams/diagram_window.h"
 #include "diagrams/twips_panel.h"
 
 class QPushButton;
 
 namespace kelo::diagrams {
 
-class frm_graph_steady : public QDialog {
+class frm_graph_steady : public DiagramWindow {
   Q_OBJECT
 
  public:
@@ -69,19 +69,15 @@ class frm_graph_steady : public QDialog {
   const SteadySetup& setup() const { return setup_; }
 
  protected:
-  void done(int result) override;
-  void showEvent(QShowEvent* event) override;
+  void restore_on_close() override { Form_Unload(); }
 
  private:
+  PlotLines plot_lines() { return {Line1, Line2, Line3, Line4}; }
   void build();
   void apply_colours(bool with_panel);
   void place_notes();
-  template <class F>
-  void trapped(const char* procedure, F&& f);
 
-  QWidget* owner_;
   SteadySetup setup_;
-  bool placed_ = false;
 };
 
 // Opens the steady diagram modally over owner; returns when it closes. A

@@ -1,15 +1,11 @@
 #include "diagrams/frm_graph_unsteady.h"
 
 #include <QPushButton>
-#include <QShowEvent>
 
-#include "common/error_handler.h"
-#include "common/host.h"
-#include "diagrams/busy_cursor.h"
 #include "diagrams/draw.h"
 #include "model/diagrams.h"
 #include "model/model.h"
-#include "print/print_entries.h"
+#include "platform/busy_pointer.h"
 #include "shell/hooks.h"
 
 namespace kelo::diagrams {
@@ -20,30 +16,12 @@ constexpr uint32_t kLightCyan = 0xFFFFC0;
 constexpr uint32_t kDarkBlue = 0xC00000;
 constexpr uint32_t kTitleCyan = 0xFFFF80;
 
-QString name(const char* base, int index) {
-  return QStringLiteral("%1_%2").arg(QLatin1String(base)).arg(index);
-}
-
-QPushButton* button(QWidget* parent, const QString& object_name, double left, double width) {
-  auto* b = new QPushButton(parent);
-  b->setObjectName(object_name);
-  b->setAutoDefault(false);
-  place(b, left, 10100, width, 420);
-  return b;
-}
-
-void caption(QWidget* w, const char* text) {
-  if (auto* b = qobject_cast<QPushButton*>(w))
-    b->setText(QString::fromUtf8(text));
-  else if (auto* l = qobject_cast<QLabel*>(w))
-    l->setText(QString::fromUtf8(text));
-}
+constexpr double kButtonTop = 10100;
 
 }  // namespace
 
-frm_graph_unsteady::frm_graph_unsteady(QWidget* owner) : QDialog(nullptr), owner_(owner) {
-  setObjectName(QStringLiteral("frm_graph_unsteady"));
-  setModal(true);
+frm_graph_unsteady::frm_graph_unsteady(QWidget* owner)
+    : DiagramWindow(owner, QStringLiteral("frm_graph_unsteady")) {
   setWindowTitle(QStringLiteral("Graphische Darstellung "));
   build();
 }
@@ -55,7 +33,7 @@ void frm_graph_unsteady::build() {
   Picture3 = new TwipsPanel(this, QStringLiteral("Picture3"));
   place(Picture3, 0, 0, 15300, 150);
 
-  Label4[0] = make_label(this, name("Label4", 0), "MS Sans Serif", 12.0, true);
+  Label4[0] = make_label(this, element_name("Label4", 0), "MS Sans Serif", 12.0, true);
   place(Label4[0], 1580, 240, 12080, 375);
   Label4[0]->setAlignment(Qt::AlignCenter);
   Label4[0]->setAutoFillBackground(true);
@@ -66,7 +44,7 @@ void frm_graph_unsteady::build() {
   }
   static constexpr double kCaseLeft[5] = {0, 4700, 7900, 1600, 10900};
   for (int k = 1; k <= 4; ++k) {
-    Label4[k] = make_label(this, name("Label4", k), "MS Sans Serif", 9.75);
+    Label4[k] = make_label(this, element_name("Label4", k), "MS Sans Serif", 9.75);
     place(Label4[k], kCaseLeft[k], 660, 3000, 255);
   }
   for (QLabel* l : Label4) set_label_colour(l, 0xFFFFFF);
@@ -81,44 +59,21 @@ void frm_graph_unsteady::build() {
   place(Picture1, 2040, 0, 12250, 9165);
 
   // Auxiliary lines first, so borders, axes and ticks lie on top.
-  for (int k = 1; k <= 39; ++k)
-    Line1[k] =
-        new LineControl(Picture1, name("Line1", k), 600, 200 + 200 * k, 10600, 200 + 200 * k);
-  for (int k = 0; k <= 52; ++k) {
-    const double x = 600 + 200 * std::max(0, k - 2);
-    Line2[k] = new LineControl(Picture1, name("Line2", k), x, 200, x, 8200);
-  }
-  Line1[0] = new LineControl(Picture1, name("Line1", 0), 600, 200, 10600, 200);
-  Line1[41] = new LineControl(Picture1, name("Line1", 41), 600, 8200, 10580, 8200);
-  for (LineControl* l : Line1)
-    if (l != nullptr) l->under_drawing = true;
-  for (LineControl* l : Line2) l->under_drawing = true;
-  Line1[41]->under_drawing = false;
-  Line2[2]->under_drawing = false;
-  Line2[2]->set_ends(600, 210, 600, 8190);
-  auto& lines = Picture1->lines();
-  lines.erase(std::find(lines.begin(), lines.end(), Line2[2]));
-  lines.push_back(Line2[2]);
-  for (int k = 0; k <= 7; ++k)
-    Line3[k] =
-        new LineControl(Picture1, name("Line3", k), 500, 200 + 1000 * k, 600, 200 + 1000 * k);
-  for (int k = 0; k <= 9; ++k)
-    Line4[k] =
-        new LineControl(Picture1, name("Line4", k), 1600 + 1000 * k, 8200, 1600 + 1000 * k, 8300);
-  Line4[10] = new LineControl(Picture1, name("Line4", 10), 600, 8200, 530, 8270);
+  make_plot_lines(Picture1, plot_lines(),
+                  {.top_border = true, .x_axis_end = 10580, .y_axis_upward = false});
 
   for (int k = 0; k <= 8; ++k) {
-    Label2[k] = make_label(Picture1, name("Label2", k), "Times New Roman", 8.25);
+    Label2[k] = make_label(Picture1, element_name("Label2", k), "Times New Roman", 8.25);
     place(Label2[k], -60, 8100 - 1000 * k, 540, 200);
     Label2[k]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     set_label_colour(Label2[k], kLightCyan);
-    Label6[k] = make_label(Picture1, name("Label6", k), "Times New Roman", 8.25);
+    Label6[k] = make_label(Picture1, element_name("Label6", k), "Times New Roman", 8.25);
     place(Label6[k], 10700, 8100 - 1000 * k, k == 8 ? 1000 : 1200, 200);
     Label6[k]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     set_label_colour(Label6[k], kRed);
   }
   for (int k = 0; k <= 10; ++k) {
-    Label3[k] = make_label(Picture1, name("Label3", k), "Times New Roman", 8.25);
+    Label3[k] = make_label(Picture1, element_name("Label3", k), "Times New Roman", 8.25);
     place(Label3[k], 300 + 1000 * k, 8310, k == 10 ? 860 : 600, 204);
     Label3[k]->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     set_label_colour(Label3[k], 0xFFFFFF);
@@ -141,12 +96,12 @@ void frm_graph_unsteady::build() {
   set_label_colour(Label7, kRed);
   for (QLabel* l : {Label8, Label14, Label7}) l->hide();
 
-  Command2[1] = button(this, name("Command2", 1), 1440, 2310);
-  Command2[0] = button(this, name("Command2", 0), 3960, 2070);
-  Command4 = button(this, QStringLiteral("Command4"), 6240, 1590);
-  Command1 = button(this, QStringLiteral("Command1"), 8040, 1830);
-  Command6 = button(this, QStringLiteral("Command6"), 10080, 1890);
-  Command3 = button(this, QStringLiteral("Command3"), 12180, 1230);
+  Command2[1] = bar_button(element_name("Command2", 1), 1440, kButtonTop, 2310);
+  Command2[0] = bar_button(element_name("Command2", 0), 3960, kButtonTop, 2070);
+  Command4 = bar_button(QStringLiteral("Command4"), 6240, kButtonTop, 1590);
+  Command1 = bar_button(QStringLiteral("Command1"), 8040, kButtonTop, 1830);
+  Command6 = bar_button(QStringLiteral("Command6"), 10080, kButtonTop, 1890);
+  Command3 = bar_button(QStringLiteral("Command3"), 12180, kButtonTop, 1230);
   fit_button_row({{Command2[1], {"Anzeige Temperaturverlauf", "Show temperature"}},
                   {Command2[0], {"Anzeige Stromverlauf", "Show current"}},
                   {Command4, {"Graphik drucken", "Print diagram"}},
@@ -163,43 +118,30 @@ void frm_graph_unsteady::build() {
   connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
 }
 
-template <class F>
-void frm_graph_unsteady::trapped(const char* procedure, F&& f) {
-  run_interface_action([&] {
-    try {
-      f();
-    } catch (const RuntimeError& e) {
-      int16_t line = 0;
-      const int16_t act = Handle_runtime_error(e, line, "frm_graph_unsteady", procedure);
-      if (act == action::kEnd) throw EndProgram();
-    }
-  });
-}
-
 void frm_graph_unsteady::Set_captions_by_language() {
   const int16_t language = model::language().UI_language;
   if (language != 1 && language != 2) return;
   const bool g = language == 1;
   setWindowTitle(
       QString::fromUtf8(g ? "Graphische Darstellung " : "Diagram Unsteady-State-Calculation "));
-  caption(Command1, g ? "  Hilfslinien einblenden" : "Show auxiliary lines");
-  caption(Command2[0], g ? "Anzeige Stromverlauf" : "Show current");
-  caption(Command2[1], g ? "Anzeige Temperaturverlauf" : "Show temperature");
-  caption(Command3, g ? "Zur\u00fcck" : "Back");
-  caption(Command4, g ? "Graphik drucken" : "Print diagram");
-  caption(Command6, g ? " &Hintergrund   wei\u00df" : "White background ");
-  caption(Label1, g ? "Zeit" : "Time");
-  caption(Label14,
-          g ? "1 Hilfslinieneinheit Zeit  = 100 min " : "1 auxiliary line unit time = 100 min ");
-  caption(Label4[0], g ? "Seilbezeichnung" : "Identificator");
-  caption(Label4[1], g ? "Windgeschwindigkeit:  m/s" : "Wind speed:  m/s");
-  caption(Label4[2], g ? "Winkel Wind/Seil" : "Angle Wind/Conductor");
-  caption(Label4[3], g ? "Umgebungstemperatur" : "Ambient temperature");
-  caption(Label4[4], g ? "Globalstrahlung:      W/qm " : "Solar heating:      W/qm ");
-  caption(Label7,
-          g ? "1 Hilfslinieneinheit Strom = 100 A " : "1 auxiliary line unit  current= 100 A ");
-  caption(Label8, g ? "1 Hilfslinieneinheit Temperatur = 5 \u00b0C"
-                    : "1 auxiliary line unit temperature = 5 \u00b0C");
+  set_caption(Command1, g ? "  Hilfslinien einblenden" : "Show auxiliary lines");
+  set_caption(Command2[0], g ? "Anzeige Stromverlauf" : "Show current");
+  set_caption(Command2[1], g ? "Anzeige Temperaturverlauf" : "Show temperature");
+  set_caption(Command3, g ? "Zur\u00fcck" : "Back");
+  set_caption(Command4, g ? "Graphik drucken" : "Print diagram");
+  set_caption(Command6, g ? " &Hintergrund   wei\u00df" : "White background ");
+  set_caption(Label1, g ? "Zeit" : "Time");
+  set_caption(Label14, g ? "1 Hilfslinieneinheit Zeit  = 100 min "
+                         : "1 auxiliary line unit time = 100 min ");
+  set_caption(Label4[0], g ? "Seilbezeichnung" : "Identificator");
+  set_caption(Label4[1], g ? "Windgeschwindigkeit:  m/s" : "Wind speed:  m/s");
+  set_caption(Label4[2], g ? "Winkel Wind/Seil" : "Angle Wind/Conductor");
+  set_caption(Label4[3], g ? "Umgebungstemperatur" : "Ambient temperature");
+  set_caption(Label4[4], g ? "Globalstrahlung:      W/qm " : "Solar heating:      W/qm ");
+  set_caption(Label7,
+              g ? "1 Hilfslinieneinheit Strom = 100 A " : "1 auxiliary line unit  current= 100 A ");
+  set_caption(Label8, g ? "1 Hilfslinieneinheit Temperatur = 5 \u00b0C"
+                        : "1 auxiliary line unit temperature = 5 \u00b0C");
 }
 
 void frm_graph_unsteady::Draw_transient_graph_frame() {
@@ -220,21 +162,10 @@ void frm_graph_unsteady::Draw_transient_graph_frame() {
     for (std::size_t k = 0; k < Label4.size(); ++k) set_text(Label4[k], (*frame_.case_lines)[k]);
 
   d.Graph_help_lines_shown = 0;
-  for (LineControl* l : Line1) {
-    if (l == nullptr) continue;
-    l->setVisible(false);
-    l->BorderWidth = 1;
-    l->BorderStyle = platform::LineStyle::kSolid;
-    l->set_colour(d.Graph_grid_colour);
-    l->set_ends(600, l->Y1, 10600, l->Y2);
-  }
+  reset_auxiliary_lines(plot_lines(), d.Graph_grid_colour);
+  for (LineControl* l : Line1)
+    if (l != nullptr) l->set_ends(600, l->Y1, 10600, l->Y2);
   Line1[0]->setVisible(true);
-  for (LineControl* l : Line2) {
-    l->setVisible(false);
-    l->BorderWidth = 1;
-    l->BorderStyle = platform::LineStyle::kSolid;
-    l->set_colour(d.Graph_grid_colour);
-  }
   Line2[52]->setVisible(true);
   Line1[41]->setVisible(true);
   Line2[2]->setVisible(true);
@@ -264,7 +195,7 @@ void frm_graph_unsteady::Form_Load() {
 
 void frm_graph_unsteady::draw_current() {
   if (!variant_) return;
-  BusyCursor busy;
+  platform::BusyPointer busy;
   platform::ImageCanvas* canvas = Picture1->canvas();
   platform::ImageCanvas::Batch batch(*canvas);
   draw_transient_current(*canvas, frame_, TargetKind::kWindow, *variant_);
@@ -273,7 +204,7 @@ void frm_graph_unsteady::draw_current() {
 
 void frm_graph_unsteady::draw_temperature() {
   if (!variant_) return;
-  BusyCursor busy;
+  platform::BusyPointer busy;
   platform::ImageCanvas* canvas = Picture1->canvas();
   {
     platform::ImageCanvas::Batch batch(*canvas);
@@ -317,21 +248,9 @@ void frm_graph_unsteady::Command1_Click() {
 
 void frm_graph_unsteady::Command6_Click() {
   trapped("Command6_Click", [&] {
-    model::DiagramCells& d = model::diagrams();
-    const int16_t language = model::language().UI_language;
-    if (d.Graph_colours_inverted == 0) {
-      d.Graph_colours_inverted = -1;
-      if (language == 1) caption(Command6, "Hintergrund schwarz");
-      if (language == 2) caption(Command6, "Black background");
-    } else if (d.Graph_colours_inverted == -1) {
-      d.Graph_colours_inverted = 0;
-      if (language == 1) caption(Command6, "Hintergrund wei\u00df");
-      if (language == 2) caption(Command6, "White background ");
-    }
+    switch_background(Command6);
+    const model::DiagramCells& d = model::diagrams();
     const bool inverted = d.Graph_colours_inverted == -1;
-    d.Graph_back_colour = inverted ? 0xFFFFFF : 0;
-    d.Graph_fore_colour = inverted ? 0 : 0xFFFFFF;
-    d.Graph_grid_colour = 0x808080;
     for (QLabel* l : Label3) set_label_colour(l, d.Graph_fore_colour);
     const uint32_t temperature_text = inverted ? kDarkBlue : kLightCyan;
     for (QLabel* l : Label2) set_label_colour(l, temperature_text);
@@ -355,21 +274,11 @@ void frm_graph_unsteady::Command6_Click() {
 }
 
 void frm_graph_unsteady::Command4_Click() {
-  model::print_control().Print_kind = 3;
-  const int16_t preview = model::print_control().Druckvorschau;
-  if (preview == 1) print::show_print_preview(this);
-  if (preview == 2) print::show_print_select(this);
+  hand_to_print(3);
 }
 
 void frm_graph_unsteady::Command3_Click() {
   close();
-}
-
-void frm_graph_unsteady::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  if (placed_) return;
-  placed_ = true;
-  centre_over(*this, owner_);
 }
 
 void show_transient_diagram(QWidget* owner) {

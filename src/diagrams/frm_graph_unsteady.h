@@ -4,18 +4,18 @@
 // changes of state. Loading it writes the scales and case lines; the show
 // commands draw the curves.
 
-#include <QDialog>
 #include <array>
 #include <optional>
 
 #include "diagrams/core/transient_diagram.h"
+#include "diagrams/diagram_window.h"
 #include "diagrams/twips_panel.h"
 
 class QPushButton;
 
 namespace kelo::diagrams {
 
-class frm_graph_unsteady : public QDialog {
+class frm_graph_unsteady : public DiagramWindow {
   Q_OBJECT
 
  public:
@@ -60,21 +60,15 @@ class frm_graph_unsteady : public QDialog {
   const std::optional<transient::Variant>& variant() const { return variant_; }
   const TransientFrame& frame() const { return frame_; }
 
- protected:
-  void showEvent(QShowEvent* event) override;
-
  private:
+  PlotLines plot_lines() { return {Line1, Line2, Line3, Line4}; }
   void build();
   void Draw_transient_graph_frame();
   void draw_current();
   void draw_temperature();
-  template <class F>
-  void trapped(const char* procedure, F&& f);
 
-  QWidget* owner_;
   std::optional<transient::Variant> variant_;
   TransientFrame frame_;
-  bool placed_ = false;
 };
 
 // Opens the transient diagram of the last transient run modally over

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "common/error_handler.h"
@@ -17,6 +18,7 @@
 #include "model/input_data.h"
 #include "model/model.h"
 #include "model/settings.h"
+#include "platform/busy_pointer.h"
 
 namespace kelo::excel {
 namespace {
@@ -130,15 +132,13 @@ class FrameScope {
     auto& sw = model::input_switches();
     sw.Reset_inputs_enabled = succeeded_ ? -1 : reset_;
     sw.Form1_init_enabled = succeeded_ ? -1 : init_;
-    if (busy_) QApplication::restoreOverrideCursor();
+    busy_.reset();
   }
   FrameScope(const FrameScope&) = delete;
   FrameScope& operator=(const FrameScope&) = delete;
 
   void busy() {
-    if (busy_ || QApplication::instance() == nullptr) return;
-    QApplication::setOverrideCursor(Qt::BusyCursor);
-    busy_ = true;
+    if (!busy_) busy_.emplace(Qt::BusyCursor);
   }
   // The rows are done: the save, then the texts of success. True when the
   // batch succeeded.
@@ -161,7 +161,7 @@ class FrameScope {
   int16_t init_ = 0;
   bool saved_ = false;
   bool succeeded_ = false;
-  bool busy_ = false;
+  std::optional<platform::BusyPointer> busy_;
 };
 
 // A setting the frame cannot work with: said so, instead of running nothing

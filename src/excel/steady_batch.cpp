@@ -23,6 +23,7 @@
 #include "model/context.h"
 #include "model/input_data.h"
 #include "model/model.h"
+#include "platform/busy_pointer.h"
 
 namespace kelo::excel {
 namespace {
@@ -128,20 +129,18 @@ class CommandScope {
     auto& sw = model::input_switches();
     sw.Reset_inputs_enabled = reset_;
     sw.Form1_init_enabled = init_;
-    if (busy_) QApplication::restoreOverrideCursor();
+    busy_.reset();
   }
   CommandScope(const CommandScope&) = delete;
   CommandScope& operator=(const CommandScope&) = delete;
   void busy() {
-    if (busy_ || QApplication::instance() == nullptr) return;
-    QApplication::setOverrideCursor(Qt::BusyCursor);
-    busy_ = true;
+    if (!busy_) busy_.emplace(Qt::BusyCursor);
   }
 
  private:
   int16_t reset_ = 0;
   int16_t init_ = 0;
-  bool busy_ = false;
+  std::optional<platform::BusyPointer> busy_;
 };
 
 // Opens the chosen workbook for a test command, refusing any other kind than

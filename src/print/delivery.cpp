@@ -10,8 +10,8 @@
 
 #include "common/host.h"
 #include "common/runtime_error.h"
-#include "diagrams/busy_cursor.h"
 #include "model/model.h"
+#include "platform/busy_pointer.h"
 #include "platform/safe_file.h"
 #include "shell/hooks.h"
 
@@ -82,7 +82,7 @@ QPrinter& app_printer() {
 void print_document(const platform::Document& doc, QPrinter& printer) {
   if (doc.empty()) return;
   PrinterSettingsBack back(printer);
-  diagrams::BusyCursor busy;
+  platform::BusyPointer busy;
   const bool landscape = doc.sheet(0).orientation == platform::Orientation::kLandscape;
   printer.setPageOrientation(qt_orientation(doc.sheet(0).orientation));
   printer.setColorMode(landscape ? QPrinter::Color : QPrinter::GrayScale);
@@ -125,7 +125,7 @@ std::optional<std::string> choose_and_write_pdf(const platform::Document& doc,
   } else {
     std::string reason;
     {
-      diagrams::BusyCursor busy;
+      platform::BusyPointer busy;
       reason = platform::write_pdf(doc, *path);
     }
     if (reason.empty()) return path;

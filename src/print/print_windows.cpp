@@ -15,6 +15,7 @@
 #include "model/model.h"
 #include "print/delivery.h"
 #include "print/print_entries.h"
+#include "shell/handler_trap.h"
 #include "shell/hooks.h"
 #include "shell/twips.h"
 
@@ -227,11 +228,8 @@ void frm_print_preview::showEvent(QShowEvent* event) {
 void frm_print_preview::print_now() {
   model::print_control().Print_output = 1;
   run_interface_action([&] {
-    try {
-      deliver_to_printer(printout_.document, printout_.kind, this);
-    } catch (const RuntimeError& e) {
-      report_printer_error(e, printout_.kind);
-    }
+    shell::trapped([&] { deliver_to_printer(printout_.document, printout_.kind, this); },
+                   [&](const RuntimeError& e) { report_printer_error(e, printout_.kind); });
   });
   model::print_control().Print_output = 2;
 }

@@ -1,9 +1,9 @@
 #include "print/printout.h"
 
 #include "common/error_handler.h"
-#include "diagrams/busy_cursor.h"
 #include "model/input_data.h"
 #include "model/model.h"
+#include "platform/busy_pointer.h"
 #include "print/report_sheets.h"
 #include "print/sheets.h"
 #include "rating/steady/varied_inputs.h"
@@ -92,7 +92,7 @@ Printout draw_printout(int16_t kind) {
   p.kind = kind;
   PrintoutHost host;
   {
-    diagrams::BusyCursor busy;
+    platform::BusyPointer busy;
     HostGuard installed(host);
     try {
       VariedInputsGuard varied(VariedInputsGuard::CurrentText::kVerbatim);

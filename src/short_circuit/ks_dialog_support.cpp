@@ -9,29 +9,18 @@
 #include "common/host.h"
 #include "model/model.h"
 #include "model/settings.h"
+#include "shell/handler_trap.h"
 #include "shell/helpers.h"
 #include "short_circuit/ks_form1.h"
 #include "short_circuit/ks_look.h"
 
 namespace kelo::short_circuit {
 
-BusyPointer::BusyPointer() {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-BusyPointer::~BusyPointer() {
-  QApplication::restoreOverrideCursor();
-}
-
 bool trapped(const TrapSite& site, const std::function<void()>& work,
              const std::function<bool(const RuntimeError&)>& own, std::string_view after) {
-  try {
-    work();
-    return true;
-  } catch (const RuntimeError& e) {
+  return shell::trapped(work, [&](const RuntimeError& e) {
     if (!own || !own(e)) report_trapped(site, e, after);
-    return false;
-  }
+  });
 }
 
 void show_lines(std::string_view head, std::initializer_list<std::string_view> lines, int style) {

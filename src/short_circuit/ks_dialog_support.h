@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/busy_pointer.h"
 #include "short_circuit/ks_messages.h"
 
 class QBoxLayout;
@@ -20,14 +21,7 @@ namespace kelo::short_circuit {
 
 class KS_Form1;
 
-// The hourglass while it lives.
-class BusyPointer {
- public:
-  BusyPointer();
-  ~BusyPointer();
-  BusyPointer(const BusyPointer&) = delete;
-  BusyPointer& operator=(const BusyPointer&) = delete;
-};
+using platform::BusyPointer;
 
 // Runs the work of an event handler under its error trap. A run-time error
 // goes first to own, which answers true when it has said what there is to

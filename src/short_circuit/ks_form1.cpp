@@ -4,7 +4,6 @@
 #include "short_circuit/ks_form1.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLayout>
@@ -23,17 +22,8 @@
 
 namespace kelo::short_circuit {
 
-namespace {
-
-void arrow_pointer() {
-  while (QApplication::overrideCursor() != nullptr) QApplication::restoreOverrideCursor();
-}
-
-}  // namespace
-
 void KS_Form1::Form_Load() {
   Set_captions_by_language();
-  arrow_pointer();
   SSTab1->setCurrentIndex(0);
   setWindowTitle(QString::fromUtf8("Thermische Kurzschlußstromfestigkeit nach IEC 865-1"));
   model::short_circuit().Standard_case_mode = 0;
@@ -65,7 +55,6 @@ void KS_Form1::Form_Load() {
   members.Combo4_index = 0;
   // Placed once the captions and lists give the pages their room.
   place_window();
-  arrow_pointer();
 }
 
 QSize KS_Form1::natural_size() {
@@ -96,7 +85,6 @@ void KS_Form1::place_window() {
 }
 
 void KS_Form1::Form_Activate() {
-  arrow_pointer();
   const model::Language& lang = model::language();
   if (lang.UI_language == 1) {
     m_userinterface_german->setChecked(true);

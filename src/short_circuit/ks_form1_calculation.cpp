@@ -1,7 +1,6 @@
 // The result page of the short-circuit form: opening it checks the inputs,
 // runs the proof and shows its outcome.
 
-#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTabWidget>
@@ -12,6 +11,7 @@
 #include "common/host.h"
 #include "model/checks.h"
 #include "model/short_circuit.h"
+#include "platform/busy_pointer.h"
 #include "short_circuit/ks_form1.h"
 #include "short_circuit/ks_handler.h"
 #include "short_circuit/ks_look.h"
@@ -22,31 +22,21 @@ namespace {
 
 constexpr int kResultPage = 2;
 
-void arrow_pointer() {
-  while (QApplication::overrideCursor() != nullptr) QApplication::restoreOverrideCursor();
-}
-
 }  // namespace
 
 void KS_Form1::SSTab1_Click() {
-  run_handler("SSTab1_Click", [this] {
-    try {
-      page_change();
-    } catch (...) {
-      arrow_pointer();
-      throw;
-    }
-  });
+  run_handler("SSTab1_Click", [this] { page_change(); });
 }
 
 void KS_Form1::page_change() {
   for (QGroupBox* frame : {Frame2, Frame3, Frame4, Frame7, Frame8}) frame->setVisible(false);
   if (SSTab1->currentIndex() == kResultPage) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The hourglass until a message or the results show.
+    platform::BusyPointer busy;
     int16_t& input_ok = model::checks().Input_ok;
     input_ok = -1;
     if (const std::optional<CalcCheckFailure> failure = check_calculation_inputs(members)) {
-      arrow_pointer();
+      busy.release();
       if (!failure->minimum) {
         SSTab1->setCurrentIndex(failure->page);
         host().message_box(failure->text, mb::kCritical, failure->title);
@@ -65,7 +55,7 @@ void KS_Form1::page_change() {
       if (outcome.refusal) {
         // Inputs the formulas cannot take: said like a failed check, and the
         // cells keep the last run.
-        arrow_pointer();
+        busy.release();
         const ControlPlace place = place_of(outcome.refusal->input);
         SSTab1->setCurrentIndex(place.page);
         host().message_box(outcome.refusal->text, mb::kCritical, kRefusalTitle);
@@ -79,7 +69,6 @@ void KS_Form1::page_change() {
       }
     }
   }
-  arrow_pointer();
 }
 
 void KS_Form1::Show_results() {

@@ -1,28 +1,15 @@
 #pragma once
-// How the short-circuit form runs an event handler: an end of the program
-// raised inside it is carried out, and a run-time error goes to the central
-// error handler instead of into the event loop.
+// How the short-circuit form runs an event handler: under the trap of the
+// form's module, an end of the program raised inside it carried out.
 
 #include <string_view>
 
-#include "common/error_handler.h"
-#include "common/host.h"
-#include "common/runtime_error.h"
+#include "shell/handler_trap.h"
 
 namespace kelo::short_circuit {
 
-template <class F>
-void run_handler(std::string_view procedure, F&& handler) {
-  run_interface_action([&] {
-    try {
-      handler();
-    } catch (const RuntimeError& e) {
-      int16_t line = 0;
-      const int16_t act = Handle_runtime_error(e, line, "KS_Form1", procedure);
-      if (act != action::kLeave && act != action::kLeaveProcedure && act != action::kResumeNext)
-        throw EndProgram();
-    }
-  });
+inline void run_handler(std::string_view procedure, const std::function<void()>& handler) {
+  shell::run_handler("KS_Form1", procedure, handler);
 }
 
 }  // namespace kelo::short_circuit

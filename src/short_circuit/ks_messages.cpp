@@ -42,10 +42,7 @@ void report_trapped(const TrapSite& site, const RuntimeError& error, std::string
   const int number = error.number();
   if (number == 32755) return;  // a file dialog cancelled: nothing to say
   if (explained_by_central_handler(number)) {
-    int16_t line = 0;
-    const int16_t act = Handle_runtime_error(error, line, site.module, site.procedure);
-    if (act != action::kLeave && act != action::kLeaveProcedure && act != action::kResumeNext)
-      throw EndProgram();
+    trap_to_central_handler(error, site.module, site.procedure);
     return;
   }
   std::string& m = model::messages().Msg_text;

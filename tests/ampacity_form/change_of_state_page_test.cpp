@@ -25,7 +25,6 @@
 #include "ampacity_form/form1_transient_page.h"
 #include "ampacity_form/takeover_commands.h"
 #include "boxes_qt_app.h"
-#include "checks_core/check_case.h"
 #include "common/convert.h"
 #include "form1_case.h"
 #include "form1_fixture.h"
@@ -42,6 +41,7 @@
 #include "shell/hooks.h"
 #include "support/locale_switch.h"
 #include "support/recording_host.h"
+#include "support/standard_case.h"
 #include "support/temp_env.h"
 
 namespace kelo {

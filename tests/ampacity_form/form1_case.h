@@ -12,39 +12,11 @@
 #include <vector>
 
 #include "ampacity_form/form1.h"
-#include "checks_core/check_case.h"
 #include "model/input_data.h"
 #include "model/model.h"
+#include "support/standard_case.h"
 
 namespace kelo::test {
-
-// The conductor as the take-over from the conductor database leaves it.
-inline void take_over_conductor(Method m) {
-  const model::InputData c = valid_case(m);
-  model::InputData& d = model::input();
-  d.Conductor_type = c.Conductor_type;
-  d.Conductor_shape = c.Conductor_shape;
-  d.Conductor_diameter = c.Conductor_diameter;
-  d.DC_resistance_20C = c.DC_resistance_20C;
-  d.Layer_wire_count = c.Layer_wire_count;
-  d.Layer_wire_diameter = c.Layer_wire_diameter;
-  d.Layer_count = c.Layer_count;
-  d.Layer_cross_section = c.Layer_cross_section;
-  d.Layer_density = c.Layer_density;
-  d.Layer_heat_capacity = c.Layer_heat_capacity;
-  d.Layer_heat_capacity_tc = c.Layer_heat_capacity_tc;
-  d.Layer_dc_resistivity_20C = c.Layer_dc_resistivity_20C;
-  d.Layer_resistivity_alpha = c.Layer_resistivity_alpha;
-  d.Layer_resistivity_beta = c.Layer_resistivity_beta;
-  d.Core_wire_count = c.Core_wire_count;
-  d.Core_wire_diameter = c.Core_wire_diameter;
-  d.Core_diameter = c.Core_diameter;
-  d.Core_density = c.Core_density;
-  d.Core_heat_capacity = c.Core_heat_capacity;
-  d.Core_heat_capacity_tc = c.Core_heat_capacity_tc;
-  d.AC_resistance_frequency = c.AC_resistance_frequency;
-  d.AC_RT_pairs = c.AC_RT_pairs;
-}
 
 // Fills the weather, site and line boxes; one sub-conductor.
 inline void enter_site_and_weather(Form1& f) {
@@ -63,7 +35,7 @@ inline void enter_site_and_weather(Form1& f) {
 // and line boxes; one sub-conductor, no direction chosen yet.
 inline void enter_case(Form1& f, Method conductor, const std::vector<QCheckBox*>& methods) {
   for (QCheckBox* box : methods) box->setChecked(true);
-  take_over_conductor(conductor);
+  take_over_standard_conductor(conductor, model::input());
   if (conductor != Method::kBusbar) f.Option11->setChecked(true);  // DC resistance
   enter_site_and_weather(f);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -25,7 +26,6 @@
 #include "ampacity_form/form1.h"
 #include "ampacity_form/form1_check_adapter.h"
 #include "boxes_qt_app.h"
-#include "checks_core/check_case.h"
 #include "common/convert.h"
 #include "form1_case.h"
 #include "form1_fixture.h"
@@ -37,10 +37,12 @@
 #include "model/tb207.h"
 #include "model/tb601.h"
 #include "model/webs_kirn.h"
+#include "platform/busy_pointer.h"
 #include "rating/steady/tb207/tb207.h"
 #include "rating/steady/tb601/tb601.h"
 #include "support/locale_switch.h"
 #include "support/recording_host.h"
+#include "support/standard_case.h"
 #include "support/temp_env.h"
 
 namespace kelo {
@@ -351,6 +353,29 @@ TEST_F(ResultRun, RunTimeErrorOfTheRunGoesToTheErrorHandler) {
       << host_->messages[0].text;
   EXPECT_EQ(host_->program_ends, 0);
   EXPECT_EQ(text_of(f->Label22), "");
+}
+
+// The page change takes down no pointer it did not put up: the opener's
+// stays, after a run and after an error alike.
+TEST_F(ResultRun, ACallersBusyPointerOutlivesThePageChange) {
+  auto shown = [] {
+    const QCursor* c = QApplication::overrideCursor();
+    return c == nullptr ? Qt::ArrowCursor : c->shape();
+  };
+  {
+    platform::BusyPointer callers(Qt::BusyCursor);
+    enter_case(Method::kTB601, {f->Check2});
+    temperature_given("80");
+    open_result_page();
+    EXPECT_EQ(model::checks().Input_ok, -1);
+    EXPECT_EQ(shown(), Qt::BusyCursor);
+    f->Combo3->setCurrentIndex(1);
+    current_given("1e308");  // error 6 on the way
+    open_result_page();
+    ASSERT_EQ(host_->messages.size(), 1u);
+    EXPECT_EQ(shown(), Qt::BusyCursor);
+  }
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(ResultRun, ConductorButtonsRunTheTakeOverCommands) {

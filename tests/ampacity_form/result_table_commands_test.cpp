@@ -22,8 +22,8 @@
 
 #include "ampacity_form/form1.h"
 #include "boxes_qt_app.h"
-#include "checks_core/check_case.h"
 #include "common/convert.h"
+#include "form1_case.h"
 #include "form1_fixture.h"
 #include "model/checks.h"
 #include "model/input_data.h"
@@ -36,6 +36,7 @@
 #include "shell/hooks.h"
 #include "support/locale_switch.h"
 #include "support/recording_host.h"
+#include "support/standard_case.h"
 #include "support/temp_env.h"
 
 namespace kelo {
@@ -78,41 +79,7 @@ class ResultTableCommands : public ::testing::Test {
   // The 264/34 mm² ACSR as the take-over leaves it, a summer noon, the
   // methods ticked, and the conductor temperature or current given.
   void enter_case(std::vector<QCheckBox*> methods) {
-    for (QCheckBox* box : methods) box->setChecked(true);
-    const model::InputData c = test::valid_case(test::Method::kTB601);
-    model::InputData& d = model::input();
-    d.Conductor_type = c.Conductor_type;
-    d.Conductor_shape = c.Conductor_shape;
-    d.Conductor_diameter = c.Conductor_diameter;
-    d.DC_resistance_20C = c.DC_resistance_20C;
-    d.Layer_wire_count = c.Layer_wire_count;
-    d.Layer_wire_diameter = c.Layer_wire_diameter;
-    d.Layer_count = c.Layer_count;
-    d.Layer_cross_section = c.Layer_cross_section;
-    d.Layer_density = c.Layer_density;
-    d.Layer_heat_capacity = c.Layer_heat_capacity;
-    d.Layer_heat_capacity_tc = c.Layer_heat_capacity_tc;
-    d.Layer_dc_resistivity_20C = c.Layer_dc_resistivity_20C;
-    d.Layer_resistivity_alpha = c.Layer_resistivity_alpha;
-    d.Layer_resistivity_beta = c.Layer_resistivity_beta;
-    d.Core_wire_count = c.Core_wire_count;
-    d.Core_wire_diameter = c.Core_wire_diameter;
-    d.Core_diameter = c.Core_diameter;
-    d.Core_density = c.Core_density;
-    d.Core_heat_capacity = c.Core_heat_capacity;
-    d.Core_heat_capacity_tc = c.Core_heat_capacity_tc;
-    d.AC_resistance_frequency = c.AC_resistance_frequency;
-    d.AC_RT_pairs = c.AC_RT_pairs;
-    f->Option11->setChecked(true);  // DC resistance
-    const std::pair<QLineEdit*, const char*> boxes[] = {
-        {f->Text3, "300"},  {f->Text27, "90"},  {f->Text25, "50.8"}, {f->Text24, "6.1"},
-        {f->Text26, "15"},  {f->Text30, "21"},  {f->Text29, "6"},    {f->Text28, "12"},
-        {f->Text15, "0"},   {f->Text11, "0.6"}, {f->Text1, "0"},     {f->Text19, "35"},
-        {f->Text36, "35"},  {f->Text37, "0.2"}, {f->Text14, "900"},  {f->Text43, "1"},
-        {f->Text44, "350"}, {f->Text45, "0"},   {f->Text17, "50"},   {f->Text2, "0.5"},
-        {f->Text31, "0.5"}, {f->Text23, "0.7"}, {f->Text7, "100"},   {f->Text40, "1.5"}};
-    for (const auto& [box, text] : boxes) type(box, text);
-    f->Combo3->setCurrentIndex(0);
+    test::enter_case(*f, test::Method::kTB601, methods);
   }
 
   void open_result_page() {

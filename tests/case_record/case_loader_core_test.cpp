@@ -12,13 +12,13 @@
 
 #include "cases/core/case_layout.h"
 #include "cases/core/record_writer.h"
-#include "checks_core/check_case.h"
 #include "common/convert.h"
 #include "model/input_data.h"
 #include "model/model.h"
 #include "model/settings.h"
 #include "support/locale_switch.h"
 #include "support/recording_host.h"
+#include "support/standard_case.h"
 
 namespace kelo::cases {
 namespace {

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "cases/core/case_layout.h"
-#include "checks_core/check_case.h"
 #include "common/runtime_error.h"
 #include "model/model.h"
 #include "support/locale_switch.h"
 #include "support/recording_host.h"
+#include "support/standard_case.h"
 
 namespace kelo::cases {
 namespace {

@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "cases/core/case_layout.h"
-#include "checks_core/check_case.h"
 #include "common/convert.h"
 #include "common/runtime_error.h"
 #include "model/model.h"
 #include "support/file_faults.h"
 #include "support/locale_switch.h"
 #include "support/recording_host.h"
+#include "support/standard_case.h"
 #include "support/temp_env.h"
 
 namespace kelo::cases {

@@ -25,7 +25,6 @@
 #include "cases/case_commands.h"
 #include "cases/case_database.h"
 #include "cases/core/case_layout.h"
-#include "checks_core/check_case.h"
 #include "model/case_db.h"
 #include "model/checks.h"
 #include "model/input_data.h"
@@ -35,6 +34,7 @@
 #include "shell/hooks.h"
 #include "support/locale_switch.h"
 #include "support/recording_host.h"
+#include "support/standard_case.h"
 #include "support/temp_env.h"
 
 namespace kelo::test {
@@ -105,27 +105,7 @@ class CasesTest : public ::testing::Test {
   // A complete CIGRE TB 207 case at 80 °C, typed into the form's boxes.
   void enter_case(const char* project = "Line 4711") {
     f->Check2->setChecked(true);
-    const model::InputData c = valid_case(Method::kTB207);
-    model::InputData& d = model::input();
-    d.Conductor_type = c.Conductor_type;
-    d.Conductor_shape = c.Conductor_shape;
-    d.Conductor_diameter = c.Conductor_diameter;
-    d.DC_resistance_20C = c.DC_resistance_20C;
-    d.Layer_wire_count = c.Layer_wire_count;
-    d.Layer_wire_diameter = c.Layer_wire_diameter;
-    d.Layer_count = c.Layer_count;
-    d.Layer_cross_section = c.Layer_cross_section;
-    d.Layer_density = c.Layer_density;
-    d.Layer_heat_capacity = c.Layer_heat_capacity;
-    d.Layer_heat_capacity_tc = c.Layer_heat_capacity_tc;
-    d.Layer_dc_resistivity_20C = c.Layer_dc_resistivity_20C;
-    d.Layer_resistivity_alpha = c.Layer_resistivity_alpha;
-    d.Core_wire_count = c.Core_wire_count;
-    d.Core_wire_diameter = c.Core_wire_diameter;
-    d.Core_diameter = c.Core_diameter;
-    d.Core_density = c.Core_density;
-    d.Core_heat_capacity = c.Core_heat_capacity;
-    d.Core_heat_capacity_tc = c.Core_heat_capacity_tc;
+    take_over_standard_conductor(Method::kTB207, model::input());
     f->Option11->setChecked(true);
     const std::pair<QLineEdit*, const char*> boxes[] = {
         {f->Text4, project}, {f->Text3, "300"}, {f->Text27, "90"},  {f->Text11, "0.6"},

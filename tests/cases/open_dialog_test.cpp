@@ -125,7 +125,8 @@ TEST_F(OpenDialog, DeletingARecordAsksThenShowsTheFirstOfTheRest) {
   EXPECT_EQ(text(d, "Label9"), "Data record 7 of 10");
   EXPECT_EQ(records(path("cases.db"), "lines"), 10u);
 
-  d.Command2->click();  // Yes
+  host_->answer(mb::kAnswerYes);
+  d.Command2->click();
   EXPECT_EQ(text(d, "Label9"), "Data record 1 of 9");
   EXPECT_EQ(text(d, "Label14_0"), "Case 1");
   d.HScroll1->setValue(6);
@@ -144,6 +145,7 @@ TEST_F(OpenDialog, DeletingATableAsksThenTakesItOutOfTheList) {
             "deleted !");
   EXPECT_EQ(d.Combo1->count(), 2);
 
+  host_->answer(mb::kAnswerYes);
   d.Command3->click();
   EXPECT_EQ(d.Combo1->count(), 1);
   EXPECT_EQ(d.Combo1->itemText(0).toStdString(), "empty");

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "check_case.h"
 #include "checks/core/steady_input_check.h"
 #include "fake_form.h"
 #include "model/checks.h"
 #include "model/input_data.h"
 #include "model/model.h"
 #include "support/recording_host.h"
+#include "support/standard_case.h"
 
 namespace kelo::checks {
 namespace {

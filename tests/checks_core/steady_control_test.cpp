@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "check_case.h"
 #include "common/convert.h"
 #include "model/checks.h"
 #include "model/input_data.h"
@@ -18,6 +17,7 @@
 #include "model/webs_kirn.h"
 #include "support/locale_switch.h"
 #include "support/recording_host.h"
+#include "support/standard_case.h"
 
 namespace kelo::checks {
 namespace {
@@ -143,6 +143,7 @@ TEST_F(SteadyControl, TemperatureDirectionEndsWithTheTb601Temperature) {
   model::input().Method_TB207 = 1;
   model::input().Method_Webs = 1;
   temperature_from_current("600", 1);
+  host->answer(mb::kAnswerYes);  // Webs at a wind along the conductor: go on
 
   Calculate_steady_temperature(page);
 

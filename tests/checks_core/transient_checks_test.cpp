@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "check_case.h"
 #include "common/convert.h"
 #include "fake_form.h"
 #include "model/checks.h"
@@ -17,6 +16,7 @@
 #include "model/model.h"
 #include "support/locale_switch.h"
 #include "support/recording_host.h"
+#include "support/standard_case.h"
 
 namespace kelo::checks {
 namespace {

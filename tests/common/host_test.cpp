@@ -1,3 +1,4 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "common/runtime_error.h"
@@ -6,14 +7,24 @@
 namespace kelo {
 namespace {
 
-TEST(RecordingHost, AnswersFromScriptThenWithFirstButton) {
+TEST(RecordingHost, AnswersFromScriptAndFailsOnAQuestionNoScriptAnswered) {
   test::ScopedRecordingHost h;
   h->answer(mb::kAnswerNo);
   EXPECT_EQ(host().message_box("q1", mb::kYesNo + mb::kQuestion, "T"), mb::kAnswerNo);
-  EXPECT_EQ(host().message_box("q2", mb::kYesNo, "T"), mb::kAnswerYes);
   EXPECT_EQ(message_box("hello"), mb::kAnswerOk);
-  ASSERT_EQ(h->messages.size(), 3u);
-  EXPECT_EQ(h->messages[2].title, "Kelo V.8.1");
+  const int styles[] = {mb::kOkCancel, mb::kAbortRetryIgnore, mb::kYesNoCancel, mb::kYesNo,
+                        mb::kRetryCancel};
+  for (int style : styles) {
+    SCOPED_TRACE(style);
+    EXPECT_NONFATAL_FAILURE(host().message_box("q2", style + mb::kExclamation, "T"),
+                            "a question no script answered");
+  }
+  // A test that means it says how the questions it does not script are answered.
+  h->answer_unscripted_questions_with(mb::kAnswerNo);
+  EXPECT_EQ(host().message_box("q3", mb::kYesNo, "T"), mb::kAnswerNo);
+  EXPECT_EQ(message_box("hello again"), mb::kAnswerOk);
+  ASSERT_EQ(h->messages.size(), 9u);
+  EXPECT_EQ(h->messages[1].title, "Kelo V.8.1");
   EXPECT_THROW(host().end_program(), test::ProgramEnded);
   EXPECT_EQ(h->program_ends, 1);
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,6 +18,7 @@
 #include "diagrams/frm_graph_steady.h"
 #include "diagrams/frm_graph_unsteady.h"
 #include "form1_fixture.h"
+#include "platform/busy_pointer.h"
 #include "rating/transient/transient.h"
 #include "shell/hooks.h"
 #include "support/recording_host.h"
@@ -341,7 +343,14 @@ TEST_F(DiagramCommand, AFailedCheckFocusesItsBoxAndOpensNothing) {
 TEST_F(DiagramCommand, AnErrorOnTheWayEndsWithTheCommandsOwnMessage) {
   Form1& f = form1();
   test::winds({"x"});  // a text, but no number: no wind speed to draw
-  form::Command6_Click(f);
+  {
+    // The message takes down no pointer the command did not put up.
+    platform::BusyPointer callers(Qt::BusyCursor);
+    form::Command6_Click(f);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+  }
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   ASSERT_EQ(host_->messages.size(), 1U);
   EXPECT_EQ(host_->messages[0].title, "Unhandled error");
   EXPECT_EQ(host_->messages[0].text,

@@ -5,12 +5,12 @@
 #include <initializer_list>
 #include <string>
 
-#include "check_case.h"
 #include "common/convert.h"
 #include "model/context.h"
 #include "model/diagrams.h"
 #include "rating/steady/steady_methods.h"
 #include "rating/steady/varied_inputs.h"
+#include "support/standard_case.h"
 
 namespace kelo::test {
 

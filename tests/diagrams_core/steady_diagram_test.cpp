@@ -193,6 +193,7 @@ TEST_F(SteadyDiagram, AWebsTemperatureSearchThatGivesUpIsNoAxisLimit) {
   // No temperature up to 500 °C carries 20 kA.
   test::current_axis(500, 20000);
   test::winds({"1"});
+  host_->answer(mb::kAnswerYes);  // a wind along the conductor: go on
   const SteadySetup s = steady_setup({});
   EXPECT_FALSE(s.ok);
   EXPECT_EQ(s.message.substr(0, 24), "The calculation by Webs\r");

@@ -326,9 +326,10 @@ TEST_F(SteadyBatchTest, RandomDataThenTheBatchThenTheDeviations) {
   std::vector<Change> flags;
   for (int32_t r = 8; r <= 44; ++r) flags.push_back({r, 2, 1.0});
   change(path, kRows, flags);
-  start(path, 2);
   // Random winds blow along the line now and then: the Webs method asks
   // (answered Yes), nothing else is said.
+  host_->answer_unscripted_questions_with(mb::kAnswerYes);
+  start(path, 2);
   for (const MessageCall& m : host_->messages)
     EXPECT_EQ(m.text.rfind("Der Betrag der im 90°-Winkel zum Leiterseil", 0), 0u);
   host_->messages.clear();

@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "checks_core/check_case.h"
 #include "common/convert.h"
 #include "common/host.h"
 #include "model/context.h"
 #include "rating/steady/steady_methods.h"
 #include "support/locale_switch.h"
 #include "support/recording_host.h"
+#include "support/standard_case.h"
 
 namespace kelo {
 namespace {

@@ -421,6 +421,7 @@ TEST_F(KsBrowserFile, ListsTheShortCircuitTablesAndBrowsesTheChosenOne) {
   host_->answer(mb::kAnswerNo);
   d.Command2->click();
   EXPECT_EQ(records(path("cases.db"), "Leitungen"), 3U);
+  host_->answer(mb::kAnswerYes);
   d.Command2->click();
   EXPECT_EQ(records(path("cases.db"), "Leitungen"), 2U);
   EXPECT_EQ(s(d.Label9->text()), "Datensatz 1 von 2");
@@ -451,6 +452,7 @@ TEST_F(KsBrowserFile, DeleteTableDropsExactlyTheShownTable) {
   host_->answer(mb::kAnswerNo);
   d.Command3->click();
   EXPECT_TRUE(has_table(path("cases.db"), "Leitungen"));
+  host_->answer(mb::kAnswerYes);
   d.Command3->click();
   EXPECT_FALSE(has_table(path("cases.db"), "Leitungen"));
   EXPECT_TRUE(has_table(path("cases.db"), "leer"));

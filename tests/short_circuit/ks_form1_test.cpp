@@ -27,6 +27,7 @@
 #include "model/model.h"
 #include "model/settings.h"
 #include "model/short_circuit.h"
+#include "platform/busy_pointer.h"
 #include "platform/ini_file.h"
 #include "platform/user_settings.h"
 #include "print/delivery.h"
@@ -434,6 +435,32 @@ TEST_F(KsForm, FromEntryToVerdictOnTheResultPage) {
   EXPECT_EQ(s(f.Label_results[25]->text()), "ja");
 }
 
+// The form puts up its own hourglass only while the result page computes,
+// and takes down no pointer it did not put up: the opener's stays.
+TEST_F(KsForm, ACallersBusyPointerOutlivesLoadingActivationAndTheResultPage) {
+  auto shown = [] {
+    const QCursor* c = QApplication::overrideCursor();
+    return c == nullptr ? Qt::ArrowCursor : c->shape();
+  };
+  {
+    platform::BusyPointer callers(Qt::BusyCursor);
+    KS_Form1& f = form();
+    f.Form_Activate();
+    EXPECT_EQ(shown(), Qt::BusyCursor);
+    type(f.Text3, "50");
+    f.SSTab1->setCurrentIndex(2);  // refused with a message
+    ASSERT_EQ(messages().size(), 1U);
+    EXPECT_EQ(shown(), Qt::BusyCursor);
+    f.Text3->clear();
+    enter_copper_case("95");
+    f.SSTab1->setCurrentIndex(2);  // the verdict
+    EXPECT_EQ(messages().size(), 1U);
+    EXPECT_EQ(f.SSTab1->currentIndex(), 2);
+    EXPECT_EQ(shown(), Qt::BusyCursor);
+  }
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 TEST_F(KsForm, EquipmentWithGivenCurrentAboveItsRatedTime) {
   KS_Form1& f = form();
   type(f.Text3, "50");
@@ -556,7 +583,8 @@ TEST_F(KsForm, NewClearsTheCaseAndWhatHidesBehindItsFields) {
   EXPECT_EQ(members().Text8_text, "390");
 
   model::titles().Title_strings_current[2] = "Kelo V.8.1";
-  f.mneu->trigger();  // answered Yes
+  host_->answer(mb::kAnswerYes);
+  f.mneu->trigger();
   EXPECT_EQ(messages().back().style, mb::kYesNo | mb::kExclamation);
   EXPECT_EQ(messages().back().title, "Kelo V.8.1");
   for (QLineEdit* box : {f.Text4, f.Text3, f.Text25, f.Text26, f.Text27, f.Text11, f.Text14,

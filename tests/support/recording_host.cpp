@@ -1,5 +1,7 @@
 #include "support/recording_host.h"
 
+#include <gtest/gtest.h>
+
 namespace kelo::test {
 
 int RecordingHost::message_box(std::string_view text, int style, std::string_view title) {
@@ -12,6 +14,11 @@ int RecordingHost::message_box(std::string_view text, int style, std::string_vie
     return a;
   }
   const int buttons = style & 7;
+  if (buttons == mb::kOk) return mb::kAnswerOk;
+  if (unscripted_answer != 0) return unscripted_answer;
+  ADD_FAILURE() << "a question no script answered (style " << style << ", title \"" << title
+                << "\"):\n"
+                << text;
   if (buttons == mb::kYesNo || buttons == mb::kYesNoCancel) return mb::kAnswerYes;
   if (buttons == mb::kRetryCancel) return mb::kAnswerRetry;
   if (buttons == mb::kAbortRetryIgnore) return mb::kAnswerAbort;

@@ -35,9 +35,12 @@ class RecordingHost final : public Host {
     throw ProgramEnded();
   }
 
-  // Answers for the next message boxes, in order; when none is left a box is
-  // answered with its first button (OK or Yes).
+  // Answers for the next message boxes, in order (a box with the OK button
+  // only takes one too). When none is left, an OK box is answered OK and a
+  // question (any box with more than one button) fails the test, unless the
+  // test said how to answer the questions it does not script.
   void answer(int a) { answers.push_back(a); }
+  void answer_unscripted_questions_with(int a) { unscripted_answer = a; }
 
   std::vector<MessageCall> messages;
   std::vector<std::string> events;  // "message", "close_workbook", "end_program"
@@ -46,6 +49,7 @@ class RecordingHost final : public Host {
   std::function<void(const MessageCall&)> on_message;
   int workbook_closes = 0;
   int program_ends = 0;
+  int unscripted_answer = 0;  // 0: none given
 };
 
 // Installs a RecordingHost for the lifetime of the object.

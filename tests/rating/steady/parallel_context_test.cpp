@@ -9,13 +9,13 @@
 #include <string>
 #include <thread>
 
-#include "check_case.h"
 #include "common/host.h"
 #include "common/worker_host.h"
 #include "model/context.h"
 #include "rating/steady/steady_methods.h"
 #include "support/locale_switch.h"
 #include "support/recording_host.h"
+#include "support/standard_case.h"
 
 namespace kelo {
 namespace {
@@ -90,9 +90,7 @@ class ParallelContext : public ::testing::Test {
  protected:
   void SetUp() override { reset(); }
   void TearDown() override { reset(); }
-  static void reset() {
-    model::context() = model::CalcContext{};
-  }
+  static void reset() { model::context() = model::CalcContext{}; }
   // The interface thread's settings as start-up leaves them.
   static void interface_settings(int separator) {
     auto& s = model::session();
@@ -116,8 +114,8 @@ TEST_F(ParallelContext, WorkerWithACopiedContextComputesExactlyAsTheInterfaceThr
     double wind;
   };
   std::vector<Case> cases;
-  for (Method m : {Method::kTB601, Method::kTB601Ac, Method::kTB207, Method::kBusbar,
-                   Method::kWebs, Method::kKirn})
+  for (Method m : {Method::kTB601, Method::kTB601Ac, Method::kTB207, Method::kBusbar, Method::kWebs,
+                   Method::kKirn})
     for (Direction d : {Direction::kCurrent, Direction::kTemperature})
       for (int sep : {test::kComma, test::kPoint})
         for (double wind : {0.0, 0.6}) cases.push_back({m, d, sep, wind});
@@ -125,8 +123,8 @@ TEST_F(ParallelContext, WorkerWithACopiedContextComputesExactlyAsTheInterfaceThr
   std::size_t delivered = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(test::method_name(c.method) + (c.direction == Direction::kCurrent ? " I" : " T") +
-                 (c.separator == test::kComma ? " comma" : " point") +
-                 " wind " + std::to_string(c.wind));
+                 (c.separator == test::kComma ? " comma" : " point") + " wind " +
+                 std::to_string(c.wind));
     reset();
     interface_settings(c.separator);
     auto& in = model::input();

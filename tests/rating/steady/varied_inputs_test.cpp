@@ -7,13 +7,13 @@
 
 #include <stdexcept>
 
-#include "check_case.h"
 #include "common/convert.h"
 #include "common/runtime_error.h"
 #include "model/context.h"
 #include "rating/steady/steady_methods.h"
 #include "support/locale_switch.h"
 #include "support/recording_host.h"
+#include "support/standard_case.h"
 
 namespace kelo {
 namespace {

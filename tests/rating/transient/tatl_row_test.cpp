@@ -9,13 +9,13 @@
 #include <cmath>
 #include <functional>
 
-#include "check_case.h"
 #include "common/convert.h"
 #include "common/runtime_error.h"
 #include "model/context.h"
 #include "rating/steady/steady_methods.h"
 #include "rating/transient/method_balance.h"
 #include "support/recording_host.h"
+#include "support/standard_case.h"
 
 namespace kelo::transient {
 namespace {

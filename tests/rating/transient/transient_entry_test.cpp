@@ -1,16 +1,15 @@
 // The change-of-state entries on the real methods, from a steady start point.
 
-#include "rating/transient/transient.h"
-
 #include <gtest/gtest.h>
 
-#include "check_case.h"
 #include "common/convert.h"
 #include "model/context.h"
 #include "rating/steady/steady_methods.h"
 #include "rating/steady/varied_inputs.h"
+#include "rating/transient/transient.h"
 #include "support/locale_switch.h"
 #include "support/recording_host.h"
+#include "support/standard_case.h"
 
 namespace kelo::transient {
 namespace {

@@ -433,6 +433,8 @@ TEST_F(WebsQuestions, MessageTextsInBothLanguages) {
 
 TEST_F(WebsQuestions, LargeGrashofNumberYesGoesOnAndAsksEveryTime) {
   large_grashof_number();
+  host_->answer(mb::kAnswerYes);
+  host_->answer(mb::kAnswerYes);
   EXPECT_TRUE(S1_Rechnung_strom_webs());
   EXPECT_TRUE(S1_Rechnung_strom_webs());
   ASSERT_EQ(host_->messages.size(), 2u);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -9,11 +10,13 @@
 #include <system_error>
 
 #include "common/runtime_error.h"
-#include "model/model.h"
 
 namespace kelo {
 
 namespace {
+
+// Set once before main by the calculation context; read from every thread.
+std::atomic<DecimalModeSource> decimal_mode_source{nullptr};
 
 bool is_digit(char c) {
   return c >= '0' && c <= '9';
@@ -276,8 +279,14 @@ std::string two_digits(int v) {
 
 }  // namespace
 
+void set_decimal_mode_source(DecimalModeSource source) {
+  decimal_mode_source.store(source);
+}
+
 char decimal_separator() {
-  return model::session().Decimal_separator_mode == 1 ? ',' : '.';
+  const DecimalModeSource source = decimal_mode_source.load();
+  const int16_t mode = source != nullptr ? source() : 2;
+  return mode == 1 ? ',' : '.';
 }
 
 bool is_numeric(std::string_view text) {

@@ -3,8 +3,9 @@
 //
 // Every subsystem parses and shows numbers only through these helpers: they
 // follow the decimal separator that start-up found in the user's locale
-// (model::session().Decimal_separator_mode: 1 comma, 2 point, 0 neither, which
-// reads as a point), never the C library's LC_NUMERIC.
+// (Decimal_separator_mode of the calling thread's calculation context: 1 comma,
+// 2 point, 0 neither, which reads as a point), never the C library's
+// LC_NUMERIC.
 //
 // The numeric test accepts: optional blanks around the number, an optional
 // leading '+' or '-', digits with at most one decimal separator (the locale's
@@ -19,6 +20,12 @@
 #include <string_view>
 
 namespace kelo {
+
+// Where the decimal-separator mode comes from. The calculation context lives
+// above this layer, so it plugs itself in here; without a source the mode is
+// 2 (point).
+using DecimalModeSource = int16_t (*)();
+void set_decimal_mode_source(DecimalModeSource source);
 
 // The locale's decimal separator: ',' in comma mode, '.' otherwise.
 char decimal_separator();

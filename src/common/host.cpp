@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "model/context.h"
+#include "common/interface_thread.h"
 
 namespace kelo {
 namespace {
@@ -33,7 +33,7 @@ thread_local Host* installed = nullptr;
 
 Host& host() {
   if (installed != nullptr) return *installed;
-  if (!model::bind_interface_thread()) throw NoHostInstalled();
+  if (!bind_interface_thread()) throw NoHostInstalled();
   return *interface_host;
 }
 

@@ -6,7 +6,7 @@
 #include "common/convert.h"
 #include "common/host.h"
 #include "common/runtime_error.h"
-#include "model/conductor_transfer.h"
+#include "conductor/conductor_transfer.h"
 #include "model/input_data.h"
 #include "model/model.h"
 
@@ -311,7 +311,7 @@ ImportOutcome import_conductor_record(const Conductor_transfer_record& record,
 }
 
 ImportOutcome Import_conductor_from_transfer_file(const TransferFile& file, ImportForm& form) {
-  model::ConductorTransfer& transfer = model::conductor_transfer();
+  ConductorTransfer& transfer = conductor_transfer();
   transfer.Transfer_record_length = static_cast<int16_t>(kTransferRecordLength);
   transfer.Transfer_record_number = 1;
 

@@ -1,29 +1,27 @@
 #include "model/context.h"
 
-#include <atomic>
-#include <thread>
+#include <cstdint>
+
+#include "common/convert.h"
 
 namespace model {
 namespace {
 
 CalcContext interface_cells;
-std::atomic<std::thread::id> interface_thread{};
 thread_local CalcContext* installed = nullptr;
 // The interface thread's context once this thread is known to be it.
 thread_local CalcContext* own = nullptr;
 
+// Conversions follow the separator mode of the calling thread's context.
+int16_t decimal_mode_of_context() {
+  return context().session.Decimal_separator_mode;
+}
+
+const struct DecimalModeHook {
+  DecimalModeHook() { kelo::set_decimal_mode_source(&decimal_mode_of_context); }
+} decimal_mode_hook;
+
 }  // namespace
-
-bool bind_interface_thread() {
-  std::thread::id none{};
-  const std::thread::id self = std::this_thread::get_id();
-  if (interface_thread.compare_exchange_strong(none, self)) return true;
-  return none == self;
-}
-
-bool is_interface_thread() {
-  return interface_thread.load() == std::this_thread::get_id();
-}
 
 CalcContext& interface_context() {
   return interface_cells;

@@ -14,6 +14,7 @@
 
 #include <stdexcept>
 
+#include "common/interface_thread.h"
 #include "model/checks.h"
 #include "model/input_data.h"
 #include "model/model.h"
@@ -50,11 +51,10 @@ CalcContext& context();
 // workers. Call on the interface thread only.
 CalcContext& interface_context();
 
-// Makes the calling thread the interface thread. The first thread to reach a
-// cell becomes it when nobody called this before; a later call from another
-// thread changes nothing and returns false.
-bool bind_interface_thread();
-bool is_interface_thread();
+// Makes the calling thread the interface thread (see common/interface_thread.h).
+// The first thread to reach a cell becomes it when nobody called this before.
+using kelo::bind_interface_thread;
+using kelo::is_interface_thread;
 
 // Installs a context on the calling thread for its lifetime; the previous
 // one (or none) is back afterwards, on every exit.

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "model/conductor_transfer.h"
+#include "conductor/conductor_transfer.h"
 #include "model/input_data.h"
 #include "model/model.h"
 #include "support/locale_switch.h"
@@ -163,14 +163,14 @@ class ConductorImport : public ::testing::Test {
  protected:
   void SetUp() override {
     model::input() = {};
-    model::conductor_transfer() = {};
+    conductor_transfer() = {};
     model::language().UI_language = 1;
     model::language().Print_language = 1;
     model::messages() = {};
   }
   void TearDown() override {
     model::input() = {};
-    model::conductor_transfer() = {};
+    conductor_transfer() = {};
     model::language() = {};
   }
 
@@ -309,16 +309,16 @@ TEST_F(ConductorImport, WithoutAMethodNothingHappensBeyondReadingTheRecord) {
   EXPECT_EQ(conductor_cells(model::input()), before);
   EXPECT_TRUE(host_->events.empty());
   EXPECT_TRUE(form_.events.empty());
-  EXPECT_EQ(model::conductor_transfer().Conductor_transfer_record.Layer_wire_count, 26);
-  EXPECT_EQ(model::conductor_transfer().Transfer_record_number, 1);
-  EXPECT_EQ(model::conductor_transfer().Transfer_record_length, 714);
+  EXPECT_EQ(conductor_transfer().Conductor_transfer_record.Layer_wire_count, 26);
+  EXPECT_EQ(conductor_transfer().Transfer_record_number, 1);
+  EXPECT_EQ(conductor_transfer().Transfer_record_length, 714);
 }
 
 TEST_F(ConductorImport, ARefusedFileStillBecomesTheLastRecordRead) {
   select(kTb207);
   write_file(tools::encode_transfer_record(tube()));
   EXPECT_EQ(Import_conductor_from_transfer_file(file_, form_), ImportOutcome::kWrongChoice);
-  EXPECT_EQ(model::conductor_transfer().Conductor_transfer_record.Conductor_type, 3.0F);
+  EXPECT_EQ(conductor_transfer().Conductor_transfer_record.Conductor_type, 3.0F);
   EXPECT_EQ(model::input().Conductor_type, 0);
 }
 
@@ -704,7 +704,7 @@ TEST_F(ConductorImport, UnreadableFileShowsWhyAndChangesNothing) {
   // A conductor taken over before stays in every cell and on the form.
   select(kTb601 | kTb207);
   ASSERT_EQ(import_conductor_record(steel_cored(), kPath, form_), ImportOutcome::kImported);
-  model::conductor_transfer().Conductor_transfer_record = steel_cored();
+  conductor_transfer().Conductor_transfer_record = steel_cored();
   const std::string before = conductor_cells(model::input());
 
   for (int language : {1, 2}) {
@@ -721,7 +721,7 @@ TEST_F(ConductorImport, UnreadableFileShowsWhyAndChangesNothing) {
       EXPECT_EQ(conductor_cells(model::input()), before);
       EXPECT_TRUE(form_.captions.empty());
       EXPECT_EQ(form_.events, (std::vector<std::string>{"visible Bild1", "visible Label1_55"}));
-      EXPECT_EQ(model::conductor_transfer().Conductor_transfer_record.Layer_wire_count, 26);
+      EXPECT_EQ(conductor_transfer().Conductor_transfer_record.Layer_wire_count, 26);
       ASSERT_EQ(host_->messages.size(), 1u);
       EXPECT_EQ(host_->messages[0].text, transfer_error_text(c.error, kPath, language));
       EXPECT_EQ(host_->messages[0].style, 16);

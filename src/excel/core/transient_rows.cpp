@@ -8,10 +8,10 @@
 
 #include "common/convert.h"
 #include "common/host.h"
-#include "common/row_pipeline.h"
 #include "common/vector_state.h"
 #include "model/checks.h"
 #include "model/model.h"
+#include "model/row_pipeline.h"
 #include "model/tb601.h"
 #include "rating/steady/steady_methods.h"
 #include "rating/transient/heat_capacity.h"

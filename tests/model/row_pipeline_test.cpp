@@ -1,7 +1,7 @@
 // Rows computed on several threads come back in order, the same for any
 // number of threads, and stop where the batch says.
 
-#include "common/row_pipeline.h"
+#include "model/row_pipeline.h"
 
 #include <gtest/gtest.h>
 

@@ -56,4 +56,4 @@ RowsEnd run_rows(const model::CalcContext& base, std::size_t rows, unsigned thre
 
 }  // namespace kelo
 
-#include "common/row_pipeline_impl.h"
+#include "model/row_pipeline_impl.h"

@@ -1,12 +1,13 @@
 #pragma once
 // The last conductor read from the transfer file, shared by the conductor
-// take-over of the input form and the short-circuit form's reader.
+// take-over of the input form and the short-circuit form's reader. It belongs
+// to the interface thread.
 
 #include <cstdint>
 
 #include "conductor/transfer_record.h"
 
-namespace model {
+namespace kelo::conductor {
 
 struct ConductorTransfer {
   // The last record read; a failed read leaves the one before in place.
@@ -20,4 +21,4 @@ struct ConductorTransfer {
 
 ConductorTransfer& conductor_transfer();
 
-}  // namespace model
+}  // namespace kelo::conductor

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <thread>
 
+#include "model/interface_cells.h"
+
 namespace model {
 namespace {
 
@@ -26,6 +28,7 @@ bool is_interface_thread() {
 }
 
 CalcContext& interface_context() {
+  check_interface_thread("interface_context");
   return interface_cells;
 }
 

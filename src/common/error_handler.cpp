@@ -297,7 +297,7 @@ const Message& message_for(int number) {
 // The text with its names filled in, in one pass: a filled-in value is
 // never read again.
 std::string fill_in(std::string_view text, const RuntimeError& error, int16_t line,
-                    const std::string& product) {
+                    const model::HandlerNames& names) {
   std::string out;
   std::size_t at = 0;
   while (at < text.size()) {
@@ -307,11 +307,11 @@ std::string fill_in(std::string_view text, const RuntimeError& error, int16_t li
     out += text.substr(at, open - at);
     const std::string_view name = text.substr(open + 1, close - open - 1);
     if (name == "sheet")
-      out += model::excel().Excel_sheet_name;
+      out += names.Excel_sheet_name;
     else if (name == "description")
       out += error.description();
     else if (name == "product")
-      out += product;
+      out += names.Product_title;
     else if (name == "number")
       out += std::to_string(error.number());
     else if (name == "line")
@@ -327,24 +327,24 @@ std::string fill_in(std::string_view text, const RuntimeError& error, int16_t li
 }
 
 int16_t show(const Message& message, const Wording& wording, const RuntimeError& error,
-             int16_t line, std::string& m, const std::string& product) {
+             int16_t line, std::string& m, const model::HandlerNames& names) {
   if (!wording.first.empty()) host().message_box(wording.first, mb::kOk, kAppTitle);
-  m += fill_in(wording.text, error, line, product);
+  m += fill_in(wording.text, error, line, names);
   host().message_box(m, message.icon, wording.title.empty() ? kAppTitle : wording.title);
   if (message.closes_workbook) host().close_workbook();
   return message.action;
 }
 
 int16_t handle_german(const RuntimeError& error, int16_t line, std::string& m,
-                      const std::string& product) {
+                      const model::HandlerNames& names) {
   const Message& message = message_for(error.number());
-  return show(message, message.german, error, line, m, product);
+  return show(message, message.german, error, line, m, names);
 }
 
 int16_t handle_english(const RuntimeError& error, int16_t line, std::string& m,
-                       const std::string& product) {
+                       const model::HandlerNames& names) {
   const Message& message = message_for(error.number());
-  return show(message, message.english, error, line, m, product);
+  return show(message, message.english, error, line, m, names);
 }
 
 }  // namespace
@@ -388,9 +388,10 @@ int16_t Handle_runtime_error(const RuntimeError& error, int16_t& line, std::stri
     result = action::kResumeNext;
   }
   if (result < 0) {
-    const std::string product = model::titles().Title_strings_current[2];
-    result = model::language().UI_language == 1 ? handle_german(error, line, m, product)
-                                                : handle_english(error, line, m, product);
+    // A worker names what its context copied, never the interface thread's cells.
+    const model::HandlerNames names = model::handler_names();
+    result = model::language().UI_language == 1 ? handle_german(error, line, m, names)
+                                                : handle_english(error, line, m, names);
   }
   ctx.Err_action = result;
   return result;

@@ -4,6 +4,8 @@
 
 #include "common/convert.h"
 
+#include "model/interface_cells.h"
+
 namespace model {
 namespace {
 
@@ -24,6 +26,7 @@ const struct DecimalModeHook {
 }  // namespace
 
 CalcContext& interface_context() {
+  check_interface_thread("interface_context");
   return interface_cells;
 }
 

@@ -10,7 +10,9 @@
 //   nothing a calculation reads falls back to a default unnoticed.
 //
 // The cells outside the context (settings, titles, print control, Excel
-// state, the conductor take-over) belong to the interface thread.
+// state, the conductor take-over) belong to the interface thread; debug builds
+// check it (model/interface_cells.h). What a worker's error messages name
+// from them is copied into its context (take_handler_names).
 
 #include <stdexcept>
 
@@ -35,6 +37,7 @@ struct CalcContext {
   CheckCells checks;
   Messages messages;
   ErrorContext error_context;
+  HandlerNames handler_names;
   // Read-only during a calculation: the languages and the settings it reads.
   Language language;
   Session session;
@@ -55,6 +58,10 @@ CalcContext& interface_context();
 // The first thread to reach a cell becomes it when nobody called this before.
 using kelo::bind_interface_thread;
 using kelo::is_interface_thread;
+
+// Copies what the error handler's messages name (see HandlerNames) into a
+// context made for workers. Call on the interface thread.
+void take_handler_names(CalcContext& ctx);
 
 // Installs a context on the calling thread for its lifetime; the previous
 // one (or none) is back afterwards, on every exit.

@@ -3,7 +3,7 @@
 // its accessor. Field names are the program's own cell names. A reset is an
 // assignment of a default-constructed struct.
 //
-// Language, ErrorContext, Messages and Session are part of the calculation
+// Language, ErrorContext, Messages, HandlerNames and Session are part of the calculation
 // context (model/context.h): each thread reaches the context installed on
 // it. The other structs here belong to the interface thread.
 
@@ -36,6 +36,15 @@ struct Messages {
   std::string Msg_text;
   std::string Msg_line_break;
   int16_t Msg_answer = 0;  // answer of the last question: 6 Yes, 7 No
+};
+
+// What the central error handler's messages name from cells of the
+// interface thread: the product title (Title_strings_current[2]) and the
+// worksheet last addressed (Excel_sheet_name). A worker's context carries a
+// copy taken on the interface thread before the worker starts.
+struct HandlerNames {
+  std::string Product_title;
+  std::string Excel_sheet_name;
 };
 
 // Printing: Print_kind 1 steady report, 2 steady graph, 3 transient graph,
@@ -110,5 +119,9 @@ PrintControl& print_control();
 Session& session();
 Titles& titles();
 ExcelState& excel();
+
+// The names for the calling thread's error messages: on the interface thread
+// read from the cells, on any other thread from its context's copy.
+HandlerNames handler_names();
 
 }  // namespace model

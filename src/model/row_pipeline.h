@@ -4,10 +4,11 @@
 // The calling thread (the interface thread, which owns the workbook) reads
 // each row in order with `prepare`, workers compute the rows with `compute`,
 // each in its own copy of the batch's calculation context, set back to that
-// copy before every row so no row depends on the thread it ran on; the
-// calling thread receives the results in row order with `deliver`, and in
-// between runs `poll` (progress, abort) and answers the workers' questions
-// with its own host. The results are the same for any number of threads.
+// copy before every row so no row depends on the thread it ran on (the copy
+// also carries the names its error messages take from the interface thread's
+// cells); the calling thread receives the results in row order with
+// `deliver`, and in between runs `poll` (progress, abort) and answers the
+// workers' questions with its own host. The results are the same for any number of threads.
 
 #include <cstddef>
 #include <exception>

@@ -25,8 +25,14 @@ RowsEnd run_rows(const model::CalcContext& base, std::size_t rows, unsigned thre
   bool no_more_jobs = false;
   bool cancelled = false;
 
+  // What the workers' error messages name from the interface thread's cells,
+  // copied here: a worker never reads those cells. Off the interface thread
+  // the base keeps the copy it carries.
+  model::CalcContext start = base;
+  if (model::is_interface_thread()) model::take_handler_names(start);
+
   const auto worker = [&] {
-    model::CalcContext ctx = base;
+    model::CalcContext ctx = start;
     model::ContextGuard context(ctx);
     WorkerHost host(relay);
     HostGuard installed(host);
@@ -40,7 +46,7 @@ RowsEnd run_rows(const model::CalcContext& base, std::size_t rows, unsigned thre
         queue.pop_front();
       }
       changed.notify_all();  // room for the next prepared row
-      ctx = base;
+      ctx = start;
       clear_upper_vector_state();
       RowOutcome<Result> out;
       try {

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "common/error_handler.h"
 #include "common/runtime_error.h"
 #include "model/context.h"
 #include "support/recording_host.h"
@@ -124,6 +125,60 @@ TEST_F(RowPipelineTest, AWorkersQuestionIsAnsweredByTheCallingThreadsHost) {
   EXPECT_EQ(answers, (std::vector<int>{0, 0, mb::kAnswerNo, 0}));
   ASSERT_EQ(host_->messages.size(), 1u);
   EXPECT_EQ(host_->messages[0].text, "go on?");
+}
+
+// The central handler on a worker names the product and the worksheet as the
+// interface thread does, from the copy run_rows took when it started: the
+// cells may change meanwhile, and a worker never reads them.
+TEST_F(RowPipelineTest, AWorkersErrorMessageNamesTheTitleAndSheetTheRunStartedWith) {
+  const model::Titles saved_titles = model::titles();
+  const model::ExcelState saved_excel = model::excel();
+  const model::Language saved_language = model::language();
+  const auto set_names = [](const std::string& product, const std::string& sheet) {
+    model::titles().Title_strings_current[2] = product;
+    model::excel().Excel_sheet_name = sheet;
+  };
+  const auto message_of = [](int number) {
+    int16_t line = 0;
+    Handle_runtime_error(RuntimeError(number), line, "MODUL02EXCEL", "Row");
+    return model::messages().Msg_text;
+  };
+  struct Case {
+    int16_t language;
+    int number;  // 9 names the worksheet, 70 the product
+  };
+  for (const Case c : {Case{1, 9}, Case{2, 9}, Case{1, 70}, Case{2, 70}}) {
+    SCOPED_TRACE(std::to_string(c.language) + "/" + std::to_string(c.number));
+    model::language().UI_language = c.language;
+    base_.language.UI_language = c.language;
+    set_names("Kelo V.8.1", "variable_input_result");
+    const std::string expected = message_of(c.number);
+    host_->messages.clear();
+
+    RowPipeline<Job, int> p;
+    p.prepare = [&](std::size_t row) {
+      set_names("changed", "changed");  // after the workers' copy was taken
+      return std::optional<Job>(Job{static_cast<double>(row)});
+    };
+    p.compute = [&](const Job&) {
+      int16_t line = 0;
+      return static_cast<int>(
+          Handle_runtime_error(RuntimeError(c.number), line, "MODUL02EXCEL", "Row"));
+    };
+    std::vector<RecordedMessage> shown;
+    p.deliver = [&](std::size_t, RowOutcome<int>& out) {
+      shown = out.messages;
+      return true;
+    };
+    EXPECT_EQ(run_rows(base_, 1, 1, p), RowsEnd::kDone);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().text, expected);
+    EXPECT_NE(expected.find(c.number == 9 ? "variable_input_result" : "Kelo V.8.1"),
+              std::string::npos);
+  }
+  model::titles() = saved_titles;
+  model::excel() = saved_excel;
+  model::language() = saved_language;
 }
 
 }  // namespace

@@ -31,7 +31,7 @@
 #include "checks/core/wind_bundle.h"
 #include "common/convert.h"
 #include "common/display_values.h"
-#include "common/error_handler.h"
+#include "model/error_handler.h"
 #include "common/host.h"
 #include "model/checks.h"
 #include "model/input_data.h"

@@ -21,7 +21,7 @@
 #include "ampacity_form/transient_windows.h"
 #include "checks/core/transient_checks.h"
 #include "common/display_values.h"
-#include "common/error_handler.h"
+#include "model/error_handler.h"
 #include "common/host.h"
 #include "model/input_data.h"
 #include "model/model.h"

@@ -18,7 +18,7 @@
 #include "ampacity_form/form1.h"
 #include "ampacity_form/form1_result_page.h"
 #include "ampacity_form/steady_report_entry.h"
-#include "common/error_handler.h"
+#include "model/error_handler.h"
 #include "common/host.h"
 #include "model/checks.h"
 #include "model/input_data.h"

@@ -12,7 +12,7 @@
 #include "ampacity_form/form1.h"
 #include "ampacity_form/mod01.h"
 #include "cases/core/case_loader_core.h"
-#include "common/error_handler.h"
+#include "model/error_handler.h"
 #include "common/host.h"
 #include "common/runtime_error.h"
 #include "model/input_data.h"

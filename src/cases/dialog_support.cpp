@@ -9,7 +9,7 @@
 #include "ampacity_form/form1.h"
 #include "cases/case_database.h"
 #include "cases/core/record_writer.h"
-#include "common/error_handler.h"
+#include "model/error_handler.h"
 #include "common/host.h"
 #include "model/model.h"
 #include "model/settings.h"

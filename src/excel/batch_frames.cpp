@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "common/error_handler.h"
+#include "model/error_handler.h"
 #include "common/host.h"
 #include "common/runtime_error.h"
 #include "excel/batch_rows.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "common/error_handler.h"
+#include "model/error_handler.h"
 #include "common/host.h"
 #include "common/runtime_error.h"
 #include "model/model.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "common/error_handler.h"
+#include "model/error_handler.h"
 #include "common/host.h"
 #include "common/runtime_error.h"
 #include "excel/batch_frames.h"

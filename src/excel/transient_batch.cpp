@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 
-#include "common/error_handler.h"
+#include "model/error_handler.h"
 #include "common/runtime_error.h"
 #include "excel/batch_frames.h"
 #include "excel/core/transient_fixed_input.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <system_error>
 
-#include "common/error_handler.h"
+#include "model/error_handler.h"
 #include "common/host.h"
 #include "excel/frm_excel_io.h"
 #include "model/model.h"

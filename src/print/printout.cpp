@@ -1,6 +1,6 @@
 #include "print/printout.h"
 
-#include "common/error_handler.h"
+#include "model/error_handler.h"
 #include "model/input_data.h"
 #include "model/model.h"
 #include "platform/busy_pointer.h"

@@ -1,6 +1,6 @@
 #include "shell/handler_trap.h"
 
-#include "common/error_handler.h"
+#include "model/error_handler.h"
 #include "common/host.h"
 
 namespace kelo::shell {

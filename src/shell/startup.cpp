@@ -7,7 +7,7 @@
 #include <QSysInfo>
 #include <memory>
 
-#include "common/error_handler.h"
+#include "model/error_handler.h"
 #include "common/host.h"
 #include "model/case_db.h"
 #include "model/input_data.h"

@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "common/error_handler.h"
+#include "model/error_handler.h"
 #include "common/host.h"
 #include "model/model.h"
 

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "common/error_handler.h"
+#include "model/error_handler.h"
 #include "common/runtime_error.h"
 #include "model/context.h"
 #include "support/recording_host.h"

@@ -2,7 +2,7 @@
 
 #include "cases/core/case_fields.h"
 #include "common/convert.h"
-#include "common/error_handler.h"
+#include "model/error_handler.h"
 #include "common/host.h"
 #include "common/runtime_error.h"
 #include "model/model.h"

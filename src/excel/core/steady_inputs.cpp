@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/convert.h"
-#include "common/error_handler.h"
+#include "model/error_handler.h"
 #include "common/host.h"
 #include "common/runtime_error.h"
 #include "rating/steady/steady_methods.h"

@@ -10,7 +10,7 @@
 
 #include "checks/core/wind_bundle.h"
 #include "common/convert.h"
-#include "common/error_handler.h"
+#include "model/error_handler.h"
 #include "common/host.h"
 #include "common/runtime_error.h"
 #include "model/row_pipeline.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "common/error_handler.h"
+#include "model/error_handler.h"
 #include "common/host.h"
 #include "model/model.h"
 

@@ -1,4 +1,4 @@
-#include "common/error_handler.h"
+#include "model/error_handler.h"
 
 #include <gtest/gtest.h>
 

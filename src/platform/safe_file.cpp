@@ -154,14 +154,12 @@ FileResult replace_file(const std::string& target_path, std::string_view bytes,
   const int fd = ::mkstemp(tmpl.data());
   if (fd < 0) return failure(errno);
   const std::string temp = tmpl;
-  auto give_up = [&](int error_number) {
-    ::close(fd);
-    ::unlink(temp.c_str());
-    return failure(error_number);
-  };
 
+  mode_t mode = 0;
   struct stat old {};
-  if (::stat(target.c_str(), &old) == 0) {
+  if (::stat(target.c_str(), &old) != 0) {
+    mode = 0666 & ~current_umask();
+  } else {
     // Owner and group first: a change of owner clears the set-id bits.
     if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
       // Where the process may not give the file away, it keeps the group
@@ -169,18 +167,9 @@ FileResult replace_file(const std::string& target_path, std::string_view bytes,
       if (::fchown(fd, old.st_uid, old.st_gid) != 0)
         static_cast<void>(::fchown(fd, static_cast<uid_t>(-1), old.st_gid));
     }
-    if (::fchmod(fd, old.st_mode & 07777) != 0) return give_up(errno);
-  } else {
-    if (::fchmod(fd, 0666 & ~current_umask()) != 0) return give_up(errno);
+    mode = old.st_mode & 07777;
   }
-
-  if (!write_all(fd, bytes.data(), bytes.size())) return give_up(errno);
-  if (::fsync(fd) != 0) return give_up(errno);
-  struct stat written {};
-  if (::fstat(fd, &written) != 0) return give_up(errno);
-  if (static_cast<std::size_t>(written.st_size) != bytes.size()) return give_up(EIO);
-  if (::close(fd) != 0) {
-    const int e = errno;
+  if (const int e = write_synced_and_close(fd, mode, bytes); e != 0) {
     ::unlink(temp.c_str());
     return failure(e);
   }

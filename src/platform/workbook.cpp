@@ -1509,13 +1509,40 @@ std::string cell_name(int32_t row, int32_t column) {
   return column_name(column) + std::to_string(row);
 }
 
+namespace {
+
+// A character of a name or a reference in a formula.
+bool formula_ident(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '$' ||
+         c == '\\';
+}
+
+// A whole column ("$C") or a whole row ("7") as one end of a range: its
+// number, or nothing when the text is none.
+std::optional<int32_t> whole_line(std::string_view t, bool letters) {
+  std::size_t k = !t.empty() && t[0] == '$' ? 1 : 0;
+  if (k == t.size()) return std::nullopt;
+  int64_t v = 0;
+  for (; k < t.size(); ++k) {
+    const char ch = t[k];
+    if (letters) {
+      if (!std::isalpha(static_cast<unsigned char>(ch)) || k > 3) return std::nullopt;
+      v = v * 26 + (std::toupper(static_cast<unsigned char>(ch)) - 'A' + 1);
+    } else {
+      if (!std::isdigit(static_cast<unsigned char>(ch)) || k > 8) return std::nullopt;
+      v = v * 10 + (ch - '0');
+    }
+  }
+  if (v < 1 || v > (letters ? kMaxColumn : kMaxRow)) return std::nullopt;
+  return static_cast<int32_t>(v);
+}
+
+}  // namespace
+
 std::string shift_formula(std::string_view f, int32_t rows, int32_t columns) {
   std::string out;
   out.reserve(f.size() + 8);
-  const auto ident = [](char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '$' ||
-           c == '\\';
-  };
+  const auto ident = formula_ident;
   std::size_t i = 0;
   while (i < f.size()) {
     const char c = f[i];
@@ -1569,22 +1596,10 @@ std::string shift_formula(std::string_view f, int32_t rows, int32_t columns) {
         const std::string_view second = f.substr(i + 1, j - i - 1);
         const auto whole = [&](std::string_view t, bool letters, int32_t by, int32_t limit,
                                std::string& shifted) {
-          std::size_t k = 0;
-          const bool absolute = !t.empty() && t[0] == '$';
-          if (absolute) ++k;
-          if (k == t.size()) return false;
-          int64_t v = 0;
-          for (; k < t.size(); ++k) {
-            const char ch = t[k];
-            if (letters) {
-              if (!std::isalpha(static_cast<unsigned char>(ch)) || k > 3) return false;
-              v = v * 26 + (std::toupper(static_cast<unsigned char>(ch)) - 'A' + 1);
-            } else {
-              if (!std::isdigit(static_cast<unsigned char>(ch)) || k > 8) return false;
-              v = v * 10 + (ch - '0');
-            }
-          }
-          if (v < 1 || v > limit) return false;
+          const std::optional<int32_t> line = whole_line(t, letters);
+          if (!line) return false;
+          const bool absolute = t[0] == '$';
+          int64_t v = *line;
           if (!absolute) v += by;
           if (v < 1 || v > limit) {
             shifted = "#REF!";
@@ -1621,28 +1636,8 @@ std::string shift_formula(std::string_view f, int32_t rows, int32_t columns) {
 
 FormulaReferences formula_references(std::string_view f, std::string_view own_sheet) {
   FormulaReferences out;
-  const auto ident = [](char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '$' ||
-           c == '\\';
-  };
-  // A whole column ("$C") or a whole row ("7") as one end of a range.
-  const auto line_of = [](std::string_view t, bool letters) -> std::optional<int32_t> {
-    std::size_t k = !t.empty() && t[0] == '$' ? 1 : 0;
-    if (k == t.size()) return std::nullopt;
-    int64_t v = 0;
-    for (; k < t.size(); ++k) {
-      const char ch = t[k];
-      if (letters) {
-        if (!std::isalpha(static_cast<unsigned char>(ch)) || k > 3) return std::nullopt;
-        v = v * 26 + (std::toupper(static_cast<unsigned char>(ch)) - 'A' + 1);
-      } else {
-        if (!std::isdigit(static_cast<unsigned char>(ch)) || k > 8) return std::nullopt;
-        v = v * 10 + (ch - '0');
-      }
-    }
-    if (v < 1 || v > (letters ? kMaxColumn : kMaxRow)) return std::nullopt;
-    return static_cast<int32_t>(v);
-  };
+  const auto ident = formula_ident;
+  const auto line_of = whole_line;
   const auto token_at = [&](std::size_t i) {
     std::size_t j = i;
     while (j < f.size() && ident(f[j])) ++j;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "model/input_data.h"
+#include "rating_corpus/standard_case.h"
 
 namespace kelo::test {
 
@@ -98,27 +99,9 @@ inline model::InputData valid_case(Method method) {
     d.Layer_heat_capacity_tc = 3.8;
     return d;
   }
-  d.Conductor_type = 2;
-  d.Conductor_shape = 1;
-  d.Conductor_diameter = 22.4;
+  corpus::acsr_264_34(d);
+  corpus::acsr_264_34_heat_capacity(d);
   d.Resistance_mode = method == Method::kTB601Ac ? 2 : 1;
-  d.DC_resistance_20C = 0.1094;
-  d.Layer_wire_count = 24;
-  d.Layer_wire_diameter = 3.74;
-  d.Layer_count = 2;
-  d.Layer_cross_section = 264.0;
-  d.Layer_density = 2703.0;
-  d.Layer_heat_capacity = 897.0;
-  d.Layer_heat_capacity_tc = 3.8;
-  d.Layer_dc_resistivity_20C = 28.264;
-  d.Layer_resistivity_alpha = 4.03;
-  d.Layer_resistivity_beta = 8.0;
-  d.Core_wire_count = 7;
-  d.Core_wire_diameter = 2.49;
-  d.Core_diameter = 7.47;
-  d.Core_density = 7780.0;
-  d.Core_heat_capacity = 481.0;
-  d.Core_heat_capacity_tc = 1.0;
   d.GMR_entered = 0;
   d.Radial_conductivity_low = 0.7F, d.Radial_conductivity_low_text = "0.7";
   d.Knee_point_temperature = 100.0F, d.Knee_point_temperature_text = "100";

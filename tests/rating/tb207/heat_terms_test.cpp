@@ -12,6 +12,7 @@
 #include "common/math_helpers.h"
 #include "model/model.h"
 #include "model/tb207.h"
+#include "rating/steady/tb207/messages.h"
 #include "support/recording_host.h"
 
 namespace kelo {
@@ -33,10 +34,10 @@ class HeatTerms : public ::testing::Test {
   void TearDown() override { model::session() = {}; }
 
   static const std::string& error_text() { return model::tb207().TB207_error_text; }
-  static model::TB207StateRecord at_current(double i) {
-    model::TB207StateRecord s;
-    s.current = i;
-    return s;
+  // As the balance step takes a term: its failure reported, then its value.
+  static double reported(const tb207::Term& term) {
+    if (term.failure) tb207::report(*term.failure);
+    return term.value;
   }
 
   ScopedRecordingHost host;
@@ -70,8 +71,8 @@ TEST_F(HeatTerms, JouleByConductorTypeAndLayers) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const double pj = ST_F01_CigreTB207_PJ_steady(at_current(c.current), r20, alpha, 80.0, c.type,
-                                                  c.layers, c.area);
+    const double pj = reported(
+        ST_F01_CigreTB207_PJ_steady(c.current, r20, alpha, 80.0, c.type, c.layers, c.area));
     EXPECT_NEAR(pj, c.want, 1e-12 * (1.0 + c.want));
     EXPECT_TRUE(error_text().empty());
   }
@@ -106,13 +107,13 @@ TEST_F(HeatTerms, SteelCoreIterationSolvesForTheEffectiveCurrent) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const double pj =
-        ST_F01_CigreTB207_PJ_steady(at_current(c.current), r20, 0.0, 20.0, 2, 2, c.area);
+        reported(ST_F01_CigreTB207_PJ_steady(c.current, r20, 0.0, 20.0, 2, 2, c.area));
     ASSERT_TRUE(error_text().empty());
     const double ie = std::sqrt(pj / r20);
     EXPECT_NEAR(ie / std::sqrt(c.k(ie, c.area)), c.current, 2e-3 * c.current);
   }
   // Just above 0.742 the factor is below 1, so the iteration shows.
-  EXPECT_LT(ST_F01_CigreTB207_PJ_steady(at_current(74.21), r20, 0.0, 20.0, 2, 2, 100.0),
+  EXPECT_LT(reported(ST_F01_CigreTB207_PJ_steady(74.21, r20, 0.0, 20.0, 2, 2, 100.0)),
             74.21 * 74.21 * r20);
 }
 
@@ -154,8 +155,8 @@ TEST_F(HeatTerms, ForcedConvectionCoefficientsByReynoldsAndRoughness) {
     model::tb207().TB207_error_text.clear();
     const double v = c.re * air.nu / c.d_outer;
     ASSERT_GE(v, 0.5);  // forced convection only
-    const double pc =
-        ST_F03_CigreTB207_PC_steady(v, 90.0, theta, theta_a, 0.0, c.d_outer, c.wire, 9.80665);
+    const double pc = reported(
+        ST_F03_CigreTB207_PC_steady(v, 90.0, theta, theta_a, 0.0, c.d_outer, c.wire, 9.80665));
     if (c.b == 0.0) {
       EXPECT_EQ(error_text(), "ST_F03_CigreTB207_PC_steady");
       EXPECT_EQ(pc, 0.0);
@@ -184,7 +185,8 @@ TEST_F(HeatTerms, NaturalConvectionByGrashofPrandtlProduct) {
     SCOPED_TRACE(c.grpr);
     model::tb207().TB207_error_text.clear();
     const double d = std::cbrt(c.grpr / per_d3);
-    const double pc = ST_F03_CigreTB207_PC_steady(0.0, 90.0, theta, theta_a, 0.0, d, d / 10, g);
+    const double pc =
+        reported(ST_F03_CigreTB207_PC_steady(0.0, 90.0, theta, theta_a, 0.0, d, d / 10, g));
     if (c.a2 == 0.0) {
       EXPECT_EQ(error_text(), "ST_F03_CigreTB207_PC_steady");
       continue;
@@ -196,7 +198,7 @@ TEST_F(HeatTerms, NaturalConvectionByGrashofPrandtlProduct) {
 
 TEST_F(HeatTerms, WindAngleFactor) {
   const auto pc = [](double delta) {
-    return ST_F03_CigreTB207_PC_steady(1.0, delta, 60.0, 20.0, 0.0, 0.02, 0.003, 9.80665);
+    return reported(ST_F03_CigreTB207_PC_steady(1.0, delta, 60.0, 20.0, 0.0, 0.02, 0.003, 9.80665));
   };
   const double perpendicular = pc(90.0);
   const auto sin_deg = [](double d) { return std::abs(std::sin(Degrees_to_radians(d))); };
@@ -226,7 +228,7 @@ TEST_F(HeatTerms, WindAngleFactor) {
 TEST_F(HeatTerms, ConvectionByWindSpeed) {
   const double theta = 60.0, theta_a = 20.0, d = 0.01, wire = 0.002, g = 9.80665;
   const auto pc = [&](double v, double delta = 30.0, double t = 60.0) {
-    return ST_F03_CigreTB207_PC_steady(v, delta, t, theta_a, 0.0, d, wire, g);
+    return reported(ST_F03_CigreTB207_PC_steady(v, delta, t, theta_a, 0.0, d, wire, g));
   };
   const Air air(theta, theta_a);
   const double base = kPi * air.lambda * (theta - theta_a);
@@ -252,11 +254,11 @@ TEST_F(HeatTerms, ConvectionByWindSpeed) {
 }
 
 TEST_F(HeatTerms, SolarAndRadiation) {
-  EXPECT_DOUBLE_EQ(ST_F02_CigreTB207_PS_steady(0.5, 1000.0, 0.03), 15.0);
-  EXPECT_DOUBLE_EQ(ST_F02_CigreTBB_PS_steady(0.5, 1000.0, 0.03), 15.0);
+  EXPECT_DOUBLE_EQ(reported(ST_F02_CigreTB207_PS_steady(0.5, 1000.0, 0.03)), 15.0);
+  EXPECT_DOUBLE_EQ(reported(ST_F02_CigreTBB_PS_steady(0.5, 1000.0, 0.03)), 15.0);
   // pi * 0.03 * 0.5 * 5.670367e-8 * (353.15^4 - 293.15^4) = 21.8274486 W/m
-  EXPECT_NEAR(ST_F04_CigreTB207_PR_steady(0.03, 0.5, 80.0, 20.0), 21.8274486, 1e-6);
-  EXPECT_NEAR(ST_F04_TBB_PR_steady(0.03, 0.5, 80.0, 20.0), 21.8274486, 1e-6);
+  EXPECT_NEAR(reported(ST_F04_CigreTB207_PR_steady(0.03, 0.5, 80.0, 20.0)), 21.8274486, 1e-6);
+  EXPECT_NEAR(reported(ST_F04_TBB_PR_steady(0.03, 0.5, 80.0, 20.0)), 21.8274486, 1e-6);
 }
 
 // --- range errors of the convection term, by caller mode ---
@@ -265,7 +267,9 @@ TEST_F(HeatTerms, RangeErrorAsksInTheInputFormAndStopsOnNo) {
   model::session().Calc_caller_mode = 1;
   host->answer(mb::kAnswerNo);
   // Re far above 90000.
-  EXPECT_EQ(ST_F03_CigreTB207_PC_steady(50.0, 90.0, 60.0, 20.0, 0.0, 0.04, 0.004, 9.80665), 0.0);
+  EXPECT_EQ(
+      reported(ST_F03_CigreTB207_PC_steady(50.0, 90.0, 60.0, 20.0, 0.0, 0.04, 0.004, 9.80665)),
+      0.0);
   EXPECT_EQ(error_text(), "ST_F03_CigreTB207_PC_steady ");
   EXPECT_EQ(model::messages().Msg_answer, 7);
   ASSERT_EQ(host->messages.size(), 1u);
@@ -284,7 +288,7 @@ TEST_F(HeatTerms, RangeErrorAsksInTheInputFormAndStopsOnNo) {
   // German, Grashof-Prandtl product above 10^6 (thick hot conductor in still air).
   model::language().UI_language = 1;
   host->answer(mb::kAnswerNo);
-  ST_F03_CigreTB207_PC_steady(0.0, 90.0, 200.0, 20.0, 0.0, 0.2, 0.004, 9.80665);
+  reported(ST_F03_CigreTB207_PC_steady(0.0, 90.0, 200.0, 20.0, 0.0, 0.2, 0.004, 9.80665));
   ASSERT_EQ(host->messages.size(), 2u);
   EXPECT_EQ(host->messages[1].text,
             "Produkt aus Prandtl- u. Grashofzahl ist größer als 10^6 .\r\n"
@@ -300,8 +304,9 @@ TEST_F(HeatTerms, RangeErrorEndsTheProgramOnYesOrOutsideFormAndBatch) {
     model::session().Calc_caller_mode = mode;
     host->events.clear();
     host->answer(mb::kAnswerYes);
-    EXPECT_THROW(ST_F03_CigreTB207_PC_steady(50.0, 90.0, 60.0, 20.0, 0.0, 0.04, 0.004, 9.80665),
-                 EndProgram);
+    EXPECT_THROW(
+        reported(ST_F03_CigreTB207_PC_steady(50.0, 90.0, 60.0, 20.0, 0.0, 0.04, 0.004, 9.80665)),
+        EndProgram);
     // The core only unwinds: the interface thread saves the workbook.
     EXPECT_EQ(host->workbook_closes, 0);
   }
@@ -336,7 +341,8 @@ TEST_F(HeatTerms, RangeMessagesInTheOtherLanguage) {
     model::language().UI_language = c.language;
     host->messages.clear();
     host->answer(mb::kAnswerNo);
-    EXPECT_EQ(ST_F03_CigreTB207_PC_steady(c.v, 90.0, c.theta, 20.0, 0.0, c.d_outer, 0.004, 9.80665),
+    EXPECT_EQ(reported(ST_F03_CigreTB207_PC_steady(c.v, 90.0, c.theta, 20.0, 0.0, c.d_outer, 0.004,
+                                                   9.80665)),
               0.0);
     ASSERT_EQ(host->messages.size(), 1u);
     EXPECT_EQ(host->messages[0].text, c.text);
@@ -347,12 +353,15 @@ TEST_F(HeatTerms, RangeMessagesInTheOtherLanguage) {
 
 // --- trapped run-time errors: box title and text by term ---
 
-TEST_F(HeatTerms, TrappedErrorsShowTheirBoxAndLeaveTheErrorText) {
+TEST_F(HeatTerms, RunTimeErrorsComeBackAsFailuresAndReportAsTheirBox) {
   model::session().Calc_caller_mode = 1;
   const double hot = 1e80;  // (theta + 273.15)^4 overflows
+  using tb207::TermFault;
   struct Case {
     const char* name;
-    double (*call)(double hot);
+    tb207::Term (*call)(double hot);
+    TermFault fault;
+    int number;
     std::string title;
     std::string text;  // "" = the no-result message
     std::string error_text;
@@ -360,60 +369,57 @@ TEST_F(HeatTerms, TrappedErrorsShowTheirBoxAndLeaveTheErrorText) {
   const std::vector<Case> cases = {
       {"TB 207 radiation overflow",
        [](double t) { return ST_F04_CigreTB207_PR_steady(0.03, 0.5, t, 20.0); },
-       " ST_F04_CigreTB207_PR_steady", "Error 6 at row 0 occured.", "ST_F04_CigreTB207_PR_steady"},
+       TermFault::kRunTimeError, 6, " ST_F04_CigreTB207_PR_steady", "Error 6 at row 0 occured.",
+       "ST_F04_CigreTB207_PR_steady"},
       {"busbar radiation overflow",
-       [](double t) { return ST_F04_TBB_PR_steady(0.03, 0.5, t, 20.0); }, "ST_F04_TBB_PR_steady",
-       "Error 6 at row 0 occured.", "ST_F04_TBB_PR_steady"},
+       [](double t) { return ST_F04_TBB_PR_steady(0.03, 0.5, t, 20.0); }, TermFault::kRunTimeError,
+       6, "ST_F04_TBB_PR_steady", "Error 6 at row 0 occured.", "ST_F04_TBB_PR_steady"},
       {"TB 207 convection, wire as thick as the conductor",
        [](double) {
          return ST_F03_CigreTB207_PC_steady(1.0, 90.0, 60.0, 20.0, 0.0, 0.01, 0.01, 9.8);
        },
-       " ST_F03_CigreTB207_PC_steady", "Error 11 in row 0 occured.", "ST_F03_CigreTB207_PC_steady"},
+       TermFault::kRunTimeError, 11, " ST_F03_CigreTB207_PC_steady", "Error 11 in row 0 occured.",
+       "ST_F03_CigreTB207_PC_steady"},
       {"busbar convection at absolute zero air",
-       [](double) {
-         model::TB207InputRecord in;
-         in.arrangement = 1;
-         return ST_F03_TBB_PC_steady(in, 1.0, 90.0, 60.0, -273.15, 0.0, 0.1, 9.8);
-       },
-       " ST_F03_TBB_PC_steady", "Error 11 in row 0 occured.", "ST_F03_TBB_PC_steady"},
+       [](double) { return ST_F03_TBB_PC_steady(1, 1.0, 90.0, 60.0, -273.15, 0.0, 0.1, 9.8); },
+       TermFault::kRunTimeError, 11, " ST_F03_TBB_PC_steady", "Error 11 in row 0 occured.",
+       "ST_F03_TBB_PC_steady"},
       {"steel-core iteration without bracket",
-       [](double) {
-         model::TB207StateRecord s;
-         s.current = -500.0;
-         return ST_F01_CigreTB207_PJ_steady(s, 1e-4, 0.004, 80.0, 2, 2, 200.0);
-       },
-       "ST_F01_CigreTB207_PJ_steady", "", "ST_F01_CigreTB207_PJ_steady"},
+       [](double) { return ST_F01_CigreTB207_PJ_steady(-500.0, 1e-4, 0.004, 80.0, 2, 2, 200.0); },
+       TermFault::kNoResult, 11, "ST_F01_CigreTB207_PJ_steady", "", "ST_F01_CigreTB207_PJ_steady"},
       {"TB 207 solar overflow", [](double t) { return ST_F02_CigreTB207_PS_steady(t, t, t * t); },
-       "ST_F02_CigreTB207_PS_steady", "Error 6 at row 0 occured.", "ST_F02_CigreTB207_PS_steady"},
+       TermFault::kRunTimeError, 6, "ST_F02_CigreTB207_PS_steady", "Error 6 at row 0 occured.",
+       "ST_F02_CigreTB207_PS_steady"},
       {"busbar solar overflow", [](double t) { return ST_F02_CigreTBB_PS_steady(t, t, t * t); },
-       "ST_F02_CigreTBB_PS_steady", "Error 6 at row 0 occured.", "ST_F02_CigreTBB_PS_steady"},
+       TermFault::kRunTimeError, 6, "ST_F02_CigreTBB_PS_steady", "Error 6 at row 0 occured.",
+       "ST_F02_CigreTBB_PS_steady"},
       {"TB 207 Joule overflow",
        [](double t) {
-         model::TB207StateRecord s;
-         s.current = t * t * t;
-         return ST_F01_CigreTB207_PJ_steady(s, 1e-4, 0.004, 80.0, 1, 3, 300.0);
+         return ST_F01_CigreTB207_PJ_steady(t * t * t, 1e-4, 0.004, 80.0, 1, 3, 300.0);
        },
-       "ST_F01_CigreTB207_PJ_steady", "", "ST_F01_CigreTB207_PJ_steady"},
+       TermFault::kNoResult, 6, "ST_F01_CigreTB207_PJ_steady", "", "ST_F01_CigreTB207_PJ_steady"},
       {"busbar Joule overflow",
-       [](double t) {
-         model::TB207StateRecord s;
-         s.current = t * t * t;
-         return ST_F01_TBB_PJ_steady(s, 50.0, 2e-5, 0.004, 80.0);
-       },
-       "ST_F01_TBB_PJ_steady", "", "ST_F01_TBB_PJ_steady"},
+       [](double t) { return ST_F01_TBB_PJ_steady(t * t * t, 50.0, 2e-5, 0.004, 80.0); },
+       TermFault::kNoResult, 6, "ST_F01_TBB_PJ_steady", "", "ST_F01_TBB_PJ_steady"},
       {"steel core without layer section",
-       [](double) {
-         model::TB207StateRecord s;
-         s.current = 100.0;
-         return ST_F01_CigreTB207_PJ_steady(s, 1e-4, 0.004, 80.0, 2, 1, 0.0);
-       },
-       "ST_F01_CigreTB207_PJ_steady", "", "ST_F01_CigreTB207_PJ_steady"},
+       [](double) { return ST_F01_CigreTB207_PJ_steady(100.0, 1e-4, 0.004, 80.0, 2, 1, 0.0); },
+       TermFault::kNoResult, 11, "ST_F01_CigreTB207_PJ_steady", "", "ST_F01_CigreTB207_PJ_steady"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     host->messages.clear();
     model::tb207().TB207_error_text.clear();
-    EXPECT_EQ(c.call(hot), 0.0);
+    const tb207::Term term = c.call(hot);
+    // The term only describes what went wrong.
+    ASSERT_TRUE(term.failure);
+    EXPECT_EQ(term.value, 0.0);
+    EXPECT_EQ(term.failure->fault, c.fault);
+    EXPECT_EQ(term.failure->error_number, c.number);
+    EXPECT_EQ(term.failure->error_text(), c.error_text);
+    EXPECT_TRUE(host->messages.empty());
+    EXPECT_TRUE(error_text().empty());
+
+    tb207::report(*term.failure);
     EXPECT_EQ(error_text(), c.error_text);
     ASSERT_EQ(host->messages.size(), 1u);
     EXPECT_EQ(host->messages[0].title, c.title);
@@ -430,7 +436,7 @@ TEST_F(HeatTerms, TrappedErrorsShowTheirBoxAndLeaveTheErrorText) {
 TEST_F(HeatTerms, BusbarJouleByFrequency) {
   const double r_prime = 2e-5, alpha = 0.004;
   const auto pj = [&](double f) {
-    return ST_F01_TBB_PJ_steady(at_current(1000.0), f, r_prime, alpha, 70.0);
+    return reported(ST_F01_TBB_PJ_steady(1000.0, f, r_prime, alpha, 70.0));
   };
   const double dc = 1000.0 * 1000.0 * r_prime * (1.0 + alpha * 50.0);
   struct Case {
@@ -487,11 +493,10 @@ TEST_F(HeatTerms, BusbarJouleByFrequency) {
 }
 
 TEST_F(HeatTerms, BusbarConvection) {
-  model::TB207InputRecord tube;
-  tube.arrangement = 1;
+  const int16_t tube = 1;  // the single tube
   const double d = 0.1, g = 9.80665;
   const auto pc = [&](double v, double delta, double theta = 65.0) {
-    return ST_F03_TBB_PC_steady(tube, v, delta, theta, 25.0, 0.0, d, g);
+    return reported(ST_F03_TBB_PC_steady(tube, v, delta, theta, 25.0, 0.0, d, g));
   };
   // Angle factor: 1 across the tube, none along it.
   const double across = pc(1.0, 90.0);
@@ -517,6 +522,8 @@ TEST_F(HeatTerms, BusbarConvection) {
   // Colder than the air: no natural cooling and no error.
   EXPECT_EQ(pc(0.0, 90.0, -100.0), 0.0);
   EXPECT_TRUE(error_text().empty());
+  // Natural convection belongs to the single tube only.
+  EXPECT_EQ(reported(ST_F03_TBB_PC_steady(2, 0.0, 90.0, 65.0, 25.0, 0.0, d, g)), 0.0);
   // No range checks: a gale on a large tube is used as it comes.
   EXPECT_GT(pc(40.0, 90.0), 0.0);
   EXPECT_TRUE(error_text().empty());

@@ -1,30 +1,24 @@
-// Heat terms of the tubular-busbar method. They share the balance, the records
-// and the error handling of TB 207 but use their own air properties and
-// correlations, and no range checks.
+// Heat terms of the tubular-busbar method (W/m): Joule heating by frequency,
+// solar heating, convection with the busbar's own air properties and
+// correlations (no range checks), radiation. They share the balance, the
+// records and the messages of TB 207.
 
 #include <cmath>
-#include <string_view>
 
-#include "common/host.h"
 #include "common/math_helpers.h"
 #include "common/runtime_error.h"
-#include "model/model.h"
 #include "rating/steady/solar_heat.h"
 #include "rating/steady/tb207/constants.h"
 #include "rating/steady/tb207/heat_terms.h"
-#include "rating/steady/tb207/method_error.h"
-#include "rating/steady/tb207/tb207.h"
 
 namespace kelo {
 
 using tb207::kPi;
+using tb207::Term;
+using tb207::TermFault;
+using tb207::TermSite;
 
 namespace {
-
-constexpr std::string_view kJouleName = "ST_F01_TBB_PJ_steady";
-constexpr std::string_view kSolarName = "ST_F02_CigreTBB_PS_steady";
-constexpr std::string_view kConvectionName = "ST_F03_TBB_PC_steady";
-constexpr std::string_view kRadiationName = "ST_F04_TBB_PR_steady";
 
 // The frequency is neither 50/60 Hz nor direct current.
 struct FrequencyFault {};
@@ -76,95 +70,40 @@ double convection(int16_t arrangement, double v, double delta, double theta, dou
   return 0.0;
 }
 
-// Shown in every mode, also in a batch.
-void frequency_error() {
-  auto& buffer = model::messages().Msg_line_break;
-  std::string_view title;
-  switch (model::language().UI_language) {
-    case 1:
-      buffer =
-          "Berechnungen für Kreisringstromschienen können nur für Netzfrequenzen \r\n"
-          "von 50 Hz bis 60 Hz oder Gleichstrom 0 Hz durchgeführt werden.\r\n"
-          "Bitte koorigieren sie die Eingabe der Netzfrquenz.\r\n";
-      title = "Falsche Eingabe";
-      break;
-    case 2:
-      buffer =
-          "Calculations for tubular busbars can only be carried out\r\n"
-          "for frequencies from 50Hz - 60 Hz and 0 Hz (DC): \r\n"
-          "Please correcht your input for frequency \r\n";
-      title = "Input incorrecht !";
-      break;
-    default:
-      break;
-  }
-  host().message_box(buffer, mb::kOk + mb::kCritical, title);
-  const int16_t mode = model::session().Calc_caller_mode;
-  if (mode == 1 || mode == 2)
-    model::tb207().TB207_error_text = kJouleName;
-  else
-    tb207::end_program_closing_workbook();
-}
-
 }  // namespace
 
-double ST_F01_TBB_PJ_steady(const model::TB207StateRecord& state, double frequency_hz,
-                            double r_prime_ohm_m, double alpha_per_k, double temperature_c) {
+Term ST_F01_TBB_PJ_steady(double current_a, double frequency_hz, double r_prime_ohm_m,
+                          double alpha_per_k, double temperature_c) {
   try {
-    return joule(state.current, frequency_hz, r_prime_ohm_m, alpha_per_k, temperature_c);
+    return tb207::guarded(TermSite::kBusbarJoule, [&] {
+      return joule(current_a, frequency_hz, r_prime_ohm_m, alpha_per_k, temperature_c);
+    });
   } catch (FrequencyFault) {
-    frequency_error();
-  } catch (const RuntimeError& e) {
-    const int number = e.number();
-    tb207::method_error(
-        [&] {
-          if (number == err::kInvalidCall || number == err::kOverflow ||
-              number == err::kDivisionByZero)
-            Show_TB207_no_result_message(kJouleName);
-          else
-            tb207::show_error_at_row(number, "at", kJouleName);
-        },
-        kJouleName);
+    return Term::failed({TermSite::kBusbarJoule, TermFault::kBusbarFrequency});
   }
-  return 0.0;
 }
 
-double ST_F02_CigreTBB_PS_steady(double absorptivity, double global_radiation_w_m2,
-                                 double diameter_m) {
-  try {
+Term ST_F02_CigreTBB_PS_steady(double absorptivity, double global_radiation_w_m2,
+                               double diameter_m) {
+  return tb207::guarded(TermSite::kBusbarSolar, [&] {
     return steady::solar_heat_w_m(absorptivity, global_radiation_w_m2, diameter_m);
-  } catch (const RuntimeError& e) {
-    tb207::method_error([&] { tb207::show_error_at_row(e.number(), "at", kSolarName); },
-                        kSolarName);
-  }
-  return 0.0;
+  });
 }
 
-double ST_F03_TBB_PC_steady(const model::TB207InputRecord& input, double wind_speed_m_s,
-                            double wind_angle_deg, double temperature_c,
-                            double ambient_temperature_c, double altitude_m, double diameter_m,
-                            double gravity_m_s2) {
-  try {
-    return convection(input.arrangement, wind_speed_m_s, wind_angle_deg, temperature_c,
+Term ST_F03_TBB_PC_steady(int16_t arrangement, double wind_speed_m_s, double wind_angle_deg,
+                          double temperature_c, double ambient_temperature_c, double altitude_m,
+                          double diameter_m, double gravity_m_s2) {
+  return tb207::guarded(TermSite::kBusbarConvection, [&] {
+    return convection(arrangement, wind_speed_m_s, wind_angle_deg, temperature_c,
                       ambient_temperature_c, altitude_m, diameter_m, gravity_m_s2);
-  } catch (const RuntimeError& e) {
-    tb207::method_error(
-        [&] { tb207::show_error_at_row(e.number(), "in", " ST_F03_TBB_PC_steady"); },
-        kConvectionName);
-  }
-  return 0.0;
+  });
 }
 
-double ST_F04_TBB_PR_steady(double diameter_m, double emissivity, double temperature_c,
-                            double ambient_temperature_c) {
-  try {
-    return finite_or_overflow(kPi * diameter_m * emissivity * tb207::kStefanBoltzmann *
-                              tb207::kelvin4_difference(temperature_c, ambient_temperature_c));
-  } catch (const RuntimeError& e) {
-    tb207::method_error([&] { tb207::show_error_at_row(e.number(), "at", kRadiationName); },
-                        kRadiationName);
-  }
-  return 0.0;
+Term ST_F04_TBB_PR_steady(double diameter_m, double emissivity, double temperature_c,
+                          double ambient_temperature_c) {
+  return tb207::guarded(TermSite::kBusbarRadiation, [&] {
+    return tb207::radiation_w_m(diameter_m, emissivity, temperature_c, ambient_temperature_c);
+  });
 }
 
 }  // namespace kelo

@@ -20,4 +20,10 @@ inline double kelvin4_difference(double theta, double theta_a) {
   return t2 * t2 - ta2 * ta2;
 }
 
+// The radiative cooling of TB 207 and of the tubular busbar, W/m.
+inline double radiation_w_m(double diameter_m, double emissivity, double theta, double theta_a) {
+  return finite_or_overflow(kPi * diameter_m * emissivity * kStefanBoltzmann *
+                            kelvin4_difference(theta, theta_a));
+}
+
 }  // namespace kelo::tb207

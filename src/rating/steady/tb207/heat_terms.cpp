@@ -1,34 +1,27 @@
+// Heat terms of CIGRE TB 207 (W/m): Joule heating with the magnetic heating
+// of steel cores, solar heating, forced and natural convection with their
+// range checks, radiation.
+
 #include "rating/steady/tb207/heat_terms.h"
 
 #include <cmath>
-#include <string>
-#include <string_view>
 
-#include "common/host.h"
 #include "common/math_helpers.h"
 #include "common/runtime_error.h"
-#include "model/model.h"
 #include "rating/steady/solar_heat.h"
 #include "rating/steady/tb207/constants.h"
-#include "rating/steady/tb207/method_error.h"
-#include "rating/steady/tb207/tb207.h"
 
 namespace kelo {
 
 using tb207::kPi;
+using tb207::Term;
+using tb207::TermFault;
+using tb207::TermSite;
 
 namespace {
 
-constexpr std::string_view kJouleName = "ST_F01_CigreTB207_PJ_steady";
-constexpr std::string_view kSolarName = "ST_F02_CigreTB207_PS_steady";
-constexpr std::string_view kConvectionName = "ST_F03_CigreTB207_PC_steady";
-constexpr std::string_view kRadiationName = "ST_F04_CigreTB207_PR_steady";
-
 // The effective-current iteration found no usable value.
 struct NoResult {};
-
-// A correlation of the convection term used outside its range.
-enum class RangeFault { kReynolds, kGrashofPrandtl };
 
 // Solves x = I * sqrt(k(x)) for the effective current x, as g(x) = I with
 // g(x) = x / sqrt(k(x)), by bisection over [0.98 I, 1.08 I]. A first round
@@ -149,7 +142,7 @@ double convection(double v, double delta, double theta, double theta_a, double y
     } else {
       // Above 90000, and for smooth conductors already above 50000, where no
       // coefficients exist (forced cooling would silently vanish).
-      throw RangeFault::kReynolds;
+      throw TermFault::kReynoldsRange;
     }
     nu90 = b * checked_pow(re, n);
     pcf = base * angle_factor(delta) * nu90;
@@ -168,7 +161,7 @@ double convection(double v, double delta, double theta, double theta_a, double y
       a2 = 0.480;
       m2 = 0.250;
     } else {
-      throw RangeFault::kGrashofPrandtl;
+      throw TermFault::kGrashofPrandtlRange;
     }
     pcn = base * a2 * checked_pow(grpr, m2);
   }
@@ -185,129 +178,46 @@ double convection(double v, double delta, double theta, double theta_a, double y
   return finite_or_overflow(pcc);
 }
 
-std::string range_message(RangeFault fault, int16_t language) {
-  const bool reynolds = fault == RangeFault::kReynolds;
-  if (language == 1) {
-    if (reynolds)
-      return "Reynoldszahl ist größer als 50000.\r\n"
-             "Dieser Wert befindet sich außerhalb des in Cigre TB 207 definierten Bereiches für "
-             "laminare Strömungen.\r\n"
-             "Bitte verringern sie den  zugrundeliegende Wert der Windgeschwindigkeit.\r\n"
-             "und starten die Berechnung mit korrigierten Werten neu !\r\n"
-             "oder führen sie alternativ die Berechnung mit Webs oder Cigre TB 601 durch !\r\n"
-             " \r\n"
-             "Wollen Sie das Programm abbrechen bzw. beenden? ";
-    return "Produkt aus Prandtl- u. Grashofzahl ist größer als 10^6 .\r\n"
-           "Dieser Wert befindet sich außerhalb des in Cigre TB 207 definierten Bereiches.\r\n"
-           "Bitte überprüfen Sie ihre Eingabedaten auf Realitätsnähe\r\n"
-           "und starten die Berechnung mit korrigierten Werten neu !\r\n"
-           " \r\n"
-           "Wollen Sie das Programm abbrechen bzw. beenden? ";
-  }
-  if (reynolds)
-    return "Reynolds number is bigger than 50000 .\r\n"
-           "This value is beyond the defined range of Cigre TB 207.\r\n"
-           "for perpenticular flow / high windspeeds.\r\n"
-           "Please reduce windspeed in your input data \r\n"
-           "and start a new caculation with adjusted values !"
-           "or use Webs or Cigre TB 601 for this calculation !"
-           "Do you want to close the application ?";
-  return "The product from Prandtl & Grashof numbers is bigger than 10^6 .\r\n"
-         "This value is beyond the defined range of Cigre TB 207.\r\n"
-         "Please check your input data \r\n"
-         "and start a new caculation with adjusted values !"
-         "Do you want to close the application ?";
-}
-
-// Mode 1 asks whether to end the program; No stops only this calculation.
-void range_error(RangeFault fault) {
-  const int16_t mode = model::session().Calc_caller_mode;
-  if (mode == 1) {
-    auto& messages = model::messages();
-    const int16_t language = model::language().UI_language;
-    if (language == 1 || language == 2) messages.Msg_text = range_message(fault, language);
-    model::tb207().TB207_error_text = std::string(kConvectionName) + " ";
-    const int answer = host().message_box(messages.Msg_text, mb::kYesNo + mb::kExclamation,
-                                          "Funktion: ST_F03_CigreTB207_PC_steady");
-    messages.Msg_answer = static_cast<int16_t>(answer);
-    if (answer != mb::kAnswerNo) tb207::end_program_closing_workbook();
-  } else if (mode == 2) {
-    model::tb207().TB207_error_text = kConvectionName;
-  } else {
-    tb207::end_program_closing_workbook();
-  }
-}
-
-bool is_math_error(int number) {
-  return number == err::kInvalidCall || number == err::kOverflow || number == err::kDivisionByZero;
-}
-
 }  // namespace
 
-double ST_F01_CigreTB207_PJ_steady(const model::TB207StateRecord& state, double r20_ohm_m,
-                                   double alpha_per_k, double temperature_c, int16_t conductor_type,
-                                   int16_t layer_count, double layer_cross_section_mm2) {
-  int number = 0;
-  bool no_result = false;
+Term ST_F01_CigreTB207_PJ_steady(double current_a, double r20_ohm_m, double alpha_per_k,
+                                 double temperature_c, int16_t conductor_type, int16_t layer_count,
+                                 double layer_cross_section_mm2) {
   try {
-    return joule(state.current, r20_ohm_m, alpha_per_k, temperature_c, conductor_type, layer_count,
-                 layer_cross_section_mm2);
+    return tb207::guarded(TermSite::kJoule, [&] {
+      return joule(current_a, r20_ohm_m, alpha_per_k, temperature_c, conductor_type, layer_count,
+                   layer_cross_section_mm2);
+    });
   } catch (const NoResult&) {
-    no_result = true;
-  } catch (const RuntimeError& e) {
-    number = e.number();
-    no_result = is_math_error(number);
+    return Term::failed({TermSite::kJoule, TermFault::kNoResult});
   }
-  tb207::method_error(
-      [&] {
-        if (no_result)
-          Show_TB207_no_result_message(kJouleName);
-        else
-          tb207::show_error_at_row(number, "at", kJouleName);
-      },
-      kJouleName);
-  return 0.0;
 }
 
-double ST_F02_CigreTB207_PS_steady(double absorptivity, double global_radiation_w_m2,
-                                   double diameter_m) {
-  try {
+Term ST_F02_CigreTB207_PS_steady(double absorptivity, double global_radiation_w_m2,
+                                 double diameter_m) {
+  return tb207::guarded(TermSite::kSolar, [&] {
     return steady::solar_heat_w_m(absorptivity, global_radiation_w_m2, diameter_m);
-  } catch (const RuntimeError& e) {
-    tb207::method_error([&] { tb207::show_error_at_row(e.number(), "at", kSolarName); },
-                        kSolarName);
-  }
-  return 0.0;
+  });
 }
 
-double ST_F03_CigreTB207_PC_steady(double wind_speed_m_s, double wind_angle_deg,
-                                   double temperature_c, double ambient_temperature_c,
-                                   double altitude_m, double diameter_m, double wire_diameter_m,
-                                   double gravity_m_s2) {
+Term ST_F03_CigreTB207_PC_steady(double wind_speed_m_s, double wind_angle_deg, double temperature_c,
+                                 double ambient_temperature_c, double altitude_m, double diameter_m,
+                                 double wire_diameter_m, double gravity_m_s2) {
   try {
-    return convection(wind_speed_m_s, wind_angle_deg, temperature_c, ambient_temperature_c,
-                      altitude_m, diameter_m, wire_diameter_m, gravity_m_s2);
-  } catch (RangeFault fault) {
-    range_error(fault);
-  } catch (const RuntimeError& e) {
-    tb207::method_error(
-        [&] { tb207::show_error_at_row(e.number(), "in", " ST_F03_CigreTB207_PC_steady"); },
-        kConvectionName);
+    return tb207::guarded(TermSite::kConvection, [&] {
+      return convection(wind_speed_m_s, wind_angle_deg, temperature_c, ambient_temperature_c,
+                        altitude_m, diameter_m, wire_diameter_m, gravity_m_s2);
+    });
+  } catch (TermFault range) {
+    return Term::failed({TermSite::kConvection, range});
   }
-  return 0.0;
 }
 
-double ST_F04_CigreTB207_PR_steady(double diameter_m, double emissivity, double temperature_c,
-                                   double ambient_temperature_c) {
-  try {
-    return finite_or_overflow(kPi * diameter_m * emissivity * tb207::kStefanBoltzmann *
-                              tb207::kelvin4_difference(temperature_c, ambient_temperature_c));
-  } catch (const RuntimeError& e) {
-    tb207::method_error(
-        [&] { tb207::show_error_at_row(e.number(), "at", " ST_F04_CigreTB207_PR_steady"); },
-        kRadiationName);
-  }
-  return 0.0;
+Term ST_F04_CigreTB207_PR_steady(double diameter_m, double emissivity, double temperature_c,
+                                 double ambient_temperature_c) {
+  return tb207::guarded(TermSite::kRadiation, [&] {
+    return tb207::radiation_w_m(diameter_m, emissivity, temperature_c, ambient_temperature_c);
+  });
 }
 
 }  // namespace kelo

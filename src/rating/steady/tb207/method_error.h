@@ -4,7 +4,6 @@
 // 2 (Excel batch) records the text only, any other value closes the workbook
 // and ends the program.
 
-#include <string>
 #include <string_view>
 
 #include "common/host.h"
@@ -16,7 +15,9 @@ namespace kelo::tb207 {
 
 // Ends the program: unwinds to the interface thread, which closes the open
 // workbook first, so nothing a batch wrote is lost.
-[[noreturn]] void end_program_closing_workbook();
+[[noreturn]] inline void end_program_closing_workbook() {
+  throw EndProgram();
+}
 
 // show_box runs in mode 1 only. The recorded text may differ by mode (one
 // failure of the solver keeps a trailing blank in mode 2).
@@ -29,9 +30,5 @@ template <class ShowBox>
 void method_error(ShowBox&& show_box, std::string_view text) {
   method_error(show_box, text, text);
 }
-
-// "Error 11 at row 0 occured." (or "in row", as the convection terms say it),
-// assembled in Msg_text and shown with the stop icon.
-void show_error_at_row(int number, std::string_view row_word, std::string_view title);
 
 }  // namespace kelo::tb207

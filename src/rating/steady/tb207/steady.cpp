@@ -4,52 +4,18 @@
 
 #include "common/convert.h"
 #include "common/display_values.h"
-#include "common/host.h"
 #include "common/runtime_error.h"
 #include "model/input_data.h"
 #include "model/model.h"
 #include "rating/steady/tb207/constants.h"
 #include "rating/steady/tb207/heat_terms.h"
-#include "rating/steady/tb207/method_error.h"
+#include "rating/steady/tb207/messages.h"
 #include "rating/steady/tb207/solver.h"
 #include "rating/steady/tb207/tb207.h"
 
 namespace kelo {
 
 namespace {
-
-constexpr std::string_view kEntryName = "ST_00_CigreTB207_temp_strom_steady_state";
-
-// Ends the program in every mode: the flags are in a state no caller sets.
-[[noreturn]] void undefined_direction() {
-  auto& text = model::messages().Msg_text;
-  switch (model::language().UI_language) {
-    case 1:
-      text =
-          "Berechnungsabbruch 01 -  Berechnungsart undefiniert.\r\n"
-          "Bitte melden Sie diesen Fehler dem Entwickler der Software\r\n"
-          "mit einer kurzen Beschreibung Ihrer Eingaben.\r\n"
-          "\r\n"
-          "Das Programm muß zur Erlangung eines\r\n"
-          "definierten Zustandes leider beendet werden!\r\n";
-      break;
-    case 2:
-      text =
-          "Berechnungsabbruch 01 -  Berechnungsart undefiniert.\r\n"
-          "Please report this error to the developer of the software\r\n"
-          "with a short description of your input.\r\n"
-          "\r\n"
-          "The application must be cancelled for\r\n"
-          "having a defined state!\r\n";
-      break;
-    default:
-      break;
-  }
-  host().message_box(text, mb::kOk + mb::kCritical,
-                     "Function: ST_00_CigreTB207_temp_strom_steady_state");
-  model::tb207().TB207_error_text = std::string(kEntryName) + ": err01 ";
-  tb207::end_program_closing_workbook();
-}
 
 void fill_input(model::TB207InputRecord& rec, const model::InputData& in) {
   rec.arrangement = 1;
@@ -88,22 +54,6 @@ void Fill_TB207_input() {
   fill_input(model::tb207().TB207_input, model::input());
 }
 
-namespace tb207 {
-
-void report_solver_failure(Direction direction, SolverFailure failure) {
-  const std::string name(kEntryName);
-  std::string shown = name;
-  std::string recorded = name;
-  if (direction == Direction::kCurrent) {
-    if (failure == SolverFailure::kNoBracketPositive) shown = recorded = name + ": err02 ";
-    // A batch has always recorded this one with a trailing blank.
-    if (failure == SolverFailure::kNoConvergence) recorded = name + " ";
-  }
-  method_error([] { Show_TB207_no_result_message(kEntryName); }, shown, recorded);
-}
-
-}  // namespace tb207
-
 void Compute_TB207_heat_balance(model::TB207StateRecord& state,
                                 const model::TB207InputRecord& input) {
   auto& error_text = model::tb207().TB207_error_text;
@@ -115,38 +65,52 @@ void Compute_TB207_heat_balance(model::TB207StateRecord& state,
   const bool busbar = !tb207 && flags.Method_Puffer == 1;
   if (!tb207 && !busbar) return;
 
+  // A failure is reported before its 0 is stored: ending the program leaves
+  // the field as it was. Any error text set stops the balance.
+  const auto store = [&](double& field, const tb207::Term& term) {
+    if (term.failure) tb207::report(*term.failure);
+    field = term.value;
+    return error_text.empty();
+  };
+
   if (tb207) {
     const double r20 = input.dc_resistance_20c / 1000.0;
-    state.p_joule = ST_F01_CigreTB207_PJ_steady(state, r20, input.alpha20, state.temperature,
-                                                input.conductor_type, input.layer_count,
-                                                input.layer_cross_section);
+    if (!store(state.p_joule,
+               ST_F01_CigreTB207_PJ_steady(state.current, r20, input.alpha20, state.temperature,
+                                           input.conductor_type, input.layer_count,
+                                           input.layer_cross_section)))
+      return;
   } else {
     // Resistance of the tube's cross-section; a tube without wall has none
     // and raises error 11 to the caller.
     const double ring =
         input.outer_diameter * input.outer_diameter - input.inner_diameter * input.inner_diameter;
     const double r_prime = checked_div(4.0 * input.resistivity_20c, tb207::kPi * ring) / 1000.0;
-    state.p_joule =
-        ST_F01_TBB_PJ_steady(state, input.frequency, r_prime, input.alpha20, state.temperature);
+    if (!store(state.p_joule, ST_F01_TBB_PJ_steady(state.current, input.frequency, r_prime,
+                                                   input.alpha20, state.temperature)))
+      return;
   }
-  if (!error_text.empty()) return;
 
-  state.p_solar = tb207 ? ST_F02_CigreTB207_PS_steady(input.absorptivity, input.global_radiation, d)
-                        : ST_F02_CigreTBB_PS_steady(input.absorptivity, input.global_radiation, d);
-  if (!error_text.empty()) return;
+  if (!store(state.p_solar,
+             tb207 ? ST_F02_CigreTB207_PS_steady(input.absorptivity, input.global_radiation, d)
+                   : ST_F02_CigreTBB_PS_steady(input.absorptivity, input.global_radiation, d)))
+    return;
 
-  state.p_convection =
-      tb207 ? ST_F03_CigreTB207_PC_steady(input.wind_speed, input.wind_angle, state.temperature,
-                                          input.ambient_temperature, input.altitude, d,
-                                          input.layer_wire_diameter / 1000.0, input.gravity)
-            : ST_F03_TBB_PC_steady(input, input.wind_speed, input.wind_angle, state.temperature,
-                                   input.ambient_temperature, input.altitude, d, input.gravity);
-  if (!error_text.empty()) return;
+  if (!store(
+          state.p_convection,
+          tb207 ? ST_F03_CigreTB207_PC_steady(input.wind_speed, input.wind_angle, state.temperature,
+                                              input.ambient_temperature, input.altitude, d,
+                                              input.layer_wire_diameter / 1000.0, input.gravity)
+                : ST_F03_TBB_PC_steady(input.arrangement, input.wind_speed, input.wind_angle,
+                                       state.temperature, input.ambient_temperature, input.altitude,
+                                       d, input.gravity)))
+    return;
 
-  state.p_radiation = tb207 ? ST_F04_CigreTB207_PR_steady(d, input.emissivity, state.temperature,
-                                                          input.ambient_temperature)
-                            : ST_F04_TBB_PR_steady(d, input.emissivity, state.temperature,
-                                                   input.ambient_temperature);
+  store(state.p_radiation, tb207
+                               ? ST_F04_CigreTB207_PR_steady(d, input.emissivity, state.temperature,
+                                                             input.ambient_temperature)
+                               : ST_F04_TBB_PR_steady(d, input.emissivity, state.temperature,
+                                                      input.ambient_temperature));
 }
 
 void ST_00_CigreTB207_temp_strom_steady_state() {
@@ -164,7 +128,7 @@ void ST_00_CigreTB207_temp_strom_steady_state() {
     state.temperature = 0.0;
     state.current = to_double(in.Current_per_subconductor_text);
   } else {
-    undefined_direction();
+    tb207::report_undefined_direction();
   }
   fill_input(cells.TB207_input, in);
   const model::TB207InputRecord& input = cells.TB207_input;

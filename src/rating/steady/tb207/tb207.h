@@ -25,8 +25,9 @@ void ST_00_CigreTB207_temp_strom_steady_state();
 void Fill_TB207_input();
 
 // One evaluation: reads state.current and state.temperature, writes the four
-// terms. A failing term sets TB207_error_text, its field becomes 0 and the
-// following terms keep their values. Also used by the transient methods.
+// terms. A failing term is reported (tb207::report: box, question, error
+// text or end, by the caller mode), its field becomes 0 and the following
+// terms keep their values. Also used by the transient methods.
 void Compute_TB207_heat_balance(model::TB207StateRecord& state,
                                 const model::TB207InputRecord& input);
 

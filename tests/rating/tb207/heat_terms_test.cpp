@@ -253,6 +253,26 @@ TEST_F(HeatTerms, ConvectionByWindSpeed) {
   EXPECT_TRUE(error_text().empty());
 }
 
+TEST_F(HeatTerms, ForcedConvectionByHand) {
+  // TB 207, 1 m/s across a 20 mm conductor with 3 mm wires, 60 °C in 20 °C
+  // air at sea level: Tf = 40, nu = 1.7e-5, lambda = 0.02708,
+  // Re = 0.02 / 1.7e-5 = 1176.47 (B = 0.641, n = 0.471),
+  // Nu90 = 0.641 * 1176.47^0.471 = 17.9102528,
+  // PC = pi * 0.02708 * 40 * 17.9102528 = 60.9481096 W/m.
+  EXPECT_NEAR(
+      reported(ST_F03_CigreTB207_PC_steady(1.0, 90.0, 60.0, 20.0, 0.0, 0.02, 0.003, 9.80665)),
+      60.9481096, 1e-6);
+  // Busbar, 1 m/s across a 100 mm tube, 65 °C in 25 °C air at sea level:
+  // Tf = 45, lambda = 0.0268775493, eta = 1.92836425e-5,
+  // rho = 1.293 / 1.16515 = 1.10972836, nu = 1.73769034e-5,
+  // Re = 5754.76527, L = 3.76002761,
+  // Nu = 10^(-0.07043 + 0.31531 L + 0.03553 L²) = 41.4438996,
+  // PC = 0.0268775493 * pi * 41.4438996 * 40 = 139.978116 W/m.
+  EXPECT_NEAR(reported(ST_F03_TBB_PC_steady(1, 1.0, 90.0, 65.0, 25.0, 0.0, 0.1, 9.80665)),
+              139.978116, 1e-5);
+  EXPECT_TRUE(error_text().empty());
+}
+
 TEST_F(HeatTerms, SolarAndRadiation) {
   EXPECT_DOUBLE_EQ(reported(ST_F02_CigreTB207_PS_steady(0.5, 1000.0, 0.03)), 15.0);
   EXPECT_DOUBLE_EQ(reported(ST_F02_CigreTBB_PS_steady(0.5, 1000.0, 0.03)), 15.0);

@@ -326,6 +326,30 @@ TEST_F(Tb207Entry, ATermThatFailsStopsTheCallAtOnce) {
   EXPECT_TRUE(shown_.empty());
 }
 
+TEST_F(Tb207Entry, AFailedTermIsReportedBeforeItsFieldIsWritten) {
+  set_case(tube_100_5, {35.0, 1.0, 60.0, 600.0}, true);
+  model::input().Frequency = 30.0;
+  Fill_TB207_input();
+  model::TB207StateRecord point;
+  point.current = 1000.0;
+  point.temperature = 65.0;
+  point.p_joule = 1.5;
+  point.p_solar = 2.5;
+
+  // Ending the program leaves the record as it was.
+  model::session().Calc_caller_mode = 0;
+  EXPECT_THROW(Compute_TB207_heat_balance(point, model::tb207().TB207_input), EndProgram);
+  EXPECT_EQ(point.p_joule, 1.5);
+
+  // A recorded failure stores the term's 0 and stops before the next term.
+  model::session().Calc_caller_mode = 2;
+  Compute_TB207_heat_balance(point, model::tb207().TB207_input);
+  EXPECT_EQ(error_text(), "ST_F01_TBB_PJ_steady");
+  EXPECT_EQ(point.p_joule, 0.0);
+  EXPECT_EQ(point.p_solar, 2.5);
+  EXPECT_EQ(host->messages.size(), 2u);  // the frequency box, in both modes
+}
+
 TEST_F(Tb207Entry, SmoothConductorInStrongWindIsOutOfRange) {
   // Rf = 1 / (2 * 21.4) < 0.05; Re about 60000 at 50 m/s. Forced cooling
   // used to vanish here without a word.

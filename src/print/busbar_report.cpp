@@ -12,6 +12,7 @@
 #include "print/report_frame.h"
 #include "print/report_sheets.h"
 #include "print/sheets.h"
+#include "rating/steady/caller_mode.h"
 #include "rating/steady/varied_inputs.h"
 
 namespace kelo::print {
@@ -228,12 +229,11 @@ void result_box(Canvas& c, int16_t lang) {
     if (in.Method_Puffer != 1) {
       line2.clear();
     } else {
-      // The check runs quietly: its failure is the error mark, not a box.
+      // The check runs quietly: its failure is the error mark, not a box. An
+      // error that abandons the printout gives the caller mode back too.
       VariedInputsGuard restore;
-      const int16_t mode = model::session().Calc_caller_mode;
-      model::session().Calc_caller_mode = 2;
+      steady::CallerModeGuard quiet(2);
       const steady::MethodOutcome check = report_method(steady::Method::kTB207);
-      model::session().Calc_caller_mode = mode;
       if (!check.ok) line2 = "Puffer: Error!";
     }
   }

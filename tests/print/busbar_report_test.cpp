@@ -92,6 +92,17 @@ TEST_F(BusbarReport, AFailingCheckPrintsItsMarkWithoutAMessage) {
   EXPECT_TRUE(p.messages.empty());
 }
 
+TEST_F(BusbarReport, AnErrorOfTheCheckAbandonsThePrintoutAndGivesTheCallerModeBack) {
+  model::input().Layer_wire_diameter = 0.0;  // a tube without wall: error 11
+  model::session().Calc_caller_mode = 1;
+  const Printout p = draw_printout(1);
+  ASSERT_TRUE(p.abandoned);
+  ASSERT_TRUE(p.error);
+  EXPECT_EQ(p.error->number(), err::kDivisionByZero);
+  // The input form goes on showing its boxes.
+  EXPECT_EQ(model::session().Calc_caller_mode, 1);
+}
+
 TEST_F(BusbarReport, TableSheetsFollowWithTheSharedPaging) {
   auto& in = model::input();
   test::set_entry(in.Table_temperature_range.start, 30);

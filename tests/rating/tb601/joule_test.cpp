@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "rating/steady/tb601/messages.h"
 #include "rating/steady/tb601/tb601.h"
 #include "tb601_fixture.h"
 
@@ -31,8 +32,23 @@ class Tb601Joule : public Tb601Test {
     cells().TB601_state.current = 1000.0;
     cells().TB601_state.temperature = 80.0;
   }
+  static tb601::JouleHeat heat() {
+    const auto& s = cells().TB601_state;
+    return ST_F01_CigreTB601_PJ_steady(cells().TB601_input, cells().TB601_AC_pairs, s.current,
+                                       s.temperature);
+  }
+  // The Joule heat with its failures reported in turn, as the balance step
+  // reports them.
   static double joule() {
-    return ST_F01_CigreTB601_PJ_steady(cells().TB601_input, cells().TB601_state);
+    const tb601::JouleHeat h = heat();
+    for (const tb601::TermFailure& f : h.failures) tb601::report(f);
+    return h.p_joule_w_m;
+  }
+  static double skin(const model::TB601InputRecord& in) {
+    const tb601::Term k =
+        ST_F06_CigreTB601_skin_effect_factor_601(in, cells().TB601_state.temperature);
+    EXPECT_TRUE(k.ok());
+    return k.value;
   }
   static double r_dc_80() {
     // 7e-5 * (1 + kAlpha * 60 + 1e-6 * 3600)
@@ -54,19 +70,19 @@ TEST_F(Tb601Joule, FrequencyBandsChooseDirectOrAlternatingCurrent) {
        {Case{0.0, false}, Case{0.5, false}, Case{0.6, true}, Case{60.0, true}, Case{61.0, true}}) {
     SCOPED_TRACE(c.f);
     cells().TB601_input.frequency = c.f;
-    const double pj = joule();
-    EXPECT_TRUE(cells().TB601_error_text.empty());
+    const tb601::JouleHeat h = heat();
+    EXPECT_TRUE(h.failures.empty());
     if (c.ac) {
-      const double ks = cells().TB601_skin_factor;
+      ASSERT_TRUE(h.skin_factor && h.magnetic_factor);
+      const double ks = h.skin_factor->value;
       EXPECT_GT(ks, 1.0);
-      EXPECT_DOUBLE_EQ(pj, 1000.0 * 1000.0 * ks * 1.0 * r_dc_80());
-      EXPECT_EQ(cells().TB601_magnetic_factor, 1.0);
+      EXPECT_DOUBLE_EQ(h.p_joule_w_m, 1000.0 * 1000.0 * ks * 1.0 * r_dc_80());
+      EXPECT_EQ(h.magnetic_factor->value, 1.0);
     } else {
-      EXPECT_EQ(cells().TB601_skin_factor, 0.0);
-      EXPECT_DOUBLE_EQ(pj, 1e6 * r_dc_80());  // 87.3 W/m
+      EXPECT_FALSE(h.skin_factor || h.magnetic_factor);
+      EXPECT_DOUBLE_EQ(h.p_joule_w_m, 1e6 * r_dc_80());  // 87.3 W/m
     }
   }
-  EXPECT_TRUE(host_->messages.empty());
 }
 
 TEST_F(Tb601Joule, FrequencyOutsideBothBandsIsAMethodError) {
@@ -109,17 +125,16 @@ TEST_F(Tb601Joule, AlternatingCurrentWithoutResistanceModelIsAMethodError) {
             0u);
 }
 
-TEST_F(Tb601Joule, ZeroCurrentGivesNoHeatAndKeepsTheMagneticFactor) {
+TEST_F(Tb601Joule, ZeroCurrentGivesNoHeatAndSetsNoFactor) {
   cells().TB601_state.current = 0.0;
-  cells().TB601_skin_factor = 5.0;
-  cells().TB601_magnetic_factor = 7.0;
   for (const double f : {0.0, 50.0, 70.0}) {
+    SCOPED_TRACE(f);
     cells().TB601_input.frequency = f;
-    EXPECT_EQ(joule(), 0.0);
+    const tb601::JouleHeat h = heat();
+    EXPECT_EQ(h.p_joule_w_m, 0.0);
+    EXPECT_FALSE(h.skin_factor || h.magnetic_factor);
+    EXPECT_TRUE(h.failures.empty());
   }
-  EXPECT_EQ(cells().TB601_skin_factor, 0.0);
-  EXPECT_EQ(cells().TB601_magnetic_factor, 7.0);
-  EXPECT_TRUE(cells().TB601_error_text.empty());
 }
 
 TEST_F(Tb601Joule, SkinEffectFactorOfTheFourTermSeries) {
@@ -128,34 +143,30 @@ TEST_F(Tb601Joule, SkinEffectFactorOfTheFourTermSeries) {
   // 503.3 * sqrt(rho / f). The series evaluated in 30-digit arithmetic
   // (beta 0) gives 1.0121229598; the exact Bessel ratio 1.0121521.
   cells().TB601_input.beta20 = 0.0;
-  const double k =
-      ST_F06_CigreTB601_skin_effect_factor_601(cells().TB601_input, cells().TB601_state);
+  const double k = skin(cells().TB601_input);
   EXPECT_NEAR(k, 1.0121229598, 2e-7);
   EXPECT_NEAR(k, 1.0121521, 5e-5);
 
   // Steel core of 10 mm: 1 + (1 - 0.010 / d) * (k - 1) = 1.0069342251.
   cells().TB601_input.conductor_type = 2;
   cells().TB601_input.core_diameter = 0.010;
-  EXPECT_NEAR(ST_F06_CigreTB601_skin_effect_factor_601(cells().TB601_input, cells().TB601_state),
-              1.0069342251, 2e-7);
+  EXPECT_NEAR(skin(cells().TB601_input), 1.0069342251, 2e-7);
 
   // Tube of 50 mm uses its outer diameter: series 1.2078528610.
   cells().TB601_input.conductor_type = 3;
   cells().TB601_input.core_diameter = 0.0;
   cells().TB601_input.diameter = 0.05;
-  EXPECT_NEAR(ST_F06_CigreTB601_skin_effect_factor_601(cells().TB601_input, cells().TB601_state),
-              1.2078528610, 2e-6);
+  EXPECT_NEAR(skin(cells().TB601_input), 1.2078528610, 2e-6);
 }
 
 TEST_F(Tb601Joule, EnteredGmrReplacesTheEquivalentRadius) {
   auto& in = cells().TB601_input;
   in.diameter = 0.02 / 0.7788;
-  const double from_diameter = ST_F06_CigreTB601_skin_effect_factor_601(in, cells().TB601_state);
+  const double from_diameter = skin(in);
   in.diameter = 0.05;  // would give a much larger factor
   in.gmr = 0.01F;
   in.gmr_entered = 1;
-  EXPECT_NEAR(ST_F06_CigreTB601_skin_effect_factor_601(in, cells().TB601_state), from_diameter,
-              1e-6);
+  EXPECT_NEAR(skin(in), from_diameter, 1e-6);
 }
 
 TEST_F(Tb601Joule, SkinDiameterOfZeroFailsWithTheNoResultMessage) {
@@ -182,12 +193,14 @@ TEST_F(Tb601Joule, MagneticFactorRisesWithCurrentDensity) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.density);
     cells().TB601_state.current = c.density * in.layer_cross_section;
-    EXPECT_DOUBLE_EQ(ST_F08_CigreTB601_magnetic_heating_factor_einfach(in, cells().TB601_state),
-                     c.factor);
-    const double pj = joule();
-    EXPECT_DOUBLE_EQ(cells().TB601_magnetic_factor, c.factor);
     const double i = cells().TB601_state.current;
-    EXPECT_DOUBLE_EQ(pj, i * i * cells().TB601_skin_factor * c.factor * r_dc_80());
+    EXPECT_DOUBLE_EQ(
+        ST_F08_CigreTB601_magnetic_heating_factor_einfach(i, in.layer_cross_section).value,
+        c.factor);
+    const tb601::JouleHeat h = heat();
+    ASSERT_TRUE(h.skin_factor && h.magnetic_factor);
+    EXPECT_DOUBLE_EQ(h.magnetic_factor->value, c.factor);
+    EXPECT_DOUBLE_EQ(h.p_joule_w_m, i * i * h.skin_factor->value * c.factor * r_dc_80());
   }
 }
 
@@ -198,10 +211,11 @@ TEST_F(Tb601Joule, MagneticFactorIsOneForOtherLayerCounts) {
   cells().TB601_state.current = 1200.0;  // 3 A/mm²
   for (const int16_t layers : {2, 4}) {
     in.layer_count = layers;
-    joule();
-    EXPECT_EQ(cells().TB601_magnetic_factor, 1.0);
+    const tb601::JouleHeat h = heat();
+    ASSERT_TRUE(h.magnetic_factor);
+    EXPECT_EQ(h.magnetic_factor->value, 1.0);
+    EXPECT_TRUE(h.failures.empty());
   }
-  EXPECT_TRUE(host_->messages.empty());
 }
 
 TEST_F(Tb601Joule, ZeroLayerCrossSectionFailsInTheMagneticFactor) {
@@ -214,6 +228,67 @@ TEST_F(Tb601Joule, ZeroLayerCrossSectionFailsInTheMagneticFactor) {
   EXPECT_EQ(cells().TB601_error_text, "ST_F08_CigreTB601_magnetic_heating_factor_einfach");
 }
 
+// A failed factor counts 0 and the term goes on: each failure is kept in
+// turn, and each factor knows how many failures came before it.
+TEST_F(Tb601Joule, FailuresFollowEachOtherInTheOrderTheyArose) {
+  using tb601::Check;
+  using tb601::Site;
+  using tb601::TermFailure;
+  auto& in = cells().TB601_input;
+  in.conductor_type = 2;
+  in.layer_count = 3;
+  in.diameter = 0.0;             // no skin factor
+  in.layer_cross_section = 0.0;  // no magnetic factor
+  tb601::JouleHeat h = heat();
+  ASSERT_EQ(h.failures.size(), 2u);
+  EXPECT_EQ(h.failures[0].site, Site::kSkin);
+  EXPECT_EQ(h.failures[1], TermFailure::trapped(Site::kMagnetic, 11));
+  ASSERT_TRUE(h.skin_factor && h.magnetic_factor);
+  EXPECT_EQ(h.skin_factor->value, 0.0);
+  EXPECT_EQ(h.skin_factor->after_failures, 1u);
+  EXPECT_EQ(h.magnetic_factor->value, 0.0);
+  EXPECT_EQ(h.magnetic_factor->after_failures, 2u);
+  EXPECT_EQ(h.p_joule_w_m, 0.0);
+
+  // One layer: the skin factor fails, then the layer check ends the term.
+  in.layer_count = 1;
+  h = heat();
+  ASSERT_EQ(h.failures.size(), 2u);
+  EXPECT_EQ(h.failures[1], TermFailure::of(Check::kSingleLayer));
+  EXPECT_FALSE(h.magnetic_factor);
+
+  // A product beyond a double fails after both factors were set.
+  in.diameter = 0.03;
+  in.layer_count = 3;
+  in.layer_cross_section = 400.0;
+  cells().TB601_state.current = 1e200;
+  h = heat();
+  ASSERT_EQ(h.failures.size(), 1u);
+  EXPECT_EQ(h.failures[0], TermFailure::trapped(Site::kJoule, 6));
+  ASSERT_TRUE(h.magnetic_factor);
+  EXPECT_EQ(h.magnetic_factor->value, 1.05);
+  EXPECT_EQ(h.magnetic_factor->after_failures, 0u);
+  EXPECT_EQ(h.p_joule_w_m, 0.0);
+}
+
+// Within a search the skin factor of a temperature is computed once; a
+// failure is not kept.
+TEST_F(Tb601Joule, SkinFactorMemoServesTheSameInputsOnly) {
+  SkinFactorMemo memo;
+  auto& in = cells().TB601_input;
+  const double k = ST_F06_CigreTB601_skin_effect_factor_601(in, 80.0, &memo).value;
+  ASSERT_TRUE(memo.valid);
+  EXPECT_EQ(memo.value, k);
+  memo.value = 9.0;  // marks a factor served from the memo
+  EXPECT_EQ(ST_F06_CigreTB601_skin_effect_factor_601(in, 80.0, &memo).value, 9.0);
+  EXPECT_NE(ST_F06_CigreTB601_skin_effect_factor_601(in, 81.0, &memo).value, 9.0);
+
+  SkinFactorMemo fresh;
+  in.diameter = 0.0;
+  EXPECT_FALSE(ST_F06_CigreTB601_skin_effect_factor_601(in, 80.0, &fresh).ok());
+  EXPECT_FALSE(fresh.valid);
+}
+
 TEST_F(Tb601Joule, SingleLayerSteelCoreAtAlternatingCurrentFailsByCallerMode) {
   auto& in = cells().TB601_input;
   in.conductor_type = 2;
@@ -223,10 +298,9 @@ TEST_F(Tb601Joule, SingleLayerSteelCoreAtAlternatingCurrentFailsByCallerMode) {
       "ErrHandler_ST_F01_CigreTB601_PJ_steady  Error_conductor_type2_und_Anzahl_Alu_layer_1";
 
   model::session().Calc_caller_mode = 1;
-  cells().TB601_magnetic_factor = 3.0;
+  EXPECT_FALSE(heat().magnetic_factor);
   EXPECT_EQ(joule(), 0.0);
   EXPECT_EQ(cells().TB601_error_text, text);
-  EXPECT_EQ(cells().TB601_magnetic_factor, 3.0);
   ASSERT_EQ(host_->messages.size(), 1u);
   EXPECT_EQ(host_->messages[0].title, "Function ST_F01_CigreTB601_PJ_steady");
   EXPECT_EQ(host_->messages[0].text,
@@ -265,13 +339,13 @@ TEST_F(Tb601Joule, SingleLayerSteelCorePassesWithPairsOrDirectCurrent) {
 TEST_F(Tb601Joule, PairModelUsesTheInterpolatedResistanceInBothBands) {
   set_pairs({{1e-4F, 20.0F}, {1.2e-4F, 80.0F}});
   cells().TB601_input.resistance_mode = 2;
-  cells().TB601_magnetic_factor = 3.0;
   const double r80 = static_cast<double>(1.2e-4F);
   for (const double f : {50.0, 0.0}) {
     cells().TB601_input.frequency = f;
-    EXPECT_NEAR(joule(), 1e6 * r80, 1e-9);
-    EXPECT_EQ(cells().TB601_skin_factor, 0.0);
-    EXPECT_EQ(cells().TB601_magnetic_factor, 3.0);
+    const tb601::JouleHeat h = heat();
+    EXPECT_NEAR(h.p_joule_w_m, 1e6 * r80, 1e-9);
+    EXPECT_FALSE(h.skin_factor || h.magnetic_factor);
+    EXPECT_TRUE(h.failures.empty());
   }
 }
 
@@ -301,14 +375,18 @@ TEST_F(Tb601Joule, PairTableShapes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     set_pairs(c.pairs);
-    EXPECT_NEAR(ST_F01_CigreTB601_Resistance(c.temperature), c.expected, 2e-6);
+    const tb601::Term r = ST_F01_CigreTB601_Resistance(cells().TB601_AC_pairs, c.temperature);
+    EXPECT_TRUE(r.ok());
+    EXPECT_NEAR(r.value, c.expected, 2e-6);
   }
-  EXPECT_TRUE(host_->messages.empty());
 }
 
 TEST_F(Tb601Joule, EqualPairTemperaturesFailTheInterpolation) {
   set_pairs({{1.0F, 20.0F}, {1.2F, 20.0F}});
-  EXPECT_EQ(ST_F01_CigreTB601_Resistance(30.0), 0.0F);
+  const tb601::Term r = ST_F01_CigreTB601_Resistance(cells().TB601_AC_pairs, 30.0);
+  EXPECT_EQ(r.value, 0.0);
+  ASSERT_TRUE(r.failure);
+  tb601::report(*r.failure);
   EXPECT_EQ(cells().TB601_error_text, "ST_F01_CigreTB601_Resistance");
   ASSERT_EQ(host_->messages.size(), 1u);
   EXPECT_EQ(host_->messages[0].text, "Error 11 at row 0 occured.");

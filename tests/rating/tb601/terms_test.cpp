@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "rating/steady/tb601/messages.h"
 #include "rating/steady/tb601/tb601.h"
 #include "tb601_fixture.h"
 
@@ -26,52 +27,53 @@ struct Air {
 
 class Tb601Terms : public Tb601Test {
  protected:
-  void SetUp() override {
-    Tb601Test::SetUp();
-    cells().TB601_radial_temperatures = {80.0, 80.0};
+  // Convection at Ts = 80 °C, Ta = 20 °C, sea level; empty after a failure,
+  // which is reported as the balance step reports it.
+  std::optional<double> convection(double v, double angle, double diameter, double wire_diameter,
+                                   int16_t type, int16_t shape) const {
+    const tb601::Term pc = ST_F03_CigreTB601_PC_steady(v, angle, surface_c_, 20.0, 0.0, diameter,
+                                                       wire_diameter, 9.80665, type, shape);
+    if (pc.failure) {
+      EXPECT_EQ(pc.value, 0.0);
+      tb601::report(*pc.failure);
+      return std::nullopt;
+    }
+    return pc.value;
   }
-  // Convection at Ts = 80 °C, Ta = 20 °C, sea level.
-  static std::optional<double> convection(double v, double angle, double diameter,
-                                          double wire_diameter, int16_t type, int16_t shape) {
-    return ST_F03_CigreTB601_PC_steady(v, angle, cells().TB601_radial_temperatures, 20.0, 0.0,
-                                       diameter, wire_diameter, 9.80665, type, shape);
-  }
+  double surface_c_ = 80.0;
   // Nusselt number the result stands for.
   static double nusselt(double pc) { return pc / (kPi * Air{}.lambda * 60.0); }
 };
 
 TEST_F(Tb601Terms, SolarHeatingIsAbsorbedRadiationOverTheDiameter) {
-  auto& in = cells().TB601_input;
-  in.absorptivity = 0.8;
-  in.global_radiation = 1000.0;
-  in.diameter = 0.03;
-  EXPECT_DOUBLE_EQ(ST_F02_CigreTB601_PS_steady(in), 24.0);
+  const tb601::Term ps = ST_F02_CigreTB601_PS_steady(0.8, 1000.0, 0.03);
+  EXPECT_TRUE(ps.ok());
+  EXPECT_DOUBLE_EQ(ps.value, 24.0);
+  // Radiation too strong for a double fails with the error number in a box.
+  const tb601::Term huge = ST_F02_CigreTB601_PS_steady(1.0, 1e308, 10.0);
+  ASSERT_TRUE(huge.failure);
+  EXPECT_EQ(*huge.failure, tb601::TermFailure::trapped(tb601::Site::kSolar, 6));
+  tb601::report(*huge.failure);
+  EXPECT_EQ(cells().TB601_error_text, "ST_F02_CigreTB601_PS_steady");
+  ASSERT_EQ(host_->messages.size(), 1u);
+  EXPECT_EQ(host_->messages[0].text, "Error 6 at row 0 occured.");
+  EXPECT_EQ(host_->messages[0].title, "ST_F02_CigreTB601_PS_steady");
 }
 
 TEST_F(Tb601Terms, RadiationAtTheSurfaceTemperature) {
-  auto& in = cells().TB601_input;
-  in.diameter = 0.03;
-  in.emissivity = 0.8;
-  in.ambient_temperature = 20.0;
-  cells().TB601_state.temperature = 200.0;  // the mean temperature is not used
   // pi * 0.03 * 0.8 * 5.66697e-8 * (353.15^4 - 293.15^4) = 34.90299553
-  EXPECT_NEAR(ST_F04_CigreTB601_PR_steady(in, cells().TB601_radial_temperatures[0]), 34.90299553,
-              1e-7);
+  const tb601::Term pr = ST_F04_CigreTB601_PR_steady(0.03, 0.8, 80.0, 20.0);
+  EXPECT_TRUE(pr.ok());
+  EXPECT_NEAR(pr.value, 34.90299553, 1e-7);
 }
 
 TEST_F(Tb601Terms, RadialDistributionByConductorType) {
-  auto& in = cells().TB601_input;
-  auto& st = cells().TB601_state;
-  in.frequency = 0.0;
-  in.resistance_mode = 1;
-  in.r20 = 1e-4;
+  model::TB601InputRecord in;
   in.diameter = 0.03;
   in.core_diameter = 0.01;
   in.lambda_low = 0.5;
   in.lambda_high = 2.0;
   in.knee_point_temperature = 100.0;
-  st.current = 1000.0;
-  st.temperature = 80.0;  // PJ = 1e6 * 1e-4 = 100 W/m
   const double shape = 0.5 - 1e-4 / (9e-4 - 1e-4) * std::log(3.0);
 
   struct Case {
@@ -90,40 +92,45 @@ TEST_F(Tb601Terms, RadialDistributionByConductorType) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.type << " at " << c.temperature);
     in.conductor_type = c.type;
-    st.temperature = c.temperature;
-    ST_S09_CigreTB601_Tsurface_conductor_temperature_distribution();
-    EXPECT_NEAR(cells().TB601_radial_temperatures[1], c.temperature + c.delta / 2.0, 1e-9);
-    EXPECT_NEAR(cells().TB601_radial_temperatures[0], c.temperature - c.delta / 2.0, 1e-9);
+    const tb601::RadialTemperatures r =
+        ST_S09_CigreTB601_Tsurface_conductor_temperature_distribution(in, c.temperature, 100.0);
+    EXPECT_FALSE(r.failure);
+    EXPECT_NEAR(r.surface_core_c[1], c.temperature + c.delta / 2.0, 1e-9);
+    EXPECT_NEAR(r.surface_core_c[0], c.temperature - c.delta / 2.0, 1e-9);
   }
 }
 
 TEST_F(Tb601Terms, NegativeSurfaceTemperatureFallsBackToTheMean) {
-  auto& in = cells().TB601_input;
-  in.resistance_mode = 1;
-  in.r20 = 1e-4;
+  model::TB601InputRecord in;
   in.conductor_type = 1;
   in.lambda_low = 0.5;
-  cells().TB601_state.current = 200.0;  // PJ = 4 W/m, delta = 0.6366 K
-  cells().TB601_state.temperature = -5.0;
-  ST_S09_CigreTB601_Tsurface_conductor_temperature_distribution();
-  EXPECT_EQ(cells().TB601_radial_temperatures[0], -5.0);
-  EXPECT_NEAR(cells().TB601_radial_temperatures[1], -5.0 + 4.0 / (12.566370616 * 0.5) / 2.0, 1e-12);
+  // PJ = 4 W/m, delta = 0.6366 K
+  const auto r = ST_S09_CigreTB601_Tsurface_conductor_temperature_distribution(in, -5.0, 4.0);
+  EXPECT_EQ(r.surface_core_c[0], -5.0);
+  EXPECT_NEAR(r.surface_core_c[1], -5.0 + 4.0 / (12.566370616 * 0.5) / 2.0, 1e-12);
 }
 
 TEST_F(Tb601Terms, ZeroConductivityFailsTheDistribution) {
-  auto& in = cells().TB601_input;
-  in.resistance_mode = 1;
-  in.r20 = 1e-4;
+  model::TB601InputRecord in;
   in.conductor_type = 1;
-  cells().TB601_state.current = 1000.0;
-  cells().TB601_radial_temperatures = {11.0, 12.0};
-  ST_S09_CigreTB601_Tsurface_conductor_temperature_distribution();
+  const auto r = ST_S09_CigreTB601_Tsurface_conductor_temperature_distribution(in, 80.0, 100.0);
+  ASSERT_TRUE(r.failure);
+  EXPECT_EQ(*r.failure, tb601::TermFailure::trapped(tb601::Site::kRadial, 11));
+  tb601::report(*r.failure);
   EXPECT_EQ(cells().TB601_error_text,
             "ST_S09_CigreTB601_Tsurface_conductor_temperature_distribution");
-  EXPECT_EQ(cells().TB601_radial_temperatures[0], 11.0);
   ASSERT_EQ(host_->messages.size(), 1u);
   EXPECT_EQ(host_->messages[0].title,
             "ST_S09_CigreTB601_Tsurface_conductor_temperature_distribution");
+}
+
+TEST_F(Tb601Terms, ConvectionOfA30MillimetreConductorByHand) {
+  // Film at 50 °C: lambda 0.027225925 W/(m K), mu 1.950575e-5 Pa s, density
+  // 1.293 / 1.1835, nu 1.78538709e-5 m²/s. At 2 m/s across a smooth surface
+  // Re = 3360.6158, Nu = 0.583 Re^0.471 = 26.7061840; pi lambda 60 K Nu:
+  EXPECT_NEAR(*convection(2.0, 90.0, 0.03, 0.0, 1, 2), 137.0552273719, 1e-9);
+  // Still air: Gr = 154229.25, Pr = 0.72002251, Nu = 0.48 (Gr Pr)^0.25 = 8.7623267.
+  EXPECT_NEAR(*convection(0.0, 90.0, 0.03, 0.003, 1, 1), 44.9679624019, 1e-9);
 }
 
 // Forced convection at 2 m/s perpendicular to the conductor, with the
@@ -234,15 +241,11 @@ TEST_F(Tb601Terms, NaturalConvectionOnlyUpToOneMetrePerSecond) {
 }
 
 TEST_F(Tb601Terms, SurfaceBelowAmbientGivesNegativeCooling) {
-  cells().TB601_radial_temperatures = {10.0, 10.0};
+  surface_c_ = 10.0;
   const auto pc = convection(0.5, 90.0, 0.03, 0.003, 1, 1);
   ASSERT_TRUE(pc.has_value());
   EXPECT_LT(*pc, 0.0);
-  auto& in = cells().TB601_input;
-  in.diameter = 0.03;
-  in.emissivity = 0.5;
-  in.ambient_temperature = 20.0;
-  EXPECT_LT(ST_F04_CigreTB601_PR_steady(in, cells().TB601_radial_temperatures[0]), 0.0);
+  EXPECT_LT(ST_F04_CigreTB601_PR_steady(0.03, 0.5, surface_c_, 20.0).value, 0.0);
 }
 
 TEST_F(Tb601Terms, StillAirNeedsNoReynoldsCheck) {

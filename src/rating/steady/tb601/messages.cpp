@@ -1,5 +1,6 @@
 #include "rating/steady/tb601/messages.h"
 
+#include <initializer_list>
 #include <string>
 
 #include "common/convert.h"
@@ -9,7 +10,19 @@
 
 namespace kelo {
 namespace tb601 {
+namespace {
 
+constexpr std::string_view kJouleTitle = "Function ST_F01_CigreTB601_PJ_steady";
+constexpr std::string_view kConvectionName = "ST_F03_CigreTB601_PC_steady";
+
+constexpr std::string_view kSingleLayerText =
+    "ErrHandler_ST_F01_CigreTB601_PJ_steady  Error_conductor_type2_und_Anzahl_Alu_layer_1";
+constexpr std::string_view kFrequencyText =
+    "ErrHandler_ST_F01_CigreTB601_PJ_steady  Error_frequency_out_of_range";
+constexpr std::string_view kResistanceModelText =
+    "ErrHandler_ST_F01_CigreTB601_PJ_steady  Error_resistance_model_undefined";
+
+// Lines joined by CR LF; the last one too when break_after_last.
 std::string lines_text(std::initializer_list<std::string_view> lines, bool break_after_last) {
   std::string text;
   std::size_t i = 0;
@@ -24,6 +37,7 @@ void set_error_text(std::string_view text) {
   cells().TB601_error_text = std::string(text);
 }
 
+// Unwinds to the interface thread, which saves the workbook and ends there.
 [[noreturn]] void close_workbook_and_end() {
   throw EndProgram();
 }
@@ -35,6 +49,8 @@ int16_t ui_language() {
   return model::language().UI_language;
 }
 
+// A method error with its own message: mode 1 shows it and records the text,
+// mode 2 records it only, any other mode closes the workbook and ends.
 void method_error(std::string_view german_text, std::string_view english_text,
                   std::string_view title, std::string_view error_text) {
   steady::method_error(
@@ -49,11 +65,48 @@ void method_error(std::string_view german_text, std::string_view english_text,
       error_text, error_text);
 }
 
-void trapped(const RuntimeError& error, const TrapSite& site) {
+// How a routine reports a trapped run-time error: plain (the error number in
+// a box) or classified (division by zero, invalid argument and overflow as
+// the no-result message).
+enum class Trap { kPlain, kClassified };
+
+struct TrapSite {
+  std::string_view name;   // goes into the error text
+  std::string_view title;  // of the plain box
+  Trap pattern;
+  std::string_view row_word = " at row ";
+};
+
+constexpr TrapSite trap_site(Site site) {
+  switch (site) {
+    case Site::kJoule:
+      return {"ErrHandler_ST_F01_CigreTB601_PJ_steady", "ErrHandler_ST_F01_CigreTB601_PJ_steady",
+              Trap::kClassified};
+    case Site::kResistance:
+      return {"ST_F01_CigreTB601_Resistance", "ST_F01_CigreTB601_Resistance", Trap::kPlain};
+    case Site::kSkin:
+      return {"ST_F06_CigreTB601_skin_effect_factor_601",
+              "ST_F06_CigreTB601_skin_effect_factor_601", Trap::kClassified};
+    case Site::kMagnetic:
+      return {"ST_F08_CigreTB601_magnetic_heating_factor_einfach",
+              "ST_F08_CigreTB601_magnetic_heating_factor_einfach", Trap::kClassified};
+    case Site::kSolar:
+      return {"ST_F02_CigreTB601_PS_steady", "ST_F02_CigreTB601_PS_steady", Trap::kPlain};
+    case Site::kRadial:
+      return {"ST_S09_CigreTB601_Tsurface_conductor_temperature_distribution",
+              "ST_S09_CigreTB601_Tsurface_conductor_temperature_distribution", Trap::kClassified};
+    case Site::kConvection:
+      return {kConvectionName, " ST_F03_CigreTB601_PC_steady", Trap::kPlain, " in row "};
+    case Site::kRadiation:
+      return {"ST_F04_CigreTB601_PR_steady", " ST_F04_CigreTB601_PR_steady", Trap::kPlain};
+  }
+  return {};
+}
+
+void trapped(int number, const TrapSite& site) {
   steady::method_error(
       cells().TB601_error_text,
       [&] {
-        const int number = error.number();
         const bool classified = number == err::kDivisionByZero || number == err::kInvalidCall ||
                                 number == err::kOverflow;
         if (site.pattern == Trap::kClassified && classified) {
@@ -84,8 +137,7 @@ void single_layer_failure() {
                   "currents",
                   "For this reason the calculation is interrupted !"},
                  false),
-      kJouleTitle,
-      "ErrHandler_ST_F01_CigreTB601_PJ_steady  Error_conductor_type2_und_Anzahl_Alu_layer_1");
+      kJouleTitle, kSingleLayerText);
 }
 
 // Frequencies outside both bands used to give no Joule heat at all and a
@@ -108,7 +160,7 @@ void frequency_failure(double frequency) {
                            "Please check your input data !",
                            "For this reason the calculation is interrupted !"},
                           false),
-               kJouleTitle, "ErrHandler_ST_F01_CigreTB601_PJ_steady  Error_frequency_out_of_range");
+               kJouleTitle, kFrequencyText);
 }
 
 // Alternating current with no resistance model chosen used to give no Joule
@@ -126,13 +178,13 @@ void resistance_model_failure() {
                   "or pairs of AC resistances / temperatures", "and start the calculation again !",
                   "For this reason the calculation is interrupted !"},
                  false),
-      kJouleTitle, "ErrHandler_ST_F01_CigreTB601_PJ_steady  Error_resistance_model_undefined");
+      kJouleTitle, kResistanceModelText);
 }
 
 // A correlation's range is left: mode 1 asks whether to end the program,
-// mode 2 records the error, any other mode ends. Returns the empty result.
-std::optional<double> range_check(std::initializer_list<std::string_view> german,
-                                  std::initializer_list<std::string_view> english) {
+// mode 2 records the error, any other mode ends.
+void range_check(std::initializer_list<std::string_view> german,
+                 std::initializer_list<std::string_view> english) {
   const int16_t mode = caller_mode();
   if (mode == 1) {
     set_error_text("ST_F03_CigreTB601_PC_steady ");
@@ -145,11 +197,11 @@ std::optional<double> range_check(std::initializer_list<std::string_view> german
     messages.Msg_answer = static_cast<int16_t>(answer);
     // Ending from here must not lose what a batch wrote into the workbook.
     if (answer == mb::kAnswerYes) close_workbook_and_end();
-    return std::nullopt;
+    return;
   }
   if (mode == 2) {
     set_error_text(kConvectionName);
-    return std::nullopt;
+    return;
   }
   close_workbook_and_end();
 }
@@ -165,20 +217,20 @@ constexpr std::string_view kCheckEn = "Please check your input data ";
 constexpr std::string_view kRestartEn = "and start a new caculation with adjusted values !";
 constexpr std::string_view kQuitEn = "Do you want to close the application ?";
 
-std::optional<double> range_r1() {
-  return range_check(
+void range_r1() {
+  range_check(
       {"Reynoldszahl ist größer als 200000.", kOutOfRangeDe, kCheckDe, kRestartDe, " ", kQuitDe},
       {"Reynolds Number is bigger than 200000.", kOutOfRangeEn, kCheckEn, kRestartEn, kQuitEn});
 }
 
-std::optional<double> range_r2() {
-  return range_check(
+void range_r2() {
+  range_check(
       {"Reynoldszahl ist größer als 50000.", kOutOfRangeDe, kCheckDe, kRestartDe, " ", kQuitDe},
       {"Reynolds number is bigger than 50000 .", kOutOfRangeEn, kCheckEn, kRestartEn, kQuitEn});
 }
 
-std::optional<double> range_r3() {
-  return range_check(
+void range_r3() {
+  range_check(
       {"Reynoldszahl ist größer als 50000.",
        "Dieser Wert befindet sich außerhalb des in Cigre TB 601 definierten Bereiches für "
        "laminare Strömungen.",
@@ -190,11 +242,61 @@ std::optional<double> range_r3() {
        kRestartEn, "or use Webs or Cigre TB 207 for this calcukation !", kQuitEn});
 }
 
-std::optional<double> range_r4() {
-  return range_check({"Produkt aus Prandtl- u. Grashofzahl ist größer als 10^12 .", kOutOfRangeDe,
-                      kCheckDe, kRestartDe, " ", kQuitDe},
-                     {"The product from Prandtl & Grashof numbers is bigger than 10^12 .",
-                      kOutOfRangeEn, kCheckEn, kRestartEn, kQuitEn});
+void range_r4() {
+  range_check({"Produkt aus Prandtl- u. Grashofzahl ist größer als 10^12 .", kOutOfRangeDe,
+               kCheckDe, kRestartDe, " ", kQuitDe},
+              {"The product from Prandtl & Grashof numbers is bigger than 10^12 .", kOutOfRangeEn,
+               kCheckEn, kRestartEn, kQuitEn});
+}
+
+}  // namespace
+
+std::string_view TermFailure::error_text() const {
+  switch (check) {
+    case Check::kTrapped:
+      return trap_site(site).name;
+    case Check::kSingleLayer:
+      return kSingleLayerText;
+    case Check::kFrequency:
+      return kFrequencyText;
+    case Check::kResistanceModel:
+      return kResistanceModelText;
+    case Check::kReynoldsSmooth:
+    case Check::kReynoldsRoundWires:
+    case Check::kReynoldsRough:
+    case Check::kPrandtlGrashof:
+      return kConvectionName;
+  }
+  return {};
+}
+
+void report(const TermFailure& failure) {
+  switch (failure.check) {
+    case Check::kTrapped:
+      trapped(failure.error_number, trap_site(failure.site));
+      return;
+    case Check::kSingleLayer:
+      single_layer_failure();
+      return;
+    case Check::kFrequency:
+      frequency_failure(failure.frequency_hz);
+      return;
+    case Check::kResistanceModel:
+      resistance_model_failure();
+      return;
+    case Check::kReynoldsSmooth:
+      range_r1();
+      return;
+    case Check::kReynoldsRoundWires:
+      range_r2();
+      return;
+    case Check::kReynoldsRough:
+      range_r3();
+      return;
+    case Check::kPrandtlGrashof:
+      range_r4();
+      return;
+  }
 }
 
 void solver_failure(std::string_view number, std::string_view text_mode1,

@@ -1,11 +1,13 @@
 // The TB 601 entry: fills the method's input record from the input data set,
-// finds the current at a temperature or the temperature at a current with
-// the shared bisection over the heat balance (terms.cpp), and hands back the
-// heat-balance line and the factors for display.
+// evaluates the heat balance by the terms of terms.cpp (reporting their
+// failures and writing the records), finds the current at a temperature or
+// the temperature at a current with the shared bisection over it, and hands
+// back the heat-balance line and the factors for display.
 
 #include "rating/steady/tb601/tb601.h"
 
 #include <cmath>
+#include <cstddef>
 #include <string>
 
 #include "common/convert.h"
@@ -22,6 +24,65 @@ namespace {
 using model::TB601InputRecord;
 using model::TB601StateRecord;
 using namespace tb601;
+
+// A term's value, its failure reported first (a report that ends the program
+// leaves the records as they were).
+double reported(const Term& term) {
+  if (term.failure) report(*term.failure);
+  return term.value;
+}
+
+}  // namespace
+
+void Compute_TB601_heat_balance(TB601StateRecord& state, TB601InputRecord& input,
+                                TB601Search* search) {
+  auto& c = cells();
+  c.TB601_error_text.clear();
+
+  c.TB601_skin_factor = 0.0;
+  const JouleHeat joule =
+      ST_F01_CigreTB601_PJ_steady(input, c.TB601_AC_pairs, state.current, state.temperature,
+                                  search != nullptr ? &search->skin : nullptr);
+  std::size_t reported_failures = 0;
+  auto report_until = [&](std::size_t count) {
+    for (; reported_failures < count; ++reported_failures)
+      report(joule.failures[reported_failures]);
+  };
+  if (joule.skin_factor) {
+    report_until(joule.skin_factor->after_failures);
+    c.TB601_skin_factor = joule.skin_factor->value;
+  }
+  if (joule.magnetic_factor) {
+    report_until(joule.magnetic_factor->after_failures);
+    c.TB601_magnetic_factor = joule.magnetic_factor->value;
+    if (search != nullptr) search->magnetic_factor_written = true;
+  }
+  report_until(joule.failures.size());
+  state.p_joule = joule.p_joule_w_m;
+  if (!c.TB601_error_text.empty()) return;
+
+  state.p_solar = reported(
+      ST_F02_CigreTB601_PS_steady(input.absorptivity, input.global_radiation, input.diameter));
+  if (!c.TB601_error_text.empty()) return;
+
+  const RadialTemperatures radial = ST_S09_CigreTB601_Tsurface_conductor_temperature_distribution(
+      input, state.temperature, state.p_joule);
+  if (radial.failure)
+    report(*radial.failure);
+  else
+    c.TB601_radial_temperatures = radial.surface_core_c;
+  // A failed distribution keeps the temperatures before it, and the
+  // convection is still evaluated at them.
+  state.p_convection = reported(ST_F03_CigreTB601_PC_steady(
+      input.wind_speed, input.wind_angle, c.TB601_radial_temperatures[0], input.ambient_temperature,
+      input.altitude, input.diameter, input.layer_wire_diameter, input.gravity,
+      input.conductor_type, input.conductor_shape));
+  if (!c.TB601_error_text.empty()) return;
+  state.p_radiation = reported(ST_F04_CigreTB601_PR_steady(
+      input.diameter, input.emissivity, c.TB601_radial_temperatures[0], input.ambient_temperature));
+}
+
+namespace {
 
 // --- the solver ----------------------------------------------------------
 

@@ -6,11 +6,14 @@
 // through the host.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "model/tb601.h"
+#include "rating/steady/tb601/term_failure.h"
 
 namespace kelo {
 
@@ -48,40 +51,74 @@ struct TB601Search {
 
 // One heat-balance evaluation at the state's current and temperature: sets
 // the four terms, or stops at the first term that sets TB601_error_text.
+// Reads the AC pairs from the context; writes TB601_skin_factor,
+// TB601_magnetic_factor, TB601_radial_temperatures and the error text, and
+// reports a failed term by the caller mode.
 void Compute_TB601_heat_balance(model::TB601StateRecord& state, model::TB601InputRecord& input,
                                 TB601Search* search = nullptr);
 
 // The critical "no usable result" box, titled as given.
 void Show_TB601_no_result_message(std::string_view title);
 
-// Joule heating, W/m.
-double ST_F01_CigreTB601_PJ_steady(const model::TB601InputRecord& input,
-                                   const model::TB601StateRecord& state,
-                                   TB601Search* search = nullptr);
-// AC resistance at a temperature from the pairs, Ω/m.
-float ST_F01_CigreTB601_Resistance(double temperature);
-double ST_F06_CigreTB601_skin_effect_factor_601(const model::TB601InputRecord& input,
-                                                const model::TB601StateRecord& state,
-                                                SkinFactorMemo* memo = nullptr);
-double ST_F08_CigreTB601_magnetic_heating_factor_einfach(const model::TB601InputRecord& input,
-                                                         const model::TB601StateRecord& state);
+namespace tb601 {
+
+// What the Joule routine gives back. A failed factor is 0 and the term goes
+// on, so several failures can follow each other; each factor is written
+// after the failures that arose before it, as the user always saw them.
+struct JouleHeat {
+  struct Factor {
+    double value = 0.0;
+    std::size_t after_failures = 0;  // failures reported before it is written
+  };
+  double p_joule_w_m = 0.0;
+  std::optional<Factor> skin_factor;      // for TB601_skin_factor (0 until then)
+  std::optional<Factor> magnetic_factor;  // for TB601_magnetic_factor; empty: kept
+  std::vector<TermFailure> failures;      // in the order they arose
+};
+
+// Surface (index 0) and core (1) temperature, or the failure that left them
+// as they were.
+struct RadialTemperatures {
+  std::array<double, 2> surface_core_c{};
+  std::optional<TermFailure> failure;
+};
+
+}  // namespace tb601
+
+// Joule heating, W/m, at a current and temperature with the resistance model
+// of the input record (the AC pairs, or the DC resistance with the
+// skin-effect factor, memoised when a memo is given, and the magnetic factor).
+tb601::JouleHeat ST_F01_CigreTB601_PJ_steady(const model::TB601InputRecord& input,
+                                             const std::array<model::TB601ACPair, 6>& ac_pairs,
+                                             double current_a, double temperature_c,
+                                             SkinFactorMemo* skin_memo = nullptr);
+// AC resistance at a temperature from the pairs, Ω/m, in single precision.
+tb601::Term ST_F01_CigreTB601_Resistance(const std::array<model::TB601ACPair, 6>& ac_pairs,
+                                         double temperature_c);
+tb601::Term ST_F06_CigreTB601_skin_effect_factor_601(const model::TB601InputRecord& input,
+                                                     double temperature_c,
+                                                     SkinFactorMemo* memo = nullptr);
+tb601::Term ST_F08_CigreTB601_magnetic_heating_factor_einfach(double current_a,
+                                                              double layer_cross_section_mm2);
 
 // Solar heating, W/m.
-double ST_F02_CigreTB601_PS_steady(const model::TB601InputRecord& input);
-// Sets TB601_radial_temperatures from the global records.
-void ST_S09_CigreTB601_Tsurface_conductor_temperature_distribution();
-// Convective cooling, W/m; empty after a range check that stops.
-std::optional<double> ST_F03_CigreTB601_PC_steady(
-    double wind_speed_m_s, double wind_angle_deg,
-    const std::array<double, 2>& radial_temperatures_c, double ambient_temperature_c,
-    double altitude_m, double diameter_m, double layer_wire_diameter_m, double gravity_m_s2,
-    int16_t conductor_type, int16_t conductor_shape);
+tb601::Term ST_F02_CigreTB601_PS_steady(double absorptivity, double global_radiation_w_m2,
+                                        double diameter_m);
+// Radial temperatures of a conductor at a temperature carrying this Joule heat.
+tb601::RadialTemperatures ST_S09_CigreTB601_Tsurface_conductor_temperature_distribution(
+    const model::TB601InputRecord& input, double temperature_c, double p_joule_w_m);
+// Convective cooling, W/m; fails where a correlation's range is left.
+tb601::Term ST_F03_CigreTB601_PC_steady(double wind_speed_m_s, double wind_angle_deg,
+                                        double surface_temperature_c, double ambient_temperature_c,
+                                        double altitude_m, double diameter_m,
+                                        double layer_wire_diameter_m, double gravity_m_s2,
+                                        int16_t conductor_type, int16_t conductor_shape);
 // Radiative cooling, W/m, at the surface temperature.
-double ST_F04_CigreTB601_PR_steady(const model::TB601InputRecord& input,
-                                   double surface_temperature_c);
+tb601::Term ST_F04_CigreTB601_PR_steady(double diameter_m, double emissivity,
+                                        double surface_temperature_c, double ambient_temperature_c);
 
-// The terms of TB 601 as functions of their inputs; they raise the run-time
-// error of a failed operation, which the routines above trap.
+// The formulas of the terms; they raise the run-time error of a failed
+// operation, which the routines above turn into their failure.
 namespace tb601 {
 
 // DC resistance, Ω/m, at a temperature from its value at 20 °C.

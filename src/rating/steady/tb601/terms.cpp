@@ -2,27 +2,26 @@
 // resistance from the pairs or the DC resistance with the skin-effect and
 // magnetic factors, solar heating, the radial temperature distribution to
 // the surface, convective cooling (forced and natural, with their range
-// checks) and radiative cooling; and one heat-balance evaluation of them.
+// checks) and radiative cooling. Each routine is a function of its inputs and
+// gives back its value or its failure; the balance step (tb601.cpp) reports
+// failures and writes the records.
 
 #include <array>
 #include <cmath>
 #include <optional>
-#include <string>
+#include <utility>
 
 #include "common/checked_math.h"
 #include "common/math_helpers.h"
 #include "common/runtime_error.h"
-#include "model/model.h"
 #include "rating/steady/solar_heat.h"
 #include "rating/steady/tb601/complex_math.h"
-#include "rating/steady/tb601/messages.h"
 #include "rating/steady/tb601/tb601.h"
 
 namespace kelo {
 namespace {
 
 using model::TB601InputRecord;
-using model::TB601StateRecord;
 using namespace tb601;
 
 // The method was calibrated with these rounded constants.
@@ -43,20 +42,6 @@ float checked_single(double x) {
   const double limit = 3.4028234663852886e38;
   if (!std::isfinite(x) || std::fabs(x) > limit) throw RuntimeError(err::kOverflow);
   return static_cast<float>(x);
-}
-
-// --- radial temperature distribution -------------------------------------
-
-void radial_distribution(double p_joule) {
-  auto& c = cells();
-  try {
-    const TB601InputRecord& in = c.TB601_input;
-    c.TB601_radial_temperatures = tb601::radial_temperatures_c(
-        in.conductor_type, c.TB601_state.temperature, p_joule, in.knee_point_temperature,
-        in.lambda_low, in.lambda_high, in.diameter, in.core_diameter);
-  } catch (const RuntimeError& e) {
-    trapped(e, kRadialSite);
-  }
 }
 
 bool in_closed(double x, double lo, double hi) {
@@ -207,13 +192,23 @@ double radiation_w_m(double diameter_m, double emissivity, double surface_temper
 
 }  // namespace tb601
 
-float ST_F01_CigreTB601_Resistance(double temperature) {
-  try {
-    return tb601::ac_resistance_ohm_m(cells().TB601_AC_pairs, temperature);
-  } catch (const RuntimeError& e) {
-    trapped(e, kResistanceSite);
-    return 0.0F;
-  }
+namespace {
+
+// A term's formula under its routine's error trap.
+template <class Formula>
+Term trapped_at(Site site, Formula&& formula) {
+  return steady::guarded<TermFailure>(
+      std::forward<Formula>(formula),
+      [site](const RuntimeError& e) { return TermFailure::trapped(site, e.number()); });
+}
+
+}  // namespace
+
+Term ST_F01_CigreTB601_Resistance(const std::array<model::TB601ACPair, 6>& ac_pairs,
+                                  double temperature_c) {
+  return trapped_at(Site::kResistance, [&] {
+    return static_cast<double>(tb601::ac_resistance_ohm_m(ac_pairs, temperature_c));
+  });
 }
 
 bool SkinFactorMemo::matches(const TB601InputRecord& in, double t) const {
@@ -229,104 +224,115 @@ void SkinFactorMemo::store(const TB601InputRecord& in, double t, double v) {
            in.gmr, in.gmr_entered, in.conductor_type, v};
 }
 
-double ST_F06_CigreTB601_skin_effect_factor_601(const TB601InputRecord& input,
-                                                const TB601StateRecord& state,
-                                                SkinFactorMemo* memo) {
-  const double t = state.temperature;
-  if (memo != nullptr && memo->matches(input, t)) return memo->value;
-  try {
-    const double k = tb601::skin_effect_factor(
-        t, input.frequency, input.rho20, input.alpha20, input.beta20, input.conductor_type,
-        input.gmr_entered, input.gmr, input.diameter, input.core_diameter);
-    if (memo != nullptr) memo->store(input, t, k);
-    return k;
-  } catch (const RuntimeError& e) {
-    trapped(e, kSkinSite);
-    return 0.0;
-  }
+Term ST_F06_CigreTB601_skin_effect_factor_601(const TB601InputRecord& input, double temperature_c,
+                                              SkinFactorMemo* memo) {
+  const double t = temperature_c;
+  if (memo != nullptr && memo->matches(input, t)) return Term::of(memo->value);
+  Term k = trapped_at(Site::kSkin, [&] {
+    return tb601::skin_effect_factor(t, input.frequency, input.rho20, input.alpha20, input.beta20,
+                                     input.conductor_type, input.gmr_entered, input.gmr,
+                                     input.diameter, input.core_diameter);
+  });
+  if (memo != nullptr && k.ok()) memo->store(input, t, k.value);
+  return k;
 }
 
-double ST_F08_CigreTB601_magnetic_heating_factor_einfach(const TB601InputRecord& input,
-                                                         const TB601StateRecord& state) {
-  try {
-    return tb601::magnetic_factor(state.current, input.layer_cross_section);
-  } catch (const RuntimeError& e) {
-    trapped(e, kMagneticSite);
-    return 0.0;
-  }
+Term ST_F08_CigreTB601_magnetic_heating_factor_einfach(double current_a,
+                                                       double layer_cross_section_mm2) {
+  return trapped_at(Site::kMagnetic,
+                    [&] { return tb601::magnetic_factor(current_a, layer_cross_section_mm2); });
 }
 
-double ST_F01_CigreTB601_PJ_steady(const TB601InputRecord& input, const TB601StateRecord& state,
-                                   TB601Search* search) {
-  auto& c = cells();
-  c.TB601_skin_factor = 0.0;
+JouleHeat ST_F01_CigreTB601_PJ_steady(const TB601InputRecord& input,
+                                      const std::array<model::TB601ACPair, 6>& ac_pairs,
+                                      double current_a, double temperature_c,
+                                      SkinFactorMemo* skin_memo) {
+  JouleHeat heat;
+  auto& failures = heat.failures;
+  // A failed factor is reported and counts 0; the term goes on with it.
+  auto value_of = [&](const Term& term) {
+    if (term.failure) failures.push_back(*term.failure);
+    return term.value;
+  };
   try {
-    const double i = state.current;
-    const double t = state.temperature;
+    const double i = current_a;
+    const double t = temperature_c;
     const double f = input.frequency;
-    if (i == 0.0) return 0.0;
+    if (i == 0.0) return heat;
     // The input checks admit up to 61 Hz, so 61 Hz itself is alternating current.
     if (f > 0.5 && f <= 61.0) {
       if (input.resistance_mode == 2) {
-        return finite_or_overflow(i * i * static_cast<double>(ST_F01_CigreTB601_Resistance(t)));
+        const double r = value_of(ST_F01_CigreTB601_Resistance(ac_pairs, t));
+        heat.p_joule_w_m = finite_or_overflow(i * i * r);
+        return heat;
       }
       if (input.resistance_mode == 1) {
-        const double ks = ST_F06_CigreTB601_skin_effect_factor_601(
-            input, state, search != nullptr ? &search->skin : nullptr);
-        c.TB601_skin_factor = ks;
+        const double ks = value_of(ST_F06_CigreTB601_skin_effect_factor_601(input, t, skin_memo));
+        heat.skin_factor = JouleHeat::Factor{ks, failures.size()};
         double km = 1.0;
         if (input.conductor_type == 2 && input.layer_count == 3) {
-          km = ST_F08_CigreTB601_magnetic_heating_factor_einfach(input, state);
+          km = value_of(
+              ST_F08_CigreTB601_magnetic_heating_factor_einfach(i, input.layer_cross_section));
         } else if (input.conductor_type == 2 && input.layer_count == 1) {
-          single_layer_failure();
-          return 0.0;
+          failures.push_back(TermFailure::of(Check::kSingleLayer));
+          return heat;
         }
-        c.TB601_magnetic_factor = km;
-        if (search != nullptr) search->magnetic_factor_written = true;
-        return finite_or_overflow(
+        heat.magnetic_factor = JouleHeat::Factor{km, failures.size()};
+        heat.p_joule_w_m = finite_or_overflow(
             i * i * ks * km *
             tb601::dc_resistance_ohm_m(input.r20, input.alpha20, input.beta20, t));
+        return heat;
       }
-      resistance_model_failure();
-      return 0.0;
+      failures.push_back(TermFailure::of(Check::kResistanceModel));
+      return heat;
     }
     if (f >= 0.0 && f <= 0.5) {
       // With the AC-pair model the pairs are the only resistance data given.
       if (input.resistance_mode == 2) {
-        return finite_or_overflow(i * i * static_cast<double>(ST_F01_CigreTB601_Resistance(t)));
+        const double r = value_of(ST_F01_CigreTB601_Resistance(ac_pairs, t));
+        heat.p_joule_w_m = finite_or_overflow(i * i * r);
+        return heat;
       }
-      return finite_or_overflow(
+      heat.p_joule_w_m = finite_or_overflow(
           i * i * tb601::dc_resistance_ohm_m(input.r20, input.alpha20, input.beta20, t));
+      return heat;
     }
-    frequency_failure(f);
-    return 0.0;
+    failures.push_back(TermFailure::frequency(f));
+    return heat;
   } catch (const RuntimeError& e) {
-    trapped(e, kJouleSite);
-    return 0.0;
+    heat.p_joule_w_m = 0.0;
+    failures.push_back(TermFailure::trapped(Site::kJoule, e.number()));
+    return heat;
   }
 }
 
-double ST_F02_CigreTB601_PS_steady(const TB601InputRecord& input) {
+Term ST_F02_CigreTB601_PS_steady(double absorptivity, double global_radiation_w_m2,
+                                 double diameter_m) {
+  return trapped_at(Site::kSolar, [&] {
+    return steady::solar_heat_w_m(absorptivity, global_radiation_w_m2, diameter_m);
+  });
+}
+
+RadialTemperatures ST_S09_CigreTB601_Tsurface_conductor_temperature_distribution(
+    const TB601InputRecord& input, double temperature_c, double p_joule_w_m) {
   try {
-    return steady::solar_heat_w_m(input.absorptivity, input.global_radiation, input.diameter);
+    return {tb601::radial_temperatures_c(input.conductor_type, temperature_c, p_joule_w_m,
+                                         input.knee_point_temperature, input.lambda_low,
+                                         input.lambda_high, input.diameter, input.core_diameter),
+            std::nullopt};
   } catch (const RuntimeError& e) {
-    trapped(e, kSolarSite);
-    return 0.0;
+    return {{}, TermFailure::trapped(Site::kRadial, e.number())};
   }
 }
 
-void ST_S09_CigreTB601_Tsurface_conductor_temperature_distribution() {
-  auto& c = cells();
-  radial_distribution(ST_F01_CigreTB601_PJ_steady(c.TB601_input, c.TB601_state));
-}
-
-std::optional<double> ST_F03_CigreTB601_PC_steady(
-    double wind_speed_m_s, double wind_angle_deg,
-    const std::array<double, 2>& radial_temperatures_c, double ambient_temperature_c,
-    double altitude_m, double diameter_m, double layer_wire_diameter_m, double gravity_m_s2,
-    int16_t conductor_type, int16_t conductor_shape) {
+Term ST_F03_CigreTB601_PC_steady(double wind_speed_m_s, double wind_angle_deg,
+                                 double surface_temperature_c, double ambient_temperature_c,
+                                 double altitude_m, double diameter_m, double layer_wire_diameter_m,
+                                 double gravity_m_s2, int16_t conductor_type,
+                                 int16_t conductor_shape) {
+  const auto out_of_range = [](Check check) { return Term::failed(TermFailure::of(check)); };
   try {
-    const double ts = radial_temperatures_c[0];
+    const double ts = surface_temperature_c;
     const double ta = ambient_temperature_c;
     const double v = wind_speed_m_s;
     const double tf = (ts + ta) * 0.5;
@@ -361,7 +367,7 @@ std::optional<double> ST_F03_CigreTB601_PC_steady(
         } else if (reynolds <= 200000.0) {
           b = 0.0208, n = 0.814;
         } else {
-          return range_r1();
+          return out_of_range(Check::kReynoldsSmooth);
         }
         nu90 = b * checked_pow(reynolds, n);
       } else if (round_wires) {
@@ -376,7 +382,8 @@ std::optional<double> ST_F03_CigreTB601_PC_steady(
           else
             b = 0.048, n = 0.800;
         } else {
-          return roughness <= 0.05 ? range_r2() : range_r3();
+          return out_of_range(roughness <= 0.05 ? Check::kReynoldsRoundWires
+                                                : Check::kReynoldsRough);
         }
         nu90 = b * checked_pow(reynolds, n);
       }
@@ -411,51 +418,23 @@ std::optional<double> ST_F03_CigreTB601_PC_steady(
       } else if (x <= 1e12) {
         a = 0.125, m = 0.333;
       } else {
-        return range_r4();
+        return out_of_range(Check::kPrandtlGrashof);
       }
       const double nu_natural = a * checked_pow(x, m);
       natural = finite_or_overflow(kPi * lambda_f * (ts - ta) * nu_natural);
     }
-    return forced >= natural ? forced : natural;
+    return Term::of(forced >= natural ? forced : natural);
   } catch (const RuntimeError& e) {
-    trapped(e, kConvectionSite);
-    return std::nullopt;
+    return Term::failed(TermFailure::trapped(Site::kConvection, e.number()));
   }
 }
 
-double ST_F04_CigreTB601_PR_steady(const TB601InputRecord& input, double surface_temperature_c) {
-  try {
-    return tb601::radiation_w_m(input.diameter, input.emissivity, surface_temperature_c,
-                                input.ambient_temperature);
-  } catch (const RuntimeError& e) {
-    trapped(e, kRadiationSite);
-    return 0.0;
-  }
-}
-
-void Compute_TB601_heat_balance(model::TB601StateRecord& state, model::TB601InputRecord& input,
-                                TB601Search* search) {
-  auto& c = cells();
-  c.TB601_error_text.clear();
-  state.p_joule = ST_F01_CigreTB601_PJ_steady(input, state, search);
-  if (!c.TB601_error_text.empty()) return;
-  state.p_solar = ST_F02_CigreTB601_PS_steady(input);
-  if (!c.TB601_error_text.empty()) return;
-  // The distribution works on the shared records and needs the Joule heat
-  // of this very point: when those are the records here, it was just
-  // computed without an error and is the same number.
-  if (&state == &c.TB601_state && &input == &c.TB601_input)
-    radial_distribution(state.p_joule);
-  else
-    ST_S09_CigreTB601_Tsurface_conductor_temperature_distribution();
-  state.p_convection =
-      ST_F03_CigreTB601_PC_steady(input.wind_speed, input.wind_angle, c.TB601_radial_temperatures,
-                                  input.ambient_temperature, input.altitude, input.diameter,
-                                  input.layer_wire_diameter, input.gravity, input.conductor_type,
-                                  input.conductor_shape)
-          .value_or(0.0);
-  if (!c.TB601_error_text.empty()) return;
-  state.p_radiation = ST_F04_CigreTB601_PR_steady(input, c.TB601_radial_temperatures[0]);
+Term ST_F04_CigreTB601_PR_steady(double diameter_m, double emissivity, double surface_temperature_c,
+                                 double ambient_temperature_c) {
+  return trapped_at(Site::kRadiation, [&] {
+    return tb601::radiation_w_m(diameter_m, emissivity, surface_temperature_c,
+                                ambient_temperature_c);
+  });
 }
 
 }  // namespace kelo

@@ -18,7 +18,7 @@ class MethodBalance final : public Balance {
  public:
   MethodBalance(Variant v, HeatCapacityFormula formula);
 
-  // False when a heat term failed (it has reported itself); a net heat that
+  // False when a heat term failed (the balance step has reported it); a net heat that
   // is not finite raises error 6.
   bool net_heat(double current, double temperature, double& p_net) override;
   // A heat capacity that is not positive and finite raises error 5.

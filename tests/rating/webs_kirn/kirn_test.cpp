@@ -99,6 +99,11 @@ TEST_F(KirnCurrent, AngleAboveNinetyIsFoldedInTheCell) {
   in().Wind_conductor_angle = 120.0;
   EXPECT_DOUBLE_EQ(current_at(80.0), at60);
   EXPECT_EQ(in().Wind_conductor_angle, 60.0);
+  // The display comes before the fold: the angle as entered, then, once
+  // folded in the cell, the folded one.
+  EXPECT_EQ(shown_("Label95"), "120.0 °");
+  current_at(80.0);
+  EXPECT_EQ(shown_("Label95"), "60.0 °");
 }
 
 TEST_F(KirnCurrent, EmissivityPointNineIsACommonValueNotAnError) {

@@ -10,21 +10,23 @@
 
 namespace kelo {
 
-void Show_perpendicular_wind_speed(steady_solver::WindShown* last) {
-  const auto& in = model::input();
+double Show_perpendicular_wind_speed(double angle, double speed, steady_solver::WindShown* last) {
   auto& cells = model::webs_kirn();
-  cells.Wind_speed_perpendicular =
-      std::fabs(std::sin(in.Wind_conductor_angle * 3.141592654 / 180.0) * in.Wind_speed);
+  const double perpendicular = std::fabs(std::sin(angle * 3.141592654 / 180.0) * speed);
+  cells.Wind_speed_perpendicular = perpendicular;
   if (last != nullptr) {
     // The same texts again: nothing to format.
-    if (last->shown && last->angle == in.Wind_conductor_angle &&
-        last->speed == cells.Wind_speed_perpendicular)
-      return;
-    *last = {true, in.Wind_conductor_angle, cells.Wind_speed_perpendicular};
+    if (last->shown && last->angle == angle && last->speed == perpendicular) return perpendicular;
+    *last = {true, angle, perpendicular};
   }
-  DisplayCollector::show("Label95", format_number(in.Wind_conductor_angle, "##0.0#") + " °");
-  DisplayCollector::show("Label98",
-                         format_number(cells.Wind_speed_perpendicular, "#0.0##") + " m/s");
+  DisplayCollector::show("Label95", format_number(angle, "##0.0#") + " °");
+  DisplayCollector::show("Label98", format_number(perpendicular, "#0.0##") + " m/s");
+  return perpendicular;
+}
+
+void Show_perpendicular_wind_speed() {
+  const auto& in = model::input();
+  Show_perpendicular_wind_speed(in.Wind_conductor_angle, in.Wind_speed);
 }
 
 }  // namespace kelo

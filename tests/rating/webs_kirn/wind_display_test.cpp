@@ -42,10 +42,10 @@ TEST_F(WindDisplay, PerpendicularSpeedAndLabels) {
   }
 }
 
-// Within a temperature search the texts are formatted again only when the
-// angle or the speed changed (Kirn folds the angle in its first evaluation);
-// the speed itself is worked out and written every time, and the last texts
-// are those of the last values.
+// Within a temperature search the speed is worked out and the texts are
+// formatted again only when the angle or the speed changed (Kirn folds the
+// angle in its first evaluation); the cell is written every time, and the
+// last texts are those of the last values.
 TEST_F(WindDisplay, ASearchFormatsOnlyChangedTexts) {
   steady_solver::WindShown last;
   const double v = Show_perpendicular_wind_speed(60.0, 2.0, &last);
@@ -53,7 +53,8 @@ TEST_F(WindDisplay, ASearchFormatsOnlyChangedTexts) {
   EXPECT_EQ(cells().Wind_speed_perpendicular, v);
   EXPECT_EQ(shown_("Label95"), "60.0 °");
   EXPECT_EQ(last.angle, 60.0);
-  EXPECT_EQ(last.speed, v);
+  EXPECT_EQ(last.wind_speed, 2.0);
+  EXPECT_EQ(last.perpendicular, v);
   {
     // The same angle and speed: nothing is shown again.
     DisplayCollector again;

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "model/error_handler.h"
 #include "common/host.h"
+#include "model/error_handler.h"
 #include "model/model.h"
 
 namespace kelo::steady_solver {

@@ -54,7 +54,8 @@ double kirn_current(kirn::Case& c, double conductor_temperature_c, int16_t& line
     c.wind_conductor_angle_deg = angle;
     model::input().Wind_conductor_angle = angle;
   }
-  const double w = kirn::wind_direction_factor(angle, v);
+  if (!memo.kirn_wind_factor) memo.kirn_wind_factor = kirn::wind_direction_factor(angle, v);
+  const double w = *memo.kirn_wind_factor;
 
   line = 11;
   const double p_c = kirn::convection_w_m(t, t_a, d, eps, v, w);

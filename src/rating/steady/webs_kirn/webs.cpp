@@ -51,7 +51,9 @@ double webs_current(const webs::Case& c, double theta, int16_t& line,
   const double rho = checked_div(1.0, sigma);
 
   line = 3;
-  const double k = webs::ac_factor(c.ac_formula, f, d_mm, sigma, rho);
+  if (!memo.webs_ac_factor)
+    memo.webs_ac_factor = webs::ac_factor(c.ac_formula, f, d_mm, sigma, rho);
+  const double k = *memo.webs_ac_factor;
   const double r = f > 0.0 ? r_dc * k : r_dc;
 
   line = 4;

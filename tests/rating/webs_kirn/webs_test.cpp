@@ -204,6 +204,22 @@ TEST_F(WebsCurrent, ShowsTheSunAltitudeOfTheClockTheSettingSays) {
   EXPECT_LT(cells().Sun_altitude_deg, 63.0);
 }
 
+// Within a search the routine works from the case read at its start and the
+// conductor temperature alone: a context emptied after reading changes nothing.
+TEST_F(WebsCurrent, ComputesFromTheCaseReadBefore) {
+  in().Wind_conductor_angle = 30.0;
+  const double expected = current_at(80.0);
+  const webs::Case c = webs::read_case();
+  in() = model::InputData{};
+  model::session() = model::Session{};
+  in().Conductor_temperature = 80.0;
+  steady_solver::SearchMemo memo;
+  EXPECT_TRUE(S1_Rechnung_strom_webs(c, memo));
+  EXPECT_EQ(cells().Webs_current, expected);
+  EXPECT_EQ(shown_("Label95"), "30.0 °");
+  EXPECT_NEAR(cells().Sun_altitude_deg, 63.16357030, 1e-6);
+}
+
 TEST_F(WebsCurrent, SolarGainAboveTheLossesGivesANegativeCurrent) {
   in().Wind_speed = 0.05;
   EXPECT_LT(current_at(34.0), 0.0);

@@ -1,3 +1,6 @@
+// Webs and Kirn: the error trap of the current routines, which hands a
+// run-time error to the central handler with the line of the step.
+
 #include "rating/steady/webs_kirn/error_trap.h"
 
 #include <string>

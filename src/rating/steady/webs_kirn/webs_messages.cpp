@@ -1,3 +1,6 @@
+// Webs method: the Grashof and low-wind questions and the Reynolds message in
+// the user's language, and the division-by-zero note, always in German.
+
 #include "rating/steady/webs_kirn/webs_messages.h"
 
 #include <initializer_list>

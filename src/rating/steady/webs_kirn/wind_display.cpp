@@ -1,3 +1,6 @@
+// Webs and Kirn: the perpendicular wind speed, m/s, and its display with
+// the wind-to-conductor angle.
+
 #include "rating/steady/webs_kirn/wind_display.h"
 
 #include <cmath>

@@ -99,6 +99,31 @@ TEST_F(KirnCurrent, AngleAboveNinetyIsFoldedInTheCell) {
   in().Wind_conductor_angle = 120.0;
   EXPECT_DOUBLE_EQ(current_at(80.0), at60);
   EXPECT_EQ(in().Wind_conductor_angle, 60.0);
+  // The display comes before the fold: the angle as entered, then, once
+  // folded in the cell, the folded one.
+  EXPECT_EQ(shown_("Label95"), "120.0 °");
+  current_at(80.0);
+  EXPECT_EQ(shown_("Label95"), "60.0 °");
+}
+
+// Within a search the routine works from the case read at its start and the
+// conductor temperature alone; the fold goes into the case and the cell.
+TEST_F(KirnCurrent, ComputesFromTheCaseReadBeforeAndFoldsItsAngle) {
+  in().Wind_conductor_angle = 30.0;
+  const double expected = current_at(80.0);
+  in().Wind_conductor_angle = 150.0;
+  kirn::Case c = kirn::read_case();
+  in() = model::InputData{};
+  in().Conductor_temperature = 80.0;
+  steady_solver::SearchMemo memo;
+  EXPECT_TRUE(S1_Rechnung_strom_kirn(c, memo));
+  EXPECT_EQ(cells().Kirn_current, expected);
+  EXPECT_EQ(c.wind_conductor_angle_deg, 30.0);
+  EXPECT_EQ(in().Wind_conductor_angle, 30.0);
+  EXPECT_EQ(shown_("Label95"), "150.0 °");  // shown before the fold
+  EXPECT_TRUE(S1_Rechnung_strom_kirn(c, memo));
+  EXPECT_EQ(cells().Kirn_current, expected);
+  EXPECT_EQ(shown_("Label95"), "30.0 °");
 }
 
 TEST_F(KirnCurrent, EmissivityPointNineIsACommonValueNotAnError) {

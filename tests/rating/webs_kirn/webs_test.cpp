@@ -80,30 +80,46 @@ TEST(WebsCorrelations, DayOfYearWithoutLeapDays) {
 
 // --- sun position ---
 
-using WebsSun = SteadyCase;
+// 21 June (day 172), 12:00 standard time at 10° E on the 15° meridian, 50° N.
+constexpr webs::SunSite kSummerNoon{21, 6, 12, 0, 2, 15.0, 10.0, 50.0};
 
-TEST_F(WebsSun, NoonAltitudeIsNinetyMinusLatitudePlusDeclination) {
-  // 21 June = day 172; declination 23.45 * sin(456 * 360/365 °) = 23.4498 °;
-  // solar noon at 12:00 with the site on its time-zone meridian.
-  in().Longitude = in().Time_zone_longitude;
-  Compute_sun_position();
-  EXPECT_NEAR(cells().Sun_altitude_deg, 63.44978, 1e-4);
+TEST(WebsSun, NoonAltitudeIsNinetyMinusLatitudePlusDeclination) {
+  // Declination 23.45 * sin(456 * 360/365 °) = 23.4498 °; solar noon at 12:00
+  // with the site on its time-zone meridian.
+  webs::SunSite site = kSummerNoon;
+  site.longitude_deg = site.time_zone_longitude_deg;
+  const webs::SunAltitude a = Compute_sun_position(site);
+  EXPECT_NEAR(a.deg, 63.44978, 1e-4);
+  EXPECT_NEAR(a.rad, a.deg * webs::kRad, 1e-12);
 }
 
-TEST_F(WebsSun, NightAltitudeIsZero) {
-  in().Calc_hour = 0;
-  Compute_sun_position();
-  EXPECT_EQ(cells().Sun_altitude_deg, 0.0);
+TEST(WebsSun, NightAltitudeIsZero) {
+  webs::SunSite site = kSummerNoon;
+  site.hour = 0;
+  const webs::SunAltitude a = Compute_sun_position(site);
+  EXPECT_EQ(a.deg, 0.0);
+  EXPECT_EQ(a.rad, 0.0);
 }
 
-TEST_F(WebsSun, SummerTimeSettingTakesAnHourOffFromDay85) {
-  auto altitude = [&](int32_t day, int16_t hour, int16_t wzsz) {
-    in().Calc_day = day;
-    in().Calc_month = 3;
-    in().Calc_hour = hour;
-    model::session().wzsz_merker = wzsz;
-    Compute_sun_position();
-    return cells().Sun_altitude_deg;
+TEST(WebsSun, JustBelowTheZenithTheAngleStopsAt1Point5697) {
+  // At the declination's latitude plus 0.02° the noon sun stands 89.98° high:
+  // cos h = 0.00035 < 0.001. The degrees keep the altitude found.
+  webs::SunSite site = kSummerNoon;
+  site.longitude_deg = site.time_zone_longitude_deg;
+  site.latitude_deg = 23.4498 + 0.02;
+  const webs::SunAltitude a = Compute_sun_position(site);
+  EXPECT_NEAR(a.deg, 89.98, 1e-3);
+  EXPECT_EQ(a.rad, 1.5697);
+}
+
+TEST(WebsSun, SummerTimeSettingTakesAnHourOffFromDay85) {
+  auto altitude = [](int32_t day, int16_t hour, int16_t wzsz) {
+    webs::SunSite site = kSummerNoon;
+    site.day = day;
+    site.month = 3;
+    site.hour = hour;
+    site.summer_time_code = wzsz;
+    return Compute_sun_position(site).deg;
   };
   // 26 March (day 85): 13:00 summer time is 12:00 standard time.
   EXPECT_DOUBLE_EQ(altitude(26, 13, 1), altitude(26, 12, 2));
@@ -174,6 +190,34 @@ TEST_F(WebsCurrent, WorkedHeatBalance) {
     EXPECT_NEAR(current_at(80.0), c.current, 1e-6);
     EXPECT_NEAR(cells().Sun_altitude_deg, 63.16357030, 1e-6);
   }
+}
+
+TEST_F(WebsCurrent, ShowsTheSunAltitudeOfTheClockTheSettingSays) {
+  // In summer 13:00 summer time is 12:00 standard time.
+  model::session().wzsz_merker = 1;
+  in().Calc_hour = 13;
+  current_at(80.0);
+  EXPECT_NEAR(cells().Sun_altitude_deg, 63.16357030, 1e-6);
+  // Taken as standard time, 13:00 is solar 12:40, further from noon.
+  model::session().wzsz_merker = 2;
+  current_at(80.0);
+  EXPECT_LT(cells().Sun_altitude_deg, 63.0);
+}
+
+// Within a search the routine works from the case read at its start and the
+// conductor temperature alone: a context emptied after reading changes nothing.
+TEST_F(WebsCurrent, ComputesFromTheCaseReadBefore) {
+  in().Wind_conductor_angle = 30.0;
+  const double expected = current_at(80.0);
+  const webs::Case c = webs::read_case();
+  in() = model::InputData{};
+  model::session() = model::Session{};
+  in().Conductor_temperature = 80.0;
+  steady_solver::SearchMemo memo;
+  EXPECT_TRUE(S1_Rechnung_strom_webs(c, memo));
+  EXPECT_EQ(cells().Webs_current, expected);
+  EXPECT_EQ(shown_("Label95"), "30.0 °");
+  EXPECT_NEAR(cells().Sun_altitude_deg, 63.16357030, 1e-6);
 }
 
 TEST_F(WebsCurrent, SolarGainAboveTheLossesGivesANegativeCurrent) {

@@ -42,34 +42,36 @@ TEST_F(WindDisplay, PerpendicularSpeedAndLabels) {
   }
 }
 
-// Within a temperature search the texts are formatted again only when the
-// angle or the speed changed (Kirn folds the angle in its first evaluation);
-// the speed itself is worked out every time, and the last texts are those
-// of the last values.
+// Within a temperature search the speed is worked out and the texts are
+// formatted again only when the angle or the speed changed (Kirn folds the
+// angle in its first evaluation); the cell is written every time, and the
+// last texts are those of the last values.
 TEST_F(WindDisplay, ASearchFormatsOnlyChangedTexts) {
-  in().Wind_conductor_angle = 60.0;
-  in().Wind_speed = 2.0;
   steady_solver::WindShown last;
-  Show_perpendicular_wind_speed(&last);
+  const double v = Show_perpendicular_wind_speed(60.0, 2.0, &last);
+  EXPECT_NEAR(v, 2.0 * std::sin(60.0 * 3.141592654 / 180.0), 1e-12);
+  EXPECT_EQ(cells().Wind_speed_perpendicular, v);
   EXPECT_EQ(shown_("Label95"), "60.0 °");
   EXPECT_EQ(last.angle, 60.0);
-  EXPECT_EQ(last.speed, cells().Wind_speed_perpendicular);
+  EXPECT_EQ(last.wind_speed, 2.0);
+  EXPECT_EQ(last.perpendicular, v);
   {
     // The same angle and speed: nothing is shown again.
     DisplayCollector again;
     cells().Wind_speed_perpendicular = 0.0;
-    Show_perpendicular_wind_speed(&last);
+    EXPECT_EQ(Show_perpendicular_wind_speed(60.0, 2.0, &last), v);
     EXPECT_TRUE(again.values().empty());
-    EXPECT_EQ(cells().Wind_speed_perpendicular, last.speed);  // worked out all the same
+    EXPECT_EQ(cells().Wind_speed_perpendicular, v);
   }
   {
     DisplayCollector changed;
-    in().Wind_conductor_angle = 45.0;
-    Show_perpendicular_wind_speed(&last);
+    Show_perpendicular_wind_speed(45.0, 2.0, &last);
     ASSERT_NE(find_display(changed.values(), "Label95"), nullptr);
     EXPECT_EQ(*find_display(changed.values(), "Label95"), "45.0 °");
     EXPECT_EQ(last.angle, 45.0);
   }
+  // The values come from the arguments, not from the case.
+  EXPECT_EQ(in().Wind_conductor_angle, 90.0);
 }
 
 // Kirn's search shows the angle it folded, as a fresh current routine at

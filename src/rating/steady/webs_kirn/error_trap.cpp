@@ -1,9 +1,12 @@
+// Webs and Kirn: the error trap of the current routines, which hands a
+// run-time error to the central handler with the line of the step.
+
 #include "rating/steady/webs_kirn/error_trap.h"
 
 #include <string>
 
-#include "model/error_handler.h"
 #include "common/host.h"
+#include "model/error_handler.h"
 #include "model/model.h"
 
 namespace kelo::steady_solver {

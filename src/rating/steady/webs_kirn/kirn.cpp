@@ -1,6 +1,7 @@
-// Kirn method: the current routine (reads the case, calls the terms of
-// kirn_terms.cpp, folds the wind angle) with its error trap, and its
-// temperature search.
+// Kirn method: the case read from the calculation context, the current
+// routine (the heat balance at a conductor temperature over the terms of
+// kirn_terms.cpp, the wind-angle fold, its error trap) and its temperature
+// search.
 
 #include "rating/steady/webs_kirn/kirn.h"
 
@@ -15,7 +16,6 @@
 #include "model/webs_kirn.h"
 #include "rating/steady/webs_kirn/error_trap.h"
 #include "rating/steady/webs_kirn/temperature_solver.h"
-#include "rating/steady/webs_kirn/webs.h"
 #include "rating/steady/webs_kirn/wind_display.h"
 
 namespace kelo {
@@ -24,48 +24,38 @@ namespace {
 constexpr std::string_view kModule = "MODUL01";
 constexpr std::string_view kProcedure = "S1_Rechnung_strom_kirn";
 
-double kirn_current(int16_t& line, steady_solver::SearchMemo& memo) {
-  auto& in = model::input();
-
+// The heat balance at a conductor temperature; `line` follows the steps so
+// the error handler can say where a failure happened.
+double kirn_current(kirn::Case& c, double conductor_temperature_c, int16_t& line,
+                    steady_solver::SearchMemo& memo) {
   line = 1;
-  Show_perpendicular_wind_speed(&memo.wind);
+  // Before the fold below: the first evaluation of a search shows the angle
+  // as entered.
+  Show_perpendicular_wind_speed(c.wind_conductor_angle_deg, c.wind_speed_m_s, &memo.wind);
 
   line = 2;
-  const double r_per_m = in.DC_resistance_20C * 0.001;
-  const double alpha =
-      to_single(in.Layer_resistivity_alpha) != 0.0F ? in.Layer_resistivity_alpha / 1000.0 : 0.0;
-  const double t = in.Conductor_temperature + 273.15;
-  const double t_a = in.Ambient_temperature + 273.15;
-  const double d = in.Conductor_diameter * 0.001;
-  const double eps = in.Emissivity;
-  const double v = in.Wind_speed;
+  const double r_per_m = c.dc_resistance_20c_ohm_km * 0.001;
+  const double alpha = to_single(c.resistivity_alpha_per_mille_k) != 0.0F
+                           ? c.resistivity_alpha_per_mille_k / 1000.0
+                           : 0.0;
+  const double t = conductor_temperature_c + 273.15;
+  const double t_a = c.ambient_temperature_c + 273.15;
+  const double d = c.diameter_mm * 0.001;
+  const double eps = c.emissivity;
+  const double v = c.wind_speed_m_s;
 
-  if (!memo.kirn_solar) {
-    const kirn::SolarSite site{in.Calc_day,
-                               in.Calc_month,
-                               in.Calc_hour,
-                               in.Calc_minute,
-                               in.Time_zone_longitude,
-                               in.Longitude,
-                               in.Latitude,
-                               in.Height_difference,
-                               in.Span_length,
-                               in.Conductor_angle_south,
-                               in.Clearness_ratio,
-                               in.Albedo,
-                               in.Ground_temperature,
-                               in.Global_radiation};
-    memo.kirn_solar = kirn::solar_gain_w_m(site, eps, d, line);
-  }
+  if (!memo.kirn_solar) memo.kirn_solar = kirn::solar_gain_w_m(c.site, eps, d, line);
   const double p_s = *memo.kirn_solar;
 
   line = 10;
-  double angle = in.Wind_conductor_angle;
+  double angle = c.wind_conductor_angle_deg;
   if (angle > 90.0) {
     angle = 180.0 - angle;
-    in.Wind_conductor_angle = angle;
+    c.wind_conductor_angle_deg = angle;
+    model::input().Wind_conductor_angle = angle;
   }
-  const double w = kirn::wind_direction_factor(angle, v);
+  if (!memo.kirn_wind_factor) memo.kirn_wind_factor = kirn::wind_direction_factor(angle, v);
+  const double w = *memo.kirn_wind_factor;
 
   line = 11;
   const double p_c = kirn::convection_w_m(t, t_a, d, eps, v, w);
@@ -89,17 +79,49 @@ bool trap_error(const RuntimeError& e, int16_t line) {
 
 }  // namespace
 
-bool S1_Rechnung_strom_kirn() {
-  steady_solver::SearchMemo memo;
-  return S1_Rechnung_strom_kirn(memo);
+namespace kirn {
+
+Case read_case() {
+  const auto& in = model::input();
+  Case c;
+  c.dc_resistance_20c_ohm_km = in.DC_resistance_20C;
+  c.resistivity_alpha_per_mille_k = in.Layer_resistivity_alpha;
+  c.ambient_temperature_c = in.Ambient_temperature;
+  c.diameter_mm = in.Conductor_diameter;
+  c.emissivity = in.Emissivity;
+  c.wind_speed_m_s = in.Wind_speed;
+  c.wind_conductor_angle_deg = in.Wind_conductor_angle;
+  c.site = {in.Calc_day,
+            in.Calc_month,
+            in.Calc_hour,
+            in.Calc_minute,
+            in.Time_zone_longitude,
+            in.Longitude,
+            in.Latitude,
+            in.Height_difference,
+            in.Span_length,
+            in.Conductor_angle_south,
+            in.Clearness_ratio,
+            in.Albedo,
+            in.Ground_temperature,
+            in.Global_radiation};
+  return c;
 }
 
-bool S1_Rechnung_strom_kirn(steady_solver::SearchMemo& memo) {
+}  // namespace kirn
+
+bool S1_Rechnung_strom_kirn() {
+  kirn::Case c = kirn::read_case();
+  steady_solver::SearchMemo memo;
+  return S1_Rechnung_strom_kirn(c, memo);
+}
+
+bool S1_Rechnung_strom_kirn(kirn::Case& c, steady_solver::SearchMemo& memo) {
   auto& cells = model::webs_kirn();
   cells.Kirn_failed = 0;
   int16_t line = 0;
   try {
-    cells.Kirn_current = kirn_current(line, memo);
+    cells.Kirn_current = kirn_current(c, model::input().Conductor_temperature, line, memo);
     return true;
   } catch (const RuntimeError& e) {
     return trap_error(e, line);
@@ -108,8 +130,9 @@ bool S1_Rechnung_strom_kirn(steady_solver::SearchMemo& memo) {
 
 bool Solve_temperature_kirn() {
   auto& cells = model::webs_kirn();
+  kirn::Case c = kirn::read_case();
   return steady_solver::solve_temperature(
-      {[](steady_solver::SearchMemo& memo) { return S1_Rechnung_strom_kirn(memo); },
+      {[&c](steady_solver::SearchMemo& memo) { return S1_Rechnung_strom_kirn(c, memo); },
        &cells.Kirn_current, &cells.Kirn_result, &cells.Kirn_failed});
 }
 

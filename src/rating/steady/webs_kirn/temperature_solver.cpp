@@ -1,3 +1,6 @@
+// Webs and Kirn: the temperature search over a current routine, in three
+// stages of widening tolerance (0.1, 1 and 10 A).
+
 #include "rating/steady/webs_kirn/temperature_solver.h"
 
 #include <cmath>

@@ -4,6 +4,7 @@
 // three stages of widening tolerance.
 
 #include <cstdint>
+#include <functional>
 
 #include "rating/steady/webs_kirn/search_memo.h"
 
@@ -13,7 +14,7 @@ inline constexpr double kGiveUpTemperature = 9999.0;
 
 struct Method {
   // Current at Conductor_temperature into *current; false on failure.
-  bool (*evaluate)(SearchMemo&);
+  std::function<bool(SearchMemo&)> evaluate;
   double* current;  // Webs_current or Kirn_current
   double* result;   // Webs_result or Kirn_result
   int16_t* failed;  // Webs_failed or Kirn_failed

@@ -1,7 +1,9 @@
 #pragma once
-// Webs method (1963): the current per sub-conductor at a conductor
-// temperature from the heat balance I²R = P_R + P_C - P_S, and the
-// temperature at a given current by bisection over that current.
+// Webs method (1963): the case it reads, the current per sub-conductor at a
+// conductor temperature from the heat balance I²R = P_R + P_C - P_S, the sun
+// position, the temperature at a given current by bisection over that
+// current, and its heat terms (air properties, Grashof/Reynolds and Nusselt
+// numbers, AC-resistance factor, solar gain, radiation, convection).
 //
 // The air properties are in technical units (viscosity in kp·s/m², hence the
 // division by g; conductivity in kcal/(m·h·K), hence the factor 1.163), the
@@ -13,20 +15,65 @@
 
 namespace kelo {
 
+namespace webs {
+
+// Date, clock time and site of the sun position.
+struct SunSite {
+  int32_t day = 0;
+  int16_t month = 0;
+  int16_t hour = 0;
+  int16_t minute = 0;
+  // 1 the clock is summer time from day 85 to 265, 2 it is standard time, any
+  // other value puts the clock at midnight then.
+  int16_t summer_time_code = 0;
+  double time_zone_longitude_deg = 0.0;
+  double longitude_deg = 0.0;
+  double latitude_deg = 0.0;
+};
+
+struct SunAltitude {
+  double rad = 0.0;  // just below the zenith where it would reach it
+  double deg = 0.0;  // before that last step
+};
+
+// What the current routine uses of a case; everything but the conductor
+// temperature, which the search varies.
+struct Case {
+  double diameter_mm = 0.0;
+  double ambient_temperature_c = 0.0;
+  double gravity_m_s2 = 0.0;
+  double emissivity = 0.0;
+  double frequency_hz = 0.0;              // 0 = DC
+  double dc_resistance_20c_ohm_km = 0.0;  // of the whole conductor
+  double layer_dc_resistivity_20c_nohm_m = 0.0;
+  double resistivity_alpha_per_mille_k = 0.0;  // 10^-3/K
+  int16_t ac_formula = 0;                      // Formel_merker
+  double altitude_m = 0.0;
+  double global_radiation_w_m2 = 0.0;
+  double conductor_angle_south_deg = 0.0;
+  SunSite sun;
+  double wind_speed_m_s = 0.0;
+  double wind_conductor_angle_deg = 0.0;
+  int16_t low_wind_setting = 0;  // wi_v_wi_merker: -1 ask, 0 raise to 0.2 m/s
+};
+
+// The case of the calculation context.
+Case read_case();
+
+}  // namespace webs
+
 // Current per sub-conductor at Conductor_temperature, into Webs_current.
 // May ask the Grashof and low-wind questions and may end the program (after
 // closing the workbook). A run-time error goes to the central error handler;
 // when the routine leaves on it, Webs_failed is -1, Webs_current 0 and the
 // result false. Callers test the result or Webs_failed, never an old current.
 bool S1_Rechnung_strom_webs();
-// The same within a temperature search, which works out the terms that do
-// not depend on the conductor temperature once.
-bool S1_Rechnung_strom_webs(steady_solver::SearchMemo& memo);
+// The same for a case read before, within a temperature search, which works
+// out the terms that do not depend on the conductor temperature once.
+bool S1_Rechnung_strom_webs(const webs::Case& c, steady_solver::SearchMemo& memo);
 
-// Solar altitude for the case's date, time and site into Sun_altitude_deg;
-// returns it in radians, just below the zenith where it would reach it.
-// Errors go to the caller.
-double Compute_sun_position();
+// Solar altitude for a date, time and site. Errors go to the caller.
+webs::SunAltitude Compute_sun_position(const webs::SunSite& site);
 
 // Conductor temperature at the current in Current_per_subconductor_text, into
 // Conductor_temperature and Webs_result (9999 when no temperature between

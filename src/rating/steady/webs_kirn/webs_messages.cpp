@@ -1,3 +1,6 @@
+// Webs method: the Grashof and low-wind questions and the Reynolds message in
+// the user's language, and the division-by-zero note, always in German.
+
 #include "rating/steady/webs_kirn/webs_messages.h"
 
 #include <initializer_list>
@@ -6,7 +9,6 @@
 
 #include "common/convert.h"
 #include "common/host.h"
-#include "model/input_data.h"
 #include "model/model.h"
 #include "model/webs_kirn.h"
 
@@ -34,11 +36,11 @@ void set_message(std::initializer_list<std::string> lines) {
 
 }  // namespace
 
-void ask_grashof_question() {
-  const auto& in = model::input();
-  const std::string w = format_number(in.Wind_speed, "##0.0#");
-  const std::string a = format_number(in.Ambient_temperature, "###0.0");
-  const std::string c = number_text(in.Conductor_temperature);
+void ask_grashof_question(double wind_speed_m_s, double ambient_temperature_c,
+                          double conductor_temperature_c) {
+  const std::string w = format_number(wind_speed_m_s, "##0.0#");
+  const std::string a = format_number(ambient_temperature_c, "###0.0");
+  const std::string c = number_text(conductor_temperature_c);
   if (german()) {
     set_message({"Grashofzahl größer als 10000000 ", "Die Genauigkeit der Berechnung ",
                  "ist bei den Eingabewerten für :", "Windgeschwindigkeit: " + w + " m/s",
@@ -65,10 +67,10 @@ void ask_grashof_question() {
   end_program();
 }
 
-void ask_low_wind_question(double v_perpendicular) {
-  const auto& in = model::input();
-  const std::string w = format_number(in.Wind_speed, "##0.0#");
-  const std::string b = format_number(in.Wind_conductor_angle, "0#0.0");
+void ask_low_wind_question(double wind_speed_m_s, double wind_conductor_angle_deg,
+                           double v_perpendicular) {
+  const std::string w = format_number(wind_speed_m_s, "##0.0#");
+  const std::string b = format_number(wind_conductor_angle_deg, "0#0.0");
   const std::string v = format_number(v_perpendicular, "##0.0#");
   if (german()) {
     set_message({"Der Betrag der im 90°-Winkel zum Leiterseil ",

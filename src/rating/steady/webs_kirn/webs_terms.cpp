@@ -1,15 +1,14 @@
-// Webs method, the terms of its heat balance that are functions of their
-// inputs: the air properties at a film temperature, the Nusselt laws of free
-// and forced convection, the AC-resistance factor, the altitude gain of the
-// solar radiation, the day of the year and the sun position.
+// Webs method, the terms of its heat balance as functions of their inputs:
+// the air properties (viscosity, conductivity, pressure, density, expansion)
+// at a film temperature, the Grashof, Reynolds and Nusselt numbers of free
+// and forced convection and the losses from them, the AC-resistance factor,
+// the altitude gain of the solar radiation, the day of the year, the sun
+// position, the solar gain and the radiative loss.
 
 #include <cmath>
 
 #include "common/checked_math.h"
 #include "common/math_helpers.h"
-#include "model/input_data.h"
-#include "model/model.h"
-#include "model/webs_kirn.h"
 #include "rating/steady/webs_kirn/webs.h"
 
 namespace kelo {
@@ -151,11 +150,12 @@ double forced_convection_w_m(double film_c, double temperature_rise_k, double re
 
 }  // namespace webs
 
-double Compute_sun_position() {
-  const auto& in = model::input();
-  return webs::sun_altitude_rad(in.Calc_day, in.Calc_month, in.Calc_hour, in.Calc_minute,
-                                model::session().wzsz_merker, in.Time_zone_longitude, in.Longitude,
-                                in.Latitude, model::webs_kirn().Sun_altitude_deg);
+webs::SunAltitude Compute_sun_position(const webs::SunSite& site) {
+  webs::SunAltitude a;
+  a.rad = webs::sun_altitude_rad(site.day, site.month, site.hour, site.minute,
+                                 site.summer_time_code, site.time_zone_longitude_deg,
+                                 site.longitude_deg, site.latitude_deg, a.deg);
+  return a;
 }
 
 }  // namespace kelo

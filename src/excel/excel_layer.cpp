@@ -4,11 +4,12 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
-#include "model/error_handler.h"
 #include "common/host.h"
 #include "common/runtime_error.h"
+#include "model/error_handler.h"
 #include "model/model.h"
 #include "platform/safe_file.h"
 #include "platform/workbook_lock.h"
@@ -232,17 +233,11 @@ void Excel_clear_block(int32_t row, int32_t column, int32_t rows, int32_t column
 WorkbookSaving Excel_close() {
   OpenWorkbook& w = open_workbook();
   std::unique_ptr<platform::Workbook> workbook = std::move(w.workbook);
-  std::optional<platform::WorkbookLock> lock = std::move(w.lock);
-  w.lock.reset();
+  // Released on every way out (also when a message box throws) as it goes
+  // out of scope.
+  const std::optional<platform::WorkbookLock> lock = std::exchange(w.lock, std::nullopt);
   const std::string path = std::move(w.path);
   if (!workbook) return {};
-  // The lock goes on every way out, also when a message box throws.
-  struct Release {
-    std::optional<platform::WorkbookLock>& lock;
-    ~Release() {
-      if (lock) lock->release();
-    }
-  } release{lock};
   if (!workbook->modified()) return {WorkbookSaving::Outcome::kSaved, path, {}};
   const bool de = german();
   std::string error;
@@ -291,8 +286,7 @@ const std::string& Excel_results_file() {
 void Excel_discard() {
   OpenWorkbook& w = open_workbook();
   w.workbook.reset();
-  if (w.lock) w.lock->release();
-  w.lock.reset();
+  w.lock.reset();  // takes the lock files away
   w.path.clear();
 }
 

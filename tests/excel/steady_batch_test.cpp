@@ -16,6 +16,7 @@
 #include "excel_fixture.h"
 #include "model/context.h"
 #include "platform/workbook.h"
+#include "platform/workbook_lock.h"
 #include "support/second_reader.h"
 
 namespace kelo::test {
@@ -300,6 +301,9 @@ TEST_F(SteadyBatchTest, TheTestCommandsRefuseEveryOtherWorkbookKindAndChangeNoth
               std::string::npos);
     EXPECT_EQ(file_bytes(*c.path), before);
     EXPECT_FALSE(excel::workbook_is_open());
+    // The workbook closed unsaved gives its lock files up too.
+    EXPECT_FALSE(std::filesystem::exists(platform::office_lock_file(*c.path)));
+    EXPECT_FALSE(std::filesystem::exists(platform::owner_lock_file(*c.path)));
     EXPECT_EQ(model::input_switches().Reset_inputs_enabled, -1);
   }
 }

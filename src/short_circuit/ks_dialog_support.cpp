@@ -37,6 +37,14 @@ void show_lines(std::string_view head, std::initializer_list<std::string_view> l
   host().message_box(m, style, kAppTitle);
 }
 
+bool explain_missing_database(const RuntimeError& error) {
+  if (error.number() != err::kDatabaseNotFound) return false;
+  show_lines({}, {"Die ausgewählte Datenbank existiert", "in diesem Verzeichnis nicht.! ",
+                  "Wählen Sie 'Speichern in neuer Datenbank'",
+                  "oder schauen Sie in einem anderen Verzeichnis nach.! "});
+  return true;
+}
+
 void place_over_form(QDialog& dialog, const KS_Form1& form) {
   dialog.adjustSize();
   if (model::settings().Vollbildmodus == 2 && form.isVisible()) {

@@ -35,6 +35,10 @@ bool trapped(const TrapSite& site, const std::function<void()>& work,
 void show_lines(std::string_view head, std::initializer_list<std::string_view> lines,
                 int style = 0);
 
+// For a trap's own: a database file that is not there gets the message
+// that names the way out; true when the error was that one.
+bool explain_missing_database(const RuntimeError& error);
+
 // Centres a sized dialog over the short-circuit form in window mode,
 // otherwise on the screen.
 void place_over_form(QDialog& dialog, const KS_Form1& form);

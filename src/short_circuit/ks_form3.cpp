@@ -71,13 +71,7 @@ void Ks_Form3::load() {
         db_ = platform::Database::open_existing(path_);
         list_tables(*Combo1);
       },
-      [](const RuntimeError& e) {
-        if (e.number() != err::kDatabaseNotFound) return false;
-        show_lines({}, {"Die ausgewählte Datenbank existiert", "in diesem Verzeichnis nicht.! ",
-                        "Wählen Sie 'Speichern in neuer Datenbank'",
-                        "oder schauen Sie in einem anderen Verzeichnis nach.! "});
-        return true;
-      });
+      explain_missing_database);
   update_save_button();
 }
 

@@ -60,13 +60,6 @@ const TrapSite kScroll{
 const TrapSite kDeleteRecord{
     " Fehler in Funktion KS_Form4_command2_click", "Ks_Form4", "Command2_Click", {true, true}};
 
-// The message of a file that is not there, in place of the head line.
-void show_missing_database() {
-  show_lines({}, {"Die ausgewählte Datenbank existiert", "in diesem Verzeichnis nicht.! ",
-                  "Wählen Sie 'Speichern in neuer Datenbank'",
-                  "oder schauen Sie in einem anderen Verzeichnis nach.! "});
-}
-
 }  // namespace
 
 Ks_Form4::Ks_Form4(KS_Form1& form, BrowserMode mode, std::string path)
@@ -301,11 +294,7 @@ void Ks_Form4::load() {
           loaded_ = true;
         }
       },
-      [](const RuntimeError& e) {
-        if (e.number() != err::kDatabaseNotFound) return false;
-        show_missing_database();
-        return true;
-      });
+      explain_missing_database);
   if (!loaded_) db_.close();
 }
 

@@ -8,8 +8,6 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -30,11 +28,6 @@ using platform::Database;
 using platform::Transaction;
 
 namespace fs = std::filesystem;
-
-std::string contents(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // A table with the first n fields of a case table.
 void create_partial_table(Database& db, const std::string& name, std::size_t n,
@@ -215,20 +208,17 @@ TEST_F(CaseDatabase, FirstStartCreatesTheQuickAccessDatabaseAndNeverTouchesItAga
     ASSERT_TRUE(add_case_record(db, "worst_cases", source(full_case())));
     t.commit();
   }
-  const std::string stored = contents(path);
+  const std::string stored = test::read_bytes(path);
   EXPECT_FALSE(ensure_quick_access_database(path.string()));
-  EXPECT_EQ(contents(path), stored);
+  EXPECT_EQ(test::read_bytes(path), stored);
   // Nothing is left beside it.
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(path.parent_path()))
-    names.push_back(e.path().filename().string());
-  EXPECT_EQ(names, std::vector<std::string>{"worstcas.db"});
+  EXPECT_EQ(test::folder_names(path.parent_path()), std::vector<std::string>{"worstcas.db"});
 
   // Whatever is at the path stays as it is, a file of another kind included.
   const fs::path other = env_.root() / "other.db";
-  std::ofstream(other) << "not a database";
+  test::write_bytes(other, "not a database");
   EXPECT_FALSE(ensure_quick_access_database(other.string()));
-  EXPECT_EQ(contents(other), "not a database");
+  EXPECT_EQ(test::read_bytes(other), "not a database");
   EXPECT_FALSE(ensure_quick_access_database(""));
 }
 

@@ -8,8 +8,6 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -34,11 +32,6 @@ using cases::create_case_table;
 using cases::read_case_record;
 using platform::Database;
 using platform::Transaction;
-
-std::string contents(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Short-circuit case tables in a database file.
 class ShortCircuitCaseDatabase : public ::testing::Test {
@@ -150,9 +143,9 @@ TEST_F(ShortCircuitCaseDatabase, FirstStartCreatesTheStandardCaseDatabaseAndNeve
     ASSERT_TRUE(add_short_circuit_case_record(db, "st_cases", {}));
     t.commit();
   }
-  const std::string stored = contents(path);
+  const std::string stored = test::read_bytes(path);
   EXPECT_FALSE(ensure_standard_case_database(path.string()));
-  EXPECT_EQ(contents(path), stored);
+  EXPECT_EQ(test::read_bytes(path), stored);
 }
 
 }  // namespace

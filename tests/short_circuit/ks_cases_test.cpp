@@ -565,12 +565,21 @@ TEST_F(KsCases, SaveIntoANewTableReportsEveryRefusal) {
 TEST_F(KsCases, ADatabaseThatIsNotThereIsSaidAndNoSaveDialogShown) {
   shell::set_file_chooser(
       [this](const shell::FileChoice&) -> std::optional<std::string> { return path("gone.db"); });
-  when_shown<Ks_Form3>([](Ks_Form3&) {});
-  form().mbestehendeDatenbank->trigger();
-  EXPECT_TRUE(shown_.empty());
-  ASSERT_EQ(messages().size(), 1U);
-  EXPECT_EQ(messages()[0].text.rfind("Die ausgewählte Datenbank existiert\r\n", 0), 0U);
-  EXPECT_FALSE(fs::exists(path("gone.db")));
+  // Saving into it and browsing it say the same.
+  for (QAction* command : {form().mbestehendeDatenbank, form().mOeffnendatenbank}) {
+    SCOPED_TRACE(s(command->objectName()));
+    shown_.clear();
+    messages().clear();
+    shell::set_modal_runner([this](QDialog& d) {
+      shown_.push_back(s(d.objectName()));
+      return d.result();
+    });
+    command->trigger();
+    EXPECT_TRUE(shown_.empty());
+    ASSERT_EQ(messages().size(), 1U);
+    EXPECT_EQ(messages()[0].text.rfind("Die ausgewählte Datenbank existiert\r\n", 0), 0U);
+    EXPECT_FALSE(fs::exists(path("gone.db")));
+  }
 }
 
 TEST_F(KsCases, ANewDatabaseHoldsTheCaseOrIsGoneAgain) {

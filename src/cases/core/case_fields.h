@@ -197,6 +197,16 @@ namespace kelo::cases::field {
 KELO_CASE_FIELDS(KELO_CASE_FIELD_NAME)
 #undef KELO_CASE_FIELD_NAME
 
+// The AC resistances and their temperatures, in pairs as the six rows of
+// the resistance table hold them.
+inline constexpr std::string_view kAcResistancePairs[12] = {ACR1_db, TACR1_db, ACR2_db, TACR2_db,
+                                                            ACR3_db, TACR3_db, ACR4_db, TACR4_db,
+                                                            ACR5_db, TACR5_db, ACR6_db, TACR6_db};
+
+// The wind speeds of the result table's six columns.
+inline constexpr std::string_view kWindSpeeds[6] = {Wind1_db, Wind2_db, Wind3_db,
+                                                    Wind4_db, Wind5_db, Wind6_db};
+
 // The fields of the six change-of-state rows: kind, new current, new
 // temperature, minutes, seconds.
 inline constexpr std::string_view kStateRows[6][5] = {

@@ -961,15 +961,11 @@ class Planner {
       text("Label46", "");
     }
 
-    static constexpr std::string_view kPairFields[] = {
-        field::ACR1_db, field::TACR1_db, field::ACR2_db, field::TACR2_db,
-        field::ACR3_db, field::TACR3_db, field::ACR4_db, field::TACR4_db,
-        field::ACR5_db, field::TACR5_db, field::ACR6_db, field::TACR6_db};
     for (std::size_t i = 0; i < 12; ++i) {
       const std::size_t k = i / 2;
       const bool resistance = i % 2 == 0;
       const char* label = resistance ? kRowResistances[k] : kRowTemperatures[k];
-      const std::optional<float> v = tested_single(kPairFields[i]);
+      const std::optional<float> v = tested_single(field::kAcResistancePairs[i]);
       const float value = v.value_or(0.0F);
       cells([i, value](CaseCells& c) { c.data.AC_RT_pairs[i + 1].value = value; });
       text(label, v ? format_single(value, resistance ? "#0.00###" : "###0") : std::string());
@@ -1034,13 +1030,10 @@ class Planner {
             field::Schrittweite_Strom_db);
     }
 
-    static constexpr std::string_view kWindFields[] = {field::Wind1_db, field::Wind2_db,
-                                                       field::Wind3_db, field::Wind4_db,
-                                                       field::Wind5_db, field::Wind6_db};
     static constexpr const char* kWindBoxes[] = {"Text8",  "Text9",  "Text10",
                                                  "Text12", "Text13", "Text38"};
     for (std::size_t k = 0; k < 6; ++k) {
-      if (const std::optional<float> v = tested_single(kWindFields[k])) {
+      if (const std::optional<float> v = tested_single(field::kWindSpeeds[k])) {
         const double value = static_cast<double>(*v);
         cells([k, value](CaseCells& c) {
           c.data.Table_wind_speeds[k].value = value;

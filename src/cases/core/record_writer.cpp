@@ -2,9 +2,9 @@
 
 #include "cases/core/case_fields.h"
 #include "common/convert.h"
-#include "model/error_handler.h"
 #include "common/host.h"
 #include "common/runtime_error.h"
+#include "model/error_handler.h"
 #include "model/model.h"
 #include "model/settings.h"
 
@@ -145,11 +145,8 @@ std::vector<FieldAssignment> case_record_assignments(const CaseRecordSource& sou
     put(field::T_Koeff_DC_Resist_traeger_quadrat_db, num(d.Core_resistivity_beta));
     put(field::ACDC_R_Option_Merker_db, num(d.Resistance_mode));
     put(field::ACR_Frequenz_Lumbase_db, num(d.AC_resistance_frequency));
-    static constexpr std::string_view kAc[] = {field::ACR1_db,  field::TACR1_db, field::ACR2_db,
-                                               field::TACR2_db, field::ACR3_db,  field::TACR3_db,
-                                               field::ACR4_db,  field::TACR4_db, field::ACR5_db,
-                                               field::TACR5_db, field::ACR6_db,  field::TACR6_db};
-    for (std::size_t i = 0; i < std::size(kAc); ++i) put(kAc[i], num(d.AC_RT_pairs[i + 1].value));
+    for (std::size_t i = 0; i < std::size(field::kAcResistancePairs); ++i)
+      put(field::kAcResistancePairs[i], num(d.AC_RT_pairs[i + 1].value));
   }
   if (d.Method_TB601 == 1) {
     put(field::GMR_db, num(d.GMR));
@@ -167,9 +164,8 @@ std::vector<FieldAssignment> case_record_assignments(const CaseRecordSource& sou
   put(field::Schrittweite_Strom_db, num(d.Table_current_range.step.value));
   put(field::Messwert_Strom_db, num(d.Measured_current));
   put(field::Messwert_Temperatur_db, num(d.Measured_temperature));
-  static constexpr std::string_view kWind[] = {field::Wind1_db, field::Wind2_db, field::Wind3_db,
-                                               field::Wind4_db, field::Wind5_db, field::Wind6_db};
-  for (std::size_t k = 0; k < 6; ++k) put(kWind[k], wind_value(source.wind_box_texts[k]));
+  for (std::size_t k = 0; k < 6; ++k)
+    put(field::kWindSpeeds[k], wind_value(source.wind_box_texts[k]));
   put(field::Gravi_merker1_db, num(source.Gravi_merker));
   put(field::Formel_merker1_db, num(source.Formel_merker));
   put(field::wzsz_merker_db, num(source.wzsz_merker));

@@ -335,18 +335,6 @@ int16_t show(const Message& message, const Wording& wording, const RuntimeError&
   return message.action;
 }
 
-int16_t handle_german(const RuntimeError& error, int16_t line, std::string& m,
-                      const model::HandlerNames& names) {
-  const Message& message = message_for(error.number());
-  return show(message, message.german, error, line, m, names);
-}
-
-int16_t handle_english(const RuntimeError& error, int16_t line, std::string& m,
-                       const model::HandlerNames& names) {
-  const Message& message = message_for(error.number());
-  return show(message, message.english, error, line, m, names);
-}
-
 }  // namespace
 
 int16_t Handle_runtime_error(const RuntimeError& error, int16_t& line, std::string_view module,
@@ -390,8 +378,9 @@ int16_t Handle_runtime_error(const RuntimeError& error, int16_t& line, std::stri
   if (result < 0) {
     // A worker names what its context copied, never the interface thread's cells.
     const model::HandlerNames names = model::handler_names();
-    result = model::language().UI_language == 1 ? handle_german(error, line, m, names)
-                                                : handle_english(error, line, m, names);
+    const Message& message = message_for(number);
+    const Wording& wording = model::language().UI_language == 1 ? message.german : message.english;
+    result = show(message, wording, error, line, m, names);
   }
   ctx.Err_action = result;
   return result;

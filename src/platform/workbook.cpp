@@ -1065,14 +1065,9 @@ void Workbook::Impl::drop_stale_values() {
       if (dropped[i]) continue;
       Formula& f = formulas[i];
       bool stale = f.refs.unsure;
-      for (const auto& [sheet, cells] : dirty) {
-        if (stale || sheet != f.sheet) continue;
-        for (const CellBlock& b : f.refs.blocks)
-          if (touches(cells, b)) {
-            stale = true;
-            break;
-          }
-      }
+      if (const auto own = dirty.find(f.sheet); !stale && own != dirty.end())
+        stale = std::any_of(f.refs.blocks.begin(), f.refs.blocks.end(),
+                            [&](const CellBlock& b) { return touches(own->second, b); });
       if (!stale) continue;
       dropped[i] = 1;
       more = true;

@@ -10,6 +10,12 @@
 namespace kelo::corpus {
 namespace {
 
+[[noreturn]] void bad(std::string_view what, std::string_view line) {
+  throw std::invalid_argument(std::string(what) + ": " + std::string(line));
+}
+
+}  // namespace
+
 std::vector<std::string_view> words(std::string_view s) {
   std::vector<std::string_view> out;
   std::size_t i = 0;
@@ -21,12 +27,6 @@ std::vector<std::string_view> words(std::string_view s) {
   }
   return out;
 }
-
-[[noreturn]] void bad(std::string_view what, std::string_view line) {
-  throw std::invalid_argument(std::string(what) + ": " + std::string(line));
-}
-
-}  // namespace
 
 std::string hex_text(double x) {
   std::string out = std::signbit(x) ? "-" : "";

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/display_values.h"
 #include "rating/steady/outcome.h"
@@ -44,6 +45,9 @@ std::string format_record(const Record& r);
 // The record of a line; nothing for a comment or an empty line. A line that
 // is neither throws std::invalid_argument naming what is wrong.
 std::optional<Record> parse_record(std::string_view line);
+
+// The words of a line, split at blanks.
+std::vector<std::string_view> words(std::string_view s);
 
 // Exact text of a double ("0x1.8p+1", "-0x0p+0") and back.
 std::string hex_text(double x);

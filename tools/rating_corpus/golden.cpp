@@ -49,19 +49,6 @@ uint32_t index_of(std::string_view word, std::string_view line) {
   return index;
 }
 
-// The first n words of a line.
-std::vector<std::string_view> first_words(std::string_view line, std::size_t n) {
-  std::vector<std::string_view> out;
-  std::size_t i = 0;
-  while (out.size() < n && i < line.size()) {
-    const std::size_t end = std::min(line.find(' ', i), line.size());
-    if (end > i) out.push_back(line.substr(i, end - i));
-    i = end + 1;
-  }
-  if (out.size() < n) throw std::invalid_argument("too few words: " + std::string(line));
-  return out;
-}
-
 }  // namespace
 
 const std::vector<SteadyPlanEntry>& golden_steady_plan() {
@@ -275,7 +262,8 @@ std::vector<std::string> golden_transient_lines() {
 
 std::optional<std::string> regenerate_line(std::string_view stored) {
   if (stored.empty() || stored.front() == '#') return std::nullopt;
-  const auto w = first_words(stored, 3);
+  const std::vector<std::string_view> w = words(stored);
+  if (w.size() < 3) throw std::invalid_argument("too few words: " + std::string(stored));
   if (w[0] == "chain") {
     const auto kind = kind_of_name(w[1]);
     if (!kind) throw std::invalid_argument("unknown kind: " + std::string(stored));

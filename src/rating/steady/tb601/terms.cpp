@@ -31,8 +31,8 @@ constexpr double kFourPi = 12.566370616;
 constexpr double kKelvin = 273.15;
 constexpr double kStefanBoltzmann = 5.66697e-8;
 
-// x^y as the rating code expects it to fail: a negative base with a
-// fractional exponent is an invalid call, a result out of range an overflow.
+// A logarithm that fails as the error traps expect: an argument that is not
+// positive is an invalid call.
 double checked_log(double x) {
   if (!(x > 0.0)) throw RuntimeError(err::kInvalidCall);
   return std::log(x);

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -189,15 +190,85 @@ TEST(HelpPdfs, EachPdfHasItsTitleSectionsAndTopics) {
   }
 }
 
+// The documents as the tool writes them on this machine, made once.
+QString fresh_build() {
+  static QTemporaryDir out;
+  static const bool made = [] {
+    run(QStringLiteral(KELO_MAKE_HELP_DOCUMENTS), {kSources, out.path()});
+    return true;
+  }();
+  (void)made;
+  return out.path();
+}
+
+QString fresh(const HelpDocument& doc) {
+  return QDir(fresh_build()).filePath(QString::fromStdString(doc.pdf_name));
+}
+
 TEST(HelpPdfs, AFreshBuildReadsAsTheShippedPdfs) {
-  QTemporaryDir out;
-  ASSERT_TRUE(out.isValid());
-  run(QStringLiteral(KELO_MAKE_HELP_DOCUMENTS), {kSources, out.path()});
   for (const HelpDocument& doc : help_documents()) {
     SCOPED_TRACE(doc.pdf_name);
-    const QString fresh = QDir(out.path()).filePath(QString::fromStdString(doc.pdf_name));
-    ASSERT_TRUE(QFileInfo::exists(fresh));
-    EXPECT_EQ(joined(words(fresh)).toStdString(), joined(words(shipped(doc))).toStdString());
+    ASSERT_TRUE(QFileInfo::exists(fresh(doc)));
+    EXPECT_EQ(joined(words(fresh(doc))).toStdString(), joined(words(shipped(doc))).toStdString());
+  }
+}
+
+// The fonts a PDF embeds, by the names pdffonts gives them
+// ("LiberationSans-Bold", a subset prefix "ABCDEF+" removed).
+QStringList embedded_fonts(const QString& pdf) {
+  static const QRegularExpression subset(QStringLiteral("^[A-Z]{6}\\+"));
+  const QStringList lines = run(QStringLiteral("pdffonts"), {pdf}).split(QLatin1Char('\n'));
+  QStringList names;
+  for (qsizetype i = 2; i < lines.size(); ++i) {
+    const QString name = lines[i].section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+    if (!name.isEmpty()) names << QString(name).remove(subset);
+  }
+  return names;
+}
+
+bool is_named_font(const QString& embedded) {
+  const QString family = embedded.section(QLatin1Char('-'), 0, 0);
+  for (const QStringList* named : {&document_fonts().body, &document_fonts().code})
+    for (QString f : *named)
+      if (family == f.remove(QLatin1Char(' '))) return true;
+  return false;
+}
+
+// Whatever else the machine has installed, a document embeds only the fonts
+// it names, so the shipped PDFs and a build anywhere lay out alike.
+TEST(HelpPdfs, OnlyTheNamedFontsAreEmbedded) {
+  for (const HelpDocument& doc : help_documents()) {
+    for (const QString& pdf : {shipped(doc), fresh(doc)}) {
+      SCOPED_TRACE(pdf.toStdString());
+      const QStringList fonts = embedded_fonts(pdf);
+      EXPECT_FALSE(fonts.isEmpty());
+      for (const QString& f : fonts) EXPECT_TRUE(is_named_font(f)) << f.toStdString();
+    }
+  }
+}
+
+// A character no named font holds would come from a fallback font: the tool
+// refuses it, naming the document and the character, in text and in code.
+TEST(HelpPdfs, ACharacterNoNamedFontHoldsIsRefused) {
+  static int argc = 1;
+  static char name[] = "test_help";
+  static char* argv[] = {name, nullptr};
+  if (!QCoreApplication::instance()) new QGuiApplication(argc, argv);
+  for (const char* markdown : {"# T\n\nOhm \xce\xa9 and \xe4\xb8\xad\n", "# T\n\n`x \xe4\xb8\xad`\n"}) {
+    SCOPED_TRACE(markdown);
+    QTemporaryDir dir;
+    const HelpDocument doc{"probe.pdf", false};
+    QFile src(source_path(dir.path(), doc));
+    ASSERT_TRUE(src.open(QIODevice::WriteOnly));
+    src.write(markdown);
+    src.close();
+    try {
+      write_pdf(dir.path(), doc, dir.filePath(QStringLiteral("probe.pdf")), {}, "0", {});
+      ADD_FAILURE() << "no refusal";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find("probe.pdf"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("U+4E2D"), std::string::npos) << e.what();
+    }
   }
 }
 

@@ -5,10 +5,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFont>
+#include <QFontInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QRawFont>
 #include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
@@ -19,7 +23,7 @@ namespace kelo::help {
 namespace {
 
 // Raise it when the rendering changes, so that the shipped PDFs are made again.
-constexpr const char* kToolVersion = "make_help_documents 1";
+constexpr const char* kToolVersion = "make_help_documents 2";
 
 QByteArray read_source(const QString& path) {
   QFile file(path);
@@ -35,7 +39,67 @@ QString first_heading(const QString& markdown) {
   return m.hasMatch() ? m.captured(1).trimmed() : QString();
 }
 
+// A text set in one of the named families: true when some style of it holds
+// the character, so that Qt never reaches for whatever fallback font the
+// machine happens to have.
+bool named_font_holds(const QStringList& families, char32_t c) {
+  for (const QString& family : families) {
+    QFont font(family);
+    font.setStyleStrategy(QFont::NoFontMerging);
+    const QRawFont raw = QRawFont::fromFont(font);
+    if (raw.isValid() && raw.familyName() == family && raw.supportsCharacter(c)) return true;
+  }
+  return false;
+}
+
+// Every fragment gets the families of its style: code keeps its fixed
+// pitch, everything else is body text. A character none of them holds is
+// refused, naming the document.
+void set_document_fonts(QTextDocument& text, const std::string& pdf_name) {
+  struct Range {
+    int from, length;
+    bool code;
+  };
+  std::vector<Range> ranges;
+  for (QTextBlock b = text.begin(); b.isValid(); b = b.next()) {
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+      const QTextFragment f = it.fragment();
+      const QTextCharFormat fmt = f.charFormat();
+      const bool code = fmt.fontFixedPitch() || QFontInfo(fmt.font()).fixedPitch();
+      const QStringList& families = code ? document_fonts().code : document_fonts().body;
+      for (const char32_t c : f.text().toUcs4()) {
+        if (c < 0x20 || c == 0x2028 || c == 0x2029 || c == 0xfffc || c == 0xa0) continue;
+        if (!named_font_holds(families, c))
+          throw std::runtime_error(pdf_name + ": no font of " + families.join(", ").toStdString() +
+                                   " holds the character U+" +
+                                   QString::number(uint(c), 16).toUpper().toStdString() + " \"" +
+                                   QString::fromUcs4(&c, 1).toStdString() + "\"");
+      }
+      ranges.push_back({f.position(), f.length(), code});
+    }
+  }
+  for (const Range& r : ranges) {
+    QTextCursor cursor(&text);
+    cursor.setPosition(r.from);
+    cursor.setPosition(r.from + r.length, QTextCursor::KeepAnchor);
+    QTextCharFormat fmt;
+    fmt.setFontFamilies(r.code ? document_fonts().code : document_fonts().body);
+    fmt.setFontFixedPitch(r.code);
+    cursor.mergeCharFormat(fmt);
+  }
+}
+
 }  // namespace
+
+const DocumentFonts& document_fonts() {
+  // Liberation first for its Arial metrics; DejaVu holds what Liberation
+  // lacks (superscript and subscript digits). Both come with scripts/setup.
+  static const DocumentFonts fonts = {
+      {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")},
+      {QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")},
+  };
+  return fonts;
+}
 
 const std::vector<HelpDocument>& help_documents() {
   static const std::vector<HelpDocument> docs = {
@@ -96,10 +160,13 @@ void write_pdf(const QString& sources, const HelpDocument& doc, const QString& p
       filled_source(QString::fromUtf8(read_source(source_path(sources, doc))), figures, doc.german);
 
   QTextDocument text;
-  text.setDefaultFont(QFont(QStringLiteral("Liberation Sans"), 10));
-  text.setDefaultStyleSheet(QStringLiteral("code { font-family: 'Liberation Mono'; }"));
+  QFont body;
+  body.setFamilies(document_fonts().body);
+  body.setPointSize(10);
+  text.setDefaultFont(body);
   // setMarkdown clears the resources: the images come after it.
   text.setMarkdown(markdown);
+  set_document_fonts(text, doc.pdf_name);
   // Tables read better with a little air in their cells and single rules.
   for (QTextFrame* frame : text.rootFrame()->childFrames()) {
     if (auto* table = qobject_cast<QTextTable*>(frame)) {

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,6 +18,15 @@ struct HelpDocument {
   std::string pdf_name;  // as the Help items name it
   bool german;
 };
+
+// The font families the documents are set in, in the order they are
+// tried for a character: body text (bold, italic and tables included) and
+// code. Nothing else is ever embedded.
+struct DocumentFonts {
+  QStringList body;
+  QStringList code;
+};
+const DocumentFonts& document_fonts();
 
 // Every document the Help items, the input-data buttons and the
 // short-circuit form open.
@@ -39,7 +49,7 @@ QByteArray sources_hash(const QString& sources, const std::map<std::string, std:
 QString creator_text(const QByteArray& hash);
 
 // Writes one PDF; throws std::runtime_error when a source, a screenshot or
-// the file cannot be had.
+// the file cannot be had, or when no named font holds one of its characters.
 void write_pdf(const QString& sources, const HelpDocument& doc, const QString& pdf_path,
                const std::map<std::string, std::string>& figures, const QByteArray& hash,
                const std::map<QString, QImage>& screenshots);

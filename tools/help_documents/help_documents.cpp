@@ -19,6 +19,8 @@
 #include <QUrl>
 #include <stdexcept>
 
+#include "help_examples.h"
+
 namespace kelo::help {
 namespace {
 
@@ -146,6 +148,8 @@ QByteArray sources_hash(const QString& sources, const std::map<std::string, std:
   }
   for (const auto& [name, value] : figures)
     h.addData(QByteArray::fromStdString(name + '=' + value + '\n'));
+  for (const InputGroup& g : input_groups())
+    for (const bool german : {true, false}) h.addData(QByteArray::fromStdString(input_table(g, german)));
   return h.result().toHex();
 }
 
@@ -156,8 +160,9 @@ QString creator_text(const QByteArray& hash) {
 void write_pdf(const QString& sources, const HelpDocument& doc, const QString& pdf_path,
                const std::map<std::string, std::string>& figures, const QByteArray& hash,
                const std::map<QString, QImage>& screenshots) {
-  const QString markdown =
-      filled_source(QString::fromUtf8(read_source(source_path(sources, doc))), figures, doc.german);
+  const std::string source = read_source(source_path(sources, doc)).toStdString();
+  const QString markdown = filled_source(
+      QString::fromStdString(with_input_tables(source, doc.german)), figures, doc.german);
 
   QTextDocument text;
   QFont body;

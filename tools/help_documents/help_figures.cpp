@@ -1,12 +1,18 @@
 #include "help_figures.h"
 
+#include "help_examples.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "ampacity_form/core/input_boxes.h"
+#include "ampacity_form/core/state_change_rows.h"
 #include "checks/core/wind_bundle.h"
 #include "common/convert.h"
 #include "common/host.h"
@@ -43,15 +49,6 @@ std::string typed(T x) {
   return number_text(x);
 }
 
-void put(double& value, std::string& text, double x) {
-  value = x;
-  text = typed(x);
-}
-void put(float& value, std::string& text, double x) {
-  value = static_cast<float>(x);
-  text = typed(x);
-}
-
 // Asks nothing: a worked example that raises a question is a failed one.
 class QuietHost final : public Host {
  public:
@@ -84,41 +81,8 @@ const tools::SampleConductor& sample(std::string_view file_name) {
   throw std::runtime_error("no sample conductor " + std::string(file_name));
 }
 
-// The site and weather of every overhead example: a clear summer noon,
-// a light wind across an east-west line.
-void enter_site_and_weather(model::InputData& d) {
-  put(d.Altitude, d.Altitude_text, 300);
-  put(d.Conductor_azimuth, d.Conductor_azimuth_text, 90);
-  put(d.Conductor_angle_south, d.Conductor_angle_south_text, d.Conductor_azimuth - 180.0);
-  put(d.Latitude, d.Latitude_text, 50.8);
-  put(d.Longitude, d.Longitude_text, 6.1);
-  put(d.Time_zone_longitude, d.Time_zone_longitude_text, 15);
-  d.Calc_day = 21, d.Calc_day_text = "21";
-  d.Calc_month = 6, d.Calc_month_text = "6";
-  d.Calc_hour = 12, d.Calc_hour_text = "12";
-  d.Calc_minute = 0, d.Calc_minute_text = "0";
-  put(d.Wind_speed, d.Wind_speed_text, 0.6);
-  put(d.Wind_azimuth, d.Wind_azimuth_text, 0);
-  put(d.Wind_angle_south, d.Wind_angle_south_text, d.Wind_azimuth - 180.0);
-  d.Wind_conductor_angle = checks::fold_wind_conductor_angle(d.Wind_azimuth, d.Conductor_azimuth);
-  d.Wind_conductor_angle_text = typed(d.Wind_conductor_angle);
-  put(d.Ambient_temperature, d.Ambient_temperature_text, 35);
-  put(d.Ground_temperature, d.Ground_temperature_text, 35);
-  put(d.Albedo, d.Albedo_text, 0.2);
-  put(d.Global_radiation, d.Global_radiation_text, 900);
-  put(d.Clearness_ratio, d.Clearness_ratio_text, 1);
-  put(d.Span_length, d.Span_length_text, 350);
-  put(d.Height_difference, d.Height_difference_text, 0);
-  put(d.Frequency, d.Frequency_text, 50);
-  put(d.Emissivity, d.Emissivity_text, 0.5);
-  put(d.Absorptivity, d.Absorptivity_text, 0.5);
-  put(d.Knee_point_temperature, d.Knee_point_temperature_text, 100);
-  put(d.Radial_conductivity_low, d.Radial_conductivity_low_text, 1.5);
-  put(d.Radial_conductivity_high, d.Radial_conductivity_high_text, 1.5);
-}
-
 // The conductor as the take-over from a transfer file leaves it, with the
-// texts its boxes would show and the DC resistance model chosen.
+// texts its boxes would show.
 void take_over(model::InputData& d, const tools::SampleConductor& c) {
   NoForm form;
   if (conductor::import_conductor_record(tools::sample_record(c), c.file_name, form) !=
@@ -138,19 +102,101 @@ void take_over(model::InputData& d, const tools::SampleConductor& c) {
   d.Core_wire_count_text = std::to_string(d.Core_wire_count);
   d.Core_wire_diameter_text = typed(d.Core_wire_diameter);
   d.Core_diameter_text = typed(d.Core_diameter);
-  d.Resistance_mode = 1;
-  d.Resistance_mode_text = "1";
   d.GMR_entered_text = std::to_string(d.GMR_entered);
-  d.Bundle_count = 1;
-  d.Bundle_count_text = "1";
 }
 
-void given_temperature(model::InputData& d, double celsius) {
-  d.Mode_current_from_temperature = -1;
-  d.Mode_temperature_from_current = 0;
-  put(d.Conductor_temperature, d.Conductor_temperature_text, celsius);
+// The method flag a method's check box sets.
+int16_t& method_flag(model::InputData& d, std::string_view box) {
+  if (box == "Check5") return d.Method_TB601;
+  if (box == "Check2") return d.Method_TB207;
+  if (box == "Check3") return d.Method_Webs;
+  if (box == "Check4") return d.Method_Kirn;
+  if (box == "Check6") return d.Method_Puffer;
+  throw std::runtime_error("no method box " + std::string(box));
 }
 
+// The change-of-state row and box of "Text32_0" .. "Text49_3", or of the
+// options "Option3_1" .. "Option8_3" (row = option array number - 2).
+std::optional<std::pair<int, int>> state_control(std::string_view name) {
+  const size_t bar = name.find('_');
+  if (bar == std::string_view::npos) return std::nullopt;
+  const std::string_view array = name.substr(0, bar);
+  const int index = name[bar + 1] - '0';
+  for (int row = 1; row <= 6; ++row) {
+    if (array == form::state_box_array(row)) return std::pair{row, index};
+    if (array == "Option" + std::to_string(row + 2)) return std::pair{row, index};
+  }
+  return std::nullopt;
+}
+
+// Enters the inputs as the input form's controls store them. The changes of
+// state go into the step records the transient calculation reads.
+void enter(model::InputData& d, const std::vector<Input>& inputs, const std::string& example,
+           const std::string& last_message) {
+  for (const Input& in : inputs) {
+    for (const Entry& e : in.entries) {
+      const auto step = state_control(e.control);
+      switch (e.act) {
+        case Act::kTick:
+          method_flag(d, e.control) = 1;
+          break;
+        case Act::kPress:
+          if (e.control != "Command4") throw std::runtime_error("no button " + e.control);
+          take_over(d, sample(e.value));
+          break;
+        case Act::kPick:
+          if (e.control != "Combo3") throw std::runtime_error("no list " + e.control);
+          d.Bundle_count = static_cast<int16_t>(std::stoi(e.value) + 1);
+          d.Bundle_count_text = std::to_string(d.Bundle_count);
+          break;
+        case Act::kChoose:
+          if (e.control == "Option1") {
+            d.Mode_current_from_temperature = -1;
+            d.Mode_temperature_from_current = 0;
+            d.Current_text.clear();
+            d.Current_per_subconductor_text = d.Bundle_current_text = "0";
+          } else if (e.control == "Option2") {
+            d.Mode_current_from_temperature = 0;
+            d.Mode_temperature_from_current = -1;
+            d.Conductor_temperature = 0.0;
+            d.Conductor_temperature_text.clear();
+            d.Bundle_current_text = "0";
+          } else if (e.control == "Option11") {
+            d.Resistance_mode = 1;
+            d.Resistance_mode_text = "1";
+          } else if (step) {
+            model::checks().Step_records[static_cast<size_t>(step->first - 1)].Kind =
+                static_cast<int16_t>(step->second);
+          } else {
+            throw std::runtime_error("no option " + e.control);
+          }
+          break;
+        case Act::kType:
+          if (step) {
+            model::StepRecord& r = model::checks().Step_records[static_cast<size_t>(step->first - 1)];
+            const double v = to_double(e.value);
+            if (step->second == form::kStateBoxCurrent) r.Current = v / d.Bundle_count;
+            if (step->second == form::kStateBoxTemperature) r.Temperature = v;
+            if (step->second == form::kStateBoxMinutes) r.Minutes = static_cast<int16_t>(v);
+            if (step->second == form::kStateBoxSeconds) r.Seconds = static_cast<int16_t>(v);
+          } else if (form::find_input_box(e.control) != nullptr) {
+            form::on_input_box_changed(e.control, e.value);
+          } else {
+            throw std::runtime_error("no box " + e.control);
+          }
+          break;
+      }
+      if (!last_message.empty())
+        throw std::runtime_error(example + ": " + e.control + " refused " + e.value + ": " +
+                                 last_message);
+    }
+  }
+  // The steady check folds the wind's angle to the conductor before a run.
+  d.Wind_conductor_angle = checks::fold_wind_conductor_angle(d.Wind_azimuth, d.Conductor_azimuth);
+  d.Wind_conductor_angle_text = typed(d.Wind_conductor_angle);
+}
+
+// The transient batch writes its preload as the current per sub-conductor.
 void given_current(model::InputData& d, const std::string& ampere) {
   d.Mode_current_from_temperature = 0;
   d.Mode_temperature_from_current = -1;
@@ -159,15 +205,23 @@ void given_current(model::InputData& d, const std::string& ampere) {
 
 // The calculation context of the input form: English, decimal point,
 // standard gravity, the heat balance shown.
-class Example {
+class Worked {
  public:
-  explicit Example(const std::string& name) : name_(name) {
+  explicit Worked(const std::string& name) : name_(name) {
     ctx_.session.Calc_caller_mode = 1;
     ctx_.session.Decimal_separator_mode = 2;
     ctx_.session.Gravity = 9.80665;
     ctx_.session.Show_heat_balance = -1;
     ctx_.language.UI_language = 2;
     guard_.emplace(ctx_);
+  }
+  // Enters the example's groups and the inputs of its first run.
+  model::InputData& start(const Example& e) {
+    enter(model::input(), inputs_up_to(e, 0), name_, host_.last);
+    return model::input();
+  }
+  void next(const Example& e, size_t run) {
+    enter(model::input(), e.runs.at(run).inputs, name_, host_.last);
   }
   steady::MethodOutcome run(steady::Method method) {
     const steady::MethodOutcome o = steady::run_method(method);
@@ -176,7 +230,6 @@ class Example {
                                host_.last);
     return o;
   }
-  const std::string& name() const { return name_; }
 
  private:
   std::string name_;
@@ -186,50 +239,29 @@ class Example {
   HostGuard host_guard_{host_};
 };
 
-// A case as the form holds it after ticking the method, taking the sample
-// over and entering the site, the weather and the conductor temperature.
-model::InputData& enter_case(int16_t model::InputData::*method, std::string_view sample_file,
-                             double celsius) {
-  model::InputData& d = model::input();
-  d.*method = 1;
-  take_over(d, sample(sample_file));
-  enter_site_and_weather(d);
-  given_temperature(d, celsius);
-  return d;
-}
-
 void overhead_figures(std::map<std::string, std::string>& f) {
-  Example ex("overhead conductor");
-  model::InputData& d = enter_case(&model::InputData::Method_TB601, "243-AL1_39-ST1A.dat", 80);
+  const Example& e = example("overhead");
+  Worked ex("overhead conductor");
+  ex.start(e);
   const steady::MethodOutcome tb601 = ex.run(steady::Method::kTB601);
   f["tb601_current"] = fixed(tb601.current, 0);
   f["tb601_joule"] = fixed(tb601.terms.p_joule, 1);
   f["tb601_solar"] = fixed(tb601.terms.p_solar, 1);
   f["tb601_convection"] = fixed(tb601.terms.p_convection, 1);
   f["tb601_radiation"] = fixed(tb601.terms.p_radiation, 1);
-
-  const auto by_method = [&](int16_t model::InputData::*flag, steady::Method m) {
-    d.Method_TB601 = 0;
-    d.*flag = 1;
-    const steady::MethodOutcome o = ex.run(m);
-    d.*flag = 0;
-    d.Method_TB601 = 1;
-    return o;
-  };
-  f["tb207_current"] =
-      fixed(by_method(&model::InputData::Method_TB207, steady::Method::kTB207).current, 0);
-  f["webs_current"] =
-      fixed(by_method(&model::InputData::Method_Webs, steady::Method::kWebs).current, 0);
-  f["kirn_current"] =
-      fixed(by_method(&model::InputData::Method_Kirn, steady::Method::kKirn).current, 0);
-
+  f["tb207_current"] = fixed(ex.run(steady::Method::kTB207).current, 0);
+  f["webs_current"] = fixed(ex.run(steady::Method::kWebs).current, 0);
+  f["kirn_current"] = fixed(ex.run(steady::Method::kKirn).current, 0);
   // The rated current of the data sheet, in this weather.
-  given_current(d, "645");
+  ex.next(e, 1);
   f["tb601_temperature_645"] = fixed(ex.run(steady::Method::kTB601).temperature, 1);
+}
 
-  // The transient batch's road: the PATL at 80 °C, a preload of 70 % of it,
-  // and the current that heats the conductor from there to 80 °C in 15 min.
-  given_temperature(d, 80);
+// The transient batch's road: the PATL at 80 °C, a preload of 70 % of it,
+// and the current that heats the conductor from there to 80 °C in 15 min.
+void tatl_figures(std::map<std::string, std::string>& f) {
+  Worked ex("transient batch row");
+  model::InputData& d = ex.start(example("tatl"));
   const steady::MethodOutcome patl = ex.run(steady::Method::kTB601);
   const auto patl_current = static_cast<float>(patl.current);
   const auto preload = static_cast<float>(static_cast<double>(patl_current) * 70.0 / 100.0);
@@ -246,35 +278,33 @@ void overhead_figures(std::map<std::string, std::string>& f) {
   f["preload"] = fixed(preload, 0);
   f["preload_temperature"] = fixed(start.temperature, 1);
   f["tatl_15min"] = fixed(t.current, 0);
+}
 
-  // The form's changes of state from a steady 400 A: at 700 A the time until
-  // 80 °C, then 10 minutes at 500 A.
-  given_current(d, "400");
-  const steady::MethodOutcome steady_400 = ex.run(steady::Method::kTB601);
-  model::checks().Last_result_point = {steady_400.current, steady_400.temperature};
+// The form's changes of state from a steady state: the rows of the example.
+void change_of_state_figures(std::map<std::string, std::string>& f) {
+  const Example& e = example("changes_of_state");
+  Worked ex("changes of state");
+  ex.start(e);
+  const steady::MethodOutcome steady_start = ex.run(steady::Method::kTB601);
+  model::checks().Last_result_point = {steady_start.current, steady_start.temperature};
   auto& steps = model::checks().Step_records;
   steps = {};
-  steps[0].Kind = 3;
-  steps[0].Current = 700;
-  steps[0].Temperature = 80;
-  steps[1].Kind = 2;
-  steps[1].Current = 500;
-  steps[1].Minutes = 10;
+  ex.next(e, 1);
   const transient::TransientOutcome run =
       transient::TS_S01_CigreTB601_temp_strom_transient_state_Programm_aktuell();
   if (!run.ok) throw std::runtime_error("change-of-state example failed");
-  f["steady_400_temperature"] = fixed(steady_400.temperature, 1);
+  f["steady_400_temperature"] = fixed(steady_start.temperature, 1);
   f["step1_minutes"] = std::to_string(steps[0].Minutes);
   f["step1_seconds"] = std::to_string(steps[0].Seconds);
   f["step2_temperature"] = fixed(steps[1].Temperature, 1);
 }
 
 void busbar_figures(std::map<std::string, std::string>& f) {
-  Example ex("tubular busbar");
-  model::InputData& d = enter_case(&model::InputData::Method_Puffer, "Tube_100x8_AlMgSi.dat", 65);
-  const steady::MethodOutcome o = ex.run(steady::Method::kTB207);
-  f["busbar_current"] = fixed(o.current, 0);
-  given_current(d, "2950");
+  const Example& e = example("busbar");
+  Worked ex("tubular busbar");
+  ex.start(e);
+  f["busbar_current"] = fixed(ex.run(steady::Method::kTB207).current, 0);
+  ex.next(e, 1);
   f["busbar_temperature_2950"] = fixed(ex.run(steady::Method::kTB207).temperature, 1);
 }
 
@@ -318,8 +348,10 @@ void short_circuit_figures(std::map<std::string, std::string>& f) {
 }  // namespace
 
 std::map<std::string, std::string> compute_figures() {
-  std::map<std::string, std::string> f;
+  std::map<std::string, std::string> f = input_figures();
   overhead_figures(f);
+  tatl_figures(f);
+  change_of_state_figures(f);
   busbar_figures(f);
   short_circuit_figures(f);
   return f;

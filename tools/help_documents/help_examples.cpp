@@ -1,0 +1,269 @@
+#include "help_examples.h"
+
+#include <regex>
+#include <stdexcept>
+
+namespace kelo::help {
+namespace {
+
+Entry type(const char* box, const char* value) {
+  return {Act::kType, box, value};
+}
+
+Input box(int page, const char* german, const char* english, const char* unit, const char* name,
+          const char* value, const char* key = "") {
+  return {page, german, english, unit, {type(name, value)}, "", key, "", ""};
+}
+
+Input tick(const char* german, const char* english, const char* name) {
+  return {0, german, english, "", {{Act::kTick, name, "1"}}, "", "", "", ""};
+}
+
+// The site and weather of every overhead and busbar example: a clear summer
+// noon, a light wind across an east-west line, one conductor.
+InputGroup site() {
+  return {"site",
+          {
+              box(0, "Höhe der Freileitung / Anlage über N.N", "altitude above sea level", "m",
+                  "Text3", "300"),
+              box(0, "Winkel Leiter-/ Nordrichtung", "conductor angle relative to North", "°",
+                  "Text27", "90"),
+              box(0, "geographischer Breitengrad", "latitude", "°", "Text25", "50.8"),
+              box(0, "geographischer Längengrad", "longitude", "°", "Text24", "6.1"),
+              box(0, "Längengrad der örtlichen Standardzeit", "longitude of local standard time",
+                  "°", "Text26", "15"),
+              {0, "Datum (Tag. Monat)", "date (day.month)", "",
+               {type("Text30", "21"), type("Text29", "6")}, ".", "", "", ""},
+              {0, "Uhrzeit (Stunden:Minuten)", "time (hour:minute)", "",
+               {type("Text28", "12"), type("Text15", "0")}, ":", "", "", ""},
+              box(0, "Windgeschwindigkeit in Leiterhöhe", "wind speed at conductor level", "m/s",
+                  "Text11", "0.6"),
+              box(0, "Winkel Wind- / Nordrichtung", "wind angle relative to North", "°", "Text1",
+                  "0"),
+              box(0, "Umgebungstemperatur", "ambient temperature", "°C", "Text19", "35"),
+              box(0, "Bodentemperatur", "ground temperature", "°C", "Text36", "35"),
+              box(0, "Bodenbeschaffenheit (Albedo)", "ground reflectivity / albedo", "", "Text37",
+                  "0.2"),
+              box(0, "Globalstrahlung", "solar heating", "W/m²", "Text14", "900"),
+              box(0, "Bewölkungsgrad", "clearness ratio", "", "Text43", "1"),
+              box(0, "Spannfeldlänge", "span length", "m", "Text44", "350"),
+              box(0, "Höhendifferenz der Aufhängepunkte", "difference of altitude", "m", "Text45",
+                  "0"),
+              box(0, "Netzfrequenz", "frequency", "Hz", "Text17", "50"),
+              box(0, "Emissionsverhältnis", "emissivity", "", "Text2", "0.5"),
+              box(0, "Absorptionsverhältnis", "absorptivity", "", "Text31", "0.5"),
+              {0, "Anzahl Teilleiter", "number of conductors", "", {{Act::kPick, "Combo3", "0"}},
+               "", "", "Einzel-Leiter", "single conductor"},
+          }};
+}
+
+Input take_over(const char* sample_file) {
+  return {1,
+          "Ausgewählten Leiter in Berechnungsprogramm übernehmen",
+          "Read-in the selected conductor to the calculation program",
+          "",
+          {{Act::kPress, "Command4", sample_file}},
+          "",
+          "",
+          std::string("gedrückt, Übergabedatei ") + sample_file,
+          std::string("pressed, transfer file ") + sample_file};
+}
+
+// The sample steel-cored aluminium conductor with the DC resistance model
+// and the radial thermal conductivity TB 601 asks for.
+InputGroup acsr() {
+  return {"acsr",
+          {
+              take_over("243-AL1_39-ST1A.dat"),
+              {1, "Berechnung mit DC-Widerstand bei 20°C", "calculation with DC-resistance at 20°C",
+               "", {{Act::kChoose, "Option11", "1"}}, "", "", "gewählt", "chosen"},
+              box(1, "Radiale thermische Leitfähigkeit … unterhalb KPT",
+                  "radial thermal conductivity … below KPT", "W/(m K)", "Text23", "1.5"),
+              box(1, "Knie-Punkt-Temperatur KPT bei Verbundleitern",
+                  "knee-point-temperature KPT of steel reinforced or composite conductors", "°C",
+                  "Text7", "100"),
+              box(1, "Radiale thermische Leitfähigkeit bei Verbundleitern oberhalb KPT",
+                  "radial thermal conductivity of steel reinforced or composite conductors above "
+                  "KPT",
+                  "W/(m K)", "Text40", "1.5"),
+          }};
+}
+
+const char* kTB601de = "Cigre TB 601 - 2014";
+const char* kTB601en = "Cigre TB 601 - 2014";
+
+Input temperature_given(const char* celsius, const char* key) {
+  return {0, "Leitertemperatur", "conductor temperature", "°C",
+          {{Act::kChoose, "Option1", "1"}, type("Text16", celsius)}, "", key, "", ""};
+}
+
+Input current_given(const char* ampere, const char* key) {
+  return {0, "Stromstärke (Teilleiter)", "current (single conductor)", "A",
+          {{Act::kChoose, "Option2", "1"}, type("Text18", ampere)}, "", key, "", ""};
+}
+
+std::vector<InputGroup> make_groups() {
+  return {
+      {"overhead_methods",
+       {tick(kTB601de, kTB601en, "Check5"), tick("Cigre TB 207 - 2002", "Cigre TB 207 - 2002", "Check2"),
+        tick("WEBS - 1963", "WEBS - 1963", "Check3"), tick("KIRN - 1987", "KIRN - 1987", "Check4")}},
+      {"tb601_only", {tick(kTB601de, kTB601en, "Check5")}},
+      {"busbar_method",
+       {tick("RWTH Aachen / Puffer 2018 (Kreisring-Stromschiene)",
+             "RWTH Aachen / Puffer (Tubular bus bar)", "Check6")}},
+      acsr(),
+      {"tube", {take_over("Tube_100x8_AlMgSi.dat")}},
+      site(),
+      // Two changes of state from the steady state: the time until 80 °C at
+      // 700 A, then the temperature after 10 minutes at 500 A.
+      {"changes_of_state",
+       {
+           {3, "Zustandsänderung 1: Zeitdauer (gesucht)", "change-of-state 1: period (sought)", "",
+            {{Act::kChoose, "Option3_3", "1"}}, "", "", "gewählt", "chosen"},
+           box(3, "Zustandsänderung 1: Stromstärke neu", "change-of-state 1: current (new)", "A",
+               "Text32_0", "700", "step1_current"),
+           box(3, "Zustandsänderung 1: Temperatur neu", "change-of-state 1: temperature (new)",
+               "°C", "Text32_1", "80", "step1_temperature"),
+           {3, "Zustandsänderung 2: Temperatur neu (gesucht)",
+            "change-of-state 2: temperature (new) (sought)", "", {{Act::kChoose, "Option4_2", "1"}},
+            "", "", "gewählt", "chosen"},
+           box(3, "Zustandsänderung 2: Stromstärke neu", "change-of-state 2: current (new)", "A",
+               "Text33_0", "500", "step2_current"),
+           box(3, "Zustandsänderung 2: Zeitdauer", "change-of-state 2: period", "min", "Text33_2",
+               "10", "step2_minutes"),
+       }},
+  };
+}
+
+std::vector<Example> make_examples() {
+  return {
+      {"overhead",
+       {"overhead_methods", "acsr", "site"},
+       {{{temperature_given("80", "overhead_temperature")}, false},
+        {{current_given("645", "overhead_current")}, false}}},
+      {"busbar",
+       {"busbar_method", "tube", "site"},
+       {{{temperature_given("65", "busbar_temperature")}, false},
+        {{current_given("2950", "busbar_current_given")}, false}}},
+      {"changes_of_state",
+       {"tb601_only", "acsr", "site"},
+       {{{current_given("400", "steady_current")}, false},
+        {input_group("changes_of_state").inputs, true}}},
+      // The transient batch's row: its PATL at this temperature.
+      {"tatl", {"tb601_only", "acsr", "site"}, {{{temperature_given("80", "")}, false}}},
+  };
+}
+
+std::string localised(std::string v, bool german) {
+  if (german)
+    for (char& c : v)
+      if (c == '.') c = ',';
+  return v;
+}
+
+std::string shown_value(const Input& in, bool german) {
+  const Entry& first = in.entries.front();
+  if (first.act != Act::kType && in.entries.size() == 1)
+    return german ? (first.act == Act::kTick ? "angekreuzt" : in.choice_german)
+                  : (first.act == Act::kTick ? "ticked" : in.choice_english);
+  std::string out;
+  for (const Entry& e : in.entries) {
+    if (e.act != Act::kType) continue;
+    if (!out.empty()) out += in.join;
+    // A time shows its minutes with two digits.
+    out += (in.join == ":" && !out.empty() && e.value.size() == 1) ? "0" + e.value
+                                                                   : localised(e.value, german);
+  }
+  if (!in.unit.empty()) out += " " + in.unit;
+  return out;
+}
+
+const char* page_name(int page, bool german) {
+  switch (page) {
+    case 0:
+      return german ? "Berechnungsverfahren u. Eingabedaten" : "calculation method & input data";
+    case 1:
+      return german ? "Leiterdaten" : "conductor data";
+    default:
+      return german ? "Eingabe Zustandsänderungen u. Ergebnisse transiente Zustände"
+                    : "input data & result unsteady-state-calculation";
+  }
+}
+
+}  // namespace
+
+const std::vector<InputGroup>& input_groups() {
+  static const std::vector<InputGroup> groups = make_groups();
+  return groups;
+}
+
+const InputGroup& input_group(std::string_view name) {
+  for (const InputGroup& g : input_groups())
+    if (g.name == name) return g;
+  throw std::runtime_error("no input group " + std::string(name));
+}
+
+const std::vector<Example>& examples() {
+  static const std::vector<Example> all = make_examples();
+  return all;
+}
+
+const Example& example(std::string_view name) {
+  for (const Example& e : examples())
+    if (e.name == name) return e;
+  throw std::runtime_error("no worked example " + std::string(name));
+}
+
+std::vector<Input> inputs_up_to(const Example& e, size_t last_run) {
+  std::vector<Input> out;
+  for (const std::string& g : e.groups) {
+    const auto& in = input_group(g).inputs;
+    out.insert(out.end(), in.begin(), in.end());
+  }
+  for (size_t r = 0; r <= last_run && r < e.runs.size(); ++r)
+    out.insert(out.end(), e.runs[r].inputs.begin(), e.runs[r].inputs.end());
+  return out;
+}
+
+std::string input_table(const InputGroup& group, bool german) {
+  std::string out = german ? "| Seite | Eingabe | Wert |\n|---|---|---|\n"
+                           : "| page | input | value |\n|---|---|---|\n";
+  for (const Input& in : group.inputs)
+    out += std::string("| ") + page_name(in.page, german) + " | " +
+           (german ? in.german : in.english) + " | " + shown_value(in, german) + " |\n";
+  return out;
+}
+
+std::map<std::string, std::string> input_figures() {
+  std::map<std::string, std::string> f;
+  auto add = [&f](const std::vector<Input>& inputs) {
+    for (const Input& in : inputs) {
+      if (in.key.empty()) continue;
+      for (const Entry& e : in.entries) {
+        if (e.act != Act::kType) continue;
+        f["in_" + in.key] = e.value;
+        break;
+      }
+    }
+  };
+  for (const InputGroup& g : input_groups()) add(g.inputs);
+  for (const Example& e : examples())
+    for (const ExampleRun& r : e.runs) add(r.inputs);
+  return f;
+}
+
+std::string with_input_tables(const std::string& markdown, bool german) {
+  static const std::regex placeholder(R"(\{\{inputs:([a-z0-9_]+)\}\})");
+  std::string out;
+  auto from = markdown.cbegin();
+  for (std::sregex_iterator it(markdown.begin(), markdown.end(), placeholder), end; it != end;
+       ++it) {
+    out.append(from, markdown.cbegin() + it->position());
+    out += input_table(input_group((*it)[1].str()), german);
+    from = markdown.cbegin() + it->position() + it->length();
+  }
+  out.append(from, markdown.cend());
+  return out;
+}
+
+}  // namespace kelo::help

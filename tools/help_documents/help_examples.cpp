@@ -89,6 +89,10 @@ InputGroup acsr() {
           }};
 }
 
+Input untick(const char* german, const char* english, const char* name) {
+  return {0, german, english, "", {{Act::kUntick, name, "0"}}, "", "", "", ""};
+}
+
 const char* kTB601de = "Cigre TB 601 - 2014";
 const char* kTB601en = "Cigre TB 601 - 2014";
 
@@ -140,7 +144,11 @@ std::vector<Example> make_examples() {
       {"overhead",
        {"overhead_methods", "acsr", "site"},
        {{{temperature_given("80", "overhead_temperature")}, false},
-        {{current_given("645", "overhead_current")}, false}}},
+        // Kirn would warn that its temperature lies beyond its range: TB 601 alone.
+        {{untick("Cigre TB 207 - 2002", "Cigre TB 207 - 2002", "Check2"),
+          untick("WEBS - 1963", "WEBS - 1963", "Check3"),
+          untick("KIRN - 1987", "KIRN - 1987", "Check4"), current_given("645", "overhead_current")},
+         false}}},
       {"busbar",
        {"busbar_method", "tube", "site"},
        {{{temperature_given("65", "busbar_temperature")}, false},
@@ -164,8 +172,14 @@ std::string localised(std::string v, bool german) {
 std::string shown_value(const Input& in, bool german) {
   const Entry& first = in.entries.front();
   if (first.act != Act::kType && in.entries.size() == 1)
-    return german ? (first.act == Act::kTick ? "angekreuzt" : in.choice_german)
-                  : (first.act == Act::kTick ? "ticked" : in.choice_english);
+    switch (first.act) {
+      case Act::kTick:
+        return german ? "angekreuzt" : "ticked";
+      case Act::kUntick:
+        return german ? "nicht angekreuzt" : "not ticked";
+      default:
+        return german ? in.choice_german : in.choice_english;
+    }
   std::string out;
   for (const Entry& e : in.entries) {
     if (e.act != Act::kType) continue;

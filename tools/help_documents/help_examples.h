@@ -16,6 +16,7 @@ namespace kelo::help {
 enum class Act {
   kType,    // types the value into the box
   kTick,    // ticks the check box
+  kUntick,  // takes the tick away
   kChoose,  // chooses the option button
   kPick,    // picks the list's entry (value: its index)
   kPress,   // presses the button; for the take-over the value names the

@@ -140,6 +140,9 @@ void enter(model::InputData& d, const std::vector<Input>& inputs, const std::str
         case Act::kTick:
           method_flag(d, e.control) = 1;
           break;
+        case Act::kUntick:
+          method_flag(d, e.control) = 0;
+          break;
         case Act::kPress:
           if (e.control != "Command4") throw std::runtime_error("no button " + e.control);
           take_over(d, sample(e.value));

@@ -25,7 +25,7 @@ namespace kelo::help {
 namespace {
 
 // Raise it when the rendering changes, so that the shipped PDFs are made again.
-constexpr const char* kToolVersion = "make_help_documents 2";
+constexpr const char* kToolVersion = "make_help_documents 3";
 
 QByteArray read_source(const QString& path) {
   QFile file(path);

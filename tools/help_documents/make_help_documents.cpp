@@ -47,6 +47,10 @@ QImage grab(QWidget& w, QSize size, double printed_width) {
   w.resize(w.size().expandedTo(size));
   w.show();
   settle();
+  // A window may fit itself to the screen as it shows; the screenshot shows
+  // all of it.
+  w.resize(w.size().expandedTo(size).expandedTo(w.sizeHint()));
+  settle();
   QImage image = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
   image.setDevicePixelRatio(std::max(1.0, image.width() / printed_width));
   return image;

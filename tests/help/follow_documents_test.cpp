@@ -27,6 +27,8 @@
 #include <vector>
 
 #include "ampacity_form/form1.h"
+#include "boxes_qt_app.h"
+#include "form1_fixture.h"
 #include "help_documents.h"
 #include "help_examples.h"
 #include "help_figures.h"
@@ -49,15 +51,6 @@ namespace kelo::help {
 namespace {
 
 namespace fs = std::filesystem;
-
-void ensure_application() {
-  if (QApplication::instance() != nullptr) return;
-  static int argc = 1;
-  static char name[] = "test_help";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  (void)app;
-}
 
 void settle() {
   QCoreApplication::processEvents();
@@ -113,21 +106,13 @@ class FollowTheDocuments : public ::testing::TestWithParam<int16_t> {
  protected:
   void SetUp() override {
     (void)figures();  // before the test's host and context
-    ensure_application();
-    unload_form1();
-    settle();
-    model::input() = {};
-    model::input_switches() = {};
-    model::input_switches().Reset_inputs_enabled = -1;
-    model::input_switches().Form1_init_enabled = -1;
-    model::settings() = {};
+    test::start_from_unloaded_form1();
     model::checks() = {};
     model::tb207() = {};
     model::tb601() = {};
     model::webs_kirn() = {};
     model::start_cells() = {};
     model::messages() = {};
-    model::language() = {};
     model::language().UI_language = GetParam();
     model::language().Print_language = GetParam();
     model::session().Gravity = 9.80665;
@@ -328,7 +313,7 @@ std::vector<Window> windows_named(const QString& paragraph) {
 class MenuPaths : public ::testing::Test {
  protected:
   void SetUp() override {
-    ensure_application();
+    test::ensure_qt_application();
     model::language() = {};
     model::titles() = {};
     model::settings() = {};
@@ -376,7 +361,8 @@ class MenuPaths : public ::testing::Test {
 
 TEST_F(MenuPaths, EveryMenuPathOfADocumentIsAMenuOfTheWindowItNames) {
   // "*A – B*", where "\*" is a star of the caption.
-  static const QRegularExpression path(QStringLiteral("(?<![*\\\\])\\*((?:\\\\\\*|[^*])+? – (?:\\\\\\*|[^*])+?)(?<!\\\\)\\*"));
+  static const QRegularExpression path(
+      QStringLiteral("(?<![*\\\\])\\*((?:\\\\\\*|[^*])+? – (?:\\\\\\*|[^*])+?)(?<!\\\\)\\*"));
   int checked = 0;
   for (const HelpDocument& doc : help_documents()) {
     SCOPED_TRACE(doc.pdf_name);
@@ -407,7 +393,8 @@ TEST_F(MenuPaths, APathThatIsNoMenuIsFound) {
   // The input form hides its measurement item.
   QMenuBar* form = menu_bar(Window::kInputForm, false);
   EXPECT_FALSE(has_path(form, {QStringLiteral("Measuring window")}));
-  EXPECT_TRUE(has_path(form, {QStringLiteral("File"), QStringLiteral("Save (SQLite database *.db)")}));
+  EXPECT_TRUE(
+      has_path(form, {QStringLiteral("File"), QStringLiteral("Save (SQLite database *.db)")}));
 }
 
 }  // namespace

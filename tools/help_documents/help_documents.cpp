@@ -149,7 +149,8 @@ QByteArray sources_hash(const QString& sources, const std::map<std::string, std:
   for (const auto& [name, value] : figures)
     h.addData(QByteArray::fromStdString(name + '=' + value + '\n'));
   for (const InputGroup& g : input_groups())
-    for (const bool german : {true, false}) h.addData(QByteArray::fromStdString(input_table(g, german)));
+    for (const bool german : {true, false})
+      h.addData(QByteArray::fromStdString(input_table(g, german)));
   return h.result().toHex();
 }
 

@@ -22,39 +22,59 @@ Input tick(const char* german, const char* english, const char* name) {
 // The site and weather of every overhead and busbar example: a clear summer
 // noon, a light wind across an east-west line, one conductor.
 InputGroup site() {
-  return {"site",
-          {
-              box(0, "Höhe der Freileitung / Anlage über N.N", "altitude above sea level", "m",
-                  "Text3", "300"),
-              box(0, "Winkel Leiter-/ Nordrichtung", "conductor angle relative to North", "°",
-                  "Text27", "90"),
-              box(0, "geographischer Breitengrad", "latitude", "°", "Text25", "50.8"),
-              box(0, "geographischer Längengrad", "longitude", "°", "Text24", "6.1"),
-              box(0, "Längengrad der örtlichen Standardzeit", "longitude of local standard time",
-                  "°", "Text26", "15"),
-              {0, "Datum (Tag. Monat)", "date (day.month)", "",
-               {type("Text30", "21"), type("Text29", "6")}, ".", "", "", ""},
-              {0, "Uhrzeit (Stunden:Minuten)", "time (hour:minute)", "",
-               {type("Text28", "12"), type("Text15", "0")}, ":", "", "", ""},
-              box(0, "Windgeschwindigkeit in Leiterhöhe", "wind speed at conductor level", "m/s",
-                  "Text11", "0.6"),
-              box(0, "Winkel Wind- / Nordrichtung", "wind angle relative to North", "°", "Text1",
-                  "0"),
-              box(0, "Umgebungstemperatur", "ambient temperature", "°C", "Text19", "35"),
-              box(0, "Bodentemperatur", "ground temperature", "°C", "Text36", "35"),
-              box(0, "Bodenbeschaffenheit (Albedo)", "ground reflectivity / albedo", "", "Text37",
-                  "0.2"),
-              box(0, "Globalstrahlung", "solar heating", "W/m²", "Text14", "900"),
-              box(0, "Bewölkungsgrad", "clearness ratio", "", "Text43", "1"),
-              box(0, "Spannfeldlänge", "span length", "m", "Text44", "350"),
-              box(0, "Höhendifferenz der Aufhängepunkte", "difference of altitude", "m", "Text45",
-                  "0"),
-              box(0, "Netzfrequenz", "frequency", "Hz", "Text17", "50"),
-              box(0, "Emissionsverhältnis", "emissivity", "", "Text2", "0.5"),
-              box(0, "Absorptionsverhältnis", "absorptivity", "", "Text31", "0.5"),
-              {0, "Anzahl Teilleiter", "number of conductors", "", {{Act::kPick, "Combo3", "0"}},
-               "", "", "Einzel-Leiter", "single conductor"},
-          }};
+  return {
+      "site",
+      {
+          box(0, "Höhe der Freileitung / Anlage über N.N", "altitude above sea level", "m", "Text3",
+              "300"),
+          box(0, "Winkel Leiter-/ Nordrichtung", "conductor angle relative to North", "°", "Text27",
+              "90"),
+          box(0, "geographischer Breitengrad", "latitude", "°", "Text25", "50.8"),
+          box(0, "geographischer Längengrad", "longitude", "°", "Text24", "6.1"),
+          box(0, "Längengrad der örtlichen Standardzeit", "longitude of local standard time", "°",
+              "Text26", "15"),
+          {0,
+           "Datum (Tag. Monat)",
+           "date (day.month)",
+           "",
+           {type("Text30", "21"), type("Text29", "6")},
+           ".",
+           "",
+           "",
+           ""},
+          {0,
+           "Uhrzeit (Stunden:Minuten)",
+           "time (hour:minute)",
+           "",
+           {type("Text28", "12"), type("Text15", "0")},
+           ":",
+           "",
+           "",
+           ""},
+          box(0, "Windgeschwindigkeit in Leiterhöhe", "wind speed at conductor level", "m/s",
+              "Text11", "0.6"),
+          box(0, "Winkel Wind- / Nordrichtung", "wind angle relative to North", "°", "Text1", "0"),
+          box(0, "Umgebungstemperatur", "ambient temperature", "°C", "Text19", "35"),
+          box(0, "Bodentemperatur", "ground temperature", "°C", "Text36", "35"),
+          box(0, "Bodenbeschaffenheit (Albedo)", "ground reflectivity / albedo", "", "Text37",
+              "0.2"),
+          box(0, "Globalstrahlung", "solar heating", "W/m²", "Text14", "900"),
+          box(0, "Bewölkungsgrad", "clearness ratio", "", "Text43", "1"),
+          box(0, "Spannfeldlänge", "span length", "m", "Text44", "350"),
+          box(0, "Höhendifferenz der Aufhängepunkte", "difference of altitude", "m", "Text45", "0"),
+          box(0, "Netzfrequenz", "frequency", "Hz", "Text17", "50"),
+          box(0, "Emissionsverhältnis", "emissivity", "", "Text2", "0.5"),
+          box(0, "Absorptionsverhältnis", "absorptivity", "", "Text31", "0.5"),
+          {0,
+           "Anzahl Teilleiter",
+           "number of conductors",
+           "",
+           {{Act::kPick, "Combo3", "0"}},
+           "",
+           "",
+           "Einzel-Leiter",
+           "single conductor"},
+      }};
 }
 
 Input take_over(const char* sample_file) {
@@ -75,8 +95,15 @@ InputGroup acsr() {
   return {"acsr",
           {
               take_over("243-AL1_39-ST1A.dat"),
-              {1, "Berechnung mit DC-Widerstand bei 20°C", "calculation with DC-resistance at 20°C",
-               "", {{Act::kChoose, "Option11", "1"}}, "", "", "gewählt", "chosen"},
+              {1,
+               "Berechnung mit DC-Widerstand bei 20°C",
+               "calculation with DC-resistance at 20°C",
+               "",
+               {{Act::kChoose, "Option11", "1"}},
+               "",
+               "",
+               "gewählt",
+               "chosen"},
               box(1, "Radiale thermische Leitfähigkeit … unterhalb KPT",
                   "radial thermal conductivity … below KPT", "W/(m K)", "Text23", "1.5"),
               box(1, "Knie-Punkt-Temperatur KPT bei Verbundleitern",
@@ -97,20 +124,36 @@ const char* kTB601de = "Cigre TB 601 - 2014";
 const char* kTB601en = "Cigre TB 601 - 2014";
 
 Input temperature_given(const char* celsius, const char* key) {
-  return {0, "Leitertemperatur", "conductor temperature", "°C",
-          {{Act::kChoose, "Option1", "1"}, type("Text16", celsius)}, "", key, "", ""};
+  return {0,
+          "Leitertemperatur",
+          "conductor temperature",
+          "°C",
+          {{Act::kChoose, "Option1", "1"}, type("Text16", celsius)},
+          "",
+          key,
+          "",
+          ""};
 }
 
 Input current_given(const char* ampere, const char* key) {
-  return {0, "Stromstärke (Teilleiter)", "current (single conductor)", "A",
-          {{Act::kChoose, "Option2", "1"}, type("Text18", ampere)}, "", key, "", ""};
+  return {0,
+          "Stromstärke (Teilleiter)",
+          "current (single conductor)",
+          "A",
+          {{Act::kChoose, "Option2", "1"}, type("Text18", ampere)},
+          "",
+          key,
+          "",
+          ""};
 }
 
 std::vector<InputGroup> make_groups() {
   return {
       {"overhead_methods",
-       {tick(kTB601de, kTB601en, "Check5"), tick("Cigre TB 207 - 2002", "Cigre TB 207 - 2002", "Check2"),
-        tick("WEBS - 1963", "WEBS - 1963", "Check3"), tick("KIRN - 1987", "KIRN - 1987", "Check4")}},
+       {tick(kTB601de, kTB601en, "Check5"),
+        tick("Cigre TB 207 - 2002", "Cigre TB 207 - 2002", "Check2"),
+        tick("WEBS - 1963", "WEBS - 1963", "Check3"),
+        tick("KIRN - 1987", "KIRN - 1987", "Check4")}},
       {"tb601_only", {tick(kTB601de, kTB601en, "Check5")}},
       {"busbar_method",
        {tick("RWTH Aachen / Puffer 2018 (Kreisring-Stromschiene)",
@@ -122,15 +165,28 @@ std::vector<InputGroup> make_groups() {
       // 700 A, then the temperature after 10 minutes at 500 A.
       {"changes_of_state",
        {
-           {3, "Zustandsänderung 1: Zeitdauer (gesucht)", "change-of-state 1: period (sought)", "",
-            {{Act::kChoose, "Option3_3", "1"}}, "", "", "gewählt", "chosen"},
+           {3,
+            "Zustandsänderung 1: Zeitdauer (gesucht)",
+            "change-of-state 1: period (sought)",
+            "",
+            {{Act::kChoose, "Option3_3", "1"}},
+            "",
+            "",
+            "gewählt",
+            "chosen"},
            box(3, "Zustandsänderung 1: Stromstärke neu", "change-of-state 1: current (new)", "A",
                "Text32_0", "700", "step1_current"),
            box(3, "Zustandsänderung 1: Temperatur neu", "change-of-state 1: temperature (new)",
                "°C", "Text32_1", "80", "step1_temperature"),
-           {3, "Zustandsänderung 2: Temperatur neu (gesucht)",
-            "change-of-state 2: temperature (new) (sought)", "", {{Act::kChoose, "Option4_2", "1"}},
-            "", "", "gewählt", "chosen"},
+           {3,
+            "Zustandsänderung 2: Temperatur neu (gesucht)",
+            "change-of-state 2: temperature (new) (sought)",
+            "",
+            {{Act::kChoose, "Option4_2", "1"}},
+            "",
+            "",
+            "gewählt",
+            "chosen"},
            box(3, "Zustandsänderung 2: Stromstärke neu", "change-of-state 2: current (new)", "A",
                "Text33_0", "500", "step2_current"),
            box(3, "Zustandsänderung 2: Zeitdauer", "change-of-state 2: period", "min", "Text33_2",
@@ -171,8 +227,7 @@ std::string localised(std::string v, bool german) {
 
 std::string shown_value(const Input& in, bool german) {
   const Entry& first = in.entries.front();
-  if (first.act != Act::kType && in.entries.size() == 1)
-    switch (first.act) {
+  if (first.act != Act::kType && in.entries.size() == 1) switch (first.act) {
       case Act::kTick:
         return german ? "angekreuzt" : "ticked";
       case Act::kUntick:

@@ -31,13 +31,13 @@ struct Entry {
 
 // One line of an input table: a caption of the screen and what is done there.
 struct Input {
-  int page;             // tab of the input form: 0 inputs, 1 conductor, 3 changes of state
-  std::string german;   // the screen's caption, without its colon
+  int page;            // tab of the input form: 0 inputs, 1 conductor, 3 changes of state
+  std::string german;  // the screen's caption, without its colon
   std::string english;
-  std::string unit;     // shown after a typed value; empty for none
+  std::string unit;  // shown after a typed value; empty for none
   std::vector<Entry> entries;
-  std::string join;     // between the values of several boxes ("." date, ":" time)
-  std::string key;      // when set, the figure "in_KEY" is the first typed value
+  std::string join;           // between the values of several boxes ("." date, ":" time)
+  std::string key;            // when set, the figure "in_KEY" is the first typed value
   std::string choice_german;  // what a list entry, an option or a button shows
   std::string choice_english;
 };

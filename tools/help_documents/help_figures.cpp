@@ -1,7 +1,5 @@
 #include "help_figures.h"
 
-#include "help_examples.h"
-
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -17,6 +15,7 @@
 #include "common/convert.h"
 #include "common/host.h"
 #include "conductor/conductor_import.h"
+#include "help_examples.h"
 #include "model/checks.h"
 #include "model/context.h"
 #include "model/input_data.h"
@@ -176,7 +175,8 @@ void enter(model::InputData& d, const std::vector<Input>& inputs, const std::str
           break;
         case Act::kType:
           if (step) {
-            model::StepRecord& r = model::checks().Step_records[static_cast<size_t>(step->first - 1)];
+            model::StepRecord& r =
+                model::checks().Step_records[static_cast<size_t>(step->first - 1)];
             const double v = to_double(e.value);
             if (step->second == form::kStateBoxCurrent) r.Current = v / d.Bundle_count;
             if (step->second == form::kStateBoxTemperature) r.Temperature = v;

@@ -491,20 +491,19 @@ TEST_F(ResultRun, LanguageSwitchOnTheResultPageWritesItsTextsAgainWithoutARun) {
   struct Case {
     const char* name;
     Method conductor;
-    bool busbar;
     bool temperature_given;  // otherwise the current
     int bundle;
     int16_t from, to;
     const char* heading;  // Label4_0 after the switch
   };
   const Case cases[] = {
-      {"four methods, current wanted, to English", Method::kTB601, false, true, 1, 1, 2,
+      {"four methods, current wanted, to English", Method::kTB601, true, 1, 1, 2,
        "By given conductor temperature of  "},
-      {"four methods, temperature wanted, to German", Method::kTB601, false, false, 1, 2, 1,
+      {"four methods, temperature wanted, to German", Method::kTB601, false, 1, 2, 1,
        "Bei gegebener Stromst\u00e4rke des Einzel-Leiter von  "},
-      {"busbar, temperature wanted, to English", Method::kBusbar, true, false, 1, 1, 2,
+      {"busbar, temperature wanted, to English", Method::kBusbar, false, 1, 1, 2,
        "By given current of  "},
-      {"bundle of two, current wanted, to German", Method::kTB601, false, true, 2, 2, 1,
+      {"bundle of two, current wanted, to German", Method::kTB601, true, 2, 2, 1,
        "Bei gegebener Leitertemperatur von  "},
   };
   auto language_item = [this](int16_t language) {
@@ -514,12 +513,13 @@ TEST_F(ResultRun, LanguageSwitchOnTheResultPageWritesItsTextsAgainWithoutARun) {
     SetUp();  // a fresh form for each case
     SCOPED_TRACE(c.name);
     language_item(c.from)->trigger();
-    enter_case(c.conductor, c.busbar ? std::vector<QCheckBox*>{f->Check6} : overhead());
+    const bool busbar = c.conductor == Method::kBusbar;
+    enter_case(c.conductor, busbar ? std::vector<QCheckBox*>{f->Check6} : overhead());
     if (c.bundle == 2) f->Combo3->setCurrentIndex(1);
     if (c.temperature_given) {
       temperature_given("80");
     } else {
-      current_given(c.busbar ? "2500" : "600");
+      current_given(busbar ? "2500" : "600");
     }
     open_result_page();
     ASSERT_EQ(f->SSTab1->currentIndex(), 2);

@@ -12,6 +12,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/runtime_error.h"
 #include "model/input_data.h"
@@ -349,6 +351,15 @@ class Form1 : public QDialog {
   // the change-of-state page runs the steady calculation again when the case
   // on the form differs, so that its start point belongs to that case.
   std::optional<model::InputData> steady_run_inputs;
+
+  // What the last steady run wrote on the result page, while the page shows
+  // it: a language switch writes its texts again in the new language and puts
+  // back the display values the caption routine empties, running nothing.
+  struct ResultPageShown {
+    bool current_given_temperature = true;
+    std::vector<std::pair<QLabel*, QString>> display_values;
+  };
+  std::optional<ResultPageShown> result_page_shown;
 
   // Sets an option button on or off from code; "off" leaves the group with
   // no button selected.

@@ -20,6 +20,7 @@
 #include "ampacity_form/colours.h"
 #include "ampacity_form/form1.h"
 #include "ampacity_form/form1_command6.h"
+#include "ampacity_form/form1_result_page.h"
 #include "ampacity_form/frm_additional_info.h"
 #include "ampacity_form/frm_emissivity.h"
 #include "ampacity_form/mod01.h"
@@ -726,6 +727,10 @@ void Form1::set_ui_language(int16_t language) {
         "Short-circuit current - Thermal effect on bare conductors and equipment", "Hask V.2.0"};
   }
   Set_captions_by_language();
+  // The caption routine leaves the texts of the result display in the old
+  // language; a visit would calculate again and may ask, so they are written
+  // from what the last run showed.
+  Rewrite_result_page_texts(*this);
 }
 
 void Form1::set_print_language(int16_t language) {

@@ -31,9 +31,9 @@
 #include "checks/core/wind_bundle.h"
 #include "common/convert.h"
 #include "common/display_values.h"
-#include "model/error_handler.h"
 #include "common/host.h"
 #include "model/checks.h"
+#include "model/error_handler.h"
 #include "model/input_data.h"
 #include "model/model.h"
 #include "model/result_table.h"
@@ -218,6 +218,19 @@ void print_captions(Form1& f, const char* de_print, const char* de_column, const
   }
 }
 
+// The table and print captions of the calculation direction.
+void direction_captions(Form1& f, bool current_given_temperature) {
+  if (current_given_temperature) {
+    current_table_captions(f);
+    print_captions(f, "Ausdruck : Stromst\u00e4rkeberechnung ", "Temperatur           (\u00b0C)",
+                   "Print : Current calculation ", "Temperature          (\u00b0C)");
+  } else {
+    temperature_table_captions(f);
+    print_captions(f, "Ausdruck : &Temperaturberechnung", "Stromst\u00e4rke           (A)",
+                   "Print : Temperature calculation ", "Current               (A)");
+  }
+}
+
 bool method_reported_error() {
   return !model::tb601().TB601_error_text.empty() || !model::tb207().TB207_error_text.empty();
 }
@@ -244,6 +257,7 @@ std::string method_list() {
 bool steady_result_run(Form1& f) {
   // Until this run has succeeded, no steady run belongs to the case.
   f.steady_run_inputs.reset();
+  f.result_page_shown.reset();
   // The run writes its heat-balance line also when the result page is the
   // first page opened after the input page the form starts on.
   model::session().Show_heat_balance = -1;
@@ -267,17 +281,16 @@ bool steady_result_run(Form1& f) {
 
   bool calculated = false;
   if (d.Mode_current_from_temperature == -1 && d.Mode_temperature_from_current == 0) {
-    current_table_captions(f);
+    direction_captions(f, true);
     fill_step_list(f, {{" 10 ", 10}, {"  5 ", 5}, {"  2 ", 2}, {"  1 ", 1}},
                    d.Table_temperature_range.step.value);
-    print_captions(f, "Ausdruck : Stromst\u00e4rkeberechnung ", "Temperatur           (\u00b0C)",
-                   "Print : Current calculation ", "Temperature          (\u00b0C)");
+    f.result_page_shown = Form1::ResultPageShown{true, {}};
     checks::Calculate_steady_current(form);
     f.set_transient_tab_enabled(true);
     if (method_reported_error()) return false;
     calculated = true;
   } else if (d.Mode_current_from_temperature == 0 && d.Mode_temperature_from_current == -1) {
-    temperature_table_captions(f);
+    direction_captions(f, false);
     fill_step_list(f,
                    {{" 100 ", 100},
                     {"  50 ", 50},
@@ -287,8 +300,7 @@ bool steady_result_run(Form1& f) {
                     {"  2 ", 2},
                     {"  1 ", 1}},
                    d.Table_current_range.step.value);
-    print_captions(f, "Ausdruck : &Temperaturberechnung", "Stromst\u00e4rke           (A)",
-                   "Print : Temperature calculation ", "Current               (A)");
+    f.result_page_shown = Form1::ResultPageShown{false, {}};
     checks::Calculate_steady_temperature(form);
     f.set_transient_tab_enabled(true);
     if (method_reported_error()) return false;
@@ -307,6 +319,10 @@ bool steady_result_run(Form1& f) {
     Show_perpendicular_wind_speed();
     for (const DisplayValue& v : wind.values()) form.set_caption(v.control, v.text);
     form::Show_steady_run_advice();
+  }
+  if (f.result_page_shown) {
+    for (QLabel* value : {f.Label86, f.Label73, f.Label95, f.Label98})
+      f.result_page_shown->display_values.emplace_back(value, value->text());
   }
   if (calculated) f.steady_run_inputs = model::input();
   return true;
@@ -360,6 +376,17 @@ void refuse_change_of_state_page(Form1& f, const Refusal& r) {
 
 bool steady_inputs_changed(const Form1& f) {
   return !f.steady_run_inputs || !form::same_steady_inputs(*f.steady_run_inputs, model::input());
+}
+
+void Rewrite_result_page_texts(Form1& f) {
+  if (current_page(f) != kResultPage || !f.result_page_shown) return;
+  const Form1::ResultPageShown& shown = *f.result_page_shown;
+  direction_captions(f, shown.current_given_temperature);
+  form::Form1CheckAdapter form(f);
+  checks::Write_steady_result_texts(form, shown.current_given_temperature
+                                              ? checks::SteadyDirection::kCurrent
+                                              : checks::SteadyDirection::kTemperature);
+  for (const auto& [label, text] : shown.display_values) label->setText(text);
 }
 
 bool change_of_state_page_checks(Form1& f) {

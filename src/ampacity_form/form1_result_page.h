@@ -19,4 +19,9 @@ bool change_of_state_page_checks(Form1& f);
 // True when no successful steady run belongs to the case on the form.
 bool steady_inputs_changed(const Form1& f);
 
+// After the caption routine of a language switch, on the result page: the
+// texts of the last steady run in the new language, with its display values,
+// without calculating anything or showing a box. Elsewhere it does nothing.
+void Rewrite_result_page_texts(Form1& f);
+
 }  // namespace kelo

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -19,6 +20,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +28,7 @@
 #include "ampacity_form/form1.h"
 #include "ampacity_form/form1_check_adapter.h"
 #include "boxes_qt_app.h"
+#include "checks/core/steady_control.h"
 #include "common/convert.h"
 #include "form1_case.h"
 #include "form1_fixture.h"
@@ -457,6 +460,88 @@ TEST_F(ResultRun, GermanCaptionsAndAdviceAfterAKirnTemperatureRun) {
   ASSERT_EQ(host_->messages.size(), 1u);
   EXPECT_EQ(host_->messages[0].title, "Empfehlung 3 f\u00fcr Nachvermessung unterschritten:");
   EXPECT_GT(model::webs_kirn().Kirn_result, 80.0);
+}
+
+// Every text the form shows, in the order of its controls: label, button
+// and frame captions, the entries of the lists and the tab titles.
+std::vector<std::pair<std::string, std::string>> form_texts(const Form1& f) {
+  std::vector<std::pair<std::string, std::string>> out;
+  out.emplace_back("window", f.windowTitle().toStdString());
+  for (const QWidget* w : f.findChildren<QWidget*>()) {
+    QString text;
+    if (const auto* label = qobject_cast<const QLabel*>(w)) {
+      text = label->text();
+    } else if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
+      text = button->text();
+    } else if (const auto* frame = qobject_cast<const QGroupBox*>(w)) {
+      text = frame->title();
+    } else if (const auto* list = qobject_cast<const QComboBox*>(w)) {
+      for (int i = 0; i < list->count(); ++i) text += list->itemText(i) + QLatin1Char('|');
+    } else if (const auto* tabs = qobject_cast<const QTabWidget*>(w)) {
+      for (int i = 0; i < tabs->count(); ++i) text += tabs->tabText(i) + QLatin1Char('|');
+    } else {
+      continue;
+    }
+    out.emplace_back(w->objectName().toStdString(), text.toStdString());
+  }
+  return out;
+}
+
+TEST_F(ResultRun, LanguageSwitchOnTheResultPageWritesItsTextsAgainWithoutARun) {
+  struct Case {
+    const char* name;
+    Method conductor;
+    bool temperature_given;  // otherwise the current
+    int bundle;
+    int16_t from, to;
+    const char* heading;  // Label4_0 after the switch
+  };
+  const Case cases[] = {
+      {"four methods, current wanted, to English", Method::kTB601, true, 1, 1, 2,
+       "By given conductor temperature of  "},
+      {"four methods, temperature wanted, to German", Method::kTB601, false, 1, 2, 1,
+       "Bei gegebener Stromst\u00e4rke des Einzel-Leiter von  "},
+      {"busbar, temperature wanted, to English", Method::kBusbar, false, 1, 1, 2,
+       "By given current of  "},
+      {"bundle of two, current wanted, to German", Method::kTB601, true, 2, 2, 1,
+       "Bei gegebener Leitertemperatur von  "},
+  };
+  auto language_item = [this](int16_t language) {
+    return language == 1 ? f->m_userinterface_german : f->m_userinterface_english;
+  };
+  for (const Case& c : cases) {
+    SetUp();  // a fresh form for each case
+    SCOPED_TRACE(c.name);
+    language_item(c.from)->trigger();
+    const bool busbar = c.conductor == Method::kBusbar;
+    enter_case(c.conductor, busbar ? std::vector<QCheckBox*>{f->Check6} : overhead());
+    if (c.bundle == 2) f->Combo3->setCurrentIndex(1);
+    if (c.temperature_given) {
+      temperature_given("80");
+    } else {
+      current_given(busbar ? "2500" : "600");
+    }
+    open_result_page();
+    ASSERT_EQ(f->SSTab1->currentIndex(), 2);
+    ASSERT_EQ(model::checks().Input_ok, -1);
+    host_->messages.clear();  // advice of the run itself
+    const uint64_t runs = checks::steady_calculation_count();
+
+    language_item(c.to)->trigger();
+    const auto switched = form_texts(*f);
+    EXPECT_TRUE(host_->messages.empty())
+        << (host_->messages.empty() ? std::string() : host_->messages[0].text);
+    EXPECT_EQ(checks::steady_calculation_count(), runs);
+    EXPECT_EQ(text_of(f->Label4[0]), c.heading);
+
+    open_result_page();  // a fresh visit in the new language
+    EXPECT_EQ(checks::steady_calculation_count(), runs + 1);
+    const auto visited = form_texts(*f);
+    ASSERT_EQ(switched.size(), visited.size());
+    for (std::size_t i = 0; i < switched.size(); ++i) {
+      EXPECT_EQ(switched[i], visited[i]);
+    }
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "checks/core/steady_control.h"
 
 #include <array>
+#include <atomic>
 #include <string>
 #include <string_view>
 
@@ -18,7 +19,9 @@
 namespace kelo::checks {
 namespace {
 
-enum class Direction { kCurrent, kTemperature };
+using Direction = SteadyDirection;
+
+std::atomic<uint64_t> calculation_count{0};
 
 constexpr uint32_t kTb207Colour = 0x404040;   // dark grey
 constexpr uint32_t kBusbarColour = 0x008080;  // teal
@@ -178,17 +181,9 @@ void run_webs_or_kirn(ResultPage& page, Direction dir, bool webs) {
 }
 
 void calculate(ResultPage& page, Direction dir) {
+  ++calculation_count;
   const model::InputData& d = model::input();
-  const std::string_view unit = dir == Direction::kCurrent ? "A" : "\u00b0C";
-  for (std::string_view label : {"Label62_5", "Label62_1", "Label62_4", "Label62_3"}) {
-    page.set_caption(label, unit);
-  }
-  const int16_t language = model::language().UI_language;
-  if (language == 1 || language == 2) write_captions(page, dir, language == 1);
-  write_heading(page, dir, language);
-  page.repaint();
-  lay_out(page);
-  page.repaint();
+  Write_steady_result_texts(page, dir);
 
   const bool tb601 = d.Method_TB601 == 1;
   const bool tb207 = d.Method_TB207 == 1 || d.Method_Puffer == 1;
@@ -217,6 +212,23 @@ void calculate(ResultPage& page, Direction dir) {
 }
 
 }  // namespace
+
+void Write_steady_result_texts(ResultPage& page, SteadyDirection direction) {
+  const std::string_view unit = direction == Direction::kCurrent ? "A" : "\u00b0C";
+  for (std::string_view label : {"Label62_5", "Label62_1", "Label62_4", "Label62_3"}) {
+    page.set_caption(label, unit);
+  }
+  const int16_t language = model::language().UI_language;
+  if (language == 1 || language == 2) write_captions(page, direction, language == 1);
+  write_heading(page, direction, language);
+  page.repaint();
+  lay_out(page);
+  page.repaint();
+}
+
+uint64_t steady_calculation_count() {
+  return calculation_count.load();
+}
 
 void Calculate_steady_current(ResultPage& page) {
   calculate(page, Direction::kCurrent);

@@ -88,7 +88,9 @@ int main(int argc, char** argv) {
     std::fputs("usage: make_help_documents <docs/help> <data/help>\n", stderr);
     return 2;
   }
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Always offscreen: a display's resolution would change how the text
+  // wraps, and the shipped documents must read as a build anywhere does.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
   // The windows read and write settings: keep them away from the user's.
   QTemporaryDir appdata;
   qputenv("KELO_APPDATA", appdata.path().toLocal8Bit());

@@ -89,7 +89,8 @@ constexpr int kMaxLinks = 40;
 
 struct Resolved {
   fs::path path;
-  int error = 0;  // ELOOP for a chain too long, else what reading a link gave
+  int error = 0;        // ELOOP for a chain too long, else what reading a link gave
+  bool linked = false;  // the path named a link, so its file is elsewhere
 };
 
 // A symbolic link is followed to the file it names, relative to the link's
@@ -100,21 +101,25 @@ Resolved resolve(const std::string& target) {
   for (int hops = 0; hops <= kMaxLinks; ++hops) {
     std::error_code ec;
     if (!fs::is_symlink(fs::symlink_status(p, ec))) {
-      if (hops == 0 || p.parent_path().empty()) return {p};
+      if (hops == 0) return {p};
+      if (p.parent_path().empty()) return {p, 0, true};
       // The folder as it is, without the links and ".." a link's text may hold.
       const fs::path folder = fs::weakly_canonical(p.parent_path(), ec);
-      return {ec ? p : folder / p.filename()};
+      return {ec ? p : folder / p.filename(), 0, true};
     }
     fs::path next = fs::read_symlink(p, ec);
-    if (ec) return {p, ec.value()};
+    if (ec) return {p, ec.value(), hops > 0};
     p = next.is_absolute() ? next : p.parent_path() / next;
   }
-  return {p, ELOOP};
+  return {p, ELOOP, true};
 }
 
-// A failure in the folder of target; a folder that is not there is named.
-FileResult folder_failure(const fs::path& target, int error_number) {
-  if (error_number != ENOENT && error_number != ENOTDIR) return failure(error_number);
+// A failure in the folder of the file a link named: a folder that is not
+// there is named, as the user sees only the link.
+FileResult folder_failure(const Resolved& resolved, int error_number) {
+  const fs::path& target = resolved.path;
+  if (!resolved.linked || (error_number != ENOENT && error_number != ENOTDIR))
+    return failure(error_number);
   return {false, error_number, folder_of(target) + ": " + std::strerror(error_number)};
 }
 
@@ -212,7 +217,7 @@ FileResult replace_file(const std::string& target_path, std::string_view bytes) 
   const fs::path& target = resolved.path;
   std::string tmpl = temp_template(target);
   const int fd = ::mkstemp(tmpl.data());
-  if (fd < 0) return folder_failure(target, errno);
+  if (fd < 0) return folder_failure(resolved, errno);
   const std::string temp = tmpl;
 
   mode_t mode = 0;
@@ -249,7 +254,7 @@ FileResult create_file(const std::string& target_path, std::string_view bytes) {
   const fs::path target(target_path);
   std::string tmpl = temp_template(target);
   const int fd = ::mkstemp(tmpl.data());
-  if (fd < 0) return folder_failure(target, errno);
+  if (fd < 0) return failure(errno);
   const std::string temp = tmpl;
   const mode_t mode = 0666 & ~current_umask();
   if (const int e = write_synced_and_close(fd, mode, bytes); e != 0) {
@@ -292,7 +297,7 @@ FileResult check_replaceable(const std::string& path) {
   } else if (errno != ENOENT) {
     return failure(errno);
   }
-  if (::access(folder_of(target).c_str(), W_OK | X_OK) != 0) return folder_failure(target, errno);
+  if (::access(folder_of(target).c_str(), W_OK | X_OK) != 0) return folder_failure(resolved, errno);
   return {};
 }
 
@@ -337,7 +342,7 @@ FileLock::FileLock(const std::string& target, std::chrono::milliseconds wait) {
   // Another user's lock file: a lock needs no write access.
   if (fd < 0 && errno == EACCES) fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    result_ = folder_failure(file, errno);
+    result_ = folder_failure(resolved, errno);
     return;
   }
   // No timed flock(2): try often, so that a steady writer elsewhere cannot

@@ -40,7 +40,8 @@ struct FileResult {
 // Replaces the file at target with bytes (creates it when missing). Writes
 // through a symbolic link replace the file the link leads to, and create it
 // when the link dangles (the link stays; a chain of links is followed up to
-// a limit). A folder that does not exist is named in the reason.
+// a limit); where the folder of the file a link names is missing, the reason
+// names that folder.
 FileResult replace_file(const std::string& target, std::string_view bytes);
 
 // Creates a new file at target with bytes, whole or not at all, and never

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -111,6 +113,37 @@ bool refuse_read_only(const std::string& path) {
   return true;
 }
 
+constexpr int kMostResultsFiles = 999;
+
+// The name of the n-th results file of the workbook at path.
+std::string results_file_name(const std::string& path, int n, bool in_german) {
+  const std::filesystem::path p(path);
+  return p.stem().string() + (in_german ? " - Ergebnisse" : " - results") +
+         (n == 1 ? std::string() : " (" + std::to_string(n) + ")") + p.extension().string();
+}
+
+bool is_results_file_name(const std::string& path, std::string_view name) {
+  for (const bool in_german : {true, false})
+    for (int n = 1; n <= kMostResultsFiles; ++n)
+      if (name == results_file_name(path, n, in_german)) return true;
+  return false;
+}
+
+// What saves of ours left when they broke off: the workbook's own temporary
+// files (ours alone under its lock), and those of its lock files and of its
+// results files (whose names are never saved again), once they are old
+// enough not to be another instance's save in progress.
+void remove_leftovers(const std::string& path) {
+  using platform::kLeftoverTempAge;
+  platform::remove_leftover_temp_files(path);
+  platform::remove_leftover_temp_files(platform::office_lock_file(path), kLeftoverTempAge);
+  platform::remove_leftover_temp_files(platform::owner_lock_file(path), kLeftoverTempAge);
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  platform::remove_leftover_temp_files_in(
+      folder.empty() ? "." : folder.string(),
+      [&](std::string_view name) { return is_results_file_name(path, name); }, kLeftoverTempAge);
+}
+
 // The results of a workbook that may not be overwritten, in a new file
 // beside it: "NAME - Ergebnisse.xlsx" (or "- results" in English), then
 // "NAME - Ergebnisse (2).xlsx" and so on; an existing file is never
@@ -120,13 +153,9 @@ bool save_beside(platform::Workbook& workbook, const std::string& path, std::str
   namespace fs = std::filesystem;
   std::vector<char> bytes;
   if (!workbook.save_to_bytes(bytes, error)) return false;
-  const fs::path p(path);
-  const std::string stem =
-      (p.parent_path() / p.stem()).string() + (german() ? " - Ergebnisse" : " - results");
-  const std::string extension = p.extension().string();
-  for (int n = 1; n <= 999; ++n) {
+  for (int n = 1; n <= kMostResultsFiles; ++n) {
     const std::string candidate =
-        stem + (n == 1 ? std::string() : " (" + std::to_string(n) + ")") + extension;
+        (fs::path(path).parent_path() / results_file_name(path, n, german())).string();
     const platform::FileResult made =
         platform::create_file(candidate, std::string_view(bytes.data(), bytes.size()));
     if (made) {
@@ -161,8 +190,7 @@ WorkbookOpened Excel_open_workbook(const std::string& path) {
                      : open_problem_text(path, platform::WorkbookProblem::kLocked, in_way));
     return {};
   }
-  // Ours alone now: what a save of ours left when it broke off can go.
-  platform::remove_leftover_temp_files(path, platform::TempPattern::kHidden);
+  remove_leftovers(path);
   OpenWorkbook& w = open_workbook();
   w.workbook = std::move(opening.workbook);
   w.path = path;

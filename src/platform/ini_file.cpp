@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <chrono>
 #include <optional>
 #include <vector>
 
@@ -132,8 +133,8 @@ std::string_view cut(std::string_view s, std::size_t max_chars) {
   return s;
 }
 
-// How old a temporary file of ours must be before it counts as left by a crash.
-constexpr long kLeftoverTempAge = 600;
+// How long a write waits for another program's write of the file to end.
+constexpr std::chrono::seconds kLockWait{5};
 
 bool has_line_end(std::string_view s) {
   return s.find_first_of("\r\n") != std::string_view::npos;
@@ -179,7 +180,16 @@ bool ini_write(const std::string& path, std::string_view section, std::string_vi
 
   const QString qpath = QString::fromStdString(path);
   QFileInfo info(qpath);
+  if (info.exists() && !info.isFile()) return false;
+  if (!QDir().mkpath(info.absolutePath())) return false;
+  // Two running programs may write the file at once: each reads, changes and
+  // replaces it under the lock, so that neither loses the other's keys.
+  const FileLock lock(path, kLockWait);
+  if (!lock.held()) return false;
+  // Leftovers of a crashed save; a young one may be another instance's save in progress.
+  remove_leftover_temp_files(path, kLeftoverTempAge);
   std::string data;
+  info.refresh();  // another program may have created it meanwhile
   if (info.exists()) {
     if (is_read_only_file(path)) return false;
     std::optional<std::string> existing = read_all(path);
@@ -232,10 +242,7 @@ bool ini_write(const std::string& path, std::string_view section, std::string_vi
     out += eol;
   }
 
-  if (!QDir().mkpath(info.absolutePath())) return false;
-  // Leftovers of a crashed save; a young one may be another instance's save in progress.
-  remove_leftover_temp_files(path, TempPattern::kSuffix, kLeftoverTempAge);
-  return static_cast<bool>(replace_file(path, out, TempPattern::kSuffix));
+  return static_cast<bool>(replace_file(path, out));
 }
 
 }  // namespace kelo::platform

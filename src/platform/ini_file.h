@@ -51,8 +51,11 @@ bool ini_has_section(const std::string& path, std::string_view section);
 // read or written (a full disk included) or is read-only (no write bit counts
 // for root too), or when a name is empty or a name or the value would break
 // the line structure (line ends, '=' or a leading ';' or '[' in a key, ']' in
-// a section name). Temporary files "NAME.XXXXXX" that a crashed save left
-// beside the file are removed first, once they are ten minutes old.
+// a section name), or when another program's write holds the lock file
+// ".NAME.lock" beside the file for more than 5 seconds. The read, change and
+// replace run under that lock, so two programs writing at once lose nothing.
+// Temporary files ".NAME.kelo-XXXXXX" that a crashed save left beside the file
+// are removed first, once they are ten minutes old; no other name is touched.
 bool ini_write(const std::string& path, std::string_view section, std::string_view key,
                std::string_view value);
 

@@ -105,6 +105,9 @@ std::string write_pdf(const Document& document, const std::string& path) {
   const std::string_view pdf(bytes.constData(), static_cast<std::size_t>(bytes.size()));
   if (!drawn) return "the PDF could not be drawn";
   if (!is_complete_pdf(pdf)) return "the PDF drawn is incomplete";
+  // What a save of this PDF left when it broke off; a young one may be
+  // another instance's save in progress.
+  remove_leftover_temp_files(path, kLeftoverTempAge);
   if (const FileResult written = replace_file(path, pdf); !written) return written.reason;
   return {};
 }

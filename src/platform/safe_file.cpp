@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 namespace kelo::platform {
@@ -82,39 +84,101 @@ std::string folder_of(const fs::path& p) {
   return p.parent_path().empty() ? std::string(".") : p.parent_path().string();
 }
 
-// A symbolic link is followed to the file it names: that file is replaced,
-// and the link stays a link.
-fs::path resolve(const std::string& target) {
-  std::error_code ec;
-  if (fs::is_symlink(fs::symlink_status(target, ec))) {
-    const fs::path real = fs::weakly_canonical(target, ec);
-    if (!ec) return real;
+// Longest chain of symbolic links followed, as the kernel's limit.
+constexpr int kMaxLinks = 40;
+
+struct Resolved {
+  fs::path path;
+  int error = 0;        // ELOOP for a chain too long, else what reading a link gave
+  bool linked = false;  // the path named a link, so its file is elsewhere
+};
+
+// A symbolic link is followed to the file it names, relative to the link's
+// folder, also when that file does not exist yet: that file is written, and
+// the link stays a link.
+Resolved resolve(const std::string& target) {
+  fs::path p(target);
+  for (int hops = 0; hops <= kMaxLinks; ++hops) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(p, ec))) {
+      if (hops == 0) return {p};
+      if (p.parent_path().empty()) return {p, 0, true};
+      // The folder as it is, without the links and ".." a link's text may hold.
+      const fs::path folder = fs::weakly_canonical(p.parent_path(), ec);
+      return {ec ? p : folder / p.filename(), 0, true};
+    }
+    fs::path next = fs::read_symlink(p, ec);
+    if (ec) return {p, ec.value(), hops > 0};
+    p = next.is_absolute() ? next : p.parent_path() / next;
   }
-  return fs::path(target);
+  return {p, ELOOP, true};
 }
+
+// A failure in the folder of the file a link named: a folder that is not
+// there is named, as the user sees only the link.
+FileResult folder_failure(const Resolved& resolved, int error_number) {
+  const fs::path& target = resolved.path;
+  if (!resolved.linked || (error_number != ENOENT && error_number != ENOTDIR))
+    return failure(error_number);
+  return {false, error_number, folder_of(target) + ": " + std::strerror(error_number)};
+}
+
+constexpr std::string_view kTempMark = ".kelo-";
+constexpr std::size_t kTempRandom = 6;  // the XXXXXX of mkstemp
 
 bool is_mkstemp_char(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
-// "NAME.XXXXXX" is also how a user might name a copy ("NAME.backup"); a
-// random suffix of only lower-case letters is rare enough to leave alone.
-bool is_temp_suffix(std::string_view s, bool allow_word) {
-  if (s.size() != 6) return false;
-  bool word = true;
-  for (char c : s) {
-    if (!is_mkstemp_char(c)) return false;
-    if (c < 'a' || c > 'z') word = false;
-  }
-  return allow_word || !word;
+std::string temp_template(const fs::path& target) {
+  return (target.parent_path() / ("." + target.filename().string() + std::string(kTempMark) +
+                                  std::string(kTempRandom, 'X')))
+      .string();
 }
 
-std::string temp_template(const fs::path& target, TempPattern pattern) {
-  const std::string name = target.filename().string();
-  const fs::path folder = target.parent_path();
-  const std::string file =
-      pattern == TempPattern::kHidden ? "." + name + ".kelo-XXXXXX" : name + ".XXXXXX";
-  return (folder / file).string();
+// The name of the file a temporary file of ours named entry stands for
+// (".NAME.kelo-XXXXXX" gives NAME), or empty for any other name.
+std::string_view temp_target_name(std::string_view entry) {
+  const std::size_t fixed = 1 + kTempMark.size() + kTempRandom;
+  if (entry.size() <= fixed || entry.front() != '.') return {};
+  const std::string_view random = entry.substr(entry.size() - kTempRandom);
+  for (char c : random)
+    if (!is_mkstemp_char(c)) return {};
+  if (entry.substr(entry.size() - kTempRandom - kTempMark.size(), kTempMark.size()) != kTempMark)
+    return {};
+  return entry.substr(1, entry.size() - fixed);
+}
+
+// Our temporary files in folder whose target name is_target accepts (full
+// paths, regular files only).
+std::vector<std::string> temp_files_in(const std::string& folder,
+                                       const std::function<bool(std::string_view)>& is_target) {
+  std::vector<std::string> found;
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return found;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string_view entry(e->d_name);
+    const std::string_view name = temp_target_name(entry);
+    if (name.empty() || !is_target(name)) continue;
+    const std::string p = (fs::path(folder) / std::string(entry)).string();
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    found.push_back(p);
+  }
+  ::closedir(dir);
+  return found;
+}
+
+std::size_t remove_old_enough(const std::vector<std::string>& files, long min_age_seconds) {
+  std::size_t removed = 0;
+  const std::time_t now = std::time(nullptr);
+  for (const std::string& p : files) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0) continue;
+    if (min_age_seconds > 0 && now - st.st_mtime < min_age_seconds) continue;
+    if (::unlink(p.c_str()) == 0) ++removed;
+  }
+  return removed;
 }
 
 // Writes bytes to a new file, gives it its mode, syncs it, checks its size
@@ -147,12 +211,13 @@ void set_replace_hook(ReplaceHook h) {
   hook() = std::move(h);
 }
 
-FileResult replace_file(const std::string& target_path, std::string_view bytes,
-                        TempPattern pattern) {
-  const fs::path target = resolve(target_path);
-  std::string tmpl = temp_template(target, pattern);
+FileResult replace_file(const std::string& target_path, std::string_view bytes) {
+  const Resolved resolved = resolve(target_path);
+  if (resolved.error != 0) return failure(resolved.error);
+  const fs::path& target = resolved.path;
+  std::string tmpl = temp_template(target);
   const int fd = ::mkstemp(tmpl.data());
-  if (fd < 0) return failure(errno);
+  if (fd < 0) return folder_failure(resolved, errno);
   const std::string temp = tmpl;
 
   mode_t mode = 0;
@@ -187,7 +252,7 @@ FileResult replace_file(const std::string& target_path, std::string_view bytes,
 
 FileResult create_file(const std::string& target_path, std::string_view bytes) {
   const fs::path target(target_path);
-  std::string tmpl = temp_template(target, TempPattern::kHidden);
+  std::string tmpl = temp_template(target);
   const int fd = ::mkstemp(tmpl.data());
   if (fd < 0) return failure(errno);
   const std::string temp = tmpl;
@@ -221,7 +286,9 @@ bool is_read_only_file(const std::string& path) {
 }
 
 FileResult check_replaceable(const std::string& path) {
-  const fs::path target = resolve(path);
+  const Resolved resolved = resolve(path);
+  if (resolved.error != 0) return failure(resolved.error);
+  const fs::path& target = resolved.path;
   struct stat st {};
   if (::stat(target.c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode)) return failure("not a regular file");
@@ -230,41 +297,78 @@ FileResult check_replaceable(const std::string& path) {
   } else if (errno != ENOENT) {
     return failure(errno);
   }
-  if (::access(folder_of(target).c_str(), W_OK | X_OK) != 0) return failure(errno);
+  if (::access(folder_of(target).c_str(), W_OK | X_OK) != 0) return folder_failure(resolved, errno);
   return {};
 }
 
-std::vector<std::string> leftover_temp_files(const std::string& target_path, TempPattern pattern) {
-  const fs::path target = resolve(target_path);
-  const std::string name = target.filename().string();
-  const std::string prefix = pattern == TempPattern::kHidden ? "." + name + ".kelo-" : name + ".";
-  std::vector<std::string> found;
-  DIR* dir = ::opendir(folder_of(target).c_str());
-  if (dir == nullptr) return found;
-  while (const dirent* e = ::readdir(dir)) {
-    const std::string_view entry(e->d_name);
-    if (entry.size() != prefix.size() + 6 || entry.substr(0, prefix.size()) != prefix) continue;
-    if (!is_temp_suffix(entry.substr(prefix.size()), pattern == TempPattern::kHidden)) continue;
-    const fs::path p = target.parent_path() / std::string(entry);
-    struct stat st {};
-    if (::lstat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    found.push_back(p.string());
-  }
-  ::closedir(dir);
-  return found;
+std::vector<std::string> leftover_temp_files(const std::string& target_path) {
+  const Resolved resolved = resolve(target_path);
+  if (resolved.error != 0) return {};
+  const std::string name = resolved.path.filename().string();
+  return temp_files_in(folder_of(resolved.path),
+                       [&](std::string_view target) { return target == name; });
 }
 
-std::size_t remove_leftover_temp_files(const std::string& target, TempPattern pattern,
-                                       long min_age_seconds) {
-  std::size_t removed = 0;
-  const std::time_t now = std::time(nullptr);
-  for (const std::string& p : leftover_temp_files(target, pattern)) {
-    struct stat st {};
-    if (::lstat(p.c_str(), &st) != 0) continue;
-    if (min_age_seconds > 0 && now - st.st_mtime < min_age_seconds) continue;
-    if (::unlink(p.c_str()) == 0) ++removed;
+std::size_t remove_leftover_temp_files(const std::string& target, long min_age_seconds) {
+  return remove_old_enough(leftover_temp_files(target), min_age_seconds);
+}
+
+std::size_t remove_leftover_temp_files_in(const std::string& folder,
+                                          const std::function<bool(std::string_view)>& is_target,
+                                          long min_age_seconds) {
+  return remove_old_enough(temp_files_in(folder, is_target), min_age_seconds);
+}
+
+namespace {
+
+fs::path lock_file_beside(const fs::path& real) {
+  return real.parent_path() / ("." + real.filename().string() + ".lock");
+}
+
+}  // namespace
+
+std::string lock_file_of(const std::string& target) {
+  return lock_file_beside(resolve(target).path).string();
+}
+
+FileLock::FileLock(const std::string& target, std::chrono::milliseconds wait) {
+  const Resolved resolved = resolve(target);
+  if (resolved.error != 0) {
+    result_ = failure(resolved.error);
+    return;
   }
-  return removed;
+  const fs::path file = lock_file_beside(resolved.path);
+  int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  // Another user's lock file: a lock needs no write access.
+  if (fd < 0 && errno == EACCES) fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    result_ = folder_failure(resolved, errno);
+    return;
+  }
+  // No timed flock(2): try often, so that a steady writer elsewhere cannot
+  // starve this one.
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  for (;;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      fd_ = fd;
+      return;
+    }
+    if (errno != EWOULDBLOCK && errno != EINTR) {
+      result_ = failure(errno);
+      break;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      result_ = {false, EWOULDBLOCK, "the file is in use by another program"};
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ::close(fd);
+}
+
+FileLock::~FileLock() {
+  // Closing the file releases the lock.
+  if (fd_ >= 0) ::close(fd_);
 }
 
 }  // namespace kelo::platform

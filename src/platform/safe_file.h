@@ -10,9 +10,12 @@
 //   a crash leaves the old or the new file), then the folder is fsync'ed;
 // - any failure removes the temporary file and leaves the old file as it was.
 //
-// Temporary names are fixed patterns of the target's name, so leftovers of a
-// crash can be found and removed the next time the file is written.
+// Temporary files have one hidden name, ".NAME.kelo-XXXXXX" beside the target,
+// for every kind of file, so leftovers of a crash can be found and removed the
+// next time the file is written. No other name is ever removed: a user may
+// keep "NAME.backup" or "NAME.240115" beside the file.
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -21,11 +24,9 @@
 
 namespace kelo::platform {
 
-// How the temporary file beside the target is named.
-enum class TempPattern {
-  kHidden,  // ".NAME.kelo-XXXXXX" (workbooks, PDFs)
-  kSuffix,  // "NAME.XXXXXX" (the settings file)
-};
+// How old a temporary file of ours must be before it counts as left by a
+// crash: a younger one may be another running instance's save in progress.
+inline constexpr long kLeftoverTempAge = 600;
 
 // The outcome of a replacement or a check: ok, or the reason it failed
 // (the system's text for errno, or our own words).
@@ -37,9 +38,11 @@ struct FileResult {
 };
 
 // Replaces the file at target with bytes (creates it when missing). Writes
-// through a symbolic link replace the file the link leads to.
-FileResult replace_file(const std::string& target, std::string_view bytes,
-                        TempPattern pattern = TempPattern::kHidden);
+// through a symbolic link replace the file the link leads to, and create it
+// when the link dangles (the link stays; a chain of links is followed up to
+// a limit); where the folder of the file a link names is missing, the reason
+// names that folder.
+FileResult replace_file(const std::string& target, std::string_view bytes);
 
 // Creates a new file at target with bytes, whole or not at all, and never
 // over an existing one: fails with EEXIST when something is there (also when
@@ -59,15 +62,45 @@ FileResult check_replaceable(const std::string& path);
 // folder that cannot be written.
 bool is_read_only_file(const std::string& path);
 
-// The temporary files of our own patterns beside target (full paths), for
-// cleaning up after a crash.
-std::vector<std::string> leftover_temp_files(const std::string& target, TempPattern pattern);
+// The temporary files of ours beside target (full paths; beside the file a
+// link leads to), for cleaning up after a crash.
+std::vector<std::string> leftover_temp_files(const std::string& target);
 
 // Removes those leftovers; with min_age_seconds > 0 only those whose last
 // change is at least that old (so another running instance's save is never
 // touched). Returns how many were removed.
-std::size_t remove_leftover_temp_files(const std::string& target, TempPattern pattern,
-                                       long min_age_seconds = 0);
+std::size_t remove_leftover_temp_files(const std::string& target, long min_age_seconds = 0);
+
+// The same for every file in folder whose name is_target accepts (for files
+// of many names, such as numbered copies).
+std::size_t remove_leftover_temp_files_in(const std::string& folder,
+                                          const std::function<bool(std::string_view)>& is_target,
+                                          long min_age_seconds);
+
+// An advisory lock for a read, change and replace of the file at target by
+// several processes: flock(2) on the lock file ".NAME.lock" beside the file
+// the path leads to (the replacement's rename changes the file's inode, so
+// the file itself cannot carry the lock). The lock file is created when
+// missing and stays. Released when the object goes.
+class FileLock {
+ public:
+  // Waits up to wait for the lock; held() tells whether it was had.
+  FileLock(const std::string& target, std::chrono::milliseconds wait);
+  ~FileLock();
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+  bool held() const { return fd_ >= 0; }
+  // Why the lock was not had (the system's text, or that the wait ran out).
+  const FileResult& result() const { return result_; }
+
+ private:
+  int fd_ = -1;
+  FileResult result_;
+};
+
+// The lock file of target that FileLock takes.
+std::string lock_file_of(const std::string& target);
 
 // Test hook: called with "written" after the temporary file is complete and
 // synced (before the rename) and "renamed" after the rename, each with the

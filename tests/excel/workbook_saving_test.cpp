@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <regex>
@@ -359,14 +360,44 @@ TEST_F(WorkbookSavingTest, TheResultsFileHoldsEveryComputedRow) {
 }
 
 // What a save of ours left when it broke off goes at the next open, once the
-// workbook is known to be free; with another program's lock it stays.
+// workbook is known to be free; with another program's lock it stays. That
+// is the workbook's own temporary file, and, once ten minutes old (a younger
+// one may be another instance's save in progress), those of its lock files
+// and of its results files of either language; nothing else.
 TEST_F(WorkbookSavingTest, LeftoversOfABrokenSaveGoWhenTheWorkbookIsNextOpened) {
   const std::string path = workbook();
   const fs::path leftover = work_.path() / ".Meine Berechnung.xlsx.kelo-Ab12Cd";
   write_bytes(leftover, "half a workbook");
+  const auto ago = [](int minutes) {
+    return fs::file_time_type::clock::now() - std::chrono::minutes(minutes);
+  };
+  const std::vector<std::string> old_ones = {
+      std::string(".") + kOffice + ".kelo-Ab12Cd",
+      std::string(".") + kOwner + ".kelo-Ab12Cd",
+      ".Meine Berechnung - Ergebnisse.xlsx.kelo-Ab12Cd",
+      ".Meine Berechnung - Ergebnisse (2).xlsx.kelo-Ab12Cd",
+      ".Meine Berechnung - results (999).xlsx.kelo-Ab12Cd",
+  };
+  const std::vector<std::string> kept = {
+      std::string(".") + kOffice + ".kelo-Yo9ng1",               // young
+      ".Meine Berechnung - Ergebnisse (3).xlsx.kelo-Yo9ng1",     // young
+      ".Meine Berechnung - Ergebnisse (1000).xlsx.kelo-Ab12Cd",  // never a name of ours
+      ".Andere - Ergebnisse.xlsx.kelo-Ab12Cd",                   // another workbook's
+      "Meine Berechnung - Ergebnisse.xlsx.240115",               // the user's
+      "Meine Berechnung.xlsx.Ab12Cd",                            // the user's
+  };
+  for (const std::string& n : old_ones) {
+    write_bytes(work_.path() / n, "half");
+    fs::last_write_time(work_.path() / n, ago(11));
+  }
+  for (const std::string& n : kept) {
+    write_bytes(work_.path() / n, "kept");
+    fs::last_write_time(work_.path() / n, n.find("Yo9ng1") != std::string::npos ? ago(9) : ago(60));
+  }
   write_bytes(work_.path() / kOffice, kForeignOffice);
   EXPECT_FALSE(excel::Excel_open_workbook(path));
   EXPECT_TRUE(fs::exists(leftover));
+  for (const std::string& n : old_ones) EXPECT_TRUE(fs::exists(work_.path() / n)) << n;
 
   // Our own batch crashed while it held the workbook.
   fs::remove(work_.path() / kOffice);
@@ -378,9 +409,42 @@ TEST_F(WorkbookSavingTest, LeftoversOfABrokenSaveGoWhenTheWorkbookIsNextOpened) 
             }),
             0);
   ASSERT_TRUE(excel::Excel_open_workbook(path));
-  EXPECT_EQ(names(), (std::vector<std::string>{kOffice, kBook, kOwner}));  // ours now
+  std::vector<std::string> expected = kept;
+  expected.insert(expected.end(), {kOffice, kBook, kOwner});  // ours now
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names(), expected);
   excel::Excel_close();
+  for (const std::string& n : kept) fs::remove(work_.path() / n);
   EXPECT_EQ(names(), std::vector<std::string>{kBook});
+}
+
+// A workbook behind symbolic links is read and saved as the file they name,
+// the links stay, and the leftovers beside that file go at the next open. A
+// link that names no file is refused as a workbook that cannot be read, and
+// nothing is written.
+TEST_F(WorkbookSavingTest, AWorkbookBehindALinkIsSavedAsTheFileItNames) {
+  const std::string real = workbook(kTransientGerman, "echt.xlsx");
+  fs::create_directories(work_.path() / "links");
+  const fs::path link = work_.path() / "links" / kBook;
+  fs::create_symlink("../hop.xlsx", link);
+  fs::create_symlink("echt.xlsx", work_.path() / "hop.xlsx");
+  const fs::path leftover = work_.path() / ".echt.xlsx.kelo-Ab12Cd";
+  write_bytes(leftover, "half a workbook");
+
+  excel::batch_steps().rows_transient_array = [] { excel::Excel_write_cell(4, 13, "1225"); };
+  start(2, link.string());
+  EXPECT_TRUE(succeeded()) << shown();
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_TRUE(fs::is_symlink(work_.path() / "hop.xlsx"));
+  EXPECT_EQ(cell(real, "variable_input_result", 4, 13), "1225");
+  EXPECT_FALSE(fs::exists(leftover));
+
+  const fs::path dangling = work_.path() / "links" / "weg.xlsx";
+  fs::create_symlink("../weg/weg.xlsx", dangling);
+  EXPECT_FALSE(excel::Excel_open_workbook(dangling.string()));
+  EXPECT_TRUE(fs::is_symlink(dangling));
+  EXPECT_FALSE(fs::exists(work_.path() / "weg"));
+  EXPECT_EQ(folder_names(work_.path() / "links"), (std::vector<std::string>{kBook, "weg.xlsx"}));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/safe_file.h"
 #include "support/file_faults.h"
 #include "support/temp_env.h"
 
@@ -244,24 +247,134 @@ TEST_F(IniFile, AFullDiskLeavesTheFileAsItWasAndNoTemporaryFile) {
   EXPECT_FALSE(written);
   EXPECT_EQ(get(file), before);
   EXPECT_EQ(test::folder_names(env.root()),
-            (std::vector<std::string>{"appdata", "config", "ozm_8160.ini"}));
+            (std::vector<std::string>{".ozm_8160.ini.lock", "appdata", "config", "ozm_8160.ini"}));
   EXPECT_TRUE(ini_write(path, "Tumi", "startfenster", "2"));  // room again
 }
 
 // What a crashed save left beside the file goes with the next write, unless it
-// is young enough to be another running instance's save.
+// is young enough to be another running instance's save; the user's own
+// copies beside it stay, however old, and so do files of the form
+// "NAME.XXXXXX" (an earlier build's leftovers, or a user's copy).
 TEST_F(IniFile, AWriteRemovesOldLeftoversOfACrashedSaveOnly) {
   put(file, "[Tumi]\na=1\n");
-  const fs::path old_temp = env.root() / "ozm_8160.ini.Ab12Cd";
-  const fs::path young_temp = env.root() / "ozm_8160.ini.Xy34Zw";
-  put(old_temp, "[Tumi]\n");
+  // A save killed before its rename leaves its temporary file.
+  ASSERT_EQ(test::run_in_child([&] {
+              set_replace_hook([](std::string_view step, const std::string&, const std::string&) {
+                if (step == "written") ::_exit(42);
+              });
+              return ini_write(path, "Tumi", "a", "9") ? 0 : 1;
+            }),
+            42);
+  const std::vector<std::string> killed = leftover_temp_files(path);
+  ASSERT_EQ(killed.size(), 1U);
+  const fs::path young_temp = env.root() / ".ozm_8160.ini.kelo-Xy34Zw";
   put(young_temp, "[Tumi]\n");
-  fs::last_write_time(old_temp, fs::file_time_type::clock::now() - std::chrono::minutes(11));
-  fs::last_write_time(young_temp, fs::file_time_type::clock::now() - std::chrono::minutes(9));
+  const auto ago = [](int minutes) {
+    return fs::file_time_type::clock::now() - std::chrono::minutes(minutes);
+  };
+  const std::vector<std::string> users = {"ozm_8160.ini.240115", "ozm_8160.ini.Backup",
+                                          "ozm_8160.ini.bak001", "ozm_8160.ini.Ab12Cd"};
+  for (const std::string& n : users) {
+    put(env.root() / n, "[Tumi]\na=0\n");
+    fs::last_write_time(env.root() / n, ago(60 * 24 * 400));
+  }
+  fs::last_write_time(killed.front(), ago(11));
+  fs::last_write_time(young_temp, ago(9));
   ASSERT_TRUE(ini_write(path, "Tumi", "a", "2"));
   EXPECT_EQ(get(file), "[Tumi]\na=2\n");
   EXPECT_EQ(test::folder_names(env.root()),
-            (std::vector<std::string>{"appdata", "config", "ozm_8160.ini", "ozm_8160.ini.Xy34Zw"}));
+            (std::vector<std::string>{".ozm_8160.ini.kelo-Xy34Zw", ".ozm_8160.ini.lock", "appdata",
+                                      "config", "ozm_8160.ini", "ozm_8160.ini.240115",
+                                      "ozm_8160.ini.Ab12Cd", "ozm_8160.ini.Backup",
+                                      "ozm_8160.ini.bak001"}));
+  for (const std::string& n : users) EXPECT_EQ(get(env.root() / n), "[Tumi]\na=0\n");
+}
+
+// Two programs writing the settings at once: each write reads, changes and
+// replaces the file under the lock, so no key of either gets lost.
+TEST_F(IniFile, TwoProgramsWritingAtOnceLoseNoKey) {
+  put(file, "[Tumi]\nstartfenster=1\n");
+  constexpr int kKeys = 200;
+  // Both start together, so that their writes interleave.
+  int go[2];
+  ASSERT_EQ(::pipe(go), 0);
+  std::vector<pid_t> children;
+  for (const char* who : {"erster", "zweiter"}) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(go[1]);
+      char c = 0;
+      static_cast<void>(::read(go[0], &c, 1));  // returns at the parent's close
+      int failed = 0;
+      for (int i = 0; i < kKeys; ++i)
+        if (!ini_write(path, "Tumi", std::string(who) + std::to_string(i), std::to_string(i)))
+          ++failed;
+      ::_exit(failed == 0 ? 0 : 1);
+    }
+    children.push_back(pid);
+  }
+  ::close(go[0]);
+  ::close(go[1]);
+  for (const pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  int present = 0;
+  for (const char* who : {"erster", "zweiter"})
+    for (int i = 0; i < kKeys; ++i)
+      if (ini_read(path, "Tumi", std::string(who) + std::to_string(i), "") == std::to_string(i))
+        ++present;
+  EXPECT_EQ(present, 2 * kKeys);
+  EXPECT_EQ(ini_read(path, "Tumi", "startfenster", ""), "1");
+  EXPECT_EQ(leftover_temp_files(path).size(), 0U);
+}
+
+// A write that cannot have the lock within 5 seconds fails as any failed
+// write does, and the file stays as it was.
+TEST_F(IniFile, AWriteThatCannotHaveTheLockFailsAndLeavesTheFile) {
+  put(file, "[Tumi]\na=1\n");
+  const FileLock elsewhere(path, std::chrono::milliseconds(0));
+  ASSERT_TRUE(elsewhere.held());
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_FALSE(ini_write(path, "Tumi", "a", "2"));
+  const auto waited = std::chrono::steady_clock::now() - started;
+  EXPECT_GE(waited, std::chrono::seconds(5));
+  EXPECT_LT(waited, std::chrono::seconds(8));
+  EXPECT_EQ(get(file), "[Tumi]\na=1\n");
+  EXPECT_EQ(test::folder_names(env.root()),
+            (std::vector<std::string>{".ozm_8160.ini.lock", "appdata", "config", "ozm_8160.ini"}));
+}
+
+// A settings file that is a symbolic link: the file it names is written (and
+// created when the link dangles), the link stays, and the lock sits beside
+// that file, so writes through the link and through the file exclude each
+// other.
+TEST_F(IniFile, ASymlinkedSettingsFileWritesTheFileItNames) {
+  const fs::path real_folder = env.root() / "dotfiles";
+  fs::create_directories(real_folder);
+  fs::create_symlink("dotfiles/kelo.ini", file);  // dangling
+  ASSERT_TRUE(ini_write(path, "Tumi", "a", "1"));
+  EXPECT_TRUE(fs::is_symlink(file));
+  EXPECT_EQ(get(real_folder / "kelo.ini"), "[Tumi]\na=1\n");
+  ASSERT_TRUE(ini_write(path, "Tumi", "b", "2"));
+  EXPECT_EQ(get(real_folder / "kelo.ini"), "[Tumi]\na=1\nb=2\n");
+  EXPECT_EQ(test::folder_names(real_folder),
+            (std::vector<std::string>{".kelo.ini.lock", "kelo.ini"}));
+  {
+    const FileLock through_file((real_folder / "kelo.ini").string(), std::chrono::milliseconds(0));
+    ASSERT_TRUE(through_file.held());
+    const FileLock through_link(path, std::chrono::milliseconds(0));
+    EXPECT_FALSE(through_link.held());
+  }
+
+  // Where the file's folder is missing, nothing is written anywhere.
+  const fs::path astray = env.root() / "astray.ini";
+  fs::create_symlink("gone/kelo.ini", astray);
+  EXPECT_FALSE(ini_write(astray.string(), "Tumi", "a", "1"));
+  EXPECT_TRUE(fs::is_symlink(astray));
+  EXPECT_FALSE(fs::exists(env.root() / "gone"));
 }
 
 TEST_F(IniFile, KnowsWhichSectionsTheFileHolds) {
@@ -297,9 +410,9 @@ TEST_F(IniFile, WriteIsAtomicAndKeepsPermissions) {
   ASSERT_TRUE(ini_write(path, "Tumi", "a", "2"));
   EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
-  int entries = 0;
-  for ([[maybe_unused]] const auto& e : fs::directory_iterator(env.root())) ++entries;
-  EXPECT_EQ(entries, 3);  // appdata, config and the file: no temporary file left
+  // No temporary file left; the lock file stays for the next write.
+  EXPECT_EQ(test::folder_names(env.root()),
+            (std::vector<std::string>{".ozm_8160.ini.lock", "appdata", "config", "ozm_8160.ini"}));
 }
 
 TEST_F(IniFile, WriteFailsWhenThePathIsAFolder) {

@@ -2,10 +2,18 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <regex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/file_faults.h"
 
@@ -34,11 +42,19 @@ TEST_F(SafeFile, ReplacesWholeAndKeepsTheModeAndNothingElseBeside) {
   EXPECT_EQ(st.st_mode & 07777, 0640U);
   EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"report.pdf"});
 
-  // A new file gets the usual mode for new files, not the temporary file's 0600.
+  // A new file gets the usual mode for new files, not the temporary file's
+  // 0600; its temporary file has the one hidden name of every file kind.
   const fs::path fresh = dir.path() / "fresh.ini";
-  ASSERT_TRUE(replace_file(fresh.string(), "x", TempPattern::kSuffix));
+  std::string temp;
+  set_replace_hook([&](std::string_view step, const std::string& t, const std::string&) {
+    if (step == "written") temp = t;
+  });
+  ASSERT_TRUE(replace_file(fresh.string(), "x"));
   ASSERT_EQ(::stat(fresh.c_str(), &st), 0);
   EXPECT_NE(st.st_mode & 0044, 0U);
+  EXPECT_TRUE(std::regex_match(fs::path(temp).filename().string(),
+                               std::regex(R"(\.fresh\.ini\.kelo-[A-Za-z0-9]{6})")))
+      << temp;
 }
 
 TEST_F(SafeFile, ALinkStaysALinkAndItsFileIsReplaced) {
@@ -106,9 +122,9 @@ TEST_F(SafeFile, ACrashAtEitherSideOfTheRenameLeavesAWholeFile) {
     ASSERT_EQ(code, 42);
     EXPECT_EQ(read_bytes(target), step == "written" ? "old" : "new");
     // A crash before the rename leaves the temporary file: the next save removes it.
-    const auto left = leftover_temp_files(target.string(), TempPattern::kHidden);
+    const auto left = leftover_temp_files(target.string());
     EXPECT_EQ(left.size(), step == "written" ? 1U : 0U);
-    remove_leftover_temp_files(target.string(), TempPattern::kHidden);
+    remove_leftover_temp_files(target.string());
     EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"report.pdf"});
   }
 }
@@ -144,25 +160,158 @@ TEST_F(SafeFile, ReadOnlyFilesAndFoldersAreNotReplaceable) {
   EXPECT_EQ(code, 0);
 }
 
-TEST_F(SafeFile, LeftoversOfOurPatternsOnlyAreRemoved) {
+// Only the hidden name of our temporary files is ever removed: what a user
+// keeps beside a file stays, however it is named, and so do files of the
+// form "NAME.XXXXXX" (earlier builds saved the settings file so; a user may
+// name a copy so too).
+TEST_F(SafeFile, LeftoversOfOurHiddenPatternOnlyAreRemoved) {
   const fs::path ini = dir.path() / "ozm_8160.ini";
   write_bytes(ini, "[Tumi]\n");
-  write_bytes(dir.path() / "ozm_8160.ini.a1B2c3", "left");
-  write_bytes(dir.path() / "ozm_8160.ini.backup", "the user's copy");
-  write_bytes(dir.path() / "ozm_8160.ini.a1B2c3d", "seven characters");
+  const std::vector<std::string> users = {"ozm_8160.ini.240115", "ozm_8160.ini.Backup",
+                                          "ozm_8160.ini.bak001", "ozm_8160.ini.a1B2c3",
+                                          "ozm_8160.ini.backup"};
+  const std::vector<std::string> not_ours = {
+      ".ozm_8160.ini.kelo-a1B2c",    // one letter short
+      ".ozm_8160.ini.kelo-a1B2c3d",  // one too many
+      ".ozm_8160.ini.kelo-a1_2c3",   // not what mkstemp writes
+      "ozm_8160.ini.kelo-a1B2c3",    // not hidden
+      ".other.ini.kelo-Zz09ab",      // another file's
+      ".xozm_8160.ini.kelo-Zz09ab",  // another file's, ending in the same name
+  };
+  for (const std::string& n : users) write_bytes(dir.path() / n, "the user's copy");
+  for (const std::string& n : not_ours) write_bytes(dir.path() / n, "left");
+  const fs::path ours = dir.path() / ".ozm_8160.ini.kelo-a1B2c3";
+  const fs::path young = dir.path() / ".ozm_8160.ini.kelo-zzzzzz";
+  write_bytes(ours, "left");
+  write_bytes(young, "left");
+  fs::create_directories(dir.path() / ".ozm_8160.ini.kelo-Folder");  // no file: stays
   write_bytes(dir.path() / ".report.pdf.kelo-Zz09ab", "left");
-  write_bytes(dir.path() / ".report.pdf.kelo-zzzzzz", "left");
-  write_bytes(dir.path() / ".other.pdf.kelo-Zz09ab", "another file's");
 
-  // Too young: another instance may be saving right now.
-  EXPECT_EQ(remove_leftover_temp_files(ini.string(), TempPattern::kSuffix, 600), 0U);
-  fs::last_write_time(dir.path() / "ozm_8160.ini.a1B2c3",
-                      fs::file_time_type::clock::now() - std::chrono::minutes(11));
-  EXPECT_EQ(remove_leftover_temp_files(ini.string(), TempPattern::kSuffix, 600), 1U);
-  EXPECT_EQ(remove_leftover_temp_files(target.string(), TempPattern::kHidden), 2U);
+  const auto ago = [](int minutes) {
+    return fs::file_time_type::clock::now() - std::chrono::minutes(minutes);
+  };
+  for (const std::string& n : users) fs::last_write_time(dir.path() / n, ago(60 * 24 * 30));
+  for (const std::string& n : not_ours) fs::last_write_time(dir.path() / n, ago(11));
+  fs::last_write_time(ours, ago(11));
+  fs::last_write_time(young, ago(9));  // another instance may be saving right now
+
+  EXPECT_EQ(leftover_temp_files(ini.string()).size(), 2U);
+  EXPECT_EQ(remove_leftover_temp_files(ini.string(), kLeftoverTempAge), 1U);
+  EXPECT_EQ(remove_leftover_temp_files(target.string()), 1U);
+  std::vector<std::string> kept = users;
+  kept.insert(kept.end(), not_ours.begin(), not_ours.end());
+  kept.insert(kept.end(),
+              {"ozm_8160.ini", ".ozm_8160.ini.kelo-zzzzzz", ".ozm_8160.ini.kelo-Folder"});
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(folder_names(dir.path()), kept);
+}
+
+// A symbolic link as the target, dangling or not: the file it names is
+// written (created where missing) and the link stays; the checks and the
+// leftovers look at the file the link names. A folder that is not there is
+// named, a loop of links refused, and nothing is written then.
+TEST_F(SafeFile, ALinkIsFollowedToItsFileAlsoWhenTheFileIsMissing) {
+  fs::create_directories(dir.path() / "real");
+  fs::create_directory_symlink("real", dir.path() / "real-link");
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> links;  // link, what it holds
+    std::string file;    // what gets written, relative to dir; empty: nothing
+    std::string reason;  // part of the reason for a failure
+  };
+  const std::string base = dir.path().string();
+  const std::vector<Case> cases = {
+      {"existing file", {{"a.pdf", "real/a-file.pdf"}}, "real/a-file.pdf", ""},
+      {"dangling, relative", {{"b.pdf", "real/b-file.pdf"}}, "real/b-file.pdf", ""},
+      {"dangling, absolute", {{"c.pdf", base + "/real/c-file.pdf"}}, "real/c-file.pdf", ""},
+      {"dangling, through a folder link and \"..\"",
+       {{"d.pdf", "real-link/../real/d-file.pdf"}},
+       "real/d-file.pdf",
+       ""},
+      {"a chain, relative to each link's folder",
+       {{"e.pdf", "real/e-link.pdf"}, {"real/e-link.pdf", "e-file.pdf"}},
+       "real/e-file.pdf",
+       ""},
+      {"folder missing", {{"f.pdf", "gone/f-file.pdf"}}, "", base + "/gone: "},
+      {"a loop", {{"g.pdf", "g2.pdf"}, {"g2.pdf", "g.pdf"}}, "", std::strerror(ELOOP)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.name == std::string("existing file")) write_bytes(dir.path() / c.file, "old");
+    for (const auto& [link, to] : c.links) fs::create_symlink(to, dir.path() / link);
+    const std::string link = (dir.path() / c.links.front().first).string();
+    const auto names_before = folder_names(dir.path() / "real");
+
+    const FileResult checked = check_replaceable(link);
+    const FileResult written = replace_file(link, "new");
+    for (const auto& [l, to] : c.links) EXPECT_TRUE(fs::is_symlink(dir.path() / l)) << l;
+    if (c.file.empty()) {
+      EXPECT_FALSE(checked.ok);
+      EXPECT_FALSE(written.ok);
+      EXPECT_NE(written.reason.find(c.reason), std::string::npos) << written.reason;
+      EXPECT_NE(checked.reason.find(c.reason), std::string::npos) << checked.reason;
+      EXPECT_EQ(folder_names(dir.path() / "real"), names_before);
+      EXPECT_FALSE(fs::exists(dir.path() / "gone"));
+      continue;
+    }
+    EXPECT_TRUE(checked.ok) << checked.reason;
+    ASSERT_TRUE(written.ok) << written.reason;
+    EXPECT_EQ(read_bytes(dir.path() / c.file), "new");
+
+    // A crash's leftover sits beside the file, not beside the link.
+    const fs::path file = dir.path() / c.file;
+    const fs::path left = file.parent_path() / ("." + file.filename().string() + ".kelo-Ab12Cd");
+    write_bytes(left, "half");
+    EXPECT_EQ(leftover_temp_files(link), std::vector<std::string>{left.string()});
+    EXPECT_EQ(remove_leftover_temp_files(link), 1U);
+    EXPECT_EQ(lock_file_of(link),
+              (file.parent_path() / ("." + file.filename().string() + ".lock")).string());
+  }
+}
+
+// The lock of a file is one for every path that leads to it, and a second
+// taker, in this process or another, waits for it as long as it is told.
+TEST_F(SafeFile, AFileLockExcludesEveryOtherTakerUntilItGoes) {
+  write_bytes(target, "x");
+  const fs::path link = dir.path() / "link.pdf";
+  fs::create_symlink("report.pdf", link);
+
+  // The other process starts before the lock is taken: a child would keep
+  // a lock it inherited.
+  int go[2];
+  ASSERT_EQ(::pipe(go), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    char c = 0;
+    if (::read(go[0], &c, 1) != 1) ::_exit(2);
+    const auto started = std::chrono::steady_clock::now();
+    const FileLock other(link.string(), std::chrono::milliseconds(5000));
+    const bool waited =
+        std::chrono::steady_clock::now() - started >= std::chrono::milliseconds(200);
+    ::_exit(other.held() && waited ? 0 : 1);
+  }
+  {
+    const FileLock first(target.string(), std::chrono::milliseconds(0));
+    ASSERT_TRUE(first.held()) << first.result().reason;
+    ASSERT_EQ(::write(go[1], "g", 1), 1);
+    const auto started = std::chrono::steady_clock::now();
+    const FileLock second(link.string(), std::chrono::milliseconds(300));
+    EXPECT_FALSE(second.held());
+    EXPECT_FALSE(second.result().ok);
+    EXPECT_FALSE(second.result().reason.empty());
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(300));
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  ::close(go[0]);
+  ::close(go[1]);
+
+  const FileLock again(link.string(), std::chrono::milliseconds(0));
+  EXPECT_TRUE(again.held());
   EXPECT_EQ(folder_names(dir.path()),
-            (std::vector<std::string>{".other.pdf.kelo-Zz09ab", "ozm_8160.ini",
-                                      "ozm_8160.ini.a1B2c3d", "ozm_8160.ini.backup"}));
+            (std::vector<std::string>{".report.pdf.lock", "link.pdf", "report.pdf"}));
 }
 
 }  // namespace

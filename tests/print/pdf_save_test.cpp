@@ -7,6 +7,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 
@@ -155,6 +156,67 @@ TEST_F(PdfSave, ACrashAtTheRenameLeavesTheOldOrTheNewPdf) {
       EXPECT_GT(pages[0].width, pages[0].height);
     }
   }
+}
+
+// What a killed save of a PDF left beside it goes with the next save of that
+// PDF, once ten minutes old; a younger one may be another instance's save in
+// progress, and another PDF's is not this save's to remove.
+TEST_F(PdfSave, TheNextSaveRemovesWhatAKilledSaveLeft) {
+  const std::string file = path("killed.pdf");
+  const fs::path folder = fs::path(file).parent_path();
+  old_pdf(file);
+  ASSERT_EQ(
+      test::run_in_child([&] {
+        platform::set_replace_hook([](std::string_view s, const std::string&, const std::string&) {
+          if (s == "written") ::_exit(42);
+        });
+        return platform::write_pdf(doc_, file).empty() ? 0 : 1;
+      }),
+      42);
+  const std::vector<std::string> killed = platform::leftover_temp_files(file);
+  ASSERT_EQ(killed.size(), 1U);
+  const auto ago = [](int minutes) {
+    return fs::file_time_type::clock::now() - std::chrono::minutes(minutes);
+  };
+  const fs::path young = folder / ".killed.pdf.kelo-Yo9ng1";
+  const fs::path other = folder / ".other.pdf.kelo-Ab12Cd";
+  const fs::path users = folder / "killed.pdf.Ab12Cd";
+  for (const fs::path& p : {young, other, users}) test::write_bytes(p, "%PDF-");
+  fs::last_write_time(killed.front(), ago(11));
+  fs::last_write_time(young, ago(9));
+  fs::last_write_time(other, ago(11));
+  fs::last_write_time(users, ago(11));
+  ASSERT_EQ(platform::write_pdf(doc_, file), "");
+  EXPECT_EQ(test::folder_names(folder),
+            (std::vector<std::string>{".killed.pdf.kelo-Yo9ng1", ".other.pdf.kelo-Ab12Cd",
+                                      "killed.pdf", "killed.pdf.Ab12Cd"}));
+}
+
+// A symbolic link chosen as the PDF that names no file yet: that file is
+// created and the link stays. Where the file's folder is missing, the save
+// fails with a message naming that folder, and nothing is written.
+TEST_F(PdfSave, ADanglingLinkGetsTheFileItNames) {
+  const fs::path folder = fs::path(path("x.pdf")).parent_path();
+  fs::create_directories(folder / "Berichte");
+  const fs::path link = folder / "link.pdf";
+  fs::create_symlink("Berichte/neu.pdf", link);
+  ASSERT_EQ(platform::write_pdf(doc_, link.string()), "");
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(test::read_pdf((folder / "Berichte" / "neu.pdf").string()).size(), 1U);
+
+  const fs::path astray = folder / "astray.pdf";
+  fs::create_symlink("weg/neu.pdf", astray);
+  model::language().UI_language = 2;
+  choose({astray.string()});
+  frm_print_preview preview(draw_printout(4));
+  preview.mPdf_Click();
+  ASSERT_EQ(host_->messages.size(), 1U);
+  EXPECT_EQ(host_->messages[0].text, "The PDF file could not be written:\r\n" + astray.string() +
+                                         "\r\n" + (folder / "weg").string() + ": " +
+                                         std::strerror(ENOENT));
+  EXPECT_TRUE(fs::is_symlink(astray));
+  EXPECT_EQ(test::folder_names(folder),
+            (std::vector<std::string>{"Berichte", "astray.pdf", "link.pdf"}));
 }
 
 // A PDF without write permission (mode 0444, which binds root too, or a

@@ -147,8 +147,10 @@ void set_replace_hook(ReplaceHook h) {
   hook() = std::move(h);
 }
 
-FileResult replace_file(const std::string& target_path, std::string_view bytes,
-                        TempPattern pattern) {
+namespace {
+
+FileResult replace_via_temp(const std::string& target_path, std::string_view bytes,
+                            TempPattern pattern, const RenameCheck& still_ok) {
   const fs::path target = resolve(target_path);
   std::string tmpl = temp_template(target, pattern);
   const int fd = ::mkstemp(tmpl.data());
@@ -175,6 +177,12 @@ FileResult replace_file(const std::string& target_path, std::string_view bytes,
   }
 
   call_hook("written", temp, target.string());
+  if (still_ok) {
+    if (FileResult checked = still_ok(); !checked) {
+      ::unlink(temp.c_str());
+      return checked;
+    }
+  }
   if (::rename(temp.c_str(), target.c_str()) != 0) {
     const int e = errno;
     ::unlink(temp.c_str());
@@ -183,6 +191,17 @@ FileResult replace_file(const std::string& target_path, std::string_view bytes,
   call_hook("renamed", temp, target.string());
   sync_folder(target);
   return {};
+}
+
+}  // namespace
+
+FileResult replace_file(const std::string& target, std::string_view bytes, TempPattern pattern) {
+  return replace_via_temp(target, bytes, pattern, {});
+}
+
+FileResult replace_file_checked(const std::string& target, std::string_view bytes,
+                                const RenameCheck& still_ok) {
+  return replace_via_temp(target, bytes, TempPattern::kHidden, still_ok);
 }
 
 FileResult create_file(const std::string& target_path, std::string_view bytes) {

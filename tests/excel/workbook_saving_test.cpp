@@ -75,6 +75,27 @@ class WorkbookSavingTest : public ExcelTest {
   }
 
   bool succeeded() const { return model::input_switches().Reset_inputs_enabled == -1; }
+
+  // The user's edit in another program: the bytes of the same workbook with
+  // a cell of fixed_input changed.
+  std::vector<char> users_edit() {
+    const std::string edited_path = workbook(kTransientGerman, "bearbeitet.xlsx");
+    std::vector<char> bytes;
+    {
+      platform::WorkbookOpening o = platform::Workbook::open(edited_path);
+      if (!o.workbook ||
+          o.workbook->select_sheet("fixed_input") != platform::SheetSelection::kSelected) {
+        ADD_FAILURE() << "the template cannot be read";
+        return bytes;
+      }
+      o.workbook->write_text(1, 1, "Bearbeitet in einem anderen Programm");
+      std::string error;
+      if (!o.workbook->save(error)) ADD_FAILURE() << error;
+    }
+    bytes = file_bytes(edited_path);
+    fs::remove(edited_path);
+    return bytes;
+  }
 };
 
 // A full disk at the save: the rows were computed, yet the dialog says they
@@ -265,17 +286,7 @@ TEST_F(WorkbookSavingTest, ALockThatCannotBeMadeIsSaidAsSuchAndNothingIsComputed
 // looked for a change: seen just before the rename, so their file stays and
 // the results go beside it, as for a change seen earlier.
 TEST_F(WorkbookSavingTest, ASaveByAnotherProgramAtTheLastMomentIsNeverOverwritten) {
-  const std::string edited_path = workbook(kTransientGerman, "bearbeitet.xlsx");
-  {
-    platform::WorkbookOpening o = platform::Workbook::open(edited_path);
-    ASSERT_TRUE(o.workbook);
-    ASSERT_EQ(o.workbook->select_sheet("fixed_input"), platform::SheetSelection::kSelected);
-    o.workbook->write_text(1, 1, "Bearbeitet in einem anderen Programm");
-    std::string error;
-    ASSERT_TRUE(o.workbook->save(error)) << error;
-  }
-  const std::vector<char> edited = file_bytes(edited_path);
-  fs::remove(edited_path);
+  const std::vector<char> edited = users_edit();
 
   const std::string path = workbook();
   int edits = 0;
@@ -351,18 +362,7 @@ TEST_F(WorkbookSavingTest, TheLockFilesLastAsLongAsTheBatch) {
 // Another program saved its own edit, or took the workbook, while the batch
 // computed: that edit stays, and the batch's results go to a new file.
 TEST_F(WorkbookSavingTest, AWorkbookChangedDuringTheBatchIsNeverOverwritten) {
-  // The user's edit: the same workbook with a cell of fixed_input changed.
-  const std::string edited_path = workbook(kTransientGerman, "bearbeitet.xlsx");
-  {
-    platform::WorkbookOpening o = platform::Workbook::open(edited_path);
-    ASSERT_TRUE(o.workbook);
-    ASSERT_EQ(o.workbook->select_sheet("fixed_input"), platform::SheetSelection::kSelected);
-    o.workbook->write_text(1, 1, "Bearbeitet in einem anderen Programm");
-    std::string error;
-    ASSERT_TRUE(o.workbook->save(error)) << error;
-  }
-  const std::vector<char> edited = file_bytes(edited_path);
-  fs::remove(edited_path);
+  const std::vector<char> edited = users_edit();
 
   struct Case {
     const char* what;

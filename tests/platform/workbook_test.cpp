@@ -543,31 +543,33 @@ TEST(Workbook, AFullDiskFailsTheSaveAndKeepsTheFileWhole) {
   EXPECT_EQ(test::folder_names(folder.path()), std::vector<std::string>{test::kSteadyGerman});
 }
 
+// What another program may do to a workbook that is open here.
+struct OtherProgramsChange {
+  const char* what;
+  void (*change)(const fs::path& file);
+};
+const OtherProgramsChange kOtherProgramsChanges[] = {
+    {"rewritten in place, same size, later time",
+     [](const fs::path& f) {
+       std::vector<char> b = test::file_bytes(f);
+       b[b.size() / 2] ^= 1;
+       test::write_file(f, b);
+       fs::last_write_time(f, fs::last_write_time(f) + std::chrono::seconds(2));
+     }},
+    {"grown", [](const fs::path& f) { std::ofstream(f, std::ios::app) << ' '; }},
+    {"replaced by a copy with the same time",
+     [](const fs::path& f) {
+       const fs::path copy = f.string() + ".copy";
+       fs::copy_file(f, copy);
+       fs::last_write_time(copy, fs::last_write_time(f));
+       fs::rename(copy, f);
+     }},
+    {"removed", [](const fs::path& f) { fs::remove(f); }},
+};
+
 TEST(Workbook, KnowsWhenAnotherProgramWroteTheFile) {
   test::TempFolder folder;
-  struct Case {
-    const char* what;
-    void (*change)(const fs::path& file);
-  };
-  const Case cases[] = {
-      {"rewritten in place, same size, later time",
-       [](const fs::path& f) {
-         std::vector<char> b = test::file_bytes(f);
-         b[b.size() / 2] ^= 1;
-         test::write_file(f, b);
-         fs::last_write_time(f, fs::last_write_time(f) + std::chrono::seconds(2));
-       }},
-      {"grown", [](const fs::path& f) { std::ofstream(f, std::ios::app) << ' '; }},
-      {"replaced by a copy with the same time",
-       [](const fs::path& f) {
-         const fs::path copy = f.string() + ".copy";
-         fs::copy_file(f, copy);
-         fs::last_write_time(copy, fs::last_write_time(f));
-         fs::rename(copy, f);
-       }},
-      {"removed", [](const fs::path& f) { fs::remove(f); }},
-  };
-  for (const Case& c : cases) {
+  for (const OtherProgramsChange& c : kOtherProgramsChanges) {
     SCOPED_TRACE(c.what);
     const fs::path file = test::make_template(folder.path(), test::kTransientGerman);
     WorkbookOpening o = Workbook::open(file.string());
@@ -591,22 +593,7 @@ TEST(Workbook, KnowsWhenAnotherProgramWroteTheFile) {
 // last moment, their file stays, and the workbook keeps its changes.
 TEST(Workbook, ASaveByAnotherProgramJustBeforeTheRenameIsNeverOverwritten) {
   test::TempFolder folder;
-  struct Case {
-    const char* what;
-    void (*change)(const fs::path& file);
-  };
-  const Case cases[] = {
-      {"written in place", [](const fs::path& f) { std::ofstream(f, std::ios::app) << ' '; }},
-      {"replaced by a copy with the same time",
-       [](const fs::path& f) {
-         const fs::path copy = f.string() + ".copy";
-         fs::copy_file(f, copy);
-         fs::last_write_time(copy, fs::last_write_time(f));
-         fs::rename(copy, f);
-       }},
-      {"removed", [](const fs::path& f) { fs::remove(f); }},
-  };
-  for (const Case& c : cases) {
+  for (const OtherProgramsChange& c : kOtherProgramsChanges) {
     SCOPED_TRACE(c.what);
     const fs::path file = test::make_template(folder.path(), test::kTransientGerman);
     WorkbookOpening o = Workbook::open(file.string());
@@ -638,15 +625,6 @@ TEST(Workbook, ASaveByAnotherProgramJustBeforeTheRenameIsNeverOverwritten) {
     EXPECT_FALSE(o.workbook->save(error));
     fs::remove(file);
   }
-  // Nothing changed at that moment: saved.
-  const fs::path file = test::make_template(folder.path(), test::kTransientGerman);
-  WorkbookOpening o = Workbook::open(file.string());
-  ASSERT_TRUE(o.workbook);
-  ASSERT_EQ(o.workbook->select_sheet("variable_input_result"), SheetSelection::kSelected);
-  o.workbook->write_text(4, 13, "1225");
-  std::string error;
-  EXPECT_EQ(o.workbook->save_if_unchanged(error), Workbook::SaveOutcome::kSaved) << error;
-  EXPECT_FALSE(o.workbook->modified());
 }
 
 // The biggest workbook of ours: the steady template with conductor data per

@@ -90,6 +90,34 @@ std::string open_problem_text(const std::string& path, platform::WorkbookProblem
   return m;
 }
 
+// A lock file that could not be created, with the reason in the interface
+// language: the usual ones in our words, any other as the system says it.
+std::string lock_problem_text(const std::string& path, int error_number,
+                              const std::string& system_text) {
+  const bool de = german();
+  std::string reason = system_text;
+  switch (error_number) {
+    case ENOSPC:
+      reason = de ? "auf dem Datenträger ist kein Platz" : "there is no space left on the disk";
+      break;
+    case EDQUOT:
+      reason = de ? "Ihr Speicherkontingent auf dem Datenträger ist erschöpft"
+                  : "your disk quota is used up";
+      break;
+    case EACCES:
+      reason = de ? "keine Berechtigung, im Ordner der Arbeitsmappe eine Datei anzulegen"
+                  : "no permission to create a file in the workbook's folder";
+      break;
+    case EROFS:
+      reason = de ? "der Datenträger ist schreibgeschützt" : "the disk is read-only";
+      break;
+    default:
+      break;
+  }
+  return (de ? "Die Arbeitsmappe\r\n   " : "The workbook\r\n   ") + path +
+         (de ? "\r\nkann nicht gesperrt werden: " : "\r\ncannot be locked: ") + reason;
+}
+
 // Refuses a workbook that cannot be written before anything is computed
 // for it: the file (a file without a write bit counts as read-only for
 // root too) or its folder.
@@ -183,10 +211,12 @@ WorkbookOpened Excel_open_workbook(const std::string& path) {
     return {};
   }
   std::string in_way, reason;
-  std::optional<platform::WorkbookLock> lock = platform::WorkbookLock::take(path, in_way, reason);
+  int error_number = 0;
+  std::optional<platform::WorkbookLock> lock =
+      platform::WorkbookLock::take(path, in_way, reason, &error_number);
   if (!lock) {
     show_problem(in_way.empty()
-                     ? open_problem_text(path, platform::WorkbookProblem::kUnreadable, reason)
+                     ? lock_problem_text(path, error_number, reason)
                      : open_problem_text(path, platform::WorkbookProblem::kLocked, in_way));
     return {};
   }
@@ -269,13 +299,19 @@ WorkbookSaving Excel_close() {
   if (!workbook->modified()) return {WorkbookSaving::Outcome::kSaved, path, {}};
   const bool de = german();
   std::string error;
-  if (!workbook->changed_on_disk() && lock && lock->held()) {
-    if (workbook->save(error)) return {WorkbookSaving::Outcome::kSaved, path, {}};
-    show_problem(de ? "Die Arbeitsmappe\r\n   " + path + "\r\nkonnte nicht gespeichert werden: " +
-                          error + "\r\nDie Datei ist unverändert."
-                    : "The workbook\r\n   " + path + "\r\ncould not be saved: " + error +
-                          "\r\nThe file is unchanged.");
-    return {WorkbookSaving::Outcome::kFailed, path, error};
+  if (lock && lock->held()) {
+    // The save looks for another program's change itself, also at its last
+    // moment before the rename; a change seen there goes beside as below.
+    using Save = platform::Workbook::SaveOutcome;
+    const Save saved = workbook->save_if_unchanged(error);
+    if (saved == Save::kSaved) return {WorkbookSaving::Outcome::kSaved, path, {}};
+    if (saved == Save::kFailed) {
+      show_problem(de ? "Die Arbeitsmappe\r\n   " + path + "\r\nkonnte nicht gespeichert werden: " +
+                            error + "\r\nDie Datei ist unverändert."
+                      : "The workbook\r\n   " + path + "\r\ncould not be saved: " + error +
+                            "\r\nThe file is unchanged.");
+      return {WorkbookSaving::Outcome::kFailed, path, error};
+    }
   }
   // Another program wrote the file or holds it: its work is not
   // overwritten, ours goes to a new file beside it.

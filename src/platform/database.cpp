@@ -116,10 +116,11 @@ class Statement {
   const std::string& path_;
 };
 
-sqlite3* open_connection(const std::string& path) {
+sqlite3* open_connection(const std::string& path, bool read_only = false) {
   sqlite3* db = nullptr;
   // Without SQLITE_OPEN_CREATE: a name that is not there is never created.
-  const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  const int rc = sqlite3_open_v2(path.c_str(), &db,
+                                 read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, nullptr);
   if (rc != SQLITE_OK) {
     sqlite3_close(db);
     fail(nullptr, rc, path);
@@ -213,7 +214,12 @@ Database Database::open_existing(const std::string& path) {
   }
   // Checked before SQLite opens it: a file of another kind is never touched.
   if (!has_sqlite_header(path)) throw RuntimeError(err::kNotADatabase, path);
-  Database db(open_connection(path), path);
+  // A file without a write bit is read-only for root too, as every other
+  // file of the user: SQLite would write it for root, so it is opened for
+  // reading only, and every write fails as it does for another user.
+  const bool read_only = (status.permissions() & (fs::perms::owner_write | fs::perms::group_write |
+                                                  fs::perms::others_write)) == fs::perms::none;
+  Database db(open_connection(path, read_only), path);
   // SQLite reads the file only now; a damaged one fails here.
   db.execute("SELECT count(*) FROM sqlite_master");
   return db;

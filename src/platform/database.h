@@ -45,7 +45,9 @@ class Database {
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
 
-  // Opens the SQLite database at path for reading and writing.
+  // Opens the SQLite database at path for reading and writing; a file whose
+  // mode has no write bit for reading only (also for root), so that every
+  // write fails with 3051.
   static Database open_existing(const std::string& path);
   // Creates a new, empty SQLite database at path; refuses (3204) when
   // anything is there already.

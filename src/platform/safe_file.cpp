@@ -211,7 +211,10 @@ void set_replace_hook(ReplaceHook h) {
   hook() = std::move(h);
 }
 
-FileResult replace_file(const std::string& target_path, std::string_view bytes) {
+namespace {
+
+FileResult replace_via_temp(const std::string& target_path, std::string_view bytes,
+                            const RenameCheck& still_ok) {
   const Resolved resolved = resolve(target_path);
   if (resolved.error != 0) return failure(resolved.error);
   const fs::path& target = resolved.path;
@@ -240,6 +243,12 @@ FileResult replace_file(const std::string& target_path, std::string_view bytes) 
   }
 
   call_hook("written", temp, target.string());
+  if (still_ok) {
+    if (FileResult checked = still_ok(); !checked) {
+      ::unlink(temp.c_str());
+      return checked;
+    }
+  }
   if (::rename(temp.c_str(), target.c_str()) != 0) {
     const int e = errno;
     ::unlink(temp.c_str());
@@ -248,6 +257,17 @@ FileResult replace_file(const std::string& target_path, std::string_view bytes) 
   call_hook("renamed", temp, target.string());
   sync_folder(target);
   return {};
+}
+
+}  // namespace
+
+FileResult replace_file(const std::string& target, std::string_view bytes) {
+  return replace_via_temp(target, bytes, {});
+}
+
+FileResult replace_file_checked(const std::string& target, std::string_view bytes,
+                                const RenameCheck& still_ok) {
+  return replace_via_temp(target, bytes, still_ok);
 }
 
 FileResult create_file(const std::string& target_path, std::string_view bytes) {

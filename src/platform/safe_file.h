@@ -44,6 +44,14 @@ struct FileResult {
 // names that folder.
 FileResult replace_file(const std::string& target, std::string_view bytes);
 
+// As replace_file, and still_ok is asked once the new content is complete
+// and synced, just before the rename: a failure it returns gives the
+// replacement up (the temporary file removed, the old file kept) with that
+// failure. What happens between its answer and the rename is not seen.
+using RenameCheck = std::function<FileResult()>;
+FileResult replace_file_checked(const std::string& target, std::string_view bytes,
+                                const RenameCheck& still_ok);
+
 // Creates a new file at target with bytes, whole or not at all, and never
 // over an existing one: fails with EEXIST when something is there (also when
 // it appears meanwhile). The file is written and synced under a temporary

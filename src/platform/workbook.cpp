@@ -1450,14 +1450,31 @@ bool Workbook::save_to_bytes(std::vector<char>& out_bytes, std::string& error) {
 }
 
 bool Workbook::save(std::string& error) {
-  if (!modified()) return true;
+  return save_if_unchanged(error) == SaveOutcome::kSaved;
+}
+
+Workbook::SaveOutcome Workbook::save_if_unchanged(std::string& error) {
+  if (!modified()) return SaveOutcome::kSaved;
+  const std::string changed_text = "the file was changed by another program";
+  if (changed_on_disk()) {
+    error = changed_text;
+    return SaveOutcome::kChangedOnDisk;
+  }
   std::vector<char> bytes;
-  if (!save_to_bytes(bytes, error)) return false;
+  if (!save_to_bytes(bytes, error)) return SaveOutcome::kFailed;
+  // Building and syncing the bytes takes a while: another program's save
+  // meanwhile is looked for once more just before the rename.
+  bool changed = false;
   if (const FileResult written =
-          replace_file(impl_->path, std::string_view(bytes.data(), bytes.size()));
+          replace_file_checked(impl_->path, std::string_view(bytes.data(), bytes.size()),
+                               [&]() -> FileResult {
+                                 if (!changed_on_disk()) return {};
+                                 changed = true;
+                                 return {false, 0, changed_text};
+                               });
       !written) {
     error = written.reason;
-    return false;
+    return changed ? SaveOutcome::kChangedOnDisk : SaveOutcome::kFailed;
   }
   // From here on the file is what the workbook holds.
   Impl& d = *impl_;
@@ -1482,7 +1499,7 @@ bool Workbook::save(std::string& error) {
       return !r.external && ends_with_ci(r.type, "/calcChain");
     });
   d.formulas_removed = false;
-  return true;
+  return SaveOutcome::kSaved;
 }
 
 // ======================================================= free functions

@@ -119,8 +119,15 @@ class Workbook {
   // its size, modification time or inode changed, or it is gone. Always
   // false for a workbook made from bytes.
   bool changed_on_disk() const;
-  // Writes the changes to the file (nothing when there are none). False with
-  // the reason when the file could not be written; it is then unchanged.
+  // Writes the changes to the file (nothing when there are none), unless
+  // another program wrote the file since it was read or last saved: that is
+  // looked at before the new bytes are built and again once they are synced,
+  // just before the rename (only the moment between that look and the rename
+  // stays unseen). kChangedOnDisk leaves their file as it is; kFailed says
+  // why in error, and the file is unchanged.
+  enum class SaveOutcome { kSaved, kChangedOnDisk, kFailed };
+  SaveOutcome save_if_unchanged(std::string& error);
+  // The same, true only when saved.
   bool save(std::string& error);
   // The bytes save would write.
   bool save_to_bytes(std::vector<char>& bytes, std::string& error);

@@ -207,9 +207,10 @@ bool remove_stale_own_lock(const std::string& path) {
 }
 
 std::optional<WorkbookLock> WorkbookLock::take(const std::string& path, std::string& lock_in_way,
-                                               std::string& reason) {
+                                               std::string& reason, int* error_number) {
   lock_in_way.clear();
   reason.clear();
+  if (error_number != nullptr) *error_number = 0;
   if (std::string other = workbook_lock_file(path); !other.empty()) {
     lock_in_way = other;
     return std::nullopt;
@@ -225,10 +226,12 @@ std::optional<WorkbookLock> WorkbookLock::take(const std::string& path, std::str
   const auto create = [&](const std::string& file, const std::string& content) {
     const FileResult made = create_file(file, content);
     if (made) return true;
-    if (made.error_number == EEXIST)
+    if (made.error_number == EEXIST) {
       lock_in_way = file;
-    else
+    } else {
       reason = made.reason;
+      if (error_number != nullptr) *error_number = made.error_number;
+    }
     return false;
   };
   if (!create(lock.owner_file_, lock.owner_content_)) return std::nullopt;

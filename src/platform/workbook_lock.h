@@ -39,10 +39,11 @@ class WorkbookLock {
  public:
   // Takes the lock of the workbook at path: both files are created, each
   // only where none exists. Empty when one is already there (lock_in_way
-  // names it) or cannot be created (lock_in_way is empty, reason says why);
-  // nothing of ours is left then.
+  // names it) or cannot be created (lock_in_way is empty, reason says why,
+  // and error_number, where given, holds the errno); nothing of ours is left
+  // then.
   static std::optional<WorkbookLock> take(const std::string& path, std::string& lock_in_way,
-                                          std::string& reason);
+                                          std::string& reason, int* error_number = nullptr);
 
   WorkbookLock(WorkbookLock&& other) noexcept;
   WorkbookLock& operator=(WorkbookLock&& other) noexcept;

@@ -1,6 +1,7 @@
 // Saving into an existing database and into a new one.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QComboBox>
@@ -110,6 +111,41 @@ TEST_F(SaveDialogs, ANewTableGetsTheCaseAsItsFirstRecordOrNothingAtAll) {
   EXPECT_EQ(db.columns("new \"one\"").size(), 180u);
   EXPECT_EQ(db.row_ids("new \"one\"").size(), 1u);
   EXPECT_EQ(cases::case_table_names(db), (std::vector<std::string>{"lines", "new \"one\""}));
+}
+
+// A database whose mode has no write bit is read-only for root too: it is
+// read as before, every save fails with the permission error and nothing is
+// confirmed, and the file stays as it was.
+TEST_F(SaveDialogs, ADatabaseWithoutAWriteBitIsReadButNeverWritten) {
+  ASSERT_TRUE(cases::ensure_quick_access_database(quick_path()));
+  ::chmod(path("cases.db").c_str(), 0444);
+  ::chmod(quick_path().c_str(), 0444);
+  const std::string before = file_bytes(path("cases.db"));
+  const std::string quick_before = file_bytes(quick_path());
+
+  cases::FrmDbSave d(path("cases.db"));
+  ASSERT_TRUE(d.Db_open());
+  EXPECT_EQ(entries(d.Combo1), std::vector<std::string>{"lines"});
+  d.open();
+  d.Option1->setChecked(true);
+  d.Combo1->setCurrentIndex(0);
+  d.Command1->click();
+  d.Option2->setChecked(true);
+  d.Text1->setText(QStringLiteral("new"));
+  d.Command1->click();
+  EXPECT_NE(d.result(), QDialog::Accepted);
+  EXPECT_TRUE(d.isVisible());
+  d.close();
+
+  f->Command2[0]->click();  // the quick-access save
+  ASSERT_EQ(host_->messages.size(), 3u);
+  for (const auto& m : host_->messages) {
+    EXPECT_NE(m.text.find("cannot be opened, written or deleted"), std::string::npos) << m.text;
+    EXPECT_EQ(m.text.find("Data were save"), std::string::npos) << m.text;
+  }
+  EXPECT_EQ(file_bytes(path("cases.db")), before);
+  EXPECT_EQ(file_bytes(quick_path()), quick_before);
+  EXPECT_EQ(records(path("cases.db"), "lines"), 2u);
 }
 
 TEST_F(SaveDialogs, BackSavesNothingAndAFileOfAnotherKindIsNeverShown) {

@@ -13,9 +13,11 @@
 #include "common/runtime_error.h"
 #include "excel/progress.h"
 #include "excel_fixture.h"
+#include "platform/safe_file.h"
 #include "platform/workbook.h"
 #include "platform/workbook_lock.h"
 #include "support/file_faults.h"
+#include "support/syscall_faults.h"
 
 namespace kelo::test {
 namespace {
@@ -74,6 +76,27 @@ class WorkbookSavingTest : public ExcelTest {
   }
 
   bool succeeded() const { return model::input_switches().Reset_inputs_enabled == -1; }
+
+  // The user's edit in another program: the bytes of the same workbook with
+  // a cell of fixed_input changed.
+  std::vector<char> users_edit() {
+    const std::string edited_path = workbook(kTransientGerman, "bearbeitet.xlsx");
+    std::vector<char> bytes;
+    {
+      platform::WorkbookOpening o = platform::Workbook::open(edited_path);
+      if (!o.workbook ||
+          o.workbook->select_sheet("fixed_input") != platform::SheetSelection::kSelected) {
+        ADD_FAILURE() << "the template cannot be read";
+        return bytes;
+      }
+      o.workbook->write_text(1, 1, "Bearbeitet in einem anderen Programm");
+      std::string error;
+      if (!o.workbook->save(error)) ADD_FAILURE() << error;
+    }
+    bytes = file_bytes(edited_path);
+    fs::remove(edited_path);
+    return bytes;
+  }
 };
 
 // A full disk at the save: the rows were computed, yet the dialog says they
@@ -197,6 +220,102 @@ TEST_F(WorkbookSavingTest, AWorkbookOrFolderAnotherUserMayNotWriteIsRefused) {
   }
 }
 
+// The lock files cannot be made at the start (a full disk, say): the message
+// says the workbook cannot be locked and why, in the interface language, and
+// nothing is computed.
+TEST_F(WorkbookSavingTest, ALockThatCannotBeMadeIsSaidAsSuchAndNothingIsComputed) {
+  const std::string path = workbook();
+  const std::vector<char> before = file_bytes(path);
+  bool worked = false;
+  excel::batch_steps().fixed_input_transient = [&] { worked = true; };
+  {
+    // The full disk the tests can make in-process: the system's own text.
+    FileSizeLimit full_disk(1);
+    start(2, path);
+  }
+  EXPECT_FALSE(worked);
+  ASSERT_EQ(host_->messages.size(), 1u);
+  EXPECT_EQ(host_->messages[0].text,
+            "Die Arbeitsmappe\r\n   " + path + "\r\nkann nicht gesperrt werden: File too large");
+  EXPECT_EQ(model::excel().Excel_progress_percent, 0.0F);
+  EXPECT_FALSE(succeeded());
+  EXPECT_EQ(file_bytes(path), before);
+  EXPECT_EQ(names(), std::vector<std::string>{kBook});
+
+  // The reasons as the system gives them where the lock file is put in place.
+  struct Case {
+    int error;
+    int16_t language;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {ENOSPC, 1, "auf dem Datenträger ist kein Platz"},
+      {ENOSPC, 2, "there is no space left on the disk"},
+      {EDQUOT, 1, "Ihr Speicherkontingent auf dem Datenträger ist erschöpft"},
+      {EDQUOT, 2, "your disk quota is used up"},
+      {EACCES, 1, "keine Berechtigung, im Ordner der Arbeitsmappe eine Datei anzulegen"},
+      {EACCES, 2, "no permission to create a file in the workbook's folder"},
+      {EROFS, 1, "der Datenträger ist schreibgeschützt"},
+      {EROFS, 2, "the disk is read-only"},
+      {EIO, 1, "Input/output error"},
+      {EIO, 2, "Input/output error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    ChildText said;
+    const int result = run_in_child([&] {
+      if (!fail_system_calls(link_calls(), c.error)) return 3;
+      host_->messages.clear();
+      model::language().UI_language = c.language;
+      if (excel::Excel_open_workbook(path)) return 1;
+      if (excel::workbook_is_open()) return 2;
+      for (const auto& m : host_->messages) said.send(m.text + "|");
+      return 0;
+    });
+    ASSERT_EQ(result, 0);
+    EXPECT_EQ(
+        said.received(),
+        (c.language == 1 ? "Die Arbeitsmappe\r\n   " + path + "\r\nkann nicht gesperrt werden: "
+                         : "The workbook\r\n   " + path + "\r\ncannot be locked: ") +
+            c.reason + "|");
+    EXPECT_EQ(file_bytes(path), before);
+    EXPECT_EQ(names(), std::vector<std::string>{kBook});
+  }
+}
+
+// Another program saves the workbook while ours is written, after the save
+// looked for a change: seen just before the rename, so their file stays and
+// the results go beside it, as for a change seen earlier.
+TEST_F(WorkbookSavingTest, ASaveByAnotherProgramAtTheLastMomentIsNeverOverwritten) {
+  const std::vector<char> edited = users_edit();
+
+  const std::string path = workbook();
+  int edits = 0;
+  struct HookReset {
+    ~HookReset() { platform::set_replace_hook(nullptr); }
+  } reset;
+  platform::set_replace_hook(
+      [&](std::string_view step, const std::string&, const std::string& target) {
+        if (step != "written" || fs::path(target).filename() != kBook) return;
+        write_file(path, edited);
+        ++edits;
+      });
+  excel::batch_steps().rows_transient_cells = [&] { excel::Excel_write_cell(4, 13, "1225"); };
+  model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
+  start(2, path);
+
+  const std::string results = (work_.path() / "Meine Berechnung - Ergebnisse.xlsx").string();
+  EXPECT_EQ(edits, 1);
+  EXPECT_EQ(file_bytes(path), edited);
+  EXPECT_EQ(cell(results, "variable_input_result", 4, 13), "1225");
+  ASSERT_EQ(host_->messages.size(), 1u);
+  EXPECT_EQ(host_->messages[0].style, mb::kOk + mb::kExclamation);
+  EXPECT_TRUE(contains(host_->messages[0].text, "von einem anderen Programm geändert"));
+  EXPECT_TRUE(contains(host_->messages[0].text, "\r\n   " + results));
+  EXPECT_EQ(frm_excel_io().document_to_open(), results);
+  EXPECT_EQ(names(), (std::vector<std::string>{"Meine Berechnung - Ergebnisse.xlsx", kBook}));
+}
+
 // The lock files are there while the batch works and gone after it,
 // whichever way it ends.
 TEST_F(WorkbookSavingTest, TheLockFilesLastAsLongAsTheBatch) {
@@ -244,18 +363,7 @@ TEST_F(WorkbookSavingTest, TheLockFilesLastAsLongAsTheBatch) {
 // Another program saved its own edit, or took the workbook, while the batch
 // computed: that edit stays, and the batch's results go to a new file.
 TEST_F(WorkbookSavingTest, AWorkbookChangedDuringTheBatchIsNeverOverwritten) {
-  // The user's edit: the same workbook with a cell of fixed_input changed.
-  const std::string edited_path = workbook(kTransientGerman, "bearbeitet.xlsx");
-  {
-    platform::WorkbookOpening o = platform::Workbook::open(edited_path);
-    ASSERT_TRUE(o.workbook);
-    ASSERT_EQ(o.workbook->select_sheet("fixed_input"), platform::SheetSelection::kSelected);
-    o.workbook->write_text(1, 1, "Bearbeitet in einem anderen Programm");
-    std::string error;
-    ASSERT_TRUE(o.workbook->save(error)) << error;
-  }
-  const std::vector<char> edited = file_bytes(edited_path);
-  fs::remove(edited_path);
+  const std::vector<char> edited = users_edit();
 
   struct Case {
     const char* what;

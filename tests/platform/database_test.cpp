@@ -341,5 +341,45 @@ TEST_F(DatabaseTest, AFileWithoutWritePermissionOpensButRefusesWriting) {
   EXPECT_EQ(code, 0);
 }
 
+// The mode rule binds root as well: a file without a write bit is read, never
+// written, whoever runs the program (the tests run as root here).
+TEST_F(DatabaseTest, AFileWithoutAWriteBitRefusesEveryWriteAlsoForItsOwner) {
+  for (const mode_t mode : {0444, 0400, 0555}) {
+    SCOPED_TRACE(mode);
+    const fs::path path = file("readonly.db");
+    {
+      Database db = Database::create_new(path.string());
+      db.create_table("t", {{"Name", "VARCHAR(20)"}});
+      db.insert("t", db.columns("t"), {FieldValue::text("kept")});
+    }
+    ::chmod(path.c_str(), mode);
+    const std::string before = contents(path);
+
+    Database db = Database::open_existing(path.string());
+    EXPECT_EQ(db.table_names(), std::vector<std::string>{"t"});
+    ASSERT_EQ(db.row_ids("t").size(), 1u);
+    const int64_t row = db.row_ids("t")[0];
+    EXPECT_EQ(db.read_row("t", row)->at(0).as_text(), "kept");
+    EXPECT_EQ(error_of([&] {
+                Transaction t(db);
+                db.insert("t", db.columns("t"), {FieldValue::text("x")});
+                t.commit();
+              }),
+              err::kCannotOpenFile);
+    EXPECT_EQ(error_of([&] { db.insert("t", db.columns("t"), {FieldValue::text("x")}); }),
+              err::kCannotOpenFile);
+    EXPECT_EQ(error_of([&] { db.delete_row("t", row); }), err::kCannotOpenFile);
+    EXPECT_EQ(error_of([&] { db.create_table("u", {{"Name", "TEXT"}}); }), err::kCannotOpenFile);
+    EXPECT_EQ(error_of([&] { db.drop_table("t"); }), err::kCannotOpenFile);
+    // Still readable after the refusals, and not a byte changed.
+    EXPECT_EQ(db.row_ids("t").size(), 1u);
+    db.close();
+    EXPECT_EQ(contents(path), before);
+    EXPECT_EQ(test::folder_names(env_.root()),
+              (std::vector<std::string>{"appdata", "config", "readonly.db"}));
+    fs::remove(path);
+  }
+}
+
 }  // namespace
 }  // namespace kelo::platform

@@ -9,11 +9,13 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <set>
 #include <string>
 
 #include "common/runtime_error.h"
+#include "platform/safe_file.h"
 #include "platform/shipped_data.h"
 #include "support/file_faults.h"
 #include "support/locale_switch.h"
@@ -503,15 +505,15 @@ TEST(Workbook, AFailedSaveLeavesTheFileAsItWas) {
   ASSERT_EQ(o.workbook->select_sheet("variable_input_result"), SheetSelection::kSelected);
   o.workbook->write_text(4, 13, "1225");
   // The folder goes away under the batch: nothing can be written there.
-  const std::vector<char> bytes = test::file_bytes(file);
-  fs::remove_all(sub);
+  const fs::path away = folder.path() / "away";
+  fs::rename(sub, away);
   std::string error;
   EXPECT_FALSE(o.workbook->save(error));
   EXPECT_FALSE(error.empty());
   EXPECT_TRUE(o.workbook->modified());
-  // Back in place, the same workbook saves its changes.
-  fs::create_directories(sub);
-  test::write_file(file, bytes);
+  EXPECT_FALSE(fs::exists(sub));
+  // Back in place (the same file), the same workbook saves its changes.
+  fs::rename(away, sub);
   ASSERT_TRUE(o.workbook->save(error)) << error;
   std::vector<std::string> left;
   for (const auto& e : fs::directory_iterator(sub)) left.push_back(e.path().filename().string());
@@ -541,31 +543,33 @@ TEST(Workbook, AFullDiskFailsTheSaveAndKeepsTheFileWhole) {
   EXPECT_EQ(test::folder_names(folder.path()), std::vector<std::string>{test::kSteadyGerman});
 }
 
+// What another program may do to a workbook that is open here.
+struct OtherProgramsChange {
+  const char* what;
+  void (*change)(const fs::path& file);
+};
+const OtherProgramsChange kOtherProgramsChanges[] = {
+    {"rewritten in place, same size, later time",
+     [](const fs::path& f) {
+       std::vector<char> b = test::file_bytes(f);
+       b[b.size() / 2] ^= 1;
+       test::write_file(f, b);
+       fs::last_write_time(f, fs::last_write_time(f) + std::chrono::seconds(2));
+     }},
+    {"grown", [](const fs::path& f) { std::ofstream(f, std::ios::app) << ' '; }},
+    {"replaced by a copy with the same time",
+     [](const fs::path& f) {
+       const fs::path copy = f.string() + ".copy";
+       fs::copy_file(f, copy);
+       fs::last_write_time(copy, fs::last_write_time(f));
+       fs::rename(copy, f);
+     }},
+    {"removed", [](const fs::path& f) { fs::remove(f); }},
+};
+
 TEST(Workbook, KnowsWhenAnotherProgramWroteTheFile) {
   test::TempFolder folder;
-  struct Case {
-    const char* what;
-    void (*change)(const fs::path& file);
-  };
-  const Case cases[] = {
-      {"rewritten in place, same size, later time",
-       [](const fs::path& f) {
-         std::vector<char> b = test::file_bytes(f);
-         b[b.size() / 2] ^= 1;
-         test::write_file(f, b);
-         fs::last_write_time(f, fs::last_write_time(f) + std::chrono::seconds(2));
-       }},
-      {"grown", [](const fs::path& f) { std::ofstream(f, std::ios::app) << ' '; }},
-      {"replaced by a copy with the same time",
-       [](const fs::path& f) {
-         const fs::path copy = f.string() + ".copy";
-         fs::copy_file(f, copy);
-         fs::last_write_time(copy, fs::last_write_time(f));
-         fs::rename(copy, f);
-       }},
-      {"removed", [](const fs::path& f) { fs::remove(f); }},
-  };
-  for (const Case& c : cases) {
+  for (const OtherProgramsChange& c : kOtherProgramsChanges) {
     SCOPED_TRACE(c.what);
     const fs::path file = test::make_template(folder.path(), test::kTransientGerman);
     WorkbookOpening o = Workbook::open(file.string());
@@ -583,6 +587,44 @@ TEST(Workbook, KnowsWhenAnotherProgramWroteTheFile) {
   std::string error;
   ASSERT_TRUE(o.workbook->save(error)) << error;
   EXPECT_FALSE(o.workbook->changed_on_disk());
+}
+
+// Another program's save between our build and our rename: seen at the
+// last moment, their file stays, and the workbook keeps its changes.
+TEST(Workbook, ASaveByAnotherProgramJustBeforeTheRenameIsNeverOverwritten) {
+  test::TempFolder folder;
+  for (const OtherProgramsChange& c : kOtherProgramsChanges) {
+    SCOPED_TRACE(c.what);
+    const fs::path file = test::make_template(folder.path(), test::kTransientGerman);
+    WorkbookOpening o = Workbook::open(file.string());
+    ASSERT_TRUE(o.workbook);
+    ASSERT_EQ(o.workbook->select_sheet("variable_input_result"), SheetSelection::kSelected);
+    o.workbook->write_text(4, 13, "1225");
+    std::string theirs;
+    int renames = 0;
+    set_replace_hook([&](std::string_view step, const std::string&, const std::string& target) {
+      if (target != file.string()) return;
+      if (step == "written") {
+        c.change(file);
+        if (fs::exists(file)) theirs = test::read_bytes(file);
+      }
+      if (step == "renamed") ++renames;
+    });
+    std::string error;
+    EXPECT_EQ(o.workbook->save_if_unchanged(error), Workbook::SaveOutcome::kChangedOnDisk);
+    set_replace_hook(nullptr);
+    EXPECT_EQ(renames, 0);
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(o.workbook->modified());
+    EXPECT_EQ(fs::exists(file) ? test::read_bytes(file) : std::string(), theirs);
+    EXPECT_EQ(test::folder_names(folder.path()),
+              fs::exists(file) ? std::vector<std::string>{test::kTransientGerman}
+                               : std::vector<std::string>{});
+    // Seen from now on before anything is built.
+    EXPECT_EQ(o.workbook->save_if_unchanged(error), Workbook::SaveOutcome::kChangedOnDisk);
+    EXPECT_FALSE(o.workbook->save(error));
+    fs::remove(file);
+  }
 }
 
 // The biggest workbook of ours: the steady template with conductor data per

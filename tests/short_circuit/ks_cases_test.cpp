@@ -3,6 +3,7 @@
 // database, browsing, deleting and taking a case over.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QApplication>
@@ -37,6 +38,7 @@
 #include "short_circuit/ks_form4.h"
 #include "short_circuit/ks_form8.h"
 #include "short_circuit/ks_look.h"
+#include "support/file_faults.h"
 #include "support/locale_switch.h"
 #include "support/recording_host.h"
 #include "support/temp_env.h"
@@ -560,6 +562,48 @@ TEST_F(KsCases, SaveIntoANewTableReportsEveryRefusal) {
   EXPECT_EQ(d.result(), QDialog::Accepted);
   EXPECT_EQ(records(path("cases.db"), "Neu 2024"), 1U);
   EXPECT_EQ(records(path("cases.db"), "Leitungen"), 0U);
+}
+
+// A database whose mode has no write bit is read-only for root too: the
+// save dialog still lists its tables, every save fails with the permission
+// error and nothing is confirmed; the files stay as they were.
+TEST_F(KsCases, ADatabaseWithoutAWriteBitIsReadButNeverWritten) {
+  {
+    platform::Database db = platform::Database::create_new(path("cases.db"));
+    short_circuit::create_short_circuit_case_table(db, "Leitungen");
+  }
+  KS_Form1& f = form();
+  enter_bare_conductor();
+  calculate();
+  store(path("cases.db"), "Leitungen");
+  ::chmod(path("cases.db").c_str(), 0444);
+  ::chmod(stcas().c_str(), 0444);
+  const std::string before = test::read_bytes(path("cases.db"));
+  const std::string standard_before = test::read_bytes(stcas());
+
+  {
+    Ks_Form3 d(f, path("cases.db"));
+    ASSERT_TRUE(d.Db_open());
+    EXPECT_NE(d.Combo1->findText(QStringLiteral("Leitungen")), -1);
+    d.Option1->setChecked(true);
+    d.Combo1->setCurrentIndex(d.Combo1->findText(QStringLiteral("Leitungen")));
+    d.Command1->click();
+    d.Option2->setChecked(true);
+    d.Text1->setText(QStringLiteral("Neu"));
+    d.Command1->click();
+    EXPECT_NE(d.result(), QDialog::Accepted);
+    EXPECT_TRUE(d.Db_open());
+  }
+  f.Command2->click();  // the standard-case save
+  ASSERT_EQ(messages().size(), 3U);
+  for (const auto& m : messages()) {
+    EXPECT_NE(m.text.find("nicht öffnen, in sie schreiben oder löschen"), std::string::npos)
+        << m.text;
+    EXPECT_EQ(m.text.find("abgelegt"), std::string::npos) << m.text;
+  }
+  EXPECT_EQ(test::read_bytes(path("cases.db")), before);
+  EXPECT_EQ(test::read_bytes(stcas()), standard_before);
+  EXPECT_EQ(records(path("cases.db"), "Leitungen"), 1U);
 }
 
 TEST_F(KsCases, ADatabaseThatIsNotThereIsSaidAndNoSaveDialogShown) {

@@ -1,0 +1,87 @@
+#pragma once
+// A system call that fails with a chosen errno, for faults the tests cannot
+// make otherwise without mounting anything (a full disk, a quota, a
+// read-only file system at one particular step). It is a seccomp filter,
+// which cannot be taken back: use it in a forked child only
+// (file_faults.h, run_in_child).
+
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace kelo::test {
+
+// Makes the system calls numbered in calls fail with error_number for the
+// rest of this process's life. False when the kernel refused the filter.
+inline bool fail_system_calls(const std::vector<long>& calls, int error_number) {
+  std::vector<sock_filter> program;
+  program.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)));
+  for (const long call : calls) {
+    program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<__u32>(call), 0, 1));
+    program.push_back(
+        BPF_STMT(BPF_RET | BPF_K,
+                 SECCOMP_RET_ERRNO | (static_cast<__u32>(error_number) & SECCOMP_RET_DATA)));
+  }
+  program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+  const sock_fprog filter{static_cast<unsigned short>(program.size()), program.data()};
+  if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return false;
+  return ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+}
+
+// The calls that give a file a further name (how a new file is put in place
+// whole).
+inline std::vector<long> link_calls() {
+#ifdef SYS_link
+  return {SYS_link, SYS_linkat};
+#else
+  return {SYS_linkat};
+#endif
+}
+
+// What a forked child sends back to the test through a pipe.
+class ChildText {
+ public:
+  ChildText() {
+    if (::pipe(fds_) != 0) fds_[0] = fds_[1] = -1;
+  }
+  ~ChildText() {
+    for (int fd : fds_)
+      if (fd >= 0) ::close(fd);
+  }
+  ChildText(const ChildText&) = delete;
+  ChildText& operator=(const ChildText&) = delete;
+
+  // In the child.
+  void send(const std::string& text) const {
+    std::size_t done = 0;
+    while (done < text.size()) {
+      const ssize_t n = ::write(fds_[1], text.data() + done, text.size() - done);
+      if (n <= 0) return;
+      done += static_cast<std::size_t>(n);
+    }
+  }
+  // In the parent, once the child has ended.
+  std::string received() {
+    if (fds_[1] >= 0) {
+      ::close(fds_[1]);
+      fds_[1] = -1;
+    }
+    std::string text;
+    char buf[4096];
+    ssize_t n = 0;
+    while ((n = ::read(fds_[0], buf, sizeof buf)) > 0)
+      text.append(buf, static_cast<std::size_t>(n));
+    return text;
+  }
+
+ private:
+  int fds_[2] = {-1, -1};
+};
+
+}  // namespace kelo::test

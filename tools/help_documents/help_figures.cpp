@@ -41,6 +41,10 @@ std::string fixed(double x, int decimals) {
   return s == "-0" ? "0" : s;
 }
 
+// A heat-balance term as the result page writes it (the examples run with a
+// decimal point), so that the documents show the screen's digits.
+std::string shown_watts(double w) { return format_number(w, "#####0.0#"); }
+
 // A number as its box shows it (the examples run with a decimal point); a
 // single keeps its own digits.
 template <class T>
@@ -248,10 +252,10 @@ void overhead_figures(std::map<std::string, std::string>& f) {
   ex.start(e);
   const steady::MethodOutcome tb601 = ex.run(steady::Method::kTB601);
   f["tb601_current"] = fixed(tb601.current, 0);
-  f["tb601_joule"] = fixed(tb601.terms.p_joule, 1);
-  f["tb601_solar"] = fixed(tb601.terms.p_solar, 1);
-  f["tb601_convection"] = fixed(tb601.terms.p_convection, 1);
-  f["tb601_radiation"] = fixed(tb601.terms.p_radiation, 1);
+  f["tb601_joule"] = shown_watts(tb601.terms.p_joule);
+  f["tb601_solar"] = shown_watts(tb601.terms.p_solar);
+  f["tb601_convection"] = shown_watts(tb601.terms.p_convection);
+  f["tb601_radiation"] = shown_watts(tb601.terms.p_radiation);
   f["tb207_current"] = fixed(ex.run(steady::Method::kTB207).current, 0);
   f["webs_current"] = fixed(ex.run(steady::Method::kWebs).current, 0);
   f["kirn_current"] = fixed(ex.run(steady::Method::kKirn).current, 0);

@@ -22,20 +22,8 @@ using Kind = platform::RecordingCanvas::Kind;
 
 constexpr std::string_view kEllipsis = "\u2026";
 
-double width_of(const Op& o) {
-  platform::RecordingCanvas m;
-  m.FontName = o.font_name;
-  m.FontSize = o.font_size;
-  m.FontBold = o.bold;
-  return m.TextWidth(o.text);
-}
-double height_of(const Op& o) {
-  platform::RecordingCanvas m;
-  m.FontName = o.font_name;
-  m.FontSize = o.font_size;
-  m.FontBold = o.bold;
-  return m.TextHeight(o.text);
-}
+using test::height_of;
+using test::width_of;
 
 // Whether a printed text is `typed` as the sheet fitted it: whole, or its
 // beginning followed by "…".
@@ -132,43 +120,37 @@ class UserTexts : public test::PrintFixture {
     t.Wind_speed_list[0] = 0.6;
     t.Wind_speed_list[1] = 1.0;
   }
-};
 
-const std::vector<std::string> kSteadyTexts = {
-    kProject,      kDate,         kOperator, kCompany,
-    kDesignation1, kDesignation2, kStandard, "  " + kDesignation1 + "  " + kDesignation2};
+  // The report of the case with long texts and a table, in both print
+  // languages: sheet one and the table sheet.
+  static void expect_report_fitted() {
+    long_texts();
+    table();
+    for (int16_t language : {int16_t{1}, int16_t{2}}) {
+      SCOPED_TRACE(language);
+      model::language().Print_language = language;
+      const Printout p = draw_printout(1);
+      ASSERT_FALSE(p.abandoned);
+      ASSERT_EQ(p.document.size(), 2U);
+      expect_fitted(p.document, {kProject, kDate, kOperator, kCompany, kDesignation1, kDesignation2,
+                                 kStandard, "  " + kDesignation1 + "  " + kDesignation2});
+    }
+  }
+};
 
 TEST_F(UserTexts, LongNamesEndBeforeTheirNeighboursOnTheSteadyReport) {
   model::input().Method_TB207 = 1;
-  long_texts();
-  table();
-  for (int16_t language : {int16_t{1}, int16_t{2}}) {
-    SCOPED_TRACE(language);
-    model::language().Print_language = language;
-    const Printout p = draw_printout(1);
-    ASSERT_FALSE(p.abandoned);
-    ASSERT_EQ(p.document.size(), 2U);
-    expect_fitted(p.document, kSteadyTexts);
-  }
+  expect_report_fitted();
 }
 
 TEST_F(UserTexts, LongNamesEndBeforeTheirNeighboursOnTheBusbarReport) {
   auto& in = model::input();
   in = test::valid_case(test::Method::kBusbar);
   in.Layer_wire_diameter = 8.0;
-  long_texts();
-  table();
   const steady::MethodOutcome o = steady::run_method(steady::Method::kTB207);
   ASSERT_TRUE(o.ok) << o.error_text;
   model::checks().Last_result_point = {o.current, 80.0};
-  for (int16_t language : {int16_t{1}, int16_t{2}}) {
-    SCOPED_TRACE(language);
-    model::language().Print_language = language;
-    const Printout p = draw_printout(1);
-    ASSERT_FALSE(p.abandoned);
-    ASSERT_EQ(p.document.size(), 2U);
-    expect_fitted(p.document, kSteadyTexts);
-  }
+  expect_report_fitted();
 }
 
 TEST_F(UserTexts, TheShortCircuitDesignationEndsBeforeItsUnit) {

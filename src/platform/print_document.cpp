@@ -12,8 +12,6 @@ namespace kelo::platform {
 namespace {
 
 constexpr double kTwipsPerInch = 1440.0;
-// Pen widths on paper: a drawing pixel is 1/600 inch.
-constexpr double kPaperPixelsPerInch = 600.0;
 constexpr int kPdfResolution = 1200;
 
 QPageLayout::Orientation qt_orientation(Orientation o) {

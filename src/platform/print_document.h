@@ -28,6 +28,14 @@ inline constexpr double kLandscapeSheetHeight = 11200.0;
 // The margin of a PDF page: where its printable area starts.
 inline constexpr double kPdfMarginMm = 6.35;
 
+// A drawing pixel on paper (DrawWidth 1), for the PDF and the printer alike:
+// a pixel of a 150 dpi screen, 0.17 mm, so paper shows the pens the preview
+// shows. Frames (3) are 0.51 mm, TB 601's curves (2) 0.34 mm; dashes are
+// 1.02 mm with gaps of 0.51 mm, dots 0.17 mm with gaps of 0.34 mm. A whole
+// number of pixels of a 150, 300 or 600 dpi page, so viewers and printers
+// need not round the pens.
+inline constexpr double kPaperPixelsPerInch = 150.0;
+
 struct Sheet {
   Orientation orientation = Orientation::kPortrait;
   RecordingCanvas canvas;
@@ -63,7 +71,7 @@ QImage sheet_image(const Sheet& sheet, double dpi);
 bool is_complete_pdf(std::string_view bytes);
 
 // Writes the document as an A4 PDF file, each sheet on a page of its
-// orientation; DrawWidth n is n/600 inch. A file that may not be replaced
+// orientation; DrawWidth n is n/150 inch. A file that may not be replaced
 // (read-only, or a folder we may not write) is refused before anything is
 // drawn. The PDF is drawn in memory, checked to be complete and then
 // replaces the file whole (safe_file.h): on any failure the old file stays

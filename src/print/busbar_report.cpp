@@ -25,6 +25,12 @@ void text(Canvas& c, Origin o, std::string_view t, double x, double y, bool bold
   row_text(c, o, t, x, y);
 }
 
+// A text the user typed, in 8 bold, ending before the line at `right`.
+void user_text(Canvas& c, Origin o, std::string_view t, double x, double y, double right) {
+  set_font(c, 8, true);
+  place_user_text(c, t, o.x + x, o.y + y, o.x + right);
+}
+
 void boxes(Canvas& c, int16_t lang) {
   const model::InputData& in = model::input();
   const model::ResultTableCells& t = model::result_table();
@@ -143,11 +149,11 @@ void conductor_box(Canvas& c, int16_t lang) {
   label("Leiteroberfläche:", "conductor shape:", 1100, 11450);
   text(c, o, conductor_shape_text(lang, in.Conductor_shape, true), 3600, 11450, true);
   label("Bezeichnung 1:", "identificator 1:", 1100, 11750);
-  text(c, o, trim(in.Cond_designation_1), 3600, 11750, true);
+  user_text(c, o, trim(in.Cond_designation_1), 3600, 11750, 5500);
   label("Norm:", "standard:", 5600, 11750);
-  text(c, o, trim(in.Cond_standard), 7200, 11750, true);
+  user_text(c, o, trim(in.Cond_standard), 7200, 11750, 10800);
   label("Bezeichnung 2:", "identificator 2:", 1100, 12050);
-  text(c, o, trim(in.Cond_designation_2), 3600, 12050, true);
+  user_text(c, o, trim(in.Cond_designation_2), 3600, 12050, 5500);
   label("gültig ab (Jahr):", "valid since (year):", 5600, 12050);
   text(c, o, format_number(in.Cond_standard_year, "0000"), 7200, 12050, true);
   label("Monat:", "month:", 9000, 12050);

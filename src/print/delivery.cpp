@@ -19,7 +19,6 @@ namespace kelo::print {
 namespace {
 
 constexpr double kTwipsPerInch = 1440.0;
-constexpr double kPaperPixelsPerInch = 600.0;
 // The printer could not be reached.
 constexpr int kPrinterError = 482;
 
@@ -99,7 +98,7 @@ void print_document(const platform::Document& doc, QPrinter& printer) {
       }
     }
     platform::render_sheet(sheet, painter, resolution / kTwipsPerInch,
-                           resolution / kPaperPixelsPerInch);
+                           resolution / platform::kPaperPixelsPerInch);
   }
   if (!painter.end()) throw RuntimeError(kPrinterError);
 }

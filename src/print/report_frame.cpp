@@ -51,19 +51,20 @@ void report_project_box(Canvas& c, Origin o) {
     const std::string& value;
     double value_x;
     double y;
+    double right;  // the line that ends the value's cell
   };
   const Pair pairs[] = {
-      {by_language(lang, "Projekt:", "project:"), 1100, in.Project_text, 2300, 1300},
-      {by_language(lang, "Datum:", "date:"), 8700, in.Date_text, 9700, 1300},
-      {by_language(lang, "Bearbeiter:", "operator:"), 1100, in.Editor_text, 2300, 1700},
+      {by_language(lang, "Projekt:", "project:"), 1100, in.Project_text, 2300, 1300, 8600},
+      {by_language(lang, "Datum:", "date:"), 8700, in.Date_text, 9700, 1300, 10800},
+      {by_language(lang, "Bearbeiter:", "operator:"), 1100, in.Editor_text, 2300, 1700, 5250},
       {by_language(lang, "Firma/Abteilung:", "company/depart.:"), 5450, in.Department_text, 7200,
-       1700},
+       1700, 10800},
   };
   for (const Pair& p : pairs) {
     set_font(c, 10);
     row_text(c, o, p.label, p.label_x, p.y);
     set_font(c, 10, true);
-    row_text(c, o, trim(p.value), p.value_x, p.y);
+    place_user_text(c, trim(p.value), o.x + p.value_x, o.y + p.y, o.x + p.right);
   }
 }
 
@@ -77,7 +78,7 @@ void report_footer(Canvas& c, Origin o) {
   row_text(c, o, f.date_label, 1100, 15800);
   row_text(c, o, f.date, 2400, 15800);
   row_text(c, o, f.operator_label, 4100, 15800);
-  row_text(c, o, f.operator_name, 5500, 15800);
+  place_user_text(c, f.operator_name, o.x + 5500, o.y + 15800, o.x + 10800);
 }
 
 steady::MethodOutcome report_method(steady::Method method) {
@@ -127,7 +128,14 @@ std::optional<ReportTable> report_table() {
 
 namespace {
 
-std::string table_subtitle(const ReportTable& t, int16_t lang) {
+// The sub-title of a table sheet: the table's kind and the bundle, then the
+// conductor's designations.
+struct TableSubtitle {
+  std::string fixed;
+  std::string designations;
+};
+
+TableSubtitle table_subtitle(const ReportTable& t, int16_t lang) {
   const model::InputData& in = model::input();
   const bool ambient = in.Ambient_temperature_flag == 1;
   std::string s;
@@ -143,9 +151,9 @@ std::string table_subtitle(const ReportTable& t, int16_t lang) {
   s += bundle_text(lang, in.Bundle_count, false);
   const std::string d1 = trim(in.Cond_designation_1);
   const std::string d2 = trim(in.Cond_designation_2);
-  s += "  " + d1;
-  if (d2 != "-") s += "  " + d2;
-  return s;
+  std::string d = "  " + d1;
+  if (d2 != "-") d += "  " + d2;
+  return {s, d};
 }
 
 void table_sheet(Canvas& c, const ReportTable& t, int32_t k, const TableSheetStyle& style) {
@@ -163,7 +171,15 @@ void table_sheet(Canvas& c, const ReportTable& t, int32_t k, const TableSheetSty
   for (double x : {3800.0, 5200.0, 6600.0, 8000.0, 9400.0}) c.Line(x, 1800, x, 2100);
 
   set_font(c, 8, true);
-  place_text(c, table_subtitle(t, lang), 1100, 1320, Across::kLeft, Down::kMiddle);
+  const TableSubtitle subtitle = table_subtitle(t, lang);
+  const std::string whole = subtitle.fixed + subtitle.designations;
+  if (1100 + c.TextWidth(whole) <= 10800 - kUserTextGap) {
+    place_text(c, whole, 1100, 1320, Across::kLeft, Down::kMiddle);
+  } else {
+    // Only the designations give way; the table's kind stays as it is.
+    place_text(c, subtitle.fixed, 1100, 1320, Across::kLeft, Down::kMiddle);
+    place_user_text(c, subtitle.designations, c.CurrentX, 1320, 10800);
+  }
   set_font(c, 7);
   place_text(c, method_list(in), 2600, 1600);
   if (t.temperature_rows) {

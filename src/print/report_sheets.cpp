@@ -31,6 +31,11 @@ struct Rows {
     set_font(c, 8, true);
     row_text(c, o, text, x, y);
   }
+  // A value the user typed, ending before the line at `right`.
+  void user_value(std::string_view text, double x, double y, double right) const {
+    set_font(c, 8, true);
+    place_user_text(c, text, o.x + x, o.y + y, o.x + right);
+  }
   // Label, value and unit of a row of a column (label x, value x, unit x).
   void row(std::string_view l, std::string_view v, std::string_view u, double y, double lx,
            double vx, double ux) const {
@@ -188,11 +193,11 @@ void conductor_box(Canvas& c, int16_t lang) {
   set_font(c, 8, true);
   row_text(c, o, by_language(lang, "Leiterdaten", "conductor data"), 1100, 6350);
   l("Bezeichnung 1:", "identificator 1:", 1100, 6650);
-  r.value(trim(in.Cond_designation_1), 3100, 6650);
+  r.user_value(trim(in.Cond_designation_1), 3100, 6650, 6000);
   l("Norm:", "standard:", 6200, 6650);
-  r.value(in.Cond_standard, 7000, 6650);
+  r.user_value(in.Cond_standard, 7000, 6650, 10800);
   l("Bezeichnung 2:", "identificator 2:", 1100, 6950);
-  r.value(trim(in.Cond_designation_2), 3100, 6950);
+  r.user_value(trim(in.Cond_designation_2), 3100, 6950, 6000);
   l("gültig ab (Jahr):", "valid since (year):", 6200, 6950);
   r.value(format_number(in.Cond_standard_year, "0000"), 8100, 6950);
   l("Monat:", "month:", 9000, 6950);

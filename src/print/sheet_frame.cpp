@@ -1,5 +1,7 @@
 #include <QDateTime>
 #include <QLocale>
+#include <algorithm>
+#include <cmath>
 
 #include "print/core/sheet_texts.h"
 #include "print/sheets.h"
@@ -48,6 +50,52 @@ void place_text(platform::Canvas& c, std::string_view text, double x, double y, 
   c.Print(text);
 }
 
+namespace {
+
+// Set smaller than this, a text would be hard to read on paper.
+constexpr double kSmallestFittedPoints = 6.0;
+
+// The text without its last character (UTF-8) and the blanks before it.
+std::string_view drop_last(std::string_view s) {
+  if (s.empty()) return s;
+  std::size_t n = s.size() - 1;
+  while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0U) == 0x80U) --n;
+  s = s.substr(0, n);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
+std::string fit_text(platform::Canvas& c, std::string_view text, double room) {
+  const double width = c.TextWidth(text);
+  if (width <= room) return std::string(text);
+  const double smallest = std::min(c.FontSize, kSmallestFittedPoints);
+  if (room > 0.0) {
+    // Widths grow with the size: start near the size that fits, in quarter
+    // points, and step down where rounding of the metrics needs it.
+    c.FontSize = std::max(smallest, std::floor(c.FontSize * room / width * 4.0) / 4.0);
+    while (c.TextWidth(text) > room && c.FontSize - 0.25 >= smallest) c.FontSize -= 0.25;
+    if (c.TextWidth(text) <= room) return std::string(text);
+  }
+  c.FontSize = smallest;
+  static constexpr std::string_view kEllipsis = "\u2026";
+  std::string_view kept = drop_last(text);
+  while (!kept.empty() && c.TextWidth(std::string(kept) + std::string(kEllipsis)) > room)
+    kept = drop_last(kept);
+  if (kept.empty() && c.TextWidth(kEllipsis) > room) return {};
+  return std::string(kept) + std::string(kEllipsis);
+}
+
+void place_user_text(platform::Canvas& c, std::string_view text, double x, double y, double right,
+                     Across across, Down down) {
+  const double room =
+      across == Across::kCentre ? 2.0 * (right - x - kUserTextGap) : right - x - kUserTextGap;
+  const double size = c.FontSize;
+  place_text(c, fit_text(c, text, room), x, y, across, down);
+  c.FontSize = size;
+}
+
 void landscape_title_box(platform::Canvas& c, double right, std::string_view title) {
   c.DrawWidth = 3;
   c.Box(450, 450, right, 900, c.ForeColor);
@@ -72,7 +120,7 @@ void landscape_footer(platform::Canvas& c, double top, double right) {
   place_text(c, f.date_label, 650, middle, Across::kLeft, Down::kMiddle);
   place_text(c, f.date, 2150, middle, Across::kLeft, Down::kMiddle);
   place_text(c, f.operator_label, 4300, middle, Across::kLeft, Down::kMiddle);
-  place_text(c, f.operator_name, 5700, middle, Across::kLeft, Down::kMiddle);
+  place_user_text(c, f.operator_name, 5700, middle, right);
 }
 
 }  // namespace kelo::print

@@ -3,6 +3,7 @@
 // the printout's document, and what every sheet shares: text placement,
 // the title box and the footer row.
 
+#include <string>
 #include <string_view>
 
 #include "common/convert.h"
@@ -40,6 +41,23 @@ enum class Down { kTop, kMiddle, kFoot };      // y is the top, the middle, the 
 // Prints text placed by (x, y) in the current font.
 void place_text(platform::Canvas& c, std::string_view text, double x, double y,
                 Across across = Across::kLeft, Down down = Down::kTop);
+
+// Room a fitted text leaves before its neighbour: about 1 mm, more than
+// half of the thickest rule on paper.
+inline constexpr double kUserTextGap = 60.0;
+
+// The text in the current font when it is at most `room` twips wide.
+// Otherwise the font is set smaller, down to 6 points, and a text still too
+// wide is shortened to end in "…". Returns the text to print; the canvas
+// keeps the font size chosen.
+std::string fit_text(platform::Canvas& c, std::string_view text, double room);
+
+// Prints a text the user typed (a designation, a name) as place_text does,
+// ending kUserTextGap before `right`, the next line or text of its row:
+// fitted as fit_text does. A centred text keeps as far from x on its left. The
+// font size is back afterwards.
+void place_user_text(platform::Canvas& c, std::string_view text, double x, double y, double right,
+                     Across across = Across::kLeft, Down down = Down::kMiddle);
 
 // The landscape title box up to x `right`, with the program line and the
 // sheet's title in bold.

@@ -57,6 +57,12 @@ struct Page {
     set_font(c, size, bold);
     place_text(c, text, at(ox, x), at(oy, y), Across::kLeft, Down::kMiddle);
   }
+  // A text the user typed, centred on the row line y, ending before x_next,
+  // the next line or text of its row.
+  void user(std::string_view text, int y, int x, int x_next, double size, bool bold = false) {
+    set_font(c, size, bold);
+    place_user_text(c, text, at(ox, x), at(oy, y), at(ox, x_next));
+  }
   // A label (8), its value (10 bold) and its unit (8) on one row.
   void row(int y, int x_label, std::string_view label, int x_value, std::string_view value,
            int x_unit = 0, std::string_view unit = {}, double label_size = 8) {
@@ -98,10 +104,10 @@ void project_box(Page& p, const model::ShortCircuitInputs& in) {
   p.mid("Bearbeiter:", 2150, 1100, 8);
   p.mid("Firma/Abteilung:", 2150, 6000, 8);
   const auto& h = in.Ks_header_texts;
-  p.mid(trim(h[0]), 1750, 2300, 10, true);
-  p.mid(trim(h[2]), 1750, 9700, 10, true);
-  p.mid(trim(h[1]), 2150, 2300, 10, true);
-  p.mid(trim(h[3]), 2150, 7400, 10, true);
+  p.user(trim(h[0]), 1750, 2300, 8600, 10, true);
+  p.user(trim(h[2]), 1750, 9700, 10800, 10, true);
+  p.user(trim(h[1]), 2150, 2300, 5850, 10, true);
+  p.user(trim(h[3]), 2150, 7400, 10800, 10, true);
 }
 
 void calculation_box(Page& p, const model::ShortCircuitInputs& in) {
@@ -180,9 +186,19 @@ void conductor_block(Page& p, const model::ShortCircuitInputs& in) {
   const std::string material = trim(in.Ks_conductor_ident[0]);
   const std::string nominal = trim(in.Ks_conductor_ident[1]);
   const std::string standard = trim(in.Ks_conductor_ident[2]);
-  if (!material.empty()) p.row(11250, 1100, "Werkstoff:", 3600, material);
-  if (!standard.empty()) p.row(11250, 5600, "Norm:", 7000, standard);
-  if (!nominal.empty()) p.row(11650, 1100, "Nennquerschnitt:", 3600, nominal, 4500, "qmm");
+  if (!material.empty()) {
+    p.mid("Werkstoff:", 11250, 1100, 8);
+    p.user(material, 11250, 3600, 5500, 10, true);
+  }
+  if (!standard.empty()) {
+    p.mid("Norm:", 11250, 5600, 8);
+    p.user(standard, 11250, 7000, 10800, 10, true);
+  }
+  if (!nominal.empty()) {
+    p.mid("Nennquerschnitt:", 11650, 1100, 8);
+    p.user(nominal, 11650, 3600, 4500, 10, true);
+    p.mid("qmm", 11650, 4500, 8);
+  }
   if (in.Ks_valid_since[0] > 0)
     p.row(11650, 5600, "g\u00fcltig ab (Jahr):", 8100, format_number(in.Ks_valid_since[0], "0000"));
   if (in.Ks_valid_since[1] > 0)

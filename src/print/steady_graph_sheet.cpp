@@ -137,7 +137,9 @@ void S02_Print_Graph_Steady(platform::Document& doc) {
   }
   set_font(c, 8);
   c.ForeColor = 0;
-  place_text(c, texts.input_line, 8500, 1450, Across::kCentre, Down::kFoot);
+  // The line starts with the designations: long ones must not cross the
+  // frame.
+  place_user_text(c, texts.input_line, 8500, 1450, kRight, Across::kCentre, Down::kFoot);
   landscape_footer(c, 10500, kRight);
 }
 

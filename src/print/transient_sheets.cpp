@@ -166,7 +166,12 @@ void S04_Print_Graph_transient_Cigre207_601_TBB(platform::Document& doc) {
   static constexpr double kInfoFoot[8] = {1900, 2200, 2500, 2800, 3100, 3400, 3700, 4000};
   for (std::size_t r = 0; r < t.info.size(); ++r) {
     set_font(c, 8, r < 4);
-    place_text(c, t.info[r], 12600, kInfoFoot[r], Across::kLeft, Down::kFoot);
+    // The designations and the standard are the user's: they end inside
+    // the frame.
+    if (r < 3)
+      place_user_text(c, t.info[r], 12600, kInfoFoot[r], kRight, Across::kLeft, Down::kFoot);
+    else
+      place_text(c, t.info[r], 12600, kInfoFoot[r], Across::kLeft, Down::kFoot);
   }
   transient_scales(c, t);
   if (variant) {

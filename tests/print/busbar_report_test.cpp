@@ -16,17 +16,11 @@ namespace {
 
 using Op = platform::RecordingCanvas::Op;
 
-double height(const Op& o) {
-  platform::RecordingCanvas m;
-  m.FontName = o.font_name;
-  m.FontSize = o.font_size;
-  m.FontBold = o.bold;
-  return m.TextHeight(o.text);
-}
+using test::height_of;
 
 std::string text_at(const platform::RecordingCanvas& c, double x, double y) {
   for (const Op& o : c.texts())
-    if (o.x1 == x && std::abs(o.y1 + height(o) / 2.0 - y) < 1e-6) return o.text;
+    if (o.x1 == x && std::abs(o.y1 + height_of(o) / 2.0 - y) < 1e-6) return o.text;
   return "<none>";
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A case ready for printing: the diagram test case with titles and an
 // operator, the steady diagram window's cells as its loading leaves them,
-// a transient run with the window's scales, and a reader of PDF pages.
+// a transient run with the window's scales, the size of a recorded text
+// and a reader of PDF pages.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "diagrams/core/transient_diagram.h"
 #include "model/checks.h"
 #include "model/model.h"
+#include "platform/canvas.h"
 #include "print/printout.h"
 #include "rating/transient/transient.h"
 #include "shell/hooks.h"
@@ -134,6 +136,21 @@ inline std::vector<PdfPage> read_pdf(const std::string& file) {
                                     wm.captured(4).toDouble()});
   }
   return pages;
+}
+
+// A recorded text's size in the font it was drawn in, twips.
+inline platform::RecordingCanvas font_of(const platform::RecordingCanvas::Op& o) {
+  platform::RecordingCanvas m;
+  m.FontName = o.font_name;
+  m.FontSize = o.font_size;
+  m.FontBold = o.bold;
+  return m;
+}
+inline double width_of(const platform::RecordingCanvas::Op& o) {
+  return font_of(o).TextWidth(o.text);
+}
+inline double height_of(const platform::RecordingCanvas::Op& o) {
+  return font_of(o).TextHeight(o.text);
 }
 
 // Points on the PDF page of a position in twips on the sheet.

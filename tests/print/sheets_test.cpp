@@ -29,21 +29,9 @@ bool has_box(const platform::RecordingCanvas& c, double x1, double y1, double x2
   });
 }
 
-// A text's size in the font it was drawn in.
-double width_of(const Op& o) {
-  platform::RecordingCanvas measure;
-  measure.FontName = o.font_name;
-  measure.FontSize = o.font_size;
-  measure.FontBold = o.bold;
-  return measure.TextWidth(o.text);
-}
-double height_of(const Op& o) {
-  platform::RecordingCanvas measure;
-  measure.FontName = o.font_name;
-  measure.FontSize = o.font_size;
-  measure.FontBold = o.bold;
-  return measure.TextHeight(o.text);
-}
+using test::height_of;
+using test::width_of;
+
 double centre_x(const Op& o) {
   return o.x1 + width_of(o) / 2.0;
 }

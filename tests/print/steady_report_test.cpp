@@ -25,13 +25,7 @@ const Op* find_text(const platform::RecordingCanvas& c, const std::string& text)
   return nullptr;
 }
 
-double text_height(const Op& o) {
-  platform::RecordingCanvas m;
-  m.FontName = o.font_name;
-  m.FontSize = o.font_size;
-  m.FontBold = o.bold;
-  return m.TextHeight(o.text);
-}
+using test::height_of;
 
 // The text's left edge and the line it is centred on.
 struct Placed {
@@ -41,13 +35,13 @@ struct Placed {
 Placed placed(const platform::RecordingCanvas& c, const std::string& text) {
   const Op* o = find_text(c, text);
   if (o == nullptr) return {};
-  return {o->x1, o->y1 + text_height(*o) / 2.0, o->bold};
+  return {o->x1, o->y1 + height_of(*o) / 2.0, o->bold};
 }
 
 // The value printed on a row's line at x, if any.
 std::string text_at(const platform::RecordingCanvas& c, double x, double y) {
   for (const Op& o : c.ops)
-    if (o.kind == Kind::kText && o.x1 == x && std::abs(o.y1 + text_height(o) / 2.0 - y) < 1e-6)
+    if (o.kind == Kind::kText && o.x1 == x && std::abs(o.y1 + height_of(o) / 2.0 - y) < 1e-6)
       return o.text;
   return "<none>";
 }
@@ -165,7 +159,7 @@ TEST_F(SteadyReport, ResultLinesCarryEachMethodsRecalculatedValue) {
   for (const Op& o : c.ops)
     if (o.text.starts_with("temperature conductor surface (TB 601):  ")) line3 = &o;
   ASSERT_NE(line3, nullptr);
-  EXPECT_NEAR(line3->y1 + text_height(*line3) / 2.0, 15250, 1e-6);
+  EXPECT_NEAR(line3->y1 + height_of(*line3) / 2.0, 15250, 1e-6);
 }
 
 TEST_F(SteadyReport, WebsAndKirnCaseWithDateAndSite) {
@@ -199,7 +193,7 @@ TEST_F(SteadyReport, WebsAndKirnCaseWithDateAndSite) {
       if (o.text.find(" A " + std::string(language == 1 ? "nach" : "by") + " Webs") !=
           std::string::npos) {
         second_line = true;
-        EXPECT_NEAR(o.y1 + text_height(o) / 2.0, 15100, 1e-6);
+        EXPECT_NEAR(o.y1 + height_of(o) / 2.0, 15100, 1e-6);
       }
     EXPECT_TRUE(second_line);
   }
@@ -288,7 +282,7 @@ TEST_F(SteadyReport, TableSheetsRepeatTheGridWithLabelsAndFooters) {
     const double y = 2350 + 400.0 * static_cast<double>(j);
     const Op* value = find_text(c, format_number(20.0 + 10.0 * static_cast<double>(j), "###0.0"));
     ASSERT_NE(value, nullptr);
-    EXPECT_NEAR(value->y1 + text_height(*value) / 2.0, y, 1e-6);
+    EXPECT_NEAR(value->y1 + height_of(*value) / 2.0, y, 1e-6);
     for (std::size_t i = 0; i < 2; ++i) {
       const Op* cell = find_text(c, grid.rows[j].cells[i]);
       ASSERT_NE(cell, nullptr) << grid.rows[j].cells[i];

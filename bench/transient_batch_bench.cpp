@@ -1,13 +1,15 @@
 // A transient workbook end to end: open it, take fixed_input over, read,
 // check and compute every row (PATL and the TATL of 20 preloads, TB 601),
-// write the result block and save. Argument: worker threads, 0 = every
-// core. Counter: rows per second of wall time.
+// write the results and save. Arguments: worker threads (0 = every core)
+// and the row mode (0 cells, 1 array). Counter: rows per second of wall
+// time.
 //
 // 50 rows by default; the full batch of 2000 rows:
 //   KELO_BENCH_TRANSIENT_ROWS=2000 kelo_bench --benchmark_filter=BM_TransientBatch
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +17,7 @@
 
 #include "excel/core/transient_fixed_input.h"
 #include "excel/core/transient_rows.h"
+#include "excel/sheet_cell.h"
 #include "model/context.h"
 #include "platform/workbook.h"
 #include "workbook_templates.h"
@@ -28,25 +31,7 @@ class WorkbookSheet final : public excel::TransientSheet {
  public:
   explicit WorkbookSheet(platform::Workbook& wb) : wb_(wb) {}
   excel::Cell read(int32_t row, int32_t column) override {
-    const platform::CellValue v = wb_.read(row, column);
-    excel::Cell c;
-    c.number = v.number;
-    c.text = v.text;
-    switch (v.kind) {
-      case platform::CellKind::kEmpty:
-        c.kind = excel::CellKind::kEmpty;
-        break;
-      case platform::CellKind::kNumber:
-        c.kind = excel::CellKind::kNumber;
-        break;
-      case platform::CellKind::kText:
-        c.kind = excel::CellKind::kText;
-        break;
-      case platform::CellKind::kRefused:
-        c.kind = excel::CellKind::kRefused;
-        break;
-    }
-    return c;
+    return excel::sheet_cell(wb_.read(row, column));
   }
   void write_text(int32_t row, int32_t column, std::string_view text) override {
     wb_.write_text(row, column, text);
@@ -100,6 +85,7 @@ void BM_TransientBatch(benchmark::State& state) {
   model::session().Decimal_separator_mode = 2;
   model::excel().Excel_sheet_name = "variable_input_result";
   excel::transient_batch_threads() = static_cast<unsigned>(state.range(0));
+  const excel::RowMode mode = state.range(1) == 0 ? excel::RowMode::kCells : excel::RowMode::kArray;
   const int rows = batch_rows();
   const fs::path folder =
       fs::temp_directory_path() / ("kelo_bench_transient_" + std::to_string(rows));
@@ -127,11 +113,15 @@ void BM_TransientBatch(benchmark::State& state) {
     if (!excel::read_transient_fixed_input(sheet, batch))
       state.SkipWithError("fixed_input refused");
     o.workbook->select_sheet("variable_input_result");
-    excel::run_transient_rows(sheet, batch, excel::RowMode::kArray);
+    excel::run_transient_rows(sheet, batch, mode);
     if (model::excel().Excel_progress_percent != 100.0F) state.SkipWithError("rows not done");
-    // The last row holds currents, not error texts.
+    // The last row holds currents (whole amperes, written as texts), not
+    // error texts.
     const platform::CellValue last = o.workbook->read(3 + rows, 33);
-    if (last.kind != platform::CellKind::kNumber) state.SkipWithError("no TATL in the last row");
+    const bool digits = last.kind == platform::CellKind::kText && !last.text.empty() &&
+                        std::all_of(last.text.begin(), last.text.end(),
+                                    [](char c) { return c >= '0' && c <= '9'; });
+    if (!digits) state.SkipWithError("no TATL in the last row");
     std::string error;
     if (!o.workbook->save(error)) state.SkipWithError(error.c_str());
 
@@ -143,6 +133,10 @@ void BM_TransientBatch(benchmark::State& state) {
   excel::transient_batch_threads() = 0;
   fs::remove_all(folder);
 }
-BENCHMARK(BM_TransientBatch)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TransientBatch)
+    ->ArgNames({"threads", "array"})
+    ->ArgsProduct({{1, 0}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <system_error>
 
 #include "common/runtime_error.h"
@@ -367,6 +368,84 @@ DateTime date_time_from_days(double days) {
 
 std::string format_date_time(const DateTime& dt, std::string_view pattern) {
   return format_date_time(dt, pattern, '/');
+}
+
+std::string date_value_text(double days, std::string_view date_pattern) {
+  const DateTime dt = date_time_from_days(days);
+  if (days == std::floor(days)) return format_date_time(dt, date_pattern);
+  if (days >= 0.0 && days < 1.0) return format_date_time(dt, "hh:nn:ss");
+  return format_date_time(dt, date_pattern) + " " + format_date_time(dt, "hh:nn:ss");
+}
+
+namespace {
+
+// Reads exactly `count` digits at `at`, moving past them.
+std::optional<int> fixed_digits(std::string_view s, std::size_t& at, std::size_t count) {
+  if (at + count > s.size()) return std::nullopt;
+  int v = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!is_digit(s[at + i])) return std::nullopt;
+    v = v * 10 + (s[at + i] - '0');
+  }
+  at += count;
+  return v;
+}
+
+bool skip(std::string_view s, std::size_t& at, char c) {
+  if (at >= s.size() || s[at] != c) return false;
+  ++at;
+  return true;
+}
+
+// "hh:mm:ss[.fff]" at `at` as a share of a day.
+std::optional<double> iso_time(std::string_view s, std::size_t& at) {
+  const auto h = fixed_digits(s, at, 2);
+  if (!h || !skip(s, at, ':')) return std::nullopt;
+  const auto m = fixed_digits(s, at, 2);
+  if (!m || !skip(s, at, ':')) return std::nullopt;
+  const auto sec = fixed_digits(s, at, 2);
+  if (!sec || *h > 23 || *m > 59 || *sec > 59) return std::nullopt;
+  double seconds = *sec;
+  if (skip(s, at, '.')) {
+    double scale = 0.1;
+    const std::size_t first = at;
+    for (; at < s.size() && is_digit(s[at]); ++at, scale /= 10.0) seconds += (s[at] - '0') * scale;
+    if (at == first) return std::nullopt;
+  }
+  return (*h * 3600.0 + *m * 60.0 + seconds) / 86400.0;
+}
+
+}  // namespace
+
+std::optional<double> days_from_iso_text(std::string_view text) {
+  std::size_t at = 0;
+  double days = 0.0;
+  if (text.size() >= 10 && text[4] == '-') {
+    const auto y = fixed_digits(text, at, 4);
+    if (!y || !skip(text, at, '-')) return std::nullopt;
+    const auto m = fixed_digits(text, at, 2);
+    if (!m || !skip(text, at, '-')) return std::nullopt;
+    const auto d = fixed_digits(text, at, 2);
+    if (!d || *m < 1 || *m > 12 || *d < 1) return std::nullopt;
+    static constexpr int kMonthDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (*y % 4 == 0 && *y % 100 != 0) || *y % 400 == 0;
+    if (*d > kMonthDays[*m - 1] || (*m == 2 && *d == 29 && !leap)) return std::nullopt;
+    // Days since 1970-01-01 of a civil date, then counted from 1899-12-30.
+    const long long yy = *y - (*m <= 2 ? 1 : 0);
+    const long long era = (yy >= 0 ? yy : yy - 399) / 400;
+    const long long yoe = yy - era * 400;
+    const long long doy = (153 * (*m > 2 ? *m - 3 : *m + 9) + 2) / 5 + *d - 1;
+    const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    days = static_cast<double>(era * 146097 + doe - 719468 + 25569);
+    if (at == text.size()) return days;
+    if (!skip(text, at, 'T')) return std::nullopt;
+  }
+  const std::optional<double> time = iso_time(text, at);
+  if (!time) return std::nullopt;
+  skip(text, at, 'Z');
+  if (at != text.size()) return std::nullopt;
+  // Before day 0 the time of day counts away from zero, as date_time_from_days reads it.
+  return days < 0.0 ? days - *time : days + *time;
 }
 
 std::string format_date_time(const DateTime& dt, std::string_view pattern, char date_separator) {

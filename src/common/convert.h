@@ -16,6 +16,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -117,6 +118,18 @@ DateTime date_time_from_days(double days);
 // overload; the first keeps '/'), every other character is copied.
 std::string format_date_time(const DateTime& dt, std::string_view pattern);
 std::string format_date_time(const DateTime& dt, std::string_view pattern, char date_separator);
+
+// A date-time value as a spreadsheet cell shows it: the date alone when the
+// value is whole, the time of day alone from 0 to below 1, else both; the
+// date in date_pattern, the time as "hh:nn:ss". Beyond the range of
+// date_time_from_days raises error 6.
+std::string date_value_text(double days, std::string_view date_pattern);
+
+// The day count (as date_time_from_days takes it) of an ISO 8601 date and
+// time as workbooks store it: "2024-05-01", "2024-05-01T13:30:00" (seconds
+// with or without a fraction, an optional "Z"), or a time of day alone,
+// "13:30:00". Nothing for any other text or a date that does not exist.
+std::optional<double> days_from_iso_text(std::string_view text);
 
 // Removes leading and trailing blanks (spaces only, not tabs or line ends).
 std::string trim(std::string_view text);

@@ -11,6 +11,7 @@
 
 #include "common/host.h"
 #include "common/runtime_error.h"
+#include "excel/sheet_cell.h"
 #include "model/error_handler.h"
 #include "model/model.h"
 #include "platform/safe_file.h"
@@ -254,23 +255,11 @@ platform::CellValue Excel_read_value(int32_t row, int32_t column) {
 }
 
 excel_core::SheetCell Excel_read_sheet_cell(int32_t row, int32_t column) {
-  using excel_core::CellKind;
-  const platform::CellValue v = Excel_read_value(row, column);
-  switch (v.kind) {
-    case platform::CellKind::kEmpty:
-      return {};
-    case platform::CellKind::kNumber:
-      return excel_core::SheetCell::of_number(v.number);
-    case platform::CellKind::kText:
-      return excel_core::SheetCell::of_text(v.text);
-    case platform::CellKind::kRefused:
-      return {CellKind::kRefused, 0.0, v.text, v.formula_without_value};
-  }
-  return {};
+  return sheet_cell(Excel_read_value(row, column));
 }
 
 std::string Excel_read_cell(int32_t row, int32_t column) {
-  return platform::cell_text(Excel_read_value(row, column));
+  return excel_core::cell_text(Excel_read_sheet_cell(row, column));
 }
 
 void Excel_write_cell(int32_t row, int32_t column, std::string_view text) {

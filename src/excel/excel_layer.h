@@ -37,7 +37,8 @@ WorkbookOpened Excel_open_workbook(const std::string& path);
 bool Excel_select_worksheet(const std::string& name);
 
 // A cell of the current sheet as the readers take it: empty, a number in the
-// user's notation, a text. Without a current sheet: run-time error 91.
+// user's notation, a text, or a refused value in the user's words. Without a
+// current sheet: run-time error 91.
 std::string Excel_read_cell(int32_t row, int32_t column);
 platform::CellValue Excel_read_value(int32_t row, int32_t column);
 // The same as the batches judge it.

@@ -53,7 +53,8 @@ void set_document_opener(const std::string& program) {
       program.empty() ? QStringLiteral("xdg-open") : QString::fromStdString(program);
 }
 
-bool open_document_in_background(const std::string& path, std::function<void(bool opened)> ended) {
+bool open_document_in_background(const std::string& path,
+                                 std::function<void(const OpenerEnd& end)> ended) {
   if (path.empty()) return false;
   const QFileInfo file(QString::fromStdString(path));
   if (!file.exists() || file.isDir()) return false;
@@ -62,17 +63,20 @@ bool open_document_in_background(const std::string& path, std::function<void(boo
   auto* opener = new QProcess;
   opener->setProcessChannelMode(QProcess::ForwardedChannels);
   // A failed start gives no `finished`, every other end does.
-  auto report =
-      std::make_shared<std::function<void(bool)>>([opener, ended = std::move(ended)](bool opened) {
+  auto report = std::make_shared<std::function<void(const OpenerEnd&)>>(
+      [opener, ended = std::move(ended)](const OpenerEnd& end) {
         opener->deleteLater();
-        if (ended) ended(opened);
+        if (ended) ended(end);
       });
   QObject::connect(opener, &QProcess::errorOccurred, opener, [report](QProcess::ProcessError e) {
-    if (e == QProcess::FailedToStart) (*report)(false);
+    if (e == QProcess::FailedToStart) (*report)({OpenerEnd::Kind::kNotStarted, 0});
   });
   QObject::connect(opener, &QProcess::finished, opener,
                    [report](int code, QProcess::ExitStatus status) {
-                     (*report)(status == QProcess::NormalExit && code == 0);
+                     if (status == QProcess::NormalExit)
+                       (*report)({OpenerEnd::Kind::kExited, code});
+                     else
+                       (*report)({OpenerEnd::Kind::kCrashed, 0});
                    });
   opener->start(document_opener(), {file.absoluteFilePath()});
   return true;

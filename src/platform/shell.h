@@ -24,14 +24,33 @@ int open_document(const std::string& path);
 // restores the viewer.
 void set_document_open_recorder(std::function<void(const std::string& path)> recorder);
 
+// How the desktop's opener ended. xdg-open's exit codes: 0 opened, 1 a bad
+// call, 2 the file was not found, 3 a tool it needs was not found (what its
+// generic mode says when nothing is set up for the type), 4 the action
+// failed (on some desktops also when nothing is set up).
+inline constexpr int kOpenerBadCall = 1;
+inline constexpr int kOpenerFileNotFound = 2;
+inline constexpr int kOpenerToolNotFound = 3;
+inline constexpr int kOpenerActionFailed = 4;
+
+struct OpenerEnd {
+  enum class Kind {
+    kExited,      // exit_code
+    kNotStarted,  // the opener itself is missing or cannot run
+    kCrashed,     // ended by a signal
+  };
+  Kind kind = Kind::kExited;
+  int exit_code = 0;
+  bool opened() const { return kind == Kind::kExited && exit_code == 0; }
+};
+
 // Hands a document to the desktop's opener (xdg-open) and returns at once;
 // the opener may run as long as the program it started. `ended` runs on
 // this thread when the opener ends, from its event loop (at once when the
-// opener cannot start): true when it opened the document, false when it
-// failed, as when no program is set up for the document's type. False at
-// once, with nothing started and `ended` never run, when the file is
-// missing or is a folder.
-bool open_document_in_background(const std::string& path, std::function<void(bool opened)> ended);
+// opener cannot start), and says how it ended. False at once, with nothing
+// started and `ended` never run, when the file is missing or is a folder.
+bool open_document_in_background(const std::string& path,
+                                 std::function<void(const OpenerEnd& end)> ended);
 
 // The opener that open_document_in_background starts; tests put a script
 // in its place. An empty text restores xdg-open.

@@ -325,16 +325,23 @@ bool custom_date_format(std::string_view code) {
   return false;
 }
 
-std::string date_text(double serial, bool date1904) {
+// A date cell: its day count and what it shows; a date beyond the calendar
+// shows "#DATE".
+void set_date(CellValue& v, double days) {
+  v.kind = CellKind::kRefused;
   try {
-    const DateTime dt = date_time_from_days(serial + (date1904 ? 1462.0 : 0.0));
-    const bool whole = serial == std::floor(serial);
-    if (whole) return format_date_time(dt, "yyyy-mm-dd");
-    if (serial >= 0.0 && serial < 1.0) return format_date_time(dt, "hh:nn:ss");
-    return format_date_time(dt, "yyyy-mm-dd hh:nn:ss");
+    v.text = date_value_text(days, "yyyy-mm-dd");
+    v.refused = RefusedValue::kDate;
+    v.number = days;
   } catch (const RuntimeError&) {
-    return "#DATE";
+    v.text = "#DATE";
   }
+}
+
+void set_error(CellValue& v, std::string code) {
+  v.kind = CellKind::kRefused;
+  v.refused = RefusedValue::kError;
+  v.text = std::move(code);
 }
 
 // -------------------------------------------------------- zip archives
@@ -818,42 +825,48 @@ CellValue Workbook::Impl::cached_value(const pugi::xml_node& cell) const {
       v.kind = CellKind::kText;
       v.text = shared_strings[static_cast<std::size_t>(index)];
     } else {
-      v.kind = CellKind::kRefused;
-      v.text = "#REF!";
+      set_error(v, "#REF!");
     }
   } else if (type == "str") {
     v.kind = CellKind::kText;
     v.text = decode_escapes(raw);
   } else if (type == "b") {
-    v.kind = CellKind::kRefused;
     const std::string_view b = trim_xml_space(raw);
-    v.text = b == "1" ? "TRUE" : b == "0" ? "FALSE" : "#VALUE!";
+    if (b == "1" || b == "0") {
+      v.kind = CellKind::kRefused;
+      v.refused = RefusedValue::kTruth;
+      v.number = b == "1" ? 1.0 : 0.0;
+      v.text = b == "1" ? "TRUE" : "FALSE";
+    } else {
+      set_error(v, "#VALUE!");
+    }
   } else if (type == "e") {
-    v.kind = CellKind::kRefused;
-    v.text = raw.empty() ? std::string("#N/A") : raw;
+    set_error(v, raw.empty() ? std::string("#N/A") : raw);
   } else if (type == "d") {
+    const std::optional<double> days = days_from_iso_text(trim_xml_space(raw));
+    if (days) set_date(v, *days);
+    // What the file says, as it says it.
     v.kind = CellKind::kRefused;
     v.text = raw.empty() ? std::string("#DATE") : raw;
   } else if (type.empty() || type == "n") {
     const std::optional<double> number = parse_xml_number(raw);
     if (!number) {
-      v.kind = CellKind::kRefused;
-      v.text = "#NUM!";
+      set_error(v, "#NUM!");
       return v;
     }
     int64_t style = 0;
     const bool styled = parse_int(cell.attribute("s").value(), style);
     if (styled && style >= 0 && static_cast<uint64_t>(style) < date_styles.size() &&
         date_styles[static_cast<std::size_t>(style)]) {
-      v.kind = CellKind::kRefused;
-      v.text = date_text(*number, date1904);
+      // A time of day alone is the same in both date systems.
+      const bool time_only = *number >= 0.0 && *number < 1.0;
+      set_date(v, *number + (date1904 && !time_only ? 1462.0 : 0.0));
       return v;
     }
     v.kind = CellKind::kNumber;
     v.number = *number;
   } else {
-    v.kind = CellKind::kRefused;
-    v.text = "#VALUE!";
+    set_error(v, "#VALUE!");
   }
   return v;
 }

@@ -37,14 +37,24 @@ enum class CellKind {
   kRefused,
 };
 
+// What a refused cell holds, so that the program can put it into the
+// user's words.
+enum class RefusedValue {
+  kOther,  // a formula without a stored value, or a date beyond the calendar
+  kTruth,  // number: 1 true, 0 false
+  kError,  // text: the error value as the file stores it ("#N/A")
+  kDate,   // number: days since 30 December 1899 (whole: a date; 0 to below 1: a time of day)
+};
+
 struct CellValue {
   CellKind kind = CellKind::kEmpty;
-  double number = 0.0;  // kNumber
+  double number = 0.0;  // kNumber; kRefused: see refused
   std::string text;     // kText, kRefused
   // kRefused: a formula whose value the workbook does not store (text is
   // the formula). A plain reference to a cell of the same sheet is followed
   // instead.
   bool formula_without_value = false;
+  RefusedValue refused = RefusedValue::kOther;  // kRefused
 };
 
 // The text a batch takes from a cell: empty, the number in the user's

@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -458,6 +459,45 @@ TEST(Convert, DateTimePatterns) {
   EXPECT_EQ(format_date_time(dt, "dd/mm/yyyy", '.'), "12.03.2025");
   EXPECT_EQ(format_date_time(dt, "dd/mm/yyyy", '/'), "12/03/2025");
   EXPECT_EQ(format_date_time(DateTime{}, "dd.mm.yyyy hh:mm"), "30.12.1899 00:00");
+}
+
+TEST(Convert, DateValuesAsCellsShowThem) {
+  EXPECT_EQ(date_value_text(45413.0, "dd.mm.yyyy"), "01.05.2024");
+  EXPECT_EQ(date_value_text(45413.0, "yyyy-mm-dd"), "2024-05-01");
+  EXPECT_EQ(date_value_text(45413.25, "dd.mm.yyyy"), "01.05.2024 06:00:00");
+  EXPECT_EQ(date_value_text(0.75, "dd.mm.yyyy"), "18:00:00");  // a time of day alone
+  EXPECT_EQ(date_value_text(0.0, "dd.mm.yyyy"), "30.12.1899");
+  EXPECT_THROW(date_value_text(1e9, "dd.mm.yyyy"), RuntimeError);
+}
+
+TEST(Convert, IsoDatesAsWorkbooksStoreThem) {
+  struct Case {
+    const char* text;
+    std::optional<double> days;
+  } cases[] = {
+      {"2024-05-01", 45413.0},
+      {"2024-05-01T18:00:00", 45413.75},
+      {"2024-05-01T06:00:00.5Z", 45413.25 + 0.5 / 86400.0},
+      {"2024-02-29", 45351.0},
+      {"1899-12-30", 0.0},
+      {"1899-12-29T06:00:00", -1.25},  // as date_time_from_days reads it
+      {"12:00:00", 0.5},
+      {"2023-02-29", std::nullopt},  // no such day
+      {"2024-13-01", std::nullopt},
+      {"2024-05-01T25:00:00", std::nullopt},
+      {"2024-05-01 18:00:00", std::nullopt},
+      {"2024-5-1", std::nullopt},
+      {"", std::nullopt},
+      {"#DATE", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::optional<double> days = days_from_iso_text(c.text);
+    ASSERT_EQ(days.has_value(), c.days.has_value());
+    if (days) {
+      EXPECT_DOUBLE_EQ(*days, *c.days);
+    }
+  }
 }
 
 TEST(Convert, TrimRemovesBlanksOnly) {

@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <tuple>
 
 #include "common/convert.h"
 #include "excel/core/transient_sheet.h"
@@ -168,6 +169,77 @@ TEST_F(TransientBatchTest, TheDurationNoticeStandsWhileTheRowsRun) {
             workbook(kTransientGerman, "Ende " + std::to_string(language * 10 + mode) + ".xlsx"));
       EXPECT_TRUE(frm_excel_io().Label5->isHidden());
     }
+}
+
+// Puts cells into fixed_input as a spreadsheet program stores them: each
+// (row of column C, what goes inside <c>, with a date style or not).
+void store_raw_cells(const std::string& path,
+                     const std::vector<std::tuple<int32_t, std::string, bool>>& cells) {
+  {
+    platform::WorkbookOpening o = platform::Workbook::open(path);
+    ASSERT_TRUE(o.workbook);
+    ASSERT_EQ(o.workbook->select_sheet("fixed_input"), platform::SheetSelection::kSelected);
+    for (const auto& [row, inside, dated] : cells)
+      o.workbook->write_text(row, 3, "@" + std::to_string(row) + "@");
+    std::string error;
+    ASSERT_TRUE(o.workbook->save(error)) << error;
+  }
+  Parts parts = unzip(file_bytes(path));
+  std::string date_style;
+  for (auto& [name, content] : parts) {
+    if (name != "xl/styles.xml") continue;
+    const std::string count = R"(<cellXfs count=")";
+    const std::size_t at = content.find(count) + count.size();
+    const std::size_t end = content.find('"', at);
+    date_style = content.substr(at, end - at);
+    content.replace(at, end - at, std::to_string(std::stoi(date_style) + 1));
+    content.insert(content.find("</cellXfs>"), R"(<xf numFmtId="14" fontId="0" fillId="0" )"
+                                               R"(borderId="0" xfId="0" applyNumberFormat="1"/>)");
+  }
+  ASSERT_FALSE(date_style.empty());
+  for (auto& [name, content] : parts)
+    for (const auto& [row, inside, dated] : cells) {
+      const std::size_t mark = content.find("@" + std::to_string(row) + "@");
+      if (mark == std::string::npos) continue;
+      const std::size_t from = content.rfind("<c ", mark);
+      const std::size_t to = content.find("</c>", mark) + 4;
+      content.replace(from, to - from,
+                      "<c r=\"C" + std::to_string(row) + "\"" +
+                          (dated ? " s=\"" + date_style + "\"" : std::string()) + inside + "</c>");
+    }
+  write_file(path, zip_bytes(parts));
+}
+
+// A truth value, an error value or a date among the preloads is quoted as a
+// spreadsheet program of the interface language shows it.
+TEST_F(TransientBatchTest, RefusedPreloadsAreQuotedInTheInterfaceLanguage) {
+  for (const int16_t language : {1, 2}) {
+    SCOPED_TRACE(language);
+    excel::unload_frm_excel_io();
+    model::language().UI_language = language;
+    host_->messages.clear();
+    const std::string path =
+        workbook(kTransientGerman, "Vorlast " + std::to_string(language) + ".xlsx");
+    // 45413: 1 May 2024.
+    store_raw_cells(path, {{65, R"( t="b"><v>1</v>)", false},
+                           {66, R"( t="e"><f>NA()</f><v>#N/A</v>)", false},
+                           {67, "><v>45413</v>", true}});
+    start(2, path);
+    const std::string value =
+        language == 1 ? "Inkorrekter Eingabewert:\r\n" : "Incorrect input value:\r\n";
+    const std::vector<std::string> shown =
+        language == 1 ? std::vector<std::string>{"WAHR", "#NV", "01.05.2024"}
+                      : std::vector<std::string>{"TRUE", "#N/A", "2024-05-01"};
+    ASSERT_EQ(host_->messages.size(), 3u);
+    for (std::size_t k = 0; k < 3; ++k) {
+      const std::string& m = host_->messages[k].text;
+      EXPECT_NE(m.find((language == 1 ? "Zeile " : "row ") + std::to_string(65 + k)),
+                std::string::npos)
+          << m;
+      // The value alone, without a hint at the decimal separator.
+      EXPECT_NE(m.find(value + shown[k] + "\r\n\r\n"), std::string::npos) << m;
+    }
+  }
 }
 
 TEST_F(TransientBatchTest, TextsInTheUsersNotationAreNumbers) {

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+#include "model/context.h"
+#include "model/model.h"
 #include "support/locale_switch.h"
 
 namespace kelo::test {
@@ -44,6 +46,43 @@ TEST(CellNumbers, NumbersAsNumbersAndTextsInTheUsersNotationOnly) {
     EXPECT_EQ(excel_core::cell_number(c.cell), c.number);
     EXPECT_EQ(excel_core::cell_single(c.cell).has_value(), c.number.has_value());
   }
+}
+
+// A refused cell is quoted in the interface language, as a spreadsheet
+// program of that language shows it.
+TEST(CellNumbers, RefusedValuesReadInTheInterfaceLanguage) {
+  struct Case {
+    SheetCell cell;
+    const char* german;
+    const char* english;
+  };
+  // 45413 is 1 May 2024 (45292 is 1 January 2024, plus 31 + 29 + 31 + 30).
+  const Case cases[] = {
+      {SheetCell::of_date(45413.0), "01.05.2024", "2024-05-01"},
+      {SheetCell::of_date(45413.75), "01.05.2024 18:00:00", "2024-05-01 18:00:00"},
+      {SheetCell::of_date(0.5), "12:00:00", "12:00:00"},
+      {SheetCell::of_date(1e9), "#DATE", "#DATE"},  // beyond the calendar
+      {SheetCell::of_truth(true), "WAHR", "TRUE"},
+      {SheetCell::of_truth(false), "FALSCH", "FALSE"},
+      {SheetCell::of_error("#N/A"), "#NV", "#N/A"},
+      {SheetCell::of_error("#VALUE!"), "#WERT!", "#VALUE!"},
+      {SheetCell::of_error("#REF!"), "#BEZUG!", "#REF!"},
+      {SheetCell::of_error("#NUM!"), "#ZAHL!", "#NUM!"},
+      {SheetCell::of_error("#DIV/0!"), "#DIV/0!", "#DIV/0!"},
+      {SheetCell::of_error("#NAME?"), "#NAME?", "#NAME?"},
+      // A formula without its value is quoted as it is written.
+      {SheetCell{CellKind::kRefused, 0.0, "=C64+5", true}, "=C64+5", "=C64+5"},
+  };
+  model::context() = {};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.english);
+    model::language().UI_language = 1;
+    EXPECT_EQ(excel_core::cell_text(c.cell), c.german);
+    model::language().UI_language = 2;
+    EXPECT_EQ(excel_core::cell_text(c.cell), c.english);
+    EXPECT_FALSE(excel_core::cell_number(c.cell));
+  }
+  model::context() = {};
 }
 
 TEST(CellNumbers, SinglePrecisionAndWholeNumbers) {

@@ -31,6 +31,16 @@ inline Cell formula(std::string text) {
   c.formula_without_value = true;
   return c;
 }
+inline Cell truth(bool v) {
+  return Cell::of_truth(v);
+}
+inline Cell error_value(std::string code) {
+  return Cell::of_error(std::move(code));
+}
+// Days since 30 December 1899, as a date cell holds them.
+inline Cell date(double days) {
+  return Cell::of_date(days);
+}
 inline Cell empty() {
   return {};
 }

@@ -232,6 +232,56 @@ TEST_F(FixedInputTest, RefusalTextsNameTheirCase) {
             "or a value with a comma instead of a point\r\nwas entered.\r\n");
 }
 
+// The later preloads keep their own explanation for what a user may have
+// mistyped (a number out of range, the other separator); anything else is
+// quoted as it is and explained for what it is.
+TEST_F(FixedInputTest, ALaterPreloadIsRefusedForWhatItHolds) {
+  const std::string range_or_separator =
+      "Eingabewert liegt nicht im Bereich 1 - 99 ( Prozent)\r\noder es wurde ein Wert\r\n"
+      "mit Punkt- statt Kommazeichen eingegeben.\r\n";
+  struct Case {
+    const char* what;
+    Cell cell;
+    const char* shown;
+    std::string explanation_start;
+  };
+  const Case cases[] = {
+      {"120", num(120), "PATL EingabeProzent", range_or_separator},
+      {"0,6", txt("0,6"), "PATL EingabeProzent", range_or_separator},
+      {"a point where the comma belongs", txt("12.5"), "PATL EingabeProzent", range_or_separator},
+      {"letters", txt("achtzig"), "PATL EingabeProzent", range_or_separator},
+      {"formula without its value", formula("=C64+5"), "=C64+5",
+       "Die Zelle C@ enthält eine Formel, deren Wert die Arbeitsmappe nicht speichert.\r\n"},
+      {"date", date(45413.0), "01.05.2024", ""},
+      {"truth value", truth(true), "WAHR", ""},
+      {"error value", error_value("#N/A"), "#NV", ""},
+  };
+  for (const int32_t row : {65, 83}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + " in C" + std::to_string(row));
+      sheet_ = {};
+      fill_fixed_input(sheet_);
+      for (int32_t r = 64; r <= 83; ++r) sheet_.set(r, 3, num(r - 60));
+      sheet_.set(row, 3, c.cell);
+      EXPECT_FALSE(read());
+      EXPECT_EQ(model::checks().Input_ok, 0);
+      ASSERT_EQ(refused_rows(), std::vector<int32_t>{row});
+      EXPECT_EQ(sheet_.refusals[0].shown, c.shown);
+      std::string start = c.explanation_start;
+      if (const auto at = start.find('@'); at != std::string::npos)
+        start.replace(at, 1, std::to_string(row));
+      const std::string& e = sheet_.refusals[0].explanation;
+      if (start.empty())
+        EXPECT_EQ(e, "");
+      else
+        EXPECT_EQ(e.rfind(start, 0), 0u) << e;
+      // Refused, not taken as the end of the list: the rest is still read.
+      EXPECT_TRUE(sheet_.was_read(83, 3));
+      EXPECT_EQ(batch_.Preload_percent[static_cast<std::size_t>(row - 63)], 0.0F);
+    }
+  }
+}
+
 TEST_F(FixedInputTest, CellsAreReadOnlyWhereTheCaseNeedsThem) {
   // DC resistance model: C28, C45, C46 and C50 to C52; no AC pairs.
   ASSERT_TRUE(read());

@@ -48,23 +48,31 @@ TEST(OpenDocumentInBackground, TellsWhenTheOpenerEndsAndHowItEnded) {
   test::TempEnv env;
   const fs::path workbook = env.root() / "Lastfluss 2024.xlsx";
   std::ofstream(workbook) << "PK";
+  const fs::path not_executable = env.root() / "opener-without-x";
+  std::ofstream(not_executable) << "#!/bin/sh\nexit 0\n";
+  using Kind = OpenerEnd::Kind;
   struct Case {
     const char* name;
     std::string opener;
+    Kind kind;
+    int exit_code;
     bool opened;
   };
-  const Case cases[] = {{"opened", opener_script(env.root(), 0).string(), true},
-                        {"no program for the type", opener_script(env.root(), 3).string(), false},
-                        {"no opener at all", (env.root() / "missing-opener").string(), false}};
+  const Case cases[] = {
+      {"opened", opener_script(env.root(), 0).string(), Kind::kExited, 0, true},
+      {"no program for the type", opener_script(env.root(), 3).string(), Kind::kExited, 3, false},
+      {"the action failed", opener_script(env.root(), 4).string(), Kind::kExited, 4, false},
+      {"no opener at all", (env.root() / "missing-opener").string(), Kind::kNotStarted, 0, false},
+      {"an opener that cannot run", not_executable.string(), Kind::kNotStarted, 0, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove(env.root() / "given");
     set_document_opener(c.opener);
     int calls = 0;
-    bool opened = !c.opened;
-    ASSERT_TRUE(open_document_in_background(workbook.string(), [&](bool o) {
+    OpenerEnd end{Kind::kCrashed, -1};
+    ASSERT_TRUE(open_document_in_background(workbook.string(), [&](const OpenerEnd& e) {
       ++calls;
-      opened = o;
+      end = e;
     }));
     for (int i = 0; i < 200 && calls == 0; ++i) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
@@ -72,8 +80,10 @@ TEST(OpenDocumentInBackground, TellsWhenTheOpenerEndsAndHowItEnded) {
     }
     QCoreApplication::processEvents();
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(opened, c.opened);
-    if (c.opener.find("missing") == std::string::npos) {
+    EXPECT_EQ(end.kind, c.kind);
+    EXPECT_EQ(end.exit_code, c.exit_code);
+    EXPECT_EQ(end.opened(), c.opened);
+    if (c.kind == Kind::kExited) {
       std::ifstream given(env.root() / "given");
       std::string path;
       std::getline(given, path);
@@ -89,7 +99,8 @@ TEST(OpenDocumentInBackground, StartsNothingForAMissingFile) {
   bool called = false;
   for (const std::string& path :
        {std::string(), (env.root() / "gone.xlsx").string(), env.root().string()})
-    EXPECT_FALSE(open_document_in_background(path, [&](bool) { called = true; })) << path;
+    EXPECT_FALSE(open_document_in_background(path, [&](const OpenerEnd&) { called = true; }))
+        << path;
   EXPECT_FALSE(called);
   EXPECT_FALSE(fs::exists(env.root() / "given"));
   set_document_opener("");

@@ -189,6 +189,49 @@ TEST(Workbook, ReadsEveryKindOfCellAsOtherProgramsWriteIt) {
   EXPECT_DOUBLE_EQ(wb->read(1, 1).number, 42.0);
 }
 
+// A refused cell brings its kind and raw value, so that the program can
+// word it in the user's language; the 1904 date system counts its dates
+// 1462 days later, a time of day alone the same.
+TEST(Workbook, RefusedCellsBringWhatTheyHold) {
+  struct Case {
+    const char* cell;
+    int32_t column;
+    RefusedValue refused;
+    double number;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"boolean", 6, RefusedValue::kTruth, 1.0, "TRUE"},
+      {"error value", 7, RefusedValue::kError, 0.0, "#DIV/0!"},
+      {"date by built-in format", 8, RefusedValue::kDate, 45292.0, ""},
+      {"time by built-in format", 9, RefusedValue::kDate, 0.5, ""},
+      {"date and time by custom format", 11, RefusedValue::kDate, 45292.75, ""},
+      {"date value", 12, RefusedValue::kDate, 45292.0, ""},
+  };
+  for (const bool date1904 : {false, true}) {
+    Parts parts = foreign_workbook();
+    if (date1904)
+      for (auto& [name, content] : parts)
+        if (name == "xl/workbook.xml")
+          content.replace(content.find("<x:sheets>"), 0, R"(<x:workbookPr date1904="1"/>)");
+    auto wb = open_bytes(test::zip_bytes(parts));
+    ASSERT_TRUE(wb);
+    ASSERT_EQ(wb->select_sheet("Data sheet"), SheetSelection::kSelected);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.cell) + (date1904 ? ", 1904" : ""));
+      const CellValue v = wb->read(1, c.column);
+      EXPECT_EQ(v.kind, CellKind::kRefused);
+      EXPECT_EQ(v.refused, c.refused);
+      const bool shifted = date1904 && c.refused == RefusedValue::kDate && c.number >= 1.0 &&
+                           c.column != 12;  // an ISO date names its day
+      EXPECT_DOUBLE_EQ(v.number, c.number + (shifted ? 1462.0 : 0.0));
+      if (*c.text) {
+        EXPECT_EQ(v.text, c.text);
+      }
+    }
+  }
+}
+
 TEST(Workbook, CellTextIsWhatABatchReaderTakes) {
   auto wb = open_bytes(test::zip_bytes(foreign_workbook()));
   ASSERT_EQ(wb->select_sheet("Data sheet"), SheetSelection::kSelected);

@@ -60,27 +60,50 @@ class DesktopServices : public ShellTest {
   }
 };
 
-TEST_F(DesktopServices, AWorkbookNoProgramOpensIsNamedInTheInterfaceLanguage) {
+// xdg-open's exit code says what failed: the message names the workbook and
+// says that, never "no program" for a program that is set up but failed.
+TEST_F(DesktopServices, AWorkbookThatDoesNotOpenIsNamedWithWhatFailed) {
   struct Case {
-    int16_t language;
-    const char* title;
-    const char* reason;
+    int code;  // the opener's exit code; -1: the opener cannot start
+    const char* german;
+    const char* english;
   };
-  for (const Case& c :
-       {Case{1, "Fehlermeldung", "kein Programm"}, Case{2, "Error", "no program is set up"}}) {
-    SCOPED_TRACE(c.language);
-    host_->messages.clear();
-    model::language().UI_language = c.language;
-    opener(3);  // xdg-open: no program for the file's type
-    const fs::path book = workbook();
-    shell::Open_workbook_in_program(book.string());
-    settle();
-    ASSERT_EQ(host_->messages.size(), 1u);
-    const MessageCall& m = host_->messages[0];
-    EXPECT_NE(m.text.find(book.string()), std::string::npos) << m.text;
-    EXPECT_NE(m.text.find(c.reason), std::string::npos) << m.text;
-    EXPECT_EQ(m.title, c.title);
-    EXPECT_EQ(m.style, 16);
+  const Case cases[] = {
+      {1, "kann nicht geöffnet werden: xdg-open ist gescheitert (Rückgabewert 1).",
+       "cannot be opened: xdg-open failed (exit code 1)."},
+      {2, "wurde nicht gefunden.", "was not found."},
+      {3,
+       "kann nicht geöffnet werden: Auf diesem Rechner ist kein Programm für .xlsx eingerichtet.",
+       "cannot be opened: no program is set up for .xlsx on this computer."},
+      {4,
+       "kann nicht geöffnet werden: Das für .xlsx eingerichtete Programm konnte sie nicht öffnen, "
+       "oder es ist keines eingerichtet.",
+       "cannot be opened: the program set up for .xlsx could not open it, or none is set up."},
+      {-1,
+       "kann nicht geöffnet werden: xdg-open fehlt auf diesem Rechner (es gehört zum Paket "
+       "xdg-utils).",
+       "cannot be opened: xdg-open is missing on this computer (it comes with the package "
+       "xdg-utils)."},
+  };
+  const fs::path book = workbook();
+  for (const Case& c : cases) {
+    for (const int16_t language : {1, 2}) {
+      SCOPED_TRACE(std::to_string(c.code) + (language == 1 ? " German" : " English"));
+      host_->messages.clear();
+      model::language().UI_language = language;
+      if (c.code >= 0)
+        opener(c.code);
+      else
+        platform::set_document_opener((env_.root() / "no-xdg-open").string());
+      shell::Open_workbook_in_program(book.string());
+      settle();
+      ASSERT_EQ(host_->messages.size(), 1u);
+      const MessageCall& m = host_->messages[0];
+      EXPECT_EQ(m.text, (language == 1 ? "Die Arbeitsmappe\r\n" : "The workbook\r\n") +
+                            book.string() + "\r\n" + (language == 1 ? c.german : c.english));
+      EXPECT_EQ(m.title, language == 1 ? "Fehlermeldung" : "Error");
+      EXPECT_EQ(m.style, 16);
+    }
   }
 }
 

@@ -1,12 +1,53 @@
 #include "excel/core/cell_numbers.h"
 
 #include <cmath>
+#include <utility>
 
 #include "common/convert.h"
 #include "common/runtime_error.h"
 #include "model/model.h"
 
 namespace kelo::excel_core {
+
+namespace {
+
+bool german() {
+  return model::language().UI_language == 1;
+}
+
+// The names the German interface of spreadsheet programs gives error values;
+// the rest read alike in both languages.
+std::string error_text(const std::string& code) {
+  if (!german()) return code;
+  static constexpr std::pair<const char*, const char*> kGerman[] = {
+      {"#N/A", "#NV"},     {"#VALUE!", "#WERT!"},     {"#REF!", "#BEZUG!"},
+      {"#NUM!", "#ZAHL!"}, {"#SPILL!", "#ÜBERLAUF!"}, {"#CALC!", "#KALK!"},
+  };
+  for (const auto& [english, in_german] : kGerman)
+    if (code == english) return in_german;
+  return code;
+}
+
+std::string refused_text(const SheetCell& cell) {
+  switch (cell.refused) {
+    case RefusedValue::kTruth:
+      if (german()) return cell.number != 0.0 ? "WAHR" : "FALSCH";
+      return cell.number != 0.0 ? "TRUE" : "FALSE";
+    case RefusedValue::kError:
+      return error_text(cell.text);
+    case RefusedValue::kDate:
+      try {
+        return date_value_text(cell.number, german() ? "dd.mm.yyyy" : "yyyy-mm-dd");
+      } catch (const RuntimeError&) {
+        return cell.text;
+      }
+    case RefusedValue::kOther:
+      break;
+  }
+  return cell.text;
+}
+
+}  // namespace
 
 std::string cell_text(const SheetCell& cell) {
   switch (cell.kind) {
@@ -15,8 +56,9 @@ std::string cell_text(const SheetCell& cell) {
     case CellKind::kNumber:
       return number_text(cell.number);
     case CellKind::kText:
-    case CellKind::kRefused:
       return cell.text;
+    case CellKind::kRefused:
+      return refused_text(cell);
   }
   return {};
 }

@@ -13,21 +13,41 @@ namespace kelo::excel_core {
 
 enum class CellKind { kEmpty, kNumber, kText, kRefused };
 
+// What a refused cell holds, to be put into the user's words.
+enum class RefusedValue {
+  kOther,  // text as it is: a formula without its value, or anything else
+  kTruth,  // number: 1 true, 0 false
+  kError,  // text: the error value as workbooks store it ("#N/A")
+  kDate,   // number: days since 30 December 1899 (whole: a date; 0 to below 1: a time of day)
+};
+
 struct SheetCell {
   CellKind kind = CellKind::kEmpty;
-  double number = 0.0;  // kNumber
-  std::string text;     // kText; for kRefused what the cell shows
+  double number = 0.0;  // kNumber; kRefused: see refused
+  std::string text;     // kText; for kRefused what the cell shows as stored
   // kRefused: a formula whose value the workbook does not store.
   bool formula_without_value = false;
+  RefusedValue refused = RefusedValue::kOther;  // kRefused
 
   static SheetCell empty() { return {}; }
   static SheetCell of_number(double v) { return {CellKind::kNumber, v, {}}; }
   static SheetCell of_text(std::string t) { return {CellKind::kText, 0.0, std::move(t)}; }
+  static SheetCell of_truth(bool v) {
+    return {CellKind::kRefused, v ? 1.0 : 0.0, v ? "TRUE" : "FALSE", false, RefusedValue::kTruth};
+  }
+  static SheetCell of_error(std::string code) {
+    return {CellKind::kRefused, 0.0, std::move(code), false, RefusedValue::kError};
+  }
+  static SheetCell of_date(double days) {
+    return {CellKind::kRefused, days, "#DATE", false, RefusedValue::kDate};
+  }
 };
 
 // The text a batch shows and compares: empty, the number in the user's
 // notation (a flag cell holding the number 1 reads "1"), the text, or what a
-// refused cell shows.
+// refused cell shows in the interface language (German: "01.05.2024",
+// "WAHR", "#NV"; otherwise ISO dates and the values as workbooks store them:
+// "2024-05-01", "TRUE", "#N/A").
 std::string cell_text(const SheetCell& cell);
 
 // The number of a cell, or nothing when it holds none (also for an empty

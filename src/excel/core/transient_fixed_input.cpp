@@ -381,6 +381,12 @@ void read_preloads(Reader& r, TransientBatch& batch) {
       batch.Preload_count = static_cast<int16_t>(i - 1);
       return;
     }
+    // A date, a truth value, an error value or a formula without its value
+    // is told as such: the range and separator hint would mislead.
+    if (c.kind == CellKind::kRefused) {
+      r.refuse(row, c);
+      continue;
+    }
     const std::optional<float> v = cell_single(c);
     if (!v || *v < 1.0F || *v > 99.0F) {
       r.refuse_showing(row, "PATL EingabeProzent", refused);

@@ -438,7 +438,7 @@ std::uint64_t parsed_size(std::string_view xml) {
       {"f", 160},             // a shared formula's first cell
       {"si", 96},             // a string of the table, with the table's growth
       {"numFmt", 48},         // a date format
-      {"Relationship", 128},  // a relationship kept
+      {"Relationship", 320},  // a relationship kept, its texts copied
       {"sheet", 1024},        // a sheet of the workbook, before it is read
   };
   std::uint64_t size = xml.size();

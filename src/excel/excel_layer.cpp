@@ -236,15 +236,16 @@ bool Excel_select_worksheet(const std::string& name) {
   if (s == platform::SheetSelection::kSelected) return true;
   // Nothing of this workbook is saved: the batch has not worked on it.
   const std::string path = current()->path();
+  const std::string part = " (" + current()->sheet_part(name) + ")";
   Excel_discard();
   if (s == platform::SheetSelection::kMissing) {
     int16_t line = 0;
     Handle_runtime_error(RuntimeError(err::kSubscript), line, kModule, "Excel_select_worksheet");
   } else {
     show_problem(german() ? "Das Arbeitsblatt   " + name + "\r\nder Arbeitsmappe\r\n   " + path +
-                                "\r\nist beschädigt und kann nicht gelesen werden."
+                                "\r\nist beschädigt" + part + " und kann nicht gelesen werden."
                           : "The worksheet   " + name + "\r\nof the workbook\r\n   " + path +
-                                "\r\nis damaged and cannot be read.");
+                                "\r\nis damaged" + part + " and cannot be read.");
   }
   return false;
 }

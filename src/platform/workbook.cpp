@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -358,11 +359,13 @@ zip_int64_t locate(zip_t* z, const std::string& name) {
   return zip_name_locate(z, name.c_str(), ZIP_FL_NOCASE);
 }
 
-bool read_entry(zip_t* z, zip_uint64_t index, std::string& out) {
+// Reads an entry of at most limit bytes, uncompressed; a larger one is not
+// unpacked.
+bool read_entry(zip_t* z, zip_uint64_t index, std::uint64_t limit, std::string& out) {
   zip_stat_t st;
   zip_stat_init(&st);
   if (zip_stat_index(z, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return false;
-  if (st.size > kMaxPartSize) return false;
+  if (st.size > std::min(limit, kMaxPartSize)) return false;
   zip_file_t* f = zip_fopen_index(z, index, 0);
   if (f == nullptr) return false;
   out.assign(static_cast<std::size_t>(st.size), '\0');
@@ -383,6 +386,91 @@ bool read_entry(zip_t* z, zip_uint64_t index, std::string& out) {
   }
   zip_fclose(f);
   return ok;
+}
+
+// Whether pugixml parses the text where it lies: UTF-8, marked, declared or
+// by default. Any other encoding is converted into a new buffer first.
+bool parsed_in_place(std::string_view xml) {
+  if (xml.starts_with("\xEF\xBB\xBF")) return true;
+  if (xml.size() < 2 || xml[0] != '<' || xml[1] == '\0') return false;
+  if (!xml.starts_with("<?xml")) return true;
+  const std::string_view declaration = xml.substr(0, xml.find("?>"));
+  const auto encoding = declaration.find("encoding");
+  if (encoding == std::string_view::npos) return true;
+  const auto quote = declaration.find_first_of("\"'", encoding);
+  return quote != std::string_view::npos && equal_ci(declaration.substr(quote + 1, 5), "utf-8");
+}
+
+// Whether the attributes of a tag (the text after its name) name a
+// reference ("r"), read as the parser reads them; false where they cannot be
+// read to the end of what is given.
+bool has_reference(std::string_view attributes) {
+  const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  std::size_t i = 0;
+  for (;;) {
+    while (i < attributes.size() && space(attributes[i])) ++i;
+    const std::size_t name = i;
+    while (i < attributes.size() && attributes[i] != '=' && !space(attributes[i])) ++i;
+    const std::string_view n = attributes.substr(name, i - name);
+    while (i < attributes.size() && space(attributes[i])) ++i;
+    if (n.empty() || i >= attributes.size() || attributes[i] != '=') return false;
+    ++i;
+    while (i < attributes.size() && space(attributes[i])) ++i;
+    if (i >= attributes.size() || (attributes[i] != '"' && attributes[i] != '\'')) return false;
+    const std::size_t close = attributes.find(attributes[i], i + 1);
+    if (close == std::string_view::npos) return false;
+    if (n == "r") return true;
+    i = close + 1;
+  }
+}
+
+// What a part takes in memory once parsed in place and indexed, at most,
+// counted from its text before anything is parsed: the text itself, a node
+// for each tag, text run and other markup, an attribute for each '=', a
+// copy of every text run (shared strings, formulas), and what the sheet
+// index, the string table and the relationships add per element. A tag ends
+// here at its first '>' even where an attribute value holds one; what
+// follows then counts as text, which only adds.
+std::uint64_t parsed_size(std::string_view xml) {
+  constexpr std::uint64_t kNode = 64;       // pugixml's node
+  constexpr std::uint64_t kAttribute = 40;  // and attribute
+  constexpr std::uint64_t kReference = 72;  // added to a row or cell without one
+  struct Extra {
+    std::string_view name;
+    std::uint64_t bytes;
+  };
+  constexpr Extra kExtras[] = {
+      {"c", 64},              // a cell's place in the sheet index
+      {"row", 112},           // a row's
+      {"f", 160},             // a shared formula's first cell
+      {"si", 96},             // a string of the table, with the table's growth
+      {"numFmt", 48},         // a date format
+      {"Relationship", 320},  // a relationship kept, its texts copied
+      {"sheet", 1024},        // a sheet of the workbook, before it is read
+  };
+  std::uint64_t size = xml.size();
+  if (!parsed_in_place(xml)) size += 2 * xml.size();
+  for (std::size_t i = 0; i < xml.size();) {
+    if (xml[i] != '<') {
+      const std::size_t end = std::min(xml.find('<', i), xml.size());
+      size += kNode + (end - i);
+      i = end;
+      continue;
+    }
+    const std::size_t end = std::min(xml.find('>', i), xml.size());
+    if (i + 1 < xml.size() && xml[i + 1] != '/') {
+      size += kNode;
+      const std::string_view tag = xml.substr(i + 1, end - i - 1);
+      const std::string_view name = tag.substr(0, tag.find_first_of(" \t\r\n/"));
+      const std::string_view local = name.substr(name.find(':') + 1);
+      for (const Extra& e : kExtras)
+        if (local == e.name) size += e.bytes;
+      if ((local == "c" || local == "row") && !has_reference(tag.substr(name.size())))
+        size += kReference;
+    }
+    i = end + 1;
+  }
+  return size + kAttribute * static_cast<std::uint64_t>(std::count(xml.begin(), xml.end(), '='));
 }
 
 // ------------------------------------------------------------ part names
@@ -463,9 +551,11 @@ struct ColumnStyle {
 struct Sheet {
   std::string name;
   std::string part;
+  std::string text;  // the part's text, which doc is parsed in
   pugi::xml_document doc;
-  pugi::xml_node data;  // sheetData
-  std::string prefix;   // namespace prefix of its elements ("" or "x:")
+  std::uint64_t cost = 0;  // parsed_size of the text
+  pugi::xml_node data;     // sheetData
+  std::string prefix;      // namespace prefix of its elements ("" or "x:")
   std::map<int32_t, RowEntry> rows;
   std::map<std::string, SharedFormula> shared;  // by si
   std::vector<ColumnStyle> column_styles;
@@ -582,8 +672,59 @@ bool same_stamp(const FileStamp& a, const FileStamp& b) {
          a.modified.tv_sec == b.modified.tv_sec && a.modified.tv_nsec == b.modified.tv_nsec;
 }
 
-// Reads the whole file and what it was when read; errno on failure, else 0.
-int read_whole_file(const std::string& path, std::vector<char>& bytes, FileStamp& stamp) {
+// More entries than a zip archive without its 64-bit extension holds; libzip
+// keeps a few hundred bytes for each, before any part is read.
+constexpr std::uint64_t kMaxZipEntries = 0xFFFF;
+
+std::uint64_t little_endian(const unsigned char* p, int bytes) {
+  std::uint64_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = v << 8 | p[i];
+  return v;
+}
+
+// Reads count bytes at offset; false when there are not that many.
+using ReadAt = std::function<bool(std::uint64_t offset, std::size_t count, unsigned char* out)>;
+
+// Whether the bytes have the frame of a zip archive that may be a workbook,
+// seen from their first bytes (a part's header) and their end (the end
+// records of the central directory), so that a file which is none is never
+// read whole. Every end record that libzip would try is checked for the
+// number of entries it announces.
+bool zip_frame_fits(std::uint64_t size, const ReadAt& read_at) {
+  constexpr std::size_t kEndRecord = 22;
+  constexpr std::size_t kLocator = 20;  // of a 64-bit end record, just before the end record
+  constexpr std::size_t kEndRecord64 = 56;
+  unsigned char head[4];
+  if (size < sizeof head + kEndRecord || !read_at(0, sizeof head, head) ||
+      std::memcmp(head, "PK\3\4", 4) != 0)
+    return false;
+  // The end record is followed by a comment of at most 64 KiB.
+  const auto tail_size =
+      static_cast<std::size_t>(std::min<std::uint64_t>(size, 0xFFFF + kEndRecord + kLocator));
+  std::vector<unsigned char> tail(tail_size);
+  if (!read_at(size - tail_size, tail_size, tail.data())) return false;
+  bool found = false;
+  for (std::size_t i = 0; i + kEndRecord <= tail_size; ++i) {
+    if (std::memcmp(&tail[i], "PK\5\6", 4) != 0) continue;
+    found = true;
+    if (i < kLocator || std::memcmp(&tail[i - kLocator], "PK\6\7", 4) != 0) continue;
+    const std::uint64_t at = little_endian(&tail[i - kLocator + 8], 8);
+    unsigned char record[kEndRecord64];
+    if (at > size - kEndRecord64 || !read_at(at, sizeof record, record) ||
+        std::memcmp(record, "PK\6\6", 4) != 0)
+      continue;  // no end record libzip could use
+    if (little_endian(record + 24, 8) > kMaxZipEntries ||
+        little_endian(record + 32, 8) > kMaxZipEntries)
+      return false;
+  }
+  return found;
+}
+
+// Reads the file and what it was when read; errno on failure, else 0. A
+// file larger than kMaxFileSize, or without the frame of a zip archive, is
+// not read: bytes stay empty, which no workbook is.
+int read_workbook_file(const std::string& path, std::vector<char>& bytes, FileStamp& stamp) {
+  bytes.clear();
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno;
   struct stat st {};
@@ -593,8 +734,25 @@ int read_whole_file(const std::string& path, std::vector<char>& bytes, FileStamp
     return e;
   }
   stamp = stamp_of(st);
-  bytes.clear();
-  bytes.reserve(static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)));
+  const auto size = static_cast<std::uint64_t>(std::max<off_t>(st.st_size, 0));
+  int error = 0;
+  const ReadAt read_at = [&](std::uint64_t offset, std::size_t count, unsigned char* out) {
+    for (std::size_t done = 0; done < count;) {
+      const ssize_t n = ::pread(fd, out + done, count - done, static_cast<off_t>(offset + done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        if (n < 0) error = errno;
+        return false;
+      }
+      done += static_cast<std::size_t>(n);
+    }
+    return true;
+  };
+  if (size > kMaxFileSize || !zip_frame_fits(size, read_at)) {
+    ::close(fd);
+    return error;
+  }
+  bytes.reserve(static_cast<std::size_t>(size));
   char buf[65536];
   for (;;) {
     const ssize_t n = ::read(fd, buf, sizeof buf);
@@ -602,10 +760,16 @@ int read_whole_file(const std::string& path, std::vector<char>& bytes, FileStamp
     if (n < 0) {
       const int e = errno;
       ::close(fd);
+      bytes.clear();
       return e;
     }
     if (n == 0) break;
     bytes.insert(bytes.end(), buf, buf + n);
+    // Grown past the cap since it was measured.
+    if (bytes.size() > kMaxFileSize) {
+      bytes.clear();
+      break;
+    }
   }
   ::close(fd);
   return 0;
@@ -621,7 +785,11 @@ struct Workbook::Impl {
   ZipReader source;
   FileStamp stamp;  // of the file as read or last saved
   std::string workbook_part;
+  std::string workbook_text;
   pugi::xml_document workbook_doc;
+  // The parsed_size of what is kept parsed: the workbook part, the shared
+  // strings and the sheets loaded.
+  std::uint64_t parsed = 0;
   std::vector<Relationship> workbook_rels;
   std::vector<std::unique_ptr<Sheet>> sheets;  // in the workbook's order
   std::vector<std::string> shared_strings;
@@ -632,11 +800,12 @@ struct Workbook::Impl {
   std::string empty_name;
 
   bool open_source(std::string& problem);
-  bool read_part(const std::string& part, std::string& out) const;
-  bool parse_part(const std::string& part, pugi::xml_document& doc) const;
+  bool parse_part(const std::string& part, std::string& text, pugi::xml_document& doc,
+                  std::uint64_t* cost = nullptr) const;
   std::vector<Relationship> relationships_of(const std::string& part) const;
   bool load(std::string& problem);
   bool load_sheet(Sheet& sheet);
+  void unload_sheet(Sheet& sheet);
 
   CellValue value_of(const Sheet& sheet, int32_t row, int32_t column, int depth) const;
   CellValue cached_value(const pugi::xml_node& cell) const;
@@ -671,21 +840,31 @@ bool Workbook::Impl::open_source(std::string& problem) {
   return true;
 }
 
-bool Workbook::Impl::read_part(const std::string& part, std::string& out) const {
+// Parses a part where it lies in text, which must live as long as doc. A
+// part that would take more memory than is left of kMaxParsedSize, besides
+// what is kept parsed, is refused before it is parsed (and, when its size
+// alone is too much, before it is unpacked). cost: its parsed_size.
+bool Workbook::Impl::parse_part(const std::string& part, std::string& text, pugi::xml_document& doc,
+                                std::uint64_t* cost) const {
+  const std::uint64_t left = kMaxParsedSize - parsed;
   const zip_int64_t index = locate(source.zip, part);
-  return index >= 0 && read_entry(source.zip, static_cast<zip_uint64_t>(index), out);
-}
-
-bool Workbook::Impl::parse_part(const std::string& part, pugi::xml_document& doc) const {
-  std::string text;
-  if (!read_part(part, text)) return false;
-  return static_cast<bool>(doc.load_buffer(text.data(), text.size(), kParseOptions));
+  if (index < 0 || !read_entry(source.zip, static_cast<zip_uint64_t>(index), left, text))
+    return false;
+  const std::uint64_t size = parsed_size(text);
+  if (size > left || !doc.load_buffer_inplace(text.data(), text.size(), kParseOptions)) {
+    doc.reset();
+    std::string().swap(text);
+    return false;
+  }
+  if (cost) *cost = size;
+  return true;
 }
 
 std::vector<Relationship> Workbook::Impl::relationships_of(const std::string& part) const {
   std::vector<Relationship> rels;
+  std::string text;
   pugi::xml_document doc;
-  if (!parse_part(rels_part_of(part), doc)) return rels;
+  if (!parse_part(rels_part_of(part), text, doc)) return rels;
   const pugi::xml_node root = doc.document_element();
   for (pugi::xml_node r = root.first_child(); r; r = r.next_sibling()) {
     if (!is(r, "Relationship")) continue;
@@ -701,15 +880,23 @@ std::vector<Relationship> Workbook::Impl::relationships_of(const std::string& pa
 }
 
 bool Workbook::Impl::load(std::string& problem) {
-  // An empty file would pass for an empty archive.
-  if (bytes.empty() || !open_source(problem)) return false;
+  const ReadAt read_bytes = [this](std::uint64_t offset, std::size_t count, unsigned char* out) {
+    if (offset > bytes.size() || count > bytes.size() - offset) return false;
+    std::memcpy(out, bytes.data() + offset, count);
+    return true;
+  };
+  if (bytes.size() > kMaxFileSize || !zip_frame_fits(bytes.size(), read_bytes) ||
+      !open_source(problem))
+    return false;
   for (const Relationship& r : relationships_of(""))
     if (ends_with_ci(r.type, "/officeDocument") && !r.external) workbook_part = r.target;
   if (workbook_part.empty()) workbook_part = "xl/workbook.xml";
-  if (!parse_part(workbook_part, workbook_doc)) {
+  std::uint64_t cost = 0;
+  if (!parse_part(workbook_part, workbook_text, workbook_doc, &cost)) {
     problem = workbook_part;
     return false;
   }
+  parsed += cost;
   const pugi::xml_node root = workbook_doc.document_element();
   if (!is(root, "workbook")) {
     problem = workbook_part;
@@ -748,16 +935,19 @@ bool Workbook::Impl::load(std::string& problem) {
   for (const Relationship& r : workbook_rels) {
     if (r.external) continue;
     if (ends_with_ci(r.type, "/sharedStrings")) {
+      std::string text;
       pugi::xml_document sst;
-      if (!parse_part(r.target, sst)) {
+      if (!parse_part(r.target, text, sst, &cost)) {
         problem = r.target;
         return false;
       }
+      parsed += cost;  // what the strings keep, at most
       for (pugi::xml_node si = sst.document_element().first_child(); si; si = si.next_sibling())
         if (is(si, "si")) shared_strings.push_back(string_item_text(si));
     } else if (ends_with_ci(r.type, "/styles")) {
+      std::string text;
       pugi::xml_document styles;
-      if (!parse_part(r.target, styles)) {
+      if (!parse_part(r.target, text, styles)) {
         problem = r.target;
         return false;
       }
@@ -781,7 +971,9 @@ bool Workbook::Impl::load(std::string& problem) {
 }
 
 bool Workbook::Impl::load_sheet(Sheet& sheet) {
-  if (sheet.part.empty() || !parse_part(sheet.part, sheet.doc)) return false;
+  if (sheet.part.empty() || !parse_part(sheet.part, sheet.text, sheet.doc, &sheet.cost))
+    return false;
+  parsed += sheet.cost;
   const pugi::xml_node root = sheet.doc.document_element();
   if (!is(root, "worksheet")) return false;
   sheet.data = child(root, "sheetData");
@@ -789,6 +981,18 @@ bool Workbook::Impl::load_sheet(Sheet& sheet) {
   sheet.prefix = prefix_of(sheet.data.name());
   read_column_styles(sheet, root);
   return index_sheet(sheet);
+}
+
+void Workbook::Impl::unload_sheet(Sheet& sheet) {
+  parsed -= sheet.cost;
+  sheet.cost = 0;
+  sheet.doc.reset();
+  std::string().swap(sheet.text);  // frees it, which an assignment may not
+  sheet.data = {};
+  sheet.prefix.clear();
+  sheet.rows.clear();
+  sheet.shared.clear();
+  sheet.column_styles.clear();
 }
 
 namespace {
@@ -1038,11 +1242,7 @@ void Workbook::Impl::drop_stale_values() {
   for (auto& s : sheets) {
     if (!s->data) {
       if (s->part.empty() || !load_sheet(*s)) {
-        s->doc.reset();
-        s->data = {};
-        s->rows.clear();
-        s->shared.clear();
-        s->column_styles.clear();
+        unload_sheet(*s);
         continue;
       }
     }
@@ -1127,7 +1327,7 @@ WorkbookOpening Workbook::open(const std::string& path) {
   }
   std::vector<char> bytes;
   FileStamp stamp;
-  if (const int e = read_whole_file(path, bytes, stamp); e != 0) {
+  if (const int e = read_workbook_file(path, bytes, stamp); e != 0) {
     result.problem = WorkbookProblem::kUnreadable;
     result.detail = std::strerror(e);
     return result;
@@ -1174,12 +1374,7 @@ SheetSelection Workbook::select_sheet(std::string_view name) {
         // Not a worksheet at all (a chart sheet) is no sheet to work on.
         const pugi::xml_node root = s->doc.document_element();
         const bool chart = root && !is(root, "worksheet");
-        s->doc.reset();
-        s->data = {};
-        s->prefix.clear();
-        s->rows.clear();
-        s->shared.clear();
-        s->column_styles.clear();
+        impl_->unload_sheet(*s);
         return chart ? SheetSelection::kMissing : SheetSelection::kDamaged;
       }
     }
@@ -1187,6 +1382,12 @@ SheetSelection Workbook::select_sheet(std::string_view name) {
     return SheetSelection::kSelected;
   }
   return SheetSelection::kMissing;
+}
+
+std::string Workbook::sheet_part(std::string_view name) const {
+  for (const auto& s : impl_->sheets)
+    if (s->name == name) return s->part;
+  return {};
 }
 
 bool Workbook::has_current_sheet() const {
@@ -1342,9 +1543,10 @@ bool Workbook::save_to_bytes(std::vector<char>& out_bytes, std::string& error) {
       if (!ends_with_ci(r->type, "/calcChain") || r->external) continue;
       const std::string chain = r->target;
       dropped.insert(key(chain));
+      std::string rels_text;
       pugi::xml_document rels;
       const std::string rels_part = rels_part_of(d.workbook_part);
-      if (d.parse_part(rels_part, rels)) {
+      if (d.parse_part(rels_part, rels_text, rels)) {
         pugi::xml_node rroot = rels.document_element();
         for (pugi::xml_node n = rroot.first_child(); n;) {
           pugi::xml_node next = n.next_sibling();
@@ -1353,8 +1555,9 @@ bool Workbook::save_to_bytes(std::vector<char>& out_bytes, std::string& error) {
         }
         replaced[key(rels_part)] = serialize(rels);
       }
+      std::string types_text;
       pugi::xml_document types;
-      if (d.parse_part("[Content_Types].xml", types)) {
+      if (d.parse_part("[Content_Types].xml", types_text, types)) {
         pugi::xml_node troot = types.document_element();
         for (pugi::xml_node n = troot.first_child(); n;) {
           pugi::xml_node next = n.next_sibling();

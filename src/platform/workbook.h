@@ -27,6 +27,21 @@ namespace kelo::platform {
 // larger part is damage (or a zip bomb), not data.
 inline constexpr std::uint64_t kMaxPartSize = 128ULL << 20;
 
+// What the parsed parts of one workbook may take in memory together, as
+// estimated from their text before they are parsed (each tag, text run and
+// attribute, and what the sheet index adds per row and cell). The filled
+// sheet above takes about 300 MB parsed (estimated at 297 MiB); four times
+// that would not keep opening a workbook below 600 MB, so the cap is what
+// does: with a file at kMaxFileSize, opening and selecting peaks near
+// 430 MB, saving near 520 MB. A sheet of tiny cells takes fifty times its
+// size parsed; such a part is refused by its name before it is parsed.
+inline constexpr std::uint64_t kMaxParsedSize = 384ULL << 20;
+
+// The largest file that is read as a workbook; the filled one above takes
+// 3.4 MB. A larger file, or one that neither begins nor ends as a zip
+// archive, is refused before it is read.
+inline constexpr std::uint64_t kMaxFileSize = 32ULL << 20;
+
 enum class CellKind {
   kEmpty,
   kNumber,
@@ -89,8 +104,9 @@ class Workbook {
  public:
   // Opens the workbook at path; a problem comes back with its detail. A lock
   // of ours left by a process that no longer runs is removed first; any
-  // other lock refuses the workbook. A part larger than kMaxPartSize is
-  // refused as damage, naming the part.
+  // other lock refuses the workbook. A part larger than kMaxPartSize, or
+  // whose parsed form would exceed kMaxParsedSize, is refused as damage,
+  // naming the part; a file larger than kMaxFileSize is no workbook.
   static WorkbookOpening open(const std::string& path);
   // The same from bytes already read (path is where save writes them).
   static WorkbookOpening from_bytes(std::vector<char> bytes, const std::string& path);
@@ -105,7 +121,11 @@ class Workbook {
   // Makes the sheet of that name (exactly as written) current. On any other
   // answer than kSelected no sheet is current, so nothing can be read from or
   // written to a sheet that was meant to be another.
+  // A sheet whose part would exceed kMaxParsedSize is kDamaged.
   SheetSelection select_sheet(std::string_view name);
+  // The part that holds the sheet of that name ("xl/worksheets/sheet1.xml"),
+  // to name a damaged one; empty when there is none.
+  std::string sheet_part(std::string_view name) const;
   bool has_current_sheet() const;
   const std::string& current_sheet_name() const;
 

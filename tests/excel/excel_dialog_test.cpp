@@ -301,5 +301,39 @@ TEST_F(ExcelDialogTest, AWorkbookThatCannotBeOpenedIsSaidSo) {
   }
 }
 
+// A worksheet that cannot be read, here one of empty cells that would take
+// more memory than any workbook of ours, is named with the part that holds it.
+TEST_F(ExcelDialogTest, AWorksheetThatCannotBeReadIsNamedWithItsPart) {
+  const std::string path = workbook();
+  std::string part;
+  {
+    const platform::WorkbookOpening o = platform::Workbook::open(path);
+    ASSERT_TRUE(o.workbook);
+    part = o.workbook->sheet_part("variable_input_result");
+  }
+  ASSERT_FALSE(part.empty());
+  std::string row = "<row>";
+  for (int i = 0; i < 1000; ++i) row += "<c/>";
+  row += "</row>";
+  std::string sheet =
+      R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+      "<sheetData>";
+  for (int i = 0; i < 2500; ++i) sheet += row;
+  sheet += "</sheetData></worksheet>";
+  Parts parts = unzip(file_bytes(path));
+  for (auto& [name, content] : parts)
+    if (name == part) content = sheet;
+  write_file(path, zip_bytes(parts));
+
+  ASSERT_TRUE(excel::Excel_open_workbook(path));
+  host_->messages.clear();
+  EXPECT_FALSE(excel::Excel_select_worksheet("variable_input_result"));
+  EXPECT_FALSE(excel::workbook_is_open());
+  ASSERT_EQ(host_->messages.size(), 1u);
+  EXPECT_EQ(host_->messages[0].text,
+            "Das Arbeitsblatt   variable_input_result\r\nder Arbeitsmappe\r\n   " + path +
+                "\r\nist beschädigt (" + part + ") und kann nicht gelesen werden.");
+}
+
 }  // namespace
 }  // namespace kelo::test

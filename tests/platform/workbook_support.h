@@ -22,7 +22,8 @@ namespace fs = std::filesystem;
 
 using Parts = std::vector<std::pair<std::string, std::string>>;  // name, content, in order
 
-inline std::vector<char> zip_bytes(const Parts& parts) {
+// stored: the parts kept as they are, not compressed.
+inline std::vector<char> zip_bytes(const Parts& parts, bool stored = false) {
   zip_error_t err;
   zip_error_init(&err);
   zip_source_t* src = zip_source_buffer_create(nullptr, 0, 0, &err);
@@ -31,7 +32,9 @@ inline std::vector<char> zip_bytes(const Parts& parts) {
   if (z == nullptr) throw std::runtime_error("zip");
   for (const auto& [name, content] : parts) {
     zip_source_t* s = zip_source_buffer(z, content.data(), content.size(), 0);
-    if (zip_file_add(z, name.c_str(), s, ZIP_FL_ENC_UTF_8) < 0) throw std::runtime_error(name);
+    const zip_int64_t added = zip_file_add(z, name.c_str(), s, ZIP_FL_ENC_UTF_8);
+    if (added < 0) throw std::runtime_error(name);
+    if (stored) zip_set_file_compression(z, static_cast<zip_uint64_t>(added), ZIP_CM_STORE, 0);
   }
   if (zip_close(z) != 0) throw std::runtime_error("zip close");
   zip_source_open(src);

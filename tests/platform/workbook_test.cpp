@@ -5,11 +5,15 @@
 #include "platform/workbook.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <random>
 #include <regex>
 #include <set>
 #include <string>
@@ -127,6 +131,80 @@ Parts foreign_workbook() {
       {"xl/calcChain.xml", std::string(R"(<calcChain xmlns=")") + kMain +
                                R"("><c r="B5" i="1"/><c r="B6"/><c r="B7"/></calcChain>)"},
   };
+}
+
+// What opening a file as a workbook may cost at most, resident.
+constexpr long kMemoryGoalKb = 600L * 1000;
+// The sanitizers keep memory of their own: their peaks say nothing.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPeaksComparable = false;
+#else
+constexpr bool kPeaksComparable = true;
+#endif
+
+struct Opened {
+  int problem = -1;
+  std::string detail;     // of the opening, or the part of a damaged sheet
+  std::string selection;  // "selected", "missing", "damaged"; "-" when not opened
+  bool saved = false;
+  long peak_kb = 0;  // the child's peak resident memory
+};
+
+// Opens the file in a child process and selects the sheet (then, if asked,
+// writes a cell and saves): what came of it and the child's peak memory.
+Opened open_in_child(const fs::path& file, const std::string& sheet, bool save = false) {
+  const fs::path report = file.parent_path() / "opened.txt";
+  fs::remove(report);
+  test::run_in_child([&] {
+    WorkbookOpening o = Workbook::open(file.string());
+    std::string detail = o.detail;
+    std::string selection = "-";
+    bool saved = false;
+    if (o.workbook) {
+      const SheetSelection s = o.workbook->select_sheet(sheet);
+      selection = s == SheetSelection::kSelected  ? "selected"
+                  : s == SheetSelection::kMissing ? "missing"
+                                                  : "damaged";
+      if (s == SheetSelection::kDamaged) detail = o.workbook->sheet_part(sheet);
+      std::string error;
+      if (save && s == SheetSelection::kSelected) {
+        o.workbook->write_number(1, 1, 2.5);
+        saved = o.workbook->save(error);
+      }
+    }
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    std::ofstream(report) << static_cast<int>(o.problem) << '\n'
+                          << detail << '\n'
+                          << selection << ' ' << saved << ' ' << usage.ru_maxrss << '\n';
+    return 0;
+  });
+  Opened r;
+  std::ifstream in(report);
+  in >> r.problem;
+  in.ignore();
+  std::getline(in, r.detail);
+  in >> r.selection >> r.saved >> r.peak_kb;
+  return r;
+}
+
+std::string random_bytes(std::size_t size) {
+  std::mt19937_64 random(41);
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i + 8 <= size; i += 8) {
+    const std::uint64_t v = random();
+    std::memcpy(&bytes[i], &v, 8);
+  }
+  return bytes;
+}
+
+// start, then unit as often as it fits into size bytes with end.
+std::string repeated(const std::string& start, const std::string& unit, const std::string& end,
+                     std::size_t size) {
+  std::string text = start;
+  text.reserve(size);
+  while (text.size() + unit.size() + end.size() <= size) text += unit;
+  return text + end;
 }
 
 std::unique_ptr<Workbook> open_bytes(const std::vector<char>& bytes) {
@@ -696,13 +774,150 @@ TEST(Workbook, ATemplateFilledToItsLastRowOpensWithRoomToSpare) {
     std::string error;
     ASSERT_TRUE(wb.save(error)) << error;
   }
-  const Parts parts = test::unzip(test::file_bytes(file));
-  const std::string sheet = test::part(parts, "xl/worksheets/sheet2.xml");
-  EXPECT_GT(sheet.size(), 20U << 20);  // it is filled
-  EXPECT_LE(4 * sheet.size(), kMaxPartSize);
-  WorkbookOpening again = Workbook::open(file.string());
-  ASSERT_TRUE(again.workbook) << again.detail;
-  EXPECT_EQ(again.workbook->select_sheet("variable_input_result"), SheetSelection::kSelected);
+  {
+    const Parts parts = test::unzip(test::file_bytes(file));
+    const std::string sheet = test::part(parts, "xl/worksheets/sheet2.xml");
+    EXPECT_GT(sheet.size(), 20U << 20);  // it is filled
+    EXPECT_LE(4 * sheet.size(), kMaxPartSize);
+  }
+  EXPECT_LE(fs::file_size(file) * 8, kMaxFileSize);
+  // Opened, selected and saved again within the memory goal.
+  const Opened again = open_in_child(file, "variable_input_result", true);
+  EXPECT_EQ(again.problem, static_cast<int>(WorkbookProblem::kNone)) << again.detail;
+  EXPECT_EQ(again.selection, "selected") << again.detail;
+  EXPECT_TRUE(again.saved);
+  if (kPeaksComparable) {
+    EXPECT_LT(again.peak_kb, kMemoryGoalKb);
+  }
+}
+
+// Files made to cost far more than their size when read: each is refused,
+// by the part that would cost it, within the memory goal, as is a file that
+// is no zip archive at all. The cap on the file's size lies where it says.
+TEST(Workbook, CraftedWorkbooksAreRefusedWithinTheMemoryGoal) {
+  // Under the sanitizers the peaks say nothing, and building and unpacking
+  // these files takes minutes there: the normal build checks them.
+  if (!kPeaksComparable) GTEST_SKIP() << "peak memory is not comparable under the sanitizers";
+  test::TempFolder folder;
+  // Far under the part cap, yet each would take more than the goal parsed.
+  constexpr std::size_t kBig = 48U << 20;
+  const std::string sheet_start = std::string(R"(<worksheet xmlns=")") + kMain + R"("><sheetData>)";
+  const std::string sheet_end = "</sheetData></worksheet>";
+  std::string row_of_values = "<row>";
+  std::string row_of_tiny_cells = "<row>";
+  for (int i = 0; i < 1000; ++i) {
+    row_of_values += "<c><v>1</v></c>";
+    row_of_tiny_cells += "<c/>";
+  }
+  row_of_values += "</row>";
+  row_of_tiny_cells += "</row>";
+  // The foreign workbook with its part at index replaced, or with parts added.
+  const auto with = [](std::size_t index, std::string content, Parts more = {}) {
+    Parts parts = foreign_workbook();
+    if (!content.empty()) parts[index].second = std::move(content);
+    parts.insert(parts.end(), more.begin(), more.end());
+    return parts;
+  };
+  const std::size_t frame = test::zip_bytes(with(0, "", {{"pad.bin", ""}}), true).size();
+  struct Case {
+    std::string name;
+    std::function<void(const fs::path&)> make;
+    WorkbookProblem problem;
+    std::string detail;
+    std::string selection;  // of the sheet "Other"
+  };
+  const std::string kOther = "xl/worksheets/sheet2.xml";
+  const Case cases[] = {
+      {"shared strings of 48 MiB",
+       [&](const fs::path& f) {
+         test::write_file(
+             f, test::zip_bytes(with(4, repeated("<sst xmlns=\"" + std::string(kMain) + "\">",
+                                                 "<si><t>7</t></si>", "</sst>", kBig))));
+       },
+       WorkbookProblem::kNotAWorkbook, "xl/sharedStrings.xml", "-"},
+      {"a sheet of 48 MiB of values",
+       [&](const fs::path& f) {
+         test::write_file(
+             f, test::zip_bytes(with(7, repeated(sheet_start, row_of_values, sheet_end, kBig))));
+       },
+       WorkbookProblem::kNone, kOther, "damaged"},
+      {"a sheet of 48 MiB of empty cells",
+       [&](const fs::path& f) {
+         test::write_file(f, test::zip_bytes(with(
+                                 7, repeated(sheet_start, row_of_tiny_cells, sheet_end, kBig))));
+       },
+       WorkbookProblem::kNone, kOther, "damaged"},
+      {"2 GiB that are no zip archive",
+       [](const fs::path& f) {
+         std::ofstream(f) << "Dies ist keine Arbeitsmappe.";
+         fs::resize_file(f, 2ULL << 30);
+       },
+       WorkbookProblem::kNotAWorkbook, "", "-"},
+      {"more entries than a zip without its 64-bit extension holds",
+       [&](const fs::path& f) {
+         Parts more;
+         for (int i = 0; i < 0x10000; ++i) more.push_back({"e/" + std::to_string(i), ""});
+         test::write_file(f, test::zip_bytes(with(0, "", std::move(more))));
+       },
+       WorkbookProblem::kNotAWorkbook, "", "-"},
+      {"a workbook larger than the file cap",
+       [&](const fs::path& f) {
+         test::write_file(
+             f, test::zip_bytes(with(0, "", {{"pad.bin", random_bytes(kMaxFileSize - frame + 1)}}),
+                                true));
+         EXPECT_EQ(fs::file_size(f), kMaxFileSize + 1);
+       },
+       WorkbookProblem::kNotAWorkbook, "", "-"},
+      {"a workbook as large as the file cap",
+       [&](const fs::path& f) {
+         test::write_file(
+             f,
+             test::zip_bytes(with(0, "", {{"pad.bin", random_bytes(kMaxFileSize - frame)}}), true));
+         EXPECT_EQ(fs::file_size(f), kMaxFileSize);
+       },
+       WorkbookProblem::kNone, "", "selected"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = folder.path() / "crafted.xlsx";
+    c.make(file);
+    const Opened o = open_in_child(file, "Other");
+    EXPECT_EQ(o.problem, static_cast<int>(c.problem));
+    EXPECT_EQ(o.detail, c.detail);
+    EXPECT_EQ(o.selection, c.selection);
+    if (kPeaksComparable) {
+      EXPECT_LT(o.peak_kb, kMemoryGoalKb);
+    }
+    fs::remove(file);
+  }
+}
+
+// A sheet that turns out damaged after it was parsed gives its share of the
+// memory cap back: a sheet that needs more than half of it is selected
+// after one that failed.
+TEST(Workbook, ADamagedSheetGivesBackWhatItTook) {
+  const std::string start = std::string(R"(<worksheet xmlns=")") + kMain + R"("><sheetData>)";
+  std::string sheet = start;
+  std::string damaged = start;
+  for (int32_t row = 1; row <= 15000; ++row) {
+    std::string cells = "<row r=\"" + std::to_string(row) + "\">";
+    for (int32_t column = 1; column <= 50; ++column)
+      cells += "<c r=\"" + cell_name(row, column) + "\"><v>1</v></c>";
+    sheet += cells + "</row>";
+    damaged += cells + "</row>";
+  }
+  sheet += "</sheetData></worksheet>";
+  damaged += R"(<row r="1"/></sheetData></worksheet>)";  // a row twice
+  Parts parts = foreign_workbook();
+  parts[6].second = std::move(sheet);
+  parts[7].second = std::move(damaged);
+  std::unique_ptr<Workbook> wb = open_bytes(test::zip_bytes(parts));
+  parts.clear();
+  ASSERT_TRUE(wb);
+  EXPECT_EQ(wb->select_sheet("Other"), SheetSelection::kDamaged);
+  ASSERT_EQ(wb->select_sheet("Data sheet"), SheetSelection::kSelected);
+  EXPECT_EQ(wb->read(15000, 50).number, 1);
+  EXPECT_EQ(wb->select_sheet("Other"), SheetSelection::kDamaged);
 }
 
 // A part that would take more memory than any workbook of ours needs is

@@ -151,6 +151,9 @@ QByteArray sources_hash(const QString& sources, const std::map<std::string, std:
   for (const InputGroup& g : input_groups())
     for (const bool german : {true, false})
       h.addData(QByteArray::fromStdString(input_table(g, german)));
+  for (const char* sheet : {"fixed_input", "variable_input_result"})
+    for (const bool german : {true, false})
+      h.addData(QByteArray::fromStdString(batch_cell_table(sheet, german)));
   return h.result().toHex();
 }
 

@@ -318,6 +318,8 @@ std::map<std::string, std::string> input_figures() {
   for (const InputGroup& g : input_groups()) add(g.inputs);
   for (const Example& e : examples())
     for (const ExampleRun& r : e.runs) add(r.inputs);
+  for (const BatchCell& c : tatl_batch_cells())
+    if (!c.key.empty()) f["in_" + c.key] = c.value;
   return f;
 }
 
@@ -329,6 +331,132 @@ std::string with_input_tables(const std::string& markdown, bool german) {
        ++it) {
     out.append(from, markdown.cbegin() + it->position());
     out += input_table(input_group((*it)[1].str()), german);
+    from = markdown.cbegin() + it->position() + it->length();
+  }
+  out.append(from, markdown.cend());
+  return with_batch_tables(out, german);
+}
+
+}  // namespace kelo::help
+
+// The transient batch's example.
+namespace kelo::help {
+namespace {
+
+BatchCell fixed(int row, const char* german, const char* english, const char* unit,
+                const char* value, const char* key = "") {
+  return {"fixed_input", row, 3, german, english, unit, value, key};
+}
+
+BatchCell per_row(int column, const char* german, const char* english, const char* unit,
+                  const char* value, const char* key = "") {
+  return {"variable_input_result", 4, column, german, english, unit, value, key};
+}
+
+// The conductor is the one the take-over brings in the other examples
+// (243-AL1/39-ST1A), with the same radial conductivities and knee point;
+// the site and weather are theirs, the wind's angle to the conductor
+// folded as the form folds it. One preload only: the list ends at C65.
+std::vector<BatchCell> make_batch_cells() {
+  return {
+      fixed(11, "Höhe über N.N.", "Altitude above sea level", "m", "300"),
+      fixed(13, "Netzfrequenz", "Network frequency", "Hz", "50"),
+      fixed(14, "Anzahl Teilleiter", "Number of sub-conductors", "", "1"),
+      fixed(21, "Leiterart", "Conductor type", "", "2"),
+      fixed(22, "Oberfläche", "Surface", "", "1"),
+      fixed(23, "Außendurchmesser", "Outer diameter", "mm", "21.8"),
+      fixed(24, "Mittlerer geometrischer Radius angegeben", "Geometric mean radius given", "", "0"),
+      fixed(27, "Widerstandsmodell", "Resistance model", "", "1"),
+      fixed(28, "Gleichstromwiderstand bei 20 °C", "DC resistance at 20 °C", "Ω/km", "0.1188"),
+      fixed(43, "Anzahl Drähte des Leitermaterials", "Number of wires of the conductor material",
+            "", "26"),
+      fixed(44, "Drahtdurchmesser des Leitermaterials", "Wire diameter of the conductor material",
+            "mm", "3.45"),
+      fixed(45, "Anzahl der Lagen des Leitermaterials",
+            "Number of layers of the conductor material", "", "2"),
+      fixed(46, "Querschnitt des Leitermaterials", "Cross-section of the conductor material", "mm²",
+            "243.05"),
+      fixed(47, "Dichte des Leitermaterials", "Density of the conductor material", "kg/m³", "2703"),
+      fixed(48, "Spezifische Wärmekapazität des Leitermaterials bei 20 °C",
+            "Specific heat capacity of the conductor material at 20 °C", "J/(kg·K)", "897"),
+      fixed(49, "Temperaturkoeffizient der Wärmekapazität",
+            "Temperature coefficient of the heat capacity", "10⁻⁴/K", "3.8"),
+      fixed(50, "Spezifischer Gleichstromwiderstand bei 20 °C", "DC resistivity at 20 °C", "nΩ·m",
+            "28.264"),
+      fixed(51, "Linearer Temperaturkoeffizient des Widerstands",
+            "Linear temperature coefficient of the resistivity", "10⁻³/K", "4.03"),
+      fixed(52, "Quadratischer Temperaturkoeffizient des Widerstands",
+            "Quadratic temperature coefficient of the resistivity", "10⁻⁷/K²", "8"),
+      fixed(53, "Kerndurchmesser", "Core diameter", "mm", "8.04"),
+      fixed(54, "Anzahl Kerndrähte", "Number of core wires", "", "7"),
+      fixed(55, "Durchmesser der Kerndrähte", "Core wire diameter", "mm", "2.68"),
+      fixed(56, "Dichte des Kernmaterials", "Density of the core material", "kg/m³", "7780"),
+      fixed(57, "Spezifische Wärmekapazität des Kernmaterials bei 20 °C",
+            "Specific heat capacity of the core material at 20 °C", "J/(kg·K)", "481"),
+      fixed(58, "Temperaturkoeffizient der Wärmekapazität",
+            "Temperature coefficient of the heat capacity", "10⁻⁴/K", "1"),
+      fixed(60, "Radiale Wärmeleitfähigkeit unter dem Knickpunkt",
+            "Radial thermal conductivity below the knee point", "W/(m·K)", "1.5"),
+      fixed(61, "Knickpunkt-Temperatur", "Knee-point temperature", "°C", "100"),
+      fixed(62, "Radiale Wärmeleitfähigkeit über dem Knickpunkt",
+            "Radial thermal conductivity above the knee point", "W/(m·K)", "1.5"),
+      fixed(64, "Vorlast 1", "Preload 1", "%", "70", "tatl_preload_percent"),
+      per_row(2, "aktiv (1 = berechnen, leer = Ende)", "active (1 = calculate, empty = end)", "",
+              "1"),
+      per_row(4, "Windgeschwindigkeit", "Wind speed", "m/s", "0.6"),
+      per_row(5, "Winkel Wind / Leiter", "Angle wind / conductor", "°", "90"),
+      per_row(6, "Emissionsverhältnis", "Emissivity", "", "0.5"),
+      per_row(7, "Absorptionsverhältnis", "Absorptivity", "", "0.5"),
+      per_row(8, "Umgebungstemperatur", "Ambient temperature", "°C", "35"),
+      per_row(9, "Globalstrahlung", "Global radiation", "W/m²", "900"),
+      per_row(10, "Maximale Leitertemperatur", "Maximum conductor temperature", "°C", "80",
+              "tatl_limit_temperature"),
+      per_row(11, "TATL-Zeitdauer", "TATL time span", "s", "900", "tatl_time_span"),
+  };
+}
+
+std::string cell_name(const BatchCell& c) {
+  std::string letters;
+  for (int n = c.column; n > 0; n = (n - 1) / 26)
+    letters.insert(letters.begin(), static_cast<char>('A' + (n - 1) % 26));
+  return letters + std::to_string(c.row);
+}
+
+}  // namespace
+
+const std::vector<BatchCell>& tatl_batch_cells() {
+  static const std::vector<BatchCell> cells = make_batch_cells();
+  return cells;
+}
+
+const BatchCell& tatl_batch_cell(std::string_view key) {
+  for (const BatchCell& c : tatl_batch_cells())
+    if (c.key == key) return c;
+  throw std::runtime_error("no batch cell " + std::string(key));
+}
+
+std::string batch_cell_table(std::string_view sheet, bool german) {
+  std::string out = german ? "| Zelle | Eingabe | Wert |\n|---|---|---|\n"
+                           : "| cell | input | value |\n|---|---|---|\n";
+  bool any = false;
+  for (const BatchCell& c : tatl_batch_cells()) {
+    if (c.sheet != sheet) continue;
+    any = true;
+    out += "| " + cell_name(c) + " | " + (german ? c.german : c.english) + " | " +
+           localised(c.value, german) + (c.unit.empty() ? "" : " " + c.unit) + " |\n";
+  }
+  if (!any) throw std::runtime_error("no batch cells on sheet " + std::string(sheet));
+  return out;
+}
+
+std::string with_batch_tables(const std::string& markdown, bool german) {
+  static const std::regex placeholder(R"(\{\{cells:([a-z_]+)\}\})");
+  std::string out;
+  auto from = markdown.cbegin();
+  for (std::sregex_iterator it(markdown.begin(), markdown.end(), placeholder), end; it != end;
+       ++it) {
+    out.append(from, markdown.cbegin() + it->position());
+    out += batch_cell_table((*it)[1].str(), german);
     from = markdown.cbegin() + it->position() + it->length();
   }
   out.append(from, markdown.cend());

@@ -77,8 +77,36 @@ std::string input_table(const InputGroup& group, bool german);
 // The figures "in_KEY" (decimal point; the German documents write a comma).
 std::map<std::string, std::string> input_figures();
 
-// Markdown with each "{{inputs:NAME}}" replaced by the table of its group.
-// Throws std::runtime_error for an unknown group.
+// Markdown with each "{{inputs:NAME}}" replaced by the table of its group,
+// and the batch cells' tables (with_batch_tables). Throws std::runtime_error
+// for an unknown group.
 std::string with_input_tables(const std::string& markdown, bool german);
+
+// The transient Excel batch's example: every cell of a copy of the transient
+// template that the batch reads for the "tatl" example's row, with the
+// values that give the document's numbers. The documents show them
+// ("{{cells:SHEET}}"), the figures take the preload, limit and time span
+// from them, and a test fills them into a copy of the template.
+struct BatchCell {
+  std::string sheet;  // "fixed_input" or "variable_input_result"
+  int row;
+  int column;                   // 1 = A
+  std::string german, english;  // the template's caption of the cell
+  std::string unit;
+  std::string value;  // with a decimal point
+  std::string key;    // when set, the figure "in_KEY" is the value
+};
+
+const std::vector<BatchCell>& tatl_batch_cells();
+
+// The batch cell a figure "in_KEY" names; throws std::runtime_error.
+const BatchCell& tatl_batch_cell(std::string_view key);
+
+// The Markdown table of the example's cells on a sheet, in a document's language.
+std::string batch_cell_table(std::string_view sheet, bool german);
+
+// Markdown with each "{{cells:SHEET}}" replaced by the table of that sheet's
+// cells. Throws std::runtime_error for a sheet without cells.
+std::string with_batch_tables(const std::string& markdown, bool german);
 
 }  // namespace kelo::help

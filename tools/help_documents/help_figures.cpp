@@ -43,7 +43,9 @@ std::string fixed(double x, int decimals) {
 
 // A heat-balance term as the result page writes it (the examples run with a
 // decimal point), so that the documents show the screen's digits.
-std::string shown_watts(double w) { return format_number(w, "#####0.0#"); }
+std::string shown_watts(double w) {
+  return format_number(w, "#####0.0#");
+}
 
 // A number as its box shows it (the examples run with a decimal point); a
 // single keeps its own digits.
@@ -271,13 +273,16 @@ void tatl_figures(std::map<std::string, std::string>& f) {
   model::InputData& d = ex.start(example("tatl"));
   const steady::MethodOutcome patl = ex.run(steady::Method::kTB601);
   const auto patl_current = static_cast<float>(patl.current);
-  const auto preload = static_cast<float>(static_cast<double>(patl_current) * 70.0 / 100.0);
+  const double percent = to_double(tatl_batch_cell("tatl_preload_percent").value);
+  const auto limit = static_cast<float>(to_double(tatl_batch_cell("tatl_limit_temperature").value));
+  const auto span = static_cast<float>(to_double(tatl_batch_cell("tatl_time_span").value));
+  const auto preload = static_cast<float>(static_cast<double>(patl_current) * percent / 100.0);
   // As the batch writes a preload: the single's own digits.
   given_current(d, number_text(preload));
   const steady::MethodOutcome start = ex.run(steady::Method::kTB601);
   model::checks().Last_result_point = {start.current, start.temperature};
   const transient::TatlResult t = transient::TS_S01_CigreTB601_temp_strom_transient_state_Excel(
-      start.temperature, 80.0F, 900.0F, patl_current);
+      start.temperature, limit, span, patl_current);
   if (t.status != transient::TatlStatus::kFound)
     throw std::runtime_error("transient example: status " +
                              std::to_string(static_cast<int>(t.status)));

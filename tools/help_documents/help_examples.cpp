@@ -1,5 +1,6 @@
 #include "help_examples.h"
 
+#include <functional>
 #include <regex>
 #include <stdexcept>
 
@@ -259,6 +260,21 @@ const char* page_name(int page, bool german) {
   }
 }
 
+// Each match of the placeholder replaced by what its first group names.
+std::string replaced(const std::string& markdown, const std::regex& placeholder,
+                     const std::function<std::string(const std::string&)>& by) {
+  std::string out;
+  auto from = markdown.cbegin();
+  for (std::sregex_iterator it(markdown.begin(), markdown.end(), placeholder), end; it != end;
+       ++it) {
+    out.append(from, markdown.cbegin() + it->position());
+    out += by((*it)[1].str());
+    from = markdown.cbegin() + it->position() + it->length();
+  }
+  out.append(from, markdown.cend());
+  return out;
+}
+
 }  // namespace
 
 const std::vector<InputGroup>& input_groups() {
@@ -325,16 +341,11 @@ std::map<std::string, std::string> input_figures() {
 
 std::string with_input_tables(const std::string& markdown, bool german) {
   static const std::regex placeholder(R"(\{\{inputs:([a-z0-9_]+)\}\})");
-  std::string out;
-  auto from = markdown.cbegin();
-  for (std::sregex_iterator it(markdown.begin(), markdown.end(), placeholder), end; it != end;
-       ++it) {
-    out.append(from, markdown.cbegin() + it->position());
-    out += input_table(input_group((*it)[1].str()), german);
-    from = markdown.cbegin() + it->position() + it->length();
-  }
-  out.append(from, markdown.cend());
-  return with_batch_tables(out, german);
+  return with_batch_tables(replaced(markdown, placeholder,
+                                    [german](const std::string& name) {
+                                      return input_table(input_group(name), german);
+                                    }),
+                           german);
 }
 
 }  // namespace kelo::help
@@ -451,16 +462,8 @@ std::string batch_cell_table(std::string_view sheet, bool german) {
 
 std::string with_batch_tables(const std::string& markdown, bool german) {
   static const std::regex placeholder(R"(\{\{cells:([a-z_]+)\}\})");
-  std::string out;
-  auto from = markdown.cbegin();
-  for (std::sregex_iterator it(markdown.begin(), markdown.end(), placeholder), end; it != end;
-       ++it) {
-    out.append(from, markdown.cbegin() + it->position());
-    out += batch_cell_table((*it)[1].str(), german);
-    from = markdown.cbegin() + it->position() + it->length();
-  }
-  out.append(from, markdown.cend());
-  return out;
+  return replaced(markdown, placeholder,
+                  [german](const std::string& sheet) { return batch_cell_table(sheet, german); });
 }
 
 }  // namespace kelo::help

@@ -248,7 +248,10 @@ std::string shown_value(const Input& in, bool german) {
   return out;
 }
 
-const char* page_name(int page, bool german) {
+const char* short_circuit_page_name(int page);
+
+const char* page_name(Form form, int page, bool german) {
+  if (form == Form::kShortCircuit) return short_circuit_page_name(page);
   switch (page) {
     case 0:
       return german ? "Berechnungsverfahren u. Eingabedaten" : "calculation method & input data";
@@ -275,10 +278,58 @@ std::string replaced(const std::string& markdown, const std::regex& placeholder,
   return out;
 }
 
+// ---- the short-circuit form's worked example ----
+// The form is German only: its captions and entries serve both languages.
+
+Input ks_box(int page, const char* caption, const char* unit, const char* name, const char* value,
+             const char* key) {
+  return {page, caption, caption, unit, {type(name, value)}, "", key, "", ""};
+}
+
+Input ks_list(int page, const char* caption, const char* name, int index, const char* entry) {
+  Input in = ks_box(page, caption, "", name, "", "");
+  in.entries = {{Act::kPick, name, std::to_string(index)}};
+  in.choice_german = in.choice_english = entry;
+  return in;
+}
+
+// 20 kA far from the generator for 0.5 s on the aluminium of 243-AL1/39-ST1A
+// (26 wires of 3.45 mm), a bare conductor: every input the form asks for, in
+// the screen's order. The lists come before the boxes they close.
+InputGroup short_circuit_group() {
+  return {
+      "short_circuit",
+      {
+          ks_box(0, "Frequenz des Stromkreises", "Hz", "Text3", "50", "ks_frequency"),
+          ks_list(0, "Strombegrenzende Schaltgeräte", "Combo1", 1, "nein"),
+          ks_list(0, "Kurzschluß generatornah / generatorfern", "Combo2", 2, "generatorfern"),
+          ks_box(0, "Faktor kappa", "", "Text26", "1.8", "ks_kappa"),
+          ks_box(0, "Anfangskurzschlußwechselstrom Ik\"", "kA", "Text25", "20", "ks_ik"),
+          ks_list(0, "Anzahl der Kurzschlußstromflüsse", "Combo3", 1, "1"),
+          ks_box(0, "Dauer des 1. Stromflusses T_k1", "s", "Text27", "0.5", "ks_tk1"),
+          ks_list(0, "blanker Leiter / elektrisches Betriebsmittel", "Combo5", 1, "blanker Leiter"),
+          ks_box(0, "Bemessungs-Kurzzeit T_kr", "s", "Text6", "1", "ks_tkr"),
+          ks_box(0, "Temperatur bei Kurzschlußbeginn theta_b", "°C", "Text11", "80", "ks_theta_b"),
+          ks_box(0, "- bei Kurzschlußende theta_e", "°C", "Text14", "200", "ks_theta_e"),
+          ks_box(1, "Leitermaterialquerschnitt", "mm²", "Text5", "243.05", "ks_area"),
+          ks_list(1, "Auswahl Leitermaterialen mit vordefinierte Materialparametern", "Combo4", 2,
+                  "Aluminium, Aluminiumlegierung (AlMgSi),Al/St, AlMgSi/St"),
+      },
+      Form::kShortCircuit};
+}
+
+const char* short_circuit_page_name(int page) {
+  return page == 0 ? "Eingabedaten" : "Leiterdaten";
+}
+
 }  // namespace
 
 const std::vector<InputGroup>& input_groups() {
-  static const std::vector<InputGroup> groups = make_groups();
+  static const std::vector<InputGroup> groups = [] {
+    std::vector<InputGroup> all = make_groups();
+    all.push_back(short_circuit_group());
+    return all;
+  }();
   return groups;
 }
 
@@ -314,7 +365,7 @@ std::string input_table(const InputGroup& group, bool german) {
   std::string out = german ? "| Seite | Eingabe | Wert |\n|---|---|---|\n"
                            : "| page | input | value |\n|---|---|---|\n";
   for (const Input& in : group.inputs)
-    out += std::string("| ") + page_name(in.page, german) + " | " +
+    out += std::string("| ") + page_name(group.form, in.page, german) + " | " +
            (german ? in.german : in.english) + " | " + shown_value(in, german) + " |\n";
   return out;
 }

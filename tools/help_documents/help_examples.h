@@ -31,7 +31,8 @@ struct Entry {
 
 // One line of an input table: a caption of the screen and what is done there.
 struct Input {
-  int page;            // tab of the input form: 0 inputs, 1 conductor, 3 changes of state
+  int page;            // tab of the form: input form 0 inputs, 1 conductor, 3 changes of state;
+                       // short-circuit form 0 calculation data, 1 conductor data
   std::string german;  // the screen's caption, without its colon
   std::string english;
   std::string unit;  // shown after a typed value; empty for none
@@ -42,10 +43,17 @@ struct Input {
   std::string choice_english;
 };
 
+// The window whose controls a group names.
+enum class Form {
+  kInput,         // the input form of the rating methods
+  kShortCircuit,  // the short-circuit form (German only)
+};
+
 // A named group of inputs a document shows as one table.
 struct InputGroup {
   std::string name;
   std::vector<Input> inputs;
+  Form form = Form::kInput;
 };
 
 // One calculation of an example: the inputs entered for it (after the

@@ -320,41 +320,88 @@ void busbar_figures(std::map<std::string, std::string>& f) {
   f["busbar_temperature_2950"] = fixed(ex.run(steady::Method::kTB207).temperature, 1);
 }
 
-// 20 kA far from the generator for 0.5 s on the aluminium of 243-AL1/39-ST1A.
+// The short-circuit form's members after the inputs, as its boxes and lists
+// keep them.
+short_circuit::KsFormMembers short_circuit_members(const InputGroup& group) {
+  short_circuit::KsFormMembers m;
+  for (const Input& in : group.inputs) {
+    for (const Entry& e : in.entries) {
+      if (e.act == Act::kType) {
+        const short_circuit::NumericField* field = short_circuit::find_numeric_field(e.control);
+        if (field == nullptr) throw std::runtime_error("short circuit: no box " + e.control);
+        const short_circuit::FieldCheck check =
+            short_circuit::check_numeric_field(e.control, e.value);
+        if (check.verdict != short_circuit::FieldVerdict::kAccepted)
+          throw std::runtime_error("short circuit: " + e.control + " refused " + e.value);
+        m.*field->text = e.value;
+        m.*field->value = check.value;
+        continue;
+      }
+      if (e.act != Act::kPick) throw std::runtime_error("short circuit: no list " + e.control);
+      const auto index = static_cast<int16_t>(std::stoi(e.value));
+      if (e.control == "Combo1") {
+        m.Combo1_index = index;
+      } else if (e.control == "Combo2") {
+        m.Combo2_index = index;
+      } else if (e.control == "Combo3") {
+        m.Combo3_index = index;
+      } else if (e.control == "Combo5") {
+        m.Combo5_index = index;
+      } else if (e.control == "Combo4") {
+        // The material list writes its constants into the four boxes.
+        const short_circuit::Material& material =
+            short_circuit::materials()[static_cast<size_t>(index)];
+        m.Combo4_index = index;
+        const std::pair<std::string_view, double> constants[] = {{"Text8", material.heat_capacity},
+                                                                 {"Text10", material.alpha20},
+                                                                 {"Text9", material.conductivity},
+                                                                 {"Text12", material.density}};
+        for (const auto& [box, number] : constants) {
+          const short_circuit::NumericField* field = short_circuit::find_numeric_field(box);
+          m.*field->text = number_text(number);
+          m.*field->value = number;
+        }
+      } else {
+        throw std::runtime_error("short circuit: no list " + e.control);
+      }
+    }
+  }
+  return m;
+}
+
+// The short-circuit form's worked example, with the result page's texts.
 void short_circuit_figures(std::map<std::string, std::string>& f) {
-  model::ShortCircuitInputs in;
-  in.Ks_frequency = 50;
-  in.Ks_ith_mode = 1;
-  in.Ks_generator_far = 2;
-  in.Ks_ik = {20, 20};
-  in.Ks_kappa = 1.8;
-  in.Ks_flow_count = 1;
-  in.Ks_tk = {0.5, 0, 0};
-  in.Ks_tkr_ithr = {1, 0};
-  in.Ks_object_kind = 1;
-  in.Ks_theta = {80, 200};
+  Worked ex("short circuit");
+  const short_circuit::KsFormMembers m = short_circuit_members(input_group("short_circuit"));
+  if (const auto failure = short_circuit::check_calculation_inputs(m))
+    throw std::runtime_error("short-circuit example: " + failure->text);
+  // The prose names the conductor: its aluminium, not another area.
   const conductor::Conductor_transfer_record c =
       tools::sample_record(sample("243-AL1_39-ST1A.dat"));
-  in.Ks_cross_sections = {c.Cond_cross_section, 0, c.Layer_cross_section};
-  // The material list's aluminium entry, as the form writes it.
-  const short_circuit::Material& al = short_circuit::materials()[2];
-  in.Ks_material_kind = 2;
-  in.Ks_alpha20 = al.alpha20;
-  in.Ks_density = al.density;
-  in.Ks_heat_capacity = al.heat_capacity;
-  in.Ks_conductivity20 = al.conductivity * 1.0e6;
-  const short_circuit::ProofOutcome o = short_circuit::Check_thermal_strength(in);
+  if (std::abs(m.Text5_value - static_cast<double>(c.Layer_cross_section)) > 0.01)
+    throw std::runtime_error("short-circuit example: the area is not that of 243-AL1/39-ST1A");
+  const short_circuit::ProofOutcome o =
+      short_circuit::Check_thermal_strength(short_circuit::cells_from_members(m));
   if (o.refusal) throw std::runtime_error("short-circuit example: " + o.refusal->text);
   const model::ShortCircuitResults& r = o.results;
-  f["ks_m"] = fixed(r.Ks_m_n_factors[0], 4);
-  f["ks_n"] = fixed(r.Ks_m_n_factors[1], 4);
-  f["ks_ith"] = fixed(r.Ks_ith_tk[0], 2);
-  f["ks_k"] = fixed(r.Ks_sthr[0], 1);
-  f["ks_sthr"] = fixed(r.Ks_sthr[1], 1);
-  f["ks_sth"] = fixed(r.Ks_sthr[2], 1);
-  f["ks_sthr_tk"] = fixed(r.Ks_sthr[3], 1);
-  f["ks_area"] = fixed(c.Layer_cross_section, 1);
-  f["ks_verdict_de"] = r.Ks_result_flags[1] == 1 ? "erbracht" : "nicht erbracht";
+  // The result page's number formats.
+  f["ks_m"] = format_number(r.Ks_m_n_factors[0], "####0.0##");
+  f["ks_n"] = format_number(r.Ks_m_n_factors[1], "####0.0##");
+  f["ks_ith"] = format_number(r.Ks_ith_tk[0], "####0.0#");
+  f["ks_k"] = format_number(r.Ks_sthr[0], "###0.0#");
+  f["ks_sthr"] = format_number(r.Ks_sthr[1], "###0.0#");
+  f["ks_sth"] = format_number(r.Ks_sthr[2], "###0.0#");
+  f["ks_sthr_tk"] = format_number(r.Ks_sthr[3], "###0.0#");
+  const bool proven = r.Ks_result_flags[1] == 1;
+  f["ks_proof"] = proven ? "ja" : "nein";
+  f["ks_verdict_de"] = proven ? "erbracht" : "nicht erbracht";
+  f["ks_verdict_text"] = proven ? "Der Leiter ist thermisch kurzschlußfest !"
+                                : "Der Leiter ist thermisch nicht kurzschlußfest !";
+  // The material constants the list writes, as its boxes show them.
+  f["ks_heat_capacity"] = m.Text8_text;
+  f["ks_alpha20"] = m.Text10_text;
+  f["ks_conductivity"] = m.Text9_text;
+  f["ks_density"] = m.Text12_text;
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFont>
-#include <QFontInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -15,8 +14,10 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextLength>
 #include <QTextTable>
 #include <QUrl>
+#include <array>
 #include <stdexcept>
 
 #include "help_examples.h"
@@ -25,7 +26,7 @@ namespace kelo::help {
 namespace {
 
 // Raise it when the rendering changes, so that the shipped PDFs are made again.
-constexpr const char* kToolVersion = "make_help_documents 3";
+constexpr const char* kToolVersion = "make_help_documents 4";
 
 QByteArray read_source(const QString& path) {
   QFile file(path);
@@ -67,7 +68,12 @@ void set_document_fonts(QTextDocument& text, const std::string& pdf_name) {
     for (auto it = b.begin(); !it.atEnd(); ++it) {
       const QTextFragment f = it.fragment();
       const QTextCharFormat fmt = f.charFormat();
-      const bool code = fmt.fontFixedPitch() || QFontInfo(fmt.font()).fixedPitch();
+      // Spans of code carry a fixed pitch; code blocks only the block's
+      // code property and the generic family.
+      const bool code = fmt.fontFixedPitch() ||
+                        b.blockFormat().hasProperty(QTextFormat::BlockCodeLanguage) ||
+                        b.blockFormat().hasProperty(QTextFormat::BlockCodeFence) ||
+                        fmt.fontFamilies().toStringList().contains(QStringLiteral("monospace"));
       const QStringList& families = code ? document_fonts().code : document_fonts().body;
       for (const char32_t c : f.text().toUcs4()) {
         if (c < 0x20 || c == 0x2028 || c == 0x2029 || c == 0xfffc || c == 0xa0) continue;
@@ -89,6 +95,19 @@ void set_document_fonts(QTextDocument& text, const std::string& pdf_name) {
     fmt.setFontFixedPitch(r.code);
     cursor.mergeCharFormat(fmt);
   }
+}
+
+bool is_input_table(QTextTable& table) {
+  if (table.columns() != 3 || table.rows() < 1) return false;
+  for (const bool german : {true, false}) {
+    const std::array<std::string, 3> h = input_table_headings(german);
+    bool same = true;
+    for (int c = 0; c < 3; ++c)
+      same = same && table.cellAt(0, c).firstCursorPosition().block().text().trimmed() ==
+                         QString::fromStdString(h[static_cast<size_t>(c)]);
+    if (same) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -186,6 +205,12 @@ void write_pdf(const QString& sources, const HelpDocument& doc, const QString& p
       f.setBorder(1);
       f.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
       f.setBorderBrush(QColor(150, 150, 150));
+      // An input table gives its room to the captions, so that a long
+      // caption wraps between its words rather than inside one.
+      if (is_input_table(*table))
+        f.setColumnWidthConstraints({QTextLength(QTextLength::PercentageLength, 22),
+                                     QTextLength(QTextLength::PercentageLength, 50),
+                                     QTextLength(QTextLength::PercentageLength, 28)});
       table->setFormat(f);
     }
   }

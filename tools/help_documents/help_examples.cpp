@@ -1,5 +1,7 @@
 #include "help_examples.h"
 
+#include <array>
+
 #include <functional>
 #include <regex>
 #include <stdexcept>
@@ -361,9 +363,14 @@ std::vector<Input> inputs_up_to(const Example& e, size_t last_run) {
   return out;
 }
 
+std::array<std::string, 3> input_table_headings(bool german) {
+  if (german) return {"Seite", "Eingabe", "Wert"};
+  return {"page", "input", "value"};
+}
+
 std::string input_table(const InputGroup& group, bool german) {
-  std::string out = german ? "| Seite | Eingabe | Wert |\n|---|---|---|\n"
-                           : "| page | input | value |\n|---|---|---|\n";
+  const std::array<std::string, 3> h = input_table_headings(german);
+  std::string out = "| " + h[0] + " | " + h[1] + " | " + h[2] + " |\n|---|---|---|\n";
   for (const Input& in : group.inputs)
     out += std::string("| ") + page_name(group.form, in.page, german) + " | " +
            (german ? in.german : in.english) + " | " + shown_value(in, german) + " |\n";

@@ -5,6 +5,7 @@
 // and a test types them into the forms. So a document cannot name other
 // inputs than those its numbers were made with.
 
+#include <array>
 #include <map>
 #include <string>
 #include <string_view>
@@ -81,6 +82,9 @@ std::vector<Input> inputs_up_to(const Example& e, size_t last_run);
 
 // The Markdown table of a group in a document's language.
 std::string input_table(const InputGroup& group, bool german);
+
+// The headings of an input table's three columns (page, input, value).
+std::array<std::string, 3> input_table_headings(bool german);
 
 // The figures "in_KEY" (decimal point; the German documents write a comma).
 std::map<std::string, std::string> input_figures();

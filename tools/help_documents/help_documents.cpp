@@ -208,9 +208,9 @@ void write_pdf(const QString& sources, const HelpDocument& doc, const QString& p
       // An input table gives its room to the captions, so that a long
       // caption wraps between its words rather than inside one.
       if (is_input_table(*table))
-        f.setColumnWidthConstraints({QTextLength(QTextLength::PercentageLength, 22),
-                                     QTextLength(QTextLength::PercentageLength, 50),
-                                     QTextLength(QTextLength::PercentageLength, 28)});
+        f.setColumnWidthConstraints({QTextLength(QTextLength::PercentageLength, 30),
+                                     QTextLength(QTextLength::PercentageLength, 44),
+                                     QTextLength(QTextLength::PercentageLength, 26)});
       table->setFormat(f);
     }
   }

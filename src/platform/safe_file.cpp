@@ -211,10 +211,8 @@ void set_replace_hook(ReplaceHook h) {
   hook() = std::move(h);
 }
 
-namespace {
-
-FileResult replace_via_temp(const std::string& target_path, std::string_view bytes,
-                            const RenameCheck& still_ok) {
+FileResult replace_file_checked(const std::string& target_path, std::string_view bytes,
+                                const RenameCheck& still_ok) {
   const Resolved resolved = resolve(target_path);
   if (resolved.error != 0) return failure(resolved.error);
   const fs::path& target = resolved.path;
@@ -259,15 +257,8 @@ FileResult replace_via_temp(const std::string& target_path, std::string_view byt
   return {};
 }
 
-}  // namespace
-
 FileResult replace_file(const std::string& target, std::string_view bytes) {
-  return replace_via_temp(target, bytes, {});
-}
-
-FileResult replace_file_checked(const std::string& target, std::string_view bytes,
-                                const RenameCheck& still_ok) {
-  return replace_via_temp(target, bytes, still_ok);
+  return replace_file_checked(target, bytes, {});
 }
 
 FileResult create_file(const std::string& target_path, std::string_view bytes) {

@@ -336,6 +336,18 @@ std::span<const Material> materials() {
   return kMaterials;
 }
 
+void take_material(KsFormMembers& m, int16_t index) {
+  m.Combo4_index = index;
+  const Material& material = materials()[static_cast<std::size_t>(index)];
+  const double constants[] = {material.heat_capacity, material.alpha20, material.conductivity,
+                              material.density};
+  for (std::size_t i = 0; i < std::size(kMaterialBoxes); ++i) {
+    const NumericField* field = find_numeric_field(kMaterialBoxes[i]);
+    m.*field->value = constants[i];
+    m.*field->text = number_text(constants[i]);
+  }
+}
+
 std::optional<CalcCheckFailure> check_calculation_inputs(const KsFormMembers& m) {
   if (auto f = completeness(m)) return f;
   return minimums(m);

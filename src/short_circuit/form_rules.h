@@ -111,6 +111,13 @@ struct Material {
 };
 std::span<const Material> materials();
 
+// The boxes a material's constants go into, in the order of Material.
+inline constexpr std::string_view kMaterialBoxes[] = {"Text8", "Text10", "Text9", "Text12"};
+
+// Material index (1 to 7) of the list chosen: its constants become the
+// values of those boxes, exactly, and their texts in the user's notation.
+void take_material(KsFormMembers& m, int16_t index);
+
 // What the calculation page reports when a check fails.
 struct CalcCheckFailure {
   std::string text;

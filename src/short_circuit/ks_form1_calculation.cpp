@@ -86,19 +86,9 @@ void KS_Form1::Show_results() {
 
   Frame3->setTitle(QString());
   Frame3->setVisible(true);
-  if (r.Ks_result_flags[1] == 1) {
-    Label72->setText(QString::fromUtf8("Der Leiter ist thermisch kurzschlußfest !"));
-    look::set_fore(Label72, look::kGreen);
-  } else if (r.Ks_result_flags[1] == 2) {
-    Label72->setText(QString::fromUtf8("Der Leiter ist thermisch nicht kurzschlußfest !"));
-    look::set_fore(Label72, look::kRed);
-  }
-  if (r.Ks_result_flags[0] == 1) {
-    Label72->setText(QString::fromUtf8("Das Betriebsmittel ist thermisch kurzschlußfest !"));
-    look::set_fore(Label72, look::kGreen);
-  } else if (r.Ks_result_flags[0] == 2) {
-    Label72->setText(QString::fromUtf8("Das Betriebsmittel ist thermisch nicht kurzschlußfest !"));
-    look::set_fore(Label72, look::kRed);
+  if (const std::optional<Verdict> verdict = proof_verdict(r)) {
+    Label72->setText(look::qs(verdict->text));
+    look::set_fore(Label72, verdict->proved ? look::kGreen : look::kRed);
   }
 
   const QString section = QString::fromUtf8("Zwischenergebnisse nach EN 60865-1 ; Abschnitt ");
@@ -107,25 +97,25 @@ void KS_Form1::Show_results() {
       Label_results[i]->setText(QString());
       look::set_back(Label_results[i], look::kLightGrey);
     }
-    const char* ith_patterns[] = {"#####0.0#", "#####0.0#", "####0.0#"};
+    const char* ith_patterns[] = {"#####0.0#", "#####0.0#", kIthPattern};
     for (int flow = 0; flow < 3; ++flow) {
       if (in.Ks_flow_count < flow + 1) break;
       const auto k = static_cast<std::size_t>(flow);
-      value(5 + 3 * flow, r.Ks_m_n_factors[2 * k], "####0.0##");
-      value(6 + 3 * flow, r.Ks_m_n_factors[2 * k + 1], "####0.0##");
+      value(5 + 3 * flow, r.Ks_m_n_factors[2 * k], kFactorPattern);
+      value(6 + 3 * flow, r.Ks_m_n_factors[2 * k + 1], kFactorPattern);
       value(7 + 3 * flow, r.Ks_ith_per_flow[k], ith_patterns[flow]);
     }
-    value(14, r.Ks_ith_tk[0], "####0.0#");
-    value(16, r.Ks_ith_tk[1], "####0.0#");
+    value(14, r.Ks_ith_tk[0], kIthPattern);
+    value(16, r.Ks_ith_tk[1], kIthPattern);
     Frame2->setTitle(section + QStringLiteral("3.2.2"));
     Frame2->setVisible(true);
   }
 
   if (in.Ks_object_kind == 1) {
-    value(29, r.Ks_sthr[0], "###0.0#");
-    value(28, r.Ks_sthr[1], "###0.0#");
-    value(27, r.Ks_sthr[2], "###0.0#");
-    value(26, r.Ks_sthr[3], "###0.0#");
+    value(29, r.Ks_sthr[0], kDensityPattern);
+    value(28, r.Ks_sthr[1], kDensityPattern);
+    value(27, r.Ks_sthr[2], kDensityPattern);
+    value(26, r.Ks_sthr[3], kDensityPattern);
     yes_no(25, r.Ks_result_flags[1] == 1);
     Frame4->setTitle(section + QStringLiteral("3.2.4.2"));
     Frame4->setVisible(true);
@@ -144,7 +134,7 @@ void KS_Form1::Show_results() {
     } else {
       const double limit = ithr * std::sqrt(tkr / tk);
       yes_no(2, false);
-      text(Label_results[3], format_number(limit, "###0.0#"));
+      text(Label_results[3], format_number(limit, kDensityPattern));
       yes_no(4, r.Ks_result_flags[0] == 1);
       Frame8->setTitle(section + QStringLiteral("3.2.4.1"));
       Frame8->setVisible(true);

@@ -183,23 +183,12 @@ void KS_Form1::Combo4_Click() {
     return;
   }
   if (index < 1 || index > 7) return;
-  members.Combo4_index = static_cast<int16_t>(index);
-  const Material& m = materials()[static_cast<std::size_t>(index)];
   // The members take the table's exact numbers; the texts follow the
   // user's decimal separator. The fields' change handling leaves both alone.
-  const std::array<std::pair<QLineEdit*, double>, 4> constants{{
-      {Text8, m.heat_capacity},
-      {Text10, m.alpha20},
-      {Text9, m.conductivity},
-      {Text12, m.density},
-  }};
-  for (const auto& [box, number] : constants) {
-    const NumericField* field = find_numeric_field(box->objectName().toStdString());
-    const std::string text = number_text(number);
-    members.*field->value = number;
-    members.*field->text = text;
-    box->setText(look::qs(text));
-  }
+  take_material(members, static_cast<int16_t>(index));
+  const std::array<QLineEdit*, std::size(kMaterialBoxes)> boxes{Text8, Text10, Text9, Text12};
+  for (QLineEdit* box : boxes)
+    box->setText(look::qs(members.*find_numeric_field(box->objectName().toStdString())->text));
 }
 
 }  // namespace kelo::short_circuit

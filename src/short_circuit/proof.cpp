@@ -309,4 +309,15 @@ void store_results(const ProofOutcome& outcome, model::ShortCircuitResults& cell
   if (outcome.conductor_proved) cells.Ks_sthr[0] = r.Ks_sthr[0];
 }
 
+std::optional<Verdict> proof_verdict(const model::ShortCircuitResults& r) {
+  if (r.Ks_result_flags[0] == 1)
+    return Verdict{"Das Betriebsmittel ist thermisch kurzschlußfest !", true};
+  if (r.Ks_result_flags[0] == 2)
+    return Verdict{"Das Betriebsmittel ist thermisch nicht kurzschlußfest !", false};
+  if (r.Ks_result_flags[1] == 1) return Verdict{"Der Leiter ist thermisch kurzschlußfest !", true};
+  if (r.Ks_result_flags[1] == 2)
+    return Verdict{"Der Leiter ist thermisch nicht kurzschlußfest !", false};
+  return std::nullopt;
+}
+
 }  // namespace kelo::short_circuit

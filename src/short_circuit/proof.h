@@ -104,4 +104,18 @@ ProofOutcome Check_thermal_strength(const model::ShortCircuitInputs& in);
 // conductor; the other cells of an earlier run stay. A refusal writes nothing.
 void store_results(const ProofOutcome& outcome, model::ShortCircuitResults& cells);
 
+// How the result page shows the intermediate results.
+inline constexpr const char* kFactorPattern = "####0.0##";  // m and n
+inline constexpr const char* kIthPattern = "####0.0#";      // I_th and T_k of the whole
+inline constexpr const char* kDensityPattern = "###0.0#";   // K, S_thr, S_th
+
+// The sentence the result page states a proof's verdict in, and whether it
+// is proved; the equipment's verdict where there is one, else the bare
+// conductor's, else nothing.
+struct Verdict {
+  std::string text;
+  bool proved = false;
+};
+std::optional<Verdict> proof_verdict(const model::ShortCircuitResults& r);
+
 }  // namespace kelo::short_circuit

@@ -1,10 +1,11 @@
 #include "help_examples.h"
 
 #include <array>
-
 #include <functional>
 #include <regex>
 #include <stdexcept>
+
+#include "platform/workbook.h"
 
 namespace kelo::help {
 namespace {
@@ -484,13 +485,6 @@ std::vector<BatchCell> make_batch_cells() {
   };
 }
 
-std::string cell_name(const BatchCell& c) {
-  std::string letters;
-  for (int n = c.column; n > 0; n = (n - 1) / 26)
-    letters.insert(letters.begin(), static_cast<char>('A' + (n - 1) % 26));
-  return letters + std::to_string(c.row);
-}
-
 }  // namespace
 
 const std::vector<BatchCell>& tatl_batch_cells() {
@@ -511,8 +505,8 @@ std::string batch_cell_table(std::string_view sheet, bool german) {
   for (const BatchCell& c : tatl_batch_cells()) {
     if (c.sheet != sheet) continue;
     any = true;
-    out += "| " + cell_name(c) + " | " + (german ? c.german : c.english) + " | " +
-           localised(c.value, german) + (c.unit.empty() ? "" : " " + c.unit) + " |\n";
+    out += "| " + platform::cell_name(c.row, c.column) + " | " + (german ? c.german : c.english) +
+           " | " + localised(c.value, german) + (c.unit.empty() ? "" : " " + c.unit) + " |\n";
   }
   if (!any) throw std::runtime_error("no batch cells on sheet " + std::string(sheet));
   return out;

@@ -349,18 +349,7 @@ short_circuit::KsFormMembers short_circuit_members(const InputGroup& group) {
         m.Combo5_index = index;
       } else if (e.control == "Combo4") {
         // The material list writes its constants into the four boxes.
-        const short_circuit::Material& material =
-            short_circuit::materials()[static_cast<size_t>(index)];
-        m.Combo4_index = index;
-        const std::pair<std::string_view, double> constants[] = {{"Text8", material.heat_capacity},
-                                                                 {"Text10", material.alpha20},
-                                                                 {"Text9", material.conductivity},
-                                                                 {"Text12", material.density}};
-        for (const auto& [box, number] : constants) {
-          const short_circuit::NumericField* field = short_circuit::find_numeric_field(box);
-          m.*field->text = number_text(number);
-          m.*field->value = number;
-        }
+        short_circuit::take_material(m, index);
       } else {
         throw std::runtime_error("short circuit: no list " + e.control);
       }
@@ -384,19 +373,20 @@ void short_circuit_figures(std::map<std::string, std::string>& f) {
       short_circuit::Check_thermal_strength(short_circuit::cells_from_members(m));
   if (o.refusal) throw std::runtime_error("short-circuit example: " + o.refusal->text);
   const model::ShortCircuitResults& r = o.results;
-  // The result page's number formats.
-  f["ks_m"] = format_number(r.Ks_m_n_factors[0], "####0.0##");
-  f["ks_n"] = format_number(r.Ks_m_n_factors[1], "####0.0##");
-  f["ks_ith"] = format_number(r.Ks_ith_tk[0], "####0.0#");
-  f["ks_k"] = format_number(r.Ks_sthr[0], "###0.0#");
-  f["ks_sthr"] = format_number(r.Ks_sthr[1], "###0.0#");
-  f["ks_sth"] = format_number(r.Ks_sthr[2], "###0.0#");
-  f["ks_sthr_tk"] = format_number(r.Ks_sthr[3], "###0.0#");
-  const bool proven = r.Ks_result_flags[1] == 1;
-  f["ks_proof"] = proven ? "ja" : "nein";
-  f["ks_verdict_de"] = proven ? "erbracht" : "nicht erbracht";
-  f["ks_verdict_text"] = proven ? "Der Leiter ist thermisch kurzschlußfest !"
-                                : "Der Leiter ist thermisch nicht kurzschlußfest !";
+  // The result page's number formats and verdict.
+  using short_circuit::kDensityPattern;
+  f["ks_m"] = format_number(r.Ks_m_n_factors[0], short_circuit::kFactorPattern);
+  f["ks_n"] = format_number(r.Ks_m_n_factors[1], short_circuit::kFactorPattern);
+  f["ks_ith"] = format_number(r.Ks_ith_tk[0], short_circuit::kIthPattern);
+  f["ks_k"] = format_number(r.Ks_sthr[0], kDensityPattern);
+  f["ks_sthr"] = format_number(r.Ks_sthr[1], kDensityPattern);
+  f["ks_sth"] = format_number(r.Ks_sthr[2], kDensityPattern);
+  f["ks_sthr_tk"] = format_number(r.Ks_sthr[3], kDensityPattern);
+  const std::optional<short_circuit::Verdict> verdict = short_circuit::proof_verdict(r);
+  if (!verdict) throw std::runtime_error("short-circuit example: no verdict");
+  f["ks_proof"] = verdict->proved ? "ja" : "nein";
+  f["ks_verdict_de"] = verdict->proved ? "erbracht" : "nicht erbracht";
+  f["ks_verdict_text"] = verdict->text;
   // The material constants the list writes, as its boxes show them.
   f["ks_heat_capacity"] = m.Text8_text;
   f["ks_alpha20"] = m.Text10_text;

@@ -1,0 +1,164 @@
+// What parts cost in memory once parsed, estimated from their text, and
+// parsing a part only within what the workbook's budget has left.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <pugixml.hpp>
+#include <set>
+#include <system_error>
+#include <utility>
+
+#include "common/convert.h"
+#include "common/runtime_error.h"
+#include "platform/safe_file.h"
+#include "platform/workbook_internal.h"
+
+namespace kelo::platform::xlsx {
+
+// Whether pugixml parses the text where it lies: UTF-8, marked, declared or
+// by default. Any other encoding is converted into a new buffer first.
+bool parsed_in_place(std::string_view xml) {
+  if (xml.starts_with("\xEF\xBB\xBF")) return true;
+  if (xml.size() < 2 || xml[0] != '<' || xml[1] == '\0') return false;
+  if (!xml.starts_with("<?xml")) return true;
+  const std::string_view declaration = xml.substr(0, xml.find("?>"));
+  const auto encoding = declaration.find("encoding");
+  if (encoding == std::string_view::npos) return true;
+  const auto quote = declaration.find_first_of("\"'", encoding);
+  return quote != std::string_view::npos && equal_ci(declaration.substr(quote + 1, 5), "utf-8");
+}
+
+// Whether the attributes of a tag (the text after its name) name a
+// reference ("r"), read as the parser reads them; false where they cannot be
+// read to the end of what is given.
+bool has_reference(std::string_view attributes) {
+  const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  std::size_t i = 0;
+  for (;;) {
+    while (i < attributes.size() && space(attributes[i])) ++i;
+    const std::size_t name = i;
+    while (i < attributes.size() && attributes[i] != '=' && !space(attributes[i])) ++i;
+    const std::string_view n = attributes.substr(name, i - name);
+    while (i < attributes.size() && space(attributes[i])) ++i;
+    if (n.empty() || i >= attributes.size() || attributes[i] != '=') return false;
+    ++i;
+    while (i < attributes.size() && space(attributes[i])) ++i;
+    if (i >= attributes.size() || (attributes[i] != '"' && attributes[i] != '\'')) return false;
+    const std::size_t close = attributes.find(attributes[i], i + 1);
+    if (close == std::string_view::npos) return false;
+    if (n == "r") return true;
+    i = close + 1;
+  }
+}
+
+// What a part takes in memory once parsed in place and indexed, at most,
+// counted from its text before anything is parsed: the text itself, a node
+// for each tag, text run and other markup, an attribute for each '=', a
+// copy of every text run (shared strings, formulas), and what the sheet
+// index, the string table and the relationships add per element. A tag ends
+// here at its first '>' even where an attribute value holds one; what
+// follows then counts as text, which only adds.
+std::uint64_t parsed_size(std::string_view xml) {
+  constexpr std::uint64_t kNode = 64;       // pugixml's node
+  constexpr std::uint64_t kAttribute = 40;  // and attribute
+  constexpr std::uint64_t kReference = 72;  // added to a row or cell without one
+  struct Extra {
+    std::string_view name;
+    std::uint64_t bytes;
+  };
+  constexpr Extra kExtras[] = {
+      {"c", 64},              // a cell's place in the sheet index
+      {"row", 112},           // a row's
+      {"f", 160},             // a shared formula's first cell
+      {"si", 96},             // a string of the table, with the table's growth
+      {"numFmt", 48},         // a date format
+      {"Relationship", 320},  // a relationship kept, its texts copied
+      {"sheet", 1024},        // a sheet of the workbook, before it is read
+  };
+  std::uint64_t size = xml.size();
+  if (!parsed_in_place(xml)) size += 2 * xml.size();
+  for (std::size_t i = 0; i < xml.size();) {
+    if (xml[i] != '<') {
+      const std::size_t end = std::min(xml.find('<', i), xml.size());
+      size += kNode + (end - i);
+      i = end;
+      continue;
+    }
+    const std::size_t end = std::min(xml.find('>', i), xml.size());
+    if (i + 1 < xml.size() && xml[i + 1] != '/') {
+      size += kNode;
+      const std::string_view tag = xml.substr(i + 1, end - i - 1);
+      const std::string_view name = tag.substr(0, tag.find_first_of(" \t\r\n/"));
+      const std::string_view local = name.substr(name.find(':') + 1);
+      for (const Extra& e : kExtras)
+        if (local == e.name) size += e.bytes;
+      if ((local == "c" || local == "row") && !has_reference(tag.substr(name.size())))
+        size += kReference;
+    }
+    i = end + 1;
+  }
+  return size + kAttribute * static_cast<std::uint64_t>(std::count(xml.begin(), xml.end(), '='));
+}
+
+}  // namespace kelo::platform::xlsx
+
+namespace kelo::platform {
+
+using namespace xlsx;
+
+// Parses a part where it lies in text, which must live as long as doc. A
+// part that would take more memory than is left of kMaxParsedSize, besides
+// what is kept parsed, is refused before it is parsed (and, when its size
+// alone is too much, before it is unpacked). cost: its parsed_size.
+bool Workbook::Impl::parse_part(const std::string& part, std::string& text, pugi::xml_document& doc,
+                                std::uint64_t* cost) const {
+  const std::uint64_t left = kMaxParsedSize - parsed;
+  const zip_int64_t index = locate(source.zip, part);
+  if (index < 0 || !read_entry(source.zip, static_cast<zip_uint64_t>(index), left, text))
+    return false;
+  const std::uint64_t size = parsed_size(text);
+  if (size > left || !doc.load_buffer_inplace(text.data(), text.size(), kParseOptions)) {
+    doc.reset();
+    std::string().swap(text);
+    return false;
+  }
+  if (cost) *cost = size;
+  return true;
+}
+
+std::vector<Relationship> Workbook::Impl::relationships_of(const std::string& part) const {
+  std::vector<Relationship> rels;
+  std::string text;
+  pugi::xml_document doc;
+  if (!parse_part(rels_part_of(part), text, doc)) return rels;
+  const pugi::xml_node root = doc.document_element();
+  for (pugi::xml_node r = root.first_child(); r; r = r.next_sibling()) {
+    if (!is(r, "Relationship")) continue;
+    Relationship rel;
+    rel.id = r.attribute("Id").value();
+    rel.type = r.attribute("Type").value();
+    rel.external = equal_ci(r.attribute("TargetMode").value(), "External");
+    rel.target = rel.external ? r.attribute("Target").value()
+                              : resolve_target(part, r.attribute("Target").value());
+    rels.push_back(rel);
+  }
+  return rels;
+}
+
+}  // namespace kelo::platform

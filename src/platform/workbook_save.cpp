@@ -1,0 +1,275 @@
+// Saving a workbook: the changed parts written anew, every other part
+// copied as it is stored, and the file replaced unless another program
+// wrote it since it was read.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <pugixml.hpp>
+#include <set>
+#include <system_error>
+#include <utility>
+
+#include "common/convert.h"
+#include "common/runtime_error.h"
+#include "platform/safe_file.h"
+#include "platform/workbook_internal.h"
+
+namespace kelo::platform {
+
+using namespace xlsx;
+
+bool Workbook::save_to_bytes(std::vector<char>& out_bytes, std::string& error) {
+  Impl& d = *impl_;
+  d.drop_stale_values();
+  std::map<std::string, std::string> replaced;  // by lower-case part name
+  std::set<std::string> dropped;
+  const auto key = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+
+  for (const auto& s : d.sheets) {
+    if (!s->modified) continue;
+    // The used range as it is now.
+    int32_t top = 0, bottom = 0, left = 0, right = 0;
+    for (const auto& [r, entry] : s->rows) {
+      if (entry.cells.empty()) continue;
+      if (top == 0) top = r;
+      bottom = r;
+      const int32_t first = entry.cells.begin()->first;
+      const int32_t last = entry.cells.rbegin()->first;
+      if (left == 0 || first < left) left = first;
+      if (last > right) right = last;
+    }
+    const std::string range = top == 0
+                                  ? std::string("A1")
+                                  : (top == bottom && left == right
+                                         ? cell_name(top, left)
+                                         : cell_name(top, left) + ":" + cell_name(bottom, right));
+    if (pugi::xml_node dim = child(s->doc.document_element(), "dimension")) {
+      if (dim.attribute("ref"))
+        dim.attribute("ref") = range.c_str();
+      else
+        dim.append_attribute("ref") = range.c_str();
+    }
+    replaced[key(s->part)] = serialize(s->doc);
+  }
+
+  // A spreadsheet program recalculates on load what refers to changed cells.
+  pugi::xml_node root = d.workbook_doc.document_element();
+  pugi::xml_node calc = child(root, "calcPr");
+  if (!calc) {
+    pugi::xml_node after;
+    for (pugi::xml_node n = root.first_child(); n; n = n.next_sibling())
+      if (is(n, "sheets") || is(n, "functionGroups") || is(n, "externalReferences") ||
+          is(n, "definedNames"))
+        after = n;
+    const std::string name = prefix_of(root.name()) + "calcPr";
+    calc = after ? root.insert_child_after(name.c_str(), after) : root.append_child(name.c_str());
+  }
+  if (calc.attribute("fullCalcOnLoad"))
+    calc.attribute("fullCalcOnLoad") = "1";
+  else
+    calc.append_attribute("fullCalcOnLoad") = "1";
+  replaced[key(d.workbook_part)] = serialize(d.workbook_doc);
+
+  // Formulas replaced by values leave the calculation chain pointing at
+  // cells without formula, which spreadsheet programs report as damage; it
+  // is rebuilt on load without it.
+  if (d.formulas_removed) {
+    for (auto r = d.workbook_rels.begin(); r != d.workbook_rels.end(); ++r) {
+      if (!ends_with_ci(r->type, "/calcChain") || r->external) continue;
+      const std::string chain = r->target;
+      dropped.insert(key(chain));
+      std::string rels_text;
+      pugi::xml_document rels;
+      const std::string rels_part = rels_part_of(d.workbook_part);
+      if (d.parse_part(rels_part, rels_text, rels)) {
+        pugi::xml_node rroot = rels.document_element();
+        for (pugi::xml_node n = rroot.first_child(); n;) {
+          pugi::xml_node next = n.next_sibling();
+          if (is(n, "Relationship") && r->id == n.attribute("Id").value()) rroot.remove_child(n);
+          n = next;
+        }
+        replaced[key(rels_part)] = serialize(rels);
+      }
+      std::string types_text;
+      pugi::xml_document types;
+      if (d.parse_part("[Content_Types].xml", types_text, types)) {
+        pugi::xml_node troot = types.document_element();
+        for (pugi::xml_node n = troot.first_child(); n;) {
+          pugi::xml_node next = n.next_sibling();
+          std::string_view part_name = n.attribute("PartName").value();
+          if (!part_name.empty() && part_name.front() == '/') part_name.remove_prefix(1);
+          if (is(n, "Override") && equal_ci(part_name, chain)) troot.remove_child(n);
+          n = next;
+        }
+        replaced[key("[Content_Types].xml")] = serialize(types);
+      }
+      break;
+    }
+  }
+
+  zip_error_t err;
+  zip_error_init(&err);
+  zip_source_t* out_src = zip_source_buffer_create(nullptr, 0, 0, &err);
+  if (out_src == nullptr) {
+    error = zip_error_strerror(&err);
+    zip_error_fini(&err);
+    return false;
+  }
+  zip_source_keep(out_src);
+  zip_t* out = zip_open_from_source(out_src, ZIP_TRUNCATE, &err);
+  if (out == nullptr) {
+    error = zip_error_strerror(&err);
+    zip_error_fini(&err);
+    zip_source_free(out_src);
+    return false;
+  }
+  zip_error_fini(&err);
+
+  bool ok = true;
+  const zip_int64_t entries = zip_get_num_entries(d.source.zip, 0);
+  for (zip_int64_t i = 0; ok && i < entries; ++i) {
+    const auto index = static_cast<zip_uint64_t>(i);
+    const char* raw_name = zip_get_name(d.source.zip, index, 0);
+    if (raw_name == nullptr) continue;
+    const std::string name(raw_name);
+    if (dropped.count(key(name)) > 0) continue;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    zip_stat_index(d.source.zip, index, 0, &st);
+    if (!name.empty() && name.back() == '/') {
+      ok = zip_dir_add(out, name.c_str(), 0) >= 0;
+      continue;
+    }
+    const auto rep = replaced.find(key(name));
+    zip_source_t* src = nullptr;
+    if (rep != replaced.end())
+      src = zip_source_buffer(out, rep->second.data(), rep->second.size(), 0);
+    else
+      src = zip_source_zip(out, d.source.zip, index, 0, 0, -1);  // copied as it is stored
+    if (src == nullptr) {
+      ok = false;
+      break;
+    }
+    const zip_int64_t added = zip_file_add(out, name.c_str(), src, 0);
+    if (added < 0) {
+      zip_source_free(src);
+      ok = false;
+      break;
+    }
+    if (rep != replaced.end() && (st.valid & ZIP_STAT_MTIME))
+      zip_file_set_mtime(out, static_cast<zip_uint64_t>(added), st.mtime, 0);
+    // A rewritten part is deflated at the fastest level: libzip's default,
+    // the strongest, takes about six times as long on a sheet of ten
+    // thousand rows for a file a third smaller.
+    if (rep != replaced.end())
+      zip_set_file_compression(out, static_cast<zip_uint64_t>(added), ZIP_CM_DEFLATE, 1);
+  }
+  if (!ok) {
+    error = zip_strerror(out);
+    zip_discard(out);
+    zip_source_free(out_src);
+    return false;
+  }
+  if (zip_close(out) != 0) {
+    error = zip_strerror(out);
+    zip_discard(out);
+    zip_source_free(out_src);
+    return false;
+  }
+  std::vector<char> bytes;
+  if (zip_source_open(out_src) == 0) {
+    zip_source_seek(out_src, 0, SEEK_END);
+    const zip_int64_t size = zip_source_tell(out_src);
+    zip_source_seek(out_src, 0, SEEK_SET);
+    if (size > 0) {
+      bytes.resize(static_cast<std::size_t>(size));
+      ok = zip_source_read(out_src, bytes.data(), bytes.size()) == size;
+    } else {
+      ok = false;
+    }
+    zip_source_close(out_src);
+  } else {
+    ok = false;
+  }
+  zip_source_free(out_src);
+  if (!ok) {
+    error = "the archive could not be written";
+    return false;
+  }
+  out_bytes = std::move(bytes);
+  return true;
+}
+
+bool Workbook::save(std::string& error) {
+  return save_if_unchanged(error) == SaveOutcome::kSaved;
+}
+
+Workbook::SaveOutcome Workbook::save_if_unchanged(std::string& error) {
+  if (!modified()) return SaveOutcome::kSaved;
+  const std::string changed_text = "the file was changed by another program";
+  if (changed_on_disk()) {
+    error = changed_text;
+    return SaveOutcome::kChangedOnDisk;
+  }
+  std::vector<char> bytes;
+  if (!save_to_bytes(bytes, error)) return SaveOutcome::kFailed;
+  // Building and syncing the bytes takes a while: another program's save
+  // meanwhile is looked for once more just before the rename.
+  bool changed = false;
+  if (const FileResult written =
+          replace_file_checked(impl_->path, std::string_view(bytes.data(), bytes.size()),
+                               [&]() -> FileResult {
+                                 if (!changed_on_disk()) return {};
+                                 changed = true;
+                                 return {false, 0, changed_text};
+                               });
+      !written) {
+    error = written.reason;
+    return changed ? SaveOutcome::kChangedOnDisk : SaveOutcome::kFailed;
+  }
+  // From here on the file is what the workbook holds.
+  Impl& d = *impl_;
+  struct stat st {};
+  if (d.stamp.known && ::stat(d.path.c_str(), &st) == 0) d.stamp = stamp_of(st);
+  std::vector<char> old_bytes = std::move(d.bytes);
+  ZipReader old;
+  std::swap(old.zip, d.source.zip);
+  d.bytes = std::move(bytes);
+  std::string problem;
+  if (!d.open_source(problem)) {
+    // Cannot happen with what was just written; keep reading the old parts.
+    d.bytes = std::move(old_bytes);
+    std::swap(old.zip, d.source.zip);
+  }
+  for (auto& s : d.sheets) {
+    s->modified = false;
+    s->changed.clear();
+  }
+  if (d.formulas_removed)
+    std::erase_if(d.workbook_rels, [](const Relationship& r) {
+      return !r.external && ends_with_ci(r.type, "/calcChain");
+    });
+  d.formulas_removed = false;
+  return SaveOutcome::kSaved;
+}
+
+}  // namespace kelo::platform

@@ -1,0 +1,425 @@
+// Opening a workbook's parts, the index of a sheet's rows and cells, the
+// values cells hold, and cells made or emptied for writing.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <pugixml.hpp>
+#include <set>
+#include <system_error>
+#include <utility>
+
+#include "common/convert.h"
+#include "common/runtime_error.h"
+#include "platform/safe_file.h"
+#include "platform/workbook_internal.h"
+
+namespace kelo::platform::xlsx {
+
+// Reads the rows and cells of a sheet into the index. Rows and cells without
+// their reference attribute take the place after the one before and get the
+// attribute written, so that a changed sheet always carries it.
+bool index_sheet(Sheet& sheet) {
+  int32_t next_row = 1;
+  int32_t last_row = 0;
+  for (pugi::xml_node row = sheet.data.first_child(); row; row = row.next_sibling()) {
+    if (!is(row, "row")) continue;
+    int32_t r = next_row;
+    if (pugi::xml_attribute ra = row.attribute("r")) {
+      int64_t v = 0;
+      if (!parse_int(trim_xml_space(ra.value()), v) || v < 1 || v > kMaxRow) return false;
+      r = static_cast<int32_t>(v);
+    } else {
+      if (r > kMaxRow) return false;
+      row.append_attribute("r") = std::to_string(r).c_str();
+    }
+    if (r <= last_row) return false;  // rows out of order or twice
+    last_row = r;
+    next_row = r + 1;
+    RowEntry& entry = sheet.rows[r];
+    entry.node = row;
+    int32_t next_column = 1;
+    int32_t last_column = 0;
+    for (pugi::xml_node c = row.first_child(); c; c = c.next_sibling()) {
+      if (!is(c, "c")) continue;
+      int32_t col = next_column;
+      if (pugi::xml_attribute ca = c.attribute("r")) {
+        const std::optional<Address> a = parse_address(trim_xml_space(ca.value()));
+        if (!a || a->row != r) return false;
+        col = a->column;
+      } else {
+        if (col > kMaxColumn) return false;
+        c.append_attribute("r") = cell_name(r, col).c_str();
+      }
+      if (col <= last_column) return false;
+      last_column = col;
+      next_column = col + 1;
+      entry.cells[col] = c;
+      if (pugi::xml_node f = child(c, "f")) {
+        if (std::string_view(f.attribute("t").value()) == "shared" && f.attribute("si") &&
+            *f.text().get() != '\0')
+          sheet.shared[f.attribute("si").value()] = {r, col, f.text().get()};
+      }
+    }
+  }
+  return true;
+}
+
+void read_column_styles(Sheet& sheet, const pugi::xml_node& root) {
+  const pugi::xml_node cols = child(root, "cols");
+  for (pugi::xml_node c = cols.first_child(); c; c = c.next_sibling()) {
+    if (!is(c, "col") || !c.attribute("style")) continue;
+    ColumnStyle s;
+    if (!parse_int(c.attribute("min").value(), s.first) ||
+        !parse_int(c.attribute("max").value(), s.last))
+      continue;
+    s.style = c.attribute("style").value();
+    sheet.column_styles.push_back(s);
+  }
+}
+
+}  // namespace kelo::platform::xlsx
+
+namespace kelo::platform {
+
+using namespace xlsx;
+
+bool Workbook::Impl::load(std::string& problem) {
+  const ReadAt read_bytes = [this](std::uint64_t offset, std::size_t count, unsigned char* out) {
+    if (offset > bytes.size() || count > bytes.size() - offset) return false;
+    std::memcpy(out, bytes.data() + offset, count);
+    return true;
+  };
+  if (bytes.size() > kMaxFileSize || !zip_frame_fits(bytes.size(), read_bytes) ||
+      !open_source(problem))
+    return false;
+  for (const Relationship& r : relationships_of(""))
+    if (ends_with_ci(r.type, "/officeDocument") && !r.external) workbook_part = r.target;
+  if (workbook_part.empty()) workbook_part = "xl/workbook.xml";
+  std::uint64_t cost = 0;
+  if (!parse_part(workbook_part, workbook_text, workbook_doc, &cost)) {
+    problem = workbook_part;
+    return false;
+  }
+  parsed += cost;
+  const pugi::xml_node root = workbook_doc.document_element();
+  if (!is(root, "workbook")) {
+    problem = workbook_part;
+    return false;
+  }
+  workbook_rels = relationships_of(workbook_part);
+  const pugi::xml_attribute d1904 = attribute(child(root, "workbookPr"), "date1904");
+  date1904 = std::string_view(d1904.value()) == "1" || std::string_view(d1904.value()) == "true";
+
+  for (pugi::xml_node s = child(child(root, "sheets"), "sheet"); s; s = s.next_sibling()) {
+    if (!is(s, "sheet")) continue;
+    auto sheet = std::make_unique<Sheet>();
+    sheet->name = s.attribute("name").value();
+    std::string rid;
+    for (pugi::xml_attribute a = s.first_attribute(); a; a = a.next_attribute())
+      if (local_name(a.name()) == "id" && std::string_view(a.name()).find(':') != std::string::npos)
+        rid = a.value();
+    for (const Relationship& r : workbook_rels)
+      if (r.id == rid && !r.external) sheet->part = r.target;
+    sheets.push_back(std::move(sheet));
+  }
+  // A sheet too large to be one of ours is refused now, by its name, not
+  // when a batch comes to it.
+  for (const auto& sheet : sheets) {
+    if (sheet->part.empty()) continue;
+    const zip_int64_t index = locate(source.zip, sheet->part);
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (index >= 0 && zip_stat_index(source.zip, static_cast<zip_uint64_t>(index), 0, &st) == 0 &&
+        (st.valid & ZIP_STAT_SIZE) && st.size > kMaxPartSize) {
+      problem = sheet->part;
+      return false;
+    }
+  }
+
+  for (const Relationship& r : workbook_rels) {
+    if (r.external) continue;
+    if (ends_with_ci(r.type, "/sharedStrings")) {
+      std::string text;
+      pugi::xml_document sst;
+      if (!parse_part(r.target, text, sst, &cost)) {
+        problem = r.target;
+        return false;
+      }
+      parsed += cost;  // what the strings keep, at most
+      for (pugi::xml_node si = sst.document_element().first_child(); si; si = si.next_sibling())
+        if (is(si, "si")) shared_strings.push_back(string_item_text(si));
+    } else if (ends_with_ci(r.type, "/styles")) {
+      std::string text;
+      pugi::xml_document styles;
+      if (!parse_part(r.target, text, styles)) {
+        problem = r.target;
+        return false;
+      }
+      const pugi::xml_node sroot = styles.document_element();
+      std::set<int64_t> custom_dates;
+      for (pugi::xml_node f = child(child(sroot, "numFmts"), "numFmt"); f; f = f.next_sibling()) {
+        int64_t id = 0;
+        if (is(f, "numFmt") && parse_int(f.attribute("numFmtId").value(), id) &&
+            custom_date_format(f.attribute("formatCode").value()))
+          custom_dates.insert(id);
+      }
+      for (pugi::xml_node xf = child(child(sroot, "cellXfs"), "xf"); xf; xf = xf.next_sibling()) {
+        if (!is(xf, "xf")) continue;
+        int64_t id = 0;
+        const bool has_id = parse_int(xf.attribute("numFmtId").value(), id);
+        date_styles.push_back(has_id && (builtin_date_format(id) || custom_dates.count(id) > 0));
+      }
+    }
+  }
+  return true;
+}
+
+bool Workbook::Impl::load_sheet(Sheet& sheet) {
+  if (sheet.part.empty() || !parse_part(sheet.part, sheet.text, sheet.doc, &sheet.cost))
+    return false;
+  parsed += sheet.cost;
+  const pugi::xml_node root = sheet.doc.document_element();
+  if (!is(root, "worksheet")) return false;
+  sheet.data = child(root, "sheetData");
+  if (!sheet.data) return false;
+  sheet.prefix = prefix_of(sheet.data.name());
+  read_column_styles(sheet, root);
+  return index_sheet(sheet);
+}
+
+void Workbook::Impl::unload_sheet(Sheet& sheet) {
+  parsed -= sheet.cost;
+  sheet.cost = 0;
+  sheet.doc.reset();
+  std::string().swap(sheet.text);  // frees it, which an assignment may not
+  sheet.data = {};
+  sheet.prefix.clear();
+  sheet.rows.clear();
+  sheet.shared.clear();
+  sheet.column_styles.clear();
+}
+
+namespace {
+
+// Whether a formula cell holds its value: an inline string, or a <v> that
+// is not empty. Writers that leave the value to the spreadsheet program
+// write no <v>, or an empty one (also in a text cell).
+bool stores_value(const pugi::xml_node& cell) {
+  if (std::string_view(cell.attribute("t").value()) == "inlineStr")
+    return static_cast<bool>(child(cell, "is"));
+  const pugi::xml_node v = child(cell, "v");
+  return v && !trim_xml_space(v.text().get()).empty();
+}
+
+}  // namespace
+
+CellValue Workbook::Impl::cached_value(const pugi::xml_node& cell) const {
+  CellValue v;
+  const std::string_view type = cell.attribute("t").value();
+  if (type == "inlineStr") {
+    if (pugi::xml_node inline_string = child(cell, "is")) {
+      v.kind = CellKind::kText;
+      v.text = string_item_text(inline_string);
+    }
+    return v;
+  }
+  const pugi::xml_node vnode = child(cell, "v");
+  if (!vnode) return v;
+  const std::string raw = vnode.text().get();
+  if (type == "s") {
+    int64_t index = -1;
+    if (parse_int(trim_xml_space(raw), index) && index >= 0 &&
+        static_cast<uint64_t>(index) < shared_strings.size()) {
+      v.kind = CellKind::kText;
+      v.text = shared_strings[static_cast<std::size_t>(index)];
+    } else {
+      set_error(v, "#REF!");
+    }
+  } else if (type == "str") {
+    v.kind = CellKind::kText;
+    v.text = decode_escapes(raw);
+  } else if (type == "b") {
+    const std::string_view b = trim_xml_space(raw);
+    if (b == "1" || b == "0") {
+      v.kind = CellKind::kRefused;
+      v.refused = RefusedValue::kTruth;
+      v.number = b == "1" ? 1.0 : 0.0;
+      v.text = b == "1" ? "TRUE" : "FALSE";
+    } else {
+      set_error(v, "#VALUE!");
+    }
+  } else if (type == "e") {
+    set_error(v, raw.empty() ? std::string("#N/A") : raw);
+  } else if (type == "d") {
+    const std::optional<double> days = days_from_iso_text(trim_xml_space(raw));
+    if (days) set_date(v, *days);
+    // What the file says, as it says it.
+    v.kind = CellKind::kRefused;
+    v.text = raw.empty() ? std::string("#DATE") : raw;
+  } else if (type.empty() || type == "n") {
+    const std::optional<double> number = parse_xml_number(raw);
+    if (!number) {
+      set_error(v, "#NUM!");
+      return v;
+    }
+    int64_t style = 0;
+    const bool styled = parse_int(cell.attribute("s").value(), style);
+    if (styled && style >= 0 && static_cast<uint64_t>(style) < date_styles.size() &&
+        date_styles[static_cast<std::size_t>(style)]) {
+      // A time of day alone is the same in both date systems.
+      const bool time_only = *number >= 0.0 && *number < 1.0;
+      set_date(v, *number + (date1904 && !time_only ? 1462.0 : 0.0));
+      return v;
+    }
+    v.kind = CellKind::kNumber;
+    v.number = *number;
+  } else {
+    set_error(v, "#VALUE!");
+  }
+  return v;
+}
+
+std::optional<Address> Workbook::Impl::plain_reference(const Sheet& sheet,
+                                                       const pugi::xml_node& cell, int32_t row,
+                                                       int32_t column) const {
+  const pugi::xml_node f = child(cell, "f");
+  if (!f) return std::nullopt;
+  std::string text = f.text().get();
+  if (std::string_view(f.attribute("t").value()) == "shared" && text.empty()) {
+    const auto master = sheet.shared.find(f.attribute("si").value());
+    if (master == sheet.shared.end()) return std::nullopt;
+    text = shift_formula(master->second.text, row - master->second.row,
+                         column - master->second.column);
+  }
+  std::string_view s = trim_xml_space(text);
+  if (!s.empty() && s.front() == '=') s = trim_xml_space(s.substr(1));
+  // Optionally qualified by this sheet's own name.
+  if (const auto bang = s.rfind('!'); bang != std::string_view::npos) {
+    std::string_view qualifier = s.substr(0, bang);
+    std::string name;
+    if (qualifier.size() >= 2 && qualifier.front() == '\'' && qualifier.back() == '\'') {
+      const std::string_view q = qualifier.substr(1, qualifier.size() - 2);
+      for (std::size_t i = 0; i < q.size(); ++i) {
+        name += q[i];
+        if (q[i] == '\'' && i + 1 < q.size() && q[i + 1] == '\'') ++i;
+      }
+    } else {
+      name = std::string(qualifier);
+    }
+    if (name != sheet.name) return std::nullopt;
+    s = s.substr(bang + 1);
+  }
+  return parse_address(s);
+}
+
+CellValue Workbook::Impl::value_of(const Sheet& sheet, int32_t row, int32_t column,
+                                   int depth) const {
+  const pugi::xml_node cell = sheet.find(row, column);
+  if (!cell) return {};
+  if (depth < kMaxReferenceChain)
+    if (const std::optional<Address> ref = plain_reference(sheet, cell, row, column))
+      return value_of(sheet, ref->row, ref->column, depth + 1);
+  if (const pugi::xml_node f = child(cell, "f"); f && !stores_value(cell)) {
+    // Neither empty nor a number: the value is whatever the formula gives,
+    // and the workbook does not say.
+    CellValue v;
+    v.kind = CellKind::kRefused;
+    v.formula_without_value = true;
+    std::string text = f.text().get();
+    v.text = text.empty() ? std::string("=") : "=" + text;
+    return v;
+  }
+  return cached_value(cell);
+}
+
+std::string Workbook::Impl::new_cell_style(const Sheet& sheet, const RowEntry& row,
+                                           int32_t column) const {
+  const std::string_view custom = row.node.attribute("customFormat").value();
+  if ((custom == "1" || custom == "true") && row.node.attribute("s"))
+    return row.node.attribute("s").value();
+  for (const ColumnStyle& c : sheet.column_styles)
+    if (column >= c.first && column <= c.last) return c.style;
+  return {};
+}
+
+pugi::xml_node Workbook::Impl::cell_for_writing(Sheet& sheet, int32_t row, int32_t column) {
+  auto r = sheet.rows.lower_bound(row);
+  if (r == sheet.rows.end() || r->first != row) {
+    pugi::xml_node node = r == sheet.rows.end() ? sheet.data.append_child(sheet.el("row").c_str())
+                                                : sheet.data.insert_child_before(
+                                                      sheet.el("row").c_str(), r->second.node);
+    node.append_attribute("r") = std::to_string(row).c_str();
+    r = sheet.rows.emplace_hint(r, row, RowEntry{node, {}});
+  }
+  RowEntry& entry = r->second;
+  auto c = entry.cells.lower_bound(column);
+  if (c != entry.cells.end() && c->first == column) return c->second;
+  // The row's span hint may no longer cover its cells; it is optional.
+  entry.node.remove_attribute("spans");
+  pugi::xml_node node = c == entry.cells.end()
+                            ? entry.node.append_child(sheet.el("c").c_str())
+                            : entry.node.insert_child_before(sheet.el("c").c_str(), c->second);
+  node.append_attribute("r") = cell_name(row, column).c_str();
+  const std::string style = new_cell_style(sheet, entry, column);
+  if (!style.empty()) node.append_attribute("s") = style.c_str();
+  entry.cells.emplace_hint(c, column, node);
+  return node;
+}
+
+// A shared formula whose first cell changes: every cell of the group gets
+// its own copy of the formula.
+void Workbook::Impl::unshare(Sheet& sheet, const std::string& si) {
+  const auto group = sheet.shared.find(si);
+  if (group == sheet.shared.end()) return;
+  const SharedFormula master = group->second;
+  sheet.shared.erase(group);
+  for (auto& [r, entry] : sheet.rows) {
+    if (r < master.row) continue;
+    for (auto& [col, cell] : entry.cells) {
+      pugi::xml_node f = child(cell, "f");
+      if (!f || std::string_view(f.attribute("t").value()) != "shared" ||
+          si != f.attribute("si").value())
+        continue;
+      const std::string text = shift_formula(master.text, r - master.row, col - master.column);
+      f.remove_attribute("t");
+      f.remove_attribute("si");
+      f.remove_attribute("ref");
+      f.text().set(text.c_str());
+    }
+  }
+}
+
+void Workbook::Impl::remove_value(Sheet& sheet, pugi::xml_node cell, int32_t row, int32_t column) {
+  sheet.changed[row].insert(column);
+  if (pugi::xml_node f = child(cell, "f")) {
+    const std::string si = f.attribute("si").value();
+    if (std::string_view(f.attribute("t").value()) == "shared" && !si.empty()) {
+      const auto group = sheet.shared.find(si);
+      if (group != sheet.shared.end() && group->second.row == row && group->second.column == column)
+        unshare(sheet, si);
+    }
+    formulas_removed = true;
+  }
+  for (const char* name : {"f", "v", "is"})
+    while (pugi::xml_node n = child(cell, name)) cell.remove_child(n);
+  for (const char* name : {"t", "cm", "vm"}) cell.remove_attribute(name);
+  sheet.modified = true;
+}
+
+}  // namespace kelo::platform

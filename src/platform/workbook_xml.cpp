@@ -1,0 +1,353 @@
+// The XML text of a workbook's parts: element and attribute names without
+// their prefixes, cell addresses, numbers, texts with their escapes, date
+// formats and date values, and pugixml's output as a string.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <pugixml.hpp>
+#include <set>
+#include <system_error>
+#include <utility>
+
+#include "common/convert.h"
+#include "common/runtime_error.h"
+#include "platform/safe_file.h"
+#include "platform/workbook_internal.h"
+
+namespace kelo::platform::xlsx {
+
+// ---------------------------------------------------------------- names
+
+std::string_view local_name(const char* name) {
+  std::string_view n(name);
+  const auto colon = n.find(':');
+  return colon == std::string_view::npos ? n : n.substr(colon + 1);
+}
+
+std::string prefix_of(const char* name) {
+  std::string_view n(name);
+  const auto colon = n.find(':');
+  return colon == std::string_view::npos ? std::string() : std::string(n.substr(0, colon + 1));
+}
+
+bool is(const pugi::xml_node& node, std::string_view name) {
+  return node.type() == pugi::node_element && local_name(node.name()) == name;
+}
+
+pugi::xml_node child(const pugi::xml_node& node, std::string_view name) {
+  for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling())
+    if (is(c, name)) return c;
+  return {};
+}
+
+// An attribute by its local name; unprefixed names first.
+pugi::xml_attribute attribute(const pugi::xml_node& node, std::string_view name) {
+  if (pugi::xml_attribute a = node.attribute(std::string(name).c_str())) return a;
+  for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
+    if (local_name(a.name()) == name) return a;
+  return {};
+}
+
+bool ends_with_ci(std::string_view text, std::string_view end) {
+  if (text.size() < end.size()) return false;
+  return std::equal(end.begin(), end.end(), text.end() - static_cast<std::ptrdiff_t>(end.size()),
+                    [](char a, char b) {
+                      return std::tolower(static_cast<unsigned char>(a)) ==
+                             std::tolower(static_cast<unsigned char>(b));
+                    });
+}
+
+bool equal_ci(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && ends_with_ci(a, b);
+}
+
+// ------------------------------------------------------- cell addresses
+
+std::string column_name(int32_t column) {
+  std::string s;
+  while (column > 0) {
+    const int32_t rem = (column - 1) % 26;
+    s.insert(s.begin(), static_cast<char>('A' + rem));
+    column = (column - 1) / 26;
+  }
+  return s;
+}
+
+// "A1", "$B$7", "xfd1048576"; columns and rows within the sheet.
+std::optional<Address> parse_address(std::string_view s) {
+  Address a;
+  std::size_t i = 0;
+  if (i < s.size() && s[i] == '$') {
+    a.absolute_column = true;
+    ++i;
+  }
+  const std::size_t letters = i;
+  int64_t column = 0;
+  while (i < s.size() && std::isalpha(static_cast<unsigned char>(s[i])) && i - letters < 3) {
+    column = column * 26 + (std::toupper(static_cast<unsigned char>(s[i])) - 'A' + 1);
+    ++i;
+  }
+  if (i == letters) return std::nullopt;
+  if (i < s.size() && s[i] == '$') {
+    a.absolute_row = true;
+    ++i;
+  }
+  const std::size_t digits = i;
+  int64_t row = 0;
+  while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])) && i - digits < 8) {
+    row = row * 10 + (s[i] - '0');
+    ++i;
+  }
+  if (i == digits || i != s.size()) return std::nullopt;
+  if (column < 1 || column > kMaxColumn || row < 1 || row > kMaxRow) return std::nullopt;
+  a.row = static_cast<int32_t>(row);
+  a.column = static_cast<int32_t>(column);
+  return a;
+}
+
+bool parse_int(std::string_view s, int64_t& value) {
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+  return ec == std::errc() && end == s.data() + s.size();
+}
+
+// ------------------------------------------------------------- numbers
+
+std::string_view trim_xml_space(std::string_view s) {
+  const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  while (!s.empty() && space(s.front())) s.remove_prefix(1);
+  while (!s.empty() && space(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// A number as XML stores it: always with a point, in any notation of
+// xsd:double ("1", "-0.5", "1.5E-3", "+2", ".5").
+std::optional<double> parse_xml_number(std::string_view s) {
+  s = trim_xml_space(s);
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  if (s.empty() || s.front() == '+') return std::nullopt;
+  double value = 0.0;
+  const auto [end, ec] =
+      std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::general);
+  if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+std::string xml_number(double value) {
+  char buf[64];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+  if (ec != std::errc()) return "0";
+  return std::string(buf, end);
+}
+
+// ---------------------------------------------------------------- texts
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+void append_utf8(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+bool escape_at(std::string_view s, std::size_t i, uint32_t& cp) {
+  if (i + 7 > s.size() || s[i] != '_' || s[i + 1] != 'x' || s[i + 6] != '_') return false;
+  uint32_t v = 0;
+  for (std::size_t k = 2; k < 6; ++k) {
+    const int h = hex_value(s[i + k]);
+    if (h < 0) return false;
+    v = v * 16 + static_cast<uint32_t>(h);
+  }
+  cp = v;
+  return true;
+}
+
+// Characters XML cannot hold are stored as _xHHHH_; such a literal text has
+// its underscore stored as _x005F_.
+std::string decode_escapes(std::string_view s) {
+  if (s.find("_x") == std::string_view::npos) return std::string(s);
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    uint32_t cp = 0;
+    if (escape_at(s, i, cp)) {
+      append_utf8(out, cp);
+      i += 7;
+    } else {
+      out += s[i++];
+    }
+  }
+  return out;
+}
+
+// Valid UTF-8 with every character XML 1.0 cannot hold escaped.
+std::string encode_text(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    uint32_t cp = 0;
+    if (escape_at(s, i, cp)) {
+      out += "_x005F_";
+      ++i;
+      continue;
+    }
+    if (c < 0x80) {
+      if (c < 0x20 && c != '\t' && c != '\n') {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "_x%04X_", c);
+        out += buf;
+      } else {
+        out += static_cast<char>(c);
+      }
+      ++i;
+      continue;
+    }
+    std::size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
+    bool ok = len > 0 && c < 0xF5 && i + len <= s.size();
+    for (std::size_t k = 1; ok && k < len; ++k)
+      ok = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
+    if (ok) {
+      out.append(s.substr(i, len));
+      i += len;
+    } else {
+      out += "\xEF\xBF\xBD";  // a byte that starts no character
+      ++i;
+    }
+  }
+  return out;
+}
+
+// The text of a string item: its own <t>, or the <t> of its runs; phonetic
+// runs are no part of it.
+std::string string_item_text(const pugi::xml_node& item) {
+  std::string text;
+  for (pugi::xml_node n = item.first_child(); n; n = n.next_sibling()) {
+    if (is(n, "t")) {
+      text += n.text().get();
+    } else if (is(n, "r")) {
+      if (pugi::xml_node t = child(n, "t")) text += t.text().get();
+    }
+  }
+  return decode_escapes(text);
+}
+
+// ---------------------------------------------------------------- dates
+
+bool builtin_date_format(int64_t id) {
+  return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) ||
+         (id >= 50 && id <= 58);
+}
+
+// A custom format shows a date or time when its first section has a date or
+// time code outside quotes, escapes and brackets (elapsed [h], [mm], [ss]
+// count as time).
+bool custom_date_format(std::string_view code) {
+  bool quoted = false;
+  for (std::size_t i = 0; i < code.size(); ++i) {
+    const char c = code[i];
+    if (c == '"') {
+      quoted = !quoted;
+      continue;
+    }
+    if (quoted) continue;
+    if (c == '\\' || c == '_' || c == '*') {
+      ++i;
+      continue;
+    }
+    if (c == '[') {
+      const auto close = code.find(']', i);
+      if (close == std::string_view::npos) return false;
+      std::string inside(code.substr(i + 1, close - i - 1));
+      for (char& ch : inside) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      if (inside == "h" || inside == "hh" || inside == "m" || inside == "mm" || inside == "s" ||
+          inside == "ss")
+        return true;
+      i = close;
+      continue;
+    }
+    if (c == ';') break;
+    switch (std::tolower(static_cast<unsigned char>(c))) {
+      case 'd':
+      case 'm':
+      case 'y':
+      case 'h':
+      case 's':
+        return true;
+      default:
+        break;
+    }
+  }
+  return false;
+}
+
+// A date cell: its day count and what it shows; a date beyond the calendar
+// shows "#DATE".
+void set_date(CellValue& v, double days) {
+  v.kind = CellKind::kRefused;
+  try {
+    v.text = date_value_text(days, "yyyy-mm-dd");
+    v.refused = RefusedValue::kDate;
+    v.number = days;
+  } catch (const RuntimeError&) {
+    v.text = "#DATE";
+  }
+}
+
+void set_error(CellValue& v, std::string code) {
+  v.kind = CellKind::kRefused;
+  v.refused = RefusedValue::kError;
+  v.text = std::move(code);
+}
+
+// Writes pugixml's output into a string.
+struct StringWriter final : pugi::xml_writer {
+  std::string out;
+  void write(const void* data, size_t size) override {
+    out.append(static_cast<const char*>(data), size);
+  }
+};
+
+std::string serialize(pugi::xml_document& doc) {
+  // What is written is UTF-8, whatever the part was read in.
+  for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling())
+    if (n.type() == pugi::node_declaration && n.attribute("encoding"))
+      n.attribute("encoding") = "UTF-8";
+  StringWriter w;
+  doc.save(w, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+  return w.out;
+}
+
+}  // namespace kelo::platform::xlsx

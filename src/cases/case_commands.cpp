@@ -24,9 +24,7 @@ namespace kelo::cases {
 
 namespace {
 
-bool german() {
-  return model::language().UI_language == 1;
-}
+using model::german;
 
 std::string filter() {
   return german() ? "SQLite-Datenbank (*.db);;Alle Dateien (*)"

@@ -44,9 +44,7 @@ std::string& results_file() {
   return path;
 }
 
-bool german() {
-  return model::language().UI_language == 1;
-}
+using model::german;
 
 void show_problem(const std::string& text, int style = mb::kOk + mb::kCritical) {
   const int16_t lang = model::language().UI_language;

@@ -37,4 +37,9 @@ inline excel_core::SheetCell sheet_cell(const platform::CellValue& v) {
   return {CellKind::kRefused, v.number, v.text, v.formula_without_value, refused};
 }
 
+// The text a batch takes from a cell (see excel_core::cell_text).
+inline std::string cell_text(const platform::CellValue& v) {
+  return excel_core::cell_text(sheet_cell(v));
+}
+
 }  // namespace kelo::excel

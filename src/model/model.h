@@ -113,6 +113,10 @@ struct ExcelState {
 };
 
 Language& language();
+// Whether the interface speaks German (otherwise English).
+inline bool german() {
+  return language().UI_language == 1;
+}
 ErrorContext& error_context();
 Messages& messages();
 PrintControl& print_control();

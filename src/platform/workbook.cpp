@@ -217,19 +217,6 @@ bool Workbook::changed_on_disk() const {
 
 // ======================================================= free functions
 
-std::string cell_text(const CellValue& value) {
-  switch (value.kind) {
-    case CellKind::kEmpty:
-      return {};
-    case CellKind::kNumber:
-      return number_text(value.number);
-    case CellKind::kText:
-    case CellKind::kRefused:
-      return value.text;
-  }
-  return {};
-}
-
 std::string cell_name(int32_t row, int32_t column) {
   return column_name(column) + std::to_string(row);
 }

@@ -72,11 +72,6 @@ struct CellValue {
   RefusedValue refused = RefusedValue::kOther;  // kRefused
 };
 
-// The text a batch takes from a cell: empty, the number in the user's
-// notation (so a flag cell holding the number 1 reads "1"), the text, or
-// what a refused cell shows.
-std::string cell_text(const CellValue& value);
-
 enum class WorkbookProblem {
   kNone,
   kNotFound,      // nothing at the path

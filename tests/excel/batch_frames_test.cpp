@@ -11,6 +11,7 @@
 
 #include "common/runtime_error.h"
 #include "excel/progress.h"
+#include "excel/sheet_cell.h"
 #include "excel_fixture.h"
 #include "platform/workbook.h"
 
@@ -24,7 +25,7 @@ std::string cell(const std::string& path, const char* sheet, int32_t row, int32_
   platform::WorkbookOpening o = platform::Workbook::open(path);
   if (!o.workbook || o.workbook->select_sheet(sheet) != platform::SheetSelection::kSelected)
     return "<cannot read>";
-  return platform::cell_text(o.workbook->read(row, column));
+  return excel::cell_text(o.workbook->read(row, column));
 }
 
 class BatchFrameTest : public ExcelTest {

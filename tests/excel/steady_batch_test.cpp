@@ -13,6 +13,7 @@
 #include "common/convert.h"
 #include "common/host.h"
 #include "excel/core/steady_rows.h"
+#include "excel/sheet_cell.h"
 #include "excel_fixture.h"
 #include "model/context.h"
 #include "platform/workbook.h"
@@ -72,7 +73,7 @@ class SteadyBatchTest : public ExcelTest {
     return o.workbook->read(row, column);
   }
   static std::string text(const std::string& path, int32_t row, int32_t column) {
-    return platform::cell_text(value(path, kRows, row, column));
+    return excel::cell_text(value(path, kRows, row, column));
   }
   static Cells results(const std::string& path, int32_t row, int32_t first_column) {
     platform::WorkbookOpening o = platform::Workbook::open(path);
@@ -80,7 +81,7 @@ class SteadyBatchTest : public ExcelTest {
     if (!o.workbook || o.workbook->select_sheet(kRows) != platform::SheetSelection::kSelected)
       return c;
     for (int32_t k = 0; k < 10; ++k)
-      c[static_cast<std::size_t>(k)] = platform::cell_text(o.workbook->read(row, first_column + k));
+      c[static_cast<std::size_t>(k)] = excel::cell_text(o.workbook->read(row, first_column + k));
     return c;
   }
 
@@ -348,8 +349,8 @@ TEST_F(SteadyBatchTest, RandomDataThenTheBatchThenTheDeviations) {
   ASSERT_EQ(o.workbook->select_sheet(kRows), platform::SheetSelection::kSelected);
   int marked = 0;
   for (int32_t r = 5; r <= 44; ++r) {
-    const double tb601 = std::stod(platform::cell_text(o.workbook->read(r, 34)));
-    const double webs = std::stod(platform::cell_text(o.workbook->read(r, 40)));
+    const double tb601 = std::stod(excel::cell_text(o.workbook->read(r, 34)));
+    const double webs = std::stod(excel::cell_text(o.workbook->read(r, 40)));
     const platform::CellValue bp = o.workbook->read(r, 68);
     if (std::fabs(tb601 - webs) >= 5.0) {
       ++marked;

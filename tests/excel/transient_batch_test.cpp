@@ -8,6 +8,7 @@
 
 #include "common/convert.h"
 #include "excel/core/transient_sheet.h"
+#include "excel/sheet_cell.h"
 #include "excel_fixture.h"
 #include "platform/workbook.h"
 #include "support/locale_switch.h"
@@ -48,7 +49,7 @@ class TransientBatchTest : public ExcelTest {
       return {"<cannot read>"};
     for (int32_t row = 2; row <= 7; ++row)
       for (int32_t column = 13; column <= 17; ++column)
-        r.push_back(platform::cell_text(o.workbook->read(row, column)));
+        r.push_back(excel::cell_text(o.workbook->read(row, column)));
     return r;
   }
 

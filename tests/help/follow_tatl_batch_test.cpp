@@ -13,6 +13,7 @@
 #include <string>
 
 #include "common/convert.h"
+#include "excel/sheet_cell.h"
 #include "excel_fixture.h"
 #include "help_documents.h"
 #include "help_examples.h"
@@ -99,7 +100,7 @@ class FollowTheTatlBatch : public test::ExcelTest {
     if (!o.workbook ||
         o.workbook->select_sheet("variable_input_result") != platform::SheetSelection::kSelected)
       return "<cannot read>";
-    return platform::cell_text(o.workbook->read(row, column));
+    return excel::cell_text(o.workbook->read(row, column));
   }
 };
 

@@ -144,7 +144,7 @@ void exercise(const Bytes& bytes, int& opened, int& refused) {
       continue;
     }
     for (int32_t row = 1; row <= 86; ++row)
-      for (int32_t column = 1; column <= 34; ++column) (void)cell_text(wb.read(row, column));
+      for (int32_t column = 1; column <= 34; ++column) (void)wb.read(row, column);
     wb.write_text(4, 13, "1225");
     wb.clear(5, 13, 2, 21);
     wrote = true;

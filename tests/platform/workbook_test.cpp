@@ -310,19 +310,26 @@ TEST(Workbook, RefusedCellsBringWhatTheyHold) {
   }
 }
 
-TEST(Workbook, CellTextIsWhatABatchReaderTakes) {
+// What a batch reader turns into its texts: numbers whatever their notation
+// and number format, a date as its day count with the text it shows, and an
+// empty cell. The texts in the user's notation are the batches' own.
+TEST(Workbook, CellsReadAsTheValuesABatchReaderTakes) {
   auto wb = open_bytes(test::zip_bytes(foreign_workbook()));
   ASSERT_EQ(wb->select_sheet("Data sheet"), SheetSelection::kSelected);
-  test::ScopedSeparator comma(test::kComma);
-  EXPECT_EQ(cell_text(wb->read(1, 10)), "2,5");
-  EXPECT_EQ(cell_text(wb->read(1, 1)), "0,0015");
-  EXPECT_EQ(cell_text(wb->read(2, 1)), "7");
-  // A flag cell holding the number 1 reads as the flag text.
-  EXPECT_EQ(cell_text(wb->read(5, 1)), "10");
-  EXPECT_EQ(cell_text(wb->read(1, 8)), "2024-01-01");
-  EXPECT_EQ(cell_text(wb->read(1, 14)), "");
-  test::ScopedSeparator point(test::kPoint);
-  EXPECT_EQ(cell_text(wb->read(1, 10)), "2.5");
+  const auto number = [&](int32_t row, int32_t column) {
+    const CellValue v = wb->read(row, column);
+    EXPECT_EQ(v.kind, CellKind::kNumber) << cell_name(row, column);
+    return v.number;
+  };
+  EXPECT_EQ(number(1, 10), 2.5);  // with a number format of its own
+  EXPECT_EQ(number(1, 1), 0.0015);
+  EXPECT_EQ(number(2, 1), 7.0);
+  EXPECT_EQ(number(5, 1), 10.0);
+  const CellValue date = wb->read(1, 8);
+  EXPECT_EQ(date.kind, CellKind::kRefused);
+  EXPECT_EQ(date.refused, RefusedValue::kDate);
+  EXPECT_EQ(date.text, "2024-01-01");
+  EXPECT_EQ(wb->read(1, 14).kind, CellKind::kEmpty);
 }
 
 TEST(Workbook, ASheetItLacksLeavesNoSheetCurrent) {
@@ -342,24 +349,6 @@ TEST(Workbook, ASheetItLacksLeavesNoSheetCurrent) {
   }
   EXPECT_THROW(wb.write_text(4, 2, "x"), RuntimeError);
   EXPECT_FALSE(wb.modified());
-}
-
-TEST(Workbook, TheTemplatesFlagsAndFixedInputsReadAsTheirTexts) {
-  test::TempFolder folder;
-  WorkbookOpening o = Workbook::open(test::make_template(folder.path(), test::kTransientGerman));
-  ASSERT_TRUE(o.workbook) << o.detail;
-  Workbook& wb = *o.workbook;
-  test::ScopedSeparator comma(test::kComma);
-  ASSERT_EQ(wb.select_sheet("fixed_input"), SheetSelection::kSelected);
-  EXPECT_EQ(cell_text(wb.read(2, 2)), "DS81a_G_Conductor_fix_transient");
-  EXPECT_EQ(cell_text(wb.read(14, 3)), "1");     // sub-conductors
-  EXPECT_EQ(cell_text(wb.read(23, 3)), "21,8");  // diameter
-  EXPECT_EQ(cell_text(wb.read(64, 3)), "50");    // first preload
-  EXPECT_EQ(cell_text(wb.read(67, 3)), "");      // the list ends
-  ASSERT_EQ(wb.select_sheet("variable_input_result"), SheetSelection::kSelected);
-  for (int32_t row = 4; row <= 6; ++row) EXPECT_EQ(cell_text(wb.read(row, 2)), "1") << row;
-  EXPECT_EQ(cell_text(wb.read(7, 2)), "");
-  EXPECT_EQ(cell_text(wb.read(4, 6)), "0,5");
 }
 
 std::string style_of(const std::string& sheet_xml, const std::string& cell) {
@@ -1004,8 +993,8 @@ TEST(WorkbookTemplates, TheSteadyTemplatesCompareTheirRowsByPlainReferences) {
   ASSERT_TRUE(o.workbook) << o.detail;
   Workbook& wb = *o.workbook;
   ASSERT_EQ(wb.select_sheet("fixed_input"), SheetSelection::kSelected);
-  EXPECT_EQ(cell_text(wb.read(2, 2)), "DS80b_G_Conductor_fix");
-  EXPECT_EQ(cell_text(wb.read(47, 3)), "1");  // current at a given temperature
+  EXPECT_EQ(wb.read(2, 2).text, "DS80b_G_Conductor_fix");
+  EXPECT_EQ(wb.read(47, 3).number, 1.0);  // current at a given temperature
   ASSERT_EQ(wb.select_sheet("variable_input_result"), SheetSelection::kSelected);
   // Results written by a batch (as texts) are what BM to BO read.
   for (int32_t row : {tools::kFirstComparedRow, tools::kLastComparedRow}) {

@@ -11,9 +11,7 @@ namespace kelo::excel_core {
 
 namespace {
 
-bool german() {
-  return model::language().UI_language == 1;
-}
+using model::german;
 
 // The names the German interface of spreadsheet programs gives error values;
 // the rest read alike in both languages.

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "common/convert.h"
-#include "model/error_handler.h"
 #include "common/host.h"
 #include "common/runtime_error.h"
+#include "model/error_handler.h"
 #include "rating/steady/steady_methods.h"
 
 namespace kelo::excel_core {
@@ -33,9 +33,7 @@ std::string in_language(const Detail& d) {
   return {};
 }
 
-bool german() {
-  return model::language().UI_language == 1;
-}
+using model::german;
 
 // A box of its own before the incorrect-cell message (critical, OK).
 void own_box(const Detail& text, const char* title_de, const char* title_en) {

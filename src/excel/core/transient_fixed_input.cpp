@@ -16,9 +16,7 @@ namespace {
 constexpr const char* kBr = "\r\n";
 constexpr int32_t kColumn = 3;
 
-bool german() {
-  return model::language().UI_language == 1;
-}
+using model::german;
 bool english() {
   return model::language().UI_language == 2;
 }

@@ -23,9 +23,7 @@ constexpr const char* kBr = "\r\n";
 constexpr int32_t kMaxRows = kLastRow - kFirstRow + 1;
 constexpr int32_t kResultColumns = 21;
 
-bool german() {
-  return model::language().UI_language == 1;
-}
+using model::german;
 bool english() {
   return model::language().UI_language == 2;
 }

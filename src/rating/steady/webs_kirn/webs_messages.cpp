@@ -18,9 +18,7 @@ namespace {
 // Last line of the division-by-zero note.
 constexpr std::string_view kDeveloperContactLine = "in Verbindung.";
 
-bool german() {
-  return model::language().UI_language == 1;
-}
+using model::german;
 
 // Replaces Msg_text by the lines, each ended by CR LF.
 void set_message(std::initializer_list<std::string> lines) {

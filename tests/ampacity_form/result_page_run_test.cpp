@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -32,6 +31,7 @@
 #include "common/convert.h"
 #include "form1_case.h"
 #include "form1_fixture.h"
+#include "form1_texts.h"
 #include "model/checks.h"
 #include "model/input_data.h"
 #include "model/model.h"
@@ -462,31 +462,6 @@ TEST_F(ResultRun, GermanCaptionsAndAdviceAfterAKirnTemperatureRun) {
   EXPECT_GT(model::webs_kirn().Kirn_result, 80.0);
 }
 
-// Every text the form shows, in the order of its controls: label, button
-// and frame captions, the entries of the lists and the tab titles.
-std::vector<std::pair<std::string, std::string>> form_texts(const Form1& f) {
-  std::vector<std::pair<std::string, std::string>> out;
-  out.emplace_back("window", f.windowTitle().toStdString());
-  for (const QWidget* w : f.findChildren<QWidget*>()) {
-    QString text;
-    if (const auto* label = qobject_cast<const QLabel*>(w)) {
-      text = label->text();
-    } else if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
-      text = button->text();
-    } else if (const auto* frame = qobject_cast<const QGroupBox*>(w)) {
-      text = frame->title();
-    } else if (const auto* list = qobject_cast<const QComboBox*>(w)) {
-      for (int i = 0; i < list->count(); ++i) text += list->itemText(i) + QLatin1Char('|');
-    } else if (const auto* tabs = qobject_cast<const QTabWidget*>(w)) {
-      for (int i = 0; i < tabs->count(); ++i) text += tabs->tabText(i) + QLatin1Char('|');
-    } else {
-      continue;
-    }
-    out.emplace_back(w->objectName().toStdString(), text.toStdString());
-  }
-  return out;
-}
-
 TEST_F(ResultRun, LanguageSwitchOnTheResultPageWritesItsTextsAgainWithoutARun) {
   struct Case {
     const char* name;
@@ -528,7 +503,7 @@ TEST_F(ResultRun, LanguageSwitchOnTheResultPageWritesItsTextsAgainWithoutARun) {
     const uint64_t runs = checks::steady_calculation_count();
 
     language_item(c.to)->trigger();
-    const auto switched = form_texts(*f);
+    const auto switched = test::form_texts(*f);
     EXPECT_TRUE(host_->messages.empty())
         << (host_->messages.empty() ? std::string() : host_->messages[0].text);
     EXPECT_EQ(checks::steady_calculation_count(), runs);
@@ -536,7 +511,7 @@ TEST_F(ResultRun, LanguageSwitchOnTheResultPageWritesItsTextsAgainWithoutARun) {
 
     open_result_page();  // a fresh visit in the new language
     EXPECT_EQ(checks::steady_calculation_count(), runs + 1);
-    const auto visited = form_texts(*f);
+    const auto visited = test::form_texts(*f);
     ASSERT_EQ(switched.size(), visited.size());
     for (std::size_t i = 0; i < switched.size(); ++i) {
       EXPECT_EQ(switched[i], visited[i]);

@@ -299,6 +299,9 @@ void KS_Form1::enter_pressed(std::string_view c) {
     next = "Text12";
   else if (c == "Text12") {
     SSTab1->setCurrentIndex(0);
+    // A density still incomplete is checked by the page change, which then
+    // keeps its page and the focus on the field.
+    if (SSTab1->currentIndex() != 0) return;
     next = "Text4";
   } else if (c == "Combo1") {
     next = m.Combo1_index == 1 ? "Combo2" : (m.Combo1_index == 2 ? "Text15" : "Combo1");

@@ -440,7 +440,13 @@ TEST_F(KsForm, AnIncompleteTextIsCheckedBeforeACommandReadsTheMembers) {
   EXPECT_EQ(s(f.Text12->text()), "27");
   EXPECT_EQ(QApplication::focusWidget(), f.Text12);
 
+  // Enter moves on to the first page: the field is checked and stays.
+  QTest::keyClick(f.Text12, Qt::Key_Return);
+  refused_once();
+  EXPECT_EQ(members().Text12_value, 0.0);
+
   // The result page: the density's message alone, no run.
+  type_incomplete_density();
   model::short_circuit() = {};
   f.SSTab1->setCurrentIndex(2);
   refused_once();

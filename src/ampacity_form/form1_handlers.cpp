@@ -118,18 +118,18 @@ void Form1::connect_handlers() {
     shell::FrmInfoKelo dialog(this);
     shell::exec_modal(dialog);
   });
-  opens_window(muserbook, [this] {
-    const auto& t = model::titles();
-    shell::Open_help_document(this, 3, t.Pdf_file_names[2], t.Pdf_file_names[5]);
-  });
-  opens_window(mquicktutorial, [this] {
-    const auto& t = model::titles();
-    shell::Open_help_document(this, 1, t.Pdf_file_names[0], t.Pdf_file_names[3]);
-  });
-  opens_window(mshortdescription, [this] {
-    const auto& t = model::titles();
-    shell::Open_help_document(this, 2, t.Pdf_file_names[1], t.Pdf_file_names[4]);
-  });
+  // A help document opens in another program: coming back from it is no
+  // return to this form, so it does not activate again (its captions would
+  // overwrite the result page).
+  auto opens_document = [this](QAction* item, int slot, std::size_t german, std::size_t english) {
+    connect(item, &QAction::triggered, this, [this, slot, german, english] {
+      const auto& t = model::titles();
+      shell::Open_help_document(this, slot, t.Pdf_file_names[german], t.Pdf_file_names[english]);
+    });
+  };
+  opens_document(muserbook, 3, 2, 5);
+  opens_document(mquicktutorial, 1, 0, 3);
+  opens_document(mshortdescription, 2, 1, 4);
   connect(mBeenden, &QAction::triggered, this, [] { shell::Confirm_quit(); });
   connect(mDruckvorschau_ein, &QAction::triggered, this, [this] { set_print_preview(1); });
   connect(mDruckvorschau_aus, &QAction::triggered, this, [this] { set_print_preview(2); });

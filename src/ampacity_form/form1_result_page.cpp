@@ -25,6 +25,7 @@
 #include "ampacity_form/form1.h"
 #include "ampacity_form/form1_check_adapter.h"
 #include "ampacity_form/mod01.h"
+#include "ampacity_form/result_table_commands.h"
 #include "checks/core/steady_control.h"
 #include "checks/core/steady_input_check.h"
 #include "checks/core/transient_checks.h"
@@ -387,6 +388,13 @@ void Rewrite_result_page_texts(Form1& f) {
                                               ? checks::SteadyDirection::kCurrent
                                               : checks::SteadyDirection::kTemperature);
   for (const auto& [label, text] : shown.display_values) label->setText(text);
+  // A result table shown stays in the printout: the button says so.
+  const model::ResultTableCells& table = model::result_table();
+  if (table.Table_kind_temperature_rows == -1) {
+    form::set_print_caption(f, results::TableKind::kCurrent);
+  } else if (table.Table_kind_current_rows == -1) {
+    form::set_print_caption(f, results::TableKind::kTemperature);
+  }
 }
 
 bool change_of_state_page_checks(Form1& f) {

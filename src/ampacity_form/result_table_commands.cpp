@@ -18,9 +18,9 @@
 #include "ampacity_form/form1.h"
 #include "ampacity_form/form1_result_page.h"
 #include "ampacity_form/steady_report_entry.h"
-#include "model/error_handler.h"
 #include "common/host.h"
 #include "model/checks.h"
+#include "model/error_handler.h"
 #include "model/input_data.h"
 #include "model/model.h"
 #include "model/result_table.h"
@@ -185,18 +185,6 @@ bool resume_after(const RuntimeError& error, const char* procedure) {
   return true;
 }
 
-void set_print_caption(Form1& f, TableKind kind) {
-  const int16_t language = model::language().UI_language;
-  const bool current = kind == TableKind::kCurrent;
-  if (language == 1) {
-    f.Befehl6->setText(current ? QString::fromUtf8("Ausdruck : &Tabelle Stromst\u00e4rkeberechnung")
-                               : QStringLiteral("Ausdruck : &Tabelle Temperaturberechnung"));
-  } else if (language == 2) {
-    f.Befehl6->setText(current ? QStringLiteral("Print: table current calculation")
-                               : QStringLiteral("Print: table temperature calculation"));
-  }
-}
-
 void run_table(Form1& f, TableKind kind, const char* procedure) {
   model::checks().Input_ok = -1;
   const int16_t language = model::language().UI_language;
@@ -233,6 +221,18 @@ void run_table(Form1& f, TableKind kind, const char* procedure) {
 }
 
 }  // namespace
+
+void set_print_caption(Form1& f, TableKind kind) {
+  const int16_t language = model::language().UI_language;
+  const bool current = kind == TableKind::kCurrent;
+  if (language == 1) {
+    f.Befehl6->setText(current ? QString::fromUtf8("Ausdruck : &Tabelle Stromst\u00e4rkeberechnung")
+                               : QStringLiteral("Ausdruck : &Tabelle Temperaturberechnung"));
+  } else if (language == 2) {
+    f.Befehl6->setText(current ? QStringLiteral("Print: table current calculation")
+                               : QStringLiteral("Print: table temperature calculation"));
+  }
+}
 
 void Combo1_Click(Form1& f) {
   model::InputData& d = model::input();

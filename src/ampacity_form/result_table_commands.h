@@ -4,6 +4,8 @@
 // measured-values command of the first page (Command9). The diagram command
 // comes with the diagrams.
 
+#include "results/core/result_table.h"
+
 namespace kelo {
 class Form1;
 }
@@ -24,6 +26,9 @@ void Command5_Click(Form1& f);
 // temperature range, conductor temperatures over a current range.
 void S10_tab_strom_1_eingabepruefung(Form1& f);
 void S10_tab_temp_1_eingabepruefung(Form1& f);
+
+// The print button's caption for a result table of the kind shown.
+void set_print_caption(Form1& f, results::TableKind kind);
 
 // Prints or previews the steady-state report with its result tables; the
 // inputs the report varies are back afterwards.

@@ -1,6 +1,7 @@
 #include "short_circuit/form_rules.h"
 
 #include <array>
+#include <cmath>
 #include <initializer_list>
 
 #include "common/convert.h"
@@ -69,6 +70,21 @@ double bound(double b) {
   return static_cast<double>(static_cast<float>(b));
 }
 
+// The ranges of the material constants.
+struct Range {
+  std::string_view field;
+  double low, high;
+};
+constexpr Range kMaterialRanges[] = {
+    {"Text8", 0, 4183}, {"Text9", 1, 100}, {"Text10", 0, 0.1}, {"Text12", 100, 22600}};
+
+const Range* material_range(std::string_view field) {
+  for (const Range& r : kMaterialRanges) {
+    if (r.field == field) return &r;
+  }
+  return nullptr;
+}
+
 // The range message of a field for a value, or nothing when it is accepted.
 std::optional<std::string> range_message(std::string_view f, double v) {
   auto above = [v](double high) { return v > bound(high); };
@@ -85,24 +101,19 @@ std::optional<std::string> range_message(std::string_view f, double v) {
   } else if (f == "Text11" || f == "Text14") {
     if (above(500)) return lines({"Maximalwert beträgt 500 °C !", kSmaller});
     if (v < bound(-60)) return lines({"Minimalwert beträgt -60°C !", kGreater});
-  } else if (f == "Text8") {
-    if (outside(0, 4183))
+  } else if (const Range* r = material_range(f); r != nullptr && outside(r->low, r->high)) {
+    if (f == "Text8")
       return lines({"Minimalwert der spez. Wärmekapazität beträgt 0 J/kg*k !",
                     "Maximalwert der spez. Wärmekapazität beträgt 4183 J/kg*k !", kCorrect});
-  } else if (f == "Text9") {
-    if (outside(1, 100))
+    if (f == "Text9")
       return lines({"Minimalwert des spezifischen Leitfähigkeit beträgt 1 m / (Ohm *qmm) !",
                     "Maximalwert des spezifischen Leitfähigkeit beträgt 100 m / (Ohm *qmm) !",
                     kCorrect});
-  } else if (f == "Text10") {
-    if (outside(0, 0.1))
+    if (f == "Text10")
       return lines({"Minimalwert des Temperaturkoeffizienten der Leitfähigkeit beträgt 0 / k !",
                     "Maximalwert des Temperaturkoeffizienten der Leitfähigkeit beträgt 0,1 / k !",
                     kCorrect});
-  } else if (f == "Text12") {
-    if (outside(100, 22600))
-      return lines(
-          {"Minimalwert der Dichte des Leiterwerkstoffes beträgt 100 kg *m^3 !", kCorrect});
+    return lines({"Minimalwert der Dichte des Leiterwerkstoffes beträgt 100 kg *m^3 !", kCorrect});
   }
   return std::nullopt;
 }
@@ -330,6 +341,45 @@ Message not_a_number_message(int16_t ui_language) {
 
 std::optional<std::string> field_range_message(std::string_view field, double value) {
   return range_message(field, value);
+}
+
+bool typed_on_the_way_into_range(std::string_view field, std::string_view text) {
+  const Range* range = material_range(field);
+  if (range == nullptr || text.empty() || !is_numeric(text)) return false;
+  // Plain digits with at most one separator: a sign, blanks or an exponent
+  // are not extended by typing more digits.
+  const char separator = decimal_separator();
+  int separators = 0;
+  for (const char c : text) {
+    if (c == separator) {
+      ++separators;
+    } else if (c < '0' || c > '9') {
+      return false;
+    }
+  }
+  if (separators > 1) return false;
+  const double low = bound(range->low);
+  const double high = bound(range->high);
+  auto value = [](const std::string& t) {
+    try {
+      return static_cast<double>(to_single(t));
+    } catch (const RuntimeError&) {
+      return HUGE_VAL;  // beyond single precision: above every range
+    }
+  };
+  if (value(std::string(text)) >= low) return false;
+  // With j more digits before the separator the text reaches from its
+  // smallest extension (zeros) to its largest (nines, then a fraction of
+  // nines); after the separator only the fraction can grow. The field takes
+  // the text in single precision, so the largest is judged as it would be.
+  const std::string fraction = std::string(separators == 0 ? 1 : 0, separator) + "999999999";
+  for (std::size_t j = 0; j <= (separators == 0 ? 15u : 0u); ++j) {
+    const std::string smallest = std::string(text) + std::string(j, '0');
+    const std::string largest = std::string(text) + std::string(j, '9') + fraction;
+    if (value(smallest) > high) return false;
+    if (value(largest) >= low) return true;
+  }
+  return false;
 }
 
 std::span<const Material> materials() {

@@ -101,6 +101,11 @@ inline constexpr const char* kRangeTitle = " Fehlerhafte Eingabe";
 // nothing when the field accepts the value (bounds inclusive).
 std::optional<std::string> field_range_message(std::string_view field, double value);
 
+// True for a text typed into a material-constant field that lies below the
+// field's range and that more digits can still bring into it ("2" on the way
+// to "2700" kg/m³): it is incomplete rather than wrong.
+bool typed_on_the_way_into_range(std::string_view field, std::string_view text);
+
 // The material list: index 0 keeps the fields, 1 to 7 write their constants.
 struct Material {
   std::string_view entry;  // list text, with its leading blank

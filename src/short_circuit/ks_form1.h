@@ -234,6 +234,13 @@ class KS_Form1 : public QDialog {
   void enter_pressed(std::string_view control);
   // Material_key_flag for a key typed into a material-constant field.
   void material_key_typed();
+  // A material-constant field typed incomplete (below its range, on the way
+  // into it) holds no value yet and shows no message. Its full check, with
+  // its message, runs when the focus moves on to another control of the form
+  // and before a command reads the members: then the field is emptied and
+  // takes the focus, and the command stops. False when the check refused.
+  bool check_incomplete_field();
+  void material_field_left(QLineEdit* box, Qt::FocusReason reason);
 
   // Takes a stored case over, read and checked whole before
   // (read_stored_case): the inputs of the first page, the lists with what
@@ -260,7 +267,14 @@ class KS_Form1 : public QDialog {
   void list_clicked(QComboBox* list);
   void focus_control(std::string_view name);
 
+  // The range message of a typed value: members and field emptied, the
+  // focus on the field.
+  void refuse_out_of_range(const NumericField& field, QLineEdit* box, const FieldCheck& check);
+
   bool activated_once_ = false;
+  // The material-constant field whose typed text is still incomplete.
+  const NumericField* incomplete_field_ = nullptr;
+  QLineEdit* incomplete_box_ = nullptr;
 };
 
 // The one instance: created and loaded on first use.

@@ -29,6 +29,8 @@ void KS_Form1::SSTab1_Click() {
 }
 
 void KS_Form1::page_change() {
+  // A page change leaves the field: a text still incomplete is checked now.
+  if (!check_incomplete_field()) return;
   for (QGroupBox* frame : {Frame2, Frame3, Frame4, Frame7, Frame8}) frame->setVisible(false);
   if (SSTab1->currentIndex() == kResultPage) {
     // The hourglass until a message or the results show.

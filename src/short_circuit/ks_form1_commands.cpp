@@ -63,11 +63,14 @@ void KS_Form1::connect_handlers() {
     open_case_database(*this);
     Form_Activate();
   });
+  // A case is saved from the members: a field still incomplete is checked first.
   on_item(mbestehendeDatenbank, [this] {
+    if (!check_incomplete_field()) return;
     save_into_existing_database(*this);
     Form_Activate();
   });
   on_item(mneueDatenbank, [this] {
+    if (!check_incomplete_field()) return;
     save_into_new_database(*this);
     Form_Activate();
   });
@@ -98,10 +101,12 @@ void KS_Form1::Befehl5_Click() {
 }
 
 void KS_Form1::Command2_Click() {
+  if (!check_incomplete_field()) return;
   save_into_standard_case_table(*this);
 }
 
 void KS_Form1::Befehl6_Click() {
+  if (!check_incomplete_field()) return;
   {
     // The short-circuit report is German whatever the print language; the
     // language comes back however the printout ends.

@@ -1,11 +1,14 @@
 // The text boxes of the short-circuit form: the change handling that keeps
 // the members, the key filters and the Enter-key chain.
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTimer>
 #include <string>
 
 #include "common/host.h"
@@ -38,7 +41,8 @@ bool printable(const QKeyEvent* key) {
 }
 
 // The keys of a text box, before its own handling: the material flag, the
-// Enter step, and for free-text boxes the typing limit and the date keys.
+// Enter step, and for free-text boxes the typing limit and the date keys;
+// and the leaving of a material-constant field.
 // The decimal filter of the numeric boxes is installed beside it.
 class BoxKeys : public QObject {
  public:
@@ -47,6 +51,8 @@ class BoxKeys : public QObject {
       : QObject(box), form_(form), box_(box), name_(name), material_(material), free_(free_text) {}
 
   bool eventFilter(QObject* watched, QEvent* event) override {
+    if (material_ && event->type() == QEvent::FocusOut)
+      form_->material_field_left(box_, static_cast<QFocusEvent*>(event)->reason());
     if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     if (material_ && types_text(key)) form_->material_key_typed();
@@ -133,6 +139,11 @@ void KS_Form1::material_key_typed() {
 void KS_Form1::numeric_field_changed(const NumericField& field, QLineEdit* box) {
   run_handler(std::string(field.name) + "_Change", [&] {
     KsFormMembers& m = members;
+    // Any change settles what an incomplete text left open.
+    if (incomplete_field_ == &field) {
+      incomplete_field_ = nullptr;
+      incomplete_box_ = nullptr;
+    }
     if (field.material) {
       // Written by code (the material list, a take-over): the caller keeps
       // the members itself.
@@ -145,6 +156,18 @@ void KS_Form1::numeric_field_changed(const NumericField& field, QLineEdit* box) 
     const std::string text = box->text().toStdString();
     m.*field.text = text;
     const FieldCheck check = check_numeric_field(field.name, text);
+    if (field.material && check.verdict == FieldVerdict::kOutOfRange &&
+        typed_on_the_way_into_range(field.name, text)) {
+      // Every density starts below 100 kg/m³ as it is typed: the field keeps
+      // text and cursor and holds no value until the text is complete.
+      m.*field.value = 0.0;
+      (m.*field.text).clear();
+      if (incomplete_field_ != nullptr) check_incomplete_field();
+      incomplete_field_ = &field;
+      incomplete_box_ = box;
+      m.Material_key_flag = 0;
+      return;
+    }
     switch (check.verdict) {
       case FieldVerdict::kEmpty:
         // An emptied field holds nothing, so nothing stale reaches a run or a save.
@@ -159,18 +182,58 @@ void KS_Form1::numeric_field_changed(const NumericField& field, QLineEdit* box) 
         break;
       }
       case FieldVerdict::kOutOfRange:
-        model::messages().Msg_text = check.message;
-        host().message_box(check.message, mb::kCritical, kRangeTitle);
-        m.*field.value = 0.0;
-        (m.*field.text).clear();
-        box->setText(QString());  // handled once more, as an empty field
-        box->setFocus(Qt::OtherFocusReason);
+        refuse_out_of_range(field, box, check);
         break;
       case FieldVerdict::kAccepted:
         m.*field.value = check.value;
         break;
     }
     if (field.material) m.Material_key_flag = 0;
+  });
+}
+
+void KS_Form1::refuse_out_of_range(const NumericField& field, QLineEdit* box,
+                                   const FieldCheck& check) {
+  KsFormMembers& m = members;
+  model::messages().Msg_text = check.message;
+  host().message_box(check.message, mb::kCritical, kRangeTitle);
+  m.*field.value = 0.0;
+  (m.*field.text).clear();
+  box->setText(QString());  // handled once more, as an empty field
+  box->setFocus(Qt::OtherFocusReason);
+}
+
+bool KS_Form1::check_incomplete_field() {
+  if (incomplete_field_ == nullptr) return true;
+  const NumericField& field = *incomplete_field_;
+  QLineEdit* box = incomplete_box_;
+  incomplete_field_ = nullptr;
+  incomplete_box_ = nullptr;
+  bool refused = false;
+  run_handler(std::string(field.name) + "_LostFocus", [&] {
+    const FieldCheck check = check_numeric_field(field.name, box->text().toStdString());
+    if (check.verdict != FieldVerdict::kOutOfRange) return;
+    refused = true;
+    // The field's page first, so that the field can take the focus.
+    if (SSTab1->currentIndex() != field.page) SSTab1->setCurrentIndex(field.page);
+    refuse_out_of_range(field, box, check);
+  });
+  return !refused;
+}
+
+void KS_Form1::material_field_left(QLineEdit* box, Qt::FocusReason reason) {
+  if (box != incomplete_box_) return;
+  // Another program's window, a menu or a message box: the user has not
+  // left the field.
+  if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+      reason == Qt::MenuBarFocusReason)
+    return;
+  const QWidget* next = QApplication::focusWidget();
+  if (next == nullptr || next == box || !isAncestorOf(next)) return;
+  // Once the focus has settled: a page change moves it too, and checks the
+  // field itself before it shows its page.
+  QTimer::singleShot(0, this, [this, box] {
+    if (box == incomplete_box_ && QApplication::focusWidget() != box) check_incomplete_field();
   });
 }
 
@@ -236,6 +299,9 @@ void KS_Form1::enter_pressed(std::string_view c) {
     next = "Text12";
   else if (c == "Text12") {
     SSTab1->setCurrentIndex(0);
+    // A density still incomplete is checked by the page change, which then
+    // keeps its page and the focus on the field.
+    if (SSTab1->currentIndex() != 0) return;
     next = "Text4";
   } else if (c == "Combo1") {
     next = m.Combo1_index == 1 ? "Combo2" : (m.Combo1_index == 2 ? "Text15" : "Combo1");

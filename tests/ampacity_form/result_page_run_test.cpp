@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -32,6 +31,7 @@
 #include "common/convert.h"
 #include "form1_case.h"
 #include "form1_fixture.h"
+#include "form1_texts.h"
 #include "model/checks.h"
 #include "model/input_data.h"
 #include "model/model.h"
@@ -462,31 +462,6 @@ TEST_F(ResultRun, GermanCaptionsAndAdviceAfterAKirnTemperatureRun) {
   EXPECT_GT(model::webs_kirn().Kirn_result, 80.0);
 }
 
-// Every text the form shows, in the order of its controls: label, button
-// and frame captions, the entries of the lists and the tab titles.
-std::vector<std::pair<std::string, std::string>> form_texts(const Form1& f) {
-  std::vector<std::pair<std::string, std::string>> out;
-  out.emplace_back("window", f.windowTitle().toStdString());
-  for (const QWidget* w : f.findChildren<QWidget*>()) {
-    QString text;
-    if (const auto* label = qobject_cast<const QLabel*>(w)) {
-      text = label->text();
-    } else if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
-      text = button->text();
-    } else if (const auto* frame = qobject_cast<const QGroupBox*>(w)) {
-      text = frame->title();
-    } else if (const auto* list = qobject_cast<const QComboBox*>(w)) {
-      for (int i = 0; i < list->count(); ++i) text += list->itemText(i) + QLatin1Char('|');
-    } else if (const auto* tabs = qobject_cast<const QTabWidget*>(w)) {
-      for (int i = 0; i < tabs->count(); ++i) text += tabs->tabText(i) + QLatin1Char('|');
-    } else {
-      continue;
-    }
-    out.emplace_back(w->objectName().toStdString(), text.toStdString());
-  }
-  return out;
-}
-
 TEST_F(ResultRun, LanguageSwitchOnTheResultPageWritesItsTextsAgainWithoutARun) {
   struct Case {
     const char* name;
@@ -495,16 +470,30 @@ TEST_F(ResultRun, LanguageSwitchOnTheResultPageWritesItsTextsAgainWithoutARun) {
     int bundle;
     int16_t from, to;
     const char* heading;  // Label4_0 after the switch
+    const char* print;    // with a result table shown: the print button after the switch
   };
   const Case cases[] = {
       {"four methods, current wanted, to English", Method::kTB601, true, 1, 1, 2,
-       "By given conductor temperature of  "},
+       "By given conductor temperature of  ", nullptr},
       {"four methods, temperature wanted, to German", Method::kTB601, false, 1, 2, 1,
-       "Bei gegebener Stromst\u00e4rke des Einzel-Leiter von  "},
+       "Bei gegebener Stromst\u00e4rke des Einzel-Leiter von  ", nullptr},
       {"busbar, temperature wanted, to English", Method::kBusbar, false, 1, 1, 2,
-       "By given current of  "},
+       "By given current of  ", nullptr},
       {"bundle of two, current wanted, to German", Method::kTB601, true, 2, 2, 1,
-       "Bei gegebener Leitertemperatur von  "},
+       "Bei gegebener Leitertemperatur von  ", nullptr},
+      {"single conductor, current table, to English", Method::kTB601, true, 1, 1, 2,
+       "By given conductor temperature of  ", "Print: table current calculation"},
+      {"single conductor, temperature table, to German", Method::kTB601, false, 1, 2, 1,
+       "Bei gegebener Stromst\u00e4rke des Einzel-Leiter von  ",
+       "Ausdruck : &Tabelle Temperaturberechnung"},
+      {"busbar, current table, to German", Method::kBusbar, true, 1, 2, 1,
+       "Bei gegebener Leitertemperatur von  ", "Ausdruck : &Tabelle Stromst\u00e4rkeberechnung"},
+      {"busbar, temperature table, to English", Method::kBusbar, false, 1, 1, 2,
+       "By given current of  ", "Print: table temperature calculation"},
+      {"bundle of two, temperature table, to English", Method::kTB601, false, 2, 1, 2,
+       "By given current of  ", "Print: table temperature calculation"},
+      {"bundle of two, current table, to German", Method::kTB601, true, 2, 2, 1,
+       "Bei gegebener Leitertemperatur von  ", "Ausdruck : &Tabelle Stromst\u00e4rkeberechnung"},
   };
   auto language_item = [this](int16_t language) {
     return language == 1 ? f->m_userinterface_german : f->m_userinterface_english;
@@ -524,19 +513,38 @@ TEST_F(ResultRun, LanguageSwitchOnTheResultPageWritesItsTextsAgainWithoutARun) {
     open_result_page();
     ASSERT_EQ(f->SSTab1->currentIndex(), 2);
     ASSERT_EQ(model::checks().Input_ok, -1);
+    const bool table = c.print != nullptr;
+    if (table) {
+      // Rows from 60 to 80 °C or over a current range, one wind speed.
+      type(f->Text5, c.temperature_given ? "60" : (busbar ? "2000" : "400"));
+      type(f->Text6, c.temperature_given ? "80" : (busbar ? "2500" : "600"));
+      f->Combo1->setCurrentIndex(0);
+      type(f->Text8, "1");
+      f->Command5->click();
+      ASSERT_EQ(model::checks().Input_ok, -1);
+      ASSERT_GT(f->Grid1->rowCount(), 1);
+    }
     host_->messages.clear();  // advice of the run itself
     const uint64_t runs = checks::steady_calculation_count();
+    const QString first_row = table ? f->Grid1->item(0, 0)->text() : QString();
 
     language_item(c.to)->trigger();
-    const auto switched = form_texts(*f);
+    const auto switched = test::form_texts(*f);
     EXPECT_TRUE(host_->messages.empty())
         << (host_->messages.empty() ? std::string() : host_->messages[0].text);
     EXPECT_EQ(checks::steady_calculation_count(), runs);
     EXPECT_EQ(text_of(f->Label4[0]), c.heading);
+    if (table) {
+      // The table stays, and so does the printout's table.
+      EXPECT_EQ(f->Befehl6->text().toStdString(), c.print);
+      EXPECT_EQ(f->Grid1->item(0, 0)->text(), first_row);
+    }
 
     open_result_page();  // a fresh visit in the new language
     EXPECT_EQ(checks::steady_calculation_count(), runs + 1);
-    const auto visited = form_texts(*f);
+    // A fresh visit clears the table: the table command shows it again.
+    if (table) f->Command5->click();
+    const auto visited = test::form_texts(*f);
     ASSERT_EQ(switched.size(), visited.size());
     for (std::size_t i = 0; i < switched.size(); ++i) {
       EXPECT_EQ(switched[i], visited[i]);

@@ -1,6 +1,7 @@
 // Every help item of the main window, the input form and the short-circuit
 // form, in both interface languages, opens a shipped PDF; a document that is
-// really missing gets the "not found" message naming the path tried.
+// really missing gets the "not found" message naming the path tried; and
+// opening one leaves the input form's result page as it stands.
 
 #include <gtest/gtest.h>
 
@@ -11,11 +12,15 @@
 #include <QPushButton>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "ampacity_form/form1.h"
 #include "env_var.h"
+#include "form1_case.h"
+#include "form1_texts.h"
+#include "model/checks.h"
 #include "model/input_data.h"
 #include "model/model.h"
 #include "model/settings.h"
@@ -26,6 +31,7 @@
 #include "shell/hooks.h"
 #include "shell/startup.h"
 #include "short_circuit/ks_form1.h"
+#include "support/locale_switch.h"
 #include "support/recording_host.h"
 #include "support/temp_env.h"
 
@@ -173,6 +179,70 @@ TEST_F(HelpOpen, AMissingDocumentIsReportedWithThePathTried) {
   EXPECT_EQ(host_->messages[0].title, "Fehlermeldung");
   EXPECT_EQ(host_->messages[1].text, tried + "\r\nfile was not found.\r\n");
   EXPECT_EQ(host_->messages[1].title, "Error");
+}
+
+// A help document opens in another program; coming back from it is no
+// return to the form, whose captions routine would put the result page's
+// placeholders back over a shown result.
+TEST_F(HelpOpen, OpeningAHelpDocumentLeavesTheResultPageAsItStands) {
+  test::ScopedSeparator point(test::kPoint);
+  for (const int16_t l : {1, 2}) {
+    SCOPED_TRACE(l);
+    unload_form1();
+    settle();
+    reset_cells();
+    shell::fill_title_strings();
+    model::checks() = {};
+    model::session().Gravity = 9.80665;
+    model::session().Calc_caller_mode = 1;
+    language(l);
+    Form1& f = form1();
+    f.show();
+    test::enter_case(f, test::Method::kBusbar, {f.Check6});
+    f.Form_Activate();  // the captions of the conductor taken over, as after its window
+    f.Option1->setChecked(true);
+    f.Text16->setText(QStringLiteral("65"));
+    f.SSTab1->setCurrentIndex(2);
+    ASSERT_EQ(f.SSTab1->currentIndex(), 2);
+    ASSERT_EQ(model::checks().Input_ok, -1);
+    ASSERT_NE(f.Label86->text(), QStringLiteral("-"));  // the sun's altitude of the run
+    const auto shown = test::form_texts(f);
+
+    shell::FormMain& main = shell::form_main();
+    short_circuit::KS_Form1& ks = short_circuit::ks_form1();
+    const std::pair<const char*, std::function<void()>> items[] = {
+        {"input form: user manual", [&f] { f.muserbook->trigger(); }},
+        {"input form: quick tutorial", [&f] { f.mquicktutorial->trigger(); }},
+        {"input form: short description", [&f] { f.mshortdescription->trigger(); }},
+        {"input form: input data sheet", [&f] { f.Command15->click(); }},
+        {"input form: conductor data sheet", [&f] { f.Command16->click(); }},
+        {"main window: user manual", [&main] { main.muserbook->trigger(); }},
+        {"main window: quick tutorial", [&main] { main.mquicktutorial->trigger(); }},
+        {"main window: short description", [&main] { main.mshortdescription->trigger(); }},
+        {"short circuit: user manual", [&ks] { ks.m_userbook_ferb->trigger(); }},
+        {"short circuit: short description", [&ks] { ks.m_shortdescription_ferb->trigger(); }},
+    };
+    for (const bool missing : {false, true}) {
+      if (missing) {
+        // Names found in no help folder.
+        model::Titles& t = model::titles();
+        for (std::string& name : t.Pdf_file_names) name = "kein_dokument.pdf";
+        for (std::string& name : t.Ks_pdf_names) name = "kein_dokument.pdf";
+      }
+      for (const auto& [name, press] : items) {
+        SCOPED_TRACE(std::string(name) + (missing ? ", document missing" : ""));
+        host_->messages.clear();
+        opened_.clear();
+        press();
+        EXPECT_EQ(opened_.size(), missing ? 0u : 1u);
+        EXPECT_EQ(host_->messages.size(), missing ? 1u : 0u);
+        const auto after = test::form_texts(f);
+        ASSERT_EQ(after.size(), shown.size());
+        for (std::size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(after[i], shown[i]);
+        EXPECT_EQ(f.SSTab1->currentIndex(), 2);
+      }
+    }
+  }
 }
 
 TEST(HelpLookup, TheDataFolderOfTheEnvironmentComesFirstThenTheInstalledThenTheSourceTree) {

@@ -111,6 +111,41 @@ TEST(FieldCheck, EmptyNotANumberAndSinglePrecision) {
   EXPECT_EQ(c.value, static_cast<double>(0.0039F));
 }
 
+// A typed text below a material constant's range is incomplete while more
+// digits can still bring it into the range; anything else is judged at once.
+TEST(FieldCheck, TextsOnTheWayIntoAMaterialRange) {
+  ScopedSeparator sep(kComma);
+  struct Case {
+    const char* field;
+    const char* text;
+    bool incomplete;
+  };
+  const Case cases[] = {
+      {"Text12", "2", true},                              // 2700 to come
+      {"Text12", "22", true},                             // 226, 2260 or 22600
+      {"Text12", "1", true},                              // 100
+      {"Text12", "0", true},                              // 0100
+      {"Text12", "99,5", false},                          // the fraction stays below 100
+      {"Text12", "2,", false},                            // at most 2,999…
+      {"Text12", "-2", false},                            // a sign takes it further away
+      {"Text12", "270", false},                           // complete
+      {"Text12", "30000", false},                         // above: never back into the range
+      {"Text9", "0", true},                               // 01 to 09
+      {"Text9", "0,5", false},    {"Text9", "0,", true},  // 0,999999999 is 1 in single precision
+      {"Text8", "-1", false},     {"Text10", "-0,1", false},
+      {"Text3", "0", false},  // not a material constant
+      {"Text12", "1e1", false},   {"Text12", " 2", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " <" + c.text + ">");
+    EXPECT_EQ(typed_on_the_way_into_range(c.field, c.text), c.incomplete);
+  }
+  ScopedSeparator point(kPoint);
+  EXPECT_TRUE(typed_on_the_way_into_range("Text12", "2"));
+  EXPECT_FALSE(typed_on_the_way_into_range("Text12", "2.5"));
+  EXPECT_FALSE(typed_on_the_way_into_range("Text9", "0,"));  // the other separator
+}
+
 TEST(FieldCheck, NotANumberMessageFollowsTheInterfaceLanguage) {
   EXPECT_EQ(not_a_number_message(1).title, "Fehlerhafte Eingabe");
   EXPECT_EQ(not_a_number_message(2).text,

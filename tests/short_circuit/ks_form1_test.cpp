@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -293,11 +295,203 @@ TEST_F(KsForm, TypedOrPastedConstantsAreTheUsersOwnValues) {
   EXPECT_EQ(members().Text12_value, 8900.0);
 
   // A typed value out of range: message, field and members emptied.
-  retype(f.Text12, "50");
+  retype(f.Text12, "30000");
   EXPECT_TRUE(f.Text12->text().isEmpty());
   EXPECT_EQ(members().Text12_value, 0.0);
   ASSERT_FALSE(messages().empty());
   EXPECT_EQ(messages().back().title, " Fehlerhafte Eingabe");
+}
+
+constexpr const char* kDensityRange =
+    "Minimalwert der Dichte des Leiterwerkstoffes beträgt 100 kg *m^3 !\r\n"
+    "Geben Sie bitte einen korrekten Wert ein.";
+constexpr const char* kConductivityRange =
+    "Minimalwert des spezifischen Leitfähigkeit beträgt 1 m / (Ohm *qmm) !\r\n"
+    "Maximalwert des spezifischen Leitfähigkeit beträgt 100 m / (Ohm *qmm) !\r\n"
+    "Geben Sie bitte einen korrekten Wert ein.";
+
+// Every valid density begins below 100 kg/m³ as it is typed: a text on its
+// way into the range holds no value and shows no message until the field is
+// left; what stays wrong then gets the field's message.
+TEST_F(KsForm, MaterialValuesCanBeTypedKeyByKey) {
+  struct Row {
+    const char* field;
+    const char* typed;
+    bool refused_while_typing;  // the range message at the key that went beyond
+    const char* on_leaving;     // the message when the field is left, or none
+    float value;                // held after leaving
+  };
+  const Row rows[] = {
+      {"Text8", "0", false, nullptr, 0.0F},
+      {"Text8", "4183", false, nullptr, 4183.0F},
+      {"Text8", "910", false, nullptr, 910.0F},
+      {"Text9", "1", false, nullptr, 1.0F},
+      {"Text9", "100", false, nullptr, 100.0F},
+      {"Text9", "34,8", false, nullptr, 34.8F},
+      {"Text10", "0", false, nullptr, 0.0F},
+      {"Text10", "0,1", false, nullptr, 0.1F},
+      {"Text10", "0,004", false, nullptr, 0.004F},
+      {"Text12", "100", false, nullptr, 100.0F},
+      {"Text12", "22600", false, nullptr, 22600.0F},
+      {"Text12", "2700", false, nullptr, 2700.0F},
+      // left incomplete
+      {"Text12", "27", false, kDensityRange, 0.0F},
+      {"Text9", "0", false, kConductivityRange, 0.0F},
+      // beyond the range: refused at once, as ever
+      {"Text12", "22601", true, nullptr, 0.0F},
+      {"Text10", "0,11", true, nullptr, 0.0F},
+      {"Text12", "-5", true, nullptr, 0.0F},  // the lone "-" first: not a number
+  };
+  KS_Form1& f = form();
+  f.Combo5->setCurrentIndex(1);  // a bare conductor: the conductor page is open
+  f.show();
+  f.activateWindow();
+  f.SSTab1->setCurrentIndex(1);
+  process_events();
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.field) + " " + r.typed);
+    auto* box = f.findChild<QLineEdit*>(QString::fromUtf8(r.field));
+    ASSERT_NE(box, nullptr);
+    box->setFocus();
+    process_events();
+    retype(box, r.typed);
+    const NumericField* field = find_numeric_field(r.field);
+    if (r.refused_while_typing) {
+      ASSERT_FALSE(messages().empty());
+      EXPECT_EQ(messages().back().title, " Fehlerhafte Eingabe");
+      EXPECT_TRUE(box->text().isEmpty());
+    } else {
+      EXPECT_TRUE(messages().empty()) << messages()[0].text;
+      EXPECT_EQ(s(box->text()), r.typed);
+      EXPECT_EQ(box->cursorPosition(), box->text().size());
+    }
+    if (r.on_leaving != nullptr) {
+      // incomplete: held as nothing, shown as typed
+      EXPECT_TRUE((members().*field->text).empty());
+      EXPECT_EQ(members().*field->value, 0.0);
+    }
+    messages().clear();
+
+    f.Text5->setFocus();  // leaving for another control of the form
+    process_events();
+    if (r.on_leaving != nullptr) {
+      ASSERT_EQ(messages().size(), 1U);
+      EXPECT_EQ(messages()[0].text, r.on_leaving);
+      EXPECT_EQ(messages()[0].title, " Fehlerhafte Eingabe");
+      EXPECT_TRUE(box->text().isEmpty());
+      EXPECT_EQ(QApplication::focusWidget(), box);
+    } else {
+      EXPECT_TRUE(messages().empty()) << messages()[0].text;
+      EXPECT_EQ(QApplication::focusWidget(), f.Text5);
+    }
+    EXPECT_EQ(members().*field->value, static_cast<double>(r.value));
+    EXPECT_EQ(members().*field->text, s(box->text()).empty() ? "" : r.typed);
+    EXPECT_EQ(members().Combo4_index, 0);
+    messages().clear();
+  }
+}
+
+// A command that reads the members while a typed text is still incomplete
+// checks it first, says what is wrong and stops: no result, case or
+// printout without the density the field seems to hold.
+TEST_F(KsForm, AnIncompleteTextIsCheckedBeforeACommandReadsTheMembers) {
+  KS_Form1& f = form();
+  enter_copper_case("95");
+  f.show();
+  f.activateWindow();
+  process_events();
+  auto type_incomplete_density = [&] {
+    f.SSTab1->setCurrentIndex(1);
+    f.Text12->setFocus();
+    process_events();
+    retype(f.Text12, "27");
+    ASSERT_TRUE(messages().empty()) << messages()[0].text;
+    ASSERT_EQ(s(f.Text12->text()), "27");
+    ASSERT_TRUE(members().Text12_text.empty());
+  };
+  auto refused_once = [&] {
+    process_events();
+    ASSERT_EQ(messages().size(), 1U);
+    EXPECT_EQ(messages()[0].text, kDensityRange);
+    EXPECT_TRUE(f.Text12->text().isEmpty());
+    EXPECT_EQ(f.SSTab1->currentIndex(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), f.Text12)
+        << (QApplication::focusWidget() ? s(QApplication::focusWidget()->objectName()) : "none");
+    messages().clear();
+  };
+
+  // A menu opening or another window taking over is no leaving.
+  type_incomplete_density();
+  for (const Qt::FocusReason reason : {Qt::PopupFocusReason, Qt::MenuBarFocusReason}) {
+    f.Text5->setFocus(reason);
+    process_events();
+    f.Text12->setFocus();
+    process_events();
+  }
+  {
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    process_events();
+    f.activateWindow();
+    process_events();
+  }
+  EXPECT_TRUE(messages().empty());
+  EXPECT_EQ(s(f.Text12->text()), "27");
+  EXPECT_EQ(QApplication::focusWidget(), f.Text12);
+
+  // Enter moves on to the first page: the field is checked and stays.
+  QTest::keyClick(f.Text12, Qt::Key_Return);
+  refused_once();
+  EXPECT_EQ(members().Text12_value, 0.0);
+
+  // The result page: the density's message alone, no run.
+  type_incomplete_density();
+  model::short_circuit() = {};
+  f.SSTab1->setCurrentIndex(2);
+  refused_once();
+  EXPECT_FALSE(visible(f.Frame3));
+  EXPECT_EQ(model::short_circuit().inputs.Ks_density, 0.0);
+
+  // Saving the case: no file is asked for.
+  int files_asked = 0;
+  shell::set_file_chooser([&](const shell::FileChoice&) -> std::optional<std::string> {
+    ++files_asked;
+    return std::nullopt;
+  });
+  for (QAction* save : {f.mneueDatenbank, f.mbestehendeDatenbank}) {
+    SCOPED_TRACE(s(save->objectName()));
+    type_incomplete_density();
+    save->trigger();
+    refused_once();
+    EXPECT_EQ(files_asked, 0);
+  }
+
+  // Printing: no window opens.
+  int windows = 0;
+  shell::set_modal_runner([&](QDialog&) { return ++windows, 0; });
+  type_incomplete_density();
+  f.Befehl6->click();
+  refused_once();
+  EXPECT_EQ(windows, 0);
+
+  // Written by code, the field's text holds what the writer set.
+  type_incomplete_density();
+  f.Combo4->setCurrentIndex(1);  // copper
+  EXPECT_EQ(members().Text12_value, 8900.0);
+  f.SSTab1->setCurrentIndex(2);
+  EXPECT_TRUE(messages().empty()) << messages()[0].text;
+  EXPECT_EQ(f.SSTab1->currentIndex(), 2);
+  EXPECT_EQ(model::short_circuit().inputs.Ks_density, 8900.0);
+
+  // Completed, the density is the typed one.
+  f.SSTab1->setCurrentIndex(1);
+  f.Text12->setFocus();
+  process_events();
+  retype(f.Text12, "2700");
+  f.SSTab1->setCurrentIndex(2);
+  EXPECT_TRUE(messages().empty()) << messages()[0].text;
+  EXPECT_EQ(model::short_circuit().inputs.Ks_density, 2700.0);
 }
 
 TEST_F(KsForm, FieldChangesKeepTheMembers) {

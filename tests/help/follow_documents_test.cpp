@@ -122,21 +122,67 @@ QString comparable(QString text) {
   return text.simplified().replace(number, QStringLiteral("#"));
 }
 
-// Whether a source quotes a caption of the screen: "…" in English, „…“ in German.
-bool quotes(const QString& source, const QString& caption, bool german) {
+// The texts a source quotes: "…" in English, „…“ in German.
+QStringList quoted_texts(const QString& source, bool german) {
   static const QRegularExpression english(QStringLiteral("\"([^\"\n]+)\""));
   static const QRegularExpression deutsch(QStringLiteral("\u201e([^\u201c\n]+)\u201c"));
+  QStringList out;
   for (auto it = (german ? deutsch : english).globalMatch(source); it.hasNext();)
-    if (comparable(it.next().captured(1)) == comparable(caption)) return true;
+    out << it.next().captured(1);
+  return out;
+}
+
+// Whether a source quotes a caption of the screen.
+bool quotes(const QString& source, const QString& caption, bool german) {
+  for (const QString& q : quoted_texts(source, german))
+    if (comparable(q) == comparable(caption)) return true;
   return false;
 }
 
-// Whether a source names a menu path "*A – B – C*" as the menus show it.
-bool names_path(const QString& source, const std::vector<QAction*>& items) {
+// The quotes of a passage that are none of the captions a test met on the
+// way, one per line: each is a caption the user looks for in vain.
+std::string unknown_quotes(const QString& passage, const QStringList& met, bool german) {
+  QStringList known;
+  for (const QString& caption : met) known << comparable(caption);
+  std::string out;
+  for (const QString& q : quoted_texts(passage, german))
+    if (!known.contains(comparable(q))) out += q.toStdString() + "\n";
+  return out;
+}
+
+// A chapter of a source: from its heading "## N." to the next heading.
+QString chapter(const QString& source, int number) {
+  const qsizetype from = source.indexOf(QStringLiteral("\n## %1. ").arg(number));
+  if (from < 0) return {};
+  const qsizetype to = source.indexOf(QStringLiteral("\n## "), from + 1);
+  return source.mid(from, to < 0 ? -1 : to - from);
+}
+
+// A menu path "*A – B – C*" as a source writes what the menus show.
+QString menu_path(const std::vector<QAction*>& items) {
   QStringList parts;
   for (QAction* a : items)
     parts << plain(a->text()).replace(QLatin1Char('*'), QStringLiteral("\\*"));
-  return source.contains(QLatin1Char('*') + parts.join(QStringLiteral(" – ")) + QLatin1Char('*'));
+  return QLatin1Char('*') + parts.join(QStringLiteral(" – ")) + QLatin1Char('*');
+}
+
+bool names_path(const QString& source, const std::vector<QAction*>& items) {
+  return source.contains(menu_path(items));
+}
+
+// The line of a source that names a text (a list item, a paragraph).
+QString line_naming(const QString& source, const QString& text) {
+  for (const QString& line : source.split(QLatin1Char('\n')))
+    if (line.contains(text)) return line;
+  return {};
+}
+
+// A help document by its PDF name.
+QString document_source(const std::string& pdf_name) {
+  for (const HelpDocument& doc : help_documents())
+    if (doc.pdf_name == pdf_name) return source_of(doc);
+  ADD_FAILURE() << "no document " << pdf_name;
+  return {};
 }
 
 // Where the result page and the change-of-state page show each figure.
@@ -355,11 +401,14 @@ TEST_P(FollowTheDocuments, TheTickBoxesInFrontOfTheTemperaturesDoWhatTheManualSa
   EXPECT_NE(f_->Label37[49]->text(), conductor_range);
   EXPECT_TRUE(quotes(manual, f_->Label37[49]->text(), german()))
       << f_->Label37[49]->text().toStdString();
+  QStringList met = {f_->Label37[49]->text()};
   for (const char* caption : {"Label1_64", "Label1_11"}) {
     auto* label = f_->findChild<QLabel*>(QString::fromLatin1(caption));
     ASSERT_NE(label, nullptr);
     EXPECT_TRUE(quotes(manual, label->text(), german())) << label->text().toStdString();
+    met << label->text();
   }
+  EXPECT_EQ(unknown_quotes(line_naming(manual, f_->Label37[49]->text()), met, german()), "");
   EXPECT_TRUE(host_->messages.empty()) << host_->messages.front().text;
 }
 
@@ -387,6 +436,9 @@ TEST_P(FollowTheDocuments, TheTransientDiagramOpensEmptyAndTheButtonsTheManualQu
   EXPECT_TRUE(quotes(manual, f_->Command11->text(), german()))
       << f_->Command11->text().toStdString();
 
+  // The captions of the page the chapter on the transient calculation names.
+  QStringList met = {f_->Command12->text(), f_->Command11->text(), f_->Command13[1]->text()};
+  for (int16_t k = 1; k <= 3; ++k) met << f_->Option3[k]->text();
   int opened = 0;
   shell::set_modal_runner([&](QDialog& d) {
     ++opened;
@@ -400,17 +452,18 @@ TEST_P(FollowTheDocuments, TheTransientDiagramOpensEmptyAndTheButtonsTheManualQu
     EXPECT_EQ(pixels(shot, w, w->Picture1, kCurrent), 0);
     struct Step {
       QPushButton* button;
-      int temperature, current;  // curves shown afterwards
+      bool temperature, current;  // curves shown afterwards
     };
-    for (const Step& step : {Step{w->Command2[1], 1, 0}, Step{w->Command2[0], 1, 1}}) {
+    for (const Step& step : {Step{w->Command2[1], true, false}, Step{w->Command2[0], true, true}}) {
       SCOPED_TRACE(step.button->text().toStdString());
       EXPECT_TRUE(quotes(manual, step.button->text(), german()));
       step.button->click();
       shot = w->grab().toImage();
-      EXPECT_EQ(pixels(shot, w, w->Picture1, kTemperature) > 100, step.temperature == 1);
-      EXPECT_EQ(pixels(shot, w, w->Picture1, kCurrent) > 100, step.current == 1);
+      EXPECT_EQ(pixels(shot, w, w->Picture1, kTemperature) > 100, step.temperature);
+      EXPECT_EQ(pixels(shot, w, w->Picture1, kCurrent) > 100, step.current);
     }
     EXPECT_TRUE(quotes(manual, w->Command3->text(), german()));
+    met << w->Command2[0]->text() << w->Command2[1]->text() << w->Command3->text();
     w->Command3->click();
     return d.result();
   });
@@ -418,6 +471,12 @@ TEST_P(FollowTheDocuments, TheTransientDiagramOpensEmptyAndTheButtonsTheManualQu
   shell::set_modal_runner(nullptr);
   EXPECT_EQ(opened, 1);
   EXPECT_TRUE(host_->messages.empty());
+  // Whatever the chapter and the tutorial's step quote is on the page or in the window.
+  EXPECT_EQ(unknown_quotes(chapter(manual, 7), met, german()), "");
+  const QString tutorial =
+      document_source(german() ? "tumi_kurzanleitung.pdf" : "kelo_quicktutorial.pdf");
+  EXPECT_EQ(unknown_quotes(line_naming(tutorial, f_->Command11->text().trimmed()), met, german()),
+            "");
 }
 
 // The manual's steps of chapter 8: save into a new database, then into the
@@ -453,7 +512,9 @@ TEST_P(FollowTheDocuments, ACaseIsSavedAndOpenedThroughTheWindowsTheManualQuotes
     in_window(d);
     return d.result();
   });
+  QStringList met;  // every caption on the way
   auto quoted = [&](const QString& caption) {
+    met << caption;
     EXPECT_TRUE(quotes(manual, caption, de)) << caption.toStdString();
   };
   auto child = [](QDialog& d, const char* name) {
@@ -528,6 +589,18 @@ TEST_P(FollowTheDocuments, ACaseIsSavedAndOpenedThroughTheWindowsTheManualQuotes
   EXPECT_EQ(windows, (std::vector<std::string>{"frm_db_new", "frm_db_save", "frm_db_open"}));
   EXPECT_EQ(f_->Text3->text(), QStringLiteral("300"));
   EXPECT_EQ(f_->SSTab1->currentIndex(), 0);
+
+  // Whatever the chapter and the tutorial's step quote is a caption met on
+  // the way (with the quick-access buttons of the form, which the chapter names too).
+  met << f_->Command2[0]->text() << f_->Befehl5->text();
+  EXPECT_EQ(unknown_quotes(chapter(manual, 8), met, de), "");
+  const QString tutorial =
+      document_source(de ? "tumi_kurzanleitung.pdf" : "kelo_quicktutorial.pdf");
+  const QString step =
+      line_naming(tutorial, menu_path({f_->mDatei->menuAction(),
+                                       f_->mSpeicherndatenbank->menuAction(), f_->mneueDatenbank}));
+  EXPECT_FALSE(step.isEmpty());
+  EXPECT_EQ(unknown_quotes(step, met, de), "");
   shell::set_modal_runner(nullptr);
   shell::set_file_chooser(nullptr);
 }

@@ -23,6 +23,10 @@ Input tick(const char* german, const char* english, const char* name) {
   return {0, german, english, "", {{Act::kTick, name, "1"}}, "", "", "", ""};
 }
 
+Input untick(const char* german, const char* english, const char* name) {
+  return {0, german, english, "", {{Act::kUntick, name, "0"}}, "", "", "", ""};
+}
+
 // The site and weather of every overhead and busbar example: a clear summer
 // noon, a light wind across an east-west line, one conductor.
 InputGroup site() {
@@ -58,7 +62,11 @@ InputGroup site() {
           box(0, "Windgeschwindigkeit in Leiterhöhe", "wind speed at conductor level", "m/s",
               "Text11", "0.6"),
           box(0, "Winkel Wind- / Nordrichtung", "wind angle relative to North", "°", "Text1", "0"),
+          // The caption-less boxes in front of the two temperatures.
+          untick("Kästchen vor Umgebungstemperatur", "tick box before ambient temperature",
+                 "Check1"),
           box(0, "Umgebungstemperatur", "ambient temperature", "°C", "Text19", "35"),
+          untick("Kästchen vor Bodentemperatur", "tick box before ground temperature", "Check8"),
           box(0, "Bodentemperatur", "ground temperature", "°C", "Text36", "35"),
           box(0, "Bodenbeschaffenheit (Albedo)", "ground reflectivity / albedo", "", "Text37",
               "0.2"),
@@ -81,16 +89,19 @@ InputGroup site() {
       }};
 }
 
+// The button reads the transfer file Einseil1.dat without a dialog; the
+// example's sample conductor is copied over it first.
 Input take_over(const char* sample_file) {
-  return {1,
-          "Ausgewählten Leiter in Berechnungsprogramm übernehmen",
-          "Read-in the selected conductor to the calculation program",
-          "",
-          {{Act::kPress, "Command4", sample_file}},
-          "",
-          "",
-          std::string("gedrückt, Übergabedatei ") + sample_file,
-          std::string("pressed, transfer file ") + sample_file};
+  return {
+      1,
+      "Ausgewählten Leiter in Berechnungsprogramm übernehmen",
+      "Read-in the selected conductor to the calculation program",
+      "",
+      {{Act::kPress, "Command4", sample_file}},
+      "",
+      "",
+      std::string("gedrückt: liest Einseil1.dat (eine Kopie von ") + sample_file + ") ohne Dialog",
+      std::string("pressed: reads Einseil1.dat (a copy of ") + sample_file + ") without a dialog"};
 }
 
 // The sample steel-cored aluminium conductor with the DC resistance model
@@ -118,10 +129,6 @@ InputGroup acsr() {
                   "KPT",
                   "W/(m K)", "Text40", "1.5"),
           }};
-}
-
-Input untick(const char* german, const char* english, const char* name) {
-  return {0, german, english, "", {{Act::kUntick, name, "0"}}, "", "", "", ""};
 }
 
 const char* kTB601de = "Cigre TB 601 - 2014";
@@ -169,28 +176,29 @@ std::vector<InputGroup> make_groups() {
       // 700 A, then the temperature after 10 minutes at 500 A.
       {"changes_of_state",
        {
+           // A row's option names the quantity sought.
            {3,
-            "Zustandsänderung 1: Zeitdauer (gesucht)",
-            "change-of-state 1: period (sought)",
+            "Zustandsänderung 1: Option Zeitdauer",
+            "change-of-state 1: option period",
             "",
             {{Act::kChoose, "Option3_3", "1"}},
             "",
             "",
-            "gewählt",
-            "chosen"},
+            "gewählt: die Zeitdauer wird gesucht",
+            "chosen: the period is sought"},
            box(3, "Zustandsänderung 1: Stromstärke neu", "change-of-state 1: current (new)", "A",
                "Text32_0", "700", "step1_current"),
            box(3, "Zustandsänderung 1: Temperatur neu", "change-of-state 1: temperature (new)",
                "°C", "Text32_1", "80", "step1_temperature"),
            {3,
-            "Zustandsänderung 2: Temperatur neu (gesucht)",
-            "change-of-state 2: temperature (new) (sought)",
+            "Zustandsänderung 2: Option Temperatur neu",
+            "change-of-state 2: option temperature (new)",
             "",
             {{Act::kChoose, "Option4_2", "1"}},
             "",
             "",
-            "gewählt",
-            "chosen"},
+            "gewählt: die Temperatur wird gesucht",
+            "chosen: the temperature is sought"},
            box(3, "Zustandsänderung 2: Stromstärke neu", "change-of-state 2: current (new)", "A",
                "Text33_0", "500", "step2_current"),
            box(3, "Zustandsänderung 2: Zeitdauer", "change-of-state 2: period", "min", "Text33_2",

@@ -120,6 +120,18 @@ int16_t& method_flag(model::InputData& d, std::string_view box) {
   throw std::runtime_error("no method box " + std::string(box));
 }
 
+// What ticking a check box of the input form stores: a method's flag, the
+// ambient-temperature mark (Check1); the box before the ground temperature
+// (Check8) stores nothing.
+void tick(model::InputData& d, std::string_view box, bool ticked) {
+  if (box == "Check8") return;
+  if (box == "Check1") {
+    d.Ambient_temperature_flag = ticked ? 1 : 0;
+    return;
+  }
+  method_flag(d, box) = ticked ? 1 : 0;
+}
+
 // The change-of-state row and box of "Text32_0" .. "Text49_3", or of the
 // options "Option3_1" .. "Option8_3" (row = option array number - 2).
 std::optional<std::pair<int, int>> state_control(std::string_view name) {
@@ -143,10 +155,8 @@ void enter(model::InputData& d, const std::vector<Input>& inputs, const std::str
       const auto step = state_control(e.control);
       switch (e.act) {
         case Act::kTick:
-          method_flag(d, e.control) = 1;
-          break;
         case Act::kUntick:
-          method_flag(d, e.control) = 0;
+          tick(d, e.control, e.act == Act::kTick);
           break;
         case Act::kPress:
           if (e.control != "Command4") throw std::runtime_error("no button " + e.control);

@@ -236,10 +236,17 @@ FileResult rename_over(const std::string& from, const fs::path& target) {
   return {};
 }
 
-// Puts the complete and synced file temp over target unless still_ok
+// Whether st is the file that write_synced_and_close gave written.
+bool same_file_as_written(const struct stat& st, const struct stat& written) {
+  return st.st_dev == written.st_dev && st.st_ino == written.st_ino &&
+         st.st_size == written.st_size && st.st_mtim.tv_sec == written.st_mtim.tv_sec &&
+         st.st_mtim.tv_nsec == written.st_mtim.tv_nsec;
+}
+
+// Puts the complete and synced file temp (ours, as written) over target unless still_ok
 // refuses what stands there, also at the very moment of the exchange.
-FileResult exchange_checked(const std::string& temp, const fs::path& target,
-                            const ReplaceCheck& still_ok) {
+FileResult exchange_checked(const std::string& temp, const struct stat& ours,
+                            const fs::path& target, const ReplaceCheck& still_ok) {
   if (FileResult checked = ask_about(still_ok, target.string()); !checked) {
     ::unlink(temp.c_str());
     return checked;
@@ -291,22 +298,26 @@ FileResult exchange_checked(const std::string& temp, const fs::path& target,
     return {};
   }
   // Not the file it may replace: that one stands again, ours goes.
-  int back = 0;
-  if (::renameat2(AT_FDCWD, swap.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0) {
-    back = errno;
-    // Theirs over ours, which the caller still has (it is told the
-    // replacement failed).
-    if (::rename(swap.c_str(), target.c_str()) == 0) back = 0;
-  }
-  sync_folder(target);
-  if (back == 0) {
+  if (::renameat2(AT_FDCWD, swap.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+    sync_folder(target);
+    // What came back is ours, unless it was saved over in that moment too.
+    struct stat back {};
+    if (::lstat(swap.c_str(), &back) == 0 && !same_file_as_written(back, ours))
+      return {false, EEXIST, checked.reason + "; a later save of it is kept as " + swap};
     ::unlink(swap.c_str());
     return checked;
   }
-  // Neither way back: both stay, and the failure says where theirs is.
-  return {false, back,
+  int e = errno;
+  // Gone from under ours meanwhile: put back where nothing is.
+  if (::renameat2(AT_FDCWD, swap.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+    sync_folder(target);
+    return checked;
+  }
+  if (e == ENOENT) e = errno;
+  // No way back: both stay, and the failure says where theirs is.
+  return {false, e,
           checked.reason + "; the file that stood there could not be put back (" +
-              std::strerror(back) + ") and is kept as " + swap};
+              std::strerror(e) + ") and is kept as " + swap};
 }
 
 }  // namespace
@@ -340,13 +351,15 @@ FileResult replace_file_checked(const std::string& target_path, std::string_view
     }
     mode = old.st_mode & 07777;
   }
-  if (const int e = write_synced_and_close(fd, mode, bytes, written); e != 0) {
+  struct stat ours {};
+  if (const int e = write_synced_and_close(fd, mode, bytes, &ours); e != 0) {
     ::unlink(temp.c_str());
     return failure(e);
   }
+  if (written != nullptr) *written = ours;
 
   call_hook("written", temp, target.string());
-  if (still_ok) return exchange_checked(temp, target, still_ok);
+  if (still_ok) return exchange_checked(temp, ours, target, still_ok);
   return rename_over(temp, target);
 }
 

@@ -61,10 +61,12 @@ FileResult replace_file(const std::string& target, std::string_view bytes);
 // the file that stood there stands again, the new one is removed and its
 // failure is returned. A target gone at the exchange is shown as nullptr.
 // Where the file system cannot exchange (EINVAL, ENOSYS, ENOTSUP), the
-// first answer is the last and a rename follows it. When the exchange back
-// fails too, both files stay and the failure names the hidden file that
-// holds the one swapped out. written, when given, receives the stat of the
-// new file as it was written (what the target is once replaced).
+// first answer is the last and a rename follows it. When the file swapped
+// out cannot go back (neither by the exchange back nor, the target gone, by
+// a rename that never replaces), or what comes back is not the new file (it
+// was saved over in that moment too), both files stay and the failure names
+// the hidden file that holds the one not in place. written, when given, receives the stat
+// of the new file as it was written (what the target is once replaced).
 using ReplaceCheck = std::function<FileResult(const struct stat* there)>;
 FileResult replace_file_checked(const std::string& target, std::string_view bytes,
                                 const ReplaceCheck& still_ok, struct stat* written = nullptr);

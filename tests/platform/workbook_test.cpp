@@ -819,6 +819,76 @@ TEST(Workbook, ASaveKilledAtTheExchangeLeavesTheirFileWhereNoSweepRemovesIt) {
   EXPECT_EQ(test::read_bytes(folder.path() / kept), theirs);
 }
 
+// Their save seen in the file swapped out, and then something in the way of
+// putting it back: nothing of theirs is lost. Both files stay, and the save
+// fails naming the hidden file that holds the one not in place.
+TEST(Workbook, TheirFileThatCannotGoBackIsKeptAndNamed) {
+  struct Case {
+    const char* what;
+    bool saved_again;  // else the folder went read-only
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"the folder went read-only", false,
+       "; the file that stood there could not be put back (Permission denied) and is kept as "},
+      {"they saved once more", true, "; a later save of it is kept as "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::SharedTempDir shared;
+    const fs::path sub = shared.path() / "sub";
+    fs::create_directories(sub);
+    const fs::path file = test::make_template(sub, test::kTransientGerman);
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    // The saver owns the folder (as root: nobody, for whom its bits bind).
+    if (test::running_as_root()) {
+      ASSERT_EQ(::chown(sub.c_str(), 65534, 65534), 0);
+    }
+    const std::string theirs = test::read_bytes(file) + " ";
+    const std::string later = theirs + " ";
+    const auto save_theirs = [&](const std::string& bytes) {
+      test::write_bytes(sub / "theirs.tmp", bytes);
+      fs::rename(sub / "theirs.tmp", file);
+    };
+    test::ChildText said;
+    const int result = test::run_as_other_user([&] {
+      WorkbookOpening o = Workbook::open(file.string());
+      if (!o.workbook ||
+          o.workbook->select_sheet("variable_input_result") != SheetSelection::kSelected)
+        return 1;
+      o.workbook->write_text(4, 13, "1225");
+      set_replace_hook([&](std::string_view step, const std::string&, const std::string& target) {
+        if (target != file.string()) return;
+        if (step == "checked") save_theirs(theirs);
+        if (step == "exchanged" && c.saved_again) save_theirs(later);
+        if (step == "exchanged" && !c.saved_again) ::chmod(sub.c_str(), 0555);
+      });
+      std::string error;
+      const Workbook::SaveOutcome saved = o.workbook->save_if_unchanged(error);
+      said.send(error);
+      ::chmod(sub.c_str(), 0755);
+      return saved == Workbook::SaveOutcome::kFailed ? 0 : 2;
+    });
+    ASSERT_EQ(result, 0);
+    const std::vector<std::string> names = test::folder_names(sub);
+    ASSERT_EQ(names.size(), 2u);
+    const fs::path kept = sub / names[0];
+    EXPECT_EQ(kept.extension(), ".swap");
+    EXPECT_EQ(said.received(),
+              "the file was changed by another program" + std::string(c.reason) + kept.string());
+    if (c.saved_again) {
+      EXPECT_EQ(test::read_bytes(file), theirs);
+      EXPECT_EQ(test::read_bytes(kept), later);
+    } else {
+      EXPECT_EQ(test::read_bytes(kept), theirs);
+      WorkbookOpening o = Workbook::open(file.string());
+      ASSERT_TRUE(o.workbook);
+      ASSERT_EQ(o.workbook->select_sheet("variable_input_result"), SheetSelection::kSelected);
+      EXPECT_EQ(cell_text(o.workbook->read(4, 13)), "1225");
+    }
+  }
+}
+
 // Where the file system cannot exchange two names, the look just before the
 // rename is the last: a save still goes through, and another program's save
 // before that look is still seen.

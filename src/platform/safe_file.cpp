@@ -182,8 +182,10 @@ std::size_t remove_old_enough(const std::vector<std::string>& files, long min_ag
 }
 
 // Writes bytes to a new file, gives it its mode, syncs it, checks its size
-// and closes it (also on failure). errno of the failing call, else 0.
-int write_synced_and_close(int fd, mode_t mode, std::string_view bytes) {
+// and closes it (also on failure). errno of the failing call, else 0; the
+// file's stat as written goes to written when given.
+int write_synced_and_close(int fd, mode_t mode, std::string_view bytes,
+                           struct stat* written = nullptr) {
   int e = 0;
   struct stat st {};
   if (::fchmod(fd, mode) != 0 || !write_all(fd, bytes.data(), bytes.size()) || ::fsync(fd) != 0 ||
@@ -192,6 +194,7 @@ int write_synced_and_close(int fd, mode_t mode, std::string_view bytes) {
   else if (static_cast<std::size_t>(st.st_size) != bytes.size())
     e = EIO;
   if (::close(fd) != 0 && e == 0) e = errno;
+  if (e == 0 && written != nullptr) *written = st;
   return e;
 }
 
@@ -204,6 +207,119 @@ void sync_folder(const fs::path& target) {
   }
 }
 
+// The second hidden name, from which a checked replacement exchanges: the
+// leftover sweep never takes it, as after a crash at the exchange it may
+// hold another program's file.
+constexpr std::string_view kSwapMark = ".swap";
+
+// How a file system says that it cannot exchange two names.
+bool exchange_refused(int error_number) {
+  return error_number == EINVAL || error_number == ENOSYS || error_number == ENOTSUP;
+}
+
+// still_ok asked about what is at path now (the name itself, not where a
+// link there would lead: that is what a rename or an exchange moves).
+FileResult ask_about(const ReplaceCheck& still_ok, const std::string& path) {
+  struct stat st {};
+  return still_ok(::lstat(path.c_str(), &st) == 0 ? &st : nullptr);
+}
+
+// The last step of a replacement: from over target with rename(2).
+FileResult rename_over(const std::string& from, const fs::path& target) {
+  if (::rename(from.c_str(), target.c_str()) != 0) {
+    const int e = errno;
+    ::unlink(from.c_str());
+    return failure(e);
+  }
+  call_hook("renamed", from, target.string());
+  sync_folder(target);
+  return {};
+}
+
+// Whether st is the file that write_synced_and_close gave written.
+bool same_file_as_written(const struct stat& st, const struct stat& written) {
+  return st.st_dev == written.st_dev && st.st_ino == written.st_ino &&
+         st.st_size == written.st_size && st.st_mtim.tv_sec == written.st_mtim.tv_sec &&
+         st.st_mtim.tv_nsec == written.st_mtim.tv_nsec;
+}
+
+// Puts the complete and synced file temp (ours, as written) over target unless still_ok
+// refuses what stands there, also at the very moment of the exchange.
+FileResult exchange_checked(const std::string& temp, const struct stat& ours,
+                            const fs::path& target, const ReplaceCheck& still_ok) {
+  if (FileResult checked = ask_about(still_ok, target.string()); !checked) {
+    ::unlink(temp.c_str());
+    return checked;
+  }
+  const std::string swap = temp + std::string(kSwapMark);
+  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, swap.c_str(), RENAME_NOREPLACE) != 0) {
+    const int e = errno;
+    if (!exchange_refused(e)) {
+      ::unlink(temp.c_str());
+      return failure(e);
+    }
+    // No exchange here: the look above was the last.
+    call_hook("checked", temp, target.string());
+    return rename_over(temp, target);
+  }
+  call_hook("checked", swap, target.string());
+
+  // A target that is gone is put back with a rename that never replaces;
+  // one created meanwhile is exchanged as any other.
+  constexpr int kAttempts = 3;
+  for (int attempt = 1;; ++attempt) {
+    if (::renameat2(AT_FDCWD, swap.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) break;
+    int e = errno;
+    if (exchange_refused(e)) return rename_over(swap, target);
+    if (e == ENOENT && attempt < kAttempts) {
+      if (FileResult checked = still_ok(nullptr); !checked) {
+        ::unlink(swap.c_str());
+        return checked;
+      }
+      if (::renameat2(AT_FDCWD, swap.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+        call_hook("renamed", swap, target.string());
+        sync_folder(target);
+        return {};
+      }
+      e = errno;
+      if (e == EEXIST) continue;
+    }
+    ::unlink(swap.c_str());
+    return failure(e);
+  }
+  call_hook("exchanged", swap, target.string());
+  sync_folder(target);
+
+  // The file swapped out now has the second hidden name.
+  FileResult checked = ask_about(still_ok, swap);
+  if (checked) {
+    ::unlink(swap.c_str());
+    call_hook("renamed", swap, target.string());
+    return {};
+  }
+  // Not the file it may replace: that one stands again, ours goes.
+  if (::renameat2(AT_FDCWD, swap.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+    sync_folder(target);
+    // What came back is ours, unless it was saved over in that moment too.
+    struct stat back {};
+    if (::lstat(swap.c_str(), &back) == 0 && !same_file_as_written(back, ours))
+      return {false, EEXIST, checked.reason + "; a later save of it is kept as " + swap};
+    ::unlink(swap.c_str());
+    return checked;
+  }
+  int e = errno;
+  // Gone from under ours meanwhile: put back where nothing is.
+  if (::renameat2(AT_FDCWD, swap.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+    sync_folder(target);
+    return checked;
+  }
+  if (e == ENOENT) e = errno;
+  // No way back: both stay, and the failure says where theirs is.
+  return {false, e,
+          checked.reason + "; the file that stood there could not be put back (" +
+              std::strerror(e) + ") and is kept as " + swap};
+}
+
 }  // namespace
 
 void set_replace_hook(ReplaceHook h) {
@@ -212,7 +328,7 @@ void set_replace_hook(ReplaceHook h) {
 }
 
 FileResult replace_file_checked(const std::string& target_path, std::string_view bytes,
-                                const RenameCheck& still_ok) {
+                                const ReplaceCheck& still_ok, struct stat* written) {
   const Resolved resolved = resolve(target_path);
   if (resolved.error != 0) return failure(resolved.error);
   const fs::path& target = resolved.path;
@@ -235,26 +351,16 @@ FileResult replace_file_checked(const std::string& target_path, std::string_view
     }
     mode = old.st_mode & 07777;
   }
-  if (const int e = write_synced_and_close(fd, mode, bytes); e != 0) {
+  struct stat ours {};
+  if (const int e = write_synced_and_close(fd, mode, bytes, &ours); e != 0) {
     ::unlink(temp.c_str());
     return failure(e);
   }
+  if (written != nullptr) *written = ours;
 
   call_hook("written", temp, target.string());
-  if (still_ok) {
-    if (FileResult checked = still_ok(); !checked) {
-      ::unlink(temp.c_str());
-      return checked;
-    }
-  }
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    const int e = errno;
-    ::unlink(temp.c_str());
-    return failure(e);
-  }
-  call_hook("renamed", temp, target.string());
-  sync_folder(target);
-  return {};
+  if (still_ok) return exchange_checked(temp, ours, target, still_ok);
+  return rename_over(temp, target);
 }
 
 FileResult replace_file(const std::string& target, std::string_view bytes) {

@@ -8,12 +8,18 @@
 //   where the process may set them;
 // - rename(2) puts it over the target (the target is never removed first, so
 //   a crash leaves the old or the new file), then the folder is fsync'ed;
+//   where another program may write the target meanwhile, the two are
+//   exchanged atomically instead and the file swapped out is looked at (see
+//   replace_file_checked);
 // - any failure removes the temporary file and leaves the old file as it was.
 //
 // Temporary files have one hidden name, ".NAME.kelo-XXXXXX" beside the target,
 // for every kind of file, so leftovers of a crash can be found and removed the
 // next time the file is written. No other name is ever removed: a user may
-// keep "NAME.backup" or "NAME.240115" beside the file.
+// keep "NAME.backup" or "NAME.240115" beside the file. The exchange is made
+// from a second hidden name, ".NAME.kelo-XXXXXX.swap", which is never removed
+// as a leftover: after a crash at the exchange it may hold the file swapped
+// out, another program's save.
 
 #include <chrono>
 #include <cstddef>
@@ -21,6 +27,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+struct stat;
 
 namespace kelo::platform {
 
@@ -44,13 +52,24 @@ struct FileResult {
 // names that folder.
 FileResult replace_file(const std::string& target, std::string_view bytes);
 
-// As replace_file, and still_ok is asked once the new content is complete
-// and synced, just before the rename: a failure it returns gives the
-// replacement up (the temporary file removed, the old file kept) with that
-// failure. What happens between its answer and the rename is not seen.
-using RenameCheck = std::function<FileResult()>;
+// As replace_file, for a file that another program may write meanwhile:
+// still_ok is shown the file that is to be replaced (its stat, or nullptr
+// when there is none) and says whether it may be. It is asked once the new
+// content is complete and synced, then the new file and the target are
+// exchanged with renameat2(RENAME_EXCHANGE) and it is asked again about the
+// file swapped out: when it refuses, the two are exchanged back, so that
+// the file that stood there stands again, the new one is removed and its
+// failure is returned. A target gone at the exchange is shown as nullptr.
+// Where the file system cannot exchange (EINVAL, ENOSYS, ENOTSUP), the
+// first answer is the last and a rename follows it. When the file swapped
+// out cannot go back (neither by the exchange back nor, the target gone, by
+// a rename that never replaces), or what comes back is not the new file (it
+// was saved over in that moment too), both files stay and the failure names
+// the hidden file that holds the one not in place. written, when given, receives the stat
+// of the new file as it was written (what the target is once replaced).
+using ReplaceCheck = std::function<FileResult(const struct stat* there)>;
 FileResult replace_file_checked(const std::string& target, std::string_view bytes,
-                                const RenameCheck& still_ok);
+                                const ReplaceCheck& still_ok, struct stat* written = nullptr);
 
 // Creates a new file at target with bytes, whole or not at all, and never
 // over an existing one: fails with EEXIST when something is there (also when
@@ -111,8 +130,12 @@ class FileLock {
 std::string lock_file_of(const std::string& target);
 
 // Test hook: called with "written" after the temporary file is complete and
-// synced (before the rename) and "renamed" after the rename, each with the
-// temporary and the target path. Empty by default.
+// synced (before any last check) and "renamed" once the new file stands, each
+// with the temporary and the target path. A checked replacement also calls
+// "checked" after its last check before the exchange (or the rename where
+// the file system cannot exchange) and "exchanged" right after the exchange,
+// those two with the second hidden name as the temporary path. Empty by
+// default.
 using ReplaceHook =
     std::function<void(std::string_view step, const std::string& temp, const std::string& target)>;
 void set_replace_hook(ReplaceHook hook);

@@ -146,10 +146,13 @@ class Workbook {
   bool changed_on_disk() const;
   // Writes the changes to the file (nothing when there are none), unless
   // another program wrote the file since it was read or last saved: that is
-  // looked at before the new bytes are built and again once they are synced,
-  // just before the rename (only the moment between that look and the rename
-  // stays unseen). kChangedOnDisk leaves their file as it is; kFailed says
-  // why in error, and the file is unchanged.
+  // looked at before the new bytes are built, again once they are synced,
+  // and in the file that the atomic exchange with the new one swapped out,
+  // which is exchanged back when it is not the one read (where the file
+  // system cannot exchange, the look before the rename is the last).
+  // kChangedOnDisk leaves their file as it is; kFailed says why in error,
+  // and the file is unchanged (or, when their file swapped out could not be
+  // put back, error names where it is kept).
   enum class SaveOutcome { kSaved, kChangedOnDisk, kFailed };
   SaveOutcome save_if_unchanged(std::string& error);
   // The same, true only when saved.

@@ -233,23 +233,29 @@ Workbook::SaveOutcome Workbook::save_if_unchanged(std::string& error) {
   std::vector<char> bytes;
   if (!save_to_bytes(bytes, error)) return SaveOutcome::kFailed;
   // Building and syncing the bytes takes a while: another program's save
-  // meanwhile is looked for once more just before the rename.
+  // meanwhile is looked for once more before the file is replaced, and in
+  // the file the exchange swapped out, which goes back when it is theirs.
+  Impl& d = *impl_;
   bool changed = false;
-  if (const FileResult written =
-          replace_file_checked(impl_->path, std::string_view(bytes.data(), bytes.size()),
-                               [&]() -> FileResult {
-                                 if (!changed_on_disk()) return {};
-                                 changed = true;
-                                 return {false, 0, changed_text};
-                               });
+  struct stat saved {};
+  if (const FileResult written = replace_file_checked(
+          d.path, std::string_view(bytes.data(), bytes.size()),
+          [&](const struct stat* there) -> FileResult {
+            if (!d.stamp.known || (there != nullptr && same_stamp(d.stamp, stamp_of(*there))))
+              return {};
+            changed = true;
+            return {false, 0, changed_text};
+          },
+          &saved);
       !written) {
     error = written.reason;
-    return changed ? SaveOutcome::kChangedOnDisk : SaveOutcome::kFailed;
+    // A file of theirs that could not be put back is a failure that says
+    // where it is.
+    return changed && written.error_number == 0 ? SaveOutcome::kChangedOnDisk
+                                                : SaveOutcome::kFailed;
   }
   // From here on the file is what the workbook holds.
-  Impl& d = *impl_;
-  struct stat st {};
-  if (d.stamp.known && ::stat(d.path.c_str(), &st) == 0) d.stamp = stamp_of(st);
+  if (d.stamp.known) d.stamp = stamp_of(saved);
   std::vector<char> old_bytes = std::move(d.bytes);
   ZipReader old;
   std::swap(old.zip, d.source.zip);

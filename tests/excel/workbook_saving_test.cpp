@@ -285,36 +285,43 @@ TEST_F(WorkbookSavingTest, ALockThatCannotBeMadeIsSaidAsSuchAndNothingIsComputed
 }
 
 // Another program saves the workbook while ours is written, after the save
-// looked for a change: seen just before the rename, so their file stays and
-// the results go beside it, as for a change seen earlier.
+// looked for a change: seen just before the exchange, or in the file the
+// exchange swapped out, so their file stays and the results go beside it,
+// as for a change seen earlier.
 TEST_F(WorkbookSavingTest, ASaveByAnotherProgramAtTheLastMomentIsNeverOverwritten) {
   const std::vector<char> edited = users_edit();
-
-  const std::string path = workbook();
-  int edits = 0;
   struct HookReset {
     ~HookReset() { platform::set_replace_hook(nullptr); }
   } reset;
-  platform::set_replace_hook(
-      [&](std::string_view step, const std::string&, const std::string& target) {
-        if (step != "written" || fs::path(target).filename() != kBook) return;
-        write_file(path, edited);
-        ++edits;
-      });
-  excel::batch_steps().rows_transient_cells = [&] { excel::Excel_write_cell(4, 13, "1225"); };
-  model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
-  start(2, path);
+  for (const std::string step : {"written", "checked"}) {
+    SCOPED_TRACE(step);
+    host_->messages.clear();
+    const std::string path = workbook();
+    int edits = 0;
+    platform::set_replace_hook(
+        [&](std::string_view s, const std::string&, const std::string& target) {
+          if (s != step || fs::path(target).filename() != kBook) return;
+          write_file(path, edited);
+          ++edits;
+        });
+    excel::batch_steps().rows_transient_cells = [&] { excel::Excel_write_cell(4, 13, "1225"); };
+    model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
+    start(2, path);
+    platform::set_replace_hook(nullptr);
 
-  const std::string results = (work_.path() / "Meine Berechnung - Ergebnisse.xlsx").string();
-  EXPECT_EQ(edits, 1);
-  EXPECT_EQ(file_bytes(path), edited);
-  EXPECT_EQ(cell(results, "variable_input_result", 4, 13), "1225");
-  ASSERT_EQ(host_->messages.size(), 1u);
-  EXPECT_EQ(host_->messages[0].style, mb::kOk + mb::kExclamation);
-  EXPECT_TRUE(contains(host_->messages[0].text, "von einem anderen Programm geändert"));
-  EXPECT_TRUE(contains(host_->messages[0].text, "\r\n   " + results));
-  EXPECT_EQ(frm_excel_io().document_to_open(), results);
-  EXPECT_EQ(names(), (std::vector<std::string>{"Meine Berechnung - Ergebnisse.xlsx", kBook}));
+    const std::string results = (work_.path() / "Meine Berechnung - Ergebnisse.xlsx").string();
+    EXPECT_EQ(edits, 1);
+    EXPECT_EQ(file_bytes(path), edited);
+    EXPECT_EQ(cell(results, "variable_input_result", 4, 13), "1225");
+    ASSERT_EQ(host_->messages.size(), 1u);
+    EXPECT_EQ(host_->messages[0].style, mb::kOk + mb::kExclamation);
+    EXPECT_TRUE(contains(host_->messages[0].text, "von einem anderen Programm geändert"));
+    EXPECT_TRUE(contains(host_->messages[0].text, "\r\n   " + results));
+    EXPECT_EQ(frm_excel_io().document_to_open(), results);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Meine Berechnung - Ergebnisse.xlsx", kBook}));
+    fs::remove(results);
+    fs::remove(path);
+  }
 }
 
 // The lock files are there while the batch works and gone after it,

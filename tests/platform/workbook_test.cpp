@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 
 #include <chrono>
 #include <cstdio>
@@ -24,6 +25,7 @@
 #include "support/file_faults.h"
 #include "support/locale_switch.h"
 #include "support/second_reader.h"
+#include "support/syscall_faults.h"
 #include "workbook_support.h"
 
 namespace kelo::platform {
@@ -605,29 +607,43 @@ TEST(Workbook, WhatIsNoWorkbookIsRefusedWithItsReason) {
   }
 }
 
+// A folder that cannot be written at the save (one gone read-only): the save
+// fails as such, not as a change by another program; the file is as it was
+// and the workbook keeps its changes, which it saves once the folder may be
+// written again. The saver owns the folder, so that it may open it up; as
+// root that is nobody, for whom the permission bits bind.
 TEST(Workbook, AFailedSaveLeavesTheFileAsItWas) {
-  test::TempFolder folder;
-  const fs::path sub = folder.path() / "sub";
+  test::SharedTempDir shared;
+  const fs::path sub = shared.path() / "sub";
   fs::create_directories(sub);
   const fs::path file = test::make_template(sub, test::kTransientGerman);
+  ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+  if (test::running_as_root()) {
+    ASSERT_EQ(::chown(sub.c_str(), 65534, 65534), 0);
+  }
+  ASSERT_EQ(::chmod(sub.c_str(), 0555), 0);
+  const std::vector<char> before = test::file_bytes(file);
+  const int result = test::run_as_other_user([&] {
+    WorkbookOpening o = Workbook::open(file.string());
+    if (!o.workbook ||
+        o.workbook->select_sheet("variable_input_result") != SheetSelection::kSelected)
+      return 1;
+    o.workbook->write_text(4, 13, "1225");
+    std::string error;
+    if (o.workbook->save_if_unchanged(error) != Workbook::SaveOutcome::kFailed) return 2;
+    if (error != std::strerror(EACCES)) return 3;
+    if (!o.workbook->modified() || test::file_bytes(file) != before) return 4;
+    if (test::folder_names(sub) != std::vector<std::string>{test::kTransientGerman}) return 5;
+    if (::chmod(sub.c_str(), 0755) != 0) return 6;
+    if (o.workbook->save_if_unchanged(error) != Workbook::SaveOutcome::kSaved) return 7;
+    return 0;
+  });
+  ASSERT_EQ(result, 0);
+  EXPECT_EQ(test::folder_names(sub), std::vector<std::string>{test::kTransientGerman});
   WorkbookOpening o = Workbook::open(file.string());
   ASSERT_TRUE(o.workbook);
   ASSERT_EQ(o.workbook->select_sheet("variable_input_result"), SheetSelection::kSelected);
-  o.workbook->write_text(4, 13, "1225");
-  // The folder goes away under the batch: nothing can be written there.
-  const fs::path away = folder.path() / "away";
-  fs::rename(sub, away);
-  std::string error;
-  EXPECT_FALSE(o.workbook->save(error));
-  EXPECT_FALSE(error.empty());
-  EXPECT_TRUE(o.workbook->modified());
-  EXPECT_FALSE(fs::exists(sub));
-  // Back in place (the same file), the same workbook saves its changes.
-  fs::rename(away, sub);
-  ASSERT_TRUE(o.workbook->save(error)) << error;
-  std::vector<std::string> left;
-  for (const auto& e : fs::directory_iterator(sub)) left.push_back(e.path().filename().string());
-  EXPECT_EQ(left, std::vector<std::string>{test::kTransientGerman});  // no temporary file left
+  EXPECT_EQ(cell_text(o.workbook->read(4, 13)), "1225");
 }
 
 // A full disk during the save: the save fails, the file is as it was and
@@ -699,41 +715,214 @@ TEST(Workbook, KnowsWhenAnotherProgramWroteTheFile) {
   EXPECT_FALSE(o.workbook->changed_on_disk());
 }
 
-// Another program's save between our build and our rename: seen at the
-// last moment, their file stays, and the workbook keeps its changes.
-TEST(Workbook, ASaveByAnotherProgramJustBeforeTheRenameIsNeverOverwritten) {
+// Another program's save between our build and the moment our file takes
+// the workbook's place: seen at the last look before the exchange, or in the
+// file the exchange swapped out, which then goes back. Their file stays, and
+// the workbook keeps its changes.
+TEST(Workbook, ASaveByAnotherProgramUpToTheExchangeIsNeverOverwritten) {
   test::TempFolder folder;
-  for (const OtherProgramsChange& c : kOtherProgramsChanges) {
-    SCOPED_TRACE(c.what);
-    const fs::path file = test::make_template(folder.path(), test::kTransientGerman);
+  for (const std::string step : {"written", "checked"}) {
+    for (const OtherProgramsChange& c : kOtherProgramsChanges) {
+      SCOPED_TRACE(step + ": " + c.what);
+      const fs::path file = test::make_template(folder.path(), test::kTransientGerman);
+      WorkbookOpening o = Workbook::open(file.string());
+      ASSERT_TRUE(o.workbook);
+      ASSERT_EQ(o.workbook->select_sheet("variable_input_result"), SheetSelection::kSelected);
+      o.workbook->write_text(4, 13, "1225");
+      std::string theirs;
+      int exchanges = 0;
+      int renames = 0;
+      set_replace_hook([&](std::string_view s, const std::string&, const std::string& target) {
+        if (target != file.string()) return;
+        if (s == step) {
+          c.change(file);
+          if (fs::exists(file)) theirs = test::read_bytes(file);
+        }
+        if (s == "exchanged") ++exchanges;
+        if (s == "renamed") ++renames;
+      });
+      std::string error;
+      EXPECT_EQ(o.workbook->save_if_unchanged(error), Workbook::SaveOutcome::kChangedOnDisk);
+      set_replace_hook(nullptr);
+      // Seen at the exchange unless it was seen before, or nothing was
+      // there to exchange with.
+      EXPECT_EQ(exchanges, step == "checked" && !theirs.empty() ? 1 : 0);
+      EXPECT_EQ(renames, 0);
+      EXPECT_EQ(error, "the file was changed by another program");
+      EXPECT_TRUE(o.workbook->modified());
+      EXPECT_EQ(fs::exists(file) ? test::read_bytes(file) : std::string(), theirs);
+      EXPECT_EQ(test::folder_names(folder.path()),
+                fs::exists(file) ? std::vector<std::string>{test::kTransientGerman}
+                                 : std::vector<std::string>{});
+      // Seen from now on before anything is built.
+      EXPECT_EQ(o.workbook->save_if_unchanged(error), Workbook::SaveOutcome::kChangedOnDisk);
+      EXPECT_FALSE(o.workbook->save(error));
+      fs::remove(file);
+    }
+  }
+}
+
+// A save killed right after the exchange, before it looked at the file
+// swapped out: our file stands, and another program's save of that moment
+// is kept under the second hidden name, which no sweep for leftovers takes.
+TEST(Workbook, ASaveKilledAtTheExchangeLeavesTheirFileWhereNoSweepRemovesIt) {
+  test::TempFolder folder;
+  const fs::path file = test::make_template(folder.path(), test::kTransientGerman);
+  const std::string theirs = test::read_bytes(file) + " ";
+  const int result = test::run_in_child([&] {
+    WorkbookOpening o = Workbook::open(file.string());
+    if (!o.workbook ||
+        o.workbook->select_sheet("variable_input_result") != SheetSelection::kSelected)
+      return 1;
+    o.workbook->write_text(4, 13, "1225");
+    set_replace_hook([&](std::string_view step, const std::string&, const std::string& target) {
+      if (target != file.string()) return;
+      if (step == "checked") std::ofstream(file, std::ios::app) << ' ';
+      if (step == "exchanged") ::_exit(42);
+    });
+    std::string error;
+    o.workbook->save_if_unchanged(error);
+    return 2;
+  });
+  ASSERT_EQ(result, 42);
+  const std::vector<std::string> names = test::folder_names(folder.path());
+  ASSERT_EQ(names.size(), 2u);
+  const std::string& kept = names[0];  // the hidden name sorts first
+  const std::string prefix = std::string(".") + test::kTransientGerman + ".kelo-";
+  EXPECT_EQ(kept.substr(0, prefix.size()), prefix);
+  EXPECT_EQ(kept.size(), prefix.size() + 6 + 5);
+  EXPECT_EQ(kept.substr(kept.size() - 5), ".swap");
+  EXPECT_EQ(test::read_bytes(folder.path() / kept), theirs);
+  {
     WorkbookOpening o = Workbook::open(file.string());
     ASSERT_TRUE(o.workbook);
     ASSERT_EQ(o.workbook->select_sheet("variable_input_result"), SheetSelection::kSelected);
-    o.workbook->write_text(4, 13, "1225");
-    std::string theirs;
-    int renames = 0;
-    set_replace_hook([&](std::string_view step, const std::string&, const std::string& target) {
-      if (target != file.string()) return;
-      if (step == "written") {
-        c.change(file);
-        if (fs::exists(file)) theirs = test::read_bytes(file);
-      }
-      if (step == "renamed") ++renames;
+    EXPECT_EQ(cell_text(o.workbook->read(4, 13)), "1225");
+  }
+  EXPECT_TRUE(leftover_temp_files(file.string()).empty());
+  EXPECT_EQ(remove_leftover_temp_files(file.string()), 0u);
+  EXPECT_EQ(remove_leftover_temp_files_in(
+                folder.path().string(), [](std::string_view) { return true; }, 0),
+            0u);
+  EXPECT_EQ(test::folder_names(folder.path()), names);
+  EXPECT_EQ(test::read_bytes(folder.path() / kept), theirs);
+}
+
+// Their save seen in the file swapped out, and then something in the way of
+// putting it back: nothing of theirs is lost. Both files stay, and the save
+// fails naming the hidden file that holds the one not in place.
+TEST(Workbook, TheirFileThatCannotGoBackIsKeptAndNamed) {
+  struct Case {
+    const char* what;
+    bool saved_again;  // else the folder went read-only
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"the folder went read-only", false,
+       "; the file that stood there could not be put back (Permission denied) and is kept as "},
+      {"they saved once more", true, "; a later save of it is kept as "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::SharedTempDir shared;
+    const fs::path sub = shared.path() / "sub";
+    fs::create_directories(sub);
+    const fs::path file = test::make_template(sub, test::kTransientGerman);
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    // The saver owns the folder (as root: nobody, for whom its bits bind).
+    if (test::running_as_root()) {
+      ASSERT_EQ(::chown(sub.c_str(), 65534, 65534), 0);
+    }
+    const std::string theirs = test::read_bytes(file) + " ";
+    const std::string later = theirs + " ";
+    const auto save_theirs = [&](const std::string& bytes) {
+      test::write_bytes(sub / "theirs.tmp", bytes);
+      fs::rename(sub / "theirs.tmp", file);
+    };
+    test::ChildText said;
+    const int result = test::run_as_other_user([&] {
+      WorkbookOpening o = Workbook::open(file.string());
+      if (!o.workbook ||
+          o.workbook->select_sheet("variable_input_result") != SheetSelection::kSelected)
+        return 1;
+      o.workbook->write_text(4, 13, "1225");
+      set_replace_hook([&](std::string_view step, const std::string&, const std::string& target) {
+        if (target != file.string()) return;
+        if (step == "checked") save_theirs(theirs);
+        if (step == "exchanged" && c.saved_again) save_theirs(later);
+        if (step == "exchanged" && !c.saved_again) ::chmod(sub.c_str(), 0555);
+      });
+      std::string error;
+      const Workbook::SaveOutcome saved = o.workbook->save_if_unchanged(error);
+      said.send(error);
+      ::chmod(sub.c_str(), 0755);
+      return saved == Workbook::SaveOutcome::kFailed ? 0 : 2;
     });
-    std::string error;
-    EXPECT_EQ(o.workbook->save_if_unchanged(error), Workbook::SaveOutcome::kChangedOnDisk);
-    set_replace_hook(nullptr);
-    EXPECT_EQ(renames, 0);
-    EXPECT_FALSE(error.empty());
-    EXPECT_TRUE(o.workbook->modified());
-    EXPECT_EQ(fs::exists(file) ? test::read_bytes(file) : std::string(), theirs);
-    EXPECT_EQ(test::folder_names(folder.path()),
-              fs::exists(file) ? std::vector<std::string>{test::kTransientGerman}
-                               : std::vector<std::string>{});
-    // Seen from now on before anything is built.
-    EXPECT_EQ(o.workbook->save_if_unchanged(error), Workbook::SaveOutcome::kChangedOnDisk);
-    EXPECT_FALSE(o.workbook->save(error));
-    fs::remove(file);
+    ASSERT_EQ(result, 0);
+    const std::vector<std::string> names = test::folder_names(sub);
+    ASSERT_EQ(names.size(), 2u);
+    const fs::path kept = sub / names[0];
+    EXPECT_EQ(kept.extension(), ".swap");
+    EXPECT_EQ(said.received(),
+              "the file was changed by another program" + std::string(c.reason) + kept.string());
+    if (c.saved_again) {
+      EXPECT_EQ(test::read_bytes(file), theirs);
+      EXPECT_EQ(test::read_bytes(kept), later);
+    } else {
+      EXPECT_EQ(test::read_bytes(kept), theirs);
+      WorkbookOpening o = Workbook::open(file.string());
+      ASSERT_TRUE(o.workbook);
+      ASSERT_EQ(o.workbook->select_sheet("variable_input_result"), SheetSelection::kSelected);
+      EXPECT_EQ(cell_text(o.workbook->read(4, 13)), "1225");
+    }
+  }
+}
+
+// Where the file system cannot exchange two names, the look just before the
+// rename is the last: a save still goes through, and another program's save
+// before that look is still seen.
+TEST(Workbook, WithoutTheExchangeASaveLooksOnceMoreAndRenames) {
+  for (const int refused : {EINVAL, ENOSYS, ENOTSUP}) {
+    SCOPED_TRACE(std::strerror(refused));
+    test::TempFolder folder;
+    const fs::path file = test::make_template(folder.path(), test::kTransientGerman);
+    const std::vector<std::string> only_it{test::kTransientGerman};
+    const int result = test::run_in_child([&] {
+      if (!test::fail_system_calls({SYS_renameat2}, refused)) return 10;
+      const auto opened = [&]() -> std::unique_ptr<Workbook> {
+        WorkbookOpening o = Workbook::open(file.string());
+        if (!o.workbook ||
+            o.workbook->select_sheet("variable_input_result") != SheetSelection::kSelected)
+          return nullptr;
+        return std::move(o.workbook);
+      };
+      std::unique_ptr<Workbook> book = opened();
+      if (!book) return 1;
+      book->write_text(4, 13, "1225");
+      std::string checked_from;
+      int exchanges = 0;
+      set_replace_hook([&](std::string_view step, const std::string& temp, const std::string&) {
+        if (step == "checked") checked_from = temp;
+        if (step == "exchanged") ++exchanges;
+      });
+      std::string error;
+      if (book->save_if_unchanged(error) != Workbook::SaveOutcome::kSaved) return 2;
+      if (exchanges != 0 || checked_from.empty() || checked_from.ends_with(".swap")) return 3;
+      if (test::folder_names(folder.path()) != only_it) return 4;
+      book = opened();
+      if (!book || cell_text(book->read(4, 13)) != "1225") return 5;
+
+      book->write_text(4, 13, "1300");
+      set_replace_hook([&](std::string_view step, const std::string&, const std::string& target) {
+        if (step == "written") std::ofstream(target, std::ios::app) << ' ';
+      });
+      const std::string theirs = test::read_bytes(file) + " ";
+      if (book->save_if_unchanged(error) != Workbook::SaveOutcome::kChangedOnDisk) return 6;
+      if (test::read_bytes(file) != theirs) return 7;
+      if (test::folder_names(folder.path()) != only_it) return 8;
+      return 0;
+    });
+    EXPECT_EQ(result, 0);
   }
 }
 

@@ -164,9 +164,12 @@ TEST_F(SettingsWritesTest, TheSettingsDialogKeepsWhatTheFileDidNotTakeAndSaysItO
   }
 }
 
-// The program's own writes (here the start-up defaults, fifteen keys) tell
-// of a failure once per run; what the user asks for is told every time.
+// The program's own writes (the start-up defaults, fifteen keys, and the
+// window state) tell of a failure once per run; what the user asks for is
+// told every time.
 TEST_F(SettingsWritesTest, TheProgramsOwnWritesSayItOncePerRun) {
+  model::settings().Vollbildmodus = 1;
+  f().showMaximized();
   std::filesystem::create_directories(model::settings().Ini_folder);
   write_bytes(ini_path(), "; neither section yet\n");
   const FailingSettings failing(ini_path(), SettingsFault::kReadOnly);
@@ -174,11 +177,26 @@ TEST_F(SettingsWritesTest, TheProgramsOwnWritesSayItOncePerRun) {
   EXPECT_TRUE(shell::add_default_settings());
   expect_one_message(SettingsFault::kReadOnly, "start-up defaults");
   EXPECT_TRUE(shell::add_default_settings());
+  for (int i = 0; i < 2; ++i) {
+    f().showNormal();
+    EXPECT_EQ(model::settings().Vollbildmodus, 2);  // the window is as it is
+    f().showMaximized();
+    EXPECT_EQ(model::settings().Vollbildmodus, 1);
+  }
   EXPECT_EQ(host_->messages.size(), 1u);
   EXPECT_EQ(read_bytes(ini_path()), "; neither section yet\n");
 
   f().mDruckvorschau_aus->trigger();
   EXPECT_EQ(host_->messages.size(), 2u);
+
+  // In the next run the window state's failure is told once.
+  shell::forget_settings_failure_told();
+  host_->messages.clear();
+  for (int i = 0; i < 2; ++i) {
+    f().showNormal();
+    f().showMaximized();
+  }
+  expect_one_message(SettingsFault::kReadOnly, "window state");
 }
 
 }  // namespace

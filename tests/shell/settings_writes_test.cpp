@@ -5,8 +5,10 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "shell/frm_prog_config.h"
+#include "shell/frm_select_path.h"
 #include "shell_fixture.h"
 #include "support/file_faults.h"
 #include "support/settings_faults.h"
@@ -161,6 +163,28 @@ TEST_F(SettingsWritesTest, TheSettingsDialogKeepsWhatTheFileDidNotTakeAndSaysItO
     EXPECT_TRUE(d.Option[3]->isChecked()) << what;
     EXPECT_TRUE(d.Option[7]->isChecked()) << what;
     EXPECT_TRUE(d.Option[15]->isChecked()) << what;
+  }
+}
+
+// A path chosen in the path dialog that the settings file cannot take is not
+// taken either: the program keeps using the stored one.
+TEST_F(SettingsWritesTest, APathTheFileCannotTakeIsNotTaken) {
+  auto& s = model::settings();
+  set_ini("Tumi", "Berechnungsdaten", "/data/kelo01.db");
+  s.Calc_data_db_path = "/data/kelo01.db";
+  s.Path_dialog_mode = 2;
+  shell::FrmSelectPath d;
+  shell::set_file_chooser(
+      [](const shell::FileChoice&) -> std::optional<std::string> { return "/srv/new/kelo02.db"; });
+  for (SettingsFault fault : {SettingsFault::kLockHeld, SettingsFault::kReadOnly}) {
+    host_->messages.clear();
+    const FailingSettings failing(ini_path(), fault);
+    ASSERT_TRUE(failing.in_place());
+    d.Befehl3->click();
+    EXPECT_EQ(s.Calc_data_db_path, "/data/kelo01.db") << name_of(fault);
+    EXPECT_EQ(ini("Tumi", "Berechnungsdaten"), "/data/kelo01.db") << name_of(fault);
+    EXPECT_EQ(d.Bezeichnung2->text().toStdString(), "/data/kelo01.db ") << name_of(fault);
+    expect_one_message(fault, name_of(fault));
   }
 }
 

@@ -31,7 +31,6 @@
 #include "model/settings.h"
 #include "platform/app_paths.h"
 #include "platform/busy_pointer.h"
-#include "platform/ini_file.h"
 #include "platform/shell.h"
 #include "platform/shipped_data.h"
 #include "platform/user_settings.h"
@@ -42,6 +41,7 @@
 #include "shell/helpers.h"
 #include "shell/hooks.h"
 #include "shell/qt_translations.h"
+#include "shell/settings_store.h"
 
 namespace kelo {
 
@@ -742,23 +742,27 @@ void Form1::set_print_language(int16_t language) {
   Set_captions_by_language();
 }
 
+// The value is stored first: when the settings file cannot take it, the
+// setting keeps its value and its mark, and the user is told.
 void Form1::set_print_preview(int16_t mode) {
-  model::print_control().Druckvorschau = mode;
-  model::settings().Druckvorschau_text = std::to_string(mode);
-  if (mode == 2) model::print_control().Print_output = 1;
-  platform::ini_write(model::settings().Ini_file_path, "Tumi", "Druckvorschau",
-                      std::to_string(mode));
-  mDruckvorschau_ein->setChecked(mode == 1);
-  mDruckvorschau_aus->setChecked(mode == 2);
+  if (shell::write_tumi("Druckvorschau", std::to_string(mode))) {
+    model::print_control().Druckvorschau = mode;
+    model::settings().Druckvorschau_text = std::to_string(mode);
+    if (mode == 2) model::print_control().Print_output = 1;
+  }
+  const int16_t now = model::print_control().Druckvorschau;
+  mDruckvorschau_ein->setChecked(now == 1);
+  mDruckvorschau_aus->setChecked(now == 2);
 }
 
 void Form1::set_start_window(int16_t mode) {
-  model::settings().startfenster = mode;
-  model::settings().Start_window_text = std::to_string(mode);
-  platform::ini_write(model::settings().Ini_file_path, "Tumi", "startfenster",
-                      std::to_string(mode));
-  mstart_startfenster->setChecked(mode == 1);
-  mstartMesswertaufnahme->setChecked(mode == 2);
+  if (shell::write_tumi("startfenster", std::to_string(mode))) {
+    model::settings().startfenster = mode;
+    model::settings().Start_window_text = std::to_string(mode);
+  }
+  const int16_t now = model::settings().startfenster;
+  mstart_startfenster->setChecked(now == 1);
+  mstartMesswertaufnahme->setChecked(now == 2);
 }
 
 void Form1::toggle_language_dialog() {

@@ -12,9 +12,9 @@
 #include "ampacity_form/form1.h"
 #include "ampacity_form/mod01.h"
 #include "cases/core/case_loader_core.h"
-#include "model/error_handler.h"
 #include "common/host.h"
 #include "common/runtime_error.h"
+#include "model/error_handler.h"
 #include "model/input_data.h"
 #include "model/model.h"
 #include "model/settings.h"
@@ -121,6 +121,9 @@ bool Take_over_case_record(const CaseRecord& record) {
   switches.Form1_init_enabled = -1;
   Reset_all_inputs();
 
+  // The settings a case brings (up to three) give one message when the
+  // settings file cannot take them; they hold for the case all the same.
+  const shell::SettingsWrites settings_writes;
   try {
     QtCaseLoadForm form(form1());
     run_case_load(load, form, [](std::string_view key, std::string_view value) {

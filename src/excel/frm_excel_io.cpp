@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
@@ -252,7 +253,9 @@ void FrmExcelIO::Set_captions_by_language() {
         "of calculation lines (max 2000) and columns (max 20) !");
   }
   const int16_t conductor = model::settings().Excel_Leiterdaten_Merker;
-  // Selecting an option runs its handler, which stores the choice anew.
+  // Selecting an option runs its handler, which stores the choice anew: the
+  // program's own write.
+  const shell::SettingsWrites own(shell::SettingsWrites::kProgram);
   if (conductor == 1) Option7->setChecked(true);
   if (conductor == 2) Option8->setChecked(true);
 }
@@ -392,17 +395,26 @@ void FrmExcelIO::Command6_Click() {
 }
 
 void FrmExcelIO::Option7_Click() {
-  auto& s = model::settings();
-  s.Excel_Leiterdaten_Merker = 1;
-  s.Excel_Leiterdaten_Merker_text = "1";
-  shell::write_tumi("Excel_Leiterdaten_Merker", s.Excel_Leiterdaten_Merker_text);
+  store_conductor_choice(1);
 }
 
 void FrmExcelIO::Option8_Click() {
+  store_conductor_choice(2);
+}
+
+void FrmExcelIO::store_conductor_choice(int16_t choice) {
   auto& s = model::settings();
-  s.Excel_Leiterdaten_Merker = 2;
-  s.Excel_Leiterdaten_Merker_text = "2";
-  shell::write_tumi("Excel_Leiterdaten_Merker", s.Excel_Leiterdaten_Merker_text);
+  const shell::SettingsWrites action;
+  // A choice the settings file did not take keeps the old one and its button.
+  if (!shell::write_tumi("Excel_Leiterdaten_Merker", std::to_string(choice))) {
+    const QSignalBlocker b7(Option7);
+    const QSignalBlocker b8(Option8);
+    Option7->setChecked(s.Excel_Leiterdaten_Merker == 1);
+    Option8->setChecked(s.Excel_Leiterdaten_Merker == 2);
+    return;
+  }
+  s.Excel_Leiterdaten_Merker = choice;
+  s.Excel_Leiterdaten_Merker_text = std::to_string(choice);
 }
 
 void FrmExcelIO::reject() {

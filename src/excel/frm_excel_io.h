@@ -76,6 +76,7 @@ class FrmExcelIO : public QDialog {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  void store_conductor_choice(int16_t choice);
   void Form_Load();
   void set_mode_title();
   void resize_bar();

@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -522,7 +523,11 @@ void FrmMess01::S60_loadform_Messfenster() {
     return setting_number(text, def);
   };
   m.Messzyklusdauer_min = read("Messzyklusdauer", 15);
-  select_option(m.Messzyklusdauer_min);
+  {
+    // The selected option writes the value back: the program's own write.
+    const shell::SettingsWrites own(shell::SettingsWrites::kProgram);
+    select_option(m.Messzyklusdauer_min);
+  }
   m.MUCOM = read("MUCOM", 2);
   if (m.MUCOM >= 1 && m.MUCOM <= 4) {
     MUCOM[static_cast<std::size_t>(m.MUCOM - 1)]->setChecked(true);
@@ -620,20 +625,20 @@ void FrmMess01::assign_port(bool anemometer, int n) {
                        : "Diese Schnittstelle ist bereits vom Ultraschallanemomter belegt. "
                          "Sie müssen zunächst dessen Belegung abändern ! ";
   } else {
+    const std::string text = std::to_string(n);
+    // A port the settings file did not take stays unassigned (the user is told).
+    if (!shell::write_tumi(anemometer ? "MUCOM" : "MGCOM", text)) return;
     for (std::size_t k = 0; k < 4; ++k) {
       other[k]->setEnabled(k != i);
       own[k]->setChecked(k == i);
     }
-    const std::string text = std::to_string(n);
     if (anemometer) {
       m.MUCOM = static_cast<int16_t>(n);
       m.MUCOM_s = text;
-      shell::write_tumi("MUCOM", text);
       msg.Msg_text = port_text(n) + "Ultraschallanemomter belegt !";
     } else {
       m.MGCOM = static_cast<int16_t>(n);
       m.MGCOM_s = text;
-      shell::write_tumi("MGCOM", text);
       msg.Msg_text = port_text(n) + "Globalstrahlungsmesser belegt !";
     }
   }
@@ -643,9 +648,17 @@ void FrmMess01::assign_port(bool anemometer, int n) {
 
 void FrmMess01::Option_Click(int minutes) {
   auto& m = model::measurement();
+  const shell::SettingsWrites action;
+  // A duration the settings file did not take keeps the old one and its button.
+  if (!shell::write_tumi("Messzyklusdauer", std::to_string(minutes))) {
+    const QSignalBlocker b1(Option1);
+    const QSignalBlocker b2(Option2);
+    const QSignalBlocker b3(Option3);
+    select_option(m.Messzyklusdauer_min);
+    return;
+  }
   m.Messzyklusdauer_min = static_cast<int16_t>(minutes);
   m.Messzyklusdauer_s = std::to_string(minutes);
-  shell::write_tumi("Messzyklusdauer", m.Messzyklusdauer_s);
 }
 
 // ---- inputs ----

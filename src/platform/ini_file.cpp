@@ -1,10 +1,14 @@
 #include "platform/ini_file.h"
 
-#include <QDir>
+#include <unistd.h>
+
 #include <QFile>
 #include <QFileInfo>
-#include <chrono>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 #include "platform/safe_file.h"
@@ -133,9 +137,6 @@ std::string_view cut(std::string_view s, std::size_t max_chars) {
   return s;
 }
 
-// How long a write waits for another program's write of the file to end.
-constexpr std::chrono::seconds kLockWait{5};
-
 bool has_line_end(std::string_view s) {
   return s.find_first_of("\r\n") != std::string_view::npos;
 }
@@ -169,31 +170,37 @@ bool ini_has_section(const std::string& path, std::string_view section) {
   return false;
 }
 
-bool ini_write(const std::string& path, std::string_view section, std::string_view key,
-               std::string_view value) {
+FileResult ini_write(const std::string& path, std::string_view section, std::string_view key,
+                     std::string_view value, std::chrono::milliseconds lock_wait) {
   section = trim(section);
   key = trim(key);
   if (section.empty() || key.empty() || has_line_end(section) || has_line_end(key) ||
       has_line_end(value) || section.find(']') != std::string_view::npos ||
       key.find('=') != std::string_view::npos || key.front() == ';' || key.front() == '[')
-    return false;
+    return {false, EINVAL, "the name or the value would break the lines of the settings file"};
 
   const QString qpath = QString::fromStdString(path);
   QFileInfo info(qpath);
-  if (info.exists() && !info.isFile()) return false;
-  if (!QDir().mkpath(info.absolutePath())) return false;
+  if (info.exists() && !info.isFile()) return {false, EISDIR, "not a regular file"};
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::absolute(path, ec).parent_path(), ec);
+  if (ec) return {false, ec.value(), ec.message()};
   // Two running programs may write the file at once: each reads, changes and
   // replaces it under the lock, so that neither loses the other's keys.
-  const FileLock lock(path, kLockWait);
-  if (!lock.held()) return false;
+  const FileLock lock(path, lock_wait);
+  if (!lock.held()) return lock.result();
   // Leftovers of a crashed save; a young one may be another instance's save in progress.
   remove_leftover_temp_files(path, kLeftoverTempAge);
   std::string data;
   info.refresh();  // another program may have created it meanwhile
   if (info.exists()) {
-    if (is_read_only_file(path)) return false;
+    if (is_read_only_file(path)) return {false, EACCES, std::strerror(EACCES)};
     std::optional<std::string> existing = read_all(path);
-    if (!existing) return false;  // never replace a file we could not read
+    if (!existing) {
+      // Never replace a file we could not read.
+      const int e = ::access(path.c_str(), R_OK) != 0 ? errno : EIO;
+      return {false, e, std::strerror(e)};
+    }
     data = std::move(*existing);
   }
 
@@ -242,7 +249,7 @@ bool ini_write(const std::string& path, std::string_view section, std::string_vi
     out += eol;
   }
 
-  return static_cast<bool>(replace_file(path, out));
+  return replace_file(path, out);
 }
 
 }  // namespace kelo::platform

@@ -22,9 +22,12 @@
 //   as the file's first line does (LF for a new file or a file of one line
 //   without line end). Missing folders of the path are created.
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "platform/safe_file.h"
 
 namespace kelo::platform {
 
@@ -46,17 +49,21 @@ std::string ini_read(const std::string& path, std::string_view section, std::str
 // when the file is missing or cannot be read.
 bool ini_has_section(const std::string& path, std::string_view section);
 
+// How long a write waits, by default, for another program's write of the file to end.
+inline constexpr std::chrono::milliseconds kIniLockWait{5000};
+
 // Writes key=value into section, creating the file and the section when needed.
-// Returns false, and leaves the file as it was, when the file could not be
-// read or written (a full disk included) or is read-only (no write bit counts
-// for root too), or when a name is empty or a name or the value would break
-// the line structure (line ends, '=' or a leading ';' or '[' in a key, ']' in
-// a section name), or when another program's write holds the lock file
-// ".NAME.lock" beside the file for more than 5 seconds. The read, change and
-// replace run under that lock, so two programs writing at once lose nothing.
-// Temporary files ".NAME.kelo-XXXXXX" that a crashed save left beside the file
-// are removed first, once they are ten minutes old; no other name is touched.
-bool ini_write(const std::string& path, std::string_view section, std::string_view key,
-               std::string_view value);
+// Fails, and leaves the file as it was, when the file could not be read or
+// written (a full disk included) or is read-only (no write bit counts for root
+// too; error_number EACCES), or when a name is empty or a name or the value
+// would break the line structure (line ends, '=' or a leading ';' or '[' in a
+// key, ']' in a section name; EINVAL), or when another program's write holds
+// the lock file ".NAME.lock" beside the file for longer than lock_wait
+// (EWOULDBLOCK). The read, change and replace run under that lock, so two
+// programs writing at once lose nothing. Temporary files ".NAME.kelo-XXXXXX"
+// that a crashed save left beside the file are removed first, once they are
+// ten minutes old; no other name is touched.
+FileResult ini_write(const std::string& path, std::string_view section, std::string_view key,
+                     std::string_view value, std::chrono::milliseconds lock_wait = kIniLockWait);
 
 }  // namespace kelo::platform

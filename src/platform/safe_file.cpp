@@ -448,6 +448,40 @@ std::string lock_file_of(const std::string& target) {
   return lock_file_beside(resolve(target).path).string();
 }
 
+namespace {
+
+// Opens the lock file at file, creating it when missing. A lock file we
+// create takes the permission bits and the group of the file it locks
+// (wanted and group), so that a narrow umask of the first writer does not
+// shut out the others who share that file. Sets error to errno on failure.
+int open_lock_file(const fs::path& file, mode_t wanted, const struct stat* locked, int& error) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+    // Another user's lock file: a lock needs no write access.
+    if (fd < 0 && errno == EACCES) fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) return fd;
+    if (errno != ENOENT) {
+      error = errno;
+      return -1;
+    }
+    fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, wanted);
+    if (fd >= 0) {
+      if (locked != nullptr && locked->st_gid != ::getegid())
+        static_cast<void>(::fchown(fd, static_cast<uid_t>(-1), locked->st_gid));
+      static_cast<void>(::fchmod(fd, wanted));  // the umask narrowed what open gave
+      return fd;
+    }
+    if (errno != EEXIST) {  // else another program created it meanwhile: open that one
+      error = errno;
+      return -1;
+    }
+  }
+  error = EEXIST;
+  return -1;
+}
+
+}  // namespace
+
 FileLock::FileLock(const std::string& target, std::chrono::milliseconds wait) {
   const Resolved resolved = resolve(target);
   if (resolved.error != 0) {
@@ -455,11 +489,14 @@ FileLock::FileLock(const std::string& target, std::chrono::milliseconds wait) {
     return;
   }
   const fs::path file = lock_file_beside(resolved.path);
-  int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  // Another user's lock file: a lock needs no write access.
-  if (fd < 0 && errno == EACCES) fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat locked {};
+  const bool has_target = ::stat(resolved.path.c_str(), &locked) == 0;
+  const mode_t wanted =
+      has_target ? static_cast<mode_t>(locked.st_mode & 0666) : (0666 & ~current_umask());
+  int error = 0;
+  const int fd = open_lock_file(file, wanted, has_target ? &locked : nullptr, error);
   if (fd < 0) {
-    result_ = folder_failure(resolved, errno);
+    result_ = folder_failure(resolved, error);
     return;
   }
   // No timed flock(2): try often, so that a steady writer elsewhere cannot
@@ -468,6 +505,13 @@ FileLock::FileLock(const std::string& target, std::chrono::milliseconds wait) {
   for (;;) {
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
       fd_ = fd;
+      // A lock file of ours made narrower than the file it locks (by an
+      // earlier version, or by hand) is widened, so that the file's other
+      // writers can take the lock again.
+      struct stat own {};
+      if (has_target && ::fstat(fd, &own) == 0 && own.st_uid == ::geteuid() &&
+          (own.st_mode & wanted) != wanted)
+        static_cast<void>(::fchmod(fd, static_cast<mode_t>((own.st_mode & 07777) | wanted)));
       return;
     }
     if (errno != EWOULDBLOCK && errno != EINTR) {

@@ -108,7 +108,11 @@ std::size_t remove_leftover_temp_files_in(const std::string& folder,
 // several processes: flock(2) on the lock file ".NAME.lock" beside the file
 // the path leads to (the replacement's rename changes the file's inode, so
 // the file itself cannot carry the lock). The lock file is created when
-// missing and stays. Released when the object goes.
+// missing and stays; it is made with the permission bits and the group of
+// the file it locks (0666 less the umask when that file does not exist yet),
+// so that everyone who may write the file may take its lock, and the owner of
+// a lock file narrower than the file widens it when taking the lock.
+// Released when the object goes.
 class FileLock {
  public:
   // Waits up to wait for the lock; held() tells whether it was had.

@@ -390,47 +390,67 @@ void FormMain::mBerechnungs_e_Click() {
   exec_modal(dialog);
 }
 
+// A setting item stores its value first: when the file cannot take it, the
+// setting keeps its value and its mark, and the user is told.
 void FormMain::mDruckvorschau_ein_Click() {
+  if (!write_tumi("Druckvorschau", "1")) {
+    tick_print_preview(model::print_control().Druckvorschau);
+    return;
+  }
   model::print_control().Druckvorschau = 1;
   model::settings().Druckvorschau_text = "1";
-  write_tumi("Druckvorschau", "1");
   set_pair(mDruckvorschau_ein, mDruckvorschau_aus, true);
 }
 
 void FormMain::mDruckvorschau_aus_Click() {
+  if (!write_tumi("Druckvorschau", "2")) {
+    tick_print_preview(model::print_control().Druckvorschau);
+    return;
+  }
   model::print_control().Druckvorschau = 2;
   model::settings().Druckvorschau_text = "2";
   model::print_control().Print_output = 1;
-  write_tumi("Druckvorschau", "2");
   set_pair(mDruckvorschau_ein, mDruckvorschau_aus, false);
 }
 
 void FormMain::mstart_startfenster_Click() {
+  if (!write_tumi("startfenster", "1")) {
+    tick_start_window(model::settings().startfenster);
+    return;
+  }
   model::settings().startfenster = 1;
   model::settings().Start_window_text = "1";
-  write_tumi("startfenster", "1");
   set_pair(mstart_startfenster, mstartMesswertaufnahme, true);
 }
 
 void FormMain::mstartMesswertaufnahme_Click() {
+  if (!write_tumi("startfenster", "2")) {
+    tick_start_window(model::settings().startfenster);
+    return;
+  }
   model::settings().startfenster = 2;
   model::settings().Start_window_text = "2";
-  write_tumi("startfenster", "2");
   set_pair(mstart_startfenster, mstartMesswertaufnahme, false);
 }
 
 void FormMain::MVollbildein_Click() {
+  if (!write_tumi("Vollbildmodus", "1")) {
+    tick_full_screen(model::settings().Vollbildmodus);
+    return;
+  }
   model::settings().Vollbildmodus = 1;
   model::settings().Vollbildmodus_text = "1";
-  write_tumi("Vollbildmodus", "1");
   set_pair(MVollbildein, MVollbildaus, true);
   Apply_main_window_mode();
 }
 
 void FormMain::MVollbildaus_Click() {
+  if (!write_tumi("Vollbildmodus", "2")) {
+    tick_full_screen(model::settings().Vollbildmodus);
+    return;
+  }
   model::settings().Vollbildmodus = 2;
   model::settings().Vollbildmodus_text = "2";
-  write_tumi("Vollbildmodus", "2");
   set_pair(MVollbildein, MVollbildaus, false);
   Apply_main_window_mode();
 }
@@ -529,6 +549,8 @@ void FormMain::Form_Resize() {
   if (s.Vollbildmodus != mode) {
     s.Vollbildmodus = mode;
     s.Vollbildmodus_text = std::to_string(mode);
+    // The window's state is the program's to store, not a choice made here.
+    const SettingsWrites own(SettingsWrites::kProgram);
     write_tumi("Vollbildmodus", s.Vollbildmodus_text);
   }
   tick_full_screen(mode);

@@ -5,8 +5,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "common/host.h"
 #include "model/model.h"
@@ -213,6 +216,16 @@ void FrmProgConfig::Form_Load() {
     Center_form_vertically(*this);
     Center_form_horizontally(*this);
   }
+  // Selecting writes some of the values back: the program's own writes.
+  const SettingsWrites own(SettingsWrites::kProgram);
+  check_stored(false);
+}
+
+void FrmProgConfig::check_stored(bool quietly) {
+  std::vector<std::unique_ptr<QSignalBlocker>> blockers;
+  if (quietly)
+    for (QRadioButton* o : Option)
+      if (o) blockers.push_back(std::make_unique<QSignalBlocker>(o));
   const auto& s = model::settings();
   auto select = [this](int16_t value, std::initializer_list<std::pair<int16_t, int>> buttons) {
     for (auto [v, opt] : buttons)
@@ -229,11 +242,18 @@ void FrmProgConfig::Form_Load() {
 }
 
 void FrmProgConfig::option_clicked(int index) {
+  const SettingsWrites action;
   auto& s = model::settings();
-  auto apply = [](Group g, int16_t value) {
+  // The value is stored first: when the settings file cannot take it, the
+  // setting keeps its value and its button.
+  auto apply = [this](Group g, int16_t value) {
+    if (g.key && !write_tumi(g.key, std::to_string(value))) {
+      check_stored(true);
+      return false;
+    }
     *g.cell = value;
     *g.text = std::to_string(value);
-    if (g.key) write_tumi(g.key, *g.text);
+    return true;
   };
   const Group gravity{&s.Gravi_merker, &s.Gravi_merker_text, "Gravi_merker"};
   const Group formula{&model::session().Formel_merker, &s.Formel_merker_text, "Formel_merker"};
@@ -251,8 +271,8 @@ void FrmProgConfig::option_clicked(int index) {
     case 1:
     case 2:
     case 3:
-      apply(gravity, static_cast<int16_t>(index));
-      model::session().Gravity = model::gravity_of(s.Gravi_merker);
+      if (apply(gravity, static_cast<int16_t>(index)))
+        model::session().Gravity = model::gravity_of(s.Gravi_merker);
       break;
     case 7:
       apply(formula, 1);
@@ -340,18 +360,21 @@ void FrmProgConfig::Command3_Click() {
 
 void Reset_program_settings(FrmProgConfig& d) {
   auto& s = model::settings();
+  // One message for all of them when the settings file cannot take them.
+  const SettingsWrites action;
   // Checking a button runs its handler when it was not yet selected; the
   // cells and keys are set in any case, so every standard value is stored.
+  // A value the file did not take keeps its cell and its button.
   auto standard = [](QRadioButton* on, int16_t& cell, std::string& text, const char* key,
                      int16_t value) {
-    on->setChecked(true);
+    if (!write_tumi(key, std::to_string(value))) return;
     cell = value;
     text = std::to_string(value);
-    write_tumi(key, text);
+    on->setChecked(true);
   };
   standard(d.Option[1], s.Gravi_merker, s.Gravi_merker_text, "Gravi_merker",
            model::kGravityCodes.standard);
-  model::session().Gravity = model::gravity_of(model::kGravityCodes.standard);
+  model::session().Gravity = model::gravity_of(s.Gravi_merker);
   standard(d.Option[8], model::session().Formel_merker, s.Formel_merker_text, "Formel_merker",
            model::kFormulaCodes.standard);
   standard(d.Option[4], model::session().wzsz_merker, s.wzsz_merker_text, "wzsz_merker",

@@ -34,6 +34,8 @@ class FrmProgConfig : public QDialog {
  private:
   void Form_Load();
   void option_clicked(int index);
+  // Selects the buttons of the stored values; quietly: without running their handlers.
+  void check_stored(bool quietly);
 };
 
 // Puts the standard settings into the open dialog, the cells and the settings file.

@@ -167,8 +167,9 @@ void FrmSelectPath::Befehl3_Click() {
     const auto chosen = choose_save_file(choice);
     if (!chosen) return;  // cancelled: nothing stored
     file_name_ = *chosen;
+    // A path the settings file did not take is not used either (the user is told).
+    if (!write_ini(m->section, m->key, *chosen)) return;
     *m->path = *chosen;
-    write_ini(m->section, m->key, *chosen);
     Bezeichnung2->setText(QString::fromStdString(*chosen + " "));
     repaint();
   } catch (const std::exception&) {

@@ -1,7 +1,10 @@
 #include "shell/settings_store.h"
 
+#include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <filesystem>
+#include <memory>
 
 #include "common/convert.h"
 #include "common/host.h"
@@ -16,13 +19,108 @@ namespace kelo::shell {
 using platform::kIniLongValue;
 using platform::kIniShortValue;
 
-void write_ini(std::string_view section, std::string_view key, std::string_view value) {
-  auto& s = model::settings();
-  s.Ini_call_result = platform::ini_write(s.Ini_file_path, section, key, value) ? 1 : 0;
+struct SettingsWrites::State {
+  Origin origin = kUser;
+  bool failed = false;
+  std::string path;  // of the first failure
+  int error_number = 0;
+  std::string reason;
+  bool lock_ran_out = false;
+};
+
+namespace {
+
+// The outermost scope of this thread, or nullptr.
+thread_local SettingsWrites::State* current_scope = nullptr;
+
+std::atomic<std::chrono::milliseconds::rep> lock_wait_ms{platform::kIniLockWait.count()};
+
+// Whether the program's own writes told of a failure in this run.
+std::atomic<bool> own_failure_told{false};
+
+bool is_full_disk(int e) {
+  return e == ENOSPC || e == EDQUOT || e == EFBIG;
 }
 
-void write_tumi(std::string_view key, std::string_view value) {
-  write_ini("Tumi", key, value);
+bool is_read_only(int e) {
+  return e == EACCES || e == EPERM || e == EROFS;
+}
+
+}  // namespace
+
+std::string settings_write_failure_text(const std::string& path, int error_number,
+                                        const std::string& reason, int16_t ui_language) {
+  const bool german = ui_language == 1;
+  std::string why;
+  if (error_number == EWOULDBLOCK) {
+    why = german ? "Ein anderes Programm schreibt gerade die Einstellungen: die Datei war "
+                   "innerhalb von 5 Sekunden nicht frei."
+                 : "Another program is writing the settings: the file was not free within "
+                   "5 seconds.";
+  } else if (is_full_disk(error_number)) {
+    why = german ? "Der Datenträger ist voll." : "The disk is full.";
+  } else if (is_read_only(error_number)) {
+    why = german ? "Die Datei oder ihr Ordner ist schreibgeschützt."
+                 : "The file or its folder is read-only.";
+  } else {
+    why = (german ? "Fehler: " : "Error: ") + reason;
+  }
+  return (german ? "Die Einstellungen konnten nicht gespeichert werden in der Datei\r\n"
+                 : "The settings could not be saved to the file\r\n") +
+         path + "\r\n\r\n" + why;
+}
+
+SettingsWrites::SettingsWrites(Origin origin) {
+  if (current_scope != nullptr) return;
+  outer_ = new State;
+  outer_->origin = origin;
+  current_scope = outer_;
+}
+
+SettingsWrites::~SettingsWrites() {
+  if (outer_ == nullptr) return;
+  current_scope = nullptr;
+  const std::unique_ptr<State> state(outer_);
+  if (!state->failed) return;
+  if (state->origin == kProgram && own_failure_told.exchange(true)) return;
+  try {
+    message_box(settings_write_failure_text(state->path, state->error_number, state->reason,
+                                            model::language().UI_language),
+                mb::kOk + mb::kExclamation);
+  } catch (...) {
+    // A message that cannot be shown must not end the program from here.
+  }
+}
+
+bool write_ini(std::string_view section, std::string_view key, std::string_view value) {
+  const SettingsWrites one;  // a scope of its own when the caller opened none
+  SettingsWrites::State& scope = *current_scope;
+  auto& s = model::settings();
+  const std::chrono::milliseconds wait(scope.lock_ran_out ? 0 : lock_wait_ms.load());
+  const platform::FileResult written =
+      platform::ini_write(s.Ini_file_path, section, key, value, wait);
+  s.Ini_call_result = written ? 1 : 0;
+  if (written) return true;
+  if (written.error_number == EWOULDBLOCK) scope.lock_ran_out = true;
+  if (!scope.failed) {
+    scope.failed = true;
+    scope.path = s.Ini_file_path;
+    scope.error_number = written.error_number;
+    scope.reason = written.reason;
+  }
+  return false;
+}
+
+bool write_tumi(std::string_view key, std::string_view value) {
+  return write_ini("Tumi", key, value);
+}
+
+std::chrono::milliseconds set_settings_lock_wait(std::chrono::milliseconds wait) {
+  return std::chrono::milliseconds(lock_wait_ms.exchange(wait.count()));
+}
+
+void forget_settings_failure_told() {
+  own_failure_told = false;
 }
 
 void save_multilang(std::string_view key, std::string_view value) {
@@ -76,6 +174,7 @@ bool add_default_settings() {
   if (platform::ini_has_section(s.Ini_file_path, "Seildatei") ||
       platform::ini_has_section(s.Ini_file_path, "Tumi"))
     return false;
+  const SettingsWrites own(SettingsWrites::kProgram);
   const std::string& d = s.Data_folder;
   write_ini("Seildatei", "Einseil1_dat", d + "/Einseil1.dat");
   write_tumi("Berechnungsdaten", d + "/kelo01.db");
@@ -144,6 +243,7 @@ void take_db_sibling(std::string_view key, std::string& path) {
   std::error_code ec;
   if (!old_default || std::filesystem::exists(path, ec)) return;
   path = path.substr(0, path.size() - 4) + ".db";
+  const SettingsWrites own(SettingsWrites::kProgram);
   write_tumi(key, path);
 }
 

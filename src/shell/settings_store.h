@@ -2,6 +2,7 @@
 // Reading and writing the settings: the settings file (sections Seildatei and
 // Tumi) and the per-user section MultiLang.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -11,10 +12,44 @@ namespace kelo::shell {
 
 inline constexpr std::string_view kMissingMarker = "kein Eintrag gefunden";
 
+// The settings-file writes of one action. A write the user asked for (a menu
+// item, an option in a dialog, a path chosen) runs inside a kUser scope: when
+// a write fails, the user is told once, when the outermost scope ends, with
+// the file and the reason. Writes the program makes on its own (start-up
+// defaults, the window state) run inside a kProgram scope: their failure is
+// told at most once per run. Scopes nest; the outermost one reports. Once a
+// write of the scope ran out of time waiting for another program's lock, the
+// scope's further writes do not wait again.
+class SettingsWrites {
+ public:
+  enum Origin { kUser, kProgram };
+  explicit SettingsWrites(Origin origin = kUser);
+  ~SettingsWrites();
+  SettingsWrites(const SettingsWrites&) = delete;
+  SettingsWrites& operator=(const SettingsWrites&) = delete;
+
+  struct State;  // what the outermost scope collects
+
+ private:
+  State* outer_ = nullptr;  // the scope this one opened, or nullptr when nested
+};
+
 // Writes one key of section Tumi (or another section) into the settings
-// file; the result goes to Ini_call_result.
-void write_tumi(std::string_view key, std::string_view value);
-void write_ini(std::string_view section, std::string_view key, std::string_view value);
+// file, inside the current SettingsWrites scope (a kUser scope of its own
+// when none is open). True when the key was stored; the result also goes to
+// Ini_call_result (1 or 0).
+bool write_tumi(std::string_view key, std::string_view value);
+bool write_ini(std::string_view section, std::string_view key, std::string_view value);
+
+// What the user is told when writing the settings file at path failed.
+std::string settings_write_failure_text(const std::string& path, int error_number,
+                                        const std::string& reason, int16_t ui_language);
+
+// Test seams: how long a write waits for another program's lock (returns the
+// previous wait), and forgetting that the program's own writes told of a
+// failure in this run.
+std::chrono::milliseconds set_settings_lock_wait(std::chrono::milliseconds wait);
+void forget_settings_failure_told();
 
 // The per-user section MultiLang.
 void save_multilang(std::string_view key, std::string_view value);

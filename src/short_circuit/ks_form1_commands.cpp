@@ -16,7 +16,6 @@
 #include "model/settings.h"
 #include "model/short_circuit.h"
 #include "platform/app_paths.h"
-#include "platform/ini_file.h"
 #include "platform/shell.h"
 #include "platform/shipped_data.h"
 #include "platform/transfer_file.h"
@@ -28,6 +27,7 @@
 #include "shell/helpers.h"
 #include "shell/hooks.h"
 #include "shell/qt_translations.h"
+#include "shell/settings_store.h"
 #include "short_circuit/conductor_takeover.h"
 #include "short_circuit/ks_entries.h"
 #include "short_circuit/ks_form1.h"
@@ -283,23 +283,25 @@ void KS_Form1::mBerechnungs_e_Click() {
   Form_Activate();
 }
 
+// The value is stored first: when the settings file cannot take it, the
+// setting keeps its value and its mark, and the user is told.
 void KS_Form1::mDruckvorschau_ein_Click() {
-  model::print_control().Druckvorschau = 1;
-  model::settings().Druckvorschau_text = "1";
-  model::settings().Ini_call_result = static_cast<int16_t>(
-      platform::ini_write(model::settings().Ini_file_path, "Tumi", "Druckvorschau", "1"));
-  mDruckvorschau_ein->setChecked(true);
-  mDruckvorschau_aus->setChecked(false);
+  if (shell::write_tumi("Druckvorschau", "1")) {
+    model::print_control().Druckvorschau = 1;
+    model::settings().Druckvorschau_text = "1";
+  }
+  mDruckvorschau_ein->setChecked(model::print_control().Druckvorschau == 1);
+  mDruckvorschau_aus->setChecked(model::print_control().Druckvorschau == 2);
 }
 
 void KS_Form1::mDruckvorschau_aus_Click() {
-  model::print_control().Druckvorschau = 2;
-  model::settings().Druckvorschau_text = "2";
-  model::settings().Ini_call_result = static_cast<int16_t>(
-      platform::ini_write(model::settings().Ini_file_path, "Tumi", "Druckvorschau", "2"));
-  mDruckvorschau_aus->setChecked(true);
-  mDruckvorschau_ein->setChecked(false);
-  model::print_control().Print_output = 1;
+  if (shell::write_tumi("Druckvorschau", "2")) {
+    model::print_control().Druckvorschau = 2;
+    model::settings().Druckvorschau_text = "2";
+    model::print_control().Print_output = 1;
+  }
+  mDruckvorschau_aus->setChecked(model::print_control().Druckvorschau == 2);
+  mDruckvorschau_ein->setChecked(model::print_control().Druckvorschau == 1);
 }
 
 void KS_Form1::m_userinterface_german_Click() {

@@ -33,7 +33,10 @@
 #include "model/input_data.h"
 #include "model/model.h"
 #include "model/settings.h"
+#include "platform/ini_file.h"
+#include "support/file_faults.h"
 #include "support/recording_host.h"
+#include "support/settings_faults.h"
 #include "support/temp_env.h"
 
 namespace kelo {
@@ -784,6 +787,59 @@ TEST_F(Form1Test, ActivationTicksByLanguageAndSettings) {
   EXPECT_FALSE(f->mstart_startfenster->isChecked());
   EXPECT_TRUE(f->mDruckvorschau_aus->isChecked());
   EXPECT_TRUE(shown(f->Picture2));
+}
+
+// The print-preview and start-window items: a value the settings file cannot
+// take (its lock held by another program, or the file read-only) keeps the
+// old mark and value and says so once.
+TEST_F(Form1Test, ASettingTheFileCannotTakeKeepsItsMarkAndValue) {
+  model::language().UI_language = 1;
+  auto& s = model::settings();
+  s.Ini_file_path = (env.appdata() / "ozm_8160.ini").string();
+  struct Item {
+    const char* key;
+    QAction* Form1::*on;
+    QAction* Form1::*off;
+    int16_t* value;
+  };
+  const Item items[] = {
+      {"Druckvorschau", &Form1::mDruckvorschau_ein, &Form1::mDruckvorschau_aus,
+       &model::print_control().Druckvorschau},
+      {"startfenster", &Form1::mstart_startfenster, &Form1::mstartMesswertaufnahme,
+       &s.startfenster},
+  };
+  for (test::SettingsFault fault :
+       {test::SettingsFault::kLockHeld, test::SettingsFault::kReadOnly}) {
+    for (const Item& item : items) {
+      const std::string what = std::string(test::name_of(fault)) + ", " + item.key;
+      ASSERT_TRUE(platform::ini_write(s.Ini_file_path, "Tumi", item.key, "1"));
+      *item.value = 1;
+      model::print_control().Print_output = 2;
+      (f->*item.on)->setChecked(true);
+      (f->*item.off)->setChecked(false);
+      const std::string before = test::read_bytes(s.Ini_file_path);
+      host->messages.clear();
+      {
+        const test::FailingSettings failing(s.Ini_file_path, fault);
+        ASSERT_TRUE(failing.in_place()) << what;
+        (f->*item.off)->trigger();
+        EXPECT_EQ(test::read_bytes(s.Ini_file_path), before) << what;
+        EXPECT_EQ(*item.value, 1) << what;
+        EXPECT_EQ(model::print_control().Print_output, 2) << what;
+        EXPECT_TRUE((f->*item.on)->isChecked()) << what;
+        EXPECT_FALSE((f->*item.off)->isChecked()) << what;
+        ASSERT_EQ(host->messages.size(), 1U) << what;
+        EXPECT_NE(host->messages[0].text.find(s.Ini_file_path), std::string::npos) << what;
+        EXPECT_NE(host->messages[0].text.find(test::german_reason_of(fault)), std::string::npos)
+            << what;
+      }
+      (f->*item.off)->trigger();
+      EXPECT_EQ(platform::ini_read(s.Ini_file_path, "Tumi", item.key, ""), "2") << what;
+      EXPECT_EQ(*item.value, 2) << what;
+      EXPECT_TRUE((f->*item.off)->isChecked()) << what;
+      EXPECT_EQ(host->messages.size(), 1U) << what;
+    }
+  }
 }
 
 TEST_F(Form1Test, LanguageItemRecaptionsThisForm) {

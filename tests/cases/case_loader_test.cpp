@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <string>
@@ -28,6 +29,8 @@
 #include "model/setting_codes.h"
 #include "platform/ini_file.h"
 #include "platform/sample_conductors.h"
+#include "support/file_faults.h"
+#include "support/settings_faults.h"
 
 namespace kelo::test {
 namespace {
@@ -464,6 +467,52 @@ TEST_F(CaseLoader, DifferentSettingsAreAskedForAndYesStoresThem) {
   EXPECT_EQ(model::session().Gravity, 9.80665);
   EXPECT_EQ(platform::ini_read(model::settings().Ini_file_path, "Tumi", "Gravi_merker", "?", 10),
             "1");
+}
+
+// The settings a case brings, when the settings file cannot take them (its
+// lock held by another program): one message for all of them, one wait for
+// the lock, the file as it was; they hold for the case all the same.
+TEST_F(CaseLoader, SettingsTheFileCannotTakeGiveOneMessageAndOneWait) {
+  const std::string ini = model::settings().Ini_file_path;
+  model::settings().Gravi_merker = 1;
+  model::session().Gravity = model::gravity_of(1);
+  model::session().Formel_merker = 2;
+  model::session().wzsz_merker = 2;
+  const cases::CaseRecord record = store({"TB 207", tb207});
+  model::settings().Gravi_merker = 2;
+  model::session().Gravity = model::gravity_of(2);
+  model::session().Formel_merker = 1;
+  model::session().wzsz_merker = 1;
+  ASSERT_TRUE(platform::ini_write(ini, "Tumi", "Gravi_merker", "2"));
+  const std::string before = test::read_bytes(ini);
+  host_->messages.clear();
+  host_->answer_unscripted_questions_with(mb::kAnswerYes);
+  // Long enough that a wait for every setting would show.
+  const std::chrono::seconds wait(2);
+  const test::FailingSettings failing(ini, test::SettingsFault::kLockHeld, wait);
+  ASSERT_TRUE(failing.in_place());
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_TRUE(cases::Take_over_case_record(record));
+  const auto took = std::chrono::steady_clock::now() - started;
+
+  std::size_t questions = 0;
+  std::vector<std::string> failures;
+  for (const test::MessageCall& m : host_->messages) {
+    if (m.style == mb::kYesNo + mb::kExclamation)
+      ++questions;
+    else
+      failures.push_back(m.text);
+  }
+  EXPECT_GE(questions, 2u);
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_NE(failures[0].find(ini), std::string::npos) << failures[0];
+  EXPECT_NE(failures[0].find("Another program is writing the settings"), std::string::npos)
+      << failures[0];
+  EXPECT_GE(took, wait);
+  EXPECT_LT(took, 2 * wait) << "each setting waited for the lock";
+  EXPECT_EQ(test::read_bytes(ini), before);
+  EXPECT_EQ(model::settings().Gravi_merker, 1);
+  EXPECT_EQ(model::session().Formel_merker, 2);
 }
 
 TEST_F(CaseLoader, ARecordThatCannotLoadWholeIsRefusedAndTheFormStaysAsItWas) {

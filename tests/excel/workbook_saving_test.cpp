@@ -229,6 +229,9 @@ TEST_F(WorkbookSavingTest, ALockThatCannotBeMadeIsSaidAsSuchAndNothingIsComputed
   const std::vector<char> before = file_bytes(path);
   bool worked = false;
   excel::batch_steps().fixed_input_transient = [&] { worked = true; };
+  // The dialog opens while there is room: the settings it writes back as it
+  // opens would fail on the full disk too, with a message of their own.
+  frm_excel_io().show();
   {
     // The full disk the tests can make in-process: the system's own text.
     FileSizeLimit full_disk(1);

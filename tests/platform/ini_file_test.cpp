@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -227,10 +228,35 @@ TEST_F(IniFile, FailedWriteInAReadOnlyFolderLeavesTheFile) {
   EXPECT_EQ(test::folder_names(folder), std::vector<std::string>{"ozm_8160.ini"});
 }
 
+// A settings folder shared by several users: the first write under umask 077
+// makes a lock file the others may still take, so their writes go through.
+TEST_F(IniFile, ALockFileMadeUnderANarrowUmaskLetsTheOtherUsersWrite) {
+  test::SharedTempDir shared;
+  const fs::path common = shared.path() / "ozm_8160.ini";
+  put(common, "[Tumi]\na=1\n");
+  ::chmod(common.c_str(), 0666);
+  const mode_t old_mask = ::umask(077);
+  const FileResult first = ini_write(common.string(), "Tumi", "a", "2");
+  ::umask(old_mask);
+  ASSERT_TRUE(first) << first.reason;
+  struct stat st {};
+  ASSERT_EQ(::stat(lock_file_of(common.string()).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0666U);
+  if (!test::running_as_root()) GTEST_SKIP() << "writing as another user needs root";
+  EXPECT_EQ(test::run_as_other_user([&] {
+              const FileResult theirs = ini_write(common.string(), "Tumi", "b", "3");
+              return theirs ? 0 : theirs.error_number;
+            }),
+            0);
+  EXPECT_EQ(get(common), "[Tumi]\na=2\nb=3\n");
+}
+
 TEST_F(IniFile, AReadOnlyFileIsLeftAsItIs) {
   put(file, "[Tumi]\na=1\n");
   ::chmod(file.c_str(), 0444);  // no write bit: read-only for root too
-  EXPECT_FALSE(ini_write(path, "Tumi", "a", "2"));
+  const FileResult written = ini_write(path, "Tumi", "a", "2");
+  EXPECT_FALSE(written);
+  EXPECT_EQ(written.error_number, EACCES);
   EXPECT_EQ(get(file), "[Tumi]\na=1\n");
 }
 
@@ -239,12 +265,13 @@ TEST_F(IniFile, AFullDiskLeavesTheFileAsItWasAndNoTemporaryFile) {
   const std::string before = "[Seildatei]\nEinseil1_dat=/data/Einseil1.dat\n\n[Tumi]\n; " +
                              std::string(3000, 'c') + "\nstartfenster=1\n";
   put(file, before);
-  bool written = true;
+  FileResult written;
   {
     test::FileSizeLimit limit(1024);
     written = ini_write(path, "Tumi", "startfenster", "2");
   }
   EXPECT_FALSE(written);
+  EXPECT_EQ(written.error_number, EFBIG);
   EXPECT_EQ(get(file), before);
   EXPECT_EQ(test::folder_names(env.root()),
             (std::vector<std::string>{".ozm_8160.ini.lock", "appdata", "config", "ozm_8160.ini"}));
@@ -307,8 +334,11 @@ TEST_F(IniFile, TwoProgramsWritingAtOnceLoseNoKey) {
       char c = 0;
       static_cast<void>(::read(go[0], &c, 1));  // returns at the parent's close
       int failed = 0;
+      // A lock wait far beyond what the other's writes take, however slow
+      // the disk: a write may only fail for a reason other than time.
       for (int i = 0; i < kKeys; ++i)
-        if (!ini_write(path, "Tumi", std::string(who) + std::to_string(i), std::to_string(i)))
+        if (!ini_write(path, "Tumi", std::string(who) + std::to_string(i), std::to_string(i),
+                       std::chrono::minutes(10)))
           ++failed;
       ::_exit(failed == 0 ? 0 : 1);
     }
@@ -331,17 +361,18 @@ TEST_F(IniFile, TwoProgramsWritingAtOnceLoseNoKey) {
   EXPECT_EQ(leftover_temp_files(path).size(), 0U);
 }
 
-// A write that cannot have the lock within 5 seconds fails as any failed
-// write does, and the file stays as it was.
+// A write that cannot have the lock within its wait (5 seconds unless told)
+// fails as any failed write does, saying why, and the file stays as it was.
 TEST_F(IniFile, AWriteThatCannotHaveTheLockFailsAndLeavesTheFile) {
+  EXPECT_EQ(kIniLockWait, std::chrono::seconds(5));
   put(file, "[Tumi]\na=1\n");
   const FileLock elsewhere(path, std::chrono::milliseconds(0));
   ASSERT_TRUE(elsewhere.held());
   const auto started = std::chrono::steady_clock::now();
-  EXPECT_FALSE(ini_write(path, "Tumi", "a", "2"));
-  const auto waited = std::chrono::steady_clock::now() - started;
-  EXPECT_GE(waited, std::chrono::seconds(5));
-  EXPECT_LT(waited, std::chrono::seconds(8));
+  const FileResult written = ini_write(path, "Tumi", "a", "2", std::chrono::milliseconds(300));
+  EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(300));
+  EXPECT_FALSE(written);
+  EXPECT_EQ(written.error_number, EWOULDBLOCK);
   EXPECT_EQ(get(file), "[Tumi]\na=1\n");
   EXPECT_EQ(test::folder_names(env.root()),
             (std::vector<std::string>{".ozm_8160.ini.lock", "appdata", "config", "ozm_8160.ini"}));

@@ -1,5 +1,6 @@
 #include "platform/safe_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <ios>
 #include <regex>
 #include <string>
 #include <utility>
@@ -271,6 +273,8 @@ TEST_F(SafeFile, ALinkIsFollowedToItsFileAlsoWhenTheFileIsMissing) {
 
 // The lock of a file is one for every path that leads to it, and a second
 // taker, in this process or another, waits for it as long as it is told.
+// The order is told through pipes, not by time: the other process finds the
+// lock taken, then waits for it and has it only after its holder let it go.
 TEST_F(SafeFile, AFileLockExcludesEveryOtherTakerUntilItGoes) {
   write_bytes(target, "x");
   const fs::path link = dir.path() / "link.pdf";
@@ -279,39 +283,128 @@ TEST_F(SafeFile, AFileLockExcludesEveryOtherTakerUntilItGoes) {
   // The other process starts before the lock is taken: a child would keep
   // a lock it inherited.
   int go[2];
+  int found_taken[2];
+  int letting_go[2];
   ASSERT_EQ(::pipe(go), 0);
+  ASSERT_EQ(::pipe(found_taken), 0);
+  ASSERT_EQ(::pipe(letting_go), 0);
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     char c = 0;
     if (::read(go[0], &c, 1) != 1) ::_exit(2);
-    const auto started = std::chrono::steady_clock::now();
-    const FileLock other(link.string(), std::chrono::milliseconds(5000));
-    const bool waited =
-        std::chrono::steady_clock::now() - started >= std::chrono::milliseconds(200);
-    ::_exit(other.held() && waited ? 0 : 1);
+    {
+      const FileLock at_once(link.string(), std::chrono::milliseconds(0));
+      if (at_once.held()) ::_exit(3);
+    }
+    if (::write(found_taken[1], "t", 1) != 1) ::_exit(2);
+    // Long beyond anything the holder takes: only its going ends the wait.
+    const FileLock other(link.string(), std::chrono::minutes(10));
+    if (!other.held()) ::_exit(4);
+    // The holder said so before it let go: the byte is there.
+    ::fcntl(letting_go[0], F_SETFL, O_NONBLOCK);
+    if (::read(letting_go[0], &c, 1) != 1) ::_exit(5);
+    ::_exit(0);
   }
   {
     const FileLock first(target.string(), std::chrono::milliseconds(0));
     ASSERT_TRUE(first.held()) << first.result().reason;
     ASSERT_EQ(::write(go[1], "g", 1), 1);
+    char c = 0;
+    ASSERT_EQ(::read(found_taken[0], &c, 1), 1);
     const auto started = std::chrono::steady_clock::now();
     const FileLock second(link.string(), std::chrono::milliseconds(300));
     EXPECT_FALSE(second.held());
     EXPECT_FALSE(second.result().ok);
+    EXPECT_EQ(second.result().error_number, EWOULDBLOCK);
     EXPECT_FALSE(second.result().reason.empty());
     EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(300));
+    ASSERT_EQ(::write(letting_go[1], "l", 1), 1);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  ::close(go[0]);
-  ::close(go[1]);
+  for (int* p : {go, found_taken, letting_go}) {
+    ::close(p[0]);
+    ::close(p[1]);
+  }
 
   const FileLock again(link.string(), std::chrono::milliseconds(0));
   EXPECT_TRUE(again.held());
   EXPECT_EQ(folder_names(dir.path()),
             (std::vector<std::string>{".report.pdf.lock", "link.pdf", "report.pdf"}));
+}
+
+// Sets the process's umask for the lifetime of the object.
+class Umask {
+ public:
+  explicit Umask(mode_t mask) : old_(::umask(mask)) {}
+  ~Umask() { ::umask(old_); }
+  Umask(const Umask&) = delete;
+  Umask& operator=(const Umask&) = delete;
+
+ private:
+  mode_t old_;
+};
+
+mode_t mode_of(const fs::path& p) {
+  struct stat st {};
+  return ::stat(p.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+// A narrow umask of the first writer does not shut the file's other writers
+// out: the lock file takes the mode and group of the file it locks (0666
+// less the umask while there is no file yet), and a lock file of ours that
+// is narrower is widened when the lock is taken.
+TEST_F(SafeFile, ALockFileTakesTheModeOfItsFileWhateverTheUmask) {
+  const Umask narrow(077);
+  const fs::path lock = dir.path() / ".report.pdf.lock";
+  {
+    const FileLock no_file_yet(target.string(), std::chrono::milliseconds(0));
+    ASSERT_TRUE(no_file_yet.held());
+  }
+  EXPECT_EQ(mode_of(lock), 0600U);
+
+  write_bytes(target, "x");
+  ::chmod(target.c_str(), 0666);
+  {
+    const FileLock widening(target.string(), std::chrono::milliseconds(0));
+    ASSERT_TRUE(widening.held());
+  }
+  EXPECT_EQ(mode_of(lock), 0666U);
+
+  struct Case {
+    mode_t file;
+    mode_t lock;
+  };
+  for (const Case c : {Case{0666, 0666}, Case{0664, 0664}, Case{0644, 0644}, Case{0444, 0444}}) {
+    fs::remove(lock);
+    ::chmod(target.c_str(), c.file);
+    {
+      const FileLock made(target.string(), std::chrono::milliseconds(0));
+      EXPECT_TRUE(made.held()) << std::oct << c.file;
+    }
+    EXPECT_EQ(mode_of(lock), c.lock) << std::oct << c.file;
+  }
+
+  if (!test::running_as_root())
+    GTEST_SKIP() << "giving the file another group and taking the "
+                    "lock as another user need root";
+  fs::remove(lock);
+  ::chmod(target.c_str(), 0666);
+  ASSERT_EQ(::chown(target.c_str(), 0, 65534), 0);
+  {
+    const FileLock made(target.string(), std::chrono::milliseconds(0));
+    ASSERT_TRUE(made.held());
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat(lock.c_str(), &st), 0);
+  EXPECT_EQ(st.st_gid, 65534U);
+  EXPECT_EQ(test::run_as_other_user([&] {
+              const FileLock theirs(target.string(), std::chrono::milliseconds(0));
+              return theirs.held() ? 0 : 1;
+            }),
+            0);
 }
 
 }  // namespace

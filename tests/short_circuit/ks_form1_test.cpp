@@ -37,8 +37,10 @@
 #include "sample_conductors.h"
 #include "shell/hooks.h"
 #include "short_circuit/ks_look.h"
+#include "support/file_faults.h"
 #include "support/locale_switch.h"
 #include "support/recording_host.h"
+#include "support/settings_faults.h"
 #include "support/temp_env.h"
 #include "transfer_writer.h"
 
@@ -941,6 +943,37 @@ TEST_F(KsForm, CommandsAndMenus) {
   f.mZurueck->trigger();
   EXPECT_FALSE(ks_form1_loaded());
   EXPECT_TRUE(messages().empty());
+}
+
+// A print-preview choice the settings file cannot take (its lock held by
+// another program, or the file read-only) keeps the old mark and value and
+// says so once.
+TEST_F(KsForm, APreviewChoiceTheSettingsFileCannotTakeKeepsItsMarkAndValue) {
+  model::language().UI_language = 1;
+  KS_Form1& f = form();
+  const std::string path = model::settings().Ini_file_path;
+  for (test::SettingsFault fault :
+       {test::SettingsFault::kLockHeld, test::SettingsFault::kReadOnly}) {
+    const char* what = test::name_of(fault);
+    ASSERT_TRUE(platform::ini_write(path, "Tumi", "Druckvorschau", "1"));
+    model::print_control().Druckvorschau = 1;
+    model::print_control().Print_output = 2;
+    f.mDruckvorschau_ein->setChecked(true);
+    f.mDruckvorschau_aus->setChecked(false);
+    const std::string before = test::read_bytes(path);
+    messages().clear();
+    const test::FailingSettings failing(path, fault);
+    ASSERT_TRUE(failing.in_place()) << what;
+    f.mDruckvorschau_aus->trigger();
+    EXPECT_EQ(test::read_bytes(path), before) << what;
+    EXPECT_EQ(model::print_control().Druckvorschau, 1) << what;
+    EXPECT_EQ(model::print_control().Print_output, 2) << what;
+    EXPECT_TRUE(f.mDruckvorschau_ein->isChecked()) << what;
+    EXPECT_FALSE(f.mDruckvorschau_aus->isChecked()) << what;
+    ASSERT_EQ(messages().size(), 1U) << what;
+    EXPECT_NE(messages()[0].text.find(path), std::string::npos) << what;
+    EXPECT_NE(messages()[0].text.find(test::german_reason_of(fault)), std::string::npos) << what;
+  }
 }
 
 TEST_F(KsForm, TheMainWindowsHookOpensTheFormModally) {

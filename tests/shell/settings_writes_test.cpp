@@ -1,0 +1,227 @@
+#include <QAction>
+#include <QPushButton>
+#include <QRadioButton>
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "shell/frm_prog_config.h"
+#include "shell/frm_select_path.h"
+#include "shell_fixture.h"
+#include "support/file_faults.h"
+#include "support/settings_faults.h"
+
+namespace kelo::test {
+namespace {
+
+TEST(SettingsWriteMessage, NamesTheFileAndTheReasonInTheInterfaceLanguage) {
+  const std::string path = "/srv/kelo/Lumbase V.6.0/ozm_8160.ini";
+  struct Case {
+    int error_number;
+    const char* german;
+    const char* english;
+  };
+  const Case cases[] = {
+      {EWOULDBLOCK,
+       "Ein anderes Programm schreibt gerade die Einstellungen: die Datei war innerhalb von 5 "
+       "Sekunden nicht frei.",
+       "Another program is writing the settings: the file was not free within 5 seconds."},
+      {ENOSPC, "Der Datenträger ist voll.", "The disk is full."},
+      {EFBIG, "Der Datenträger ist voll.", "The disk is full."},
+      {EACCES, "Die Datei oder ihr Ordner ist schreibgeschützt.",
+       "The file or its folder is read-only."},
+      {EROFS, "Die Datei oder ihr Ordner ist schreibgeschützt.",
+       "The file or its folder is read-only."},
+      {EIO, "Fehler: Input/output error", "Error: Input/output error"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(shell::settings_write_failure_text(path, c.error_number, "Input/output error", 1),
+              "Die Einstellungen konnten nicht gespeichert werden in der Datei\r\n" + path +
+                  "\r\n\r\n" + c.german)
+        << c.error_number;
+    EXPECT_EQ(shell::settings_write_failure_text(path, c.error_number, "Input/output error", 2),
+              "The settings could not be saved to the file\r\n" + path + "\r\n\r\n" + c.english)
+        << c.error_number;
+  }
+}
+
+class SettingsWritesTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    model::language().UI_language = 1;
+    shell::fill_title_strings();
+    shell::set_current_titles();
+    shell::forget_settings_failure_told();
+  }
+  void TearDown() override { shell::forget_settings_failure_told(); }
+  shell::FormMain& f() { return shell::form_main(); }
+
+  // The one message a failed action gave: the file and the reason named.
+  void expect_one_message(SettingsFault fault, const std::string& what) {
+    ASSERT_EQ(host_->messages.size(), 1u) << what;
+    const MessageCall& m = host_->messages[0];
+    EXPECT_NE(m.text.find(ini_path()), std::string::npos) << what << ": " << m.text;
+    EXPECT_NE(m.text.find(german_reason_of(fault)), std::string::npos) << what << ": " << m.text;
+    EXPECT_EQ(m.style, mb::kOk + mb::kExclamation) << what;
+  }
+};
+
+// A menu toggle whose value the settings file cannot take keeps its mark
+// and its value, says so once, and works again once the file can be written.
+TEST_F(SettingsWritesTest, AMainWindowToggleThatCannotBeStoredKeepsItsMarkAndValue) {
+  auto& s = model::settings();
+  struct Item {
+    const char* key;
+    QAction* shell::FormMain::*on;
+    QAction* shell::FormMain::*off;
+    std::function<int16_t()> value;
+  };
+  const Item items[] = {
+      {"Druckvorschau", &shell::FormMain::mDruckvorschau_ein, &shell::FormMain::mDruckvorschau_aus,
+       [] { return model::print_control().Druckvorschau; }},
+      {"startfenster", &shell::FormMain::mstart_startfenster,
+       &shell::FormMain::mstartMesswertaufnahme, [&s] { return s.startfenster; }},
+      {"Vollbildmodus", &shell::FormMain::MVollbildein, &shell::FormMain::MVollbildaus,
+       [&s] { return s.Vollbildmodus; }},
+  };
+  for (SettingsFault fault : {SettingsFault::kLockHeld, SettingsFault::kReadOnly}) {
+    for (const Item& item : items) {
+      const std::string what = std::string(name_of(fault)) + ", " + item.key;
+      set_ini("Tumi", item.key, "1");
+      model::print_control().Druckvorschau = 1;
+      model::print_control().Print_output = 2;
+      s.startfenster = 1;
+      s.Vollbildmodus = 1;
+      f().tick_print_preview(1);
+      f().tick_start_window(1);
+      f().tick_full_screen(1);
+      const std::string before = read_bytes(ini_path());
+      host_->messages.clear();
+      {
+        const FailingSettings failing(ini_path(), fault);
+        ASSERT_TRUE(failing.in_place()) << what;
+        (f().*item.off)->trigger();
+        EXPECT_EQ(read_bytes(ini_path()), before) << what;
+        EXPECT_EQ(item.value(), 1) << what;
+        EXPECT_EQ(model::print_control().Print_output, 2) << what;
+        EXPECT_TRUE((f().*item.on)->isChecked()) << what;
+        EXPECT_FALSE((f().*item.off)->isChecked()) << what;
+        expect_one_message(fault, what);
+      }
+      (f().*item.off)->trigger();
+      EXPECT_EQ(ini("Tumi", item.key), "2") << what;
+      EXPECT_EQ(item.value(), 2) << what;
+      EXPECT_TRUE((f().*item.off)->isChecked()) << what;
+      EXPECT_EQ(host_->messages.size(), 1u) << what;
+    }
+  }
+}
+
+// The program settings dialog: an option the file cannot take keeps the old
+// button and value; the standard settings (seven keys) give one message, and
+// after the first write that ran out of time waiting for the lock the others
+// do not wait again.
+TEST_F(SettingsWritesTest, TheSettingsDialogKeepsWhatTheFileDidNotTakeAndSaysItOnce) {
+  auto& s = model::settings();
+  for (SettingsFault fault : {SettingsFault::kLockHeld, SettingsFault::kReadOnly}) {
+    const std::string what = name_of(fault);
+    s.Gravi_merker = 3;
+    model::session().Gravity = 9.83;
+    model::session().Formel_merker = 1;
+    s.Mess_merker = -1;
+    shell::FrmProgConfig d;
+    ASSERT_TRUE(d.Option[3]->isChecked());
+    const std::string before = read_bytes(ini_path());
+    host_->messages.clear();
+    // Long enough that a wait for every key would show.
+    const std::chrono::seconds wait(2);
+    const FailingSettings failing(ini_path(), fault, wait);
+    ASSERT_TRUE(failing.in_place()) << what;
+
+    d.Option[2]->click();
+    EXPECT_TRUE(d.Option[3]->isChecked()) << what;
+    EXPECT_FALSE(d.Option[2]->isChecked()) << what;
+    EXPECT_EQ(s.Gravi_merker, 3) << what;
+    EXPECT_DOUBLE_EQ(model::session().Gravity, 9.83) << what;
+    expect_one_message(fault, what + ", option");
+
+    host_->messages.clear();
+    const auto started = std::chrono::steady_clock::now();
+    d.Command4->click();
+    const auto took = std::chrono::steady_clock::now() - started;
+    expect_one_message(fault, what + ", standard settings");
+    if (fault == SettingsFault::kLockHeld) {
+      EXPECT_GE(took, wait);
+      EXPECT_LT(took, 2 * wait) << "each of the seven keys waited for the lock";
+    }
+    EXPECT_EQ(read_bytes(ini_path()), before) << what;
+    EXPECT_EQ(s.Gravi_merker, 3) << what;
+    EXPECT_EQ(model::session().Formel_merker, 1) << what;
+    EXPECT_EQ(s.Mess_merker, -1) << what;
+    EXPECT_TRUE(d.Option[3]->isChecked()) << what;
+    EXPECT_TRUE(d.Option[7]->isChecked()) << what;
+    EXPECT_TRUE(d.Option[15]->isChecked()) << what;
+  }
+}
+
+// A path chosen in the path dialog that the settings file cannot take is not
+// taken either: the program keeps using the stored one.
+TEST_F(SettingsWritesTest, APathTheFileCannotTakeIsNotTaken) {
+  auto& s = model::settings();
+  set_ini("Tumi", "Berechnungsdaten", "/data/kelo01.db");
+  s.Calc_data_db_path = "/data/kelo01.db";
+  s.Path_dialog_mode = 2;
+  shell::FrmSelectPath d;
+  shell::set_file_chooser(
+      [](const shell::FileChoice&) -> std::optional<std::string> { return "/srv/new/kelo02.db"; });
+  for (SettingsFault fault : {SettingsFault::kLockHeld, SettingsFault::kReadOnly}) {
+    host_->messages.clear();
+    const FailingSettings failing(ini_path(), fault);
+    ASSERT_TRUE(failing.in_place());
+    d.Befehl3->click();
+    EXPECT_EQ(s.Calc_data_db_path, "/data/kelo01.db") << name_of(fault);
+    EXPECT_EQ(ini("Tumi", "Berechnungsdaten"), "/data/kelo01.db") << name_of(fault);
+    EXPECT_EQ(d.Bezeichnung2->text().toStdString(), "/data/kelo01.db ") << name_of(fault);
+    expect_one_message(fault, name_of(fault));
+  }
+}
+
+// The program's own writes (the start-up defaults, fifteen keys, and the
+// window state) tell of a failure once per run; what the user asks for is
+// told every time.
+TEST_F(SettingsWritesTest, TheProgramsOwnWritesSayItOncePerRun) {
+  model::settings().Vollbildmodus = 1;
+  f().showMaximized();
+  std::filesystem::create_directories(model::settings().Ini_folder);
+  write_bytes(ini_path(), "; neither section yet\n");
+  const FailingSettings failing(ini_path(), SettingsFault::kReadOnly);
+  ASSERT_TRUE(failing.in_place());
+  EXPECT_TRUE(shell::add_default_settings());
+  expect_one_message(SettingsFault::kReadOnly, "start-up defaults");
+  EXPECT_TRUE(shell::add_default_settings());
+  for (int i = 0; i < 2; ++i) {
+    f().showNormal();
+    EXPECT_EQ(model::settings().Vollbildmodus, 2);  // the window is as it is
+    f().showMaximized();
+    EXPECT_EQ(model::settings().Vollbildmodus, 1);
+  }
+  EXPECT_EQ(host_->messages.size(), 1u);
+  EXPECT_EQ(read_bytes(ini_path()), "; neither section yet\n");
+
+  f().mDruckvorschau_aus->trigger();
+  EXPECT_EQ(host_->messages.size(), 2u);
+
+  // In the next run the window state's failure is told once.
+  shell::forget_settings_failure_told();
+  host_->messages.clear();
+  for (int i = 0; i < 2; ++i) {
+    f().showNormal();
+    f().showMaximized();
+  }
+  expect_one_message(SettingsFault::kReadOnly, "window state");
+}
+
+}  // namespace
+}  // namespace kelo::test

@@ -36,11 +36,9 @@ using namespace xlsx;
 
 namespace {
 
-// Why a part the save must read could not be: the memory left for the
-// workbook's parsed parts, or the part itself.
-std::string unreadable(const std::string& part, bool over_budget) {
-  return over_budget ? "the part " + part + " needs more memory than is left for the workbook"
-                     : "the part " + part + " cannot be read";
+// Why a part the save must read could not be.
+std::string over_budget_text(const std::string& part) {
+  return "the part " + part + " needs more memory than is left for the workbook";
 }
 
 }  // namespace
@@ -57,7 +55,7 @@ bool Workbook::save_to_bytes(std::vector<char>& out_bytes, std::string& error) {
     std::vector<std::pair<std::string, std::string>> rewritten;
     std::string refused;
     if (!d.drop_stale_values(rewritten, refused)) {
-      error = unreadable(refused, true);
+      error = over_budget_text(refused);
       return false;
     }
     for (auto& [part, text] : rewritten) replaced[key(part)] = std::move(text);
@@ -111,9 +109,11 @@ bool Workbook::save_to_bytes(std::vector<char>& out_bytes, std::string& error) {
   // Formulas replaced by values leave the calculation chain pointing at
   // cells without formula, which spreadsheet programs report as damage; it
   // is rebuilt on load without it. The chain goes only together with every
-  // reference to it, its relationship and its content type: where either
-  // part cannot be edited, the save fails rather than leave a reference to a
-  // part that is gone.
+  // reference to it, its content type and its relationship, edited one part
+  // after the other within the budget. Where the budget refuses either part,
+  // the save fails rather than leave a reference to a part that is gone; a
+  // part that cannot be read at all (damage no spreadsheet program reads)
+  // keeps the chain as the file has it.
   if (d.formulas_removed) {
     std::set<std::string> chains;  // by lower-case part name
     std::set<std::string> ids;
@@ -122,48 +122,53 @@ bool Workbook::save_to_bytes(std::vector<char>& out_bytes, std::string& error) {
         chains.insert(key(r.target));
         ids.insert(r.id);
       }
-    if (!chains.empty()) {
-      const std::string rels_part = rels_part_of(d.workbook_part);
+    // Each of the two parts edited: false when it could not be read.
+    bool refused = false;
+    const auto edit = [&](const std::string& part, std::string& edited,
+                          const std::function<bool(const pugi::xml_node&)>& names_chain) {
+      std::string text;
+      pugi::xml_document doc;
       bool over_budget = false;
-      {
-        std::string text;
-        pugi::xml_document rels;
-        if (!d.parse_part(rels_part, text, rels, nullptr, &over_budget)) {
-          error = unreadable(rels_part, over_budget);
-          return false;
+      if (!d.parse_part(part, text, doc, nullptr, &over_budget)) {
+        if (over_budget) {
+          refused = true;
+          error = over_budget_text(part);
         }
-        pugi::xml_node root_node = rels.document_element();
-        for (pugi::xml_node n = root_node.first_child(); n;) {
-          const pugi::xml_node next = n.next_sibling();
-          if (is(n, "Relationship") &&
-              (ids.count(n.attribute("Id").value()) > 0 ||
-               (!equal_ci(n.attribute("TargetMode").value(), "External") &&
-                chains.count(key(resolve_target(d.workbook_part, n.attribute("Target").value()))) >
-                    0)))
-            root_node.remove_child(n);
-          n = next;
-        }
-        replaced[key(rels_part)] = serialize(rels);
+        return false;
       }
-      // A package without content types names no part there.
-      const std::string types_part = "[Content_Types].xml";
-      if (locate(d.source.zip, types_part) >= 0) {
-        std::string text;
-        pugi::xml_document types;
-        if (!d.parse_part(types_part, text, types, nullptr, &over_budget)) {
-          error = unreadable(types_part, over_budget);
-          return false;
-        }
-        pugi::xml_node root_node = types.document_element();
-        for (pugi::xml_node n = root_node.first_child(); n;) {
-          const pugi::xml_node next = n.next_sibling();
-          if (is(n, "Override") &&
-              chains.count(key(resolve_target("", n.attribute("PartName").value()))) > 0)
-            root_node.remove_child(n);
-          n = next;
-        }
-        replaced[key(types_part)] = serialize(types);
+      pugi::xml_node root_node = doc.document_element();
+      for (pugi::xml_node n = root_node.first_child(); n;) {
+        const pugi::xml_node next = n.next_sibling();
+        if (names_chain(n)) root_node.remove_child(n);
+        n = next;
       }
+      edited = serialize(doc);
+      return true;
+    };
+    const std::string types_part = "[Content_Types].xml";
+    const std::string rels_part = rels_part_of(d.workbook_part);
+    std::string types, rels;
+    // A package without content types names no part there.
+    const bool has_types = locate(d.source.zip, types_part) >= 0;
+    const bool edited =
+        !chains.empty() &&
+        (!has_types ||
+         edit(types_part, types,
+              [&](const pugi::xml_node& n) {
+                return is(n, "Override") &&
+                       chains.count(key(resolve_target("", n.attribute("PartName").value()))) > 0;
+              })) &&
+        edit(rels_part, rels, [&](const pugi::xml_node& n) {
+          return is(n, "Relationship") &&
+                 (ids.count(n.attribute("Id").value()) > 0 ||
+                  (!equal_ci(n.attribute("TargetMode").value(), "External") &&
+                   chains.count(
+                       key(resolve_target(d.workbook_part, n.attribute("Target").value()))) > 0));
+        });
+    if (refused) return false;
+    if (edited) {
+      if (has_types) replaced[key(types_part)] = std::move(types);
+      replaced[key(rels_part)] = std::move(rels);
       dropped = std::move(chains);
     }
   }

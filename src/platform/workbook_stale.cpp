@@ -140,8 +140,9 @@ void drop_values(Sheet& s, const std::vector<const Formula*>& stale) {
 // A sheet the budget refuses could hold a formula on a changed cell: the
 // pass then returns false with its part in refused, for the save must not
 // leave that value standing. A part without cells (a chart sheet, no
-// sheetData) holds none; a damaged one no spreadsheet program reads either.
-// Each part is read once in the scan, however many sheets name it.
+// sheetData) holds none; a damaged one, which this reader cannot index, is
+// passed over, as selecting it refuses it. Each part is read once in the scan, however many
+// sheets name it, and a part refused there is not unpacked again.
 bool Workbook::Impl::drop_stale_values(std::vector<std::pair<std::string, std::string>>& rewritten,
                                        std::string& refused) {
   std::vector<Dirty> dirty(sheets.size());

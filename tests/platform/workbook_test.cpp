@@ -944,7 +944,8 @@ std::size_t largest_fitting(std::size_t hi, const std::function<bool(std::size_t
 // or refused: the calculation chain goes with every reference to it, and no
 // formula keeps a value stored before a cell it may depend on changed. A
 // refusal names the part and leaves the file as it was; a sheet without
-// cells (a chart sheet, a worksheet without sheetData) is no reason for one.
+// cells (a chart sheet, a worksheet without sheetData) is no reason for one,
+// nor are content types that cannot be read, which keep the chain.
 TEST(Workbook, ASaveNearTheBudgetsEdgeIsWholeOrRefused) {
   const std::string kThird = "xl/worksheets/sheet3.xml";
   // A third sheet whose formula depends on a cell the save changes, and a
@@ -979,7 +980,8 @@ TEST(Workbook, ASaveNearTheBudgetsEdgeIsWholeOrRefused) {
   const std::size_t beyond = kMaxParsedSize / 40;
   // With the data sheet loaded (as at the save), the largest third sheet
   // that still fits, and the largest data sheet beside which the small
-  // sheet "Other" still fits: what is left then holds no relationship part.
+  // sheet "Other" still fits: what is left then holds neither the content
+  // types nor the relationships.
   const std::size_t third_edge = largest_fitting(beyond, [&](std::size_t n) {
     return selects(with_third(third(n)), {"Data sheet", "Third"});
   });
@@ -995,15 +997,21 @@ TEST(Workbook, ASaveNearTheBudgetsEdgeIsWholeOrRefused) {
   struct Case {
     std::string name;
     Parts parts;
-    std::string refused;  // the part a refusal names; empty: saved
+    std::string refused;      // the part a refusal names; empty: saved
+    bool chain_kept = false;  // with every reference to it
   };
+  // Content types no program can read: the chain cannot go with them.
+  Parts damaged_types = with_third(third(0));
+  damaged_types[0].second.erase(damaged_types[0].second.rfind("</Types>"));
   const Case cases[] = {
       {"a third sheet at the edge", with_third(third(third_edge)), ""},
       {"a third sheet just beyond it", with_third(third(third_edge + 1)), kThird},
       {"a third sheet beyond the whole budget", with_third(third(beyond)), kThird},
-      {"no room left for the relationships", padded_data(data_edge), "xl/_rels/workbook.xml.rels"},
+      {"no room left to edit the references to the chain", padded_data(data_edge),
+       "[Content_Types].xml"},
       {"a chart sheet", with_third(chart, true), ""},
       {"a worksheet without sheetData", with_third(no_data), ""},
+      {"damaged content types", damaged_types, "", true},
   };
   test::TempFolder folder;
   for (const Case& c : cases) {
@@ -1030,8 +1038,13 @@ TEST(Workbook, ASaveNearTheBudgetsEdgeIsWholeOrRefused) {
     const Parts after = test::unzip(test::file_bytes(file));
     EXPECT_EQ(test::dangling_references(after), std::vector<std::string>{});
     const auto& [added, added_content] = c.parts.back();
+    const bool chain =
+        test::part(after, "xl/_rels/workbook.xml.rels").find("calcChain") != std::string::npos;
+    EXPECT_EQ(chain, c.chain_kept);
     for (const auto& [name, content] : after) {
-      EXPECT_EQ(name.find("calcChain"), std::string::npos);
+      if (name.find("calcChain") != std::string::npos) {
+        EXPECT_TRUE(c.chain_kept) << name;
+      }
       if (name == added && added_content.find("OLD") != std::string::npos) {
         EXPECT_EQ(content.find("OLD"), std::string::npos);
         EXPECT_NE(content.find(R"(<c r="A1"><f>'Data sheet'!A6</f></c>)"), std::string::npos);

@@ -536,7 +536,11 @@ TEST(Workbook, ASaveDropsTheStoredValuesThatMayHaveChanged) {
       content = std::string(R"(<worksheet xmlns=")") + kMain +
                 R"("><sheetData><row r="1"><c r="A1"><v>42</v></c>)"
                 R"(<c r="B1"><f>A1</f><v>42</v></c>)"
-                R"(<c r="C1"><f>'Data sheet'!A6</f><v>20</v></c>)"
+                R"(<c r="C1"><f>'Data sheet'!A6</f><v>20</v></c></row>)"
+                R"(<row r="2"><c r="A2"><v>1</v></c>)"
+                R"(<c r="D2"><f t="array" ref="D2:D3">'Data sheet'!A6:A7*2</f><v>40</v></c>)"
+                R"(<c r="E2"><f>A2+1</f><v>2</v></c></row>)"
+                R"(<row r="3"><c r="D3"><v>60</v></c><c r="E3"><f>D3+1</f><v>61</v></c>)"
                 R"(</row></sheetData></worksheet>)";
   }
   auto wb = open_bytes(test::zip_bytes(parts));
@@ -567,6 +571,12 @@ TEST(Workbook, ASaveDropsTheStoredValuesThatMayHaveChanged) {
       {&one, R"(<x:c r="I7" t="str"><x:f>"n"</x:f><x:v>n</x:v>)"},
       {&two, R"(<c r="B1"><f>A1</f><v>42</v></c>)"},
       {&two, R"(<c r="C1"><f>'Data sheet'!A6</f></c>)"},
+      // An array formula's value goes with every cell it fills, and so do
+      // the values of formulas that read one of them.
+      {&two, R"(<c r="D2"><f t="array" ref="D2:D3">'Data sheet'!A6:A7*2</f></c>)"},
+      {&two, R"(<c r="D3"/>)"},
+      {&two, R"(<c r="E2"><f>A2+1</f><v>2</v></c>)"},
+      {&two, R"(<c r="E3"><f>D3+1</f></c>)"},
   };
   for (const Case& c : cases) EXPECT_NE(c.sheet->find(c.cell), std::string::npos) << c.cell;
 

@@ -156,7 +156,7 @@ bool Workbook::Impl::drop_stale_values(std::vector<std::pair<std::string, std::s
 
   std::vector<Formula> formulas;
   std::vector<char> loaded_before(sheets.size(), 0);
-  std::set<std::string> scanned;  // parts scanned or found without cells, in lower case
+  std::set<std::string> scanned;  // parts read in this pass, whatever came of it, in lower case
   for (std::size_t i = 0; i < sheets.size(); ++i)
     if (sheets[i]->data) {
       loaded_before[i] = 1;

@@ -105,7 +105,7 @@ SheetSelection Workbook::select_sheet(std::string_view name) {
     if (s->name != name) continue;
     if (!s->data) {
       if (s->part.empty()) return SheetSelection::kMissing;
-      if (!impl_->load_sheet(*s)) {
+      if (impl_->load_sheet(*s) != SheetLoad::kLoaded) {
         // Not a worksheet at all (a chart sheet) is no sheet to work on.
         const pugi::xml_node root = s->doc.document_element();
         const bool chart = root && !is(root, "worksheet");

@@ -157,7 +157,9 @@ class Workbook {
   SaveOutcome save_if_unchanged(std::string& error);
   // The same, true only when saved.
   bool save(std::string& error);
-  // The bytes save would write.
+  // The bytes save would write. False, naming the part in error, where
+  // kMaxParsedSize leaves no room for a sheet it must look through for
+  // stale values or for a part it must edit.
   bool save_to_bytes(std::vector<char>& bytes, std::string& error);
 
  private:

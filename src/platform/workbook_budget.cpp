@@ -126,14 +126,25 @@ using namespace xlsx;
 // part that would take more memory than is left of kMaxParsedSize, besides
 // what is kept parsed, is refused before it is parsed (and, when its size
 // alone is too much, before it is unpacked). cost: its parsed_size.
+// over_budget: whether a refusal was for want of what is left, not a part
+// that is missing or damaged.
 bool Workbook::Impl::parse_part(const std::string& part, std::string& text, pugi::xml_document& doc,
-                                std::uint64_t* cost) const {
+                                std::uint64_t* cost, bool* over_budget) const {
+  if (over_budget) *over_budget = false;
   const std::uint64_t left = kMaxParsedSize - parsed;
   const zip_int64_t index = locate(source.zip, part);
-  if (index < 0 || !read_entry(source.zip, static_cast<zip_uint64_t>(index), left, text))
+  if (index < 0) return false;
+  if (!read_entry(source.zip, static_cast<zip_uint64_t>(index), left, text)) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (over_budget && zip_stat_index(source.zip, static_cast<zip_uint64_t>(index), 0, &st) == 0 &&
+        (st.valid & ZIP_STAT_SIZE))
+      *over_budget = st.size > left;
     return false;
+  }
   const std::uint64_t size = parsed_size(text);
   if (size > left || !doc.load_buffer_inplace(text.data(), text.size(), kParseOptions)) {
+    if (over_budget) *over_budget = size > left;
     doc.reset();
     std::string().swap(text);
     return false;

@@ -178,6 +178,14 @@ struct Sheet {
 bool index_sheet(Sheet& sheet);
 void read_column_styles(Sheet& sheet, const pugi::xml_node& root);
 
+// What came of reading a sheet's part.
+enum class SheetLoad {
+  kLoaded,
+  kNoCells,  // no part, not a worksheet (a chart sheet), or a worksheet without sheetData
+  kRefused,  // more than the budget has left
+  kDamaged,  // missing, unreadable or malformed, or rows and cells out of order
+};
+
 }  // namespace kelo::platform::xlsx
 
 namespace kelo::platform {
@@ -204,10 +212,12 @@ struct Workbook::Impl {
 
   bool open_source(std::string& problem);
   bool parse_part(const std::string& part, std::string& text, pugi::xml_document& doc,
-                  std::uint64_t* cost = nullptr) const;
+                  std::uint64_t* cost = nullptr, bool* over_budget = nullptr) const;
   std::vector<xlsx::Relationship> relationships_of(const std::string& part) const;
   bool load(std::string& problem);
-  bool load_sheet(xlsx::Sheet& sheet);
+  // What is not kLoaded leaves part of the sheet's cost counted until
+  // unload_sheet gives it back.
+  xlsx::SheetLoad load_sheet(xlsx::Sheet& sheet);
   void unload_sheet(xlsx::Sheet& sheet);
 
   CellValue value_of(const xlsx::Sheet& sheet, int32_t row, int32_t column, int depth) const;
@@ -218,7 +228,8 @@ struct Workbook::Impl {
   pugi::xml_node cell_for_writing(xlsx::Sheet& sheet, int32_t row, int32_t column);
   void remove_value(xlsx::Sheet& sheet, pugi::xml_node cell, int32_t row, int32_t column);
   void unshare(xlsx::Sheet& sheet, const std::string& si);
-  void drop_stale_values();
+  bool drop_stale_values(std::vector<std::pair<std::string, std::string>>& rewritten,
+                         std::string& refused);
   std::string new_cell_style(const xlsx::Sheet& sheet, const xlsx::RowEntry& row,
                              int32_t column) const;
 };

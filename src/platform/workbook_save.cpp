@@ -34,15 +34,32 @@ namespace kelo::platform {
 
 using namespace xlsx;
 
+namespace {
+
+// Why a part the save must read could not be.
+std::string over_budget_text(const std::string& part) {
+  return "the part " + part + " needs more memory than is left for the workbook";
+}
+
+}  // namespace
+
 bool Workbook::save_to_bytes(std::vector<char>& out_bytes, std::string& error) {
   Impl& d = *impl_;
-  d.drop_stale_values();
   std::map<std::string, std::string> replaced;  // by lower-case part name
   std::set<std::string> dropped;
   const auto key = [](std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
   };
+  {
+    std::vector<std::pair<std::string, std::string>> rewritten;
+    std::string refused;
+    if (!d.drop_stale_values(rewritten, refused)) {
+      error = over_budget_text(refused);
+      return false;
+    }
+    for (auto& [part, text] : rewritten) replaced[key(part)] = std::move(text);
+  }
 
   for (const auto& s : d.sheets) {
     if (!s->modified) continue;
@@ -91,38 +108,68 @@ bool Workbook::save_to_bytes(std::vector<char>& out_bytes, std::string& error) {
 
   // Formulas replaced by values leave the calculation chain pointing at
   // cells without formula, which spreadsheet programs report as damage; it
-  // is rebuilt on load without it.
+  // is rebuilt on load without it. The chain goes only together with every
+  // reference to it, its content type and its relationship, edited one part
+  // after the other within the budget. Where the budget refuses either part,
+  // the save fails rather than leave a reference to a part that is gone; a
+  // part that cannot be read at all (damage no spreadsheet program reads)
+  // keeps the chain as the file has it.
   if (d.formulas_removed) {
-    for (auto r = d.workbook_rels.begin(); r != d.workbook_rels.end(); ++r) {
-      if (!ends_with_ci(r->type, "/calcChain") || r->external) continue;
-      const std::string chain = r->target;
-      dropped.insert(key(chain));
-      std::string rels_text;
-      pugi::xml_document rels;
-      const std::string rels_part = rels_part_of(d.workbook_part);
-      if (d.parse_part(rels_part, rels_text, rels)) {
-        pugi::xml_node rroot = rels.document_element();
-        for (pugi::xml_node n = rroot.first_child(); n;) {
-          pugi::xml_node next = n.next_sibling();
-          if (is(n, "Relationship") && r->id == n.attribute("Id").value()) rroot.remove_child(n);
-          n = next;
-        }
-        replaced[key(rels_part)] = serialize(rels);
+    std::set<std::string> chains;  // by lower-case part name
+    std::set<std::string> ids;
+    for (const Relationship& r : d.workbook_rels)
+      if (!r.external && ends_with_ci(r.type, "/calcChain")) {
+        chains.insert(key(r.target));
+        ids.insert(r.id);
       }
-      std::string types_text;
-      pugi::xml_document types;
-      if (d.parse_part("[Content_Types].xml", types_text, types)) {
-        pugi::xml_node troot = types.document_element();
-        for (pugi::xml_node n = troot.first_child(); n;) {
-          pugi::xml_node next = n.next_sibling();
-          std::string_view part_name = n.attribute("PartName").value();
-          if (!part_name.empty() && part_name.front() == '/') part_name.remove_prefix(1);
-          if (is(n, "Override") && equal_ci(part_name, chain)) troot.remove_child(n);
-          n = next;
+    // Each of the two parts edited: false when it could not be read.
+    bool refused = false;
+    const auto edit = [&](const std::string& part, std::string& edited,
+                          const std::function<bool(const pugi::xml_node&)>& names_chain) {
+      std::string text;
+      pugi::xml_document doc;
+      bool over_budget = false;
+      if (!d.parse_part(part, text, doc, nullptr, &over_budget)) {
+        if (over_budget) {
+          refused = true;
+          error = over_budget_text(part);
         }
-        replaced[key("[Content_Types].xml")] = serialize(types);
+        return false;
       }
-      break;
+      pugi::xml_node root_node = doc.document_element();
+      for (pugi::xml_node n = root_node.first_child(); n;) {
+        const pugi::xml_node next = n.next_sibling();
+        if (names_chain(n)) root_node.remove_child(n);
+        n = next;
+      }
+      edited = serialize(doc);
+      return true;
+    };
+    const std::string types_part = "[Content_Types].xml";
+    const std::string rels_part = rels_part_of(d.workbook_part);
+    std::string types, rels;
+    // A package without content types names no part there.
+    const bool has_types = locate(d.source.zip, types_part) >= 0;
+    const bool edited =
+        !chains.empty() &&
+        (!has_types ||
+         edit(types_part, types,
+              [&](const pugi::xml_node& n) {
+                return is(n, "Override") &&
+                       chains.count(key(resolve_target("", n.attribute("PartName").value()))) > 0;
+              })) &&
+        edit(rels_part, rels, [&](const pugi::xml_node& n) {
+          return is(n, "Relationship") &&
+                 (ids.count(n.attribute("Id").value()) > 0 ||
+                  (!equal_ci(n.attribute("TargetMode").value(), "External") &&
+                   chains.count(
+                       key(resolve_target(d.workbook_part, n.attribute("Target").value()))) > 0));
+        });
+    if (refused) return false;
+    if (edited) {
+      if (has_types) replaced[key(types_part)] = std::move(types);
+      replaced[key(rels_part)] = std::move(rels);
+      dropped = std::move(chains);
     }
   }
 

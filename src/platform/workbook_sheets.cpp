@@ -190,17 +190,19 @@ bool Workbook::Impl::load(std::string& problem) {
   return true;
 }
 
-bool Workbook::Impl::load_sheet(Sheet& sheet) {
-  if (sheet.part.empty() || !parse_part(sheet.part, sheet.text, sheet.doc, &sheet.cost))
-    return false;
+SheetLoad Workbook::Impl::load_sheet(Sheet& sheet) {
+  if (sheet.part.empty()) return SheetLoad::kNoCells;
+  bool over_budget = false;
+  if (!parse_part(sheet.part, sheet.text, sheet.doc, &sheet.cost, &over_budget))
+    return over_budget ? SheetLoad::kRefused : SheetLoad::kDamaged;
   parsed += sheet.cost;
   const pugi::xml_node root = sheet.doc.document_element();
-  if (!is(root, "worksheet")) return false;
+  if (!is(root, "worksheet")) return SheetLoad::kNoCells;
   sheet.data = child(root, "sheetData");
-  if (!sheet.data) return false;
+  if (!sheet.data) return SheetLoad::kNoCells;
   sheet.prefix = prefix_of(sheet.data.name());
   read_column_styles(sheet, root);
-  return index_sheet(sheet);
+  return index_sheet(sheet) ? SheetLoad::kLoaded : SheetLoad::kDamaged;
 }
 
 void Workbook::Impl::unload_sheet(Sheet& sheet) {

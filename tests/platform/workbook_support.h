@@ -9,6 +9,8 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <regex>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -90,6 +92,76 @@ inline std::string part(const Parts& parts, const std::string& name) {
   for (const auto& [n, c] : parts)
     if (n == name) return c;
   throw std::runtime_error("no part " + name);
+}
+
+// Adds a sheet after the workbook's last: its part, its relationship and
+// its content type (a chart sheet when chart). The workbook part is
+// xl/workbook.xml, the sheet's part one below xl/.
+inline void add_sheet(Parts& parts, const std::string& name, const std::string& sheet_part,
+                      std::string content, bool chart = false) {
+  const std::string id = "rIdAdded" + std::to_string(parts.size());
+  const std::string kind = chart ? "chartsheet" : "worksheet";
+  const auto insert_before = [](std::string& text, const std::string& end, const std::string& add) {
+    const auto at = text.rfind(end);
+    if (at == std::string::npos) throw std::runtime_error("no " + end);
+    text.insert(at, add);
+  };
+  for (auto& [n, c] : parts) {
+    if (n == "xl/workbook.xml") {
+      const bool prefixed = c.find("</x:sheets>") != std::string::npos;
+      insert_before(c, prefixed ? "</x:sheets>" : "</sheets>",
+                    std::string(prefixed ? "<x:sheet" : "<sheet") + " name=\"" + name +
+                        "\" sheetId=\"" + std::to_string(parts.size() + 100) + "\" r:id=\"" + id +
+                        "\"/>");
+    } else if (n == "xl/_rels/workbook.xml.rels") {
+      insert_before(c, "</Relationships>",
+                    "<Relationship Id=\"" + id +
+                        "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                        "relationships/" +
+                        kind + "\" Target=\"" + sheet_part.substr(3) + "\"/>");
+    } else if (n == "[Content_Types].xml") {
+      insert_before(c, "</Types>",
+                    "<Override PartName=\"/" + sheet_part +
+                        "\" ContentType=\"application/"
+                        "vnd.openxmlformats-officedocument.spreadsheetml." +
+                        kind + "+xml\"/>");
+    }
+  }
+  parts.emplace_back(sheet_part, std::move(content));
+}
+
+// What the archive refers to but does not hold: the target of every
+// relationship within it, the part of every content type override.
+inline std::vector<std::string> dangling_references(const Parts& parts) {
+  std::set<std::string> names;
+  for (const auto& [n, c] : parts) names.insert(n);
+  std::vector<std::string> dangling;
+  const std::regex tag("<(Relationship|Override)\\b[^>]*>");
+  const auto attribute = [](const std::string& t, const std::string& name) {
+    std::smatch m;
+    return std::regex_search(t, m, std::regex("\\b" + name + "=\"([^\"]*)\"")) ? m[1].str()
+                                                                               : std::string();
+  };
+  for (const auto& [n, c] : parts) {
+    const bool rels = n.size() > 5 && n.ends_with(".rels");
+    if (!rels && n != "[Content_Types].xml") continue;
+    const std::string folder = rels ? n.substr(0, n.find("_rels/")) : std::string();
+    for (auto m = std::sregex_iterator(c.begin(), c.end(), tag); m != std::sregex_iterator(); ++m) {
+      const std::string t = m->str();
+      std::string target;
+      if (rels) {
+        if (attribute(t, "TargetMode") == "External") continue;
+        target = attribute(t, "Target");
+        target = target.starts_with('/') ? target.substr(1) : folder + target;
+      } else if (m->str(1) == "Override") {
+        target = attribute(t, "PartName").substr(1);
+      } else {
+        continue;
+      }
+      if (names.count(target) == 0) dangling.push_back(n + " -> " + target);
+    }
+  }
+  return dangling;
 }
 
 // A temporary folder for one test.

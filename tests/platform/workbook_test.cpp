@@ -527,7 +527,11 @@ TEST(Workbook, ASaveDropsTheStoredValuesThatMayHaveChanged) {
       content = std::string(R"(<worksheet xmlns=")") + kMain +
                 R"("><sheetData><row r="1"><c r="A1"><v>42</v></c>)"
                 R"(<c r="B1"><f>A1</f><v>42</v></c>)"
-                R"(<c r="C1"><f>'Data sheet'!A6</f><v>20</v></c>)"
+                R"(<c r="C1"><f>'Data sheet'!A6</f><v>20</v></c></row>)"
+                R"(<row r="2"><c r="A2"><v>1</v></c>)"
+                R"(<c r="D2"><f t="array" ref="D2:D3">'Data sheet'!A6:A7*2</f><v>40</v></c>)"
+                R"(<c r="E2"><f>A2+1</f><v>2</v></c></row>)"
+                R"(<row r="3"><c r="D3"><v>60</v></c><c r="E3"><f>D3+1</f><v>61</v></c>)"
                 R"(</row></sheetData></worksheet>)";
   }
   auto wb = open_bytes(test::zip_bytes(parts));
@@ -558,6 +562,12 @@ TEST(Workbook, ASaveDropsTheStoredValuesThatMayHaveChanged) {
       {&one, R"(<x:c r="I7" t="str"><x:f>"n"</x:f><x:v>n</x:v>)"},
       {&two, R"(<c r="B1"><f>A1</f><v>42</v></c>)"},
       {&two, R"(<c r="C1"><f>'Data sheet'!A6</f></c>)"},
+      // An array formula's value goes with every cell it fills, and so do
+      // the values of formulas that read one of them.
+      {&two, R"(<c r="D2"><f t="array" ref="D2:D3">'Data sheet'!A6:A7*2</f></c>)"},
+      {&two, R"(<c r="D3"/>)"},
+      {&two, R"(<c r="E2"><f>A2+1</f><v>2</v></c>)"},
+      {&two, R"(<c r="E3"><f>D3+1</f></c>)"},
   };
   for (const Case& c : cases) EXPECT_NE(c.sheet->find(c.cell), std::string::npos) << c.cell;
 
@@ -1096,6 +1106,143 @@ TEST(Workbook, ADamagedSheetGivesBackWhatItTook) {
   ASSERT_EQ(wb->select_sheet("Data sheet"), SheetSelection::kSelected);
   EXPECT_EQ(wb->read(15000, 50).number, 1);
   EXPECT_EQ(wb->select_sheet("Other"), SheetSelection::kDamaged);
+}
+
+// A text cell of n characters that each cost the budget far more than a
+// byte, where a test needs a part near its edge without the memory.
+std::string costly_text_cell(const std::string& prefix, const char* cell, std::size_t n) {
+  return "<" + prefix + "c r=\"" + cell + "\" t=\"inlineStr\"><" + prefix + "is><" + prefix + "t>" +
+         std::string(n, '=') + "</" + prefix + "t></" + prefix + "is></" + prefix + "c>";
+}
+
+// The largest n in [0, hi) for which fits holds, given that it holds for 0
+// and not for hi, and that it holds for every n below one it holds for.
+std::size_t largest_fitting(std::size_t hi, const std::function<bool(std::size_t)>& fits) {
+  EXPECT_TRUE(fits(0));
+  EXPECT_FALSE(fits(hi));
+  std::size_t lo = 0;
+  while (hi - lo > 1) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    (fits(mid) ? lo : hi) = mid;
+  }
+  return lo;
+}
+
+// Near the edge of the memory budget a save that replaced formulas is whole
+// or refused: the calculation chain goes with every reference to it, and no
+// formula keeps a value stored before a cell it may depend on changed. A
+// refusal names the part and leaves the file as it was; a sheet without
+// cells (a chart sheet, a worksheet without sheetData) is no reason for one,
+// nor are content types that cannot be read, which keep the chain.
+TEST(Workbook, ASaveNearTheBudgetsEdgeIsWholeOrRefused) {
+  const std::string kThird = "xl/worksheets/sheet3.xml";
+  // A third sheet whose formula depends on a cell the save changes, and a
+  // text of n characters beside it.
+  const auto third = [&](std::size_t n) {
+    return std::string(R"(<worksheet xmlns=")") + kMain +
+           R"("><sheetData><row r="1"><c r="A1" t="str"><f>'Data sheet'!A6</f><v>OLD</v></c>)" +
+           costly_text_cell("", "B1", n) + "</row></sheetData></worksheet>";
+  };
+  const auto with_third = [&](std::string content, bool chart = false) {
+    Parts parts = foreign_workbook();
+    test::add_sheet(parts, "Third", chart ? "xl/chartsheets/sheet1.xml" : kThird,
+                    std::move(content), chart);
+    return parts;
+  };
+  // The data sheet with a text of n characters in its first row.
+  const auto padded_data = [&](std::size_t n) {
+    Parts parts = foreign_workbook();
+    std::string& sheet = parts[6].second;
+    const std::string end = R"(<x:c r="N1" s="3"/>)";
+    sheet.insert(sheet.find(end) + end.size(), costly_text_cell("x:", "Z1", n));
+    return parts;
+  };
+  const auto selects = [](const Parts& parts, std::initializer_list<const char*> names) {
+    WorkbookOpening o = Workbook::from_bytes(test::zip_bytes(parts), "/nowhere/book.xlsx");
+    if (!o.workbook) return false;
+    for (const char* name : names)
+      if (o.workbook->select_sheet(name) != SheetSelection::kSelected) return false;
+    return true;
+  };
+  // Beyond what the whole budget holds.
+  const std::size_t beyond = kMaxParsedSize / 40;
+  // With the data sheet loaded (as at the save), the largest third sheet
+  // that still fits, and the largest data sheet beside which the small
+  // sheet "Other" still fits: what is left then holds neither the content
+  // types nor the relationships.
+  const std::size_t third_edge = largest_fitting(beyond, [&](std::size_t n) {
+    return selects(with_third(third(n)), {"Data sheet", "Third"});
+  });
+  const std::size_t data_edge = largest_fitting(beyond, [&](std::size_t n) {
+    return selects(padded_data(n), {"Data sheet", "Other"});
+  });
+
+  const std::string chart =
+      std::string(R"(<chartsheet xmlns=")") + kMain +
+      R"("><sheetViews><sheetView workbookViewId="0"/></sheetViews></chartsheet>)";
+  const std::string no_data =
+      std::string(R"(<worksheet xmlns=")") + kMain + R"("><dimension ref="A1"/></worksheet>)";
+  struct Case {
+    std::string name;
+    Parts parts;
+    std::string refused;      // the part a refusal names; empty: saved
+    bool chain_kept = false;  // with every reference to it
+  };
+  // Content types no program can read: the chain cannot go with them.
+  Parts damaged_types = with_third(third(0));
+  damaged_types[0].second.erase(damaged_types[0].second.rfind("</Types>"));
+  const Case cases[] = {
+      {"a third sheet at the edge", with_third(third(third_edge)), ""},
+      {"a third sheet just beyond it", with_third(third(third_edge + 1)), kThird},
+      {"a third sheet beyond the whole budget", with_third(third(beyond)), kThird},
+      {"no room left to edit the references to the chain", padded_data(data_edge),
+       "[Content_Types].xml"},
+      {"a chart sheet", with_third(chart, true), ""},
+      {"a worksheet without sheetData", with_third(no_data), ""},
+      {"damaged content types", damaged_types, "", true},
+  };
+  test::TempFolder folder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = folder.path() / "edge.xlsx";
+    test::write_file(file, test::zip_bytes(c.parts));
+    const std::vector<char> before = test::file_bytes(file);
+    WorkbookOpening o = Workbook::open(file.string());
+    ASSERT_TRUE(o.workbook) << o.detail;
+    Workbook& wb = *o.workbook;
+    ASSERT_EQ(wb.select_sheet("Data sheet"), SheetSelection::kSelected);
+    wb.write_text(5, 2, "x");     // a formula replaced: the chain goes
+    wb.write_number(6, 1, 25.0);  // A6, which the third sheet's formula reads
+    std::string error;
+    const bool saved = wb.save(error);
+    if (!c.refused.empty()) {
+      EXPECT_FALSE(saved);
+      EXPECT_NE(error.find(c.refused), std::string::npos) << error;
+      EXPECT_TRUE(test::file_bytes(file) == before);
+      EXPECT_TRUE(wb.modified());
+      continue;
+    }
+    ASSERT_TRUE(saved) << error;
+    const Parts after = test::unzip(test::file_bytes(file));
+    EXPECT_EQ(test::dangling_references(after), std::vector<std::string>{});
+    const auto& [added, added_content] = c.parts.back();
+    const bool chain =
+        test::part(after, "xl/_rels/workbook.xml.rels").find("calcChain") != std::string::npos;
+    EXPECT_EQ(chain, c.chain_kept);
+    for (const auto& [name, content] : after) {
+      if (name.find("calcChain") != std::string::npos) {
+        EXPECT_TRUE(c.chain_kept) << name;
+      }
+      if (name == added && added_content.find("OLD") != std::string::npos) {
+        EXPECT_EQ(content.find("OLD"), std::string::npos);
+        EXPECT_NE(content.find(R"(<c r="A1"><f>'Data sheet'!A6</f></c>)"), std::string::npos);
+      }
+    }
+    // The sheets without cells are kept as they were.
+    if (added_content.find("OLD") == std::string::npos) {
+      EXPECT_EQ(test::part(after, added), added_content);
+    }
+  }
 }
 
 // A part that would take more memory than any workbook of ours needs is

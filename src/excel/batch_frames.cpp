@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 
-#include "model/error_handler.h"
 #include "common/host.h"
 #include "common/runtime_error.h"
 #include "excel/batch_rows.h"
@@ -15,6 +14,7 @@
 #include "excel/progress.h"
 #include "excel/workbook_choice.h"
 #include "model/checks.h"
+#include "model/error_handler.h"
 #include "model/input_data.h"
 #include "model/model.h"
 #include "model/settings.h"
@@ -97,10 +97,14 @@ bool save_step(std::string& saved_to) {
       break;
   }
   auto& x = model::excel();
-  append("Die Ergebnisse konnten nicht gespeichert werden: " + saved.reason + kBr +
-             "Die Arbeitsmappe" + kBr + "   " + saved.path + kBr + "ist unverändert." + kBr,
-         "The results could not be saved: " + saved.reason + kBr + "The workbook" + kBr + "   " +
-             saved.path + kBr + "is unchanged." + kBr);
+  if (saved.unchanged)
+    append("Die Ergebnisse konnten nicht gespeichert werden: " + saved.reason + kBr +
+               "Die Arbeitsmappe" + kBr + "   " + saved.path + kBr + "ist unverändert." + kBr,
+           "The results could not be saved: " + saved.reason + kBr + "The workbook" + kBr + "   " +
+               saved.path + kBr + "is unchanged." + kBr);
+  else
+    append("Die Ergebnisse konnten nicht gespeichert werden: " + saved.reason + kBr,
+           "The results could not be saved: " + saved.reason + kBr);
   x.Excel_progress_text2.clear();
   progress(0.0F);
   return false;

@@ -294,11 +294,14 @@ WorkbookSaving Excel_close() {
     const Save saved = workbook->save_if_unchanged(error);
     if (saved == Save::kSaved) return {WorkbookSaving::Outcome::kSaved, path, {}};
     if (saved == Save::kFailed) {
+      // Said only when it holds: a save that met another program's saves
+      // may leave one of theirs there (the reason names where the other is).
+      const bool unchanged = !workbook->changed_on_disk();
       show_problem(de ? "Die Arbeitsmappe\r\n   " + path + "\r\nkonnte nicht gespeichert werden: " +
-                            error + "\r\nDie Datei ist unverändert."
+                            error + (unchanged ? "\r\nDie Datei ist unverändert." : "")
                       : "The workbook\r\n   " + path + "\r\ncould not be saved: " + error +
-                            "\r\nThe file is unchanged.");
-      return {WorkbookSaving::Outcome::kFailed, path, error};
+                            (unchanged ? "\r\nThe file is unchanged." : ""));
+      return {WorkbookSaving::Outcome::kFailed, path, error, unchanged};
     }
   }
   // Another program wrote the file or holds it: its work is not

@@ -63,6 +63,9 @@ struct WorkbookSaving {
   Outcome outcome = Outcome::kSaved;
   std::string path;    // the file that holds the results (empty when none was open)
   std::string reason;  // kFailed: why
+  // kFailed: the workbook is still the file that was read. Not so when a
+  // save of another program's came in its way and both files were kept.
+  bool unchanged = true;
   explicit operator bool() const { return outcome != Outcome::kFailed; }
 };
 WorkbookSaving Excel_close();

@@ -361,6 +361,46 @@ TEST_F(WorkbookSavingTest, ASaveByAnotherProgramAtTheLastMomentIsNeverOverwritte
   }
 }
 
+// Another program that saves just before our exchange and once more right
+// after it: both of its saves are kept (the later one under the hidden name
+// the failure names), and neither the message nor the display claims the
+// workbook is as it was read.
+TEST_F(WorkbookSavingTest, TwoSavesOfAnotherProgramAroundTheExchangeAreKeptAndNamed) {
+  const std::vector<char> edited = users_edit();
+  std::vector<char> later = edited;
+  later.push_back('\n');
+  struct HookReset {
+    ~HookReset() { platform::set_replace_hook(nullptr); }
+  } reset;
+  const std::string path = workbook();
+  platform::set_replace_hook(
+      [&](std::string_view s, const std::string&, const std::string& target) {
+        if (fs::path(target).filename() != kBook) return;
+        if (s == "checked") write_file(path, edited);
+        if (s == "exchanged") {
+          write_file(path + ".theirs", later);
+          fs::rename(path + ".theirs", path);
+        }
+      });
+  excel::batch_steps().rows_transient_cells = [&] { excel::Excel_write_cell(4, 13, "1225"); };
+  model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
+  start(2, path);
+  platform::set_replace_hook(nullptr);
+
+  EXPECT_EQ(file_bytes(path), edited);
+  ASSERT_EQ(host_->messages.size(), 1u);
+  const std::string& text = host_->messages[0].text;
+  EXPECT_TRUE(contains(text, "konnte nicht gespeichert werden")) << text;
+  const auto kept = text.find(" is kept as ");
+  ASSERT_NE(kept, std::string::npos) << text;
+  const std::string swap = text.substr(kept + 12, text.find('\r', kept) - kept - 12);
+  EXPECT_EQ(file_bytes(swap), later);
+  EXPECT_FALSE(contains(text, "unverändert")) << text;
+  EXPECT_FALSE(contains(model::excel().Excel_progress_text1, "unverändert"))
+      << model::excel().Excel_progress_text1;
+  fs::remove(swap);
+}
+
 // The lock files are there while the batch works and gone after it,
 // whichever way it ends.
 TEST_F(WorkbookSavingTest, TheLockFilesLastAsLongAsTheBatch) {

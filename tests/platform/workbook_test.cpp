@@ -653,7 +653,7 @@ TEST(Workbook, AFailedSaveLeavesTheFileAsItWas) {
   WorkbookOpening o = Workbook::open(file.string());
   ASSERT_TRUE(o.workbook);
   ASSERT_EQ(o.workbook->select_sheet("variable_input_result"), SheetSelection::kSelected);
-  EXPECT_EQ(cell_text(o.workbook->read(4, 13)), "1225");
+  EXPECT_EQ(o.workbook->read(4, 13).text, "1225");
 }
 
 // A full disk during the save: the save fails, the file is as it was and
@@ -807,7 +807,7 @@ TEST(Workbook, ASaveKilledAtTheExchangeLeavesTheirFileWhereNoSweepRemovesIt) {
     WorkbookOpening o = Workbook::open(file.string());
     ASSERT_TRUE(o.workbook);
     ASSERT_EQ(o.workbook->select_sheet("variable_input_result"), SheetSelection::kSelected);
-    EXPECT_EQ(cell_text(o.workbook->read(4, 13)), "1225");
+    EXPECT_EQ(o.workbook->read(4, 13).text, "1225");
   }
   EXPECT_TRUE(leftover_temp_files(file.string()).empty());
   EXPECT_EQ(remove_leftover_temp_files(file.string()), 0u);
@@ -883,7 +883,7 @@ TEST(Workbook, TheirFileThatCannotGoBackIsKeptAndNamed) {
       WorkbookOpening o = Workbook::open(file.string());
       ASSERT_TRUE(o.workbook);
       ASSERT_EQ(o.workbook->select_sheet("variable_input_result"), SheetSelection::kSelected);
-      EXPECT_EQ(cell_text(o.workbook->read(4, 13)), "1225");
+      EXPECT_EQ(o.workbook->read(4, 13).text, "1225");
     }
   }
 }
@@ -920,7 +920,7 @@ TEST(Workbook, WithoutTheExchangeASaveLooksOnceMoreAndRenames) {
       if (exchanges != 0 || checked_from.empty() || checked_from.ends_with(".swap")) return 3;
       if (test::folder_names(folder.path()) != only_it) return 4;
       book = opened();
-      if (!book || cell_text(book->read(4, 13)) != "1225") return 5;
+      if (!book || book->read(4, 13).text != "1225") return 5;
 
       book->write_text(4, 13, "1300");
       set_replace_hook([&](std::string_view step, const std::string&, const std::string& target) {

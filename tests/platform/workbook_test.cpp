@@ -929,7 +929,8 @@ TEST(Workbook, LongRelationshipsAreRefusedByTheirPartWithinTheMemoryGoal) {
     bool near_budget;
     WorkbookProblem problem;
     std::string detail;
-    std::string selection;  // of the sheet "Other"
+    std::string selection;    // of the sheet "Other"
+    std::string sheets = "";  // added to the workbook
   };
   const auto one = [&](std::size_t id, std::size_t type, std::size_t target) {
     return [=] {
@@ -970,6 +971,14 @@ TEST(Workbook, LongRelationshipsAreRefusedByTheirPartWithinTheMemoryGoal) {
        WorkbookProblem::kNone, "", "selected"},
       {"relationships of 64 KiB kept beside a sheet that fits without them", kBook, many_longest,
        true, WorkbookProblem::kNone, kOther, "damaged"},
+      {"60 000 sheets in one part of a 64 KiB name", kBook, one(0, 0, kLongest), false,
+       WorkbookProblem::kNotAWorkbook, "xl/" + std::string(kLongest, 'x'), "-",
+       [] {
+         std::string all;
+         for (int i = 0; i < 60000; ++i)
+           all += "<x:sheet name=\"S" + std::to_string(i) + "\" sheetId=\"1\" r:id=\"rId99\"/>";
+         return all;
+       }()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -978,6 +987,7 @@ TEST(Workbook, LongRelationshipsAreRefusedByTheirPartWithinTheMemoryGoal) {
       Parts parts = foreign_workbook();
       std::string& rels = parts[c.rels].second;
       rels.insert(rels.rfind("</Relationships>"), c.relationships());
+      parts[2].second.insert(parts[2].second.find("</x:sheets>"), c.sheets);
       if (c.near_budget) near_budget(parts);
       test::write_file(file, test::zip_bytes(parts));
     }

@@ -257,7 +257,8 @@ bool Workbook::Impl::open_source(std::string& problem) {
   zip_error_fini(&err);
   // libzip keeps entries of one name, which no spreadsheet program writes:
   // which of them a reader takes is anyone's guess, and the save could not
-  // write them back. Names are told apart as parts are looked up.
+  // write them back. Names are told apart as parts are looked up. The index
+  // takes about what the central directory takes, which the file cap bounds.
   std::unordered_map<std::string, zip_uint64_t> index;
   const zip_int64_t count = zip_get_num_entries(source.zip, 0);
   for (zip_int64_t i = 0; i < count; ++i) {

@@ -101,7 +101,9 @@ class Workbook {
   // of ours left by a process that no longer runs is removed first; any
   // other lock refuses the workbook. A part larger than kMaxPartSize, or
   // whose parsed form would exceed kMaxParsedSize, is refused as damage,
-  // naming the part; a file larger than kMaxFileSize is no workbook.
+  // naming the part, as are a relationship part with an overlong
+  // relationship, two sheets in one part and two entries of one name; a
+  // file larger than kMaxFileSize is no workbook.
   static WorkbookOpening open(const std::string& path);
   // The same from bytes already read (path is where save writes them).
   static WorkbookOpening from_bytes(std::vector<char> bytes, const std::string& path);

@@ -132,7 +132,7 @@ bool Workbook::Impl::parse_part(const std::string& part, std::string& text, pugi
                                 std::uint64_t* cost, bool* over_budget) const {
   if (over_budget) *over_budget = false;
   const std::uint64_t left = kMaxParsedSize - parsed;
-  const zip_int64_t index = locate(source.zip, part);
+  const zip_int64_t index = entry_of(part);
   if (index < 0) return false;
   if (!read_entry(source.zip, static_cast<zip_uint64_t>(index), left, text)) {
     zip_stat_t st;
@@ -153,23 +153,52 @@ bool Workbook::Impl::parse_part(const std::string& part, std::string& text, pugi
   return true;
 }
 
-std::vector<Relationship> Workbook::Impl::relationships_of(const std::string& part) const {
-  std::vector<Relationship> rels;
+// The relationships of a part; none when it has no relationship part. A
+// relationship part that cannot be read within the budget, together with
+// the texts kept from it, or that holds a relationship with an Id, Type or
+// Target longer than kMaxRelationshipText, is damage: false, with the part
+// named in problem. kept: what the texts of rels take.
+bool Workbook::Impl::relationships_of(const std::string& part, std::vector<Relationship>& rels,
+                                      std::uint64_t& kept, std::string& problem) const {
+  rels.clear();
+  kept = 0;
+  const std::string rels_part = rels_part_of(part);
+  if (entry_of(rels_part) < 0) return true;
   std::string text;
   pugi::xml_document doc;
-  if (!parse_part(rels_part_of(part), text, doc)) return rels;
+  std::uint64_t cost = 0;
+  if (!parse_part(rels_part, text, doc, &cost)) {
+    problem = rels_part;
+    return false;
+  }
+  const std::uint64_t left = kMaxParsedSize - parsed - cost;
   const pugi::xml_node root = doc.document_element();
   for (pugi::xml_node r = root.first_child(); r; r = r.next_sibling()) {
     if (!is(r, "Relationship")) continue;
+    const std::string_view id = r.attribute("Id").value();
+    const std::string_view type = r.attribute("Type").value();
+    const std::string_view target = r.attribute("Target").value();
+    if (id.size() > kMaxRelationshipText || type.size() > kMaxRelationshipText ||
+        target.size() > kMaxRelationshipText) {
+      rels.clear();
+      problem = rels_part;
+      return false;
+    }
     Relationship rel;
-    rel.id = r.attribute("Id").value();
-    rel.type = r.attribute("Type").value();
+    rel.id = id;
+    rel.type = type;
     rel.external = equal_ci(r.attribute("TargetMode").value(), "External");
-    rel.target = rel.external ? r.attribute("Target").value()
-                              : resolve_target(part, r.attribute("Target").value());
-    rels.push_back(rel);
+    rel.target = rel.external ? std::string(target) : resolve_target(part, target);
+    // The vector may hold twice the room its relationships take.
+    kept += 2 * sizeof(Relationship) + rel.id.size() + rel.type.size() + rel.target.size();
+    if (kept > left) {
+      rels.clear();
+      problem = rels_part;
+      return false;
+    }
+    rels.push_back(std::move(rel));
   }
-  return rels;
+  return true;
 }
 
 }  // namespace kelo::platform

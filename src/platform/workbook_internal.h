@@ -24,6 +24,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/workbook.h"
@@ -90,7 +91,8 @@ struct ZipReader {
   }
 };
 
-zip_int64_t locate(zip_t* z, const std::string& name);
+// A part name as parts are told apart: without regard to (ASCII) case.
+std::string folded_name(std::string_view name);
 bool read_entry(zip_t* z, zip_uint64_t index, std::uint64_t limit, std::string& out);
 
 // More entries than a zip archive without its 64-bit extension holds; libzip
@@ -127,6 +129,11 @@ struct Relationship {
   std::string target;  // resolved part name
   bool external = false;
 };
+
+// The longest Id, Type or Target a relationship may have. A part name or a
+// type of a real workbook takes a few hundred bytes at most; a longer one is
+// damage, and the bound keeps what resolving a target copies small.
+inline constexpr std::size_t kMaxRelationshipText = 64U << 10;
 
 // ---------------------------------------------------------------- budget
 
@@ -194,12 +201,15 @@ struct Workbook::Impl {
   std::string path;
   std::vector<char> bytes;
   xlsx::ZipReader source;
+  // The index of every entry of source by its folded name.
+  std::unordered_map<std::string, zip_uint64_t> entries;
   xlsx::FileStamp stamp;  // of the file as read or last saved
   std::string workbook_part;
   std::string workbook_text;
   pugi::xml_document workbook_doc;
   // The parsed_size of what is kept parsed: the workbook part, the shared
-  // strings and the sheets loaded.
+  // strings and the sheets loaded; and what is kept of the parts read at
+  // opening: the texts of the workbook's relationships, the date styles.
   std::uint64_t parsed = 0;
   std::vector<xlsx::Relationship> workbook_rels;
   std::vector<std::unique_ptr<xlsx::Sheet>> sheets;  // in the workbook's order
@@ -211,9 +221,11 @@ struct Workbook::Impl {
   std::string empty_name;
 
   bool open_source(std::string& problem);
+  zip_int64_t entry_of(const std::string& part) const;
   bool parse_part(const std::string& part, std::string& text, pugi::xml_document& doc,
                   std::uint64_t* cost = nullptr, bool* over_budget = nullptr) const;
-  std::vector<xlsx::Relationship> relationships_of(const std::string& part) const;
+  bool relationships_of(const std::string& part, std::vector<xlsx::Relationship>& rels,
+                        std::uint64_t& kept, std::string& problem) const;
   bool load(std::string& problem);
   // What is not kLoaded leaves part of the sheet's cost counted until
   // unload_sheet gives it back.

@@ -149,7 +149,7 @@ bool Workbook::save_to_bytes(std::vector<char>& out_bytes, std::string& error) {
     const std::string rels_part = rels_part_of(d.workbook_part);
     std::string types, rels;
     // A package without content types names no part there.
-    const bool has_types = locate(d.source.zip, types_part) >= 0;
+    const bool has_types = d.entry_of(types_part) >= 0;
     const bool edited =
         !chains.empty() &&
         (!has_types ||

@@ -22,6 +22,8 @@
 #include <pugixml.hpp>
 #include <set>
 #include <system_error>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "common/convert.h"
@@ -99,6 +101,31 @@ namespace kelo::platform {
 
 using namespace xlsx;
 
+namespace {
+
+char folded(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Part names told apart as folded_name tells them, without a folded copy.
+struct FoldedHash {
+  std::size_t operator()(std::string_view name) const {
+    std::size_t h = 14695981039346656037ULL;
+    for (const char c : name) h = (h ^ static_cast<unsigned char>(folded(c))) * 1099511628211ULL;
+    return h;
+  }
+};
+
+struct FoldedEqual {
+  bool operator()(std::string_view a, std::string_view b) const {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+             return folded(x) == folded(y);
+           });
+  }
+};
+
+}  // namespace
+
 bool Workbook::Impl::load(std::string& problem) {
   const ReadAt read_bytes = [this](std::uint64_t offset, std::size_t count, unsigned char* out) {
     if (offset > bytes.size() || count > bytes.size() - offset) return false;
@@ -108,8 +135,14 @@ bool Workbook::Impl::load(std::string& problem) {
   if (bytes.size() > kMaxFileSize || !zip_frame_fits(bytes.size(), read_bytes) ||
       !open_source(problem))
     return false;
-  for (const Relationship& r : relationships_of(""))
-    if (ends_with_ci(r.type, "/officeDocument") && !r.external) workbook_part = r.target;
+  // The package's relationships are needed only to find the workbook part.
+  std::uint64_t kept = 0;
+  {
+    std::vector<Relationship> package_rels;
+    if (!relationships_of("", package_rels, kept, problem)) return false;
+    for (const Relationship& r : package_rels)
+      if (ends_with_ci(r.type, "/officeDocument") && !r.external) workbook_part = r.target;
+  }
   if (workbook_part.empty()) workbook_part = "xl/workbook.xml";
   std::uint64_t cost = 0;
   if (!parse_part(workbook_part, workbook_text, workbook_doc, &cost)) {
@@ -122,27 +155,49 @@ bool Workbook::Impl::load(std::string& problem) {
     problem = workbook_part;
     return false;
   }
-  workbook_rels = relationships_of(workbook_part);
+  if (!relationships_of(workbook_part, workbook_rels, kept, problem)) return false;
+  parsed += kept;
   const pugi::xml_attribute d1904 = attribute(child(root, "workbookPr"), "date1904");
   date1904 = std::string_view(d1904.value()) == "1" || std::string_view(d1904.value()) == "true";
 
+  // A sheet's part by the id of its relationship; of two relationships with
+  // one id, the last. Two sheets in one part is damage no spreadsheet
+  // program writes (each would change the other's cells): refused by the
+  // part before its name is copied once more. The names kept count against
+  // the budget.
+  std::unordered_map<std::string_view, const Relationship*> by_id;
+  for (const Relationship& r : workbook_rels)
+    if (!r.external) by_id[r.id] = &r;
+  std::unordered_set<std::string_view, FoldedHash, FoldedEqual> sheet_parts;
   for (pugi::xml_node s = child(child(root, "sheets"), "sheet"); s; s = s.next_sibling()) {
     if (!is(s, "sheet")) continue;
     auto sheet = std::make_unique<Sheet>();
     sheet->name = s.attribute("name").value();
-    std::string rid;
+    parsed += sheet->name.size();
+    std::string_view rid;
     for (pugi::xml_attribute a = s.first_attribute(); a; a = a.next_attribute())
       if (local_name(a.name()) == "id" && std::string_view(a.name()).find(':') != std::string::npos)
         rid = a.value();
-    for (const Relationship& r : workbook_rels)
-      if (r.id == rid && !r.external) sheet->part = r.target;
+    if (const auto r = by_id.find(rid); r != by_id.end()) {
+      const std::string& part = r->second->target;
+      if (!sheet_parts.insert(part).second) {
+        problem = part;
+        return false;
+      }
+      sheet->part = part;
+      parsed += part.size();
+    }
+    if (parsed > kMaxParsedSize) {
+      problem = workbook_part;
+      return false;
+    }
     sheets.push_back(std::move(sheet));
   }
   // A sheet too large to be one of ours is refused now, by its name, not
   // when a batch comes to it.
   for (const auto& sheet : sheets) {
     if (sheet->part.empty()) continue;
-    const zip_int64_t index = locate(source.zip, sheet->part);
+    const zip_int64_t index = entry_of(sheet->part);
     zip_stat_t st;
     zip_stat_init(&st);
     if (index >= 0 && zip_stat_index(source.zip, static_cast<zip_uint64_t>(index), 0, &st) == 0 &&
@@ -184,6 +239,11 @@ bool Workbook::Impl::load(std::string& problem) {
         int64_t id = 0;
         const bool has_id = parse_int(xf.attribute("numFmtId").value(), id);
         date_styles.push_back(has_id && (builtin_date_format(id) || custom_dates.count(id) > 0));
+      }
+      parsed += date_styles.capacity();  // what is kept of the styles
+      if (parsed > kMaxParsedSize) {
+        problem = r.target;
+        return false;
       }
     }
   }

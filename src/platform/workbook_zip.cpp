@@ -34,9 +34,12 @@ namespace kelo::platform::xlsx {
 
 // -------------------------------------------------------- zip archives
 
-// Part names are compared without regard to case.
-zip_int64_t locate(zip_t* z, const std::string& name) {
-  return zip_name_locate(z, name.c_str(), ZIP_FL_NOCASE);
+// As libzip compares names without regard to case: ASCII letters only.
+std::string folded_name(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return folded;
 }
 
 // Reads an entry of at most limit bytes, uncompressed; a larger one is not
@@ -247,7 +250,29 @@ bool Workbook::Impl::open_source(std::string& problem) {
     return false;
   }
   zip_error_fini(&err);
+  // libzip keeps entries of one name, which no spreadsheet program writes:
+  // which of them a reader takes is anyone's guess, and the save could not
+  // write them back. Names are told apart as parts are looked up. The index
+  // takes about what the central directory takes, which the file cap bounds.
+  std::unordered_map<std::string, zip_uint64_t> index;
+  const zip_int64_t count = zip_get_num_entries(source.zip, 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const char* name = zip_get_name(source.zip, static_cast<zip_uint64_t>(i), 0);
+    if (name == nullptr) continue;
+    if (!index.emplace(folded_name(name), static_cast<zip_uint64_t>(i)).second) {
+      problem = name;
+      zip_discard(source.zip);
+      source.zip = nullptr;
+      return false;
+    }
+  }
+  entries = std::move(index);
   return true;
+}
+
+zip_int64_t Workbook::Impl::entry_of(const std::string& part) const {
+  const auto e = entries.find(folded_name(part));
+  return e == entries.end() ? -1 : static_cast<zip_int64_t>(e->second);
 }
 
 }  // namespace kelo::platform

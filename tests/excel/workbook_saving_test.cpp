@@ -6,9 +6,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <regex>
+#include <stdexcept>
 
 #include "common/runtime_error.h"
 #include "excel/progress.h"
@@ -215,6 +218,83 @@ TEST_F(WorkbookSavingTest, AReadOnlyWorkbookIsRefusedBeforeAnythingIsComputed) {
     EXPECT_EQ(names(), std::vector<std::string>{kBook});
     EXPECT_FALSE(succeeded());
     fs::remove(path);
+  }
+}
+
+// Damage that only the archive shows, two entries of one name or two
+// sheets in one part, is refused at opening, by the part, before any row
+// is computed: not after every row, when the save could not write it back.
+TEST_F(WorkbookSavingTest, ADamagedArchiveIsRefusedBeforeAnythingIsComputed) {
+  struct Case {
+    const char* name;
+    // The template's parts made damaged; what the refusal names.
+    std::function<std::string(std::vector<char>& bytes, const std::string& sheet_part)> damage;
+  };
+  // The sheet's part once more, under a name that differs as given from it
+  // (libzip writes no two entries of one name: renamed in the bytes).
+  const auto twice = [](bool in_another_case) {
+    return [=](std::vector<char>& bytes, const std::string& part) {
+      Parts parts = unzip(bytes);
+      std::string again = part;
+      if (in_another_case) again[0] = static_cast<char>(std::toupper(again[0]));
+      std::string stand_in = again;
+      stand_in.back() = '#';
+      parts.emplace_back(stand_in, test::part(parts, part));
+      bytes = zip_bytes(parts);
+      rename_entries(bytes, stand_in, again);
+      return again;
+    };
+  };
+  const Case cases[] = {
+      {"the sheet's part twice", twice(false)},
+      {"the sheet's part twice, in another case", twice(true)},
+      {"a second sheet in the sheet's part",
+       [](std::vector<char>& bytes, const std::string& part) {
+         Parts parts = unzip(bytes);
+         for (auto& [name, content] : parts) {
+           if (name != "xl/workbook.xml") continue;
+           std::smatch m;
+           const std::regex sheet(
+               R"re(<sheet name="variable_input_result"[^>]* r:id="([^"]+)"/>)re");
+           if (!std::regex_search(content, m, sheet)) throw std::runtime_error("no sheet");
+           content.insert(static_cast<std::size_t>(m.position(0) + m.length(0)),
+                          "<sheet name=\"Kopie\" sheetId=\"99\" r:id=\"" + m[1].str() + "\"/>");
+         }
+         bytes = zip_bytes(parts);
+         return part;
+       }},
+  };
+  for (int16_t mode : {1, 2}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(mode) + ": " + c.name);
+      host_->messages.clear();
+      const std::string path = workbook(mode == 1 ? kSteadyGerman : kTransientGerman);
+      std::string sheet_part;
+      {
+        const platform::WorkbookOpening o = platform::Workbook::open(path);
+        ASSERT_TRUE(o.workbook);
+        sheet_part = o.workbook->sheet_part("variable_input_result");
+      }
+      std::vector<char> bytes = file_bytes(path);
+      const std::string part = c.damage(bytes, sheet_part);
+      write_file(path, bytes);
+      bool worked = false;
+      excel::batch_steps().fixed_input_static = [&] { worked = true; };
+      excel::batch_steps().fixed_input_transient = [&] { worked = true; };
+      start(mode, path);
+      EXPECT_FALSE(worked);
+      ASSERT_EQ(host_->messages.size(), 1u);
+      EXPECT_EQ(host_->messages[0].text,
+                "Die Arbeitsmappe\r\n   " + path +
+                    "\r\nist keine Excel-Arbeitsmappe (.xlsx) oder sie ist beschädigt (" + part +
+                    ").\r\nBitte wählen Sie eine gültige Arbeitsmappe aus.");
+      EXPECT_EQ(model::excel().Excel_progress_percent, 0.0F);
+      EXPECT_EQ(file_bytes(path), bytes);
+      EXPECT_EQ(names(), std::vector<std::string>{kBook});
+      EXPECT_FALSE(succeeded());
+      excel::reset_batch_steps();
+      fs::remove(path);
+    }
   }
 }
 

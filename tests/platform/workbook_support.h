@@ -5,6 +5,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -49,6 +50,17 @@ inline std::vector<char> zip_bytes(const Parts& parts, bool stored = false) {
   zip_source_free(src);
   zip_error_fini(&err);
   return bytes;
+}
+
+// Every name of a zip's entries (in the local headers and the central
+// directory) written over by another of its length: libzip writes no two
+// entries of one name, yet a crafted archive has them.
+inline void rename_entries(std::vector<char>& bytes, const std::string& from,
+                           const std::string& to) {
+  if (from.size() != to.size()) throw std::runtime_error("names of different lengths");
+  for (auto at = bytes.begin();
+       (at = std::search(at, bytes.end(), from.begin(), from.end())) != bytes.end();)
+    at = std::copy(to.begin(), to.end(), at);
 }
 
 // Every entry of a zip: name and uncompressed content, in order.

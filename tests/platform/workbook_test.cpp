@@ -1080,6 +1080,199 @@ TEST(Workbook, CraftedWorkbooksAreRefusedWithinTheMemoryGoal) {
   }
 }
 
+// A relationship names a part or a type in a few hundred bytes. An Id, Type
+// or Target longer than 64 KiB is damage of the relationship part that holds
+// it, in either relationship part, refused by that part within the memory
+// goal, also beside shared strings and a sheet that take most of the budget.
+// Shorter ones are read, and what their texts take counts against the
+// budget as long as they are kept.
+TEST(Workbook, LongRelationshipsAreRefusedByTheirPartWithinTheMemoryGoal) {
+  if (!kPeaksComparable) GTEST_SKIP() << "peak memory is not comparable under the sanitizers";
+  test::TempFolder folder;
+  constexpr std::size_t kLongest = 64U << 10;
+  constexpr std::size_t kRoot = 1, kBook = 3;  // the relationship parts in foreign_workbook()
+  const std::string kRootRels = "_rels/.rels";
+  const std::string kBookRels = "xl/_rels/workbook.xml.rels";
+  const std::string kOther = "xl/worksheets/sheet2.xml";
+  const std::string kType = std::string(kRel) + "/customXml";
+  const auto relationship = [](const std::string& id, const std::string& type,
+                               const std::string& target) {
+    return "<Relationship Id=\"" + id + "\" Type=\"" + type + "\" Target=\"" + target + "\"/>";
+  };
+  // Shared strings of 1 MiB and the sheet "Other" filled with values: about
+  // 340 MiB of the 384 MiB budget once parsed.
+  const auto near_budget = [&](Parts& parts) {
+    std::string row = "<row>";
+    for (int i = 0; i < 1000; ++i) row += "<c><v>1</v></c>";
+    row += "</row>";
+    parts[4].second = repeated("<sst xmlns=\"" + std::string(kMain) + "\">", "<si><t>7</t></si>",
+                               "</sst>", 1U << 20);
+    parts[7].second = repeated(std::string(R"(<worksheet xmlns=")") + kMain + R"("><sheetData>)",
+                               row, "</sheetData></worksheet>", 975 * row.size());
+  };
+  struct Case {
+    std::string name;
+    std::size_t rels;  // the part the relationships go into
+    std::function<std::string()> relationships;
+    bool near_budget;
+    WorkbookProblem problem;
+    std::string detail;
+    std::string selection;    // of the sheet "Other"
+    std::string sheets = "";  // added to the workbook
+  };
+  const auto one = [&](std::size_t id, std::size_t type, std::size_t target) {
+    return [=] {
+      return relationship(id ? std::string(id, 'i') : "rId99",
+                          type ? std::string(type, 't') : kType, std::string(target, 'x'));
+    };
+  };
+  const auto target120 = one(0, 0, 120U << 20);
+  const auto type60_target60 = one(0, 60U << 20, 60U << 20);
+  // 900 relationships of 64 KiB type and target: 113 MiB kept.
+  const auto many_longest = [&] {
+    std::string all;
+    for (int i = 0; i < 900; ++i)
+      all += relationship("rIdL" + std::to_string(i), std::string(kLongest, 't'),
+                          std::string(kLongest, 'x'));
+    return all;
+  };
+  const Case cases[] = {
+      {"a target of 120 MiB in the package's relationships", kRoot, target120, false,
+       WorkbookProblem::kNotAWorkbook, kRootRels, "-"},
+      {"a target of 120 MiB in the workbook's relationships", kBook, target120, false,
+       WorkbookProblem::kNotAWorkbook, kBookRels, "-"},
+      {"a type and a target of 60 MiB in the package's relationships", kRoot, type60_target60,
+       false, WorkbookProblem::kNotAWorkbook, kRootRels, "-"},
+      {"a type and a target of 60 MiB in the workbook's relationships", kBook, type60_target60,
+       false, WorkbookProblem::kNotAWorkbook, kBookRels, "-"},
+      {"a target of 120 MiB in the package's relationships, near the budget", kRoot, target120,
+       true, WorkbookProblem::kNotAWorkbook, kRootRels, "-"},
+      {"a target of 120 MiB in the workbook's relationships, near the budget", kBook, target120,
+       true, WorkbookProblem::kNotAWorkbook, kBookRels, "-"},
+      {"a type and a target of 60 MiB in the package's relationships, near the budget", kRoot,
+       type60_target60, true, WorkbookProblem::kNotAWorkbook, kRootRels, "-"},
+      {"a type and a target of 60 MiB in the workbook's relationships, near the budget", kBook,
+       type60_target60, true, WorkbookProblem::kNotAWorkbook, kBookRels, "-"},
+      {"an id one byte longer than 64 KiB", kBook, one(kLongest + 1, 0, 10), false,
+       WorkbookProblem::kNotAWorkbook, kBookRels, "-"},
+      {"a type and a target of 64 KiB each", kRoot, one(0, kLongest, kLongest), false,
+       WorkbookProblem::kNone, "", "selected"},
+      {"relationships of 64 KiB kept beside a sheet that fits without them", kBook, many_longest,
+       true, WorkbookProblem::kNone, kOther, "damaged"},
+      {"60 000 sheets in one part of a 64 KiB name", kBook, one(0, 0, kLongest), false,
+       WorkbookProblem::kNotAWorkbook, "xl/" + std::string(kLongest, 'x'), "-",
+       [] {
+         std::string all;
+         for (int i = 0; i < 60000; ++i)
+           all += "<x:sheet name=\"S" + std::to_string(i) + "\" sheetId=\"1\" r:id=\"rId99\"/>";
+         return all;
+       }()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = folder.path() / "crafted.xlsx";
+    {
+      Parts parts = foreign_workbook();
+      std::string& rels = parts[c.rels].second;
+      rels.insert(rels.rfind("</Relationships>"), c.relationships());
+      parts[2].second.insert(parts[2].second.find("</x:sheets>"), c.sheets);
+      if (c.near_budget) near_budget(parts);
+      test::write_file(file, test::zip_bytes(parts));
+    }
+    const Opened o = open_in_child(file, "Other", true);
+    EXPECT_EQ(o.problem, static_cast<int>(c.problem));
+    EXPECT_EQ(o.detail, c.detail);
+    EXPECT_EQ(o.selection, c.selection);
+    EXPECT_EQ(o.saved, c.selection == "selected");
+    EXPECT_LT(o.peak_kb, kMemoryGoalKb);
+    fs::remove(file);
+  }
+}
+
+// Two sheets in one part would each change the other's cells; no
+// spreadsheet program writes that. Such a workbook is refused at opening,
+// by the part, also where the names differ only in case, as parts are
+// looked up.
+TEST(Workbook, SheetsSharingOnePartAreRefusedAtOpening) {
+  struct Case {
+    const char* name;
+    std::string sheets;
+    std::string relationships;
+    std::string part;  // named in the refusal
+  };
+  const std::string worksheet = std::string(kRel) + "/worksheet";
+  const auto sheet = [](const char* name, const char* id) {
+    return std::string("<x:sheet name=\"") + name + "\" sheetId=\"1\" r:id=\"" + id + "\"/>";
+  };
+  const auto relationship = [&](const char* id, const char* target) {
+    return std::string("<Relationship Id=\"") + id + "\" Type=\"" + worksheet + "\" Target=\"" +
+           target + "\"/>";
+  };
+  const Case cases[] = {
+      {"two sheets by one relationship", sheet("Third", "rId5"), "", "xl/worksheets/sheet2.xml"},
+      {"two relationships to one part", sheet("Third", "rId9"),
+       relationship("rId9", "worksheets/sheet2.xml"), "xl/worksheets/sheet2.xml"},
+      {"two relationships to one part, named in another case", sheet("Third", "rId9"),
+       relationship("rId9", "/XL/Worksheets/Sheet2.xml"), "XL/Worksheets/Sheet2.xml"},
+      {"thousands of sheets in one part",
+       [&] {
+         std::string all;
+         for (int i = 0; i < 20000; ++i) all += sheet(("S" + std::to_string(i)).c_str(), "rId5");
+         return all;
+       }(),
+       "", "xl/worksheets/sheet2.xml"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Parts parts = foreign_workbook();
+    std::string& book = parts[2].second;
+    book.insert(book.find("</x:sheets>"), c.sheets);
+    std::string& rels = parts[3].second;
+    rels.insert(rels.rfind("</Relationships>"), c.relationships);
+    const WorkbookOpening o = Workbook::from_bytes(test::zip_bytes(parts), "/nowhere/book.xlsx");
+    EXPECT_FALSE(o.workbook);
+    EXPECT_EQ(o.problem, WorkbookProblem::kNotAWorkbook);
+    EXPECT_EQ(o.detail, c.part);
+  }
+}
+
+// An archive with two entries of one name leaves open which of them is the
+// part, and could not be saved: it is refused at opening, naming the part,
+// also where the names differ only in case and for a part nothing reads.
+TEST(Workbook, AnArchiveWithTwoEntriesOfOneNameIsRefusedAtOpening) {
+  struct Case {
+    const char* name;
+    std::string added;  // an entry of the foreign workbook's parts ...
+    std::string as;     // ... added again under this name
+    std::string part;   // named in the refusal
+  };
+  const Case cases[] = {
+      {"a sheet twice", "xl/worksheets/sheet2.xml", "xl/worksheets/sheet2.xml",
+       "xl/worksheets/sheet2.xml"},
+      {"a sheet twice, in another case", "xl/worksheets/sheet2.xml", "xl/worksheets/SHEET2.xml",
+       "xl/worksheets/SHEET2.xml"},
+      {"the calculation chain twice", "xl/calcChain.xml", "xl/calcChain.xml", "xl/calcChain.xml"},
+      {"the workbook's relationships twice, in another case", "xl/_rels/workbook.xml.rels",
+       "XL/_RELS/workbook.xml.rels", "XL/_RELS/workbook.xml.rels"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Parts parts = foreign_workbook();
+    // libzip writes no two entries of one name: the second is written under
+    // a name of its length, then renamed in the bytes.
+    std::string stand_in = c.as;
+    stand_in.back() = '#';
+    for (const auto& [name, content] : foreign_workbook())
+      if (name == c.added) parts.emplace_back(stand_in, content);
+    std::vector<char> bytes = test::zip_bytes(parts);
+    test::rename_entries(bytes, stand_in, c.as);
+    const WorkbookOpening o = Workbook::from_bytes(bytes, "/nowhere/book.xlsx");
+    EXPECT_FALSE(o.workbook);
+    EXPECT_EQ(o.problem, WorkbookProblem::kNotAWorkbook);
+    EXPECT_EQ(o.detail, c.part);
+  }
+}
+
 // A sheet that turns out damaged after it was parsed gives its share of the
 // memory cap back: a sheet that needs more than half of it is selected
 // after one that failed.

@@ -1,0 +1,85 @@
+// Opening a workbook of 60 000 sheets, each with its own relationship and
+// part, as a script may write one: how long finding every sheet's part takes.
+
+#include <benchmark/benchmark.h>
+#include <zip.h>
+
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/workbook.h"
+
+namespace {
+
+using kelo::platform::Workbook;
+
+constexpr int kSheets = 60000;
+
+std::vector<char> many_sheets_workbook() {
+  const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+  const std::string main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+  std::vector<std::pair<std::string, std::string>> parts;
+  parts.emplace_back(
+      "[Content_Types].xml",
+      R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+      R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+      R"(<Default Extension="xml" ContentType="application/xml"/></Types>)");
+  parts.emplace_back(
+      "_rels/.rels",
+      R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+      R"(<Relationship Id="rId1" Type=")" +
+          rel + R"(/officeDocument" Target="xl/workbook.xml"/></Relationships>)");
+  std::string book = "<workbook xmlns=\"" + main + "\" xmlns:r=\"" + rel + "\"><sheets>";
+  std::string rels =
+      R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)";
+  for (int i = 1; i <= kSheets; ++i) {
+    const std::string n = std::to_string(i);
+    book += "<sheet name=\"S" + n + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
+    rels += "<Relationship Id=\"rId" + n + "\" Type=\"" + rel +
+            "/worksheet\" Target=\"worksheets/sheet" + n + ".xml\"/>";
+  }
+  parts.emplace_back("xl/workbook.xml", book + "</sheets></workbook>");
+  parts.emplace_back("xl/_rels/workbook.xml.rels", rels + "</Relationships>");
+  const std::string sheet = "<worksheet xmlns=\"" + main + "\"><sheetData/></worksheet>";
+  for (int i = 1; i <= kSheets; ++i)
+    parts.emplace_back("xl/worksheets/sheet" + std::to_string(i) + ".xml", sheet);
+
+  zip_error_t err;
+  zip_error_init(&err);
+  zip_source_t* src = zip_source_buffer_create(nullptr, 0, 0, &err);
+  zip_source_keep(src);
+  zip_t* z = zip_open_from_source(src, ZIP_TRUNCATE, &err);
+  if (z == nullptr) throw std::runtime_error("zip");
+  for (const auto& [name, content] : parts) {
+    zip_source_t* s = zip_source_buffer(z, content.data(), content.size(), 0);
+    if (zip_file_add(z, name.c_str(), s, ZIP_FL_ENC_UTF_8) < 0) throw std::runtime_error(name);
+  }
+  if (zip_close(z) != 0) throw std::runtime_error("zip close");
+  zip_source_open(src);
+  zip_source_seek(src, 0, SEEK_END);
+  const zip_int64_t size = zip_source_tell(src);
+  zip_source_seek(src, 0, SEEK_SET);
+  std::vector<char> bytes(static_cast<std::size_t>(size));
+  zip_source_read(src, bytes.data(), bytes.size());
+  zip_source_close(src);
+  zip_source_free(src);
+  zip_error_fini(&err);
+  return bytes;
+}
+
+void BM_OpenWorkbookOfManySheets(benchmark::State& state) {
+  const std::vector<char> bytes = many_sheets_workbook();
+  for (auto _ : state) {
+    kelo::platform::WorkbookOpening o = Workbook::from_bytes(bytes, "/nowhere/many.xlsx");
+    if (!o.workbook || o.workbook->sheet_part("S60000") != "xl/worksheets/sheet60000.xml") {
+      state.SkipWithError("the workbook did not open");
+      break;
+    }
+    benchmark::DoNotOptimize(o.workbook);
+  }
+}
+BENCHMARK(BM_OpenWorkbookOfManySheets)->Unit(benchmark::kMillisecond);
+
+}  // namespace

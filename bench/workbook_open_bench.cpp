@@ -2,7 +2,6 @@
 // part, as a script may write one: how long finding every sheet's part takes.
 
 #include <benchmark/benchmark.h>
-#include <zip.h>
 
 #include <stdexcept>
 #include <string>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "platform/workbook.h"
+#include "workbook_support.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ constexpr int kSheets = 60000;
 std::vector<char> many_sheets_workbook() {
   const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
   const std::string main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-  std::vector<std::pair<std::string, std::string>> parts;
+  kelo::test::Parts parts;
   parts.emplace_back(
       "[Content_Types].xml",
       R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
@@ -45,28 +45,7 @@ std::vector<char> many_sheets_workbook() {
   const std::string sheet = "<worksheet xmlns=\"" + main + "\"><sheetData/></worksheet>";
   for (int i = 1; i <= kSheets; ++i)
     parts.emplace_back("xl/worksheets/sheet" + std::to_string(i) + ".xml", sheet);
-
-  zip_error_t err;
-  zip_error_init(&err);
-  zip_source_t* src = zip_source_buffer_create(nullptr, 0, 0, &err);
-  zip_source_keep(src);
-  zip_t* z = zip_open_from_source(src, ZIP_TRUNCATE, &err);
-  if (z == nullptr) throw std::runtime_error("zip");
-  for (const auto& [name, content] : parts) {
-    zip_source_t* s = zip_source_buffer(z, content.data(), content.size(), 0);
-    if (zip_file_add(z, name.c_str(), s, ZIP_FL_ENC_UTF_8) < 0) throw std::runtime_error(name);
-  }
-  if (zip_close(z) != 0) throw std::runtime_error("zip close");
-  zip_source_open(src);
-  zip_source_seek(src, 0, SEEK_END);
-  const zip_int64_t size = zip_source_tell(src);
-  zip_source_seek(src, 0, SEEK_SET);
-  std::vector<char> bytes(static_cast<std::size_t>(size));
-  zip_source_read(src, bytes.data(), bytes.size());
-  zip_source_close(src);
-  zip_source_free(src);
-  zip_error_fini(&err);
-  return bytes;
+  return kelo::test::zip_bytes(parts);
 }
 
 void BM_OpenWorkbookOfManySheets(benchmark::State& state) {

@@ -745,21 +745,15 @@ void Form1::set_print_language(int16_t language) {
 // The value is stored first: when the settings file cannot take it, the
 // setting keeps its value and its mark, and the user is told.
 void Form1::set_print_preview(int16_t mode) {
-  if (shell::write_tumi("Druckvorschau", std::to_string(mode))) {
-    model::print_control().Druckvorschau = mode;
-    model::settings().Druckvorschau_text = std::to_string(mode);
-    if (mode == 2) model::print_control().Print_output = 1;
-  }
+  shell::store_print_preview(mode);
   const int16_t now = model::print_control().Druckvorschau;
   mDruckvorschau_ein->setChecked(now == 1);
   mDruckvorschau_aus->setChecked(now == 2);
 }
 
 void Form1::set_start_window(int16_t mode) {
-  if (shell::write_tumi("startfenster", std::to_string(mode))) {
-    model::settings().startfenster = mode;
-    model::settings().Start_window_text = std::to_string(mode);
-  }
+  auto& s = model::settings();
+  shell::store_choice("startfenster", mode, s.startfenster, s.Start_window_text);
   const int16_t now = model::settings().startfenster;
   mstart_startfenster->setChecked(now == 1);
   mstartMesswertaufnahme->setChecked(now == 2);

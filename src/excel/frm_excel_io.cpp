@@ -406,15 +406,13 @@ void FrmExcelIO::store_conductor_choice(int16_t choice) {
   auto& s = model::settings();
   const shell::SettingsWrites action;
   // A choice the settings file did not take keeps the old one and its button.
-  if (!shell::write_tumi("Excel_Leiterdaten_Merker", std::to_string(choice))) {
-    const QSignalBlocker b7(Option7);
-    const QSignalBlocker b8(Option8);
-    Option7->setChecked(s.Excel_Leiterdaten_Merker == 1);
-    Option8->setChecked(s.Excel_Leiterdaten_Merker == 2);
+  if (shell::store_choice("Excel_Leiterdaten_Merker", choice, s.Excel_Leiterdaten_Merker,
+                          s.Excel_Leiterdaten_Merker_text))
     return;
-  }
-  s.Excel_Leiterdaten_Merker = choice;
-  s.Excel_Leiterdaten_Merker_text = std::to_string(choice);
+  const QSignalBlocker b7(Option7);
+  const QSignalBlocker b8(Option8);
+  Option7->setChecked(s.Excel_Leiterdaten_Merker == 1);
+  Option8->setChecked(s.Excel_Leiterdaten_Merker == 2);
 }
 
 void FrmExcelIO::reject() {

@@ -650,15 +650,13 @@ void FrmMess01::Option_Click(int minutes) {
   auto& m = model::measurement();
   const shell::SettingsWrites action;
   // A duration the settings file did not take keeps the old one and its button.
-  if (!shell::write_tumi("Messzyklusdauer", std::to_string(minutes))) {
-    const QSignalBlocker b1(Option1);
-    const QSignalBlocker b2(Option2);
-    const QSignalBlocker b3(Option3);
-    select_option(m.Messzyklusdauer_min);
+  if (shell::store_choice("Messzyklusdauer", static_cast<int16_t>(minutes), m.Messzyklusdauer_min,
+                          m.Messzyklusdauer_s))
     return;
-  }
-  m.Messzyklusdauer_min = static_cast<int16_t>(minutes);
-  m.Messzyklusdauer_s = std::to_string(minutes);
+  const QSignalBlocker b1(Option1);
+  const QSignalBlocker b2(Option2);
+  const QSignalBlocker b3(Option3);
+  select_option(m.Messzyklusdauer_min);
 }
 
 // ---- inputs ----

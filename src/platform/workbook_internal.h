@@ -91,7 +91,11 @@ struct ZipReader {
   }
 };
 
-// A part name as parts are told apart: without regard to (ASCII) case.
+// A part name as parts are told apart: without regard to (ASCII) case, as
+// libzip compares names.
+inline char folded_char(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 std::string folded_name(std::string_view name);
 bool read_entry(zip_t* z, zip_uint64_t index, std::uint64_t limit, std::string& out);
 

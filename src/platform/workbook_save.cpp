@@ -45,12 +45,8 @@ std::string over_budget_text(const std::string& part) {
 
 bool Workbook::save_to_bytes(std::vector<char>& out_bytes, std::string& error) {
   Impl& d = *impl_;
-  std::map<std::string, std::string> replaced;  // by lower-case part name
+  std::map<std::string, std::string> replaced;  // by folded part name
   std::set<std::string> dropped;
-  const auto key = [](std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-  };
   {
     std::vector<std::pair<std::string, std::string>> rewritten;
     std::string refused;
@@ -58,7 +54,7 @@ bool Workbook::save_to_bytes(std::vector<char>& out_bytes, std::string& error) {
       error = over_budget_text(refused);
       return false;
     }
-    for (auto& [part, text] : rewritten) replaced[key(part)] = std::move(text);
+    for (auto& [part, text] : rewritten) replaced[folded_name(part)] = std::move(text);
   }
 
   for (const auto& s : d.sheets) {
@@ -85,7 +81,7 @@ bool Workbook::save_to_bytes(std::vector<char>& out_bytes, std::string& error) {
       else
         dim.append_attribute("ref") = range.c_str();
     }
-    replaced[key(s->part)] = serialize(s->doc);
+    replaced[folded_name(s->part)] = serialize(s->doc);
   }
 
   // A spreadsheet program recalculates on load what refers to changed cells.
@@ -104,7 +100,7 @@ bool Workbook::save_to_bytes(std::vector<char>& out_bytes, std::string& error) {
     calc.attribute("fullCalcOnLoad") = "1";
   else
     calc.append_attribute("fullCalcOnLoad") = "1";
-  replaced[key(d.workbook_part)] = serialize(d.workbook_doc);
+  replaced[folded_name(d.workbook_part)] = serialize(d.workbook_doc);
 
   // Formulas replaced by values leave the calculation chain pointing at
   // cells without formula, which spreadsheet programs report as damage; it
@@ -115,11 +111,11 @@ bool Workbook::save_to_bytes(std::vector<char>& out_bytes, std::string& error) {
   // part that cannot be read at all (damage no spreadsheet program reads)
   // keeps the chain as the file has it.
   if (d.formulas_removed) {
-    std::set<std::string> chains;  // by lower-case part name
+    std::set<std::string> chains;  // by folded part name
     std::set<std::string> ids;
     for (const Relationship& r : d.workbook_rels)
       if (!r.external && ends_with_ci(r.type, "/calcChain")) {
-        chains.insert(key(r.target));
+        chains.insert(folded_name(r.target));
         ids.insert(r.id);
       }
     // Each of the two parts edited: false when it could not be read.
@@ -150,25 +146,24 @@ bool Workbook::save_to_bytes(std::vector<char>& out_bytes, std::string& error) {
     std::string types, rels;
     // A package without content types names no part there.
     const bool has_types = d.entry_of(types_part) >= 0;
-    const bool edited =
-        !chains.empty() &&
-        (!has_types ||
-         edit(types_part, types,
-              [&](const pugi::xml_node& n) {
-                return is(n, "Override") &&
-                       chains.count(key(resolve_target("", n.attribute("PartName").value()))) > 0;
-              })) &&
-        edit(rels_part, rels, [&](const pugi::xml_node& n) {
-          return is(n, "Relationship") &&
-                 (ids.count(n.attribute("Id").value()) > 0 ||
-                  (!equal_ci(n.attribute("TargetMode").value(), "External") &&
-                   chains.count(
-                       key(resolve_target(d.workbook_part, n.attribute("Target").value()))) > 0));
-        });
+    const bool edited = !chains.empty() &&
+                        (!has_types || edit(types_part, types,
+                                            [&](const pugi::xml_node& n) {
+                                              return is(n, "Override") &&
+                                                     chains.count(folded_name(resolve_target(
+                                                         "", n.attribute("PartName").value()))) > 0;
+                                            })) &&
+                        edit(rels_part, rels, [&](const pugi::xml_node& n) {
+                          return is(n, "Relationship") &&
+                                 (ids.count(n.attribute("Id").value()) > 0 ||
+                                  (!equal_ci(n.attribute("TargetMode").value(), "External") &&
+                                   chains.count(folded_name(resolve_target(
+                                       d.workbook_part, n.attribute("Target").value()))) > 0));
+                        });
     if (refused) return false;
     if (edited) {
-      if (has_types) replaced[key(types_part)] = std::move(types);
-      replaced[key(rels_part)] = std::move(rels);
+      if (has_types) replaced[folded_name(types_part)] = std::move(types);
+      replaced[folded_name(rels_part)] = std::move(rels);
       dropped = std::move(chains);
     }
   }
@@ -198,7 +193,7 @@ bool Workbook::save_to_bytes(std::vector<char>& out_bytes, std::string& error) {
     const char* raw_name = zip_get_name(d.source.zip, index, 0);
     if (raw_name == nullptr) continue;
     const std::string name(raw_name);
-    if (dropped.count(key(name)) > 0) continue;
+    if (dropped.count(folded_name(name)) > 0) continue;
     zip_stat_t st;
     zip_stat_init(&st);
     zip_stat_index(d.source.zip, index, 0, &st);
@@ -206,7 +201,7 @@ bool Workbook::save_to_bytes(std::vector<char>& out_bytes, std::string& error) {
       ok = zip_dir_add(out, name.c_str(), 0) >= 0;
       continue;
     }
-    const auto rep = replaced.find(key(name));
+    const auto rep = replaced.find(folded_name(name));
     zip_source_t* src = nullptr;
     if (rep != replaced.end())
       src = zip_source_buffer(out, rep->second.data(), rep->second.size(), 0);

@@ -103,15 +103,12 @@ using namespace xlsx;
 
 namespace {
 
-char folded(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // Part names told apart as folded_name tells them, without a folded copy.
 struct FoldedHash {
   std::size_t operator()(std::string_view name) const {
     std::size_t h = 14695981039346656037ULL;
-    for (const char c : name) h = (h ^ static_cast<unsigned char>(folded(c))) * 1099511628211ULL;
+    for (const char c : name)
+      h = (h ^ static_cast<unsigned char>(folded_char(c))) * 1099511628211ULL;
     return h;
   }
 };
@@ -119,7 +116,7 @@ struct FoldedHash {
 struct FoldedEqual {
   bool operator()(std::string_view a, std::string_view b) const {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-             return folded(x) == folded(y);
+             return folded_char(x) == folded_char(y);
            });
   }
 };

@@ -62,11 +62,6 @@ void drop_stored_value(pugi::xml_node cell) {
   cell.remove_attribute("t");
 }
 
-std::string lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 // A formula as far as the pass needs it, kept without its sheet's XML.
 struct Formula {
   std::size_t sheet;  // index into the workbook's sheets
@@ -141,8 +136,9 @@ void drop_values(Sheet& s, const std::vector<const Formula*>& stale) {
 // pass then returns false with its part in refused, for the save must not
 // leave that value standing. A part without cells (a chart sheet, no
 // sheetData) holds none; a damaged one, which this reader cannot index, is
-// passed over, as selecting it refuses it. Each part is read once in the scan, however many
-// sheets name it, and a part refused there is not unpacked again.
+// passed over, as selecting it refuses it. No two sheets name one part
+// (opening refuses that), so each part is read once in the scan, and a
+// refusal ends the pass: a refused part is never unpacked again.
 bool Workbook::Impl::drop_stale_values(std::vector<std::pair<std::string, std::string>>& rewritten,
                                        std::string& refused) {
   std::vector<Dirty> dirty(sheets.size());
@@ -156,16 +152,14 @@ bool Workbook::Impl::drop_stale_values(std::vector<std::pair<std::string, std::s
 
   std::vector<Formula> formulas;
   std::vector<char> loaded_before(sheets.size(), 0);
-  std::set<std::string> scanned;  // parts read in this pass, whatever came of it, in lower case
   for (std::size_t i = 0; i < sheets.size(); ++i)
     if (sheets[i]->data) {
       loaded_before[i] = 1;
-      scanned.insert(lower(sheets[i]->part));
       collect_formulas(*sheets[i], i, formulas);
     }
   for (std::size_t i = 0; i < sheets.size(); ++i) {
     Sheet& s = *sheets[i];
-    if (loaded_before[i] || s.part.empty() || !scanned.insert(lower(s.part)).second) continue;
+    if (loaded_before[i] || s.part.empty()) continue;
     const SheetLoad load = load_sheet(s);
     if (load == SheetLoad::kLoaded) collect_formulas(s, i, formulas);
     unload_sheet(s);

@@ -34,11 +34,9 @@ namespace kelo::platform::xlsx {
 
 // -------------------------------------------------------- zip archives
 
-// As libzip compares names without regard to case: ASCII letters only.
 std::string folded_name(std::string_view name) {
   std::string folded(name);
-  for (char& c : folded)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  for (char& c : folded) c = folded_char(c);
   return folded;
 }
 

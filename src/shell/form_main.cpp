@@ -393,65 +393,44 @@ void FormMain::mBerechnungs_e_Click() {
 // A setting item stores its value first: when the file cannot take it, the
 // setting keeps its value and its mark, and the user is told.
 void FormMain::mDruckvorschau_ein_Click() {
-  if (!write_tumi("Druckvorschau", "1")) {
-    tick_print_preview(model::print_control().Druckvorschau);
-    return;
-  }
-  model::print_control().Druckvorschau = 1;
-  model::settings().Druckvorschau_text = "1";
-  set_pair(mDruckvorschau_ein, mDruckvorschau_aus, true);
+  store_print_preview(1);
+  tick_print_preview(model::print_control().Druckvorschau);
 }
 
 void FormMain::mDruckvorschau_aus_Click() {
-  if (!write_tumi("Druckvorschau", "2")) {
-    tick_print_preview(model::print_control().Druckvorschau);
-    return;
-  }
-  model::print_control().Druckvorschau = 2;
-  model::settings().Druckvorschau_text = "2";
-  model::print_control().Print_output = 1;
-  set_pair(mDruckvorschau_ein, mDruckvorschau_aus, false);
+  store_print_preview(2);
+  tick_print_preview(model::print_control().Druckvorschau);
 }
 
 void FormMain::mstart_startfenster_Click() {
-  if (!write_tumi("startfenster", "1")) {
-    tick_start_window(model::settings().startfenster);
-    return;
-  }
-  model::settings().startfenster = 1;
-  model::settings().Start_window_text = "1";
-  set_pair(mstart_startfenster, mstartMesswertaufnahme, true);
+  set_start_window(1);
 }
 
 void FormMain::mstartMesswertaufnahme_Click() {
-  if (!write_tumi("startfenster", "2")) {
-    tick_start_window(model::settings().startfenster);
-    return;
-  }
-  model::settings().startfenster = 2;
-  model::settings().Start_window_text = "2";
-  set_pair(mstart_startfenster, mstartMesswertaufnahme, false);
+  set_start_window(2);
+}
+
+void FormMain::set_start_window(int16_t mode) {
+  auto& s = model::settings();
+  store_choice("startfenster", mode, s.startfenster, s.Start_window_text);
+  tick_start_window(s.startfenster);
 }
 
 void FormMain::MVollbildein_Click() {
-  if (!write_tumi("Vollbildmodus", "1")) {
-    tick_full_screen(model::settings().Vollbildmodus);
-    return;
-  }
-  model::settings().Vollbildmodus = 1;
-  model::settings().Vollbildmodus_text = "1";
-  set_pair(MVollbildein, MVollbildaus, true);
-  Apply_main_window_mode();
+  set_full_screen(1);
 }
 
 void FormMain::MVollbildaus_Click() {
-  if (!write_tumi("Vollbildmodus", "2")) {
-    tick_full_screen(model::settings().Vollbildmodus);
+  set_full_screen(2);
+}
+
+void FormMain::set_full_screen(int16_t mode) {
+  auto& s = model::settings();
+  if (!store_choice("Vollbildmodus", mode, s.Vollbildmodus, s.Vollbildmodus_text)) {
+    tick_full_screen(s.Vollbildmodus);
     return;
   }
-  model::settings().Vollbildmodus = 2;
-  model::settings().Vollbildmodus_text = "2";
-  set_pair(MVollbildein, MVollbildaus, false);
+  tick_full_screen(mode);
   Apply_main_window_mode();
 }
 

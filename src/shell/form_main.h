@@ -114,6 +114,10 @@ class FormMain : public QMainWindow {
   void tick_print_preview(int16_t value);
   void tick_full_screen(int16_t value);
   void tick_print_language(int16_t value);
+  // A choice of the menu stored, or, when the settings file did not take it,
+  // the old one ticked again.
+  void set_start_window(int16_t mode);
+  void set_full_screen(int16_t mode);
 
  protected:
   void closeEvent(QCloseEvent* event) override;

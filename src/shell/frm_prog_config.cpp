@@ -247,13 +247,14 @@ void FrmProgConfig::option_clicked(int index) {
   // The value is stored first: when the settings file cannot take it, the
   // setting keeps its value and its button.
   auto apply = [this](Group g, int16_t value) {
-    if (g.key && !write_tumi(g.key, std::to_string(value))) {
-      check_stored(true);
-      return false;
+    if (!g.key) {
+      *g.cell = value;
+      *g.text = std::to_string(value);
+      return true;
     }
-    *g.cell = value;
-    *g.text = std::to_string(value);
-    return true;
+    if (store_choice(g.key, value, *g.cell, *g.text)) return true;
+    check_stored(true);
+    return false;
   };
   const Group gravity{&s.Gravi_merker, &s.Gravi_merker_text, "Gravi_merker"};
   const Group formula{&model::session().Formel_merker, &s.Formel_merker_text, "Formel_merker"};
@@ -367,10 +368,7 @@ void Reset_program_settings(FrmProgConfig& d) {
   // A value the file did not take keeps its cell and its button.
   auto standard = [](QRadioButton* on, int16_t& cell, std::string& text, const char* key,
                      int16_t value) {
-    if (!write_tumi(key, std::to_string(value))) return;
-    cell = value;
-    text = std::to_string(value);
-    on->setChecked(true);
+    if (store_choice(key, value, cell, text)) on->setChecked(true);
   };
   standard(d.Option[1], s.Gravi_merker, s.Gravi_merker_text, "Gravi_merker",
            model::kGravityCodes.standard);

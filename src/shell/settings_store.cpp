@@ -115,6 +115,22 @@ bool write_tumi(std::string_view key, std::string_view value) {
   return write_ini("Tumi", key, value);
 }
 
+bool store_choice(std::string_view key, int16_t value, int16_t& cell, std::string& text) {
+  const std::string stored = std::to_string(value);
+  if (!write_tumi(key, stored)) return false;
+  cell = value;
+  text = stored;
+  return true;
+}
+
+bool store_print_preview(int16_t mode) {
+  if (!store_choice("Druckvorschau", mode, model::print_control().Druckvorschau,
+                    model::settings().Druckvorschau_text))
+    return false;
+  if (mode == 2) model::print_control().Print_output = 1;
+  return true;
+}
+
 std::chrono::milliseconds set_settings_lock_wait(std::chrono::milliseconds wait) {
   return std::chrono::milliseconds(lock_wait_ms.exchange(wait.count()));
 }

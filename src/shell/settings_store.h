@@ -41,6 +41,15 @@ class SettingsWrites {
 bool write_tumi(std::string_view key, std::string_view value);
 bool write_ini(std::string_view section, std::string_view key, std::string_view value);
 
+// A choice of section Tumi stored as the user made it: the key is written
+// first, and only when the settings file took it do the cell and its text
+// take the value. False, with both as they were, when it did not.
+bool store_choice(std::string_view key, int16_t value, int16_t& cell, std::string& text);
+
+// The print-preview choice (1 on, 2 off; off prints to the printer) stored
+// as store_choice stores it.
+bool store_print_preview(int16_t mode);
+
 // What the user is told when writing the settings file at path failed.
 std::string settings_write_failure_text(const std::string& path, int error_number,
                                         const std::string& reason, int16_t ui_language);

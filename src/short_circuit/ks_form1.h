@@ -215,6 +215,9 @@ class KS_Form1 : public QDialog {
   void mBeenden_Click();
   void mDruckvorschau_ein_Click();
   void mDruckvorschau_aus_Click();
+  // The choice stored, or, when the settings file did not take it, the old
+  // one ticked again.
+  void set_print_preview(int16_t mode);
   void m_userinterface_german_Click();
   void set_print_language(int16_t language);  // the four print-language items
   void m_userbook_ferb_Click();

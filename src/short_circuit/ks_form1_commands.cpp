@@ -286,22 +286,17 @@ void KS_Form1::mBerechnungs_e_Click() {
 // The value is stored first: when the settings file cannot take it, the
 // setting keeps its value and its mark, and the user is told.
 void KS_Form1::mDruckvorschau_ein_Click() {
-  if (shell::write_tumi("Druckvorschau", "1")) {
-    model::print_control().Druckvorschau = 1;
-    model::settings().Druckvorschau_text = "1";
-  }
-  mDruckvorschau_ein->setChecked(model::print_control().Druckvorschau == 1);
-  mDruckvorschau_aus->setChecked(model::print_control().Druckvorschau == 2);
+  set_print_preview(1);
 }
 
 void KS_Form1::mDruckvorschau_aus_Click() {
-  if (shell::write_tumi("Druckvorschau", "2")) {
-    model::print_control().Druckvorschau = 2;
-    model::settings().Druckvorschau_text = "2";
-    model::print_control().Print_output = 1;
-  }
-  mDruckvorschau_aus->setChecked(model::print_control().Druckvorschau == 2);
+  set_print_preview(2);
+}
+
+void KS_Form1::set_print_preview(int16_t mode) {
+  shell::store_print_preview(mode);
   mDruckvorschau_ein->setChecked(model::print_control().Druckvorschau == 1);
+  mDruckvorschau_aus->setChecked(model::print_control().Druckvorschau == 2);
 }
 
 void KS_Form1::m_userinterface_german_Click() {

@@ -2,31 +2,9 @@
 // copied as it is stored, and the file replaced unless another program
 // wrote it since it was read.
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <zip.h>
-
-#include <algorithm>
-#include <cctype>
-#include <cerrno>
-#include <charconv>
-#include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <iterator>
-#include <map>
-#include <optional>
-#include <pugixml.hpp>
-#include <set>
-#include <system_error>
 #include <utility>
 
-#include "common/convert.h"
-#include "common/runtime_error.h"
 #include "platform/safe_file.h"
 #include "platform/workbook_internal.h"
 

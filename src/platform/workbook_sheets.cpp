@@ -1,34 +1,12 @@
 // Opening a workbook's parts, the index of a sheet's rows and cells, the
 // values cells hold, and cells made or emptied for writing.
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <zip.h>
-
 #include <algorithm>
-#include <cctype>
-#include <cerrno>
-#include <charconv>
-#include <cmath>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <iterator>
-#include <map>
-#include <optional>
-#include <pugixml.hpp>
-#include <set>
-#include <system_error>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
 #include "common/convert.h"
-#include "common/runtime_error.h"
-#include "platform/safe_file.h"
 #include "platform/workbook_internal.h"
 
 namespace kelo::platform::xlsx {

@@ -1,32 +1,9 @@
 // Stored formula values made stale by the cells a batch changed, dropped
 // before a save.
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <zip.h>
-
 #include <algorithm>
-#include <cctype>
-#include <cerrno>
-#include <charconv>
-#include <cmath>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <iterator>
-#include <map>
-#include <optional>
-#include <pugixml.hpp>
-#include <set>
-#include <system_error>
 #include <utility>
 
-#include "common/convert.h"
-#include "common/runtime_error.h"
-#include "platform/safe_file.h"
 #include "platform/workbook_internal.h"
 
 namespace kelo::platform {

@@ -2,32 +2,17 @@
 // their prefixes, cell addresses, numbers, texts with their escapes, date
 // formats and date values, and pugixml's output as a string.
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <zip.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <iterator>
-#include <map>
-#include <optional>
-#include <pugixml.hpp>
-#include <set>
 #include <system_error>
 #include <utility>
 
 #include "common/convert.h"
 #include "common/runtime_error.h"
-#include "platform/safe_file.h"
 #include "platform/workbook_internal.h"
 
 namespace kelo::platform::xlsx {

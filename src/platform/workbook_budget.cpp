@@ -44,6 +44,8 @@ bool has_reference(std::string_view attributes) {
   }
 }
 
+namespace {
+
 // What a part takes in memory once parsed in place and indexed, at most,
 // counted from its text before anything is parsed: the text itself, a node
 // for each tag, text run and other markup, an attribute for each '=', a
@@ -92,6 +94,8 @@ std::uint64_t parsed_size(std::string_view xml) {
   }
   return size + kAttribute * static_cast<std::uint64_t>(std::count(xml.begin(), xml.end(), '='));
 }
+
+}  // namespace
 
 }  // namespace kelo::platform::xlsx
 

@@ -141,10 +141,6 @@ struct Relationship {
 // damage, and the bound keeps what resolving a target copies small.
 inline constexpr std::size_t kMaxRelationshipText = 64U << 10;
 
-// ---------------------------------------------------------------- budget
-
-std::uint64_t parsed_size(std::string_view xml);
-
 // ------------------------------------------------------------ worksheets
 
 struct RowEntry {
@@ -187,9 +183,6 @@ struct Sheet {
     return c == r->second.cells.end() ? pugi::xml_node() : c->second;
   }
 };
-
-bool index_sheet(Sheet& sheet);
-void read_column_styles(Sheet& sheet, const pugi::xml_node& root);
 
 // What came of reading a sheet's part.
 enum class SheetLoad {

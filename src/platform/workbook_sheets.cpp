@@ -10,6 +10,7 @@
 #include "platform/workbook_internal.h"
 
 namespace kelo::platform::xlsx {
+namespace {
 
 // Reads the rows and cells of a sheet into the index. Rows and cells without
 // their reference attribute take the place after the one before and get the
@@ -72,6 +73,8 @@ void read_column_styles(Sheet& sheet, const pugi::xml_node& root) {
     sheet.column_styles.push_back(s);
   }
 }
+
+}  // namespace
 
 }  // namespace kelo::platform::xlsx
 

@@ -7,8 +7,11 @@
 // attribute or type, numbers in any valid notation, parts with namespace
 // prefixes. Saving writes the changed sheets and the workbook part (which
 // asks a spreadsheet program to recalculate on load); every other part is
-// copied byte for byte. The file is replaced through a temporary file and a
-// rename, so a failed save leaves it as it was.
+// copied byte for byte. The file is replaced through replace_file_checked
+// (platform/safe_file.h): a temporary file, then an atomic exchange with the
+// workbook (renameat2 RENAME_EXCHANGE), swapped back when the file swapped
+// out is not the one that was read; a rename only where the file system
+// cannot exchange.
 
 #include <cstdint>
 #include <memory>

@@ -243,6 +243,13 @@ struct Workbook::Impl {
                          std::string& refused);
   std::string new_cell_style(const xlsx::Sheet& sheet, const xlsx::RowEntry& row,
                              int32_t column) const;
+
+  // For the save, once formulas were removed: the calculation chain's parts
+  // put into dropped, the content types and the workbook's relationships
+  // without them into replaced (both by folded part name). False, naming the
+  // part in error, when the budget refuses either part (workbook_save.cpp).
+  bool drop_calc_chain(std::map<std::string, std::string>& replaced, std::set<std::string>& dropped,
+                       std::string& error) const;
 };
 
 }  // namespace kelo::platform

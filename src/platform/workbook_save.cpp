@@ -19,51 +19,36 @@ std::string over_budget_text(const std::string& part) {
   return "the part " + part + " needs more memory than is left for the workbook";
 }
 
-}  // namespace
-
-bool Workbook::save_to_bytes(std::vector<char>& out_bytes, std::string& error) {
-  Impl& d = *impl_;
-  std::map<std::string, std::string> replaced;  // by folded part name
-  std::set<std::string> dropped;
-  {
-    std::vector<std::pair<std::string, std::string>> rewritten;
-    std::string refused;
-    if (!d.drop_stale_values(rewritten, refused)) {
-      error = over_budget_text(refused);
-      return false;
-    }
-    for (auto& [part, text] : rewritten) replaced[folded_name(part)] = std::move(text);
+// The used range as it is now, written into the sheet's <dimension> where
+// it has one.
+void write_dimension(Sheet& s) {
+  int32_t top = 0, bottom = 0, left = 0, right = 0;
+  for (const auto& [r, entry] : s.rows) {
+    if (entry.cells.empty()) continue;
+    if (top == 0) top = r;
+    bottom = r;
+    const int32_t first = entry.cells.begin()->first;
+    const int32_t last = entry.cells.rbegin()->first;
+    if (left == 0 || first < left) left = first;
+    if (last > right) right = last;
   }
-
-  for (const auto& s : d.sheets) {
-    if (!s->modified) continue;
-    // The used range as it is now.
-    int32_t top = 0, bottom = 0, left = 0, right = 0;
-    for (const auto& [r, entry] : s->rows) {
-      if (entry.cells.empty()) continue;
-      if (top == 0) top = r;
-      bottom = r;
-      const int32_t first = entry.cells.begin()->first;
-      const int32_t last = entry.cells.rbegin()->first;
-      if (left == 0 || first < left) left = first;
-      if (last > right) right = last;
-    }
-    const std::string range = top == 0
-                                  ? std::string("A1")
-                                  : (top == bottom && left == right
-                                         ? cell_name(top, left)
-                                         : cell_name(top, left) + ":" + cell_name(bottom, right));
-    if (pugi::xml_node dim = child(s->doc.document_element(), "dimension")) {
-      if (dim.attribute("ref"))
-        dim.attribute("ref") = range.c_str();
-      else
-        dim.append_attribute("ref") = range.c_str();
-    }
-    replaced[folded_name(s->part)] = serialize(s->doc);
+  const std::string range = top == 0
+                                ? std::string("A1")
+                                : (top == bottom && left == right
+                                       ? cell_name(top, left)
+                                       : cell_name(top, left) + ":" + cell_name(bottom, right));
+  if (pugi::xml_node dim = child(s.doc.document_element(), "dimension")) {
+    if (dim.attribute("ref"))
+      dim.attribute("ref") = range.c_str();
+    else
+      dim.append_attribute("ref") = range.c_str();
   }
+}
 
-  // A spreadsheet program recalculates on load what refers to changed cells.
-  pugi::xml_node root = d.workbook_doc.document_element();
+// A spreadsheet program recalculates on load what refers to changed cells:
+// the workbook part's calcPr asks for it with fullCalcOnLoad.
+void set_full_calc_on_load(pugi::xml_document& workbook_doc) {
+  pugi::xml_node root = workbook_doc.document_element();
   pugi::xml_node calc = child(root, "calcPr");
   if (!calc) {
     pugi::xml_node after;
@@ -78,103 +63,24 @@ bool Workbook::save_to_bytes(std::vector<char>& out_bytes, std::string& error) {
     calc.attribute("fullCalcOnLoad") = "1";
   else
     calc.append_attribute("fullCalcOnLoad") = "1";
-  replaced[folded_name(d.workbook_part)] = serialize(d.workbook_doc);
+}
 
-  // Formulas replaced by values leave the calculation chain pointing at
-  // cells without formula, which spreadsheet programs report as damage; it
-  // is rebuilt on load without it. The chain goes only together with every
-  // reference to it, its content type and its relationship, edited one part
-  // after the other within the budget. Where the budget refuses either part,
-  // the save fails rather than leave a reference to a part that is gone; a
-  // part that cannot be read at all (damage no spreadsheet program reads)
-  // keeps the chain as the file has it.
-  if (d.formulas_removed) {
-    std::set<std::string> chains;  // by folded part name
-    std::set<std::string> ids;
-    for (const Relationship& r : d.workbook_rels)
-      if (!r.external && ends_with_ci(r.type, "/calcChain")) {
-        chains.insert(folded_name(r.target));
-        ids.insert(r.id);
-      }
-    // Each of the two parts edited: false when it could not be read.
-    bool refused = false;
-    const auto edit = [&](const std::string& part, std::string& edited,
-                          const std::function<bool(const pugi::xml_node&)>& names_chain) {
-      std::string text;
-      pugi::xml_document doc;
-      bool over_budget = false;
-      if (!d.parse_part(part, text, doc, nullptr, &over_budget)) {
-        if (over_budget) {
-          refused = true;
-          error = over_budget_text(part);
-        }
-        return false;
-      }
-      pugi::xml_node root_node = doc.document_element();
-      for (pugi::xml_node n = root_node.first_child(); n;) {
-        const pugi::xml_node next = n.next_sibling();
-        if (names_chain(n)) root_node.remove_child(n);
-        n = next;
-      }
-      edited = serialize(doc);
-      return true;
-    };
-    const std::string types_part = "[Content_Types].xml";
-    const std::string rels_part = rels_part_of(d.workbook_part);
-    std::string types, rels;
-    // A package without content types names no part there.
-    const bool has_types = d.entry_of(types_part) >= 0;
-    const bool edited = !chains.empty() &&
-                        (!has_types || edit(types_part, types,
-                                            [&](const pugi::xml_node& n) {
-                                              return is(n, "Override") &&
-                                                     chains.count(folded_name(resolve_target(
-                                                         "", n.attribute("PartName").value()))) > 0;
-                                            })) &&
-                        edit(rels_part, rels, [&](const pugi::xml_node& n) {
-                          return is(n, "Relationship") &&
-                                 (ids.count(n.attribute("Id").value()) > 0 ||
-                                  (!equal_ci(n.attribute("TargetMode").value(), "External") &&
-                                   chains.count(folded_name(resolve_target(
-                                       d.workbook_part, n.attribute("Target").value()))) > 0));
-                        });
-    if (refused) return false;
-    if (edited) {
-      if (has_types) replaced[folded_name(types_part)] = std::move(types);
-      replaced[folded_name(rels_part)] = std::move(rels);
-      dropped = std::move(chains);
-    }
-  }
-
-  zip_error_t err;
-  zip_error_init(&err);
-  zip_source_t* out_src = zip_source_buffer_create(nullptr, 0, 0, &err);
-  if (out_src == nullptr) {
-    error = zip_error_strerror(&err);
-    zip_error_fini(&err);
-    return false;
-  }
-  zip_source_keep(out_src);
-  zip_t* out = zip_open_from_source(out_src, ZIP_TRUNCATE, &err);
-  if (out == nullptr) {
-    error = zip_error_strerror(&err);
-    zip_error_fini(&err);
-    zip_source_free(out_src);
-    return false;
-  }
-  zip_error_fini(&err);
-
+// Adds every entry of source to out in its order: a dropped one left out, a
+// replaced one from its new text, any other copied as it is stored. False
+// when one could not be added.
+bool add_entries(zip_t* out, zip_t* source, const std::map<std::string, std::string>& replaced,
+                 const std::set<std::string>& dropped) {
   bool ok = true;
-  const zip_int64_t entries = zip_get_num_entries(d.source.zip, 0);
+  const zip_int64_t entries = zip_get_num_entries(source, 0);
   for (zip_int64_t i = 0; ok && i < entries; ++i) {
     const auto index = static_cast<zip_uint64_t>(i);
-    const char* raw_name = zip_get_name(d.source.zip, index, 0);
+    const char* raw_name = zip_get_name(source, index, 0);
     if (raw_name == nullptr) continue;
     const std::string name(raw_name);
     if (dropped.count(folded_name(name)) > 0) continue;
     zip_stat_t st;
     zip_stat_init(&st);
-    zip_stat_index(d.source.zip, index, 0, &st);
+    zip_stat_index(source, index, 0, &st);
     if (!name.empty() && name.back() == '/') {
       ok = zip_dir_add(out, name.c_str(), 0) >= 0;
       continue;
@@ -184,7 +90,7 @@ bool Workbook::save_to_bytes(std::vector<char>& out_bytes, std::string& error) {
     if (rep != replaced.end())
       src = zip_source_buffer(out, rep->second.data(), rep->second.size(), 0);
     else
-      src = zip_source_zip(out, d.source.zip, index, 0, 0, -1);  // copied as it is stored
+      src = zip_source_zip(out, source, index, 0, 0, -1);  // copied as it is stored
     if (src == nullptr) {
       ok = false;
       break;
@@ -203,19 +109,13 @@ bool Workbook::save_to_bytes(std::vector<char>& out_bytes, std::string& error) {
     if (rep != replaced.end())
       zip_set_file_compression(out, static_cast<zip_uint64_t>(added), ZIP_CM_DEFLATE, 1);
   }
-  if (!ok) {
-    error = zip_strerror(out);
-    zip_discard(out);
-    zip_source_free(out_src);
-    return false;
-  }
-  if (zip_close(out) != 0) {
-    error = zip_strerror(out);
-    zip_discard(out);
-    zip_source_free(out_src);
-    return false;
-  }
-  std::vector<char> bytes;
+  return ok;
+}
+
+// Reads back the bytes of the archive written into out_src; false when there
+// are none or they could not be read.
+bool read_archive(zip_source_t* out_src, std::vector<char>& bytes) {
+  bool ok = true;
   if (zip_source_open(out_src) == 0) {
     zip_source_seek(out_src, 0, SEEK_END);
     const zip_int64_t size = zip_source_tell(out_src);
@@ -230,6 +130,46 @@ bool Workbook::save_to_bytes(std::vector<char>& out_bytes, std::string& error) {
   } else {
     ok = false;
   }
+  return ok;
+}
+
+// Writes the archive of the parts (see add_entries) in memory and reads its
+// bytes back into out_bytes; false, saying why in error, when it could not.
+bool write_archive(zip_t* source, const std::map<std::string, std::string>& replaced,
+                   const std::set<std::string>& dropped, std::vector<char>& out_bytes,
+                   std::string& error) {
+  zip_error_t err;
+  zip_error_init(&err);
+  zip_source_t* out_src = zip_source_buffer_create(nullptr, 0, 0, &err);
+  if (out_src == nullptr) {
+    error = zip_error_strerror(&err);
+    zip_error_fini(&err);
+    return false;
+  }
+  zip_source_keep(out_src);
+  zip_t* out = zip_open_from_source(out_src, ZIP_TRUNCATE, &err);
+  if (out == nullptr) {
+    error = zip_error_strerror(&err);
+    zip_error_fini(&err);
+    zip_source_free(out_src);
+    return false;
+  }
+  zip_error_fini(&err);
+
+  if (!add_entries(out, source, replaced, dropped)) {
+    error = zip_strerror(out);
+    zip_discard(out);
+    zip_source_free(out_src);
+    return false;
+  }
+  if (zip_close(out) != 0) {
+    error = zip_strerror(out);
+    zip_discard(out);
+    zip_source_free(out_src);
+    return false;
+  }
+  std::vector<char> bytes;
+  const bool ok = read_archive(out_src, bytes);
   zip_source_free(out_src);
   if (!ok) {
     error = "the archive could not be written";
@@ -237,6 +177,100 @@ bool Workbook::save_to_bytes(std::vector<char>& out_bytes, std::string& error) {
   }
   out_bytes = std::move(bytes);
   return true;
+}
+
+}  // namespace
+
+// Formulas replaced by values leave the calculation chain pointing at
+// cells without formula, which spreadsheet programs report as damage; it
+// is rebuilt on load without it. The chain goes only together with every
+// reference to it, its content type and its relationship, edited one part
+// after the other within the budget. Where the budget refuses either part,
+// the save fails rather than leave a reference to a part that is gone; a
+// part that cannot be read at all (damage no spreadsheet program reads)
+// keeps the chain as the file has it.
+bool Workbook::Impl::drop_calc_chain(std::map<std::string, std::string>& replaced,
+                                     std::set<std::string>& dropped, std::string& error) const {
+  std::set<std::string> chains;  // by folded part name
+  std::set<std::string> ids;
+  for (const Relationship& r : workbook_rels)
+    if (!r.external && ends_with_ci(r.type, "/calcChain")) {
+      chains.insert(folded_name(r.target));
+      ids.insert(r.id);
+    }
+  // Each of the two parts edited: false when it could not be read.
+  bool refused = false;
+  const auto edit = [&](const std::string& part, std::string& edited,
+                        const std::function<bool(const pugi::xml_node&)>& names_chain) {
+    std::string text;
+    pugi::xml_document doc;
+    bool over_budget = false;
+    if (!parse_part(part, text, doc, nullptr, &over_budget)) {
+      if (over_budget) {
+        refused = true;
+        error = over_budget_text(part);
+      }
+      return false;
+    }
+    pugi::xml_node root_node = doc.document_element();
+    for (pugi::xml_node n = root_node.first_child(); n;) {
+      const pugi::xml_node next = n.next_sibling();
+      if (names_chain(n)) root_node.remove_child(n);
+      n = next;
+    }
+    edited = serialize(doc);
+    return true;
+  };
+  const std::string types_part = "[Content_Types].xml";
+  const std::string rels_part = rels_part_of(workbook_part);
+  std::string types, rels;
+  // A package without content types names no part there.
+  const bool has_types = entry_of(types_part) >= 0;
+  const bool edited = !chains.empty() &&
+                      (!has_types || edit(types_part, types,
+                                          [&](const pugi::xml_node& n) {
+                                            return is(n, "Override") &&
+                                                   chains.count(folded_name(resolve_target(
+                                                       "", n.attribute("PartName").value()))) > 0;
+                                          })) &&
+                      edit(rels_part, rels, [&](const pugi::xml_node& n) {
+                        return is(n, "Relationship") &&
+                               (ids.count(n.attribute("Id").value()) > 0 ||
+                                (!equal_ci(n.attribute("TargetMode").value(), "External") &&
+                                 chains.count(folded_name(resolve_target(
+                                     workbook_part, n.attribute("Target").value()))) > 0));
+                      });
+  if (refused) return false;
+  if (edited) {
+    if (has_types) replaced[folded_name(types_part)] = std::move(types);
+    replaced[folded_name(rels_part)] = std::move(rels);
+    dropped = std::move(chains);
+  }
+  return true;
+}
+
+bool Workbook::save_to_bytes(std::vector<char>& out_bytes, std::string& error) {
+  Impl& d = *impl_;
+  std::map<std::string, std::string> replaced;  // by folded part name
+  std::set<std::string> dropped;
+  {
+    std::vector<std::pair<std::string, std::string>> rewritten;
+    std::string refused;
+    if (!d.drop_stale_values(rewritten, refused)) {
+      error = over_budget_text(refused);
+      return false;
+    }
+    for (auto& [part, text] : rewritten) replaced[folded_name(part)] = std::move(text);
+  }
+  for (const auto& s : d.sheets) {
+    if (!s->modified) continue;
+    write_dimension(*s);
+    replaced[folded_name(s->part)] = serialize(s->doc);
+  }
+  set_full_calc_on_load(d.workbook_doc);
+  replaced[folded_name(d.workbook_part)] = serialize(d.workbook_doc);
+  if (d.formulas_removed && !d.drop_calc_chain(replaced, dropped, error)) return false;
+  return write_archive(d.source.zip, replaced, dropped, out_bytes, error);
 }
 
 bool Workbook::save(std::string& error) {

@@ -135,8 +135,8 @@ std::string shift_formula(std::string_view f, int32_t rows, int32_t columns) {
   return out;
 }
 
-FormulaReferences formula_references(std::string_view f, std::string_view own_sheet) {
-  FormulaReferences out;
+ReferencePattern xlsx::reference_pattern(std::string_view f, std::string_view own_sheet) {
+  ReferencePattern out;
   const auto ident = formula_ident;
   const auto line_of = whole_line;
   const auto token_at = [&](std::size_t i) {
@@ -146,18 +146,28 @@ FormulaReferences formula_references(std::string_view f, std::string_view own_sh
   };
   // The reference starting at i (a cell, a block, whole columns or rows);
   // the position after it, or npos when there is none.
-  const auto reference_at = [&](std::size_t i, CellBlock& block) -> std::size_t {
+  const auto reference_at = [&](std::size_t i, PatternBlock& block) -> std::size_t {
     const std::string_view first = token_at(i);
     if (first.empty()) return std::string_view::npos;
     std::size_t end = i + first.size();
     const bool range = end < f.size() && f[end] == ':';
     const std::string_view second = range ? token_at(end + 1) : std::string_view();
+    const auto relative = [](bool row1, bool column1, bool row2, bool column2) {
+      return static_cast<std::uint8_t>((row1 ? PatternBlock::kRow1 : 0) |
+                                       (column1 ? PatternBlock::kColumn1 : 0) |
+                                       (row2 ? PatternBlock::kRow2 : 0) |
+                                       (column2 ? PatternBlock::kColumn2 : 0));
+    };
     if (const std::optional<Address> a = parse_address(first)) {
-      block = {a->row, a->column, a->row, a->column};
+      block = {a->row, a->column, a->row, a->column,
+               relative(!a->absolute_row, !a->absolute_column, false, false),
+               PatternBlock::kCell};
       if (range)
         if (const std::optional<Address> b = parse_address(second)) {
-          block = {std::min(a->row, b->row), std::min(a->column, b->column),
-                   std::max(a->row, b->row), std::max(a->column, b->column)};
+          block = {a->row, a->column, b->row, b->column,
+                   relative(!a->absolute_row, !a->absolute_column, !b->absolute_row,
+                            !b->absolute_column),
+                   PatternBlock::kCells};
           end += 1 + second.size();
         }
       return end;
@@ -165,12 +175,14 @@ FormulaReferences formula_references(std::string_view f, std::string_view own_sh
     if (!range) return std::string_view::npos;
     const auto c1 = line_of(first, true), c2 = line_of(second, true);
     if (c1 && c2) {
-      block = {1, std::min(*c1, *c2), kMaxRow, std::max(*c1, *c2)};
+      block = {1, *c1, kMaxRow, *c2, relative(false, first[0] != '$', false, second[0] != '$'),
+               PatternBlock::kLines};
       return end + 1 + second.size();
     }
     const auto r1 = line_of(first, false), r2 = line_of(second, false);
     if (r1 && r2) {
-      block = {std::min(*r1, *r2), 1, std::max(*r1, *r2), kMaxColumn};
+      block = {*r1, 1, *r2, kMaxColumn, relative(first[0] != '$', false, second[0] != '$', false),
+               PatternBlock::kLines};
       return end + 1 + second.size();
     }
     return std::string_view::npos;
@@ -178,7 +190,7 @@ FormulaReferences formula_references(std::string_view f, std::string_view own_sh
   // After "qualifier!": a reference of this sheet counts; any other sheet is
   // beyond what we follow.
   const auto qualified = [&](std::string_view sheet, std::size_t i) {
-    CellBlock block;
+    PatternBlock block;
     const std::size_t end = reference_at(i, block);
     if (sheet != own_sheet || end == std::string_view::npos) {
       out.unsure = true;
@@ -256,7 +268,7 @@ FormulaReferences formula_references(std::string_view f, std::string_view own_sh
     }
     // A number, including the mantissa of one with an exponent ("1E+5").
     if (std::isdigit(static_cast<unsigned char>(c)) || c == '.') {
-      CellBlock block;
+      PatternBlock block;
       const std::size_t end = next == ':' ? reference_at(i, block) : std::string_view::npos;
       if (end != std::string_view::npos) {
         out.blocks.push_back(block);
@@ -266,7 +278,7 @@ FormulaReferences formula_references(std::string_view f, std::string_view own_sh
       }
       continue;
     }
-    CellBlock block;
+    PatternBlock block;
     const std::size_t end = reference_at(i, block);
     if (end != std::string_view::npos) {
       out.blocks.push_back(block);
@@ -278,6 +290,138 @@ FormulaReferences formula_references(std::string_view f, std::string_view own_sh
     if (word != "TRUE" && word != "FALSE") out.unsure = true;  // a defined name
     i += token.size();
   }
+  return out;
+}
+
+namespace {
+
+// One end of a block moved: false when it leaves the sheet.
+bool move_end(int32_t row, int32_t column, bool row_moves, bool column_moves, int32_t rows,
+              int32_t columns, int32_t& moved_row, int32_t& moved_column) {
+  const int64_t r = static_cast<int64_t>(row) + (row_moves ? rows : 0);
+  const int64_t c = static_cast<int64_t>(column) + (column_moves ? columns : 0);
+  if (r < 1 || r > kMaxRow || c < 1 || c > kMaxColumn) return false;
+  moved_row = static_cast<int32_t>(r);
+  moved_column = static_cast<int32_t>(c);
+  return true;
+}
+
+CellBlock block_of(int32_t r1, int32_t c1, int32_t r2, int32_t c2) {
+  return {std::min(r1, r2), std::min(c1, c2), std::max(r1, r2), std::max(c1, c2)};
+}
+
+}  // namespace
+
+// As shift_formula moves the text and formula_references reads it again:
+// an end of a cell range moved off the sheet becomes #REF! and leaves the
+// other end alone; a range of whole lines with an end off the sheet is gone.
+// A box (a stand-in for several blocks) keeps what stays on the sheet.
+void xlsx::place_pattern(const PatternBlock* blocks, std::size_t count, int32_t rows, int32_t columns,
+                   std::vector<CellBlock>& out) {
+  for (std::size_t k = 0; k < count; ++k) {
+    const PatternBlock& b = blocks[k];
+    const bool r1 = (b.relative & PatternBlock::kRow1) != 0;
+    const bool c1 = (b.relative & PatternBlock::kColumn1) != 0;
+    const bool r2 = (b.relative & PatternBlock::kRow2) != 0;
+    const bool c2 = (b.relative & PatternBlock::kColumn2) != 0;
+    if (b.kind == PatternBlock::kBox) {
+      const int64_t dr = r1 ? rows : 0, dc = c1 ? columns : 0;
+      const int64_t top = std::max<int64_t>(1, b.row1 + dr);
+      const int64_t bottom = std::min<int64_t>(kMaxRow, b.row2 + dr);
+      const int64_t left = std::max<int64_t>(1, b.column1 + dc);
+      const int64_t right = std::min<int64_t>(kMaxColumn, b.column2 + dc);
+      if (top <= bottom && left <= right)
+        out.push_back({static_cast<int32_t>(top), static_cast<int32_t>(left),
+                       static_cast<int32_t>(bottom), static_cast<int32_t>(right)});
+      continue;
+    }
+    int32_t ar = 0, ac = 0, br = 0, bc = 0;
+    const bool a_on = move_end(b.row1, b.column1, r1, c1, rows, columns, ar, ac);
+    if (b.kind == PatternBlock::kCell) {
+      if (a_on) out.push_back({ar, ac, ar, ac});
+      continue;
+    }
+    const bool b_on = move_end(b.row2, b.column2, r2, c2, rows, columns, br, bc);
+    if (a_on && b_on)
+      out.push_back(block_of(ar, ac, br, bc));
+    else if (b.kind == PatternBlock::kCells && a_on)
+      out.push_back({ar, ac, ar, ac});
+    else if (b.kind == PatternBlock::kCells && b_on)
+      out.push_back({br, bc, br, bc});
+  }
+}
+
+// More blocks than limit become at most limit boxes that hold them wherever
+// the formula is moved: an extent whose two ends move differently becomes
+// the whole sheet's in that direction, then blocks that move alike are put
+// together, ordered by column, into boxes around them.
+void xlsx::coarsen_pattern(std::vector<PatternBlock>& blocks, std::size_t limit) {
+  if (blocks.size() <= limit) return;
+  constexpr std::uint8_t kRows = PatternBlock::kRow1 | PatternBlock::kRow2;
+  constexpr std::uint8_t kColumns = PatternBlock::kColumn1 | PatternBlock::kColumn2;
+  for (PatternBlock& b : blocks) {
+    if (b.kind == PatternBlock::kCell) {
+      b.row2 = b.row1;
+      b.column2 = b.column1;
+      b.relative = static_cast<std::uint8_t>(
+          b.relative | ((b.relative & PatternBlock::kRow1) ? PatternBlock::kRow2 : 0) |
+          ((b.relative & PatternBlock::kColumn1) ? PatternBlock::kColumn2 : 0));
+    }
+    // An extent whose ends move alike, ordered; else the whole sheet's.
+    std::uint8_t relative = 0;
+    const auto extent = [&](int32_t& lo, int32_t& hi, std::uint8_t both, int32_t most) {
+      const std::uint8_t moving = b.relative & both;
+      if (moving == both || moving == 0) {
+        relative |= moving;
+        if (lo > hi) std::swap(lo, hi);
+      } else {
+        lo = 1;
+        hi = most;
+      }
+    };
+    extent(b.row1, b.row2, kRows, kMaxRow);
+    extent(b.column1, b.column2, kColumns, kMaxColumn);
+    b.relative = relative;
+    b.kind = PatternBlock::kBox;
+  }
+  std::stable_sort(blocks.begin(), blocks.end(), [](const PatternBlock& a, const PatternBlock& b) {
+    if (a.relative != b.relative) return a.relative < b.relative;
+    return a.column1 != b.column1 ? a.column1 < b.column1 : a.row1 < b.row1;
+  });
+  // Alike blocks in runs; each run gets boxes in proportion to its length,
+  // at least one.
+  std::vector<std::pair<std::size_t, std::size_t>> runs;
+  for (std::size_t i = 0; i < blocks.size();) {
+    std::size_t j = i;
+    while (j < blocks.size() && blocks[j].relative == blocks[i].relative) ++j;
+    runs.emplace_back(i, j);
+    i = j;
+  }
+  std::vector<PatternBlock> boxes;
+  const std::size_t per_run = std::max<std::size_t>(1, limit / runs.size());
+  for (const auto& [begin, end] : runs) {
+    const std::size_t n = end - begin;
+    const std::size_t parts = std::min(n, per_run);
+    for (std::size_t p = 0; p < parts; ++p) {
+      const std::size_t from = begin + n * p / parts, to = begin + n * (p + 1) / parts;
+      PatternBlock box = blocks[from];
+      for (std::size_t k = from + 1; k < to; ++k) {
+        box.row1 = std::min(box.row1, blocks[k].row1);
+        box.row2 = std::max(box.row2, blocks[k].row2);
+        box.column1 = std::min(box.column1, blocks[k].column1);
+        box.column2 = std::max(box.column2, blocks[k].column2);
+      }
+      boxes.push_back(box);
+    }
+  }
+  blocks = std::move(boxes);
+}
+
+FormulaReferences formula_references(std::string_view formula, std::string_view own_sheet) {
+  const ReferencePattern pattern = reference_pattern(formula, own_sheet);
+  FormulaReferences out;
+  out.unsure = pattern.unsure;
+  place_pattern(pattern.blocks.data(), pattern.blocks.size(), 0, 0, out.blocks);
   return out;
 }
 

@@ -141,6 +141,209 @@ struct Relationship {
 // damage, and the bound keeps what resolving a target copies small.
 inline constexpr std::size_t kMaxRelationshipText = 64U << 10;
 
+// ------------------------------------------------------------- formulas
+
+// A reference as a formula writes it: two ends, each of whose row and
+// column moves with the formula when copied (relative) or stays.
+struct PatternBlock {
+  static constexpr std::uint8_t kRow1 = 1, kColumn1 = 2, kRow2 = 4, kColumn2 = 8;
+  enum Kind : std::uint8_t {
+    kCell,   // one cell (the first end)
+    kCells,  // a range of cells
+    kLines,  // whole columns or whole rows
+    kBox,    // a stand-in for several blocks: moves whole, clipped to the sheet
+  };
+  int32_t row1 = 0, column1 = 0, row2 = 0, column2 = 0;
+  std::uint8_t relative = 0;
+  Kind kind = kCell;
+};
+
+struct ReferencePattern {
+  bool unsure = false;
+  std::vector<PatternBlock> blocks;
+};
+
+// What formula_references reads, before it is placed: its blocks as written.
+ReferencePattern reference_pattern(std::string_view formula, std::string_view own_sheet);
+// The blocks of cells those references name in the formula moved by rows and
+// columns, appended to out.
+void place_pattern(const PatternBlock* blocks, std::size_t count, int32_t rows, int32_t columns,
+                   std::vector<CellBlock>& out);
+// At most limit blocks that hold every cell the blocks name wherever the
+// formula is moved.
+void coarsen_pattern(std::vector<PatternBlock>& blocks, std::size_t limit);
+
+// ------------------------------------------------- the stale-value pass
+
+struct CellPosition {
+  int32_t row = 0, column = 0;
+};
+
+// Which stored values of a sheet are stale: the formula cells in document
+// order, each stale or not (or all of them), and the blocks that stale array
+// formulas fill.
+struct SheetVerdict {
+  bool all = false;
+  std::vector<CellPosition> positions;
+  std::vector<char> stale;  // by position; empty when all
+  std::vector<CellBlock> arrays;
+  std::uint64_t bytes() const {
+    return positions.capacity() * sizeof(CellPosition) + stale.capacity() +
+           arrays.capacity() * sizeof(CellBlock);
+  }
+};
+
+// Tells, for the cells of a sheet in document order, whose stored value goes:
+// a stale formula's, or that of a cell without a formula in a block a stale
+// array formula fills.
+class ValueDropper {
+ public:
+  explicit ValueDropper(const SheetVerdict& verdict);
+  bool drop(int32_t row, int32_t column);
+
+ private:
+  bool formula_at(int32_t row, int32_t column);
+  void add(int32_t column, int delta);
+  int coverage(int32_t column) const;
+
+  const SheetVerdict& verdict_;
+  std::size_t next_ = 0;  // into verdict_.positions
+  // The stale arrays by their first and by their last row, and how many of
+  // those the rows so far have entered cover each column (a Fenwick tree).
+  std::vector<const CellBlock*> by_first_, by_last_;
+  std::size_t entered_ = 0, left_ = 0;
+  std::vector<int> covered_;
+};
+
+// What the <f> of a formula cell says.
+struct FormulaCell {
+  int32_t row = 0, column = 0;
+  std::string kind, si, ref, text;
+  bool has_si = false;
+  bool unsure = false;  // its text could not be taken whole
+};
+
+// A worksheet's XML read as it comes, in pieces of any size, without a tree:
+// either each formula cell is handed to on_formula in document order, or the
+// part is written anew into out with the stored values the dropper names
+// left out. Rows and cells are placed as the tree reader places them.
+class SheetStream {
+ public:
+  enum class Outcome {
+    kDone,
+    kNoCells,      // no worksheet, or no sheetData
+    kDamaged,      // malformed, or rows and cells out of order
+    kUnsupported,  // another encoding than UTF-8, or a tag too long: read it as a tree
+    kStopped,      // on_formula said so
+  };
+  using OnFormula = std::function<bool(const FormulaCell&)>;
+  explicit SheetStream(OnFormula on_formula);
+  SheetStream(ValueDropper& dropper, std::string& out);
+  // False once the stream has stopped.
+  bool feed(std::string_view bytes);
+  Outcome finish();
+
+ private:
+  enum class State { kText, kMarkup, kTag, kComment, kPi, kCdata, kDoctype };
+  void emit(std::string_view bytes);
+  void stop(Outcome outcome);
+  void text(std::string_view run);
+  void take_entity_end();
+  void formula_text(std::string_view s);
+  void markup(char c);
+  void begin_special(State state);
+  void special(char c);
+  void tag();
+  void start_element(std::string_view t, bool empty);
+  void end_element(std::string_view t);
+  void report_formula();
+  bool start_row(std::string_view t);
+  bool start_cell(std::string_view t);
+
+  OnFormula on_formula_;
+  ValueDropper* dropper_ = nullptr;
+  std::string* out_ = nullptr;
+
+  State state_ = State::kText;
+  std::string tag_;
+  char quote_ = 0;
+  int doctype_depth_ = 0;
+  std::string special_tail_, cdata_, entity_;
+  std::uint64_t fed_ = 0;
+  bool stopped_ = false;
+  Outcome outcome_ = Outcome::kDone;
+
+  int depth_ = 0;  // elements open
+  bool root_seen_ = false, worksheet_ = false, data_seen_ = false, in_data_ = false;
+  bool in_row_ = false, in_cell_ = false, cell_has_formula_ = false;
+  int32_t next_row_ = 1, last_row_ = 0, row_ = 0;
+  int32_t next_column_ = 1, last_column_ = 0, column_ = 0;
+  bool in_formula_ = false;
+  int formula_depth_ = 0;
+  FormulaCell formula_;
+  // Writing: the cell whose value goes, the '>' of its start tag held back
+  // until it has content, and the depth of a <v> being left out.
+  bool drop_cell_ = false, pending_close_ = false;
+  int skip_depth_ = 0;
+};
+
+// A part the save writes anew, made piece by piece as the archive is
+// written, so that no more than a piece of it is held at a time.
+class PartWriter {
+ public:
+  virtual ~PartWriter() = default;
+  virtual bool open() = 0;
+  // The next piece into out (replacing what it held); done after the last.
+  virtual bool next(std::string& out, bool& done) = 0;
+  virtual void close() = 0;
+};
+
+// A part whose text is made whole when it is written (or given).
+class TextPart final : public PartWriter {
+ public:
+  explicit TextPart(std::string text) : text_(std::move(text)), given_(true) {}
+  explicit TextPart(std::function<std::string()> make) : make_(std::move(make)) {}
+  bool open() override {
+    if (!given_) text_ = make_();
+    sent_ = false;
+    return true;
+  }
+  bool next(std::string& out, bool& done) override {
+    out.clear();
+    if (!sent_) out = given_ ? text_ : std::move(text_);
+    sent_ = true;
+    done = true;
+    return true;
+  }
+  void close() override {
+    if (!given_) std::string().swap(text_);
+  }
+
+ private:
+  std::string text_;
+  std::function<std::string()> make_;
+  bool given_ = false;
+  bool sent_ = false;
+};
+
+// What the stale-value pass gives the save: the sheets it writes anew, and
+// what their verdicts and texts take, counted in parsed until the save ends.
+// refused: the part of a sheet that could not be read within the budget.
+struct StaleValues {
+  std::vector<std::pair<std::string, std::unique_ptr<PartWriter>>> rewritten;
+  std::uint64_t held = 0;
+  std::string refused;
+};
+
+// The parts a save writes anew, by folded part name.
+using Replaced = std::map<std::string, std::unique_ptr<PartWriter>>;
+
+// Whether pugixml parses the text where it lies (UTF-8).
+bool parsed_in_place(std::string_view xml);
+
+// ---------------------------------------------------------------- budget
+
+
 // ------------------------------------------------------------ worksheets
 
 struct RowEntry {
@@ -239,8 +442,7 @@ struct Workbook::Impl {
   pugi::xml_node cell_for_writing(xlsx::Sheet& sheet, int32_t row, int32_t column);
   void remove_value(xlsx::Sheet& sheet, pugi::xml_node cell, int32_t row, int32_t column);
   void unshare(xlsx::Sheet& sheet, const std::string& si);
-  bool drop_stale_values(std::vector<std::pair<std::string, std::string>>& rewritten,
-                         std::string& refused);
+  bool drop_stale_values(xlsx::StaleValues& out);
   std::string new_cell_style(const xlsx::Sheet& sheet, const xlsx::RowEntry& row,
                              int32_t column) const;
 
@@ -248,7 +450,7 @@ struct Workbook::Impl {
   // put into dropped, the content types and the workbook's relationships
   // without them into replaced (both by folded part name). False, naming the
   // part in error, when the budget refuses either part (workbook_save.cpp).
-  bool drop_calc_chain(std::map<std::string, std::string>& replaced, std::set<std::string>& dropped,
+  bool drop_calc_chain(xlsx::Replaced& replaced, std::set<std::string>& dropped,
                        std::string& error) const;
 };
 

@@ -2,7 +2,10 @@
 // copied as it is stored, and the file replaced unless another program
 // wrote it since it was read.
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <utility>
 
 #include "platform/safe_file.h"
@@ -65,10 +68,84 @@ void set_full_calc_on_load(pugi::xml_document& workbook_doc) {
     calc.append_attribute("fullCalcOnLoad") = "1";
 }
 
+// A part written anew, handed to libzip as it asks for it: the writer's
+// pieces, one at a time.
+struct PartSource {
+  PartWriter* writer;
+  std::string piece;
+  std::size_t served = 0;
+  bool done = false;
+  zip_error_t error;
+};
+
+zip_int64_t serve_part(void* user, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+  auto* p = static_cast<PartSource*>(user);
+  switch (command) {
+    case ZIP_SOURCE_OPEN:
+      p->piece.clear();
+      p->served = 0;
+      p->done = false;
+      if (!p->writer->open()) {
+        zip_error_set(&p->error, ZIP_ER_READ, 0);
+        return -1;
+      }
+      return 0;
+    case ZIP_SOURCE_READ: {
+      while (p->served == p->piece.size() && !p->done) {
+        p->served = 0;
+        if (!p->writer->next(p->piece, p->done)) {
+          zip_error_set(&p->error, ZIP_ER_READ, 0);
+          return -1;
+        }
+      }
+      const std::size_t n =
+          std::min<std::size_t>(static_cast<std::size_t>(length), p->piece.size() - p->served);
+      std::memcpy(data, p->piece.data() + p->served, n);
+      p->served += n;
+      return static_cast<zip_int64_t>(n);
+    }
+    case ZIP_SOURCE_CLOSE:
+      p->writer->close();
+      std::string().swap(p->piece);
+      return 0;
+    case ZIP_SOURCE_STAT: {
+      // Its size is known once it is written.
+      auto* st = static_cast<zip_stat_t*>(data);
+      zip_stat_init(st);
+      return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+      return zip_error_to_data(&p->error, data, length);
+    case ZIP_SOURCE_FREE:
+      p->writer->close();
+      zip_error_fini(&p->error);
+      delete p;
+      return 0;
+    case ZIP_SOURCE_SUPPORTS:
+      return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                            ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
+                                            -1);
+    default:
+      zip_error_set(&p->error, ZIP_ER_OPNOTSUPP, 0);
+      return -1;
+  }
+}
+
+zip_source_t* part_source(zip_t* out, PartWriter& writer) {
+  auto* p = new PartSource{&writer, {}, 0, false, {}};
+  zip_error_init(&p->error);
+  zip_source_t* src = zip_source_function(out, serve_part, p);
+  if (src == nullptr) {
+    zip_error_fini(&p->error);
+    delete p;
+  }
+  return src;
+}
+
 // Adds every entry of source to out in its order: a dropped one left out, a
-// replaced one from its new text, any other copied as it is stored. False
+// replaced one from its writer, any other copied as it is stored. False
 // when one could not be added.
-bool add_entries(zip_t* out, zip_t* source, const std::map<std::string, std::string>& replaced,
+bool add_entries(zip_t* out, zip_t* source, const Replaced& replaced,
                  const std::set<std::string>& dropped) {
   bool ok = true;
   const zip_int64_t entries = zip_get_num_entries(source, 0);
@@ -88,7 +165,7 @@ bool add_entries(zip_t* out, zip_t* source, const std::map<std::string, std::str
     const auto rep = replaced.find(folded_name(name));
     zip_source_t* src = nullptr;
     if (rep != replaced.end())
-      src = zip_source_buffer(out, rep->second.data(), rep->second.size(), 0);
+      src = part_source(out, *rep->second);
     else
       src = zip_source_zip(out, source, index, 0, 0, -1);  // copied as it is stored
     if (src == nullptr) {
@@ -135,7 +212,7 @@ bool read_archive(zip_source_t* out_src, std::vector<char>& bytes) {
 
 // Writes the archive of the parts (see add_entries) in memory and reads its
 // bytes back into out_bytes; false, saying why in error, when it could not.
-bool write_archive(zip_t* source, const std::map<std::string, std::string>& replaced,
+bool write_archive(zip_t* source, const Replaced& replaced,
                    const std::set<std::string>& dropped, std::vector<char>& out_bytes,
                    std::string& error) {
   zip_error_t err;
@@ -189,7 +266,7 @@ bool write_archive(zip_t* source, const std::map<std::string, std::string>& repl
 // the save fails rather than leave a reference to a part that is gone; a
 // part that cannot be read at all (damage no spreadsheet program reads)
 // keeps the chain as the file has it.
-bool Workbook::Impl::drop_calc_chain(std::map<std::string, std::string>& replaced,
+bool Workbook::Impl::drop_calc_chain(Replaced& replaced,
                                      std::set<std::string>& dropped, std::string& error) const {
   std::set<std::string> chains;  // by folded part name
   std::set<std::string> ids;
@@ -242,8 +319,8 @@ bool Workbook::Impl::drop_calc_chain(std::map<std::string, std::string>& replace
                       });
   if (refused) return false;
   if (edited) {
-    if (has_types) replaced[folded_name(types_part)] = std::move(types);
-    replaced[folded_name(rels_part)] = std::move(rels);
+    if (has_types) replaced[folded_name(types_part)] = std::make_unique<TextPart>(std::move(types));
+    replaced[folded_name(rels_part)] = std::make_unique<TextPart>(std::move(rels));
     dropped = std::move(chains);
   }
   return true;
@@ -251,24 +328,32 @@ bool Workbook::Impl::drop_calc_chain(std::map<std::string, std::string>& replace
 
 bool Workbook::save_to_bytes(std::vector<char>& out_bytes, std::string& error) {
   Impl& d = *impl_;
-  std::map<std::string, std::string> replaced;  // by folded part name
+  Replaced replaced;  // by folded part name
   std::set<std::string> dropped;
-  {
-    std::vector<std::pair<std::string, std::string>> rewritten;
-    std::string refused;
-    if (!d.drop_stale_values(rewritten, refused)) {
-      error = over_budget_text(refused);
-      return false;
-    }
-    for (auto& [part, text] : rewritten) replaced[folded_name(part)] = std::move(text);
+  StaleValues stale;
+  // What the pass keeps for the parts it writes anew counts until the
+  // archive is written.
+  struct Held {
+    std::uint64_t& parsed;
+    std::uint64_t bytes = 0;
+    ~Held() { parsed -= std::min(parsed, bytes); }
+  } held{d.parsed};
+  if (!d.drop_stale_values(stale)) {
+    error = over_budget_text(stale.refused);
+    return false;
   }
+  held.bytes = stale.held;
+  for (auto& [part, writer] : stale.rewritten) replaced[folded_name(part)] = std::move(writer);
   for (const auto& s : d.sheets) {
     if (!s->modified) continue;
     write_dimension(*s);
-    replaced[folded_name(s->part)] = serialize(s->doc);
+    Sheet* sheet = s.get();
+    replaced[folded_name(s->part)] =
+        std::make_unique<TextPart>([sheet] { return serialize(sheet->doc); });
   }
   set_full_calc_on_load(d.workbook_doc);
-  replaced[folded_name(d.workbook_part)] = serialize(d.workbook_doc);
+  replaced[folded_name(d.workbook_part)] =
+      std::make_unique<TextPart>([&d] { return serialize(d.workbook_doc); });
   if (d.formulas_removed && !d.drop_calc_chain(replaced, dropped, error)) return false;
   return write_archive(d.source.zip, replaced, dropped, out_bytes, error);
 }

@@ -1,8 +1,17 @@
 // Stored formula values made stale by the cells a batch changed, dropped
 // before a save.
 
+#include <zip.h>
+
 #include <algorithm>
+#include <climits>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "platform/workbook_internal.h"
 
@@ -12,26 +21,427 @@ using namespace xlsx;
 
 namespace {
 
-// The cells of a sheet whose values changed: cells written or removed, and
-// the blocks that dropped array formulas fill.
-struct Dirty {
-  std::map<int32_t, std::set<int32_t>> cells;
-  std::vector<CellBlock> blocks;
+// The most blocks a formula's note keeps; one with more is noted by boxes
+// that hold them.
+constexpr std::size_t kBlocksPerNote = 8;
+// A block at most this many columns wide is indexed under each of its
+// columns; a wider one once, among the wide blocks.
+constexpr int32_t kNarrow = 16;
+// What a sheet read as a stream is read and written in.
+constexpr std::size_t kPiece = 64U << 10;
+
+constexpr std::uint32_t kUnsure = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint32_t kSlot = 1U << 31;  // a shared formula's cell, by its master's slot
+
+// A formula's references as written in one cell: its blocks in the note's
+// block list, and the cell they were written for, from which a shared
+// formula's other cells are moved.
+struct Pattern {
+  std::uint32_t first = 0;
+  std::uint32_t count = 0;
+  int32_t row = 0, column = 0;
 };
 
-bool overlap(const CellBlock& a, const CellBlock& b) {
-  return a.first_row <= b.last_row && b.first_row <= a.last_row &&
-         a.first_column <= b.last_column && b.first_column <= a.last_column;
+// What the pass keeps of a sheet's formulas while it works out which are
+// stale: each formula's place, its references (shared by the cells of a
+// shared formula), and the blocks that array formulas fill. What it keeps
+// counts against room; when that does not hold it, the sheet is noted in
+// all: places and array blocks only, for every stored formula value on it
+// goes. add is false once not even those fit.
+class SheetNotes {
+ public:
+  SheetNotes(std::string sheet, std::uint64_t room) : sheet_(std::move(sheet)), room_(room) {}
+
+  bool add(const FormulaCell& f);
+  // Gives each shared formula's cells their master's references.
+  void finish();
+  std::uint64_t bytes() const;
+
+  bool all = false;
+  std::vector<CellPosition> positions;
+  std::vector<std::uint32_t> pattern_of;  // by formula: a pattern, kUnsure, or kSlot | slot
+  std::vector<Pattern> patterns;
+  std::vector<PatternBlock> blocks;
+  std::vector<std::pair<std::uint32_t, CellBlock>> arrays;  // by formula, in order
+
+ private:
+  std::uint32_t slot(const std::string& si);
+  void give_up_references();
+
+  std::string sheet_;
+  std::uint64_t room_;
+  std::unordered_map<std::string, std::uint32_t> slots_;  // by si
+  std::uint64_t slot_bytes_ = 0;
+  std::vector<std::uint32_t> masters_;  // by slot: the last master's pattern, or kUnsure
+};
+
+std::optional<CellBlock> array_block(std::string_view ref) {
+  const auto colon = ref.find(':');
+  const auto a = parse_address(ref.substr(0, colon));
+  const auto b = colon == std::string_view::npos ? a : parse_address(ref.substr(colon + 1));
+  if (!a || !b) return std::nullopt;
+  return CellBlock{std::min(a->row, b->row), std::min(a->column, b->column),
+                   std::max(a->row, b->row), std::max(a->column, b->column)};
 }
 
-bool touches(const Dirty& dirty, const CellBlock& b) {
-  const auto& cells = dirty.cells;
-  for (auto r = cells.lower_bound(b.first_row); r != cells.end() && r->first <= b.last_row; ++r) {
-    const auto c = r->second.lower_bound(b.first_column);
-    if (c != r->second.end() && *c <= b.last_column) return true;
+std::uint64_t SheetNotes::bytes() const {
+  return positions.capacity() * sizeof(CellPosition) +
+         pattern_of.capacity() * sizeof(std::uint32_t) + patterns.capacity() * sizeof(Pattern) +
+         blocks.capacity() * sizeof(PatternBlock) + arrays.capacity() * sizeof(arrays[0]) +
+         slot_bytes_ + masters_.capacity() * sizeof(std::uint32_t);
+}
+
+std::uint32_t SheetNotes::slot(const std::string& si) {
+  const auto [it, added] = slots_.try_emplace(si, static_cast<std::uint32_t>(masters_.size()));
+  if (added) {
+    masters_.push_back(kUnsure);
+    slot_bytes_ += 64 + si.size();  // the map's node and its key
   }
-  return std::any_of(dirty.blocks.begin(), dirty.blocks.end(),
-                     [&](const CellBlock& d) { return overlap(d, b); });
+  return it->second;
+}
+
+void SheetNotes::give_up_references() {
+  all = true;
+  std::vector<std::uint32_t>().swap(pattern_of);
+  std::vector<Pattern>().swap(patterns);
+  std::vector<PatternBlock>().swap(blocks);
+  std::unordered_map<std::string, std::uint32_t>().swap(slots_);
+  std::vector<std::uint32_t>().swap(masters_);
+  slot_bytes_ = 0;
+}
+
+bool SheetNotes::add(const FormulaCell& f) {
+  positions.push_back({f.row, f.column});
+  if (f.kind == "array")
+    if (const std::optional<CellBlock> b = array_block(f.ref))
+      if (b->first_row != f.row || b->last_row != f.row || b->first_column != f.column ||
+          b->last_column != f.column)
+        arrays.emplace_back(static_cast<std::uint32_t>(positions.size() - 1), *b);
+  if (!all) {
+    std::uint32_t note = kUnsure;
+    if (f.kind == "shared" && f.text.empty() && !f.unsure) {
+      note = kSlot | slot(f.si);
+    } else if (!f.text.empty() && !f.unsure) {
+      ReferencePattern p = reference_pattern(f.text, sheet_);
+      if (!p.unsure) {
+        coarsen_pattern(p.blocks, kBlocksPerNote);
+        note = static_cast<std::uint32_t>(patterns.size());
+        patterns.push_back({static_cast<std::uint32_t>(blocks.size()),
+                            static_cast<std::uint32_t>(p.blocks.size()), f.row, f.column});
+        blocks.insert(blocks.end(), p.blocks.begin(), p.blocks.end());
+      }
+    }
+    // A master names its formula's references for the cells that share it;
+    // of two masters of one si, the last.
+    if (f.kind == "shared" && f.has_si && !f.text.empty()) masters_[slot(f.si)] = note;
+    pattern_of.push_back(note);
+    if (bytes() > room_) give_up_references();
+  }
+  return bytes() <= room_;
+}
+
+void SheetNotes::finish() {
+  if (all) return;
+  for (std::uint32_t& note : pattern_of)
+    if (note != kUnsure && (note & kSlot)) note = masters_[note & ~kSlot];
+  std::unordered_map<std::string, std::uint32_t>().swap(slots_);
+  std::vector<std::uint32_t>().swap(masters_);
+  slot_bytes_ = 0;
+}
+
+// Notes the formulas of a sheet held as a tree, in document order.
+bool note_tree(const Sheet& s, SheetNotes& notes) {
+  for (const auto& [r, entry] : s.rows)
+    for (const auto& [col, cell] : entry.cells) {
+      const pugi::xml_node f = child(cell, "f");
+      if (!f) continue;
+      FormulaCell fc;
+      fc.row = r;
+      fc.column = col;
+      fc.kind = f.attribute("t").value();
+      fc.has_si = static_cast<bool>(f.attribute("si"));
+      fc.si = f.attribute("si").value();
+      fc.ref = f.attribute("ref").value();
+      fc.text = f.text().get();
+      if (!notes.add(fc)) return false;
+    }
+  notes.finish();
+  return true;
+}
+
+// Reads a part as it is stored, piece by piece, into a stream; the stream's
+// outcome, or kDamaged when the part cannot be read to its end.
+SheetStream::Outcome stream_part(zip_t* z, zip_uint64_t index, SheetStream& stream) {
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_stat_index(z, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
+      st.size > kMaxPartSize)
+    return SheetStream::Outcome::kDamaged;
+  zip_file_t* file = zip_fopen_index(z, index, 0);
+  if (file == nullptr) return SheetStream::Outcome::kDamaged;
+  std::string piece(kPiece, '\0');
+  std::uint64_t read = 0;
+  bool ok = true;
+  for (;;) {
+    const zip_int64_t n = zip_fread(file, piece.data(), piece.size());
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    read += static_cast<std::uint64_t>(n);
+    if (read > st.size) ok = false;
+    if (!ok || !stream.feed(std::string_view(piece.data(), static_cast<std::size_t>(n)))) break;
+  }
+  zip_fclose(file);
+  const SheetStream::Outcome outcome = stream.finish();
+  if (outcome != SheetStream::Outcome::kDone) return outcome;
+  return ok && read == st.size ? outcome : SheetStream::Outcome::kDamaged;
+}
+
+// ------------------------------------------------------------ the index
+
+// Which formulas read a cell: every block a formula reads, under each of
+// its columns (a wide block once, in lane 0, with its columns), ordered by
+// lane and first row, with a tree of the blocks' last rows over that order.
+// A query finds the blocks of a lane that meet a run of rows by descending
+// where the last rows reach the run, in O(log n) for each block it finds; a
+// block that has told its formula is taken out, so that each block is told
+// once. Only a wide block met in its rows but not its columns is found
+// again and again: work counts those.
+class ReaderIndex {
+ public:
+  struct Entry {
+    int32_t first_row = 0;
+    std::uint32_t formula = 0;
+    std::uint16_t lane = 0, first_column = 0, last_column = 0;
+  };
+
+  // What entries and tree take for count blocks indexed.
+  static std::uint64_t cost(std::uint64_t count) {
+    std::uint64_t size = 1;
+    while (size < count) size <<= 1;
+    return count * sizeof(Entry) + 2 * size * sizeof(int32_t) +
+           (kMaxColumn + 2) * sizeof(std::uint32_t);
+  }
+
+  ReaderIndex(std::vector<Entry> entries, const std::vector<int32_t>& last_rows);
+
+  // Tells tell(formula) for each block in lane that meets rows first..last
+  // (and, in lane 0, columns left..right) and is still in; tell says
+  // whether the block is done with.
+  template <typename Tell>
+  void query(std::uint16_t lane, int32_t first, int32_t last, int32_t left, int32_t right,
+             Tell&& tell);
+  bool lane_empty(int32_t lane) const { return lanes_[lane] == lanes_[lane + 1]; }
+
+  // The wide blocks a query met in its rows but not in its columns, which
+  // stay in: what the queries pass over beyond the blocks they take out.
+  std::uint64_t work = 0;
+
+ private:
+  template <typename Tell>
+  void descend(std::size_t node, std::size_t from, std::size_t to, std::size_t lo, std::size_t hi,
+               int32_t first, int32_t left, int32_t right, Tell& tell);
+
+  std::vector<Entry> entries_;
+  std::vector<std::uint32_t> lanes_;  // where each lane begins, and one past the last
+  std::vector<int32_t> tree_;         // the largest last row below each node; INT_MIN when out
+  std::size_t size_ = 1;
+};
+
+ReaderIndex::ReaderIndex(std::vector<Entry> entries, const std::vector<int32_t>& last_rows)
+    : entries_(std::move(entries)), lanes_(kMaxColumn + 2, 0) {
+  while (size_ < entries_.size()) size_ <<= 1;
+  tree_.assign(2 * size_, INT_MIN);
+  for (std::size_t i = 0; i < entries_.size(); ++i) tree_[size_ + i] = last_rows[i];
+  for (std::size_t n = size_ - 1; n > 0; --n) tree_[n] = std::max(tree_[2 * n], tree_[2 * n + 1]);
+  for (const Entry& e : entries_) ++lanes_[e.lane + 1];
+  for (std::size_t l = 1; l < lanes_.size(); ++l) lanes_[l] += lanes_[l - 1];
+}
+
+template <typename Tell>
+void ReaderIndex::query(std::uint16_t lane, int32_t first, int32_t last, int32_t left,
+                        int32_t right, Tell&& tell) {
+  const auto begin = entries_.begin() + lanes_[lane];
+  const auto end = entries_.begin() + lanes_[lane + 1];
+  const auto to = std::upper_bound(begin, end, last, [](int32_t row, const Entry& e) {
+    return row < e.first_row;
+  });
+  if (to == begin) return;
+  descend(1, 0, size_, static_cast<std::size_t>(begin - entries_.begin()),
+          static_cast<std::size_t>(to - entries_.begin()), first, left, right, tell);
+}
+
+template <typename Tell>
+void ReaderIndex::descend(std::size_t node, std::size_t from, std::size_t to, std::size_t lo,
+                          std::size_t hi, int32_t first, int32_t left, int32_t right, Tell& tell) {
+  if (to <= lo || from >= hi || tree_[node] < first) return;
+  if (to - from == 1) {
+    const Entry& e = entries_[from];
+    if (e.lane == 0 && (e.last_column < left || e.first_column > right)) {
+      ++work;
+      return;
+    }
+    if (tell(e.formula)) tree_[node] = INT_MIN;
+    return;
+  }
+  const std::size_t mid = from + (to - from) / 2;
+  descend(2 * node, from, mid, lo, hi, first, left, right, tell);
+  descend(2 * node + 1, mid, to, lo, hi, first, left, right, tell);
+  tree_[node] = std::max(tree_[2 * node], tree_[2 * node + 1]);
+}
+
+// The blocks formula k reads, placed where it stands.
+void placed_blocks(const SheetNotes& notes, std::size_t k, std::vector<CellBlock>& out) {
+  out.clear();
+  const Pattern& p = notes.patterns[notes.pattern_of[k]];
+  const CellPosition at = notes.positions[k];
+  place_pattern(notes.blocks.data() + p.first, p.count, at.row - p.row, at.column - p.column, out);
+}
+
+std::uint64_t entries_of(const CellBlock& b) {
+  const int32_t width = b.last_column - b.first_column + 1;
+  return width <= kNarrow ? static_cast<std::uint64_t>(width) : 1;
+}
+
+// ---------------------------------------------------- working it out
+
+SheetVerdict all_stale(SheetNotes& notes) {
+  SheetVerdict v;
+  v.all = true;
+  v.positions = std::move(notes.positions);
+  for (auto& [k, block] : notes.arrays) v.arrays.push_back(block);
+  return v;
+}
+
+// Which of a sheet's noted formulas are stale, given the cells written on
+// it: a propagation from those cells and from the formulas that are unsure
+// (they may read anything), through an index of the blocks each formula
+// reads. Each formula turns stale once and then asks the index once for
+// the formulas that read its cell (or the block its array fills); each
+// block in the index is told to its formula once. Where the index would
+// not fit in room, or the queries pass over many more blocks than there
+// are (wide blocks in other columns than the cells asked for), every
+// formula on the sheet counts as stale.
+SheetVerdict work_out(SheetNotes& notes, const std::map<int32_t, std::set<int32_t>>& changed,
+                      std::uint64_t room) {
+  if (notes.all) return all_stale(notes);
+  const std::size_t count = notes.positions.size();
+  std::vector<char> stale(count, 0);
+  std::vector<std::uint32_t> queue;
+  for (std::size_t k = 0; k < count; ++k)
+    if (notes.pattern_of[k] == kUnsure) {
+      stale[k] = 1;
+      queue.push_back(static_cast<std::uint32_t>(k));
+    }
+  if (!changed.empty() || !queue.empty()) {
+    std::vector<CellBlock> placed;
+    std::uint64_t entry_count = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+      if (stale[k]) continue;
+      placed_blocks(notes, k, placed);
+      for (const CellBlock& b : placed) entry_count += entries_of(b);
+    }
+    // The index, and while it is built each block with its last row.
+    const std::uint64_t index_cost = ReaderIndex::cost(entry_count) +
+                                     entry_count * (2 * sizeof(ReaderIndex::Entry) + 12) +
+                                     count * (1 + sizeof(std::uint32_t) + sizeof(void*));
+    if (index_cost > room || entry_count >= std::numeric_limits<std::uint32_t>::max())
+      return all_stale(notes);
+    // Each block with its last row, sorted by lane and first row; the last
+    // rows then go into the index's tree.
+    struct Placed {
+      ReaderIndex::Entry entry;
+      int32_t last_row;
+    };
+    std::vector<Placed> all;
+    all.reserve(static_cast<std::size_t>(entry_count));
+    for (std::size_t k = 0; k < count; ++k) {
+      if (stale[k]) continue;
+      placed_blocks(notes, k, placed);
+      for (const CellBlock& b : placed) {
+        const auto f = static_cast<std::uint32_t>(k);
+        const auto left = static_cast<std::uint16_t>(b.first_column);
+        const auto right = static_cast<std::uint16_t>(b.last_column);
+        if (b.last_column - b.first_column + 1 > kNarrow) {
+          all.push_back({{b.first_row, f, 0, left, right}, b.last_row});
+          continue;
+        }
+        for (int32_t c = b.first_column; c <= b.last_column; ++c)
+          all.push_back({{b.first_row, f, static_cast<std::uint16_t>(c), left, right}, b.last_row});
+      }
+    }
+    std::sort(all.begin(), all.end(), [](const Placed& x, const Placed& y) {
+      return x.entry.lane != y.entry.lane ? x.entry.lane < y.entry.lane
+                                          : x.entry.first_row < y.entry.first_row;
+    });
+    std::vector<ReaderIndex::Entry> entries(all.size());
+    std::vector<int32_t> last_rows(all.size());
+    for (std::size_t j = 0; j < all.size(); ++j) {
+      entries[j] = all[j].entry;
+      last_rows[j] = all[j].last_row;
+    }
+    std::vector<Placed>().swap(all);
+    ReaderIndex index(std::move(entries), last_rows);
+    std::vector<int32_t>().swap(last_rows);
+
+    const auto tell = [&](std::uint32_t f) {
+      if (!stale[f]) {
+        stale[f] = 1;
+        queue.push_back(f);
+      }
+      return true;
+    };
+    // Every lane that a block of rows first..last, columns left..right meets.
+    const auto ask = [&](int32_t first, int32_t last, int32_t left, int32_t right) {
+      index.query(0, first, last, left, right, tell);
+      index.work += static_cast<std::uint64_t>(right - left + 1);
+      for (int32_t c = left; c <= right; ++c)
+        if (!index.lane_empty(c))
+          index.query(static_cast<std::uint16_t>(c), first, last, left, right, tell);
+    };
+    std::uint64_t seeds = 0;
+    {
+      // The written cells, as runs down each column.
+      std::vector<CellPosition> cells;
+      for (const auto& [r, columns] : changed)
+        for (const int32_t c : columns) cells.push_back({r, c});
+      seeds = cells.size();
+      std::sort(cells.begin(), cells.end(), [](const CellPosition& a, const CellPosition& b) {
+        return a.column != b.column ? a.column < b.column : a.row < b.row;
+      });
+      for (std::size_t i = 0; i < cells.size();) {
+        std::size_t j = i + 1;
+        while (j < cells.size() && cells[j].column == cells[i].column &&
+               cells[j].row == cells[j - 1].row + 1)
+          ++j;
+        ask(cells[i].row, cells[j - 1].row, cells[i].column, cells[i].column);
+        i = j;
+      }
+    }
+    std::vector<const CellBlock*> array_of(count, nullptr);
+    for (const auto& [k, block] : notes.arrays) array_of[k] = &block;
+    const std::uint64_t limit = 16 * (entry_count + count + seeds) + (1U << 22);
+    while (!queue.empty()) {
+      const std::uint32_t k = queue.back();
+      queue.pop_back();
+      const CellPosition at = notes.positions[k];
+      ask(at.row, at.row, at.column, at.column);
+      if (const CellBlock* b = array_of[k])
+        ask(b->first_row, b->last_row, b->first_column, b->last_column);
+      if (index.work > limit) return all_stale(notes);
+    }
+  }
+  SheetVerdict v;
+  for (auto& [k, block] : notes.arrays)
+    if (stale[k]) v.arrays.push_back(block);
+  v.positions = std::move(notes.positions);
+  v.stale = std::move(stale);
+  v.positions.shrink_to_fit();
+  return v;
+}
+
+bool any_stale(const SheetVerdict& v) {
+  if (v.all) return !v.positions.empty();
+  return std::find(v.stale.begin(), v.stale.end(), 1) != v.stale.end();
 }
 
 void drop_stored_value(pugi::xml_node cell) {
@@ -39,55 +449,76 @@ void drop_stored_value(pugi::xml_node cell) {
   cell.remove_attribute("t");
 }
 
-// A formula as far as the pass needs it, kept without its sheet's XML.
-struct Formula {
-  std::size_t sheet;  // index into the workbook's sheets
-  int32_t row, column;
-  FormulaReferences refs;
-  std::optional<CellBlock> array;  // the cells an array formula fills
-};
-
-void collect_formulas(const Sheet& s, std::size_t index, std::vector<Formula>& formulas) {
+// Drops the values the verdict names from a sheet held as a tree.
+void drop_in_tree(Sheet& s, const SheetVerdict& verdict) {
+  ValueDropper dropper(verdict);
   for (const auto& [r, entry] : s.rows)
-    for (const auto& [col, cell] : entry.cells) {
-      const pugi::xml_node f = child(cell, "f");
-      if (!f) continue;
-      std::string text = f.text().get();
-      const std::string_view kind = f.attribute("t").value();
-      if (kind == "shared" && text.empty()) {
-        const auto master = s.shared.find(f.attribute("si").value());
-        if (master != s.shared.end())
-          text = shift_formula(master->second.text, r - master->second.row,
-                               col - master->second.column);
-      }
-      Formula formula{index, r, col, formula_references(text, s.name), std::nullopt};
-      if (text.empty()) formula.refs.unsure = true;
-      if (kind == "array") {
-        const std::string_view ref = f.attribute("ref").value();
-        const auto colon = ref.find(':');
-        const auto a = parse_address(ref.substr(0, colon));
-        const auto b = colon == std::string_view::npos ? a : parse_address(ref.substr(colon + 1));
-        if (a && b)
-          formula.array = CellBlock{std::min(a->row, b->row), std::min(a->column, b->column),
-                                    std::max(a->row, b->row), std::max(a->column, b->column)};
-      }
-      formulas.push_back(std::move(formula));
-    }
+    for (const auto& [col, cell] : entry.cells)
+      if (dropper.drop(r, col)) drop_stored_value(cell);
 }
 
-// Drops the stored values of the formulas given, and of the cells their
-// arrays fill (those existing, without a formula of their own).
-void drop_values(Sheet& s, const std::vector<const Formula*>& stale) {
-  for (const Formula* f : stale) {
-    if (const pugi::xml_node cell = s.find(f->row, f->column)) drop_stored_value(cell);
-    if (!f->array) continue;
-    const CellBlock& b = *f->array;
-    for (auto r = s.rows.lower_bound(b.first_row); r != s.rows.end() && r->first <= b.last_row; ++r)
-      for (auto c = r->second.cells.lower_bound(b.first_column);
-           c != r->second.cells.end() && c->first <= b.last_column; ++c)
-        if (!child(c->second, "f")) drop_stored_value(c->second);
+// A sheet not held as a tree written anew from the archive, with the values
+// its verdict names left out.
+class StreamedSheet final : public PartWriter {
+ public:
+  StreamedSheet(zip_t* zip, zip_uint64_t index, SheetVerdict verdict)
+      : zip_(zip), index_(index), verdict_(std::move(verdict)) {}
+  ~StreamedSheet() override { close(); }
+
+  bool open() override {
+    close();
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(zip_, index_, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return false;
+    size_ = st.size;
+    file_ = zip_fopen_index(zip_, index_, 0);
+    if (file_ == nullptr) return false;
+    dropper_.emplace(verdict_);
+    stream_.emplace(*dropper_, written_);
+    read_ = 0;
+    piece_.resize(kPiece);
+    return true;
   }
-}
+
+  bool next(std::string& out, bool& done) override {
+    done = false;
+    written_.clear();
+    while (written_.size() < kPiece) {
+      const zip_int64_t n = zip_fread(file_, piece_.data(), piece_.size());
+      if (n < 0) return false;
+      if (n == 0) {
+        if (read_ != size_ || stream_->finish() != SheetStream::Outcome::kDone) return false;
+        done = true;
+        break;
+      }
+      read_ += static_cast<std::uint64_t>(n);
+      if (read_ > size_ ||
+          !stream_->feed(std::string_view(piece_.data(), static_cast<std::size_t>(n))))
+        return false;
+    }
+    out.swap(written_);
+    return true;
+  }
+
+  void close() override {
+    if (file_ != nullptr) zip_fclose(file_);
+    file_ = nullptr;
+    stream_.reset();
+    dropper_.reset();
+    std::string().swap(written_);
+    std::string().swap(piece_);
+  }
+
+ private:
+  zip_t* zip_;
+  zip_uint64_t index_;
+  SheetVerdict verdict_;
+  zip_file_t* file_ = nullptr;
+  std::uint64_t size_ = 0, read_ = 0;
+  std::optional<ValueDropper> dropper_;
+  std::optional<SheetStream> stream_;
+  std::string written_, piece_;
+};
 
 }  // namespace
 
@@ -96,93 +527,109 @@ void drop_values(Sheet& s, const std::vector<const Formula*>& stale) {
 // readers of stored values (and programs that do not recompute on load)
 // would show it beside the new results. Such values are dropped, following
 // formulas that depend on dropped ones; where a formula may reach beyond
-// its own sheet's cells, its value is dropped as well.
+// its own sheet's cells, its value is dropped as well. As such a formula is
+// stale whatever changed, a sheet's verdict depends on its own written
+// cells and formulas alone, and the sheets are worked out one at a time.
 //
-// Every sheet may hold such a formula, so every sheet is scanned; yet the
-// sheets together may take more than the budget. So the pass goes in three
-// steps. First each sheet not loaded is loaded, its formulas noted (place
-// and references, not its XML), and unloaded again before the next, so
-// that at most one sheet beyond those loaded before is parsed at a time.
-// Then which values are stale is worked out from the notes alone. Last the
-// values are dropped: a sheet not loaded before is loaded once more, edited,
-// its text kept in rewritten (part, text) for the save and unloaded again;
-// a sheet loaded before is edited where it is and marked modified, after
-// every other step that could fail, so that a refusal changes nothing.
+// A sheet held as a tree is noted from it, and its values are dropped
+// where they are once every sheet is worked out, so that a refusal changes
+// nothing. Any other sheet is read as a stream of its stored part: its
+// formulas are noted without a tree of the sheet, and where values go, the
+// save writes the part anew from the archive, piece by piece, with them
+// left out (StreamedSheet). A part the stream cannot read (another encoding
+// than UTF-8) is loaded as a tree instead, edited and kept as text; at most
+// one sheet beyond those loaded is parsed at a time.
 //
-// A sheet the budget refuses could hold a formula on a changed cell: the
-// pass then returns false with its part in refused, for the save must not
-// leave that value standing. A part without cells (a chart sheet, no
-// sheetData) holds none; a damaged one, which this reader cannot index, is
-// passed over, as selecting it refuses it. No two sheets name one part
-// (opening refuses that), so each part is read once in the scan, and a
-// refusal ends the pass: a refused part is never unpacked again.
-bool Workbook::Impl::drop_stale_values(std::vector<std::pair<std::string, std::string>>& rewritten,
-                                       std::string& refused) {
-  std::vector<Dirty> dirty(sheets.size());
-  bool any = false;
-  for (std::size_t i = 0; i < sheets.size(); ++i)
-    if (!sheets[i]->changed.empty()) {
-      dirty[i].cells = sheets[i]->changed;
-      any = true;
-    }
+// The notes and what each sheet's verdict keeps until the save count
+// against the budget. Where a sheet's notes would not fit, its formulas'
+// references are given up and all of its stored formula values go; where
+// not even their places fit, the pass returns false with the part in
+// refused. A part without cells holds no formula; a damaged one, which this
+// reader cannot index, is passed over, as selecting it refuses it.
+bool Workbook::Impl::drop_stale_values(StaleValues& out) {
+  const bool any = std::any_of(sheets.begin(), sheets.end(),
+                               [](const auto& s) { return !s->changed.empty(); });
   if (!any) return true;
-
-  std::vector<Formula> formulas;
-  std::vector<char> loaded_before(sheets.size(), 0);
-  for (std::size_t i = 0; i < sheets.size(); ++i)
-    if (sheets[i]->data) {
-      loaded_before[i] = 1;
-      collect_formulas(*sheets[i], i, formulas);
+  std::uint64_t held = 0;
+  const auto room = [&]() {
+    const std::uint64_t used = parsed + held;
+    return used < kMaxParsedSize ? kMaxParsedSize - used : 0;
+  };
+  // The verdict of a sheet from its notes, with room for the index beside
+  // them; nullopt when nothing on it is stale.
+  const auto verdict_of = [&](SheetNotes& notes, const Sheet& s) -> std::optional<SheetVerdict> {
+    const std::uint64_t r = room(), n = notes.bytes();
+    SheetVerdict v = work_out(notes, s.changed, r > n ? r - n : 0);
+    if (!any_stale(v)) return std::nullopt;
+    return v;
+  };
+  std::vector<std::pair<Sheet*, SheetVerdict>> in_place;
+  for (const auto& sheet : sheets) {
+    Sheet& s = *sheet;
+    if (s.data) {
+      SheetNotes notes(s.name, room());
+      if (!note_tree(s, notes)) {
+        out.refused = s.part;
+        return false;
+      }
+      if (std::optional<SheetVerdict> v = verdict_of(notes, s)) {
+        held += v->bytes();
+        in_place.emplace_back(&s, std::move(*v));
+      }
+      continue;
     }
-  for (std::size_t i = 0; i < sheets.size(); ++i) {
-    Sheet& s = *sheets[i];
-    if (loaded_before[i] || s.part.empty()) continue;
+    if (s.part.empty()) continue;
+    const zip_int64_t index = entry_of(s.part);
+    if (index < 0) continue;
+    SheetNotes notes(s.name, room());
+    SheetStream stream([&](const FormulaCell& f) { return notes.add(f); });
+    const SheetStream::Outcome outcome =
+        stream_part(source.zip, static_cast<zip_uint64_t>(index), stream);
+    if (outcome == SheetStream::Outcome::kStopped) {
+      out.refused = s.part;
+      return false;
+    }
+    if (outcome == SheetStream::Outcome::kDone) {
+      notes.finish();
+      if (std::optional<SheetVerdict> v = verdict_of(notes, s)) {
+        held += v->bytes();
+        out.rewritten.emplace_back(
+            s.part, std::make_unique<StreamedSheet>(source.zip, static_cast<zip_uint64_t>(index),
+                                                    std::move(*v)));
+      }
+      continue;
+    }
+    if (outcome != SheetStream::Outcome::kUnsupported) continue;  // no cells, or damaged
+    // Read as a tree, one sheet at a time.
     const SheetLoad load = load_sheet(s);
-    if (load == SheetLoad::kLoaded) collect_formulas(s, i, formulas);
-    unload_sheet(s);
     if (load == SheetLoad::kRefused) {
-      refused = s.part;
-      return false;
-    }
-  }
-
-  std::vector<char> stale(formulas.size(), 0);
-  for (bool more = true; more;) {
-    more = false;
-    for (std::size_t k = 0; k < formulas.size(); ++k) {
-      if (stale[k]) continue;
-      const Formula& f = formulas[k];
-      Dirty& own = dirty[f.sheet];
-      if (!f.refs.unsure && std::none_of(f.refs.blocks.begin(), f.refs.blocks.end(),
-                                         [&](const CellBlock& b) { return touches(own, b); }))
-        continue;
-      stale[k] = 1;
-      more = true;
-      own.cells[f.row].insert(f.column);
-      if (f.array) own.blocks.push_back(*f.array);
-    }
-  }
-
-  std::map<std::size_t, std::vector<const Formula*>> by_sheet;
-  for (std::size_t k = 0; k < formulas.size(); ++k)
-    if (stale[k]) by_sheet[formulas[k].sheet].push_back(&formulas[k]);
-  for (const auto& [i, list] : by_sheet) {
-    if (loaded_before[i]) continue;
-    Sheet& s = *sheets[i];
-    if (load_sheet(s) != SheetLoad::kLoaded) {  // read a moment ago
       unload_sheet(s);
-      refused = s.part;
+      out.refused = s.part;
       return false;
     }
-    drop_values(s, list);
-    rewritten.emplace_back(s.part, serialize(s.doc));
+    if (load == SheetLoad::kLoaded) {
+      SheetNotes tree_notes(s.name, room());
+      if (!note_tree(s, tree_notes)) {
+        unload_sheet(s);
+        out.refused = s.part;
+        return false;
+      }
+      if (std::optional<SheetVerdict> v = verdict_of(tree_notes, s)) {
+        drop_in_tree(s, *v);
+        std::string text = serialize(s.doc);
+        held += text.size();
+        out.rewritten.emplace_back(s.part, std::make_unique<TextPart>(std::move(text)));
+      }
+    }
     unload_sheet(s);
   }
-  for (const auto& [i, list] : by_sheet) {
-    if (!loaded_before[i]) continue;
-    drop_values(*sheets[i], list);
-    sheets[i]->modified = true;
+  for (auto& [s, verdict] : in_place) {
+    drop_in_tree(*s, verdict);
+    s->modified = true;
+    held -= verdict.bytes();
   }
+  out.held = held;
+  parsed += held;
   return true;
 }
 

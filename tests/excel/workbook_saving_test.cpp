@@ -161,37 +161,28 @@ TEST_F(WorkbookSavingTest, AFailedSaveIsShownAsFailureNeverAsSuccess) {
   }
 }
 
-// A sheet the batch does not use, yet too large to be read within what a
-// workbook may take in memory, may hold a formula on a result cell: its
-// stored value cannot be dropped, so the save fails as a failed save does,
-// naming the part, and the file is as it was.
-TEST_F(WorkbookSavingTest, ASheetTooLargeToLookThroughFailsTheSave) {
+// A sheet the batch does not use, too large to be parsed beside the sheet
+// it writes, with a formula on a result cell: the save reads it through as
+// it is stored, drops that formula's stored value and keeps the rest.
+TEST_F(WorkbookSavingTest, ASheetTooLargeToParseBesideTheBatchIsReadThrough) {
   const std::string path = workbook(kSteadyGerman);
+  const std::string text(platform::kMaxParsedSize / 40, '=');
   {
     Parts parts = unzip(file_bytes(path));
     add_sheet(parts, "Notizen", "xl/worksheets/sheet3.xml",
               R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
               R"(<sheetData><row r="1"><c r="A1" t="str"><f>variable_input_result!AN5</f>)"
               R"(<v>ALT</v></c><c r="B1" t="inlineStr"><is><t>)" +
-                  std::string(platform::kMaxParsedSize / 40, '=') +
-                  "</t></is></c></row></sheetData></worksheet>");
+                  text + "</t></is></c></row></sheetData></worksheet>");
     write_file(path, zip_bytes(parts));
   }
-  const std::vector<char> before = file_bytes(path);
   start(1, path);
 
-  const std::string reason =
-      "the part xl/worksheets/sheet3.xml needs more memory than is left for the workbook";
-  const auto& x = model::excel();
-  EXPECT_TRUE(contains(x.Excel_progress_text1,
-                       "Die Ergebnisse konnten nicht gespeichert werden: " + reason +
-                           "\r\nDie Arbeitsmappe\r\n   " + path + "\r\nist unverändert.\r\n"))
-      << x.Excel_progress_text1;
-  EXPECT_FALSE(succeeded());
-  ASSERT_EQ(host_->messages.size(), 1u);
-  EXPECT_TRUE(contains(host_->messages[0].text, "konnte nicht gespeichert werden: " + reason))
-      << host_->messages[0].text;
-  EXPECT_EQ(file_bytes(path), before);
+  EXPECT_TRUE(succeeded()) << model::excel().Excel_progress_text1;
+  EXPECT_TRUE(host_->messages.empty());
+  const std::string sheet = test::part(unzip(file_bytes(path)), "xl/worksheets/sheet3.xml");
+  EXPECT_NE(sheet.find(R"(<c r="A1"><f>variable_input_result!AN5</f></c>)"), std::string::npos);
+  EXPECT_NE(sheet.find("<t>" + text + "</t>"), std::string::npos);
   EXPECT_EQ(names(), std::vector<std::string>{kBook});  // no temporary or lock file
 }
 

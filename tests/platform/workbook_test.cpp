@@ -1326,7 +1326,10 @@ std::size_t largest_fitting(std::size_t hi, const std::function<bool(std::size_t
 // formula keeps a value stored before a cell it may depend on changed. A
 // refusal names the part and leaves the file as it was; a sheet without
 // cells (a chart sheet, a worksheet without sheetData) is no reason for one,
-// nor are content types that cannot be read, which keep the chain.
+// nor are content types that cannot be read, which keep the chain, nor a
+// sheet too large to be parsed beside the data sheet, which is read as a
+// stream. Where a sheet's formulas cannot all be noted, each of its stored
+// formula values goes; only where not even their places fit is it refused.
 TEST(Workbook, ASaveNearTheBudgetsEdgeIsWholeOrRefused) {
   const std::string kThird = "xl/worksheets/sheet3.xml";
   // A third sheet whose formula depends on a cell the save changes, and a
@@ -1370,6 +1373,25 @@ TEST(Workbook, ASaveNearTheBudgetsEdgeIsWholeOrRefused) {
     return selects(padded_data(n), {"Data sheet", "Other"});
   });
 
+  // The data sheet padded to leave about 2 MB of the budget once it is
+  // loaded, and a third sheet of n rows, each a formula that reads nothing
+  // written (of eight references, or a plain number) beside a constant.
+  const auto tight_third = [&](int n, bool long_formulas) {
+    Parts parts = padded_data(data_edge - (2U << 20) / 41);
+    std::string rows;
+    for (int k = 1; k <= n; ++k) {
+      const std::string r = std::to_string(k);
+      rows += "<row r=\"" + r + "\"><c r=\"A" + r + "\"><f>" +
+              (long_formulas ? "B1+C2+D3+E4+F5+G6+H7+I8+" + r : std::string("1")) +
+              "</f><v>1</v></c><c r=\"J" + r + "\"><v>5</v></c></row>";
+    }
+    test::add_sheet(parts, "Third", kThird,
+                    std::string(R"(<worksheet xmlns=")") + kMain + R"("><sheetData>)" + rows +
+                        "</sheetData></worksheet>",
+                    false);
+    return parts;
+  };
+
   const std::string chart =
       std::string(R"(<chartsheet xmlns=")") + kMain +
       R"("><sheetViews><sheetView workbookViewId="0"/></sheetViews></chartsheet>)";
@@ -1380,14 +1402,19 @@ TEST(Workbook, ASaveNearTheBudgetsEdgeIsWholeOrRefused) {
     Parts parts;
     std::string refused;      // the part a refusal names; empty: saved
     bool chain_kept = false;  // with every reference to it
+    bool all_dropped = false;  // every stored formula value of the third sheet goes
   };
   // Content types no program can read: the chain cannot go with them.
   Parts damaged_types = with_third(third(0));
   damaged_types[0].second.erase(damaged_types[0].second.rfind("</Types>"));
   const Case cases[] = {
       {"a third sheet at the edge", with_third(third(third_edge)), ""},
-      {"a third sheet just beyond it", with_third(third(third_edge + 1)), kThird},
-      {"a third sheet beyond the whole budget", with_third(third(beyond)), kThird},
+      // Read as a stream, beside the data sheet it does not fit.
+      {"a third sheet just beyond it", with_third(third(third_edge + 1)), ""},
+      {"a third sheet beyond the whole budget", with_third(third(beyond)), ""},
+      {"a third sheet whose formulas' references do not fit", tight_third(30000, true), "", false,
+       true},
+      {"a third sheet whose formulas' places do not fit", tight_third(300000, false), kThird},
       {"no room left to edit the references to the chain", padded_data(data_edge),
        "[Content_Types].xml"},
       {"a chart sheet", with_third(chart, true), ""},
@@ -1430,6 +1457,16 @@ TEST(Workbook, ASaveNearTheBudgetsEdgeIsWholeOrRefused) {
         EXPECT_EQ(content.find("OLD"), std::string::npos);
         EXPECT_NE(content.find(R"(<c r="A1"><f>'Data sheet'!A6</f></c>)"), std::string::npos);
       }
+    }
+    if (c.all_dropped) {
+      const std::string content = test::part(after, added);
+      EXPECT_EQ(content.find("<v>1</v>"), std::string::npos);
+      std::size_t constants = 0;
+      for (auto at = content.find("<v>5</v>"); at != std::string::npos;
+           at = content.find("<v>5</v>", at + 1))
+        ++constants;
+      EXPECT_EQ(constants, 30000U);
+      continue;
     }
     // The sheets without cells are kept as they were.
     if (added_content.find("OLD") == std::string::npos) {

@@ -1,0 +1,112 @@
+// The save's pass that drops stored formula values a batch made stale, on
+// the shapes that once made it slow: whole-column sums beside a filled
+// template, chains whose links run against row order, and a shared formula
+// of a long master. Each is timed from the written workbook to the saved
+// bytes; the filled template also with its fill, beside the same without the
+// extra formulas.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/workbook.h"
+#include "stale_shapes.h"
+#include "workbook_support.h"
+
+namespace {
+
+using kelo::platform::SheetSelection;
+using kelo::platform::Workbook;
+namespace stale = kelo::test::stale;
+
+std::unique_ptr<Workbook> open_bytes(const std::vector<char>& bytes) {
+  kelo::platform::WorkbookOpening o = Workbook::from_bytes(bytes, "/nowhere/stale.xlsx");
+  return std::move(o.workbook);
+}
+
+// Opens the bytes, selects sheet, writes what write writes and saves; the
+// time of the writes too where timed_writes.
+void save_after(benchmark::State& state, const std::vector<char>& bytes, const char* sheet,
+                const std::function<void(Workbook&)>& write, bool timed_writes) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<Workbook> wb = open_bytes(bytes);
+    if (!wb || wb->select_sheet(sheet) != SheetSelection::kSelected) {
+      state.SkipWithError("the workbook did not open");
+      break;
+    }
+    if (timed_writes) state.ResumeTiming();
+    write(*wb);
+    if (!timed_writes) state.ResumeTiming();
+    std::vector<char> saved;
+    std::string error;
+    if (!wb->save_to_bytes(saved, error)) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+    benchmark::DoNotOptimize(saved);
+  }
+}
+
+// Writes C5 of "Data" and saves: the time of the save.
+void save_after_one_write(benchmark::State& state, const std::vector<char>& bytes) {
+  save_after(state, bytes, "Data", [](Workbook& wb) { wb.write_number(5, 3, 2.0); }, false);
+}
+
+// The steady template with conductor data per row, with range(0) columns of
+// =SUM($DZ:$DZ) on every row: B..CC of every row filled and saved.
+void BM_StaleValuePass_WholeColumnSums(benchmark::State& state) {
+  kelo::test::TempFolder folder;
+  const std::filesystem::path file =
+      kelo::test::make_template(folder.path(), "Template_calc_v_german_80.xlsx");
+  if (state.range(0) > 0)
+    stale::add_formula_columns(file, static_cast<int>(state.range(0)), "SUM($DZ:$DZ)");
+  save_after(
+      state, kelo::test::file_bytes(file), "variable_input_result",
+      [](Workbook& wb) {
+        for (int32_t row = 5; row <= 10004; ++row)
+          for (int32_t c = 2; c <= 81; ++c) wb.write_number(row, c, row % 7 + c);
+      },
+      true);
+}
+BENCHMARK(BM_StaleValuePass_WholeColumnSums)
+    ->Arg(0)
+    ->Arg(10)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// A chain of range(0) links against row order on a sheet the batch never
+// selects; range(1): every link a one-cell array formula.
+void BM_StaleValuePass_ReverseChain(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const bool array = state.range(1) != 0;
+  save_after_one_write(state, kelo::test::zip_bytes(stale::book(
+                                  {stale::data_sheet(), {"Chain", stale::reverse_chain(n, array)}})));
+}
+BENCHMARK(BM_StaleValuePass_ReverseChain)
+    ->Args({100000, 0})
+    ->Args({10000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// One shared formula of an 8 000-character master over range(0) cells of a
+// sheet the batch never selects.
+void BM_StaleValuePass_LongSharedMaster(benchmark::State& state) {
+  const std::string master = stale::long_master(8000);
+  save_after_one_write(
+      state, kelo::test::zip_bytes(stale::book(
+                 {stale::data_sheet(),
+                  {"Shared", stale::shared_over(master, static_cast<int>(state.range(0)))}})));
+}
+BENCHMARK(BM_StaleValuePass_LongSharedMaster)
+    ->Arg(30000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+}  // namespace

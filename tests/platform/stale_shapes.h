@@ -1,0 +1,157 @@
+#pragma once
+// Workbooks whose formulas make the save's stale-value pass work hard: long
+// chains, whole-column sums, shared formulas of long masters, large sheets
+// that must be rewritten. The tests build them small, the benchmark at the
+// sizes users and crafted files reach.
+
+#include <pugixml.hpp>
+
+#include <cstddef>
+#include <filesystem>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "workbook_support.h"
+
+namespace kelo::test::stale {
+
+inline constexpr const char* kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+
+// A workbook of the sheets given (name, sheetData's content), in order, each
+// in xl/worksheets/sheetN.xml.
+inline Parts book(const std::vector<std::pair<std::string, std::string>>& sheets) {
+  const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+  std::string types =
+      R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+      R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+      R"(<Default Extension="xml" ContentType="application/xml"/>)"
+      R"(<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>)";
+  std::string workbook =
+      std::string("<workbook xmlns=\"") + kMain + "\" xmlns:r=\"" + rel + "\"><sheets>";
+  std::string rels =
+      R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)";
+  Parts parts;
+  for (std::size_t i = 0; i < sheets.size(); ++i) {
+    const std::string n = std::to_string(i + 1);
+    types += "<Override PartName=\"/xl/worksheets/sheet" + n +
+             ".xml\" ContentType=\"application/"
+             "vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
+    workbook += "<sheet name=\"" + sheets[i].first + "\" sheetId=\"" + n + "\" r:id=\"rId" + n +
+                "\"/>";
+    rels += "<Relationship Id=\"rId" + n + "\" Type=\"" + rel +
+            "/worksheet\" Target=\"worksheets/sheet" + n + ".xml\"/>";
+  }
+  parts.emplace_back("[Content_Types].xml", types + "</Types>");
+  parts.emplace_back(
+      "_rels/.rels",
+      R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+      R"(<Relationship Id="rId1" Type=")" +
+          rel + R"(/officeDocument" Target="xl/workbook.xml"/></Relationships>)");
+  parts.emplace_back("xl/workbook.xml", workbook + "</sheets></workbook>");
+  parts.emplace_back("xl/_rels/workbook.xml.rels", rels + "</Relationships>");
+  for (std::size_t i = 0; i < sheets.size(); ++i)
+    parts.emplace_back("xl/worksheets/sheet" + std::to_string(i + 1) + ".xml",
+                       std::string("<worksheet xmlns=\"") + kMain + "\"><sheetData>" +
+                           sheets[i].second + "</sheetData></worksheet>");
+  return parts;
+}
+
+// The sheet "Data" that a batch writes: C5 holds a value.
+inline std::pair<std::string, std::string> data_sheet() {
+  return {"Data", R"(<row r="5"><c r="C5"><v>1</v></c></row>)"};
+}
+
+// A chain of n links in column D of a sheet, each link reading the one
+// below it, the last reading Data!C5: D_n = Data!C5+1, D_k = D_(k+1)+1. Every
+// stored value follows from the written cell; with array, every link is a
+// one-cell array formula.
+inline std::string reverse_chain(int n, bool array) {
+  std::ostringstream s;
+  for (int k = 1; k <= n; ++k) {
+    const std::string cell = "D" + std::to_string(k);
+    const std::string formula = k == n ? "Data!C5+1" : "D" + std::to_string(k + 1) + "+1";
+    s << "<row r=\"" << k << "\"><c r=\"" << cell << "\"><f"
+      << (array ? " t=\"array\" ref=\"" + cell + "\"" : std::string()) << ">" << formula
+      << "</f><v>" << (n - k + 2) << "</v></c></row>";
+  }
+  return s.str();
+}
+
+// A master formula of about chars characters of plain references to cells
+// of columns AA..AZ, rows 1..100, which nothing writes.
+inline std::string long_master(std::size_t chars) {
+  std::string f;
+  for (int k = 0; f.size() < chars; ++k)
+    f += (f.empty() ? "" : "+") + std::string("A") + static_cast<char>('A' + k % 26) +
+         std::to_string(1 + (k * 7) % 100);
+  return f;
+}
+
+// One shared formula in column B, its master in B1 (master's text given),
+// shared over cells rows 1..n; each cell stores a value.
+inline std::string shared_over(const std::string& master, int n) {
+  std::ostringstream s;
+  s << "<row r=\"1\"><c r=\"B1\"><f t=\"shared\" ref=\"B1:B" << n << "\" si=\"0\">" << master
+    << "</f><v>1</v></c></row>";
+  for (int k = 2; k <= n; ++k)
+    s << "<row r=\"" << k << "\"><c r=\"B" << k << "\"><f t=\"shared\" si=\"0\"/><v>1</v></c></row>";
+  return s.str();
+}
+
+// n distinct formulas, each the master above with a number of its own added.
+inline std::string distinct_formulas(const std::string& master, int n) {
+  std::ostringstream s;
+  for (int k = 1; k <= n; ++k)
+    s << "<row r=\"" << k << "\"><c r=\"B" << k << "\"><f>" << master << "+" << k
+      << "</f><v>1</v></c></row>";
+  return s.str();
+}
+
+// A formula on Data!C5 in A1 (its value stale once C5 is written) beside an
+// inline text of n characters in B1.
+inline std::string formula_beside_text(std::size_t n) {
+  return R"(<row r="1"><c r="A1" t="str"><f>Data!C5&amp;"x"</f><v>OLD</v></c>)"
+         R"(<c r="B1" t="inlineStr"><is><t>)" +
+         std::string(n, 'x') + "</t></is></c></row>";
+}
+
+// The steady template with conductor data per row, with `columns` more
+// columns from CE on rows 5..last_row, each cell `formula`.
+inline void add_formula_columns(const std::filesystem::path& file, int columns,
+                                const std::string& formula, int last_row = 10004) {
+  Parts parts = unzip(file_bytes(file));
+  for (auto& [name, content] : parts) {
+    if (name != "xl/worksheets/sheet2.xml") continue;
+    pugi::xml_document doc;
+    if (!doc.load_string(content.c_str())) throw std::runtime_error("sheet2");
+    pugi::xml_node data = doc.document_element().child("sheetData");
+    pugi::xml_node row = data.first_child();
+    for (int r = 5; r <= last_row; ++r) {
+      while (row && row.attribute("r").as_int() < r) row = row.next_sibling();
+      if (!row || row.attribute("r").as_int() != r) {
+        pugi::xml_node added = row ? data.insert_child_before("row", row) : data.append_child("row");
+        added.append_attribute("r") = r;
+        row = added;
+      }
+      for (int k = 0; k < columns; ++k) {
+        pugi::xml_node c = row.append_child("c");
+        const int column = 83 + k;  // CE onwards
+        const std::string letters = std::string(1, static_cast<char>('A' + (column - 1) / 26 - 1)) +
+                                    static_cast<char>('A' + (column - 1) % 26);
+        c.append_attribute("r") = (letters + std::to_string(r)).c_str();
+        c.append_child("f").text().set(formula.c_str());
+        c.append_child("v").text().set("0");
+      }
+      row.remove_attribute("spans");
+    }
+    std::ostringstream out;
+    doc.save(out, "", pugi::format_raw);
+    content = out.str();
+  }
+  write_file(file, zip_bytes(parts));
+}
+
+}  // namespace kelo::test::stale

@@ -1,0 +1,536 @@
+// The save drops every stored formula value that a written cell may have
+// made stale, and no other where the formulas say exactly what they read:
+// against a plain fixed point over every formula on random sheets, on the
+// shapes that once cost minutes or gigabytes, and when a sheet's notes do
+// not fit beside the sheets the batch holds.
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <pugixml.hpp>
+#include <random>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/workbook.h"
+#include "stale_shapes.h"
+#include "support/file_faults.h"
+#include "workbook_support.h"
+
+namespace kelo::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Parts;
+namespace stale = test::stale;
+
+// The sanitizers keep memory of their own: their peaks say nothing.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPeaksComparable = false;
+#else
+constexpr bool kPeaksComparable = true;
+#endif
+constexpr long kMemoryGoalKb = 600L * 1000;
+
+struct Cell {
+  std::string formula;  // empty: none
+  std::string kind;     // "", "shared", "array"
+  std::string si, ref;
+  bool value = true;  // stores a value
+};
+using Grid = std::map<std::pair<int32_t, int32_t>, Cell>;  // by row, column
+
+std::string sheet_data(const Grid& grid) {
+  std::string out;
+  int32_t row = 0;
+  for (const auto& [at, c] : grid) {
+    if (at.first != row) {
+      if (row != 0) out += "</row>";
+      row = at.first;
+      out += "<row r=\"" + std::to_string(row) + "\">";
+    }
+    out += "<c r=\"" + cell_name(at.first, at.second) + "\">";
+    if (!c.formula.empty() || c.kind == "shared") {
+      out += "<f";
+      if (!c.kind.empty()) out += " t=\"" + c.kind + "\"";
+      if (!c.ref.empty()) out += " ref=\"" + c.ref + "\"";
+      if (!c.si.empty()) out += " si=\"" + c.si + "\"";
+      out += c.formula.empty() ? "/>" : ">" + c.formula + "</f>";
+    }
+    if (c.value) out += "<v>7</v>";
+    out += "</c>";
+  }
+  if (row != 0) out += "</row>";
+  return out;
+}
+
+// The cells of a saved sheet that still store a value.
+std::set<std::pair<int32_t, int32_t>> cells_with_values(const std::string& xml) {
+  pugi::xml_document doc;
+  EXPECT_TRUE(doc.load_string(xml.c_str()));
+  std::set<std::pair<int32_t, int32_t>> out;
+  for (pugi::xml_node row : doc.document_element().child("sheetData").children("row"))
+    for (pugi::xml_node c : row.children("c"))
+      if (c.child("v")) {
+        const std::string r = c.attribute("r").value();
+        std::size_t k = 0;
+        int32_t column = 0;
+        while (k < r.size() && std::isalpha(static_cast<unsigned char>(r[k])))
+          column = column * 26 + (r[k++] - 'A' + 1);
+        out.emplace(std::stoi(r.substr(k)), column);
+      }
+  return out;
+}
+
+// The stale values as a plain fixed point finds them: every formula (a
+// shared one's cells moved from their master) read again and again until
+// no more turn stale.
+std::set<std::pair<int32_t, int32_t>> stale_by_fixed_point(
+    const Grid& grid, const std::string& sheet, std::set<std::pair<int32_t, int32_t>> dirty) {
+  struct F {
+    std::pair<int32_t, int32_t> at;
+    FormulaReferences refs;
+    std::optional<CellBlock> array;
+  };
+  std::map<std::string, std::pair<std::pair<int32_t, int32_t>, std::string>> masters;
+  for (const auto& [at, c] : grid)
+    if (c.kind == "shared" && !c.formula.empty()) masters[c.si] = {at, c.formula};
+  std::vector<F> formulas;
+  for (const auto& [at, c] : grid) {
+    if (c.formula.empty() && c.kind != "shared") continue;
+    std::string text = c.formula;
+    if (c.kind == "shared" && text.empty()) {
+      const auto& [m, master] = masters.at(c.si);
+      text = shift_formula(master, at.first - m.first, at.second - m.second);
+    }
+    F f{at, formula_references(text, sheet), std::nullopt};
+    if (c.kind == "array") {
+      const auto colon = c.ref.find(':');
+      const std::string a = c.ref.substr(0, colon), b = c.ref.substr(colon + 1);
+      const auto parse = [](const std::string& s) {
+        std::size_t k = 0;
+        int32_t column = 0;
+        while (k < s.size() && std::isalpha(static_cast<unsigned char>(s[k])))
+          column = column * 26 + (s[k++] - 'A' + 1);
+        return std::pair<int32_t, int32_t>{std::stoi(s.substr(k)), column};
+      };
+      const auto [r1, c1] = parse(a);
+      const auto [r2, c2] = parse(b);
+      f.array = CellBlock{r1, c1, r2, c2};
+    }
+    formulas.push_back(f);
+  }
+  std::vector<CellBlock> dirty_blocks;
+  const auto touches = [&](const CellBlock& b) {
+    for (const auto& [r, c] : dirty)
+      if (r >= b.first_row && r <= b.last_row && c >= b.first_column && c <= b.last_column)
+        return true;
+    for (const CellBlock& d : dirty_blocks)
+      if (d.first_row <= b.last_row && b.first_row <= d.last_row &&
+          d.first_column <= b.last_column && b.first_column <= d.last_column)
+        return true;
+    return false;
+  };
+  std::set<std::pair<int32_t, int32_t>> stale;
+  for (bool more = true; more;) {
+    more = false;
+    for (const F& f : formulas) {
+      if (stale.count(f.at)) continue;
+      if (!f.refs.unsure && std::none_of(f.refs.blocks.begin(), f.refs.blocks.end(), touches))
+        continue;
+      stale.insert(f.at);
+      dirty.insert(f.at);
+      if (f.array) dirty_blocks.push_back(*f.array);
+      more = true;
+    }
+  }
+  // An array's value goes with every cell it fills that has no formula.
+  for (const F& f : formulas) {
+    if (!f.array || !stale.count(f.at)) continue;
+    for (const auto& [at, c] : grid)
+      if (c.formula.empty() && c.kind.empty() && at.first >= f.array->first_row &&
+          at.first <= f.array->last_row && at.second >= f.array->first_column &&
+          at.second <= f.array->last_column)
+        stale.insert(at);
+  }
+  return stale;
+}
+
+// A random sheet of constants and formulas over A..H, rows 1..40: plain
+// references with any mix of $, small blocks, whole columns, references to
+// the data sheet (which are unsure), shared formulas down a column, and
+// array formulas with the cells they fill.
+Grid random_grid(std::mt19937& random) {
+  const auto pick = [&](int lo, int hi) {
+    return std::uniform_int_distribution<int>(lo, hi)(random);
+  };
+  const auto reference = [&]() {
+    const auto cell = [&]() {
+      return std::string(pick(0, 3) == 0 ? "$" : "") + static_cast<char>('A' + pick(0, 7)) +
+             (pick(0, 3) == 0 ? "$" : "") + std::to_string(pick(1, 40));
+    };
+    switch (pick(0, 9)) {
+      case 0:
+        return std::string("Data!C5");
+      case 1:
+        return std::string("SUM(") + static_cast<char>('A' + pick(0, 7)) + ":" +
+               static_cast<char>('A' + pick(0, 7)) + ")";
+      case 2:
+      case 3:
+        return "SUM(" + cell() + ":" + cell() + ")";
+      default:
+        return cell();
+    }
+  };
+  const auto formula = [&]() {
+    std::string f = reference();
+    for (int k = pick(0, 3); k > 0; --k) f += "+" + reference();
+    return f;
+  };
+  Grid grid;
+  int si = 0;
+  for (int n = 0; n < 120; ++n) {
+    const int32_t row = pick(1, 40), column = pick(1, 8);
+    if (grid.count({row, column})) continue;
+    switch (pick(0, 5)) {
+      case 0:
+        grid[{row, column}] = Cell{};
+        break;
+      case 1: {  // shared down the column
+        const int length = pick(2, 6);
+        bool free = row + length - 1 <= 40;
+        for (int k = 0; free && k < length; ++k) free = !grid.count({row + k, column});
+        if (!free) break;
+        const std::string id = std::to_string(si++);
+        grid[{row, column}] = Cell{formula(), "shared", id,
+                                   cell_name(row, column) + ":" + cell_name(row + length - 1, column)};
+        for (int k = 1; k < length; ++k) grid[{row + k, column}] = Cell{"", "shared", id, ""};
+        break;
+      }
+      case 2: {  // an array filling the cells below
+        const int length = pick(1, 3);
+        bool free = row + length - 1 <= 40;
+        for (int k = 0; free && k < length; ++k) free = !grid.count({row + k, column});
+        if (!free) break;
+        grid[{row, column}] = Cell{formula(), "array", "",
+                                   cell_name(row, column) + ":" + cell_name(row + length - 1, column)};
+        for (int k = 1; k < length; ++k) grid[{row + k, column}] = Cell{};
+        break;
+      }
+      default:
+        grid[{row, column}] = Cell{formula(), "", "", ""};
+        break;
+    }
+  }
+  return grid;
+}
+
+// Against the fixed point: on a sheet the batch never selects (read as a
+// stream, written anew piece by piece), and on the sheet it writes (edited
+// in its tree), each for many random sheets.
+TEST(StaleValuePass, DropsWhatAFixedPointOverEveryFormulaDrops) {
+  std::mt19937 random(20261213);
+  for (int round = 0; round < 150; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const Grid grid = random_grid(random);
+    const bool selected = round % 2 == 1;
+    auto wb = Workbook::from_bytes(
+                  test::zip_bytes(stale::book({stale::data_sheet(), {"S", sheet_data(grid)}})),
+                  "/nowhere/book.xlsx")
+                  .workbook;
+    ASSERT_TRUE(wb);
+    ASSERT_EQ(wb->select_sheet("Data"), SheetSelection::kSelected);
+    wb->write_number(5, 3, 2.0);
+    std::set<std::pair<int32_t, int32_t>> written;
+    if (selected) {
+      // A few constants of the sheet itself written too.
+      ASSERT_EQ(wb->select_sheet("S"), SheetSelection::kSelected);
+      for (const auto& [at, c] : grid)
+        if (c.formula.empty() && c.kind.empty() && written.size() < 3 &&
+            std::uniform_int_distribution<int>(0, 3)(random) == 0) {
+          wb->write_number(at.first, at.second, 1.0);
+          written.insert(at);
+        }
+    }
+    std::vector<char> bytes;
+    std::string error;
+    ASSERT_TRUE(wb->save_to_bytes(bytes, error)) << error;
+    const std::set<std::pair<int32_t, int32_t>> kept =
+        cells_with_values(test::part(test::unzip(bytes), "xl/worksheets/sheet2.xml"));
+    const std::set<std::pair<int32_t, int32_t>> expected_stale =
+        stale_by_fixed_point(grid, "S", written);
+    for (const auto& [at, c] : grid) {
+      if (written.count(at)) continue;
+      EXPECT_EQ(kept.count(at) == 0, expected_stale.count(at) > 0)
+          << cell_name(at.first, at.second) << " " << c.kind << " " << c.formula;
+    }
+  }
+}
+
+// Where a stored value may follow a written cell through a formula, by the
+// shape of the formula; and the values of formulas that read nothing
+// written stay.
+TEST(StaleValuePass, FollowsEachShapeOfFormula) {
+  struct Case {
+    std::string name;
+    std::string sheet;                // sheetData of "S"
+    std::vector<std::string> gone;    // cells whose value is dropped
+    std::vector<std::string> stays;   // cells whose value stays
+  };
+  const std::string long_master = stale::long_master(8000);
+  const Case cases[] = {
+      {"a chain against row order", stale::reverse_chain(300, false), {"D1", "D150", "D300"}, {}},
+      {"a chain of one-cell arrays", stale::reverse_chain(300, true), {"D1", "D300"}, {}},
+      {"whole-column sums of a column nothing writes",
+       R"(<row r="1"><c r="A1"><v>1</v></c><c r="B1"><f>SUM($DZ:$DZ)</f><v>0</v></c>)"
+       R"(<c r="C1"><f>SUM(A:A)</f><v>1</v></c></row>)",
+       {},
+       {"B1", "C1"}},
+      {"a whole-column sum of a stale column",
+       R"(<row r="1"><c r="A1"><f>Data!C5</f><v>1</v></c><c r="B1"><f>SUM(A:A)</f><v>1</v></c>)"
+       R"(<c r="C1"><f>SUM(B:B)</f><v>1</v></c><c r="D1"><f>SUM(E:E)</f><v>0</v></c></row>)",
+       {"A1", "B1", "C1"},
+       {"D1"}},
+      {"a shared formula over cells one of which reads a stale cell",
+       R"(<row r="1"><c r="A1"><f>Data!C5</f><v>1</v></c>)"
+       R"(<c r="B1"><f t="shared" ref="B1:B4" si="0">A1*2</f><v>2</v></c></row>)"
+       R"(<row r="2"><c r="A2"><v>1</v></c><c r="B2"><f t="shared" si="0"/><v>2</v></c></row>)"
+       R"(<row r="3"><c r="A3"><v>1</v></c><c r="B3"><f t="shared" si="0"/><v>2</v></c></row>)"
+       R"(<row r="4"><c r="A4"><v>1</v></c><c r="B4"><f t="shared" si="0"/><v>2</v></c></row>)",
+       {"A1", "B1"},
+       {"A2", "B2", "B3", "B4"}},
+      {"a running sum shared down from a fixed first cell",
+       R"(<row r="1"><c r="A1"><v>1</v></c>)"
+       R"(<c r="B1"><f t="shared" ref="B1:B4" si="0">SUM($A$1:A1)</f><v>1</v></c></row>)"
+       R"(<row r="2"><c r="A2"><v>1</v></c><c r="B2"><f t="shared" si="0"/><v>2</v></c></row>)"
+       R"(<row r="3"><c r="A3"><f>Data!C5</f><v>1</v></c><c r="B3"><f t="shared" si="0"/><v>3</v></c></row>)"
+       R"(<row r="4"><c r="A4"><v>1</v></c><c r="B4"><f t="shared" si="0"/><v>4</v></c></row>)",
+       {"A3", "B3", "B4"},
+       {"B1", "B2"}},
+      {"an array's cells and a formula reading one of them",
+       R"(<row r="1"><c r="A1"><f t="array" ref="A1:A3">Data!C5*{1;2;3}</f><v>1</v></c></row>)"
+       R"(<row r="2"><c r="A2"><v>2</v></c></row>)"
+       R"(<row r="3"><c r="A3"><v>3</v></c><c r="B3"><f>A3+1</f><v>4</v></c>)"
+       R"(<c r="C3"><f>A4+1</f><v>1</v></c></row>)",
+       {"A1", "A2", "A3", "B3"},
+       {"C3"}},
+      {"a wide row block", 
+       R"(<row r="1"><c r="A1"><f>Data!C5</f><v>1</v></c></row>)"
+       R"(<row r="2"><c r="A2"><f>SUM(A1:AZ1)</f><v>1</v></c><c r="B2"><f>SUM(A3:AZ3)</f><v>0</v></c></row>)",
+       {"A1", "A2"},
+       {"B2"}},
+      {"a long shared master reading nothing written", stale::shared_over(long_master, 50), {},
+       {"B1", "B25", "B50"}},
+      {"long distinct formulas reading nothing written", stale::distinct_formulas(long_master, 20),
+       {},
+       {"B1", "B20"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool selected : {false, true}) {
+      SCOPED_TRACE(selected ? "selected" : "read as a stream");
+      auto wb = Workbook::from_bytes(
+                    test::zip_bytes(stale::book({stale::data_sheet(), {"S", c.sheet}})),
+                    "/nowhere/book.xlsx")
+                    .workbook;
+      ASSERT_TRUE(wb);
+      if (selected) {
+        ASSERT_EQ(wb->select_sheet("S"), SheetSelection::kSelected);
+      }
+      ASSERT_EQ(wb->select_sheet("Data"), SheetSelection::kSelected);
+      wb->write_number(5, 3, 2.0);
+      std::vector<char> bytes;
+      std::string error;
+      ASSERT_TRUE(wb->save_to_bytes(bytes, error)) << error;
+      const Parts saved = test::unzip(bytes);
+      const std::string sheet = test::part(saved, "xl/worksheets/sheet2.xml");
+      const auto kept = cells_with_values(sheet);
+      const auto has_value = [&](const std::string& name) {
+        for (const auto& at : kept)
+          if (cell_name(at.first, at.second) == name) return true;
+        return false;
+      };
+      for (const std::string& cell : c.gone) EXPECT_FALSE(has_value(cell)) << cell;
+      for (const std::string& cell : c.stays) EXPECT_TRUE(has_value(cell)) << cell;
+      // A sheet whose values all stay is not written anew.
+      if (c.gone.empty() && !selected) {
+        const Parts before = stale::book({stale::data_sheet(), {"S", c.sheet}});
+        EXPECT_EQ(sheet, test::part(before, "xl/worksheets/sheet2.xml"));
+      }
+    }
+  }
+}
+
+// The part of a second sheet "S" given whole, as saved once Data!C5 was
+// written; empty, with a failure, where it did not save.
+std::string saved_beside_data(const std::string& part) {
+  Parts parts = stale::book({stale::data_sheet(), {"S", ""}});
+  for (auto& [name, content] : parts)
+    if (name == "xl/worksheets/sheet2.xml") content = part;
+  auto wb = Workbook::from_bytes(test::zip_bytes(parts), "/nowhere/book.xlsx").workbook;
+  if (!wb || wb->select_sheet("Data") != SheetSelection::kSelected) {
+    ADD_FAILURE() << "the workbook did not open";
+    return {};
+  }
+  wb->write_number(5, 3, 2.0);
+  std::vector<char> bytes;
+  std::string error;
+  if (!wb->save_to_bytes(bytes, error)) {
+    ADD_FAILURE() << error;
+    return {};
+  }
+  return test::part(test::unzip(bytes), "xl/worksheets/sheet2.xml");
+}
+
+// A sheet written anew as a stream keeps every byte but the stale values
+// and their types: prefixes, comments, processing instructions, CDATA,
+// references in formulas and attributes, rows and cells without their
+// reference, spaces, and an empty cell left as an empty element.
+TEST(StaleValuePass, ASheetWrittenAsAStreamChangesNothingElse) {
+  const std::string head =
+      std::string(R"(<?xml version="1.0" encoding="UTF-8"?>)") + "\n<!-- made by hand -->" +
+      R"(<x:worksheet xmlns:x=")" + stale::kMain + R"("><x:dimension ref="A1:D3"/>)" +
+      R"(<?keep this?><x:sheetData>)";
+  const std::string before =
+      head +
+      R"(<x:row r="1" spans="1:4"><x:c r="A1" t="str"><x:f>'D&#97;ta'!C5&amp;"&lt;"</x:f><x:v>1&lt;</x:v></x:c>)"
+      R"(<x:c s="2"><x:f><![CDATA[A1&"x"]]></x:f><x:v>2</x:v></x:c>)"
+      R"(<x:c t="s"><x:v>0</x:v></x:c>)"
+      R"(<x:c r="D1" t="b">  <x:f>B1="1"</x:f>  <x:v>0</x:v>  </x:c></x:row>)"
+      R"(<x:row><x:c r="A2"><!-- a note --><x:f>C9</x:f><x:v>3</x:v></x:c>)"
+      R"(<x:c r="B2"><x:f t="array" ref="B2:B3">A1:A2</x:f><x:v>4</x:v></x:c></x:row>)"
+      R"(<x:row r="3"><x:c r="B3"><x:v>5</x:v></x:c><x:c r="C3" t="e"><x:v>#N/A</x:v></x:c></x:row>)"
+      "</x:sheetData><x:pageMargins left=\"0.7\"/></x:worksheet>\n";
+  const std::string after =
+      head +
+      R"(<x:row r="1" spans="1:4"><x:c r="A1"><x:f>'D&#97;ta'!C5&amp;"&lt;"</x:f></x:c>)"
+      R"(<x:c s="2"><x:f><![CDATA[A1&"x"]]></x:f></x:c>)"
+      R"(<x:c t="s"><x:v>0</x:v></x:c>)"
+      R"(<x:c r="D1">  <x:f>B1="1"</x:f>    </x:c></x:row>)"
+      R"(<x:row><x:c r="A2"><!-- a note --><x:f>C9</x:f><x:v>3</x:v></x:c>)"
+      R"(<x:c r="B2"><x:f t="array" ref="B2:B3">A1:A2</x:f></x:c></x:row>)"
+      R"(<x:row r="3"><x:c r="B3"/><x:c r="C3" t="e"><x:v>#N/A</x:v></x:c></x:row>)"
+      "</x:sheetData><x:pageMargins left=\"0.7\"/></x:worksheet>\n";
+  EXPECT_EQ(saved_beside_data(before), after);
+}
+
+// A sheet in another encoding than UTF-8 cannot be read as a stream: it is
+// read as a tree, and its stale values go all the same.
+TEST(StaleValuePass, ASheetInUtf16IsReadAsATree) {
+  const std::string xml = std::string(R"(<?xml version="1.0" encoding="UTF-16"?>)") +
+                          R"(<worksheet xmlns=")" + stale::kMain +
+                          R"("><sheetData><row r="1"><c r="A1"><f>Data!C5</f><v>1</v></c>)"
+                          R"(<c r="B1"><f>C1</f><v>2</v></c></row></sheetData></worksheet>)";
+  std::string utf16 = "\xFF\xFE";
+  for (const char c : xml) {
+    utf16 += c;
+    utf16 += '\0';
+  }
+  const std::string sheet = saved_beside_data(utf16);
+  EXPECT_NE(sheet.find(R"(<c r="A1"><f>Data!C5</f></c>)"), std::string::npos) << sheet;
+  EXPECT_NE(sheet.find(R"(<c r="B1"><f>C1</f><v>2</v></c>)"), std::string::npos) << sheet;
+}
+
+struct Saved {
+  bool saved = false;
+  long peak_kb = 0;
+  std::string error;
+};
+
+// Opens the file in a child process, writes Data!C5 and saves: whether it
+// saved, and the child's peak memory.
+Saved save_in_child(const fs::path& file) {
+  const fs::path report = file.parent_path() / "saved.txt";
+  fs::remove(report);
+  test::run_in_child([&] {
+    WorkbookOpening o = Workbook::open(file.string());
+    bool saved = false;
+    std::string error = o.detail;
+    if (o.workbook && o.workbook->select_sheet("Data") == SheetSelection::kSelected) {
+      o.workbook->write_number(5, 3, 2.0);
+      saved = o.workbook->save(error);
+    }
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    std::ofstream(report) << saved << ' ' << usage.ru_maxrss << '\n' << error << '\n';
+    return 0;
+  });
+  Saved r;
+  std::ifstream in(report);
+  in >> r.saved >> r.peak_kb;
+  in.ignore();
+  std::getline(in, r.error);
+  return r;
+}
+
+// Shared formulas of a long master over many cells, a shared formula over
+// more cells than a tree of them would hold, many long formulas, and
+// sheets of 120 MiB each that must be written anew: each saves within the
+// memory goal, with what must go gone and the rest whole.
+TEST(StaleValuePass, LargeShapesSaveWithinTheMemoryGoal) {
+  if (!kPeaksComparable) GTEST_SKIP() << "peak memory is not comparable under the sanitizers";
+  const std::string master = stale::long_master(8000);
+  using Sheets = std::vector<std::pair<std::string, std::string>>;
+  struct Case {
+    std::string name;
+    std::function<Sheets()> sheets;  // made when the case runs: a forked child counts what we hold
+    bool rewritten;  // its sheets hold a stale value; else they stay as they are
+  };
+  const Case cases[] = {
+      {"a master of 8 000 characters over 100 000 cells",
+       [&] { return Sheets{stale::data_sheet(), {"S", stale::shared_over(master, 100000)}}; },
+       false},
+      {"a shared formula over 600 000 cells that read nothing written",
+       [] { return Sheets{stale::data_sheet(), {"S", stale::shared_over("A1+1", 600000)}}; },
+       false},
+      {"15 000 formulas of 8 000 characters",
+       [&] { return Sheets{stale::data_sheet(), {"S", stale::distinct_formulas(master, 15000)}}; },
+       false},
+      {"six sheets of 120 MiB, each with a stale value",
+       [] {
+         Sheets sheets{stale::data_sheet()};
+         for (int k = 1; k <= 6; ++k)
+           sheets.emplace_back("T" + std::to_string(k), stale::formula_beside_text(120U << 20));
+         return sheets;
+       },
+       true},
+  };
+  test::TempFolder folder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = folder.path() / "large.xlsx";
+    Parts before = stale::book(c.sheets());
+    test::write_file(file, test::zip_bytes(before));
+    if (c.rewritten) Parts().swap(before);  // not kept beside the child
+    const Saved s = save_in_child(file);
+    ASSERT_TRUE(s.saved) << s.error;
+    EXPECT_LT(s.peak_kb, kMemoryGoalKb);
+    const Parts after = test::unzip(test::file_bytes(file));
+    for (const auto& [name, content] : after) {
+      if (name.rfind("xl/worksheets/sheet", 0) != 0 || name == "xl/worksheets/sheet1.xml")
+        continue;
+      SCOPED_TRACE(name);
+      if (!c.rewritten) {
+        EXPECT_EQ(content, test::part(before, name));
+        continue;
+      }
+      EXPECT_EQ(content.find("OLD"), std::string::npos);
+      EXPECT_NE(content.find(R"(<c r="A1"><f>Data!C5&amp;"x"</f></c>)"), std::string::npos);
+      EXPECT_GT(content.size(), 120U << 20);
+      EXPECT_NE(content.find(std::string(1000, 'x') + "</t></is></c></row></sheetData>"),
+                std::string::npos);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kelo::platform

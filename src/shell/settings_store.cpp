@@ -99,7 +99,6 @@ bool write_ini(std::string_view section, std::string_view key, std::string_view 
   const std::chrono::milliseconds wait(scope.lock_ran_out ? 0 : lock_wait_ms.load());
   const platform::FileResult written =
       platform::ini_write(s.Ini_file_path, section, key, value, wait);
-  s.Ini_call_result = written ? 1 : 0;
   if (written) return true;
   if (written.error_number == EWOULDBLOCK) scope.lock_ran_out = true;
   if (!scope.failed) {
@@ -222,7 +221,6 @@ void read_path(std::string_view section, std::string_view key, std::string& out)
   auto& s = model::settings();
   s.Ini_default_text = std::string(kMissingMarker);
   out = platform::ini_read(s.Ini_file_path, section, key, kMissingMarker, kIniLongValue);
-  s.Ini_call_result = static_cast<int16_t>(out.size());
 }
 
 // A switch key: a whole number in its range, else the default.
@@ -231,7 +229,6 @@ void read_switch(std::string_view key, std::size_t max_chars, int lo, int hi, in
   auto& s = model::settings();
   const std::string value =
       platform::ini_read(s.Ini_file_path, "Tumi", key, s.Ini_default_text, max_chars);
-  s.Ini_call_result = static_cast<int16_t>(value.size());
   if (parse_switch(value, lo, hi, cell)) {
     text = value;
   } else {

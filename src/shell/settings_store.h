@@ -36,8 +36,7 @@ class SettingsWrites {
 
 // Writes one key of section Tumi (or another section) into the settings
 // file, inside the current SettingsWrites scope (a kUser scope of its own
-// when none is open). True when the key was stored; the result also goes to
-// Ini_call_result (1 or 0).
+// when none is open). True when the key was stored.
 bool write_tumi(std::string_view key, std::string_view value);
 bool write_ini(std::string_view section, std::string_view key, std::string_view value);
 

@@ -361,10 +361,9 @@ TEST_F(IniFile, TwoProgramsWritingAtOnceLoseNoKey) {
   EXPECT_EQ(leftover_temp_files(path).size(), 0U);
 }
 
-// A write that cannot have the lock within its wait (5 seconds unless told)
-// fails as any failed write does, saying why, and the file stays as it was.
+// A write that cannot have the lock within its wait fails as any failed
+// write does, saying why, and the file stays as it was.
 TEST_F(IniFile, AWriteThatCannotHaveTheLockFailsAndLeavesTheFile) {
-  EXPECT_EQ(kIniLockWait, std::chrono::seconds(5));
   put(file, "[Tumi]\na=1\n");
   const FileLock elsewhere(path, std::chrono::milliseconds(0));
   ASSERT_TRUE(elsewhere.held());

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "platform/safe_file.h"
 #include "shell/frm_prog_config.h"
 #include "shell/frm_select_path.h"
 #include "shell_fixture.h"
@@ -175,9 +176,7 @@ TEST_F(SettingsWritesTest, TheSettingsDialogKeepsWhatTheFileDidNotTakeAndSaysItO
     ASSERT_TRUE(d.Option[3]->isChecked());
     const std::string before = read_bytes(ini_path());
     host_->messages.clear();
-    // Long enough that a wait for every key would show.
-    const std::chrono::seconds wait(2);
-    const FailingSettings failing(ini_path(), fault, wait);
+    const FailingSettings failing(ini_path(), fault, std::chrono::milliseconds(50));
     ASSERT_TRUE(failing.in_place()) << what;
 
     d.Option[2]->click();
@@ -188,16 +187,16 @@ TEST_F(SettingsWritesTest, TheSettingsDialogKeepsWhatTheFileDidNotTakeAndSaysItO
     expect_one_message(fault, what + ", option");
 
     host_->messages.clear();
-    const auto started = std::chrono::steady_clock::now();
+    const std::size_t waits = platform::FileLock::waits_run_out();
     d.Command4->click();
-    const auto took = std::chrono::steady_clock::now() - started;
     expect_one_message(fault, what + ", standard settings");
     if (fault == SettingsFault::kLockHeld) {
-      EXPECT_GE(took, wait);
-      EXPECT_LT(took, 2 * wait) << "each of the seven keys waited for the lock";
+      EXPECT_EQ(platform::FileLock::waits_run_out() - waits, 1U)
+          << "each of the seven keys waited for the lock";
       // The wait of the first key, not the later keys' tries without a wait.
-      EXPECT_NE(host_->messages[0].text.find("die Datei war innerhalb von 2 Sekunden nicht frei."),
-                std::string::npos)
+      EXPECT_NE(
+          host_->messages[0].text.find("die Datei war innerhalb von 50 Millisekunden nicht frei."),
+          std::string::npos)
           << host_->messages[0].text;
     }
     EXPECT_EQ(read_bytes(ini_path()), before) << what;

@@ -21,7 +21,6 @@ struct Settings {
   std::string Ini_file_path;  // Ini_folder + "/ozm_8160.ini"
   std::string Data_folder;    // Common_appdata_folder + "/Kelo V.8.1"
   std::string Ini_default_text;
-  int16_t Ini_call_result = 0;  // result of the last settings-file call; nothing looks at it
 
   // Paths.
   std::string Conductor_db_program_path;  // section Seildatei, key Seildatenbanknamepluspfad

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -442,6 +443,8 @@ fs::path lock_file_beside(const fs::path& real) {
   return real.parent_path() / ("." + real.filename().string() + ".lock");
 }
 
+std::atomic<std::size_t> lock_waits_run_out{0};
+
 }  // namespace
 
 std::string lock_file_of(const std::string& target) {
@@ -482,6 +485,10 @@ int open_lock_file(const fs::path& file, mode_t wanted, const struct stat* locke
 
 }  // namespace
 
+std::size_t FileLock::waits_run_out() {
+  return lock_waits_run_out.load();
+}
+
 FileLock::FileLock(const std::string& target, std::chrono::milliseconds wait) {
   const Resolved resolved = resolve(target);
   if (resolved.error != 0) {
@@ -520,6 +527,7 @@ FileLock::FileLock(const std::string& target, std::chrono::milliseconds wait) {
     }
     if (std::chrono::steady_clock::now() >= deadline) {
       result_ = {false, EWOULDBLOCK, "the file is in use by another program"};
+      if (wait.count() > 0) ++lock_waits_run_out;
       break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));

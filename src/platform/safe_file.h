@@ -125,6 +125,11 @@ class FileLock {
   // Why the lock was not had (the system's text, or that the wait ran out).
   const FileResult& result() const { return result_; }
 
+  // How many locks of this process gave up waiting for another holder (a
+  // wait of 0 only tries, and counts not): the seam by which tests see how
+  // often a run of writes waited, without timing it.
+  static std::size_t waits_run_out();
+
  private:
   int fd_ = -1;
   FileResult result_;

@@ -25,6 +25,7 @@ struct SettingsWrites::State {
   std::string path;  // of the first failure
   int error_number = 0;
   std::string reason;
+  std::chrono::milliseconds lock_wait{0};  // how long the first failure waited for the lock
   bool lock_ran_out = false;
 };
 
@@ -46,17 +47,35 @@ bool is_read_only(int e) {
   return e == EACCES || e == EPERM || e == EROFS;
 }
 
+// A wait as the message words it: in whole seconds where it is some, else in
+// milliseconds (a test's short wait), so the number is the wait as it was.
+std::string wait_words(std::chrono::milliseconds wait, bool german) {
+  const long long ms = wait.count();
+  const bool seconds = ms % 1000 == 0;
+  const long long n = seconds ? ms / 1000 : ms;
+  const char* unit =
+      seconds ? (german ? (n == 1 ? "Sekunde" : "Sekunden") : (n == 1 ? "second" : "seconds"))
+              : (german ? (n == 1 ? "Millisekunde" : "Millisekunden")
+                        : (n == 1 ? "millisecond" : "milliseconds"));
+  return std::to_string(n) + " " + unit;
+}
+
 }  // namespace
 
 std::string settings_write_failure_text(const std::string& path, int error_number,
-                                        const std::string& reason, int16_t ui_language) {
+                                        const std::string& reason,
+                                        std::chrono::milliseconds lock_wait, int16_t ui_language) {
   const bool german = ui_language == 1;
   std::string why;
   if (error_number == EWOULDBLOCK) {
-    why = german ? "Ein anderes Programm schreibt gerade die Einstellungen: die Datei war "
-                   "innerhalb von 5 Sekunden nicht frei."
-                 : "Another program is writing the settings: the file was not free within "
-                   "5 seconds.";
+    // A write that did not wait only found the file taken.
+    if (german)
+      why = "Ein anderes Programm schreibt gerade die Einstellungen: die Datei war " +
+            (lock_wait.count() > 0 ? "innerhalb von " + wait_words(lock_wait, true) + " " : "") +
+            "nicht frei.";
+    else
+      why = "Another program is writing the settings: the file was not free" +
+            (lock_wait.count() > 0 ? " within " + wait_words(lock_wait, false) : "") + ".";
   } else if (is_full_disk(error_number)) {
     why = german ? "Der Datenträger ist voll." : "The disk is full.";
   } else if (is_read_only(error_number)) {
@@ -85,7 +104,7 @@ SettingsWrites::~SettingsWrites() {
   if (state->origin == kProgram && own_failure_told.exchange(true)) return;
   try {
     message_box(settings_write_failure_text(state->path, state->error_number, state->reason,
-                                            model::language().UI_language),
+                                            state->lock_wait, model::language().UI_language),
                 mb::kOk + mb::kExclamation);
   } catch (...) {
     // A message that cannot be shown must not end the program from here.
@@ -99,7 +118,6 @@ bool write_ini(std::string_view section, std::string_view key, std::string_view 
   const std::chrono::milliseconds wait(scope.lock_ran_out ? 0 : lock_wait_ms.load());
   const platform::FileResult written =
       platform::ini_write(s.Ini_file_path, section, key, value, wait);
-  s.Ini_call_result = written ? 1 : 0;
   if (written) return true;
   if (written.error_number == EWOULDBLOCK) scope.lock_ran_out = true;
   if (!scope.failed) {
@@ -107,6 +125,7 @@ bool write_ini(std::string_view section, std::string_view key, std::string_view 
     scope.path = s.Ini_file_path;
     scope.error_number = written.error_number;
     scope.reason = written.reason;
+    scope.lock_wait = wait;
   }
   return false;
 }
@@ -222,7 +241,6 @@ void read_path(std::string_view section, std::string_view key, std::string& out)
   auto& s = model::settings();
   s.Ini_default_text = std::string(kMissingMarker);
   out = platform::ini_read(s.Ini_file_path, section, key, kMissingMarker, kIniLongValue);
-  s.Ini_call_result = static_cast<int16_t>(out.size());
 }
 
 // A switch key: a whole number in its range, else the default.
@@ -231,7 +249,6 @@ void read_switch(std::string_view key, std::size_t max_chars, int lo, int hi, in
   auto& s = model::settings();
   const std::string value =
       platform::ini_read(s.Ini_file_path, "Tumi", key, s.Ini_default_text, max_chars);
-  s.Ini_call_result = static_cast<int16_t>(value.size());
   if (parse_switch(value, lo, hi, cell)) {
     text = value;
   } else {

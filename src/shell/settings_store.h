@@ -36,8 +36,7 @@ class SettingsWrites {
 
 // Writes one key of section Tumi (or another section) into the settings
 // file, inside the current SettingsWrites scope (a kUser scope of its own
-// when none is open). True when the key was stored; the result also goes to
-// Ini_call_result (1 or 0).
+// when none is open). True when the key was stored.
 bool write_tumi(std::string_view key, std::string_view value);
 bool write_ini(std::string_view section, std::string_view key, std::string_view value);
 
@@ -50,9 +49,12 @@ bool store_choice(std::string_view key, int16_t value, int16_t& cell, std::strin
 // as store_choice stores it.
 bool store_print_preview(int16_t mode);
 
-// What the user is told when writing the settings file at path failed.
+// What the user is told when writing the settings file at path failed;
+// lock_wait is how long the write waited for another program's lock, which
+// the message names when that lock was the reason.
 std::string settings_write_failure_text(const std::string& path, int error_number,
-                                        const std::string& reason, int16_t ui_language);
+                                        const std::string& reason,
+                                        std::chrono::milliseconds lock_wait, int16_t ui_language);
 
 // Test seams: how long a write waits for another program's lock (returns the
 // previous wait), and forgetting that the program's own writes told of a

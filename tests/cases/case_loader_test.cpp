@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <chrono>
 #include <functional>
 #include <map>
 #include <string>
@@ -28,6 +27,7 @@
 #include "input_differences.h"
 #include "model/setting_codes.h"
 #include "platform/ini_file.h"
+#include "platform/safe_file.h"
 #include "platform/sample_conductors.h"
 #include "support/file_faults.h"
 #include "support/settings_faults.h"
@@ -487,13 +487,10 @@ TEST_F(CaseLoader, SettingsTheFileCannotTakeGiveOneMessageAndOneWait) {
   const std::string before = test::read_bytes(ini);
   host_->messages.clear();
   host_->answer_unscripted_questions_with(mb::kAnswerYes);
-  // Long enough that a wait for every setting would show.
-  const std::chrono::seconds wait(2);
-  const test::FailingSettings failing(ini, test::SettingsFault::kLockHeld, wait);
+  const test::FailingSettings failing(ini, test::SettingsFault::kLockHeld);
   ASSERT_TRUE(failing.in_place());
-  const auto started = std::chrono::steady_clock::now();
+  const std::size_t waits = platform::FileLock::waits_run_out();
   ASSERT_TRUE(cases::Take_over_case_record(record));
-  const auto took = std::chrono::steady_clock::now() - started;
 
   std::size_t questions = 0;
   std::vector<std::string> failures;
@@ -508,8 +505,7 @@ TEST_F(CaseLoader, SettingsTheFileCannotTakeGiveOneMessageAndOneWait) {
   EXPECT_NE(failures[0].find(ini), std::string::npos) << failures[0];
   EXPECT_NE(failures[0].find("Another program is writing the settings"), std::string::npos)
       << failures[0];
-  EXPECT_GE(took, wait);
-  EXPECT_LT(took, 2 * wait) << "each setting waited for the lock";
+  EXPECT_EQ(platform::FileLock::waits_run_out() - waits, 1U) << "each setting waited for the lock";
   EXPECT_EQ(test::read_bytes(ini), before);
   EXPECT_EQ(model::settings().Gravi_merker, 1);
   EXPECT_EQ(model::session().Formel_merker, 2);

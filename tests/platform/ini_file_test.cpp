@@ -361,18 +361,23 @@ TEST_F(IniFile, TwoProgramsWritingAtOnceLoseNoKey) {
   EXPECT_EQ(leftover_temp_files(path).size(), 0U);
 }
 
-// A write that cannot have the lock within its wait (5 seconds unless told)
-// fails as any failed write does, saying why, and the file stays as it was.
+// A write that cannot have the lock within its wait fails as any failed
+// write does, saying why, and the file stays as it was.
 TEST_F(IniFile, AWriteThatCannotHaveTheLockFailsAndLeavesTheFile) {
-  EXPECT_EQ(kIniLockWait, std::chrono::seconds(5));
   put(file, "[Tumi]\na=1\n");
   const FileLock elsewhere(path, std::chrono::milliseconds(0));
   ASSERT_TRUE(elsewhere.held());
+  const std::size_t waits = FileLock::waits_run_out();
   const auto started = std::chrono::steady_clock::now();
   const FileResult written = ini_write(path, "Tumi", "a", "2", std::chrono::milliseconds(300));
   EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(300));
   EXPECT_FALSE(written);
   EXPECT_EQ(written.error_number, EWOULDBLOCK);
+  EXPECT_EQ(FileLock::waits_run_out() - waits, 1U);
+  // A write told not to wait tries once; no wait ran out.
+  const FileResult tried = ini_write(path, "Tumi", "a", "3", std::chrono::milliseconds(0));
+  EXPECT_EQ(tried.error_number, EWOULDBLOCK);
+  EXPECT_EQ(FileLock::waits_run_out() - waits, 1U);
   EXPECT_EQ(get(file), "[Tumi]\na=1\n");
   EXPECT_EQ(test::folder_names(env.root()),
             (std::vector<std::string>{".ozm_8160.ini.lock", "appdata", "config", "ozm_8160.ini"}));

@@ -1110,26 +1110,30 @@ TEST(Workbook, LongRelationshipsAreRefusedByTheirPartWithinTheMemoryGoal) {
     parts[7].second = repeated(std::string(R"(<worksheet xmlns=")") + kMain + R"("><sheetData>)",
                                row, "</sheetData></worksheet>", 975 * row.size());
   };
+  using Text = std::function<std::string()>;
   struct Case {
     std::string name;
-    std::size_t rels;  // the part the relationships go into
-    std::function<std::string()> relationships;
+    std::size_t rels;           // the part the relationships go into
+    const Text* relationships;  // shared by the cases that carry the same text
     bool near_budget;
     WorkbookProblem problem;
     std::string detail;
     std::string selection;    // of the sheet "Other"
     std::string sheets = "";  // added to the workbook
   };
-  const auto one = [&](std::size_t id, std::size_t type, std::size_t target) {
+  const auto one = [&](std::size_t id, std::size_t type, std::size_t target) -> Text {
     return [=] {
       return relationship(id ? std::string(id, 'i') : "rId99",
                           type ? std::string(type, 't') : kType, std::string(target, 'x'));
     };
   };
-  const auto target120 = one(0, 0, 120U << 20);
-  const auto type60_target60 = one(0, 60U << 20, 60U << 20);
+  const Text target120 = one(0, 0, 120U << 20);
+  const Text type60_target60 = one(0, 60U << 20, 60U << 20);
+  const Text long_id = one(kLongest + 1, 0, 10);
+  const Text longest_type_and_target = one(0, kLongest, kLongest);
+  const Text longest_target = one(0, 0, kLongest);
   // 900 relationships of 64 KiB type and target: 113 MiB kept.
-  const auto many_longest = [&] {
+  const Text many_longest = [&] {
     std::string all;
     for (int i = 0; i < 900; ++i)
       all += relationship("rIdL" + std::to_string(i), std::string(kLongest, 't'),
@@ -1137,29 +1141,29 @@ TEST(Workbook, LongRelationshipsAreRefusedByTheirPartWithinTheMemoryGoal) {
     return all;
   };
   const Case cases[] = {
-      {"a target of 120 MiB in the package's relationships", kRoot, target120, false,
+      {"a target of 120 MiB in the package's relationships", kRoot, &target120, false,
        WorkbookProblem::kNotAWorkbook, kRootRels, "-"},
-      {"a target of 120 MiB in the workbook's relationships", kBook, target120, false,
+      {"a target of 120 MiB in the workbook's relationships", kBook, &target120, false,
        WorkbookProblem::kNotAWorkbook, kBookRels, "-"},
-      {"a type and a target of 60 MiB in the package's relationships", kRoot, type60_target60,
+      {"a type and a target of 60 MiB in the package's relationships", kRoot, &type60_target60,
        false, WorkbookProblem::kNotAWorkbook, kRootRels, "-"},
-      {"a type and a target of 60 MiB in the workbook's relationships", kBook, type60_target60,
+      {"a type and a target of 60 MiB in the workbook's relationships", kBook, &type60_target60,
        false, WorkbookProblem::kNotAWorkbook, kBookRels, "-"},
-      {"a target of 120 MiB in the package's relationships, near the budget", kRoot, target120,
+      {"a target of 120 MiB in the package's relationships, near the budget", kRoot, &target120,
        true, WorkbookProblem::kNotAWorkbook, kRootRels, "-"},
-      {"a target of 120 MiB in the workbook's relationships, near the budget", kBook, target120,
+      {"a target of 120 MiB in the workbook's relationships, near the budget", kBook, &target120,
        true, WorkbookProblem::kNotAWorkbook, kBookRels, "-"},
       {"a type and a target of 60 MiB in the package's relationships, near the budget", kRoot,
-       type60_target60, true, WorkbookProblem::kNotAWorkbook, kRootRels, "-"},
+       &type60_target60, true, WorkbookProblem::kNotAWorkbook, kRootRels, "-"},
       {"a type and a target of 60 MiB in the workbook's relationships, near the budget", kBook,
-       type60_target60, true, WorkbookProblem::kNotAWorkbook, kBookRels, "-"},
-      {"an id one byte longer than 64 KiB", kBook, one(kLongest + 1, 0, 10), false,
-       WorkbookProblem::kNotAWorkbook, kBookRels, "-"},
-      {"a type and a target of 64 KiB each", kRoot, one(0, kLongest, kLongest), false,
+       &type60_target60, true, WorkbookProblem::kNotAWorkbook, kBookRels, "-"},
+      {"an id one byte longer than 64 KiB", kBook, &long_id, false, WorkbookProblem::kNotAWorkbook,
+       kBookRels, "-"},
+      {"a type and a target of 64 KiB each", kRoot, &longest_type_and_target, false,
        WorkbookProblem::kNone, "", "selected"},
-      {"relationships of 64 KiB kept beside a sheet that fits without them", kBook, many_longest,
+      {"relationships of 64 KiB kept beside a sheet that fits without them", kBook, &many_longest,
        true, WorkbookProblem::kNone, kOther, "damaged"},
-      {"60 000 sheets in one part of a 64 KiB name", kBook, one(0, 0, kLongest), false,
+      {"60 000 sheets in one part of a 64 KiB name", kBook, &longest_target, false,
        WorkbookProblem::kNotAWorkbook, "xl/" + std::string(kLongest, 'x'), "-",
        [] {
          std::string all;
@@ -1168,24 +1172,56 @@ TEST(Workbook, LongRelationshipsAreRefusedByTheirPartWithinTheMemoryGoal) {
          return all;
        }()},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const fs::path file = folder.path() / "crafted.xlsx";
-    {
+  // Each text is made once for all the cases that carry it, and a relationship
+  // part with it is built and compressed once: a later case with the same part
+  // copies that archive and replaces only the other parts (libzip copies an
+  // unchanged entry as it is compressed). Every archive is written before the
+  // first is opened: the child that opens one is forked from this process,
+  // and texts still held here would count in its peak.
+  std::vector<fs::path> files;
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    files.push_back(folder.path() / ("crafted" + std::to_string(i) + ".xlsx"));
+  std::set<const Text*> made;
+  for (const Case& first : cases) {
+    if (!made.insert(first.relationships).second) continue;
+    const std::string text = (*first.relationships)();
+    // The archive with the text, by the relationship part holding it.
+    std::vector<fs::path> with_text(foreign_workbook().size());
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+      const Case& c = cases[i];
+      if (c.relationships != first.relationships) continue;
       Parts parts = foreign_workbook();
-      std::string& rels = parts[c.rels].second;
-      rels.insert(rels.rfind("</Relationships>"), c.relationships());
       parts[2].second.insert(parts[2].second.find("</x:sheets>"), c.sheets);
       if (c.near_budget) near_budget(parts);
-      test::write_file(file, test::zip_bytes(parts));
+      if (with_text[c.rels].empty()) {
+        std::string& rels = parts[c.rels].second;
+        rels.insert(rels.rfind("</Relationships>"), text);
+        test::write_file(files[i], test::zip_bytes(parts));
+        with_text[c.rels] = files[i];
+        continue;
+      }
+      fs::copy_file(with_text[c.rels], files[i]);
+      zip_t* zip = zip_open(files[i].c_str(), 0, nullptr);
+      ASSERT_NE(zip, nullptr);
+      for (std::size_t k = 0; k < parts.size(); ++k) {
+        if (k == c.rels) continue;
+        const std::string& content = parts[k].second;
+        zip_source_t* source = zip_source_buffer(zip, content.data(), content.size(), 0);
+        ASSERT_EQ(zip_file_replace(zip, k, source, 0), 0) << parts[k].first;
+      }
+      ASSERT_EQ(zip_close(zip), 0);
     }
-    const Opened o = open_in_child(file, "Other", true);
+  }
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    const Opened o = open_in_child(files[i], "Other", true);
     EXPECT_EQ(o.problem, static_cast<int>(c.problem));
     EXPECT_EQ(o.detail, c.detail);
     EXPECT_EQ(o.selection, c.selection);
     EXPECT_EQ(o.saved, c.selection == "selected");
     EXPECT_LT(o.peak_kb, kMemoryGoalKb);
-    fs::remove(file);
+    fs::remove(files[i]);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "platform/safe_file.h"
 #include "shell/frm_prog_config.h"
 #include "shell/frm_select_path.h"
 #include "shell_fixture.h"
@@ -36,14 +37,54 @@ TEST(SettingsWriteMessage, NamesTheFileAndTheReasonInTheInterfaceLanguage) {
        "The file or its folder is read-only."},
       {EIO, "Fehler: Input/output error", "Error: Input/output error"},
   };
+  const std::chrono::seconds wait(5);  // the program's wait for the lock
   for (const Case& c : cases) {
-    EXPECT_EQ(shell::settings_write_failure_text(path, c.error_number, "Input/output error", 1),
-              "Die Einstellungen konnten nicht gespeichert werden in der Datei\r\n" + path +
-                  "\r\n\r\n" + c.german)
+    EXPECT_EQ(
+        shell::settings_write_failure_text(path, c.error_number, "Input/output error", wait, 1),
+        "Die Einstellungen konnten nicht gespeichert werden in der Datei\r\n" + path + "\r\n\r\n" +
+            c.german)
         << c.error_number;
-    EXPECT_EQ(shell::settings_write_failure_text(path, c.error_number, "Input/output error", 2),
-              "The settings could not be saved to the file\r\n" + path + "\r\n\r\n" + c.english)
+    EXPECT_EQ(
+        shell::settings_write_failure_text(path, c.error_number, "Input/output error", wait, 2),
+        "The settings could not be saved to the file\r\n" + path + "\r\n\r\n" + c.english)
         << c.error_number;
+  }
+}
+
+// The lock's reason names the wait as it was: whole seconds in seconds, any
+// other wait (a test's short one) in milliseconds, one of either in the
+// singular; a write that did not wait names no time.
+TEST(SettingsWriteMessage, NamesTheWaitForTheLockAsItWas) {
+  struct Case {
+    std::chrono::milliseconds wait;
+    const char* german;
+    const char* english;
+  };
+  const Case cases[] = {
+      {std::chrono::seconds(60), "die Datei war innerhalb von 60 Sekunden nicht frei.",
+       "the file was not free within 60 seconds."},
+      {std::chrono::seconds(1), "die Datei war innerhalb von 1 Sekunde nicht frei.",
+       "the file was not free within 1 second."},
+      {std::chrono::milliseconds(50), "die Datei war innerhalb von 50 Millisekunden nicht frei.",
+       "the file was not free within 50 milliseconds."},
+      {std::chrono::milliseconds(1), "die Datei war innerhalb von 1 Millisekunde nicht frei.",
+       "the file was not free within 1 millisecond."},
+      {std::chrono::milliseconds(1500),
+       "die Datei war innerhalb von 1500 Millisekunden nicht frei.",
+       "the file was not free within 1500 milliseconds."},
+      {std::chrono::milliseconds(0), "die Datei war nicht frei.", "the file was not free."},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(shell::settings_write_failure_text("/x.ini", EWOULDBLOCK, "", c.wait, 1),
+              "Die Einstellungen konnten nicht gespeichert werden in der Datei\r\n/x.ini\r\n\r\n"
+              "Ein anderes Programm schreibt gerade die Einstellungen: " +
+                  std::string(c.german))
+        << c.wait.count();
+    EXPECT_EQ(shell::settings_write_failure_text("/x.ini", EWOULDBLOCK, "", c.wait, 2),
+              "The settings could not be saved to the file\r\n/x.ini\r\n\r\n"
+              "Another program is writing the settings: " +
+                  std::string(c.english))
+        << c.wait.count();
   }
 }
 
@@ -135,9 +176,7 @@ TEST_F(SettingsWritesTest, TheSettingsDialogKeepsWhatTheFileDidNotTakeAndSaysItO
     ASSERT_TRUE(d.Option[3]->isChecked());
     const std::string before = read_bytes(ini_path());
     host_->messages.clear();
-    // Long enough that a wait for every key would show.
-    const std::chrono::seconds wait(2);
-    const FailingSettings failing(ini_path(), fault, wait);
+    const FailingSettings failing(ini_path(), fault, std::chrono::milliseconds(50));
     ASSERT_TRUE(failing.in_place()) << what;
 
     d.Option[2]->click();
@@ -148,13 +187,17 @@ TEST_F(SettingsWritesTest, TheSettingsDialogKeepsWhatTheFileDidNotTakeAndSaysItO
     expect_one_message(fault, what + ", option");
 
     host_->messages.clear();
-    const auto started = std::chrono::steady_clock::now();
+    const std::size_t waits = platform::FileLock::waits_run_out();
     d.Command4->click();
-    const auto took = std::chrono::steady_clock::now() - started;
     expect_one_message(fault, what + ", standard settings");
     if (fault == SettingsFault::kLockHeld) {
-      EXPECT_GE(took, wait);
-      EXPECT_LT(took, 2 * wait) << "each of the seven keys waited for the lock";
+      EXPECT_EQ(platform::FileLock::waits_run_out() - waits, 1U)
+          << "each of the seven keys waited for the lock";
+      // The wait of the first key, not the later keys' tries without a wait.
+      EXPECT_NE(
+          host_->messages[0].text.find("die Datei war innerhalb von 50 Millisekunden nicht frei."),
+          std::string::npos)
+          << host_->messages[0].text;
     }
     EXPECT_EQ(read_bytes(ini_path()), before) << what;
     EXPECT_EQ(s.Gravi_merker, 3) << what;

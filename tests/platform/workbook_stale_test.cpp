@@ -24,6 +24,7 @@
 #include "platform/workbook.h"
 #include "stale_shapes.h"
 #include "support/file_faults.h"
+#include "support/second_reader.h"
 #include "workbook_support.h"
 
 namespace kelo::platform {
@@ -371,8 +372,9 @@ TEST(StaleValuePass, FollowsEachShapeOfFormula) {
 }
 
 // The part of a second sheet "S" given whole, as saved once Data!C5 was
-// written; empty, with a failure, where it did not save.
-std::string saved_beside_data(const std::string& part) {
+// written (the whole workbook also into file, where given); empty, with a
+// failure, where it did not save.
+std::string saved_beside_data(const std::string& part, const fs::path& file = {}) {
   Parts parts = stale::book({stale::data_sheet(), {"S", ""}});
   for (auto& [name, content] : parts)
     if (name == "xl/worksheets/sheet2.xml") content = part;
@@ -388,6 +390,7 @@ std::string saved_beside_data(const std::string& part) {
     ADD_FAILURE() << error;
     return {};
   }
+  if (!file.empty()) test::write_file(file, bytes);
   return test::part(test::unzip(bytes), "xl/worksheets/sheet2.xml");
 }
 
@@ -403,8 +406,8 @@ TEST(StaleValuePass, ASheetWrittenAsAStreamChangesNothingElse) {
   const std::string before =
       head +
       R"(<x:row r="1" spans="1:4"><x:c r="A1" t="str"><x:f>'D&#97;ta'!C5&amp;"&lt;"</x:f><x:v>1&lt;</x:v></x:c>)"
-      R"(<x:c s="2"><x:f><![CDATA[A1&"x"]]></x:f><x:v>2</x:v></x:c>)"
-      R"(<x:c t="s"><x:v>0</x:v></x:c>)"
+      R"(<x:c ph="1"><x:f><![CDATA[A1&"x"]]></x:f><x:v>2</x:v></x:c>)"
+      R"(<x:c t="n"><x:v>0</x:v></x:c>)"
       R"(<x:c r="D1" t="b">  <x:f>B1="1"</x:f>  <x:v>0</x:v>  </x:c></x:row>)"
       R"(<x:row><x:c r="A2"><!-- a note --><x:f>C9</x:f><x:v>3</x:v></x:c>)"
       R"(<x:c r="B2"><x:f t="array" ref="B2:B3">A1:A2</x:f><x:v>4</x:v></x:c></x:row>)"
@@ -413,14 +416,19 @@ TEST(StaleValuePass, ASheetWrittenAsAStreamChangesNothingElse) {
   const std::string after =
       head +
       R"(<x:row r="1" spans="1:4"><x:c r="A1"><x:f>'D&#97;ta'!C5&amp;"&lt;"</x:f></x:c>)"
-      R"(<x:c s="2"><x:f><![CDATA[A1&"x"]]></x:f></x:c>)"
-      R"(<x:c t="s"><x:v>0</x:v></x:c>)"
+      R"(<x:c ph="1"><x:f><![CDATA[A1&"x"]]></x:f></x:c>)"
+      R"(<x:c t="n"><x:v>0</x:v></x:c>)"
       R"(<x:c r="D1">  <x:f>B1="1"</x:f>    </x:c></x:row>)"
       R"(<x:row><x:c r="A2"><!-- a note --><x:f>C9</x:f><x:v>3</x:v></x:c>)"
       R"(<x:c r="B2"><x:f t="array" ref="B2:B3">A1:A2</x:f></x:c></x:row>)"
       R"(<x:row r="3"><x:c r="B3"/><x:c r="C3" t="e"><x:v>#N/A</x:v></x:c></x:row>)"
       "</x:sheetData><x:pageMargins left=\"0.7\"/></x:worksheet>\n";
-  EXPECT_EQ(saved_beside_data(before), after);
+  test::TempFolder folder;
+  const fs::path file = folder.path() / "streamed.xlsx";
+  EXPECT_EQ(saved_beside_data(before, file), after);
+  // Another reader takes the archive and the sheet as written.
+  EXPECT_EQ(test::second_reader(file, "S", {"A1", "A2", "B3", "C3"}, test::Shown::kStoredValue),
+            "None\n3\nNone\n'#N/A'\n");
 }
 
 // A sheet in another encoding than UTF-8 cannot be read as a stream: it is

@@ -109,4 +109,18 @@ BENCHMARK(BM_StaleValuePass_LongSharedMaster)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
+// range(0) distinct formulas of about 8 000 characters each on a sheet the
+// batch never selects.
+void BM_StaleValuePass_LongDistinctFormulas(benchmark::State& state) {
+  const std::string master = stale::long_master(8000);
+  save_after_one_write(
+      state, kelo::test::zip_bytes(stale::book(
+                 {stale::data_sheet(),
+                  {"Distinct", stale::distinct_formulas(master, static_cast<int>(state.range(0)))}})));
+}
+BENCHMARK(BM_StaleValuePass_LongDistinctFormulas)
+    ->Arg(15000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 }  // namespace

@@ -232,7 +232,16 @@ void SheetStream::text(std::string_view run) {
   if (run.empty()) return;
   emit(run);
   if (!in_formula_ || formula_depth_ != depth_) return;
-  for (const char c : run) {
+  for (std::size_t i = 0; i < run.size(); ++i) {
+    const char c = run[i];
+    if (entity_.empty() && c != '&') {
+      // Plain text up to the next reference, taken at once.
+      const std::size_t amp = run.find('&', i);
+      const std::size_t end = amp == std::string_view::npos ? run.size() : amp;
+      formula_text(run.substr(i, end - i));
+      i = end - 1;
+      continue;
+    }
     if (!entity_.empty()) {
       entity_ += c;
       if (c == ';') {

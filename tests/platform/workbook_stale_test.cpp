@@ -8,6 +8,8 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -519,9 +521,14 @@ TEST(StaleValuePass, LargeShapesSaveWithinTheMemoryGoal) {
     Parts before = stale::book(c.sheets());
     test::write_file(file, test::zip_bytes(before));
     if (c.rewritten) Parts().swap(before);  // not kept beside the child
+    const auto started = std::chrono::steady_clock::now();
     const Saved s = save_in_child(file);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
     ASSERT_TRUE(s.saved) << s.error;
     EXPECT_LT(s.peak_kb, kMemoryGoalKb);
+    // For the record, not a ceiling: the child's peak and the whole open and save.
+    std::printf("%s: peak %ld kB, opened and saved in %.1f s\n", c.name.c_str(), s.peak_kb,
+                took.count());
     const Parts after = test::unzip(test::file_bytes(file));
     for (const auto& [name, content] : after) {
       if (name.rfind("xl/worksheets/sheet", 0) != 0 || name == "xl/worksheets/sheet1.xml")

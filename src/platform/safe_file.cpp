@@ -270,7 +270,15 @@ FileResult exchange_checked(const std::string& temp, const struct stat& ours,
   for (int attempt = 1;; ++attempt) {
     if (::renameat2(AT_FDCWD, swap.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) break;
     int e = errno;
-    if (exchange_refused(e)) return rename_over(swap, target);
+    if (exchange_refused(e)) {
+      // No exchange after all: time has passed since the first look, so
+      // look once more, as that path does, right before the rename.
+      if (FileResult checked = ask_about(still_ok, target.string()); !checked) {
+        ::unlink(swap.c_str());
+        return checked;
+      }
+      return rename_over(swap, target);
+    }
     if (e == ENOENT && attempt < kAttempts) {
       if (FileResult checked = still_ok(nullptr); !checked) {
         ::unlink(swap.c_str());

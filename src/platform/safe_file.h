@@ -60,8 +60,10 @@ FileResult replace_file(const std::string& target, std::string_view bytes);
 // file swapped out: when it refuses, the two are exchanged back, so that
 // the file that stood there stands again, the new one is removed and its
 // failure is returned. A target gone at the exchange is shown as nullptr.
-// Where the file system cannot exchange (EINVAL, ENOSYS, ENOTSUP), the
-// first answer is the last and a rename follows it. When the file swapped
+// Where the file system cannot exchange (EINVAL, ENOSYS, ENOTSUP), a
+// rename follows the last answer: the first one, or, where only the exchange
+// itself is refused after the move to the second hidden name, one more
+// asked right before the rename. When the file swapped
 // out cannot go back (neither by the exchange back nor, the target gone, by
 // a rename that never replaces), or what comes back is not the new file (it
 // was saved over in that moment too), both files stay and the failure names

@@ -936,6 +936,59 @@ TEST(Workbook, WithoutTheExchangeASaveLooksOnceMoreAndRenames) {
   }
 }
 
+// A file system that moves names but refuses the exchange itself: the new
+// file already has the second hidden name when the refusal comes, and time
+// has passed since the first look. The save looks once more right before
+// the rename, so another program's save in that time is still seen and
+// their file stays; without one, the save goes through.
+TEST(Workbook, AnExchangeRefusedAfterTheMoveLooksOnceMoreBeforeTheRename) {
+  for (const int refused : {EINVAL, ENOSYS, ENOTSUP}) {
+    for (const bool they_save : {false, true}) {
+      SCOPED_TRACE(std::string(std::strerror(refused)) + (they_save ? ", they save" : ""));
+      test::TempFolder folder;
+      const fs::path file = test::make_template(folder.path(), test::kTransientGerman);
+      const std::string theirs = test::read_bytes(file) + " ";
+      const int result = test::run_in_child([&] {
+        if (!test::fail_exchanges(refused)) return 10;
+        WorkbookOpening o = Workbook::open(file.string());
+        if (!o.workbook ||
+            o.workbook->select_sheet("variable_input_result") != SheetSelection::kSelected)
+          return 1;
+        o.workbook->write_text(4, 13, "1225");
+        std::string checked_from;
+        int renames = 0;
+        set_replace_hook([&](std::string_view step, const std::string& temp,
+                             const std::string& target) {
+          if (step == "checked") {
+            checked_from = temp;
+            if (they_save) std::ofstream(target, std::ios::app) << ' ';
+          }
+          if (step == "renamed") ++renames;
+        });
+        std::string error;
+        const Workbook::SaveOutcome saved = o.workbook->save_if_unchanged(error);
+        if (!checked_from.ends_with(".swap")) return 2;  // the move went through
+        if (saved != (they_save ? Workbook::SaveOutcome::kChangedOnDisk
+                                : Workbook::SaveOutcome::kSaved))
+          return 3;
+        if (renames != (they_save ? 0 : 1)) return 4;
+        return 0;
+      });
+      ASSERT_EQ(result, 0);
+      EXPECT_EQ(test::folder_names(folder.path()),
+                std::vector<std::string>{test::kTransientGerman});
+      if (they_save) {
+        EXPECT_EQ(test::read_bytes(file), theirs);
+      } else {
+        WorkbookOpening o = Workbook::open(file.string());
+        ASSERT_TRUE(o.workbook);
+        ASSERT_EQ(o.workbook->select_sheet("variable_input_result"), SheetSelection::kSelected);
+        EXPECT_EQ(o.workbook->read(4, 13).text, "1225");
+      }
+    }
+  }
+}
+
 // The biggest workbook of ours: the steady template with conductor data per
 // row, every input and result column filled to the last row.
 TEST(Workbook, ATemplateFilledToItsLastRowOpensWithRoomToSpare) {

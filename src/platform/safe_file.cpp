@@ -311,7 +311,8 @@ FileResult exchange_checked(const std::string& temp, const struct stat& ours,
     // What came back is ours, unless it was saved over in that moment too.
     struct stat back {};
     if (::lstat(swap.c_str(), &back) == 0 && !same_file_as_written(back, ours))
-      return {false, EEXIST, checked.reason + "; a later save of it is kept as " + swap};
+      return {false, EEXIST, checked.reason + "; a later save of it is kept as " + swap,
+              KeptFile::kLaterSave, swap};
     ::unlink(swap.c_str());
     return checked;
   }
@@ -325,7 +326,8 @@ FileResult exchange_checked(const std::string& temp, const struct stat& ours,
   // No way back: both stay, and the failure says where theirs is.
   return {false, e,
           checked.reason + "; the file that stood there could not be put back (" +
-              std::strerror(e) + ") and is kept as " + swap};
+              std::strerror(e) + ") and is kept as " + swap,
+          KeptFile::kNotPutBack, swap};
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct stat;
@@ -36,12 +37,32 @@ namespace kelo::platform {
 // crash: a younger one may be another running instance's save in progress.
 inline constexpr long kLeftoverTempAge = 600;
 
+// What a checked replacement leaves under its second hidden name (see
+// replace_file_checked).
+enum class KeptFile {
+  kNothing,
+  kLaterSave,   // failed: another program's save after the one now in place
+  kNotPutBack,  // failed: the file that stood there, which could not go back
+};
+
 // The outcome of a replacement or a check: ok, or the reason it failed
 // (the system's text for errno, or our own words).
 struct FileResult {
+  FileResult() = default;
+  FileResult(bool ok, int error_number, std::string reason, KeptFile kept_what = KeptFile::kNothing,
+             std::string kept = {})
+      : ok(ok),
+        error_number(error_number),
+        reason(std::move(reason)),
+        kept_what(kept_what),
+        kept(std::move(kept)) {}
+
   bool ok = true;
   int error_number = 0;  // errno of the failing call; 0 for our own reasons
   std::string reason;
+  // A file left under the second hidden name, and its path.
+  KeptFile kept_what = KeptFile::kNothing;
+  std::string kept;
   explicit operator bool() const { return ok; }
 };
 
@@ -67,8 +88,9 @@ FileResult replace_file(const std::string& target, std::string_view bytes);
 // out cannot go back (neither by the exchange back nor, the target gone, by
 // a rename that never replaces), or what comes back is not the new file (it
 // was saved over in that moment too), both files stay and the failure names
-// the hidden file that holds the one not in place. written, when given, receives the stat
-// of the new file as it was written (what the target is once replaced).
+// the hidden file that holds the one not in place, in reason and in kept
+// (error_number says why a file that could not go back could not). written, when given, receives the stat of the new
+// file as it was written (what the target is once replaced).
 using ReplaceCheck = std::function<FileResult(const struct stat* there)>;
 FileResult replace_file_checked(const std::string& target, std::string_view bytes,
                                 const ReplaceCheck& still_ok, struct stat* written = nullptr);

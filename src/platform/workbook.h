@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/safe_file.h"
 #include "platform/workbook_lock.h"
 
 namespace kelo::platform {
@@ -159,13 +160,25 @@ class Workbook {
   // and the file is unchanged (or, when their file swapped out could not be
   // put back, error names where it is kept).
   enum class SaveOutcome { kSaved, kChangedOnDisk, kFailed };
-  SaveOutcome save_if_unchanged(std::string& error);
+  // What a save found besides its outcome, for a message in the user's
+  // language; error says the same in English.
+  struct SaveReport {
+    // The part kMaxParsedSize left no room for (the save failed for it).
+    std::string refused_part;
+    // A file the exchange leaves beside the workbook under its hidden name
+    // ".NAME.kelo-XXXXXX.swap": what it holds, its path, and for a file that
+    // could not go back, the system's text for why.
+    KeptFile kept_what = KeptFile::kNothing;
+    std::string kept;
+    std::string kept_reason;
+  };
+  SaveOutcome save_if_unchanged(std::string& error, SaveReport* report = nullptr);
   // The same, true only when saved.
   bool save(std::string& error);
-  // The bytes save would write. False, naming the part in error, where
-  // kMaxParsedSize leaves no room for a sheet it must look through for
-  // stale values or for a part it must edit.
-  bool save_to_bytes(std::vector<char>& bytes, std::string& error);
+  // The bytes save would write. False, naming the part in error (and in
+  // report), where kMaxParsedSize leaves no room for a sheet it must look
+  // through for stale values or for a part it must edit.
+  bool save_to_bytes(std::vector<char>& bytes, std::string& error, SaveReport* report = nullptr);
 
  private:
   struct Impl;

@@ -3,6 +3,7 @@
 // wrote it since it was read.
 
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "platform/safe_file.h"
@@ -190,7 +191,7 @@ bool write_archive(zip_t* source, const std::map<std::string, std::string>& repl
 // part that cannot be read at all (damage no spreadsheet program reads)
 // keeps the chain as the file has it.
 bool Workbook::Impl::drop_calc_chain(std::map<std::string, std::string>& replaced,
-                                     std::set<std::string>& dropped, std::string& error) const {
+                                     std::set<std::string>& dropped, std::string& error) {
   std::set<std::string> chains;  // by folded part name
   std::set<std::string> ids;
   for (const Relationship& r : workbook_rels)
@@ -208,6 +209,7 @@ bool Workbook::Impl::drop_calc_chain(std::map<std::string, std::string>& replace
     if (!parse_part(part, text, doc, nullptr, &over_budget)) {
       if (over_budget) {
         refused = true;
+        refused_part = part;
         error = over_budget_text(part);
       }
       return false;
@@ -249,14 +251,25 @@ bool Workbook::Impl::drop_calc_chain(std::map<std::string, std::string>& replace
   return true;
 }
 
-bool Workbook::save_to_bytes(std::vector<char>& out_bytes, std::string& error) {
+bool Workbook::save_to_bytes(std::vector<char>& out_bytes, std::string& error,
+                             SaveReport* report) {
   Impl& d = *impl_;
+  d.refused_part.clear();
+  // The part a pass refused, whichever way this returns.
+  struct Reported {
+    const Impl& d;
+    SaveReport* report;
+    ~Reported() {
+      if (report != nullptr) report->refused_part = d.refused_part;
+    }
+  } reported{d, report};
   std::map<std::string, std::string> replaced;  // by folded part name
   std::set<std::string> dropped;
   {
     std::vector<std::pair<std::string, std::string>> rewritten;
     std::string refused;
     if (!d.drop_stale_values(rewritten, refused)) {
+      d.refused_part = refused;
       error = over_budget_text(refused);
       return false;
     }
@@ -277,7 +290,8 @@ bool Workbook::save(std::string& error) {
   return save_if_unchanged(error) == SaveOutcome::kSaved;
 }
 
-Workbook::SaveOutcome Workbook::save_if_unchanged(std::string& error) {
+Workbook::SaveOutcome Workbook::save_if_unchanged(std::string& error, SaveReport* report) {
+  if (report != nullptr) *report = {};
   if (!modified()) return SaveOutcome::kSaved;
   const std::string changed_text = "the file was changed by another program";
   if (changed_on_disk()) {
@@ -285,7 +299,7 @@ Workbook::SaveOutcome Workbook::save_if_unchanged(std::string& error) {
     return SaveOutcome::kChangedOnDisk;
   }
   std::vector<char> bytes;
-  if (!save_to_bytes(bytes, error)) return SaveOutcome::kFailed;
+  if (!save_to_bytes(bytes, error, report)) return SaveOutcome::kFailed;
   // Building and syncing the bytes takes a while: another program's save
   // meanwhile is looked for once more before the file is replaced, and in
   // the file the exchange swapped out, which goes back when it is theirs.
@@ -303,6 +317,12 @@ Workbook::SaveOutcome Workbook::save_if_unchanged(std::string& error) {
           &saved);
       !written) {
     error = written.reason;
+    if (report != nullptr) {
+      report->kept_what = written.kept_what;
+      report->kept = written.kept;
+      if (written.kept_what == KeptFile::kNotPutBack)
+        report->kept_reason = std::strerror(written.error_number);
+    }
     // A file of theirs that could not be put back is a failure that says
     // where it is.
     return changed && written.error_number == 0 ? SaveOutcome::kChangedOnDisk

@@ -820,17 +820,22 @@ TEST(Workbook, ASaveKilledAtTheExchangeLeavesTheirFileWhereNoSweepRemovesIt) {
 
 // Their save seen in the file swapped out, and then something in the way of
 // putting it back: nothing of theirs is lost. Both files stay, and the save
-// fails naming the hidden file that holds the one not in place.
+// fails naming the hidden file that holds the one not in place, in its
+// English reason and in the report, which says what that file holds.
 TEST(Workbook, TheirFileThatCannotGoBackIsKeptAndNamed) {
   struct Case {
     const char* what;
     bool saved_again;  // else the folder went read-only
     const char* reason;
+    KeptFile kept_what;
+    const char* kept_reason;
   };
   const Case cases[] = {
       {"the folder went read-only", false,
-       "; the file that stood there could not be put back (Permission denied) and is kept as "},
-      {"they saved once more", true, "; a later save of it is kept as "},
+       "; the file that stood there could not be put back (Permission denied) and is kept as ",
+       KeptFile::kNotPutBack, "Permission denied"},
+      {"they saved once more", true, "; a later save of it is kept as ", KeptFile::kLaterSave,
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -850,6 +855,7 @@ TEST(Workbook, TheirFileThatCannotGoBackIsKeptAndNamed) {
       fs::rename(sub / "theirs.tmp", file);
     };
     test::ChildText said;
+    test::ChildText reported;
     const int result = test::run_as_other_user([&] {
       WorkbookOpening o = Workbook::open(file.string());
       if (!o.workbook ||
@@ -863,8 +869,11 @@ TEST(Workbook, TheirFileThatCannotGoBackIsKeptAndNamed) {
         if (step == "exchanged" && !c.saved_again) ::chmod(sub.c_str(), 0555);
       });
       std::string error;
-      const Workbook::SaveOutcome saved = o.workbook->save_if_unchanged(error);
+      Workbook::SaveReport report;
+      const Workbook::SaveOutcome saved = o.workbook->save_if_unchanged(error, &report);
       said.send(error);
+      reported.send(std::to_string(static_cast<int>(report.kept_what)) + "|" + report.kept +
+                    "|" + report.kept_reason + "|" + report.refused_part);
       ::chmod(sub.c_str(), 0755);
       return saved == Workbook::SaveOutcome::kFailed ? 0 : 2;
     });
@@ -875,6 +884,8 @@ TEST(Workbook, TheirFileThatCannotGoBackIsKeptAndNamed) {
     EXPECT_EQ(kept.extension(), ".swap");
     EXPECT_EQ(said.received(),
               "the file was changed by another program" + std::string(c.reason) + kept.string());
+    EXPECT_EQ(reported.received(), std::to_string(static_cast<int>(c.kept_what)) + "|" +
+                                       kept.string() + "|" + c.kept_reason + "|");
     if (c.saved_again) {
       EXPECT_EQ(test::read_bytes(file), theirs);
       EXPECT_EQ(test::read_bytes(kept), later);
@@ -1460,12 +1471,19 @@ TEST(Workbook, ASaveNearTheBudgetsEdgeIsWholeOrRefused) {
     wb.write_text(5, 2, "x");     // a formula replaced: the chain goes
     wb.write_number(6, 1, 25.0);  // A6, which the third sheet's formula reads
     std::string error;
-    const bool saved = wb.save(error);
+    Workbook::SaveReport report;
+    const bool saved = wb.save_if_unchanged(error, &report) == Workbook::SaveOutcome::kSaved;
+    EXPECT_EQ(report.refused_part, c.refused);
     if (!c.refused.empty()) {
       EXPECT_FALSE(saved);
       EXPECT_NE(error.find(c.refused), std::string::npos) << error;
       EXPECT_TRUE(test::file_bytes(file) == before);
       EXPECT_TRUE(wb.modified());
+      // The bytes alone (for a file beside it) are refused for the same part.
+      std::vector<char> bytes;
+      report = {};
+      EXPECT_FALSE(wb.save_to_bytes(bytes, error, &report));
+      EXPECT_EQ(report.refused_part, c.refused);
       continue;
     }
     ASSERT_TRUE(saved) << error;

@@ -156,9 +156,11 @@ class Workbook {
   // and in the file that the atomic exchange with the new one swapped out,
   // which is exchanged back when it is not the one read (where the file
   // system cannot exchange, the look before the rename is the last).
-  // kChangedOnDisk leaves their file as it is; kFailed says why in error,
-  // and the file is unchanged (or, when their file swapped out could not be
-  // put back, error names where it is kept).
+  // kChangedOnDisk: another program's change ended the save, and the
+  // workbook keeps its changes; their file is left as it is, or, when their
+  // file swapped out could not be put back or they saved once more in that
+  // moment, error and the report name the hidden file that holds the one not
+  // in place. kFailed says why in error, and the file is unchanged.
   enum class SaveOutcome { kSaved, kChangedOnDisk, kFailed };
   // What a save found besides its outcome, for a message in the user's
   // language; error says the same in English.

@@ -323,10 +323,9 @@ Workbook::SaveOutcome Workbook::save_if_unchanged(std::string& error, SaveReport
       if (written.kept_what == KeptFile::kNotPutBack)
         report->kept_reason = std::strerror(written.error_number);
     }
-    // A file of theirs that could not be put back is a failure that says
-    // where it is.
-    return changed && written.error_number == 0 ? SaveOutcome::kChangedOnDisk
-                                                : SaveOutcome::kFailed;
+    // Their change ended the save, also where a file of theirs stays under
+    // the hidden name (the report says where): ours is in no file of its own.
+    return changed ? SaveOutcome::kChangedOnDisk : SaveOutcome::kFailed;
   }
   // From here on the file is what the workbook holds.
   if (d.stamp.known) d.stamp = stamp_of(saved);

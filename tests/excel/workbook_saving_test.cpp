@@ -181,7 +181,8 @@ TEST_F(WorkbookSavingTest, ASheetTooLargeToLookThroughFailsTheSave) {
   start(1, path);
 
   const std::string reason =
-      "the part xl/worksheets/sheet3.xml needs more memory than is left for the workbook";
+      "der Teil xl/worksheets/sheet3.xml braucht mehr Arbeitsspeicher, als für die Arbeitsmappe "
+      "übrig ist";
   const auto& x = model::excel();
   EXPECT_TRUE(contains(x.Excel_progress_text1,
                        "Die Ergebnisse konnten nicht gespeichert werden: " + reason +
@@ -441,44 +442,83 @@ TEST_F(WorkbookSavingTest, ASaveByAnotherProgramAtTheLastMomentIsNeverOverwritte
   }
 }
 
-// Another program that saves just before our exchange and once more right
-// after it: both of its saves are kept (the later one under the hidden name
-// the failure names), and neither the message nor the display claims the
-// workbook is as it was read.
-TEST_F(WorkbookSavingTest, TwoSavesOfAnotherProgramAroundTheExchangeAreKeptAndNamed) {
+// Another program that saves twice around our exchange, its first save just
+// before it (or right after it, into the file it had open) and a second one
+// before we look: both of its saves are kept, the later one under the hidden
+// name that the message and the display name in the user's language, and
+// the results go to the results file beside the workbook, as for any change
+// by another program. Nothing claims the workbook is as it was read.
+TEST_F(WorkbookSavingTest, TwoSavesOfAnotherProgramAroundTheExchangeKeepAllThreeFiles) {
   const std::vector<char> edited = users_edit();
   std::vector<char> later = edited;
   later.push_back('\n');
   struct HookReset {
     ~HookReset() { platform::set_replace_hook(nullptr); }
   } reset;
-  const std::string path = workbook();
-  platform::set_replace_hook(
-      [&](std::string_view s, const std::string&, const std::string& target) {
-        if (fs::path(target).filename() != kBook) return;
-        if (s == "checked") write_file(path, edited);
-        if (s == "exchanged") {
-          write_file(path + ".theirs", later);
-          fs::rename(path + ".theirs", path);
-        }
-      });
-  excel::batch_steps().rows_transient_cells = [&] { excel::Excel_write_cell(4, 13, "1225"); };
-  model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
-  start(2, path);
-  platform::set_replace_hook(nullptr);
+  struct Case {
+    const char* what;
+    bool first_after;  // their first save goes into the file swapped out
+    int16_t language;
+    const char* results;
+    const char* kept;  // the sentence before the hidden file's path
+  };
+  const Case cases[] = {
+      {"just before", false, 1, "Meine Berechnung - Ergebnisse.xlsx",
+       "Das andere Programm hat die Arbeitsmappe danach noch einmal gespeichert; diese spätere "
+       "Fassung steht in der verborgenen Datei\r\n   "},
+      {"right after", true, 1, "Meine Berechnung - Ergebnisse.xlsx",
+       "Das andere Programm hat die Arbeitsmappe danach noch einmal gespeichert; diese spätere "
+       "Fassung steht in der verborgenen Datei\r\n   "},
+      {"just before, in English", false, 2, "Meine Berechnung - results.xlsx",
+       "The other program saved the workbook once more after that; this later version is kept "
+       "in the hidden file\r\n   "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host_->messages.clear();
+    model::language().UI_language = c.language;
+    const std::string path = workbook();
+    platform::set_replace_hook(
+        [&](std::string_view s, const std::string& temp, const std::string& target) {
+          if (fs::path(target).filename() != kBook) return;
+          if (s == "checked" && !c.first_after) write_file(path, edited);
+          if (s == "exchanged") {
+            if (c.first_after) write_file(temp, edited);  // in place, as a program that had it open
+            write_file(path + ".theirs", later);
+            fs::rename(path + ".theirs", path);
+          }
+        });
+    excel::batch_steps().rows_transient_cells = [&] { excel::Excel_write_cell(4, 13, "1225"); };
+    model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
+    start(2, path);
+    platform::set_replace_hook(nullptr);
 
-  EXPECT_EQ(file_bytes(path), edited);
-  ASSERT_EQ(host_->messages.size(), 1u);
-  const std::string& text = host_->messages[0].text;
-  EXPECT_TRUE(contains(text, "konnte nicht gespeichert werden")) << text;
-  const auto kept = text.find(" is kept as ");
-  ASSERT_NE(kept, std::string::npos) << text;
-  const std::string swap = text.substr(kept + 12, text.find('\r', kept) - kept - 12);
-  EXPECT_EQ(file_bytes(swap), later);
-  EXPECT_FALSE(contains(text, "unverändert")) << text;
-  EXPECT_FALSE(contains(model::excel().Excel_progress_text1, "unverändert"))
-      << model::excel().Excel_progress_text1;
-  fs::remove(swap);
+    const std::string results = (work_.path() / c.results).string();
+    std::string swap;
+    for (const std::string& n : names())
+      if (n.ends_with(".swap")) swap = (work_.path() / n).string();
+    ASSERT_FALSE(swap.empty());
+    EXPECT_EQ(file_bytes(path), edited);
+    EXPECT_EQ(file_bytes(swap), later);
+    EXPECT_EQ(cell(results, "variable_input_result", 4, 13), "1225");
+    EXPECT_EQ(frm_excel_io().document_to_open(), results);
+    EXPECT_TRUE(succeeded());
+
+    ASSERT_EQ(host_->messages.size(), 1u);
+    const std::string& text = host_->messages[0].text;
+    EXPECT_EQ(host_->messages[0].style, mb::kOk + mb::kExclamation);
+    EXPECT_TRUE(contains(text, "\r\n   " + results)) << text;
+    EXPECT_TRUE(contains(text, c.kept + swap)) << text;
+    EXPECT_FALSE(contains(text, " is kept as ")) << text;  // no English reason pasted in
+    const std::string& display = model::excel().Excel_progress_text1;
+    EXPECT_TRUE(contains(display, "   " + results + "\r\n")) << display;
+    EXPECT_TRUE(contains(display, c.kept + swap + "\r\n")) << display;
+    for (const std::string& said : {text, display}) {
+      EXPECT_FALSE(contains(said, "unverändert")) << said;
+      EXPECT_FALSE(contains(said, "unchanged")) << said;
+    }
+    for (const std::string& n : names()) fs::remove(work_.path() / n);
+  }
 }
 
 // The lock files are there while the batch works and gone after it,

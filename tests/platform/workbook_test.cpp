@@ -820,8 +820,9 @@ TEST(Workbook, ASaveKilledAtTheExchangeLeavesTheirFileWhereNoSweepRemovesIt) {
 
 // Their save seen in the file swapped out, and then something in the way of
 // putting it back: nothing of theirs is lost. Both files stay, and the save
-// fails naming the hidden file that holds the one not in place, in its
-// English reason and in the report, which says what that file holds.
+// ends as one met by another program's change, naming the hidden file that
+// holds the one not in place, in its English reason and in the report, which
+// says what that file holds.
 TEST(Workbook, TheirFileThatCannotGoBackIsKeptAndNamed) {
   struct Case {
     const char* what;
@@ -875,7 +876,8 @@ TEST(Workbook, TheirFileThatCannotGoBackIsKeptAndNamed) {
       reported.send(std::to_string(static_cast<int>(report.kept_what)) + "|" + report.kept +
                     "|" + report.kept_reason + "|" + report.refused_part);
       ::chmod(sub.c_str(), 0755);
-      return saved == Workbook::SaveOutcome::kFailed ? 0 : 2;
+      // Ended by their change: the changes go beside the workbook.
+      return saved == Workbook::SaveOutcome::kChangedOnDisk && o.workbook->modified() ? 0 : 2;
     });
     ASSERT_EQ(result, 0);
     const std::vector<std::string> names = test::folder_names(sub);

@@ -85,6 +85,11 @@ bool save_step(std::string& saved_to) {
   };
   switch (saved.outcome) {
     case WorkbookSaving::Outcome::kSaved:
+      // The file it replaced, which stays hidden beside it.
+      if (!kept(true).empty()) {
+        append(kept(true), kept(false));
+        show_progress_record();
+      }
       return true;
     case WorkbookSaving::Outcome::kSavedBeside: {
       // Where their file could not go back, ours may stand in its place.

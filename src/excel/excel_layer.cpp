@@ -197,6 +197,13 @@ std::string kept_text(const SaveReport& report, bool de) {
                       report.kept_reason + ") und steht in der verborgenen Datei" + where
                 : "The other program's version could not be put back in its place (" +
                       report.kept_reason + ") and is kept in the hidden file" + where;
+    case platform::KeptFile::kSwappedOut:
+      return de ? "Die bisherige Fassung der Arbeitsmappe konnte nicht gelöscht werden (" +
+                      report.kept_reason + ") und steht noch in der verborgenen Datei" + where +
+                      "\r\nSie wird nicht mehr gebraucht und kann gelöscht werden."
+                : "The previous version of the workbook could not be removed (" +
+                      report.kept_reason + ") and is still in the hidden file" + where +
+                      "\r\nIt is no longer needed and may be deleted.";
     case platform::KeptFile::kNothing:
       break;
   }
@@ -325,7 +332,16 @@ WorkbookSaving Excel_close() {
     // moment before the rename; a change seen there goes beside as below.
     using Save = platform::Workbook::SaveOutcome;
     const Save saved = workbook->save_if_unchanged(error, &report);
-    if (saved == Save::kSaved) return {WorkbookSaving::Outcome::kSaved, path, {}};
+    if (saved == Save::kSaved) {
+      // Saved, yet the file it replaced stays hidden beside it: said, as no
+      // sweep takes it.
+      if (const std::string kept = kept_text(report, de); !kept.empty())
+        show_problem((de ? "Die Ergebnisse sind in der Arbeitsmappe\r\n   "
+                         : "The results are saved in the workbook\r\n   ") +
+                         path + (de ? "\r\ngespeichert.\r\n" : "\r\n") + kept,
+                     mb::kOk + mb::kInformation);
+      return {WorkbookSaving::Outcome::kSaved, path, {}, true, report};
+    }
     if (saved == Save::kFailed) {
       const bool unchanged = !workbook->changed_on_disk();
       const std::string why = reason_text(error, report, de);

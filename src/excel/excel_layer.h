@@ -59,7 +59,8 @@ void Excel_clear_block(int32_t row, int32_t column, int32_t rows, int32_t column
 // so on), and a message says so; also when the save met another program's
 // saves at its last moment and a file of theirs stays under a hidden name,
 // which the message names. A failed save leaves the file unchanged and says
-// why.
+// why. A save whose old file could not be removed afterwards says where it
+// stays.
 struct WorkbookSaving {
   enum class Outcome { kSaved, kSavedBeside, kFailed };
   Outcome outcome = Outcome::kSaved;

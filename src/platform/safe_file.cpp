@@ -31,6 +31,23 @@ ReplaceHook& hook() {
   return h;
 }
 
+RemoveFault& removal_fault() {
+  static RemoveFault f;
+  return f;
+}
+
+// Removes the file swapped out at path: 0, or errno of the failing unlink.
+int remove_swapped_out(const std::string& path) {
+  RemoveFault fault;
+  {
+    std::lock_guard lock(hook_mutex());
+    fault = removal_fault();
+  }
+  if (fault)
+    if (const int e = fault(path); e != 0) return e;
+  return ::unlink(path.c_str()) == 0 ? 0 : errno;
+}
+
 void call_hook(std::string_view step, const std::string& temp, const std::string& target) {
   ReplaceHook h;
   {
@@ -301,8 +318,10 @@ FileResult exchange_checked(const std::string& temp, const struct stat& ours,
   // The file swapped out now has the second hidden name.
   FileResult checked = ask_about(still_ok, swap);
   if (checked) {
-    ::unlink(swap.c_str());
+    const int stays = remove_swapped_out(swap);
     call_hook("renamed", swap, target.string());
+    // Ours stands; the old file stays under a name no sweep takes, so say so.
+    if (stays != 0) return {true, stays, std::strerror(stays), KeptFile::kSwappedOut, swap};
     return {};
   }
   // Not the file it may replace: that one stands again, ours goes.
@@ -335,6 +354,11 @@ FileResult exchange_checked(const std::string& temp, const struct stat& ours,
 void set_replace_hook(ReplaceHook h) {
   std::lock_guard lock(hook_mutex());
   hook() = std::move(h);
+}
+
+void set_swap_removal_fault(RemoveFault fault) {
+  std::lock_guard lock(hook_mutex());
+  removal_fault() = std::move(fault);
 }
 
 FileResult replace_file_checked(const std::string& target_path, std::string_view bytes,

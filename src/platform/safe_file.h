@@ -43,6 +43,7 @@ enum class KeptFile {
   kNothing,
   kLaterSave,   // failed: another program's save after the one now in place
   kNotPutBack,  // failed: the file that stood there, which could not go back
+  kSwappedOut,  // replaced: the file swapped out, which could not be removed
 };
 
 // The outcome of a replacement or a check: ok, or the reason it failed
@@ -89,7 +90,10 @@ FileResult replace_file(const std::string& target, std::string_view bytes);
 // a rename that never replaces), or what comes back is not the new file (it
 // was saved over in that moment too), both files stay and the failure names
 // the hidden file that holds the one not in place, in reason and in kept
-// (error_number says why a file that could not go back could not). written, when given, receives the stat of the new
+// (error_number says why a file that could not go back could not). Where
+// the file swapped out may go but cannot be removed, the replacement stands
+// and says so: ok, with kept naming that file and error_number and reason
+// why it stays. written, when given, receives the stat of the new
 // file as it was written (what the target is once replaced).
 using ReplaceCheck = std::function<FileResult(const struct stat* there)>;
 FileResult replace_file_checked(const std::string& target, std::string_view bytes,
@@ -167,5 +171,11 @@ std::string lock_file_of(const std::string& target);
 using ReplaceHook =
     std::function<void(std::string_view step, const std::string& temp, const std::string& target)>;
 void set_replace_hook(ReplaceHook hook);
+
+// Test hook: when set, the removal of the file a checked replacement swapped
+// out fails with the errno it returns for that file's path (0: removed as
+// usual). Empty by default.
+using RemoveFault = std::function<int(const std::string& path)>;
+void set_swap_removal_fault(RemoveFault fault);
 
 }  // namespace kelo::platform

@@ -160,7 +160,9 @@ class Workbook {
   // workbook keeps its changes; their file is left as it is, or, when their
   // file swapped out could not be put back or they saved once more in that
   // moment, error and the report name the hidden file that holds the one not
-  // in place. kFailed says why in error, and the file is unchanged.
+  // in place. kFailed says why in error, and the file is unchanged. kSaved
+  // with a report naming a kSwappedOut file: saved, yet the file that was
+  // read could not be removed and stays under the hidden name.
   enum class SaveOutcome { kSaved, kChangedOnDisk, kFailed };
   // What a save found besides its outcome, for a message in the user's
   // language; error says the same in English.
@@ -169,7 +171,8 @@ class Workbook {
     std::string refused_part;
     // A file the exchange leaves beside the workbook under its hidden name
     // ".NAME.kelo-XXXXXX.swap": what it holds, its path, and for a file that
-    // could not go back, the system's text for why.
+    // could not go back or (after a save, kSwappedOut) could not be removed,
+    // the system's text for why.
     KeptFile kept_what = KeptFile::kNothing;
     std::string kept;
     std::string kept_reason;

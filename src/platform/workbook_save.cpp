@@ -306,23 +306,23 @@ Workbook::SaveOutcome Workbook::save_if_unchanged(std::string& error, SaveReport
   Impl& d = *impl_;
   bool changed = false;
   struct stat saved {};
-  if (const FileResult written = replace_file_checked(
-          d.path, std::string_view(bytes.data(), bytes.size()),
-          [&](const struct stat* there) -> FileResult {
-            if (!d.stamp.known || (there != nullptr && same_stamp(d.stamp, stamp_of(*there))))
-              return {};
-            changed = true;
-            return {false, 0, changed_text};
-          },
-          &saved);
-      !written) {
+  const FileResult written = replace_file_checked(
+      d.path, std::string_view(bytes.data(), bytes.size()),
+      [&](const struct stat* there) -> FileResult {
+        if (!d.stamp.known || (there != nullptr && same_stamp(d.stamp, stamp_of(*there))))
+          return {};
+        changed = true;
+        return {false, 0, changed_text};
+      },
+      &saved);
+  if (report != nullptr && written.kept_what != KeptFile::kNothing) {
+    report->kept_what = written.kept_what;
+    report->kept = written.kept;
+    if (written.kept_what != KeptFile::kLaterSave)
+      report->kept_reason = std::strerror(written.error_number);
+  }
+  if (!written) {
     error = written.reason;
-    if (report != nullptr) {
-      report->kept_what = written.kept_what;
-      report->kept = written.kept;
-      if (written.kept_what == KeptFile::kNotPutBack)
-        report->kept_reason = std::strerror(written.error_number);
-    }
     // Their change ended the save, also where a file of theirs stays under
     // the hidden name (the report says where): ours is in no file of its own.
     return changed ? SaveOutcome::kChangedOnDisk : SaveOutcome::kFailed;

@@ -521,6 +521,61 @@ TEST_F(WorkbookSavingTest, TwoSavesOfAnotherProgramAroundTheExchangeKeepAllThree
   }
 }
 
+// A save whose old file, swapped out, cannot be removed afterwards: the
+// batch succeeded and the workbook holds the results, and a notice in the
+// interface language, in a message and in the display, names the hidden
+// file that stays (no sweep takes it).
+TEST_F(WorkbookSavingTest, AnOldFileLeftHiddenAfterTheSaveIsNamed) {
+  struct FaultReset {
+    ~FaultReset() { platform::set_swap_removal_fault(nullptr); }
+  } reset;
+  struct Case {
+    int16_t language;
+    const char* before;  // the sentence before the hidden file's path
+    const char* after;
+  };
+  const Case cases[] = {
+      {1,
+       "Die bisherige Fassung der Arbeitsmappe konnte nicht gelöscht werden (Permission denied) "
+       "und steht noch in der verborgenen Datei\r\n   ",
+       "\r\nSie wird nicht mehr gebraucht und kann gelöscht werden."},
+      {2,
+       "The previous version of the workbook could not be removed (Permission denied) and is "
+       "still in the hidden file\r\n   ",
+       "\r\nIt is no longer needed and may be deleted."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    host_->messages.clear();
+    model::language().UI_language = c.language;
+    const std::string path = workbook();
+    const std::vector<char> read = file_bytes(path);
+    std::string kept;
+    platform::set_swap_removal_fault([&](const std::string& swap) {
+      kept = swap;
+      return EACCES;
+    });
+    excel::batch_steps().rows_transient_cells = [&] { excel::Excel_write_cell(4, 13, "1225"); };
+    model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
+    start(2, path);
+    platform::set_swap_removal_fault(nullptr);
+
+    ASSERT_FALSE(kept.empty());
+    EXPECT_TRUE(succeeded());
+    EXPECT_EQ(cell(path, "variable_input_result", 4, 13), "1225");
+    EXPECT_EQ(file_bytes(kept), read);
+    EXPECT_EQ(names(), (std::vector<std::string>{fs::path(kept).filename().string(), kBook}));
+    const std::string notice = c.before + kept + c.after;
+    ASSERT_EQ(host_->messages.size(), 1u);
+    EXPECT_EQ(host_->messages[0].style, mb::kOk + mb::kInformation);
+    EXPECT_TRUE(contains(host_->messages[0].text, path)) << host_->messages[0].text;
+    EXPECT_TRUE(contains(host_->messages[0].text, notice)) << host_->messages[0].text;
+    EXPECT_TRUE(contains(model::excel().Excel_progress_text1, notice))
+        << model::excel().Excel_progress_text1;
+    for (const std::string& n : names()) fs::remove(work_.path() / n);
+  }
+}
+
 // The lock files are there while the batch works and gone after it,
 // whichever way it ends.
 TEST_F(WorkbookSavingTest, TheLockFilesLastAsLongAsTheBatch) {

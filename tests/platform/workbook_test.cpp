@@ -901,6 +901,43 @@ TEST(Workbook, TheirFileThatCannotGoBackIsKeptAndNamed) {
   }
 }
 
+// The file swapped out is the one that was read, yet it cannot be removed:
+// the save stands, and its report names the hidden file that stays (which no
+// sweep takes) and why, so that the user can be told.
+TEST(Workbook, AnOldFileThatCannotBeRemovedAfterTheExchangeIsNamed) {
+  test::TempFolder folder;
+  const fs::path file = test::make_template(folder.path(), test::kTransientGerman);
+  const std::string read = test::read_bytes(file);
+  WorkbookOpening o = Workbook::open(file.string());
+  ASSERT_TRUE(o.workbook);
+  ASSERT_EQ(o.workbook->select_sheet("variable_input_result"), SheetSelection::kSelected);
+  o.workbook->write_text(4, 13, "1225");
+  std::string asked;
+  set_swap_removal_fault([&](const std::string& path) {
+    asked = path;
+    return EIO;
+  });
+  std::string error;
+  Workbook::SaveReport report;
+  const Workbook::SaveOutcome saved = o.workbook->save_if_unchanged(error, &report);
+  set_swap_removal_fault(nullptr);
+  ASSERT_EQ(saved, Workbook::SaveOutcome::kSaved) << error;
+  EXPECT_FALSE(o.workbook->modified());
+  EXPECT_FALSE(o.workbook->changed_on_disk());
+  EXPECT_EQ(report.kept_what, KeptFile::kSwappedOut);
+  EXPECT_EQ(report.kept, asked);
+  EXPECT_EQ(report.kept_reason, std::strerror(EIO));
+  EXPECT_EQ(fs::path(report.kept).parent_path(), folder.path());
+  EXPECT_TRUE(report.kept.ends_with(".swap")) << report.kept;
+  EXPECT_EQ(test::read_bytes(report.kept), read);
+  EXPECT_EQ(remove_leftover_temp_files(file.string()), 0u);
+  EXPECT_TRUE(fs::exists(report.kept));
+  WorkbookOpening again = Workbook::open(file.string());
+  ASSERT_TRUE(again.workbook);
+  ASSERT_EQ(again.workbook->select_sheet("variable_input_result"), SheetSelection::kSelected);
+  EXPECT_EQ(again.workbook->read(4, 13).text, "1225");
+}
+
 // Where the file system cannot exchange two names, the look just before the
 // rename is the last: a save still goes through, and another program's save
 // before that look is still seen.

@@ -362,8 +362,7 @@ WorkbookSaving Excel_close() {
       de ? "Die Arbeitsmappe\r\n   " + path +
                "\r\nwurde während der Berechnung von einem anderen Programm geändert" +
                (put_back ? " oder geöffnet und wird nicht überschrieben." : ".")
-         : "The workbook\r\n   " + path +
-               "\r\nwas changed" + (put_back ? " or opened" : "") +
+         : "The workbook\r\n   " + path + "\r\nwas changed" + (put_back ? " or opened" : "") +
                " by another program during the calculation" +
                (put_back ? " and is not overwritten." : ".");
   std::string written;

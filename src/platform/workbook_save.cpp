@@ -251,8 +251,7 @@ bool Workbook::Impl::drop_calc_chain(std::map<std::string, std::string>& replace
   return true;
 }
 
-bool Workbook::save_to_bytes(std::vector<char>& out_bytes, std::string& error,
-                             SaveReport* report) {
+bool Workbook::save_to_bytes(std::vector<char>& out_bytes, std::string& error, SaveReport* report) {
   Impl& d = *impl_;
   d.refused_part.clear();
   // The part a pass refused, whichever way this returns.

@@ -835,8 +835,7 @@ TEST(Workbook, TheirFileThatCannotGoBackIsKeptAndNamed) {
       {"the folder went read-only", false,
        "; the file that stood there could not be put back (Permission denied) and is kept as ",
        KeptFile::kNotPutBack, "Permission denied"},
-      {"they saved once more", true, "; a later save of it is kept as ", KeptFile::kLaterSave,
-       ""},
+      {"they saved once more", true, "; a later save of it is kept as ", KeptFile::kLaterSave, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -873,8 +872,8 @@ TEST(Workbook, TheirFileThatCannotGoBackIsKeptAndNamed) {
       Workbook::SaveReport report;
       const Workbook::SaveOutcome saved = o.workbook->save_if_unchanged(error, &report);
       said.send(error);
-      reported.send(std::to_string(static_cast<int>(report.kept_what)) + "|" + report.kept +
-                    "|" + report.kept_reason + "|" + report.refused_part);
+      reported.send(std::to_string(static_cast<int>(report.kept_what)) + "|" + report.kept + "|" +
+                    report.kept_reason + "|" + report.refused_part);
       ::chmod(sub.c_str(), 0755);
       // Ended by their change: the changes go beside the workbook.
       return saved == Workbook::SaveOutcome::kChangedOnDisk && o.workbook->modified() ? 0 : 2;
@@ -1007,19 +1006,19 @@ TEST(Workbook, AnExchangeRefusedAfterTheMoveLooksOnceMoreBeforeTheRename) {
         o.workbook->write_text(4, 13, "1225");
         std::string checked_from;
         int renames = 0;
-        set_replace_hook([&](std::string_view step, const std::string& temp,
-                             const std::string& target) {
-          if (step == "checked") {
-            checked_from = temp;
-            if (they_save) std::ofstream(target, std::ios::app) << ' ';
-          }
-          if (step == "renamed") ++renames;
-        });
+        set_replace_hook(
+            [&](std::string_view step, const std::string& temp, const std::string& target) {
+              if (step == "checked") {
+                checked_from = temp;
+                if (they_save) std::ofstream(target, std::ios::app) << ' ';
+              }
+              if (step == "renamed") ++renames;
+            });
         std::string error;
         const Workbook::SaveOutcome saved = o.workbook->save_if_unchanged(error);
         if (!checked_from.ends_with(".swap")) return 2;  // the move went through
-        if (saved != (they_save ? Workbook::SaveOutcome::kChangedOnDisk
-                                : Workbook::SaveOutcome::kSaved))
+        if (saved !=
+            (they_save ? Workbook::SaveOutcome::kChangedOnDisk : Workbook::SaveOutcome::kSaved))
           return 3;
         if (renames != (they_save ? 0 : 1)) return 4;
         return 0;

@@ -78,33 +78,49 @@ PendingTexts& pending() {
 bool save_step(std::string& saved_to) {
   const WorkbookSaving saved = Excel_close();
   saved_to = saved.path;
+  // A file of another program's kept under a hidden name, on a line of its own.
+  const auto kept = [&](bool de) {
+    const std::string text = saving_kept_text(saved, de);
+    return text.empty() ? text : text + kBr;
+  };
   switch (saved.outcome) {
     case WorkbookSaving::Outcome::kSaved:
+      // The file it replaced, which stays hidden beside it.
+      if (!kept(true).empty()) {
+        append(kept(true), kept(false));
+        show_progress_record();
+      }
       return true;
-    case WorkbookSaving::Outcome::kSavedBeside:
-      append(
-          "Die Arbeitsmappe wurde während der Berechnung von einem anderen Programm geändert "
-          "oder geöffnet und nicht überschrieben." +
-              std::string(kBr) + "Die Ergebnisse stehen in der neuen Arbeitsmappe:" + kBr + "   " +
-              saved.path + kBr + kBr,
-          "The workbook was changed or opened by another program during the calculation and "
-          "is not overwritten." +
-              std::string(kBr) + "The results are in the new workbook:" + kBr + "   " + saved.path +
-              kBr + kBr);
+    case WorkbookSaving::Outcome::kSavedBeside: {
+      // Where their file could not go back, ours may stand in its place.
+      const bool put_back = saved.report.kept_what != platform::KeptFile::kNotPutBack;
+      append(std::string("Die Arbeitsmappe wurde während der Berechnung von einem anderen Programm "
+                         "geändert") +
+                 (put_back ? " oder geöffnet und nicht überschrieben." : ".") + kBr +
+                 "Die Ergebnisse stehen in der neuen Arbeitsmappe:" + kBr + "   " + saved.path +
+                 kBr + kept(true) + kBr,
+             std::string("The workbook was changed") + (put_back ? " or opened" : "") +
+                 " by another program during the calculation" +
+                 (put_back ? " and is not overwritten." : ".") + kBr +
+                 "The results are in the new workbook:" + kBr + "   " + saved.path + kBr +
+                 kept(false) + kBr);
       show_progress_record();
       return true;
+    }
     case WorkbookSaving::Outcome::kFailed:
       break;
   }
   auto& x = model::excel();
+  const std::string reason_de = saving_reason_text(saved, true);
+  const std::string reason_en = saving_reason_text(saved, false);
   if (saved.unchanged)
-    append("Die Ergebnisse konnten nicht gespeichert werden: " + saved.reason + kBr +
+    append("Die Ergebnisse konnten nicht gespeichert werden: " + reason_de + kBr +
                "Die Arbeitsmappe" + kBr + "   " + saved.path + kBr + "ist unverändert." + kBr,
-           "The results could not be saved: " + saved.reason + kBr + "The workbook" + kBr + "   " +
+           "The results could not be saved: " + reason_en + kBr + "The workbook" + kBr + "   " +
                saved.path + kBr + "is unchanged." + kBr);
   else
-    append("Die Ergebnisse konnten nicht gespeichert werden: " + saved.reason + kBr,
-           "The results could not be saved: " + saved.reason + kBr);
+    append("Die Ergebnisse konnten nicht gespeichert werden: " + reason_de + kBr + kept(true),
+           "The results could not be saved: " + reason_en + kBr + kept(false));
   x.Excel_progress_text2.clear();
   progress(0.0F);
   return false;

@@ -171,15 +171,54 @@ void remove_leftovers(const std::string& path) {
       [&](std::string_view name) { return is_results_file_name(path, name); }, kLeftoverTempAge);
 }
 
+using SaveReport = platform::Workbook::SaveReport;
+
+std::string reason_text(const std::string& error, const SaveReport& report, bool de) {
+  const std::string& part = report.refused_part;
+  if (part.empty()) return error;
+  return de ? "der Teil " + part +
+                  " braucht mehr Arbeitsspeicher, als für die Arbeitsmappe übrig ist"
+            : "the part " + part + " needs more memory than is left for the workbook";
+}
+
+std::string kept_text(const SaveReport& report, bool de) {
+  const std::string where = "\r\n   " + report.kept;
+  switch (report.kept_what) {
+    case platform::KeptFile::kLaterSave:
+      return de ? "Das andere Programm hat die Arbeitsmappe danach noch einmal gespeichert; diese "
+                  "spätere Fassung steht in der verborgenen Datei" +
+                      where
+                : "The other program saved the workbook once more after that; this later "
+                  "version is kept in the hidden file" +
+                      where;
+    case platform::KeptFile::kNotPutBack:
+      return de ? "Die Fassung des anderen Programms konnte nicht an ihren Platz zurückgelegt "
+                  "werden (" +
+                      report.kept_reason + ") und steht in der verborgenen Datei" + where
+                : "The other program's version could not be put back in its place (" +
+                      report.kept_reason + ") and is kept in the hidden file" + where;
+    case platform::KeptFile::kSwappedOut:
+      return de ? "Die bisherige Fassung der Arbeitsmappe konnte nicht gelöscht werden (" +
+                      report.kept_reason + ") und steht noch in der verborgenen Datei" + where +
+                      "\r\nSie wird nicht mehr gebraucht und kann gelöscht werden."
+                : "The previous version of the workbook could not be removed (" +
+                      report.kept_reason + ") and is still in the hidden file" + where +
+                      "\r\nIt is no longer needed and may be deleted.";
+    case platform::KeptFile::kNothing:
+      break;
+  }
+  return {};
+}
+
 // The results of a workbook that may not be overwritten, in a new file
 // beside it: "NAME - Ergebnisse.xlsx" (or "- results" in English), then
 // "NAME - Ergebnisse (2).xlsx" and so on; an existing file is never
 // replaced.
 bool save_beside(platform::Workbook& workbook, const std::string& path, std::string& written,
-                 std::string& error) {
+                 std::string& error, SaveReport& report) {
   namespace fs = std::filesystem;
   std::vector<char> bytes;
-  if (!workbook.save_to_bytes(bytes, error)) return false;
+  if (!workbook.save_to_bytes(bytes, error, &report)) return false;
   for (int n = 1; n <= kMostResultsFiles; ++n) {
     const std::string candidate =
         (fs::path(path).parent_path() / results_file_name(path, n, german())).string();
@@ -287,51 +326,74 @@ WorkbookSaving Excel_close() {
   if (!workbook->modified()) return {WorkbookSaving::Outcome::kSaved, path, {}};
   const bool de = german();
   std::string error;
+  SaveReport report;
   if (lock && lock->held()) {
     // The save looks for another program's change itself, also at its last
     // moment before the rename; a change seen there goes beside as below.
     using Save = platform::Workbook::SaveOutcome;
-    const Save saved = workbook->save_if_unchanged(error);
-    if (saved == Save::kSaved) return {WorkbookSaving::Outcome::kSaved, path, {}};
+    const Save saved = workbook->save_if_unchanged(error, &report);
+    if (saved == Save::kSaved) {
+      // Saved, yet the file it replaced stays hidden beside it: said, as no
+      // sweep takes it.
+      if (const std::string kept = kept_text(report, de); !kept.empty())
+        show_problem((de ? "Die Ergebnisse sind in der Arbeitsmappe\r\n   "
+                         : "The results are saved in the workbook\r\n   ") +
+                         path + (de ? "\r\ngespeichert.\r\n" : "\r\n") + kept,
+                     mb::kOk + mb::kInformation);
+      return {WorkbookSaving::Outcome::kSaved, path, {}, true, report};
+    }
     if (saved == Save::kFailed) {
-      // Said only when it holds: a save that met another program's saves
-      // may leave one of theirs there (the reason names where the other is).
       const bool unchanged = !workbook->changed_on_disk();
+      const std::string why = reason_text(error, report, de);
       show_problem(de ? "Die Arbeitsmappe\r\n   " + path + "\r\nkonnte nicht gespeichert werden: " +
-                            error + (unchanged ? "\r\nDie Datei ist unverändert." : "")
-                      : "The workbook\r\n   " + path + "\r\ncould not be saved: " + error +
+                            why + (unchanged ? "\r\nDie Datei ist unverändert." : "")
+                      : "The workbook\r\n   " + path + "\r\ncould not be saved: " + why +
                             (unchanged ? "\r\nThe file is unchanged." : ""));
-      return {WorkbookSaving::Outcome::kFailed, path, error, unchanged};
+      return {WorkbookSaving::Outcome::kFailed, path, error, unchanged, report};
     }
   }
   // Another program wrote the file or holds it: its work is not
-  // overwritten, ours goes to a new file beside it.
+  // overwritten, ours goes to a new file beside it. Where a file of theirs
+  // stays under a hidden name, the message says where, and (as the workbook
+  // is then not simply theirs) never that it is unchanged.
+  const std::string kept = kept_text(report, de);
+  const bool put_back = report.kept_what != platform::KeptFile::kNotPutBack;
+  const std::string changed =
+      de ? "Die Arbeitsmappe\r\n   " + path +
+               "\r\nwurde während der Berechnung von einem anderen Programm geändert" +
+               (put_back ? " oder geöffnet und wird nicht überschrieben." : ".")
+         : "The workbook\r\n   " + path + "\r\nwas changed" + (put_back ? " or opened" : "") +
+               " by another program during the calculation" +
+               (put_back ? " and is not overwritten." : ".");
   std::string written;
-  if (save_beside(*workbook, path, written, error)) {
+  SaveReport beside;
+  if (save_beside(*workbook, path, written, error, beside)) {
     results_file() = written;
-    show_problem(de ? "Die Arbeitsmappe\r\n   " + path +
-                          "\r\nwurde während der Berechnung von einem anderen Programm geändert "
-                          "oder geöffnet und wird nicht überschrieben.\r\nDie Ergebnisse stehen in "
-                          "der neuen Arbeitsmappe\r\n   " +
-                          written
-                    : "The workbook\r\n   " + path +
-                          "\r\nwas changed or opened by another program during the calculation "
-                          "and is not overwritten.\r\nThe results are in the new workbook\r\n   " +
-                          written,
+    show_problem(changed +
+                     (de ? "\r\nDie Ergebnisse stehen in der neuen Arbeitsmappe\r\n   "
+                         : "\r\nThe results are in the new workbook\r\n   ") +
+                     written + (kept.empty() ? "" : "\r\n" + kept),
                  mb::kOk + mb::kExclamation);
-    return {WorkbookSaving::Outcome::kSavedBeside, written, {}};
+    return {WorkbookSaving::Outcome::kSavedBeside, written, {}, true, report};
   }
-  show_problem(de ? "Die Arbeitsmappe\r\n   " + path +
-                        "\r\nwurde während der Berechnung von einem anderen Programm geändert oder "
-                        "geöffnet und wird nicht überschrieben.\r\nDie Ergebnisse konnten auch "
-                        "nicht in eine neue Arbeitsmappe daneben geschrieben werden: " +
-                        error + "\r\nDie Datei ist unverändert."
-                  : "The workbook\r\n   " + path +
-                        "\r\nwas changed or opened by another program during the calculation and "
-                        "is not overwritten.\r\nThe results could not be written to a new "
-                        "workbook beside it either: " +
-                        error + "\r\nThe file is unchanged.");
-  return {WorkbookSaving::Outcome::kFailed, path, error};
+  report.refused_part = beside.refused_part;
+  show_problem(changed +
+               (de ? "\r\nDie Ergebnisse konnten auch nicht in eine neue Arbeitsmappe daneben "
+                     "geschrieben werden: "
+                   : "\r\nThe results could not be written to a new workbook beside it either: ") +
+               reason_text(error, report, de) + "\r\n" +
+               (!kept.empty() ? kept
+                : de          ? "Die Datei ist unverändert."
+                              : "The file is unchanged."));
+  return {WorkbookSaving::Outcome::kFailed, path, error, kept.empty(), report};
+}
+
+std::string saving_reason_text(const WorkbookSaving& saving, bool in_german) {
+  return reason_text(saving.reason, saving.report, in_german);
+}
+
+std::string saving_kept_text(const WorkbookSaving& saving, bool in_german) {
+  return kept_text(saving.report, in_german);
 }
 
 const std::string& Excel_results_file() {

@@ -56,19 +56,30 @@ void Excel_clear_block(int32_t row, int32_t column, int32_t rows, int32_t column
 // the file changed on disk since it was read, or another program locked it,
 // it is not overwritten: the results go to a new file beside it
 // ("NAME - Ergebnisse.xlsx", "NAME - results.xlsx", then "... (2).xlsx" and
-// so on), and a message says so. A failed save leaves the file unchanged
-// and says why.
+// so on), and a message says so; also when the save met another program's
+// saves at its last moment and a file of theirs stays under a hidden name,
+// which the message names. A failed save leaves the file unchanged and says
+// why. A save whose old file could not be removed afterwards says where it
+// stays.
 struct WorkbookSaving {
   enum class Outcome { kSaved, kSavedBeside, kFailed };
   Outcome outcome = Outcome::kSaved;
   std::string path;    // the file that holds the results (empty when none was open)
-  std::string reason;  // kFailed: why
+  std::string reason;  // kFailed: why, in English (see saving_reason_text)
   // kFailed: the workbook is still the file that was read. Not so when a
   // save of another program's came in its way and both files were kept.
   bool unchanged = true;
+  // The part that was refused, and the file kept under a hidden name.
+  platform::Workbook::SaveReport report{};
   explicit operator bool() const { return outcome != Outcome::kFailed; }
 };
 WorkbookSaving Excel_close();
+// Why a save failed, in German or in English: the system's text, or a part
+// the memory budget refused in our words.
+std::string saving_reason_text(const WorkbookSaving& saving, bool in_german);
+// What a save left beside the workbook under a hidden name, and why, in
+// German or in English; empty when it left nothing.
+std::string saving_kept_text(const WorkbookSaving& saving, bool in_german);
 // The file the last close wrote the results to instead of the workbook;
 // empty when it saved the workbook itself (or nothing since the last open).
 const std::string& Excel_results_file();

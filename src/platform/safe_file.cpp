@@ -32,6 +32,23 @@ ReplaceHook& hook() {
   return h;
 }
 
+RemoveFault& removal_fault() {
+  static RemoveFault f;
+  return f;
+}
+
+// Removes the file swapped out at path: 0, or errno of the failing unlink.
+int remove_swapped_out(const std::string& path) {
+  RemoveFault fault;
+  {
+    std::lock_guard lock(hook_mutex());
+    fault = removal_fault();
+  }
+  if (fault)
+    if (const int e = fault(path); e != 0) return e;
+  return ::unlink(path.c_str()) == 0 ? 0 : errno;
+}
+
 void call_hook(std::string_view step, const std::string& temp, const std::string& target) {
   ReplaceHook h;
   {
@@ -271,7 +288,15 @@ FileResult exchange_checked(const std::string& temp, const struct stat& ours,
   for (int attempt = 1;; ++attempt) {
     if (::renameat2(AT_FDCWD, swap.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) break;
     int e = errno;
-    if (exchange_refused(e)) return rename_over(swap, target);
+    if (exchange_refused(e)) {
+      // No exchange after all: time has passed since the first look, so
+      // look once more, as that path does, right before the rename.
+      if (FileResult checked = ask_about(still_ok, target.string()); !checked) {
+        ::unlink(swap.c_str());
+        return checked;
+      }
+      return rename_over(swap, target);
+    }
     if (e == ENOENT && attempt < kAttempts) {
       if (FileResult checked = still_ok(nullptr); !checked) {
         ::unlink(swap.c_str());
@@ -294,8 +319,10 @@ FileResult exchange_checked(const std::string& temp, const struct stat& ours,
   // The file swapped out now has the second hidden name.
   FileResult checked = ask_about(still_ok, swap);
   if (checked) {
-    ::unlink(swap.c_str());
+    const int stays = remove_swapped_out(swap);
     call_hook("renamed", swap, target.string());
+    // Ours stands; the old file stays under a name no sweep takes, so say so.
+    if (stays != 0) return {true, stays, std::strerror(stays), KeptFile::kSwappedOut, swap};
     return {};
   }
   // Not the file it may replace: that one stands again, ours goes.
@@ -304,7 +331,8 @@ FileResult exchange_checked(const std::string& temp, const struct stat& ours,
     // What came back is ours, unless it was saved over in that moment too.
     struct stat back {};
     if (::lstat(swap.c_str(), &back) == 0 && !same_file_as_written(back, ours))
-      return {false, EEXIST, checked.reason + "; a later save of it is kept as " + swap};
+      return {false, EEXIST, checked.reason + "; a later save of it is kept as " + swap,
+              KeptFile::kLaterSave, swap};
     ::unlink(swap.c_str());
     return checked;
   }
@@ -318,7 +346,8 @@ FileResult exchange_checked(const std::string& temp, const struct stat& ours,
   // No way back: both stay, and the failure says where theirs is.
   return {false, e,
           checked.reason + "; the file that stood there could not be put back (" +
-              std::strerror(e) + ") and is kept as " + swap};
+              std::strerror(e) + ") and is kept as " + swap,
+          KeptFile::kNotPutBack, swap};
 }
 
 }  // namespace
@@ -326,6 +355,11 @@ FileResult exchange_checked(const std::string& temp, const struct stat& ours,
 void set_replace_hook(ReplaceHook h) {
   std::lock_guard lock(hook_mutex());
   hook() = std::move(h);
+}
+
+void set_swap_removal_fault(RemoveFault fault) {
+  std::lock_guard lock(hook_mutex());
+  removal_fault() = std::move(fault);
 }
 
 FileResult replace_file_checked(const std::string& target_path, std::string_view bytes,

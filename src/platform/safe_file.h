@@ -26,6 +26,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct stat;
@@ -36,12 +37,33 @@ namespace kelo::platform {
 // crash: a younger one may be another running instance's save in progress.
 inline constexpr long kLeftoverTempAge = 600;
 
+// What a checked replacement leaves under its second hidden name (see
+// replace_file_checked).
+enum class KeptFile {
+  kNothing,
+  kLaterSave,   // failed: another program's save after the one now in place
+  kNotPutBack,  // failed: the file that stood there, which could not go back
+  kSwappedOut,  // replaced: the file swapped out, which could not be removed
+};
+
 // The outcome of a replacement or a check: ok, or the reason it failed
 // (the system's text for errno, or our own words).
 struct FileResult {
+  FileResult() = default;
+  FileResult(bool ok, int error_number, std::string reason, KeptFile kept_what = KeptFile::kNothing,
+             std::string kept = {})
+      : ok(ok),
+        error_number(error_number),
+        reason(std::move(reason)),
+        kept_what(kept_what),
+        kept(std::move(kept)) {}
+
   bool ok = true;
   int error_number = 0;  // errno of the failing call; 0 for our own reasons
   std::string reason;
+  // A file left under the second hidden name, and its path.
+  KeptFile kept_what = KeptFile::kNothing;
+  std::string kept;
   explicit operator bool() const { return ok; }
 };
 
@@ -60,13 +82,19 @@ FileResult replace_file(const std::string& target, std::string_view bytes);
 // file swapped out: when it refuses, the two are exchanged back, so that
 // the file that stood there stands again, the new one is removed and its
 // failure is returned. A target gone at the exchange is shown as nullptr.
-// Where the file system cannot exchange (EINVAL, ENOSYS, ENOTSUP), the
-// first answer is the last and a rename follows it. When the file swapped
+// Where the file system cannot exchange (EINVAL, ENOSYS, ENOTSUP), a
+// rename follows the last answer: the first one, or, where only the exchange
+// itself is refused after the move to the second hidden name, one more
+// asked right before the rename. When the file swapped
 // out cannot go back (neither by the exchange back nor, the target gone, by
 // a rename that never replaces), or what comes back is not the new file (it
 // was saved over in that moment too), both files stay and the failure names
-// the hidden file that holds the one not in place. written, when given, receives the stat
-// of the new file as it was written (what the target is once replaced).
+// the hidden file that holds the one not in place, in reason and in kept
+// (error_number says why a file that could not go back could not). Where
+// the file swapped out may go but cannot be removed, the replacement stands
+// and says so: ok, with kept naming that file and error_number and reason
+// why it stays. written, when given, receives the stat of the new
+// file as it was written (what the target is once replaced).
 using ReplaceCheck = std::function<FileResult(const struct stat* there)>;
 FileResult replace_file_checked(const std::string& target, std::string_view bytes,
                                 const ReplaceCheck& still_ok, struct stat* written = nullptr);
@@ -148,5 +176,11 @@ std::string lock_file_of(const std::string& target);
 using ReplaceHook =
     std::function<void(std::string_view step, const std::string& temp, const std::string& target)>;
 void set_replace_hook(ReplaceHook hook);
+
+// Test hook: when set, the removal of the file a checked replacement swapped
+// out fails with the errno it returns for that file's path (0: removed as
+// usual). Empty by default.
+using RemoveFault = std::function<int(const std::string& path)>;
+void set_swap_removal_fault(RemoveFault fault);
 
 }  // namespace kelo::platform

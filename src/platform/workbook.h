@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/safe_file.h"
 #include "platform/workbook_lock.h"
 
 namespace kelo::platform {
@@ -155,17 +156,34 @@ class Workbook {
   // and in the file that the atomic exchange with the new one swapped out,
   // which is exchanged back when it is not the one read (where the file
   // system cannot exchange, the look before the rename is the last).
-  // kChangedOnDisk leaves their file as it is; kFailed says why in error,
-  // and the file is unchanged (or, when their file swapped out could not be
-  // put back, error names where it is kept).
+  // kChangedOnDisk: another program's change ended the save, and the
+  // workbook keeps its changes; their file is left as it is, or, when their
+  // file swapped out could not be put back or they saved once more in that
+  // moment, error and the report name the hidden file that holds the one not
+  // in place. kFailed says why in error, and the file is unchanged. kSaved
+  // with a report naming a kSwappedOut file: saved, yet the file that was
+  // read could not be removed and stays under the hidden name.
   enum class SaveOutcome { kSaved, kChangedOnDisk, kFailed };
-  SaveOutcome save_if_unchanged(std::string& error);
+  // What a save found besides its outcome, for a message in the user's
+  // language; error says the same in English.
+  struct SaveReport {
+    // The part kMaxParsedSize left no room for (the save failed for it).
+    std::string refused_part;
+    // A file the exchange leaves beside the workbook under its hidden name
+    // ".NAME.kelo-XXXXXX.swap": what it holds, its path, and for a file that
+    // could not go back or (after a save, kSwappedOut) could not be removed,
+    // the system's text for why.
+    KeptFile kept_what = KeptFile::kNothing;
+    std::string kept;
+    std::string kept_reason;
+  };
+  SaveOutcome save_if_unchanged(std::string& error, SaveReport* report = nullptr);
   // The same, true only when saved.
   bool save(std::string& error);
-  // The bytes save would write. False, naming the part in error, where
-  // kMaxParsedSize leaves no room for a sheet it must look through for
-  // stale values or for a part it must edit.
-  bool save_to_bytes(std::vector<char>& bytes, std::string& error);
+  // The bytes save would write. False, naming the part in error (and in
+  // report), where kMaxParsedSize leaves no room for a sheet it must look
+  // through for stale values or for a part it must edit.
+  bool save_to_bytes(std::vector<char>& bytes, std::string& error, SaveReport* report = nullptr);
 
  private:
   struct Impl;

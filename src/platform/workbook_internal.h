@@ -421,6 +421,9 @@ struct Workbook::Impl {
   xlsx::Sheet* current = nullptr;
   bool formulas_removed = false;
   std::string empty_name;
+  // The part the budget refused in the save under way: set where a pass of
+  // save_to_bytes is refused one, which reports it.
+  std::string refused_part;
 
   bool open_source(std::string& problem);
   zip_int64_t entry_of(const std::string& part) const;
@@ -449,9 +452,10 @@ struct Workbook::Impl {
   // For the save, once formulas were removed: the calculation chain's parts
   // put into dropped, the content types and the workbook's relationships
   // without them into replaced (both by folded part name). False, naming the
-  // part in error, when the budget refuses either part (workbook_save.cpp).
+  // part in error and in refused_part, when the budget refuses either part
+  // (workbook_save.cpp).
   bool drop_calc_chain(xlsx::Replaced& replaced, std::set<std::string>& dropped,
-                       std::string& error) const;
+                       std::string& error);
 };
 
 }  // namespace kelo::platform

@@ -266,8 +266,8 @@ bool write_archive(zip_t* source, const Replaced& replaced,
 // the save fails rather than leave a reference to a part that is gone; a
 // part that cannot be read at all (damage no spreadsheet program reads)
 // keeps the chain as the file has it.
-bool Workbook::Impl::drop_calc_chain(Replaced& replaced,
-                                     std::set<std::string>& dropped, std::string& error) const {
+bool Workbook::Impl::drop_calc_chain(Replaced& replaced, std::set<std::string>& dropped,
+                                     std::string& error) {
   std::set<std::string> chains;  // by folded part name
   std::set<std::string> ids;
   for (const Relationship& r : workbook_rels)
@@ -285,6 +285,7 @@ bool Workbook::Impl::drop_calc_chain(Replaced& replaced,
     if (!parse_part(part, text, doc, nullptr, &over_budget)) {
       if (over_budget) {
         refused = true;
+        refused_part = part;
         error = over_budget_text(part);
       }
       return false;
@@ -326,8 +327,17 @@ bool Workbook::Impl::drop_calc_chain(Replaced& replaced,
   return true;
 }
 
-bool Workbook::save_to_bytes(std::vector<char>& out_bytes, std::string& error) {
+bool Workbook::save_to_bytes(std::vector<char>& out_bytes, std::string& error, SaveReport* report) {
   Impl& d = *impl_;
+  d.refused_part.clear();
+  // The part a pass refused, whichever way this returns.
+  struct Reported {
+    const Impl& d;
+    SaveReport* report;
+    ~Reported() {
+      if (report != nullptr) report->refused_part = d.refused_part;
+    }
+  } reported{d, report};
   Replaced replaced;  // by folded part name
   std::set<std::string> dropped;
   StaleValues stale;
@@ -339,6 +349,7 @@ bool Workbook::save_to_bytes(std::vector<char>& out_bytes, std::string& error) {
     ~Held() { parsed -= std::min(parsed, bytes); }
   } held{d.parsed};
   if (!d.drop_stale_values(stale)) {
+    d.refused_part = stale.refused;
     error = over_budget_text(stale.refused);
     return false;
   }
@@ -362,7 +373,8 @@ bool Workbook::save(std::string& error) {
   return save_if_unchanged(error) == SaveOutcome::kSaved;
 }
 
-Workbook::SaveOutcome Workbook::save_if_unchanged(std::string& error) {
+Workbook::SaveOutcome Workbook::save_if_unchanged(std::string& error, SaveReport* report) {
+  if (report != nullptr) *report = {};
   if (!modified()) return SaveOutcome::kSaved;
   const std::string changed_text = "the file was changed by another program";
   if (changed_on_disk()) {
@@ -370,28 +382,33 @@ Workbook::SaveOutcome Workbook::save_if_unchanged(std::string& error) {
     return SaveOutcome::kChangedOnDisk;
   }
   std::vector<char> bytes;
-  if (!save_to_bytes(bytes, error)) return SaveOutcome::kFailed;
+  if (!save_to_bytes(bytes, error, report)) return SaveOutcome::kFailed;
   // Building and syncing the bytes takes a while: another program's save
   // meanwhile is looked for once more before the file is replaced, and in
   // the file the exchange swapped out, which goes back when it is theirs.
   Impl& d = *impl_;
   bool changed = false;
   struct stat saved {};
-  if (const FileResult written = replace_file_checked(
-          d.path, std::string_view(bytes.data(), bytes.size()),
-          [&](const struct stat* there) -> FileResult {
-            if (!d.stamp.known || (there != nullptr && same_stamp(d.stamp, stamp_of(*there))))
-              return {};
-            changed = true;
-            return {false, 0, changed_text};
-          },
-          &saved);
-      !written) {
+  const FileResult written = replace_file_checked(
+      d.path, std::string_view(bytes.data(), bytes.size()),
+      [&](const struct stat* there) -> FileResult {
+        if (!d.stamp.known || (there != nullptr && same_stamp(d.stamp, stamp_of(*there))))
+          return {};
+        changed = true;
+        return {false, 0, changed_text};
+      },
+      &saved);
+  if (report != nullptr && written.kept_what != KeptFile::kNothing) {
+    report->kept_what = written.kept_what;
+    report->kept = written.kept;
+    if (written.kept_what != KeptFile::kLaterSave)
+      report->kept_reason = std::strerror(written.error_number);
+  }
+  if (!written) {
     error = written.reason;
-    // A file of theirs that could not be put back is a failure that says
-    // where it is.
-    return changed && written.error_number == 0 ? SaveOutcome::kChangedOnDisk
-                                                : SaveOutcome::kFailed;
+    // Their change ended the save, also where a file of theirs stays under
+    // the hidden name (the report says where): ours is in no file of its own.
+    return changed ? SaveOutcome::kChangedOnDisk : SaveOutcome::kFailed;
   }
   // From here on the file is what the workbook holds.
   if (d.stamp.known) d.stamp = stamp_of(saved);

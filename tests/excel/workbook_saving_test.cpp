@@ -186,6 +186,48 @@ TEST_F(WorkbookSavingTest, ASheetTooLargeToParseBesideTheBatchIsReadThrough) {
   EXPECT_EQ(names(), std::vector<std::string>{kBook});  // no temporary or lock file
 }
 
+// The same sheet in UTF-16 cannot be read as a stream, and its tree does
+// not fit beside the batch's sheet: its stored value cannot be dropped, so
+// the save fails as a failed save does, naming the part in the user's
+// language, and the file is as it was.
+TEST_F(WorkbookSavingTest, ASheetTooLargeToLookThroughFailsTheSave) {
+  const std::string path = workbook(kSteadyGerman);
+  {
+    const std::string xml =
+        R"(<?xml version="1.0" encoding="UTF-16"?>)"
+        R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+        R"(<sheetData><row r="1"><c r="A1" t="str"><f>variable_input_result!AN5</f>)"
+        R"(<v>ALT</v></c><c r="B1" t="inlineStr"><is><t>)" +
+        std::string(platform::kMaxParsedSize / 40, '=') + "</t></is></c></row></sheetData></worksheet>";
+    std::string utf16 = "\xFF\xFE";
+    utf16.reserve(2 * xml.size() + 2);
+    for (const char c : xml) {
+      utf16 += c;
+      utf16 += '\0';
+    }
+    Parts parts = unzip(file_bytes(path));
+    add_sheet(parts, "Notizen", "xl/worksheets/sheet3.xml", std::move(utf16));
+    write_file(path, zip_bytes(parts));
+  }
+  const std::vector<char> before = file_bytes(path);
+  start(1, path);
+
+  const std::string reason =
+      "der Teil xl/worksheets/sheet3.xml braucht mehr Arbeitsspeicher, als für die Arbeitsmappe "
+      "übrig ist";
+  const auto& x = model::excel();
+  EXPECT_TRUE(contains(x.Excel_progress_text1,
+                       "Die Ergebnisse konnten nicht gespeichert werden: " + reason +
+                           "\r\nDie Arbeitsmappe\r\n   " + path + "\r\nist unverändert.\r\n"))
+      << x.Excel_progress_text1;
+  EXPECT_FALSE(succeeded());
+  ASSERT_EQ(host_->messages.size(), 1u);
+  EXPECT_TRUE(contains(host_->messages[0].text, "konnte nicht gespeichert werden: " + reason))
+      << host_->messages[0].text;
+  EXPECT_EQ(file_bytes(path), before);
+  EXPECT_EQ(names(), std::vector<std::string>{kBook});  // no temporary or lock file
+}
+
 TEST_F(WorkbookSavingTest, AReadOnlyWorkbookIsRefusedBeforeAnythingIsComputed) {
   for (int16_t mode : {1, 2}) {
     SCOPED_TRACE(mode);
@@ -432,44 +474,138 @@ TEST_F(WorkbookSavingTest, ASaveByAnotherProgramAtTheLastMomentIsNeverOverwritte
   }
 }
 
-// Another program that saves just before our exchange and once more right
-// after it: both of its saves are kept (the later one under the hidden name
-// the failure names), and neither the message nor the display claims the
-// workbook is as it was read.
-TEST_F(WorkbookSavingTest, TwoSavesOfAnotherProgramAroundTheExchangeAreKeptAndNamed) {
+// Another program that saves twice around our exchange, its first save just
+// before it (or right after it, into the file it had open) and a second one
+// before we look: both of its saves are kept, the later one under the hidden
+// name that the message and the display name in the user's language, and
+// the results go to the results file beside the workbook, as for any change
+// by another program. Nothing claims the workbook is as it was read.
+TEST_F(WorkbookSavingTest, TwoSavesOfAnotherProgramAroundTheExchangeKeepAllThreeFiles) {
   const std::vector<char> edited = users_edit();
   std::vector<char> later = edited;
   later.push_back('\n');
   struct HookReset {
     ~HookReset() { platform::set_replace_hook(nullptr); }
   } reset;
-  const std::string path = workbook();
-  platform::set_replace_hook(
-      [&](std::string_view s, const std::string&, const std::string& target) {
-        if (fs::path(target).filename() != kBook) return;
-        if (s == "checked") write_file(path, edited);
-        if (s == "exchanged") {
-          write_file(path + ".theirs", later);
-          fs::rename(path + ".theirs", path);
-        }
-      });
-  excel::batch_steps().rows_transient_cells = [&] { excel::Excel_write_cell(4, 13, "1225"); };
-  model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
-  start(2, path);
-  platform::set_replace_hook(nullptr);
+  struct Case {
+    const char* what;
+    bool first_after;  // their first save goes into the file swapped out
+    int16_t language;
+    const char* results;
+    const char* kept;  // the sentence before the hidden file's path
+  };
+  const Case cases[] = {
+      {"just before", false, 1, "Meine Berechnung - Ergebnisse.xlsx",
+       "Das andere Programm hat die Arbeitsmappe danach noch einmal gespeichert; diese spätere "
+       "Fassung steht in der verborgenen Datei\r\n   "},
+      {"right after", true, 1, "Meine Berechnung - Ergebnisse.xlsx",
+       "Das andere Programm hat die Arbeitsmappe danach noch einmal gespeichert; diese spätere "
+       "Fassung steht in der verborgenen Datei\r\n   "},
+      {"just before, in English", false, 2, "Meine Berechnung - results.xlsx",
+       "The other program saved the workbook once more after that; this later version is kept "
+       "in the hidden file\r\n   "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host_->messages.clear();
+    model::language().UI_language = c.language;
+    const std::string path = workbook();
+    platform::set_replace_hook(
+        [&](std::string_view s, const std::string& temp, const std::string& target) {
+          if (fs::path(target).filename() != kBook) return;
+          if (s == "checked" && !c.first_after) write_file(path, edited);
+          if (s == "exchanged") {
+            if (c.first_after) write_file(temp, edited);  // in place, as a program that had it open
+            write_file(path + ".theirs", later);
+            fs::rename(path + ".theirs", path);
+          }
+        });
+    excel::batch_steps().rows_transient_cells = [&] { excel::Excel_write_cell(4, 13, "1225"); };
+    model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
+    start(2, path);
+    platform::set_replace_hook(nullptr);
 
-  EXPECT_EQ(file_bytes(path), edited);
-  ASSERT_EQ(host_->messages.size(), 1u);
-  const std::string& text = host_->messages[0].text;
-  EXPECT_TRUE(contains(text, "konnte nicht gespeichert werden")) << text;
-  const auto kept = text.find(" is kept as ");
-  ASSERT_NE(kept, std::string::npos) << text;
-  const std::string swap = text.substr(kept + 12, text.find('\r', kept) - kept - 12);
-  EXPECT_EQ(file_bytes(swap), later);
-  EXPECT_FALSE(contains(text, "unverändert")) << text;
-  EXPECT_FALSE(contains(model::excel().Excel_progress_text1, "unverändert"))
-      << model::excel().Excel_progress_text1;
-  fs::remove(swap);
+    const std::string results = (work_.path() / c.results).string();
+    std::string swap;
+    for (const std::string& n : names())
+      if (n.ends_with(".swap")) swap = (work_.path() / n).string();
+    ASSERT_FALSE(swap.empty());
+    EXPECT_EQ(file_bytes(path), edited);
+    EXPECT_EQ(file_bytes(swap), later);
+    EXPECT_EQ(cell(results, "variable_input_result", 4, 13), "1225");
+    EXPECT_EQ(frm_excel_io().document_to_open(), results);
+    EXPECT_TRUE(succeeded());
+
+    ASSERT_EQ(host_->messages.size(), 1u);
+    const std::string& text = host_->messages[0].text;
+    EXPECT_EQ(host_->messages[0].style, mb::kOk + mb::kExclamation);
+    EXPECT_TRUE(contains(text, "\r\n   " + results)) << text;
+    EXPECT_TRUE(contains(text, c.kept + swap)) << text;
+    EXPECT_FALSE(contains(text, " is kept as ")) << text;  // no English reason pasted in
+    const std::string& display = model::excel().Excel_progress_text1;
+    EXPECT_TRUE(contains(display, "   " + results + "\r\n")) << display;
+    EXPECT_TRUE(contains(display, c.kept + swap + "\r\n")) << display;
+    for (const std::string& said : {text, display}) {
+      EXPECT_FALSE(contains(said, "unverändert")) << said;
+      EXPECT_FALSE(contains(said, "unchanged")) << said;
+    }
+    for (const std::string& n : names()) fs::remove(work_.path() / n);
+  }
+}
+
+// A save whose old file, swapped out, cannot be removed afterwards: the
+// batch succeeded and the workbook holds the results, and a notice in the
+// interface language, in a message and in the display, names the hidden
+// file that stays (no sweep takes it).
+TEST_F(WorkbookSavingTest, AnOldFileLeftHiddenAfterTheSaveIsNamed) {
+  struct FaultReset {
+    ~FaultReset() { platform::set_swap_removal_fault(nullptr); }
+  } reset;
+  struct Case {
+    int16_t language;
+    const char* before;  // the sentence before the hidden file's path
+    const char* after;
+  };
+  const Case cases[] = {
+      {1,
+       "Die bisherige Fassung der Arbeitsmappe konnte nicht gelöscht werden (Permission denied) "
+       "und steht noch in der verborgenen Datei\r\n   ",
+       "\r\nSie wird nicht mehr gebraucht und kann gelöscht werden."},
+      {2,
+       "The previous version of the workbook could not be removed (Permission denied) and is "
+       "still in the hidden file\r\n   ",
+       "\r\nIt is no longer needed and may be deleted."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    host_->messages.clear();
+    model::language().UI_language = c.language;
+    const std::string path = workbook();
+    const std::vector<char> read = file_bytes(path);
+    std::string kept;
+    platform::set_swap_removal_fault([&](const std::string& swap) {
+      kept = swap;
+      return EACCES;
+    });
+    excel::batch_steps().rows_transient_cells = [&] { excel::Excel_write_cell(4, 13, "1225"); };
+    model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
+    start(2, path);
+    platform::set_swap_removal_fault(nullptr);
+
+    ASSERT_FALSE(kept.empty());
+    EXPECT_TRUE(succeeded());
+    EXPECT_EQ(cell(path, "variable_input_result", 4, 13), "1225");
+    EXPECT_EQ(file_bytes(kept), read);
+    EXPECT_EQ(names(), (std::vector<std::string>{fs::path(kept).filename().string(), kBook}));
+    const std::string notice = c.before + kept + c.after;
+    ASSERT_EQ(host_->messages.size(), 1u);
+    EXPECT_EQ(host_->messages[0].style, mb::kOk + mb::kInformation);
+    EXPECT_TRUE(contains(host_->messages[0].text, path)) << host_->messages[0].text;
+    EXPECT_TRUE(contains(host_->messages[0].text, notice)) << host_->messages[0].text;
+    EXPECT_TRUE(contains(model::excel().Excel_progress_text1, notice))
+        << model::excel().Excel_progress_text1;
+    for (const std::string& n : names()) fs::remove(work_.path() / n);
+  }
 }
 
 // The lock files are there while the batch works and gone after it,

@@ -820,17 +820,22 @@ TEST(Workbook, ASaveKilledAtTheExchangeLeavesTheirFileWhereNoSweepRemovesIt) {
 
 // Their save seen in the file swapped out, and then something in the way of
 // putting it back: nothing of theirs is lost. Both files stay, and the save
-// fails naming the hidden file that holds the one not in place.
+// ends as one met by another program's change, naming the hidden file that
+// holds the one not in place, in its English reason and in the report, which
+// says what that file holds.
 TEST(Workbook, TheirFileThatCannotGoBackIsKeptAndNamed) {
   struct Case {
     const char* what;
     bool saved_again;  // else the folder went read-only
     const char* reason;
+    KeptFile kept_what;
+    const char* kept_reason;
   };
   const Case cases[] = {
       {"the folder went read-only", false,
-       "; the file that stood there could not be put back (Permission denied) and is kept as "},
-      {"they saved once more", true, "; a later save of it is kept as "},
+       "; the file that stood there could not be put back (Permission denied) and is kept as ",
+       KeptFile::kNotPutBack, "Permission denied"},
+      {"they saved once more", true, "; a later save of it is kept as ", KeptFile::kLaterSave, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -850,6 +855,7 @@ TEST(Workbook, TheirFileThatCannotGoBackIsKeptAndNamed) {
       fs::rename(sub / "theirs.tmp", file);
     };
     test::ChildText said;
+    test::ChildText reported;
     const int result = test::run_as_other_user([&] {
       WorkbookOpening o = Workbook::open(file.string());
       if (!o.workbook ||
@@ -863,10 +869,14 @@ TEST(Workbook, TheirFileThatCannotGoBackIsKeptAndNamed) {
         if (step == "exchanged" && !c.saved_again) ::chmod(sub.c_str(), 0555);
       });
       std::string error;
-      const Workbook::SaveOutcome saved = o.workbook->save_if_unchanged(error);
+      Workbook::SaveReport report;
+      const Workbook::SaveOutcome saved = o.workbook->save_if_unchanged(error, &report);
       said.send(error);
+      reported.send(std::to_string(static_cast<int>(report.kept_what)) + "|" + report.kept + "|" +
+                    report.kept_reason + "|" + report.refused_part);
       ::chmod(sub.c_str(), 0755);
-      return saved == Workbook::SaveOutcome::kFailed ? 0 : 2;
+      // Ended by their change: the changes go beside the workbook.
+      return saved == Workbook::SaveOutcome::kChangedOnDisk && o.workbook->modified() ? 0 : 2;
     });
     ASSERT_EQ(result, 0);
     const std::vector<std::string> names = test::folder_names(sub);
@@ -875,6 +885,8 @@ TEST(Workbook, TheirFileThatCannotGoBackIsKeptAndNamed) {
     EXPECT_EQ(kept.extension(), ".swap");
     EXPECT_EQ(said.received(),
               "the file was changed by another program" + std::string(c.reason) + kept.string());
+    EXPECT_EQ(reported.received(), std::to_string(static_cast<int>(c.kept_what)) + "|" +
+                                       kept.string() + "|" + c.kept_reason + "|");
     if (c.saved_again) {
       EXPECT_EQ(test::read_bytes(file), theirs);
       EXPECT_EQ(test::read_bytes(kept), later);
@@ -886,6 +898,43 @@ TEST(Workbook, TheirFileThatCannotGoBackIsKeptAndNamed) {
       EXPECT_EQ(o.workbook->read(4, 13).text, "1225");
     }
   }
+}
+
+// The file swapped out is the one that was read, yet it cannot be removed:
+// the save stands, and its report names the hidden file that stays (which no
+// sweep takes) and why, so that the user can be told.
+TEST(Workbook, AnOldFileThatCannotBeRemovedAfterTheExchangeIsNamed) {
+  test::TempFolder folder;
+  const fs::path file = test::make_template(folder.path(), test::kTransientGerman);
+  const std::string read = test::read_bytes(file);
+  WorkbookOpening o = Workbook::open(file.string());
+  ASSERT_TRUE(o.workbook);
+  ASSERT_EQ(o.workbook->select_sheet("variable_input_result"), SheetSelection::kSelected);
+  o.workbook->write_text(4, 13, "1225");
+  std::string asked;
+  set_swap_removal_fault([&](const std::string& path) {
+    asked = path;
+    return EIO;
+  });
+  std::string error;
+  Workbook::SaveReport report;
+  const Workbook::SaveOutcome saved = o.workbook->save_if_unchanged(error, &report);
+  set_swap_removal_fault(nullptr);
+  ASSERT_EQ(saved, Workbook::SaveOutcome::kSaved) << error;
+  EXPECT_FALSE(o.workbook->modified());
+  EXPECT_FALSE(o.workbook->changed_on_disk());
+  EXPECT_EQ(report.kept_what, KeptFile::kSwappedOut);
+  EXPECT_EQ(report.kept, asked);
+  EXPECT_EQ(report.kept_reason, std::strerror(EIO));
+  EXPECT_EQ(fs::path(report.kept).parent_path(), folder.path());
+  EXPECT_TRUE(report.kept.ends_with(".swap")) << report.kept;
+  EXPECT_EQ(test::read_bytes(report.kept), read);
+  EXPECT_EQ(remove_leftover_temp_files(file.string()), 0u);
+  EXPECT_TRUE(fs::exists(report.kept));
+  WorkbookOpening again = Workbook::open(file.string());
+  ASSERT_TRUE(again.workbook);
+  ASSERT_EQ(again.workbook->select_sheet("variable_input_result"), SheetSelection::kSelected);
+  EXPECT_EQ(again.workbook->read(4, 13).text, "1225");
 }
 
 // Where the file system cannot exchange two names, the look just before the
@@ -933,6 +982,59 @@ TEST(Workbook, WithoutTheExchangeASaveLooksOnceMoreAndRenames) {
       return 0;
     });
     EXPECT_EQ(result, 0);
+  }
+}
+
+// A file system that moves names but refuses the exchange itself: the new
+// file already has the second hidden name when the refusal comes, and time
+// has passed since the first look. The save looks once more right before
+// the rename, so another program's save in that time is still seen and
+// their file stays; without one, the save goes through.
+TEST(Workbook, AnExchangeRefusedAfterTheMoveLooksOnceMoreBeforeTheRename) {
+  for (const int refused : {EINVAL, ENOSYS, ENOTSUP}) {
+    for (const bool they_save : {false, true}) {
+      SCOPED_TRACE(std::string(std::strerror(refused)) + (they_save ? ", they save" : ""));
+      test::TempFolder folder;
+      const fs::path file = test::make_template(folder.path(), test::kTransientGerman);
+      const std::string theirs = test::read_bytes(file) + " ";
+      const int result = test::run_in_child([&] {
+        if (!test::fail_exchanges(refused)) return 10;
+        WorkbookOpening o = Workbook::open(file.string());
+        if (!o.workbook ||
+            o.workbook->select_sheet("variable_input_result") != SheetSelection::kSelected)
+          return 1;
+        o.workbook->write_text(4, 13, "1225");
+        std::string checked_from;
+        int renames = 0;
+        set_replace_hook(
+            [&](std::string_view step, const std::string& temp, const std::string& target) {
+              if (step == "checked") {
+                checked_from = temp;
+                if (they_save) std::ofstream(target, std::ios::app) << ' ';
+              }
+              if (step == "renamed") ++renames;
+            });
+        std::string error;
+        const Workbook::SaveOutcome saved = o.workbook->save_if_unchanged(error);
+        if (!checked_from.ends_with(".swap")) return 2;  // the move went through
+        if (saved !=
+            (they_save ? Workbook::SaveOutcome::kChangedOnDisk : Workbook::SaveOutcome::kSaved))
+          return 3;
+        if (renames != (they_save ? 0 : 1)) return 4;
+        return 0;
+      });
+      ASSERT_EQ(result, 0);
+      EXPECT_EQ(test::folder_names(folder.path()),
+                std::vector<std::string>{test::kTransientGerman});
+      if (they_save) {
+        EXPECT_EQ(test::read_bytes(file), theirs);
+      } else {
+        WorkbookOpening o = Workbook::open(file.string());
+        ASSERT_TRUE(o.workbook);
+        ASSERT_EQ(o.workbook->select_sheet("variable_input_result"), SheetSelection::kSelected);
+        EXPECT_EQ(o.workbook->read(4, 13).text, "1225");
+      }
+    }
   }
 }
 
@@ -1470,12 +1572,19 @@ TEST(Workbook, ASaveNearTheBudgetsEdgeIsWholeOrRefused) {
     wb.write_text(5, 2, "x");     // a formula replaced: the chain goes
     wb.write_number(6, 1, 25.0);  // A6, which the third sheet's formula reads
     std::string error;
-    const bool saved = wb.save(error);
+    Workbook::SaveReport report;
+    const bool saved = wb.save_if_unchanged(error, &report) == Workbook::SaveOutcome::kSaved;
+    EXPECT_EQ(report.refused_part, c.refused);
     if (!c.refused.empty()) {
       EXPECT_FALSE(saved);
       EXPECT_NE(error.find(c.refused), std::string::npos) << error;
       EXPECT_TRUE(test::file_bytes(file) == before);
       EXPECT_TRUE(wb.modified());
+      // The bytes alone (for a file beside it) are refused for the same part.
+      std::vector<char> bytes;
+      report = {};
+      EXPECT_FALSE(wb.save_to_bytes(bytes, error, &report));
+      EXPECT_EQ(report.refused_part, c.refused);
       continue;
     }
     ASSERT_TRUE(saved) << error;

@@ -181,8 +181,9 @@ class Workbook {
   // The same, true only when saved.
   bool save(std::string& error);
   // The bytes save would write. False, naming the part in error (and in
-  // report), where kMaxParsedSize leaves no room for a sheet it must look
-  // through for stale values or for a part it must edit.
+  // report), where kMaxParsedSize leaves no room for a part it must edit,
+  // for the places of a sheet's formulas as it looks for stale values, or
+  // for a sheet it must parse whole to do so (one not in UTF-8).
   bool save_to_bytes(std::vector<char>& bytes, std::string& error, SaveReport* report = nullptr);
 
  private:

@@ -86,8 +86,8 @@ bool save_step(std::string& saved_to) {
   switch (saved.outcome) {
     case WorkbookSaving::Outcome::kSaved:
       // The file it replaced, which stays hidden beside it.
-      if (!kept(true).empty()) {
-        append(kept(true), kept(false));
+      if (const std::string kept_de = kept(true); !kept_de.empty()) {
+        append(kept_de, kept(false));
         show_progress_record();
       }
       return true;

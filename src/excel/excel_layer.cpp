@@ -173,12 +173,12 @@ void remove_leftovers(const std::string& path) {
 
 using SaveReport = platform::Workbook::SaveReport;
 
+// The save's own reason is English; a part the budget refused is worded
+// here in German.
 std::string reason_text(const std::string& error, const SaveReport& report, bool de) {
   const std::string& part = report.refused_part;
-  if (part.empty()) return error;
-  return de ? "der Teil " + part +
-                  " braucht mehr Arbeitsspeicher, als für die Arbeitsmappe übrig ist"
-            : "the part " + part + " needs more memory than is left for the workbook";
+  if (part.empty() || !de) return error;
+  return "der Teil " + part + " braucht mehr Arbeitsspeicher, als für die Arbeitsmappe übrig ist";
 }
 
 std::string kept_text(const SaveReport& report, bool de) {

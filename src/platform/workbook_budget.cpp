@@ -21,29 +21,6 @@ bool parsed_in_place(std::string_view xml) {
   return quote != std::string_view::npos && equal_ci(declaration.substr(quote + 1, 5), "utf-8");
 }
 
-// Whether the attributes of a tag (the text after its name) name a
-// reference ("r"), read as the parser reads them; false where they cannot be
-// read to the end of what is given.
-bool has_reference(std::string_view attributes) {
-  const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  std::size_t i = 0;
-  for (;;) {
-    while (i < attributes.size() && space(attributes[i])) ++i;
-    const std::size_t name = i;
-    while (i < attributes.size() && attributes[i] != '=' && !space(attributes[i])) ++i;
-    const std::string_view n = attributes.substr(name, i - name);
-    while (i < attributes.size() && space(attributes[i])) ++i;
-    if (n.empty() || i >= attributes.size() || attributes[i] != '=') return false;
-    ++i;
-    while (i < attributes.size() && space(attributes[i])) ++i;
-    if (i >= attributes.size() || (attributes[i] != '"' && attributes[i] != '\'')) return false;
-    const std::size_t close = attributes.find(attributes[i], i + 1);
-    if (close == std::string_view::npos) return false;
-    if (n == "r") return true;
-    i = close + 1;
-  }
-}
-
 namespace {
 
 // What a part takes in memory once parsed in place and indexed, at most,
@@ -87,7 +64,7 @@ std::uint64_t parsed_size(std::string_view xml) {
       const std::string_view local = name.substr(name.find(':') + 1);
       for (const Extra& e : kExtras)
         if (local == e.name) size += e.bytes;
-      if ((local == "c" || local == "row") && !has_reference(tag.substr(name.size())))
+      if ((local == "c" || local == "row") && !raw_attribute(tag.substr(name.size()), "r").found)
         size += kReference;
     }
     i = end + 1;

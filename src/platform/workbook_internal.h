@@ -41,12 +41,27 @@ inline constexpr unsigned kParseOptions =
 
 // ---------------------------------------------------------------- names
 
-std::string_view local_name(const char* name);
+inline bool is_xml_space(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+std::string_view local_name(std::string_view name);
 std::string prefix_of(const char* name);
 bool is(const pugi::xml_node& node, std::string_view name);
 pugi::xml_node child(const pugi::xml_node& node, std::string_view name);
 // An attribute by its local name; unprefixed names first.
 pugi::xml_attribute attribute(const pugi::xml_node& node, std::string_view name);
+// An attribute as written in a tag's text: where it stands (from the space
+// before it to its closing quote) and its value, not decoded.
+struct RawAttribute {
+  std::size_t from = 0, to = 0;
+  std::string_view value;
+  bool found = false;
+};
+// The first attribute of that name in the attributes of a tag (its text
+// after the element's name), read as the parser reads them; not found where
+// they cannot be read up to it.
+RawAttribute raw_attribute(std::string_view attributes, std::string_view name);
 bool ends_with_ci(std::string_view text, std::string_view end);
 bool equal_ci(std::string_view a, std::string_view b);
 

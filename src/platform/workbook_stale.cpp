@@ -169,31 +169,67 @@ bool note_tree(const Sheet& s, SheetNotes& notes) {
   return true;
 }
 
-// Reads a part as it is stored, piece by piece, into a stream; the stream's
-// outcome, or kDamaged when the part cannot be read to its end.
-SheetStream::Outcome stream_part(zip_t* z, zip_uint64_t index, SheetStream& stream) {
-  zip_stat_t st;
-  zip_stat_init(&st);
-  if (zip_stat_index(z, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
-      st.size > kMaxPartSize)
-    return SheetStream::Outcome::kDamaged;
-  zip_file_t* file = zip_fopen_index(z, index, 0);
-  if (file == nullptr) return SheetStream::Outcome::kDamaged;
-  std::string piece(kPiece, '\0');
-  std::uint64_t read = 0;
-  bool ok = true;
-  for (;;) {
-    const zip_int64_t n = zip_fread(file, piece.data(), piece.size());
-    if (n < 0) ok = false;
-    if (n <= 0) break;
-    read += static_cast<std::uint64_t>(n);
-    if (read > st.size) ok = false;
-    if (!ok || !stream.feed(std::string_view(piece.data(), static_cast<std::size_t>(n)))) break;
+// A part of the archive read as it is stored, a piece at a time. A part
+// that holds more or less than its entry says is damage; reading it to its
+// end lets libzip check the checksum.
+class StoredPart {
+ public:
+  StoredPart() = default;
+  StoredPart(const StoredPart&) = delete;
+  StoredPart& operator=(const StoredPart&) = delete;
+  ~StoredPart() { close(); }
+
+  bool open(zip_t* z, zip_uint64_t index) {
+    close();
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(z, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
+        st.size > kMaxPartSize)
+      return false;
+    size_ = st.size;
+    read_ = 0;
+    file_ = zip_fopen_index(z, index, 0);
+    return file_ != nullptr;
   }
-  zip_fclose(file);
+  // The next piece into the start of piece, n bytes of it; n is 0 once the
+  // part is read whole. False where it cannot be.
+  bool read(std::string& piece, std::size_t& n) {
+    n = 0;
+    const zip_int64_t got = zip_fread(file_, piece.data(), piece.size());
+    if (got < 0) return false;
+    n = static_cast<std::size_t>(got);
+    read_ += n;
+    return n > 0 ? read_ <= size_ : read_ == size_;
+  }
+  void close() {
+    if (file_ != nullptr) zip_fclose(file_);
+    file_ = nullptr;
+  }
+
+ private:
+  zip_file_t* file_ = nullptr;
+  std::uint64_t size_ = 0, read_ = 0;
+};
+
+// Reads a part as it is stored into a stream: the stream's outcome, or
+// kDamaged when the part cannot be read whole.
+SheetStream::Outcome stream_part(zip_t* z, zip_uint64_t index, SheetStream& stream) {
+  StoredPart part;
+  if (!part.open(z, index)) return SheetStream::Outcome::kDamaged;
+  std::string piece(kPiece, '\0');
+  std::size_t n = 0;
+  bool whole = false;
+  while (part.read(piece, n)) {
+    if (n == 0) {
+      whole = true;
+      break;
+    }
+    if (!stream.feed(std::string_view(piece.data(), n))) break;
+  }
+  part.close();
   const SheetStream::Outcome outcome = stream.finish();
   if (outcome != SheetStream::Outcome::kDone) return outcome;
-  return ok && read == st.size ? outcome : SheetStream::Outcome::kDamaged;
+  return whole ? outcome : SheetStream::Outcome::kDamaged;
 }
 
 // ------------------------------------------------------------ the index
@@ -467,15 +503,9 @@ class StreamedSheet final : public PartWriter {
 
   bool open() override {
     close();
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(zip_, index_, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return false;
-    size_ = st.size;
-    file_ = zip_fopen_index(zip_, index_, 0);
-    if (file_ == nullptr) return false;
+    if (!part_.open(zip_, index_)) return false;
     dropper_.emplace(verdict_);
     stream_.emplace(*dropper_, written_);
-    read_ = 0;
     piece_.resize(kPiece);
     return true;
   }
@@ -484,25 +514,21 @@ class StreamedSheet final : public PartWriter {
     done = false;
     written_.clear();
     while (written_.size() < kPiece) {
-      const zip_int64_t n = zip_fread(file_, piece_.data(), piece_.size());
-      if (n < 0) return false;
+      std::size_t n = 0;
+      if (!part_.read(piece_, n)) return false;
       if (n == 0) {
-        if (read_ != size_ || stream_->finish() != SheetStream::Outcome::kDone) return false;
+        if (stream_->finish() != SheetStream::Outcome::kDone) return false;
         done = true;
         break;
       }
-      read_ += static_cast<std::uint64_t>(n);
-      if (read_ > size_ ||
-          !stream_->feed(std::string_view(piece_.data(), static_cast<std::size_t>(n))))
-        return false;
+      if (!stream_->feed(std::string_view(piece_.data(), n))) return false;
     }
     out.swap(written_);
     return true;
   }
 
   void close() override {
-    if (file_ != nullptr) zip_fclose(file_);
-    file_ = nullptr;
+    part_.close();
     stream_.reset();
     dropper_.reset();
     std::string().swap(written_);
@@ -513,8 +539,7 @@ class StreamedSheet final : public PartWriter {
   zip_t* zip_;
   zip_uint64_t index_;
   SheetVerdict verdict_;
-  zip_file_t* file_ = nullptr;
-  std::uint64_t size_ = 0, read_ = 0;
+  StoredPart part_;
   std::optional<ValueDropper> dropper_;
   std::optional<SheetStream> stream_;
   std::string written_, piece_;

@@ -20,10 +20,6 @@ constexpr std::size_t kMaxTag = 1U << 20;
 // The longest formula text read; a longer one counts as unsure.
 constexpr std::size_t kMaxFormulaText = 64U << 10;
 
-bool space(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
 // The value of an entity or character reference ("amp", "#228", "#xE4");
 // false for any other.
 bool entity_value(std::string_view name, std::string& out) {
@@ -65,43 +61,25 @@ std::string decoded(std::string_view s) {
   return out;
 }
 
-// An attribute of a tag as written: where it stands (with the space before
-// it) and its raw value.
-struct RawAttribute {
-  std::size_t from = 0, to = 0;
-  std::string_view value;
-  bool found = false;
-};
+// Where a tag's element name ends ("<name a='1' ...>", "</name>").
+std::size_t name_end(std::string_view tag) {
+  std::size_t i = tag.size() > 1 && tag[1] == '/' ? 2 : 1;
+  while (i < tag.size() && !is_xml_space(tag[i]) && tag[i] != '/' && tag[i] != '>') ++i;
+  return i;
+}
 
-// The first attribute of that name in the tag's text ("<name a='1' ...>").
-RawAttribute raw_attribute(std::string_view tag, std::string_view name) {
-  std::size_t i = 1;
-  while (i < tag.size() && !space(tag[i]) && tag[i] != '/' && tag[i] != '>') ++i;
-  for (;;) {
-    const std::size_t from = i;
-    while (i < tag.size() && space(tag[i])) ++i;
-    const std::size_t name_at = i;
-    while (i < tag.size() && tag[i] != '=' && !space(tag[i]) && tag[i] != '/' && tag[i] != '>') ++i;
-    const std::string_view n = tag.substr(name_at, i - name_at);
-    while (i < tag.size() && space(tag[i])) ++i;
-    if (n.empty() || i >= tag.size() || tag[i] != '=') return {};
-    ++i;
-    while (i < tag.size() && space(tag[i])) ++i;
-    if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) return {};
-    const std::size_t close = tag.find(tag[i], i + 1);
-    if (close == std::string_view::npos) return {};
-    if (n == name) return {from, close + 1, tag.substr(i + 1, close - i - 1), true};
-    i = close + 1;
-  }
+// The first attribute of that name in a whole tag's text, placed in it.
+RawAttribute tag_attribute(std::string_view tag, std::string_view name) {
+  const std::size_t end = name_end(tag);
+  RawAttribute a = raw_attribute(tag.substr(end), name);
+  a.from += end;
+  a.to += end;
+  return a;
 }
 
 std::string_view tag_local_name(std::string_view tag) {
-  std::size_t i = tag.size() > 1 && tag[1] == '/' ? 2 : 1;
-  const std::size_t start = i;
-  while (i < tag.size() && !space(tag[i]) && tag[i] != '/' && tag[i] != '>') ++i;
-  const std::string_view name = tag.substr(start, i - start);
-  const auto colon = name.find(':');
-  return colon == std::string_view::npos ? name : name.substr(colon + 1);
+  const std::size_t start = tag.size() > 1 && tag[1] == '/' ? 2 : 1;
+  return local_name(tag.substr(start, name_end(tag) - start));
 }
 
 }  // namespace
@@ -387,7 +365,7 @@ void SheetStream::start_element(std::string_view t, bool empty) {
     drop_cell_ = dropper_ != nullptr && dropper_->drop(row_, column_);
     if (drop_cell_) {
       // The type of a value left out goes with it.
-      const RawAttribute type = raw_attribute(t, "t");
+      const RawAttribute type = tag_attribute(t, "t");
       if (type.found) {
         rewritten.assign(t.substr(0, type.from));
         rewritten.append(t.substr(type.to));
@@ -401,8 +379,8 @@ void SheetStream::start_element(std::string_view t, bool empty) {
       formula_ = {};
       formula_.row = row_;
       formula_.column = column_;
-      const RawAttribute kind = raw_attribute(t, "t"), si = raw_attribute(t, "si"),
-                         ref = raw_attribute(t, "ref");
+      const RawAttribute kind = tag_attribute(t, "t"), si = tag_attribute(t, "si"),
+                         ref = tag_attribute(t, "ref");
       formula_.kind = decoded(kind.value);
       formula_.si = decoded(si.value);
       formula_.has_si = si.found;
@@ -467,7 +445,7 @@ void SheetStream::report_formula() {
 // or twice are damage, as when the sheet is read as a tree.
 bool SheetStream::start_row(std::string_view t) {
   int32_t r = next_row_;
-  const RawAttribute ra = raw_attribute(t, "r");
+  const RawAttribute ra = tag_attribute(t, "r");
   if (ra.found) {
     int64_t v = 0;
     const std::string value = decoded(ra.value);
@@ -487,7 +465,7 @@ bool SheetStream::start_row(std::string_view t) {
 
 bool SheetStream::start_cell(std::string_view t) {
   int32_t col = next_column_;
-  const RawAttribute ca = raw_attribute(t, "r");
+  const RawAttribute ca = tag_attribute(t, "r");
   if (ca.found) {
     const std::string value = decoded(ca.value);
     const std::optional<Address> a = parse_address(trim_xml_space(value));

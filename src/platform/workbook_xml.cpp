@@ -20,10 +20,30 @@ namespace kelo::platform::xlsx {
 
 // ---------------------------------------------------------------- names
 
-std::string_view local_name(const char* name) {
-  std::string_view n(name);
-  const auto colon = n.find(':');
-  return colon == std::string_view::npos ? n : n.substr(colon + 1);
+std::string_view local_name(std::string_view name) {
+  const auto colon = name.find(':');
+  return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+RawAttribute raw_attribute(std::string_view attributes, std::string_view name) {
+  const std::string_view& a = attributes;
+  std::size_t i = 0;
+  for (;;) {
+    const std::size_t from = i;
+    while (i < a.size() && is_xml_space(a[i])) ++i;
+    const std::size_t name_at = i;
+    while (i < a.size() && a[i] != '=' && !is_xml_space(a[i])) ++i;
+    const std::string_view n = a.substr(name_at, i - name_at);
+    while (i < a.size() && is_xml_space(a[i])) ++i;
+    if (n.empty() || i >= a.size() || a[i] != '=') return {};
+    ++i;
+    while (i < a.size() && is_xml_space(a[i])) ++i;
+    if (i >= a.size() || (a[i] != '"' && a[i] != '\'')) return {};
+    const std::size_t close = a.find(a[i], i + 1);
+    if (close == std::string_view::npos) return {};
+    if (n == name) return {from, close + 1, a.substr(i + 1, close - i - 1), true};
+    i = close + 1;
+  }
 }
 
 std::string prefix_of(const char* name) {
@@ -115,9 +135,8 @@ bool parse_int(std::string_view s, int64_t& value) {
 // ------------------------------------------------------------- numbers
 
 std::string_view trim_xml_space(std::string_view s) {
-  const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-  while (!s.empty() && space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && space(s.back())) s.remove_suffix(1);
+  while (!s.empty() && is_xml_space(s.front())) s.remove_prefix(1);
+  while (!s.empty() && is_xml_space(s.back())) s.remove_suffix(1);
   return s;
 }
 

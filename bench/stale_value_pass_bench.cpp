@@ -59,66 +59,70 @@ void save_after_one_write(benchmark::State& state, const std::vector<char>& byte
   save_after(state, bytes, "Data", [](Workbook& wb) { wb.write_number(5, 3, 2.0); }, false);
 }
 
-// The steady template with conductor data per row, with range(0) columns of
-// =SUM($DZ:$DZ) on every row: B..CC of every row filled and saved.
-void BM_StaleValuePass_WholeColumnSums(benchmark::State& state) {
-  kelo::test::TempFolder folder;
-  const std::filesystem::path file =
-      kelo::test::make_template(folder.path(), "Template_calc_v_german_80.xlsx");
-  if (state.range(0) > 0)
-    stale::add_formula_columns(file, static_cast<int>(state.range(0)), "SUM($DZ:$DZ)");
-  save_after(
-      state, kelo::test::file_bytes(file), "variable_input_result",
-      [](Workbook& wb) {
-        for (int32_t row = 5; row <= 10004; ++row)
-          for (int32_t c = 2; c <= 81; ++c) wb.write_number(row, c, row % 7 + c);
-      },
-      true);
+// The shapes that once made the pass slow or large.
+enum class Shape {
+  // The steady template with conductor data per row, with range(0) columns
+  // of =SUM($DZ:$DZ) on every row: B..CC of every row filled and saved.
+  kWholeColumnSums,
+  // A chain of range(0) links against row order on a sheet the batch never
+  // selects; range(1): every link a one-cell array formula.
+  kReverseChain,
+  // One shared formula of an 8 000-character master over range(0) cells of
+  // a sheet the batch never selects.
+  kLongSharedMaster,
+  // range(0) distinct formulas of about 8 000 characters each there.
+  kLongDistinctFormulas,
+};
+
+void BM_StaleValuePass(benchmark::State& state, Shape shape) {
+  const int n = static_cast<int>(state.range(0));
+  switch (shape) {
+    case Shape::kWholeColumnSums: {
+      kelo::test::TempFolder folder;
+      const std::filesystem::path file =
+          kelo::test::make_template(folder.path(), "Template_calc_v_german_80.xlsx");
+      if (n > 0) stale::add_formula_columns(file, n, "SUM($DZ:$DZ)");
+      save_after(
+          state, kelo::test::file_bytes(file), "variable_input_result",
+          [](Workbook& wb) {
+            for (int32_t row = 5; row <= 10004; ++row)
+              for (int32_t c = 2; c <= 81; ++c) wb.write_number(row, c, row % 7 + c);
+          },
+          true);
+      return;
+    }
+    case Shape::kReverseChain:
+      save_after_one_write(state, kelo::test::zip_bytes(stale::book(
+                                      {stale::data_sheet(),
+                                       {"Chain", stale::reverse_chain(n, state.range(1) != 0)}})));
+      return;
+    case Shape::kLongSharedMaster:
+    case Shape::kLongDistinctFormulas: {
+      const std::string master = stale::long_master(8000);
+      const std::string sheet = shape == Shape::kLongSharedMaster
+                                    ? stale::shared_over(master, n)
+                                    : stale::distinct_formulas(master, n);
+      save_after_one_write(state, kelo::test::zip_bytes(
+                                      stale::book({stale::data_sheet(), {"Formulas", sheet}})));
+      return;
+    }
+  }
 }
-BENCHMARK(BM_StaleValuePass_WholeColumnSums)
+BENCHMARK_CAPTURE(BM_StaleValuePass, WholeColumnSums, Shape::kWholeColumnSums)
     ->Arg(0)
     ->Arg(10)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
-
-// A chain of range(0) links against row order on a sheet the batch never
-// selects; range(1): every link a one-cell array formula.
-void BM_StaleValuePass_ReverseChain(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  const bool array = state.range(1) != 0;
-  save_after_one_write(state, kelo::test::zip_bytes(stale::book(
-                                  {stale::data_sheet(), {"Chain", stale::reverse_chain(n, array)}})));
-}
-BENCHMARK(BM_StaleValuePass_ReverseChain)
+BENCHMARK_CAPTURE(BM_StaleValuePass, ReverseChain, Shape::kReverseChain)
     ->Args({100000, 0})
     ->Args({10000, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
-
-// One shared formula of an 8 000-character master over range(0) cells of a
-// sheet the batch never selects.
-void BM_StaleValuePass_LongSharedMaster(benchmark::State& state) {
-  const std::string master = stale::long_master(8000);
-  save_after_one_write(
-      state, kelo::test::zip_bytes(stale::book(
-                 {stale::data_sheet(),
-                  {"Shared", stale::shared_over(master, static_cast<int>(state.range(0)))}})));
-}
-BENCHMARK(BM_StaleValuePass_LongSharedMaster)
+BENCHMARK_CAPTURE(BM_StaleValuePass, LongSharedMaster, Shape::kLongSharedMaster)
     ->Arg(30000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
-
-// range(0) distinct formulas of about 8 000 characters each on a sheet the
-// batch never selects.
-void BM_StaleValuePass_LongDistinctFormulas(benchmark::State& state) {
-  const std::string master = stale::long_master(8000);
-  save_after_one_write(
-      state, kelo::test::zip_bytes(stale::book(
-                 {stale::data_sheet(),
-                  {"Distinct", stale::distinct_formulas(master, static_cast<int>(state.range(0)))}})));
-}
-BENCHMARK(BM_StaleValuePass_LongDistinctFormulas)
+BENCHMARK_CAPTURE(BM_StaleValuePass, LongDistinctFormulas, Shape::kLongDistinctFormulas)
     ->Arg(15000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

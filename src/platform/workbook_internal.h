@@ -311,6 +311,11 @@ class PartWriter {
   // The next piece into out (replacing what it held); done after the last.
   virtual bool next(std::string& out, bool& done) = 0;
   virtual void close() = 0;
+  // How long the part will be, told to libzip before it is written: an
+  // entry of unknown size gets the 64-bit extension in its headers, which
+  // spreadsheet programs are strict about. By default the part is made
+  // once and counted.
+  virtual bool size(std::uint64_t& bytes);
 };
 
 // A part whose text is made whole when it is written (or given).
@@ -319,8 +324,16 @@ class TextPart final : public PartWriter {
   explicit TextPart(std::string text) : text_(std::move(text)), given_(true) {}
   explicit TextPart(std::function<std::string()> make) : make_(std::move(make)) {}
   bool open() override {
-    if (!given_) text_ = make_();
+    if (!given_ && !made_) text_ = make_();
+    made_ = true;
     sent_ = false;
+    return true;
+  }
+  // The text is made here and kept for open, which follows at once.
+  bool size(std::uint64_t& bytes) override {
+    if (!given_ && !made_) text_ = make_();
+    made_ = true;
+    bytes = text_.size();
     return true;
   }
   bool next(std::string& out, bool& done) override {
@@ -331,13 +344,16 @@ class TextPart final : public PartWriter {
     return true;
   }
   void close() override {
-    if (!given_) std::string().swap(text_);
+    if (given_) return;
+    std::string().swap(text_);
+    made_ = false;
   }
 
  private:
   std::string text_;
   std::function<std::string()> make_;
   bool given_ = false;
+  bool made_ = false;
   bool sent_ = false;
 };
 
@@ -357,7 +373,6 @@ using Replaced = std::map<std::string, std::unique_ptr<PartWriter>>;
 bool parsed_in_place(std::string_view xml);
 
 // ---------------------------------------------------------------- budget
-
 
 // ------------------------------------------------------------ worksheets
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "platform/safe_file.h"
@@ -68,13 +69,14 @@ void set_full_calc_on_load(pugi::xml_document& workbook_doc) {
     calc.append_attribute("fullCalcOnLoad") = "1";
 }
 
-// A part written anew, handed to libzip as it asks for it: the writer's
-// pieces, one at a time.
+// A part written anew, handed to libzip as it asks for it: its size first,
+// then the writer's pieces, one at a time.
 struct PartSource {
   PartWriter* writer;
   std::string piece;
   std::size_t served = 0;
   bool done = false;
+  std::optional<std::uint64_t> size;
   zip_error_t error;
 };
 
@@ -109,9 +111,19 @@ zip_int64_t serve_part(void* user, void* data, zip_uint64_t length, zip_source_c
       std::string().swap(p->piece);
       return 0;
     case ZIP_SOURCE_STAT: {
-      // Its size is known once it is written.
+      // The size libzip decides the entry's headers by.
+      if (!p->size) {
+        std::uint64_t bytes = 0;
+        if (!p->writer->size(bytes)) {
+          zip_error_set(&p->error, ZIP_ER_READ, 0);
+          return -1;
+        }
+        p->size = bytes;
+      }
       auto* st = static_cast<zip_stat_t*>(data);
       zip_stat_init(st);
+      st->size = *p->size;
+      st->valid |= ZIP_STAT_SIZE;
       return sizeof(zip_stat_t);
     }
     case ZIP_SOURCE_ERROR:
@@ -123,8 +135,7 @@ zip_int64_t serve_part(void* user, void* data, zip_uint64_t length, zip_source_c
       return 0;
     case ZIP_SOURCE_SUPPORTS:
       return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
-                                            ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
-                                            -1);
+                                            ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
     default:
       zip_error_set(&p->error, ZIP_ER_OPNOTSUPP, 0);
       return -1;
@@ -132,7 +143,7 @@ zip_int64_t serve_part(void* user, void* data, zip_uint64_t length, zip_source_c
 }
 
 zip_source_t* part_source(zip_t* out, PartWriter& writer) {
-  auto* p = new PartSource{&writer, {}, 0, false, {}};
+  auto* p = new PartSource{&writer, {}, 0, false, std::nullopt, {}};
   zip_error_init(&p->error);
   zip_source_t* src = zip_source_function(out, serve_part, p);
   if (src == nullptr) {
@@ -142,51 +153,39 @@ zip_source_t* part_source(zip_t* out, PartWriter& writer) {
   return src;
 }
 
-// Adds every entry of source to out in its order: a dropped one left out, a
-// replaced one from its writer, any other copied as it is stored. False
-// when one could not be added.
-bool add_entries(zip_t* out, zip_t* source, const Replaced& replaced,
-                 const std::set<std::string>& dropped) {
-  bool ok = true;
-  const zip_int64_t entries = zip_get_num_entries(source, 0);
-  for (zip_int64_t i = 0; ok && i < entries; ++i) {
+// In out, an archive opened on the workbook's bytes: a dropped entry
+// deleted, a replaced one given its writer; any other stays as it is, with
+// its headers as the program that wrote it left them. False when one could
+// not be changed.
+bool change_entries(zip_t* out, const Replaced& replaced, const std::set<std::string>& dropped) {
+  const zip_int64_t entries = zip_get_num_entries(out, 0);
+  for (zip_int64_t i = 0; i < entries; ++i) {
     const auto index = static_cast<zip_uint64_t>(i);
-    const char* raw_name = zip_get_name(source, index, 0);
+    const char* raw_name = zip_get_name(out, index, 0);
     if (raw_name == nullptr) continue;
-    const std::string name(raw_name);
-    if (dropped.count(folded_name(name)) > 0) continue;
-    zip_stat_t st;
-    zip_stat_init(&st);
-    zip_stat_index(source, index, 0, &st);
-    if (!name.empty() && name.back() == '/') {
-      ok = zip_dir_add(out, name.c_str(), 0) >= 0;
+    const std::string folded = folded_name(raw_name);
+    if (dropped.count(folded) > 0) {
+      if (zip_delete(out, index) != 0) return false;
       continue;
     }
-    const auto rep = replaced.find(folded_name(name));
-    zip_source_t* src = nullptr;
-    if (rep != replaced.end())
-      src = part_source(out, *rep->second);
-    else
-      src = zip_source_zip(out, source, index, 0, 0, -1);  // copied as it is stored
-    if (src == nullptr) {
-      ok = false;
-      break;
-    }
-    const zip_int64_t added = zip_file_add(out, name.c_str(), src, 0);
-    if (added < 0) {
+    const auto rep = replaced.find(folded);
+    if (rep == replaced.end()) continue;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    zip_stat_index(out, index, 0, &st);
+    zip_source_t* src = part_source(out, *rep->second);
+    if (src == nullptr) return false;
+    if (zip_file_replace(out, index, src, 0) != 0) {
       zip_source_free(src);
-      ok = false;
-      break;
+      return false;
     }
-    if (rep != replaced.end() && (st.valid & ZIP_STAT_MTIME))
-      zip_file_set_mtime(out, static_cast<zip_uint64_t>(added), st.mtime, 0);
+    if (st.valid & ZIP_STAT_MTIME) zip_file_set_mtime(out, index, st.mtime, 0);
     // A rewritten part is deflated at the fastest level: libzip's default,
     // the strongest, takes about six times as long on a sheet of ten
     // thousand rows for a file a third smaller.
-    if (rep != replaced.end())
-      zip_set_file_compression(out, static_cast<zip_uint64_t>(added), ZIP_CM_DEFLATE, 1);
+    zip_set_file_compression(out, index, ZIP_CM_DEFLATE, 1);
   }
-  return ok;
+  return true;
 }
 
 // Reads back the bytes of the archive written into out_src; false when there
@@ -210,21 +209,25 @@ bool read_archive(zip_source_t* out_src, std::vector<char>& bytes) {
   return ok;
 }
 
-// Writes the archive of the parts (see add_entries) in memory and reads its
-// bytes back into out_bytes; false, saying why in error, when it could not.
-bool write_archive(zip_t* source, const Replaced& replaced,
+// Writes the workbook's archive with its parts changed (see change_entries)
+// in memory and reads its bytes back into out_bytes; false, saying why in
+// error, when it could not. The archive is the one read, changed where it
+// must be: libzip copies every other entry with its local header and its
+// central-directory record as they stand.
+bool write_archive(const std::vector<char>& source, const Replaced& replaced,
                    const std::set<std::string>& dropped, std::vector<char>& out_bytes,
                    std::string& error) {
   zip_error_t err;
   zip_error_init(&err);
-  zip_source_t* out_src = zip_source_buffer_create(nullptr, 0, 0, &err);
+  // Written into a buffer of its own: the bytes read stay as they are.
+  zip_source_t* out_src = zip_source_buffer_create(source.data(), source.size(), 0, &err);
   if (out_src == nullptr) {
     error = zip_error_strerror(&err);
     zip_error_fini(&err);
     return false;
   }
   zip_source_keep(out_src);
-  zip_t* out = zip_open_from_source(out_src, ZIP_TRUNCATE, &err);
+  zip_t* out = zip_open_from_source(out_src, 0, &err);
   if (out == nullptr) {
     error = zip_error_strerror(&err);
     zip_error_fini(&err);
@@ -233,13 +236,7 @@ bool write_archive(zip_t* source, const Replaced& replaced,
   }
   zip_error_fini(&err);
 
-  if (!add_entries(out, source, replaced, dropped)) {
-    error = zip_strerror(out);
-    zip_discard(out);
-    zip_source_free(out_src);
-    return false;
-  }
-  if (zip_close(out) != 0) {
+  if (!change_entries(out, replaced, dropped) || zip_close(out) != 0) {
     error = zip_strerror(out);
     zip_discard(out);
     zip_source_free(out_src);
@@ -257,6 +254,22 @@ bool write_archive(zip_t* source, const Replaced& replaced,
 }
 
 }  // namespace
+
+// Made once and counted, a piece at a time.
+bool xlsx::PartWriter::size(std::uint64_t& bytes) {
+  bytes = 0;
+  if (!open()) return false;
+  std::string piece;
+  for (bool done = false; !done;) {
+    if (!next(piece, done)) {
+      close();
+      return false;
+    }
+    bytes += piece.size();
+  }
+  close();
+  return true;
+}
 
 // Formulas replaced by values leave the calculation chain pointing at
 // cells without formula, which spreadsheet programs report as damage; it
@@ -366,7 +379,7 @@ bool Workbook::save_to_bytes(std::vector<char>& out_bytes, std::string& error, S
   replaced[folded_name(d.workbook_part)] =
       std::make_unique<TextPart>([&d] { return serialize(d.workbook_doc); });
   if (d.formulas_removed && !d.drop_calc_chain(replaced, dropped, error)) return false;
-  return write_archive(d.source.zip, replaced, dropped, out_bytes, error);
+  return write_archive(d.bytes, replaced, dropped, out_bytes, error);
 }
 
 bool Workbook::save(std::string& error) {

@@ -1,0 +1,115 @@
+#pragma once
+// The records of a zip archive read byte by byte, as the format lays them
+// out, without libzip: each entry's local header and central-directory
+// record, their fields and extra fields, so that tests can say what a saved
+// archive's headers hold.
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace kelo::test {
+
+struct ZipRecord {
+  std::string name;
+  // From the central directory.
+  std::uint16_t made_by = 0, central_needed = 0, central_flags = 0, central_method = 0;
+  std::uint16_t central_time = 0, central_date = 0;
+  std::uint32_t crc = 0, compressed = 0, size = 0, external = 0, local_offset = 0;
+  std::uint16_t internal = 0;
+  std::string central_extra, comment;
+  // The central record's bytes with the local header's offset zeroed.
+  std::string central_bytes;
+  // From the local header.
+  std::uint16_t local_needed = 0, local_flags = 0, local_method = 0;
+  std::string local_extra;
+  // The local header and the data after it, as stored.
+  std::string local_bytes, data;
+};
+
+inline std::uint16_t le16(const std::vector<char>& b, std::size_t at) {
+  if (at + 2 > b.size()) throw std::runtime_error("zip record cut short");
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) |
+                                    static_cast<unsigned char>(b[at + 1]) << 8);
+}
+
+inline std::uint32_t le32(const std::vector<char>& b, std::size_t at) {
+  return le16(b, at) | static_cast<std::uint32_t>(le16(b, at + 2)) << 16;
+}
+
+// Whether an extra field block holds a field of that id.
+inline bool has_extra(const std::string& extra, std::uint16_t id) {
+  const std::vector<char> b(extra.begin(), extra.end());
+  for (std::size_t at = 0; at + 4 <= b.size();) {
+    if (le16(b, at) == id) return true;
+    at += 4 + le16(b, at + 2);
+  }
+  return false;
+}
+
+// Every entry of an archive without a 64-bit end record, in the central
+// directory's order.
+inline std::vector<ZipRecord> zip_records(const std::vector<char>& b) {
+  std::size_t end = std::string::npos;
+  for (std::size_t at = b.size() >= 22 ? b.size() - 22 : 0;; --at) {
+    if (le32(b, at) == 0x06054b50) {
+      end = at;
+      break;
+    }
+    if (at == 0) break;
+  }
+  if (end == std::string::npos) throw std::runtime_error("no end of central directory");
+  const std::uint16_t count = le16(b, end + 10);
+  std::size_t at = le32(b, end + 16);
+  std::vector<ZipRecord> out;
+  for (std::uint16_t k = 0; k < count; ++k) {
+    if (le32(b, at) != 0x02014b50) throw std::runtime_error("no central record");
+    ZipRecord r;
+    r.made_by = le16(b, at + 4);
+    r.central_needed = le16(b, at + 6);
+    r.central_flags = le16(b, at + 8);
+    r.central_method = le16(b, at + 10);
+    r.central_time = le16(b, at + 12);
+    r.central_date = le16(b, at + 14);
+    r.crc = le32(b, at + 16);
+    r.compressed = le32(b, at + 20);
+    r.size = le32(b, at + 24);
+    const std::uint16_t name_length = le16(b, at + 28), extra_length = le16(b, at + 30),
+                        comment_length = le16(b, at + 32);
+    r.internal = le16(b, at + 36);
+    r.external = le32(b, at + 38);
+    r.local_offset = le32(b, at + 42);
+    const std::size_t record = 46U + name_length + extra_length + comment_length;
+    if (at + record > b.size()) throw std::runtime_error("central record cut short");
+    r.name.assign(&b[at + 46], name_length);
+    r.central_extra.assign(
+        b.begin() + static_cast<std::ptrdiff_t>(at + 46 + name_length),
+        b.begin() + static_cast<std::ptrdiff_t>(at + 46 + name_length + extra_length));
+    r.comment.assign(b.begin() + static_cast<std::ptrdiff_t>(at + 46 + name_length + extra_length),
+                     b.begin() + static_cast<std::ptrdiff_t>(at + record));
+    r.central_bytes.assign(b.begin() + static_cast<std::ptrdiff_t>(at),
+                           b.begin() + static_cast<std::ptrdiff_t>(at + record));
+    for (int i = 42; i < 46; ++i) r.central_bytes[static_cast<std::size_t>(i)] = '\0';
+
+    const std::size_t local = r.local_offset;
+    if (le32(b, local) != 0x04034b50) throw std::runtime_error("no local header");
+    r.local_needed = le16(b, local + 4);
+    r.local_flags = le16(b, local + 6);
+    r.local_method = le16(b, local + 8);
+    const std::uint16_t local_name = le16(b, local + 26), local_extra = le16(b, local + 28);
+    const std::size_t header = 30U + local_name + local_extra;
+    if (local + header + r.compressed > b.size()) throw std::runtime_error("entry cut short");
+    r.local_extra.assign(b.begin() + static_cast<std::ptrdiff_t>(local + 30 + local_name),
+                         b.begin() + static_cast<std::ptrdiff_t>(local + header));
+    r.local_bytes.assign(b.begin() + static_cast<std::ptrdiff_t>(local),
+                         b.begin() + static_cast<std::ptrdiff_t>(local + header));
+    r.data.assign(b.begin() + static_cast<std::ptrdiff_t>(local + header),
+                  b.begin() + static_cast<std::ptrdiff_t>(local + header + r.compressed));
+    out.push_back(std::move(r));
+    at += record;
+  }
+  return out;
+}
+
+}  // namespace kelo::test

@@ -188,6 +188,35 @@ void place_pattern(const PatternBlock* blocks, std::size_t count, int32_t rows, 
 // formula is moved.
 void coarsen_pattern(std::vector<PatternBlock>& blocks, std::size_t limit);
 
+// ------------------------------------------------------ formula cells
+
+// A formula element's whole text: every text and CDATA run in it, as an XML
+// reader joins them. whole is false where it holds elements besides.
+std::string formula_text(const pugi::xml_node& f, bool* whole = nullptr);
+// Makes text the formula element's only content.
+void set_formula_text(pugi::xml_node f, const std::string& text);
+
+inline bool blank(std::string_view s) {
+  return trim_xml_space(s).empty();
+}
+
+// The block a ref attribute names ("B2:D5", "B2"); nullopt where it names none.
+std::optional<CellBlock> ref_block(std::string_view ref);
+
+// A shared formula's master names the group's formula and, by its ref, the
+// cells that share it; the others of its si carry no text of their own. A
+// cell takes the one master whose block holds it: where none or several
+// do, what it computes is anyone's guess.
+inline bool shared_master(std::string_view kind, bool has_si, std::string_view ref,
+                          std::string_view text) {
+  return kind == "shared" && has_si && !blank(ref) && !blank(text);
+}
+
+// Array formulas and data tables fill a block of cells with their values.
+inline bool fills_block(std::string_view kind) {
+  return kind == "array" || kind == "dataTable";
+}
+
 // ------------------------------------------------- the stale-value pass
 
 struct CellPosition {
@@ -385,6 +414,7 @@ struct SharedFormula {
   int32_t row = 0;
   int32_t column = 0;
   std::string text;
+  CellBlock block;  // the cells its ref names
 };
 
 struct ColumnStyle {
@@ -401,13 +431,19 @@ struct Sheet {
   pugi::xml_node data;     // sheetData
   std::string prefix;      // namespace prefix of its elements ("" or "x:")
   std::map<int32_t, RowEntry> rows;
-  std::map<std::string, SharedFormula> shared;  // by si
+  std::map<std::string, std::vector<SharedFormula>> shared;  // the masters, by si
   std::vector<ColumnStyle> column_styles;
   bool modified = false;
   // Cells whose value was written or removed since the sheet was read.
   std::map<int32_t, std::set<int32_t>> changed;
+  // The blocks of array formulas and data tables whose first cell was
+  // written over: their other cells' values go with them at the save.
+  std::vector<CellBlock> broken_fills;
 
   std::string el(const char* local) const { return prefix + local; }
+
+  // The master a cell of group si takes; nullptr where none or several hold it.
+  const SharedFormula* master_of(const std::string& si, int32_t row, int32_t column) const;
 
   pugi::xml_node find(int32_t row, int32_t column) const {
     const auto r = rows.find(row);
@@ -474,7 +510,13 @@ struct Workbook::Impl {
 
   pugi::xml_node cell_for_writing(xlsx::Sheet& sheet, int32_t row, int32_t column);
   void remove_value(xlsx::Sheet& sheet, pugi::xml_node cell, int32_t row, int32_t column);
-  void unshare(xlsx::Sheet& sheet, const std::string& si);
+  // The master of group si at row, column written over: the cells it is
+  // shared with get their own copy of its formula.
+  void unshare(xlsx::Sheet& sheet, const std::string& si, int32_t row, int32_t column);
+  // A block an array formula or a data table fills that the batch wrote
+  // into goes, as a formula written over does: the formula and the values
+  // of the cells the batch did not write. Those cells count as changed.
+  void clear_written_fills(xlsx::Sheet& sheet);
   bool drop_stale_values(xlsx::StaleValues& out);
   std::string new_cell_style(const xlsx::Sheet& sheet, const xlsx::RowEntry& row,
                              int32_t column) const;

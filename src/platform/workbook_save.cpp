@@ -361,6 +361,8 @@ bool Workbook::save_to_bytes(std::vector<char>& out_bytes, std::string& error, S
     std::uint64_t bytes = 0;
     ~Held() { parsed -= std::min(parsed, bytes); }
   } held{d.parsed};
+  for (const auto& s : d.sheets)
+    if (s->data) d.clear_written_fills(*s);
   if (!d.drop_stale_values(stale)) {
     d.refused_part = stale.refused;
     error = over_budget_text(stale.refused);

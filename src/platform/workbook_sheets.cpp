@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <queue>
 #include <unordered_set>
 #include <utility>
 
@@ -10,6 +12,47 @@
 #include "platform/workbook_internal.h"
 
 namespace kelo::platform::xlsx {
+
+std::string formula_text(const pugi::xml_node& f, bool* whole) {
+  std::string text;
+  if (whole != nullptr) *whole = true;
+  for (pugi::xml_node n = f.first_child(); n; n = n.next_sibling()) {
+    if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata)
+      text += n.value();
+    else if (n.type() == pugi::node_element && whole != nullptr)
+      *whole = false;
+  }
+  return text;
+}
+
+void set_formula_text(pugi::xml_node f, const std::string& text) {
+  while (pugi::xml_node n = f.first_child()) f.remove_child(n);
+  f.append_child(pugi::node_pcdata).set_value(text.c_str());
+}
+
+std::optional<CellBlock> ref_block(std::string_view ref) {
+  ref = trim_xml_space(ref);
+  const auto colon = ref.find(':');
+  const auto a = parse_address(ref.substr(0, colon));
+  const auto b = colon == std::string_view::npos ? a : parse_address(ref.substr(colon + 1));
+  if (!a || !b) return std::nullopt;
+  return CellBlock{std::min(a->row, b->row), std::min(a->column, b->column),
+                   std::max(a->row, b->row), std::max(a->column, b->column)};
+}
+
+const SharedFormula* Sheet::master_of(const std::string& si, int32_t row, int32_t column) const {
+  const auto group = shared.find(si);
+  if (group == shared.end()) return nullptr;
+  const SharedFormula* found = nullptr;
+  for (const SharedFormula& m : group->second)
+    if (row >= m.block.first_row && row <= m.block.last_row && column >= m.block.first_column &&
+        column <= m.block.last_column) {
+      if (found != nullptr) return nullptr;
+      found = &m;
+    }
+  return found;
+}
+
 namespace {
 
 // Reads the rows and cells of a sheet into the index. Rows and cells without
@@ -52,9 +95,12 @@ bool index_sheet(Sheet& sheet) {
       next_column = col + 1;
       entry.cells[col] = c;
       if (pugi::xml_node f = child(c, "f")) {
-        if (std::string_view(f.attribute("t").value()) == "shared" && f.attribute("si") &&
-            *f.text().get() != '\0')
-          sheet.shared[f.attribute("si").value()] = {r, col, f.text().get()};
+        std::string text = formula_text(f);
+        const std::string_view ref = f.attribute("ref").value();
+        if (shared_master(f.attribute("t").value(), static_cast<bool>(f.attribute("si")), ref,
+                          text))
+          if (const std::optional<CellBlock> block = ref_block(ref))
+            sheet.shared[f.attribute("si").value()].push_back({r, col, std::move(text), *block});
       }
     }
   }
@@ -252,6 +298,7 @@ void Workbook::Impl::unload_sheet(Sheet& sheet) {
   sheet.prefix.clear();
   sheet.rows.clear();
   sheet.shared.clear();
+  sheet.broken_fills.clear();
   sheet.column_styles.clear();
 }
 
@@ -340,12 +387,18 @@ std::optional<Address> Workbook::Impl::plain_reference(const Sheet& sheet,
                                                        int32_t column) const {
   const pugi::xml_node f = child(cell, "f");
   if (!f) return std::nullopt;
-  std::string text = f.text().get();
-  if (std::string_view(f.attribute("t").value()) == "shared" && text.empty()) {
-    const auto master = sheet.shared.find(f.attribute("si").value());
-    if (master == sheet.shared.end()) return std::nullopt;
-    text = shift_formula(master->second.text, row - master->second.row,
-                         column - master->second.column);
+  bool whole = true;
+  std::string text = formula_text(f, &whole);
+  if (!whole) return std::nullopt;
+  const std::string_view kind = f.attribute("t").value();
+  if (kind == "shared" && !shared_master(kind, static_cast<bool>(f.attribute("si")),
+                                         f.attribute("ref").value(), text)) {
+    // A cell the formula is shared with; one with a text of its own is none
+    // a reader can be sure of.
+    if (!blank(text)) return std::nullopt;
+    const SharedFormula* master = sheet.master_of(f.attribute("si").value(), row, column);
+    if (master == nullptr) return std::nullopt;
+    text = shift_formula(master->text, row - master->row, column - master->column);
   }
   std::string_view s = trim_xml_space(text);
   if (!s.empty() && s.front() == '=') s = trim_xml_space(s.substr(1));
@@ -381,7 +434,7 @@ CellValue Workbook::Impl::value_of(const Sheet& sheet, int32_t row, int32_t colu
     CellValue v;
     v.kind = CellKind::kRefused;
     v.formula_without_value = true;
-    std::string text = f.text().get();
+    const std::string text = formula_text(f);
     v.text = text.empty() ? std::string("=") : "=" + text;
     return v;
   }
@@ -422,44 +475,181 @@ pugi::xml_node Workbook::Impl::cell_for_writing(Sheet& sheet, int32_t row, int32
   return node;
 }
 
-// A shared formula whose first cell changes: every cell of the group gets
-// its own copy of the formula.
-void Workbook::Impl::unshare(Sheet& sheet, const std::string& si) {
+// A shared formula's master written over: every cell that takes its formula
+// from it gets its own copy, moved to its place. Only the cells of its block
+// can.
+void Workbook::Impl::unshare(Sheet& sheet, const std::string& si, int32_t row, int32_t column) {
   const auto group = sheet.shared.find(si);
   if (group == sheet.shared.end()) return;
-  const SharedFormula master = group->second;
-  sheet.shared.erase(group);
-  for (auto& [r, entry] : sheet.rows) {
-    if (r < master.row) continue;
-    for (auto& [col, cell] : entry.cells) {
-      pugi::xml_node f = child(cell, "f");
+  const SharedFormula* master = nullptr;
+  for (const SharedFormula& m : group->second)
+    if (m.row == row && m.column == column) master = &m;
+  if (master == nullptr) return;
+  const CellBlock b = master->block;
+  for (auto r = sheet.rows.lower_bound(b.first_row);
+       r != sheet.rows.end() && r->first <= b.last_row; ++r)
+    for (auto c = r->second.cells.lower_bound(b.first_column);
+         c != r->second.cells.end() && c->first <= b.last_column; ++c) {
+      if (r->first == row && c->first == column) continue;
+      pugi::xml_node f = child(c->second, "f");
       if (!f || std::string_view(f.attribute("t").value()) != "shared" ||
-          si != f.attribute("si").value())
+          si != f.attribute("si").value() ||
+          shared_master("shared", true, f.attribute("ref").value(), formula_text(f)) ||
+          sheet.master_of(si, r->first, c->first) != master)
         continue;
-      const std::string text = shift_formula(master.text, r - master.row, col - master.column);
       f.remove_attribute("t");
       f.remove_attribute("si");
       f.remove_attribute("ref");
-      f.text().set(text.c_str());
+      set_formula_text(
+          f, shift_formula(master->text, r->first - master->row, c->first - master->column));
     }
-  }
+  group->second.erase(group->second.begin() + (master - group->second.data()));
+  if (group->second.empty()) sheet.shared.erase(group);
 }
 
 void Workbook::Impl::remove_value(Sheet& sheet, pugi::xml_node cell, int32_t row, int32_t column) {
   sheet.changed[row].insert(column);
   if (pugi::xml_node f = child(cell, "f")) {
-    const std::string si = f.attribute("si").value();
-    if (std::string_view(f.attribute("t").value()) == "shared" && !si.empty()) {
-      const auto group = sheet.shared.find(si);
-      if (group != sheet.shared.end() && group->second.row == row && group->second.column == column)
-        unshare(sheet, si);
-    }
+    const std::string_view kind = f.attribute("t").value();
+    if (kind == "shared" && f.attribute("si"))
+      unshare(sheet, f.attribute("si").value(), row, column);
+    if (fills_block(kind))
+      if (const std::optional<CellBlock> b = ref_block(f.attribute("ref").value()))
+        sheet.broken_fills.push_back(*b);
     formulas_removed = true;
   }
   for (const char* name : {"f", "v", "is"})
     while (pugi::xml_node n = child(cell, name)) cell.remove_child(n);
   for (const char* name : {"t", "cm", "vm"}) cell.remove_attribute(name);
   sheet.modified = true;
+}
+
+}  // namespace kelo::platform
+
+namespace kelo::platform::xlsx {
+namespace {
+
+// Which of some blocks holds each of a run of cells taken in row order: the
+// blocks a row meets are kept by first column, so that a cell finds the one
+// left of it at once. Blocks that overlap (which no valid sheet has) may be
+// missed.
+class BlockSweep {
+ public:
+  explicit BlockSweep(const std::vector<CellBlock>& blocks) : blocks_(blocks) {
+    order_.resize(blocks.size());
+    for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = i;
+    std::sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) {
+      return blocks_[a].first_row < blocks_[b].first_row;
+    });
+  }
+  // Rows must come in order.
+  void row(int32_t r) {
+    while (next_ < order_.size() && blocks_[order_[next_]].first_row <= r) {
+      const std::size_t i = order_[next_++];
+      ending_.push({blocks_[i].last_row, active_.emplace(blocks_[i].first_column, i)});
+    }
+    while (!ending_.empty() && ending_.top().first < r) {
+      active_.erase(ending_.top().second);
+      ending_.pop();
+    }
+  }
+  bool idle() const { return active_.empty(); }
+  // The block of the row that holds column c; npos where none does.
+  std::size_t at(int32_t c) const {
+    auto it = active_.upper_bound(c);
+    if (it == active_.begin()) return npos;
+    --it;
+    return c <= blocks_[it->second].last_column ? it->second : npos;
+  }
+  // No block begins after the rows so far and none is left open.
+  bool done() const { return next_ == order_.size() && active_.empty(); }
+
+  static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+ private:
+  using Active = std::multimap<int32_t, std::size_t>;
+  struct Later {
+    bool operator()(const std::pair<int32_t, Active::iterator>& a,
+                    const std::pair<int32_t, Active::iterator>& b) const {
+      return a.first > b.first;
+    }
+  };
+  const std::vector<CellBlock>& blocks_;
+  std::vector<std::size_t> order_;
+  std::size_t next_ = 0;
+  Active active_;
+  std::priority_queue<std::pair<int32_t, Active::iterator>,
+                      std::vector<std::pair<int32_t, Active::iterator>>, Later>
+      ending_;
+};
+
+}  // namespace
+}  // namespace kelo::platform::xlsx
+
+namespace kelo::platform {
+
+using namespace xlsx;
+
+void Workbook::Impl::clear_written_fills(Sheet& sheet) {
+  std::vector<CellBlock> cleared = std::move(sheet.broken_fills);
+  sheet.broken_fills.clear();
+  // The fills still standing, with their first cells.
+  std::vector<CellBlock> fills;
+  std::vector<pugi::xml_node> firsts;
+  std::vector<CellPosition> places;
+  if (!sheet.changed.empty())
+    for (const auto& [r, entry] : sheet.rows)
+      for (const auto& [c, cell] : entry.cells) {
+        const pugi::xml_node f = child(cell, "f");
+        if (!f || !fills_block(f.attribute("t").value())) continue;
+        const std::optional<CellBlock> b = ref_block(f.attribute("ref").value());
+        if (!b || (b->first_row == b->last_row && b->first_column == b->last_column)) continue;
+        fills.push_back(*b);
+        firsts.push_back(cell);
+        places.push_back({r, c});
+      }
+  if (!fills.empty()) {
+    std::vector<char> written(fills.size(), 0);
+    BlockSweep sweep(fills);
+    for (const auto& [r, columns] : sheet.changed) {
+      sweep.row(r);
+      if (sweep.idle()) continue;
+      for (const int32_t c : columns)
+        if (const std::size_t i = sweep.at(c); i != BlockSweep::npos) written[i] = 1;
+    }
+    for (std::size_t i = 0; i < fills.size(); ++i) {
+      if (!written[i]) continue;
+      pugi::xml_node cell = firsts[i];
+      for (const char* name : {"f", "v", "is"})
+        while (pugi::xml_node n = child(cell, name)) cell.remove_child(n);
+      for (const char* name : {"t", "cm", "vm"}) cell.remove_attribute(name);
+      sheet.changed[places[i].row].insert(places[i].column);
+      formulas_removed = true;
+      sheet.modified = true;
+      cleared.push_back(fills[i]);
+    }
+  }
+  if (cleared.empty()) return;
+  // The values of the cleared blocks' cells that the batch did not write.
+  BlockSweep sweep(cleared);
+  std::vector<CellPosition> emptied;
+  for (auto& [r, entry] : sheet.rows) {
+    sweep.row(r);
+    if (sweep.done()) break;
+    if (sweep.idle()) continue;
+    const auto row_written = sheet.changed.find(r);
+    for (auto& [c, cell] : entry.cells) {
+      if (sweep.at(c) == BlockSweep::npos || child(cell, "f")) continue;
+      if (row_written != sheet.changed.end() && row_written->second.count(c) > 0) continue;
+      if (!child(cell, "v") && !child(cell, "is")) continue;
+      for (const char* name : {"v", "is"})
+        while (pugi::xml_node n = child(cell, name)) cell.remove_child(n);
+      cell.remove_attribute("t");
+      emptied.push_back({r, c});
+    }
+  }
+  for (const CellPosition& p : emptied) sheet.changed[p.row].insert(p.column);
+  if (!emptied.empty()) sheet.modified = true;
 }
 
 }  // namespace kelo::platform

@@ -4,6 +4,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <limits>
 #include <memory>
@@ -70,31 +71,31 @@ class SheetNotes {
 
   std::string sheet_;
   std::uint64_t room_;
+  // The masters of a group: the block each names and its note. A group of
+  // more masters than a few is crowded: its cells are noted as unsure.
+  static constexpr std::size_t kMastersPerGroup = 4;
+  struct Group {
+    std::uint8_t count = 0;
+    bool crowded = false;
+    std::array<std::pair<CellBlock, std::uint32_t>, kMastersPerGroup> masters;
+  };
+
   std::unordered_map<std::string, std::uint32_t> slots_;  // by si
   std::uint64_t slot_bytes_ = 0;
-  std::vector<std::uint32_t> masters_;  // by slot: the last master's pattern, or kUnsure
+  std::vector<Group> groups_;  // by slot
 };
-
-std::optional<CellBlock> array_block(std::string_view ref) {
-  const auto colon = ref.find(':');
-  const auto a = parse_address(ref.substr(0, colon));
-  const auto b = colon == std::string_view::npos ? a : parse_address(ref.substr(colon + 1));
-  if (!a || !b) return std::nullopt;
-  return CellBlock{std::min(a->row, b->row), std::min(a->column, b->column),
-                   std::max(a->row, b->row), std::max(a->column, b->column)};
-}
 
 std::uint64_t SheetNotes::bytes() const {
   return positions.capacity() * sizeof(CellPosition) +
          pattern_of.capacity() * sizeof(std::uint32_t) + patterns.capacity() * sizeof(Pattern) +
          blocks.capacity() * sizeof(PatternBlock) + arrays.capacity() * sizeof(arrays[0]) +
-         slot_bytes_ + masters_.capacity() * sizeof(std::uint32_t);
+         slot_bytes_ + groups_.capacity() * sizeof(Group);
 }
 
 std::uint32_t SheetNotes::slot(const std::string& si) {
-  const auto [it, added] = slots_.try_emplace(si, static_cast<std::uint32_t>(masters_.size()));
+  const auto [it, added] = slots_.try_emplace(si, static_cast<std::uint32_t>(groups_.size()));
   if (added) {
-    masters_.push_back(kUnsure);
+    groups_.emplace_back();
     slot_bytes_ += 64 + si.size();  // the map's node and its key
   }
   return it->second;
@@ -106,21 +107,24 @@ void SheetNotes::give_up_references() {
   std::vector<Pattern>().swap(patterns);
   std::vector<PatternBlock>().swap(blocks);
   std::unordered_map<std::string, std::uint32_t>().swap(slots_);
-  std::vector<std::uint32_t>().swap(masters_);
+  std::vector<Group>().swap(groups_);
   slot_bytes_ = 0;
 }
 
 bool SheetNotes::add(const FormulaCell& f) {
   positions.push_back({f.row, f.column});
-  if (f.kind == "array")
-    if (const std::optional<CellBlock> b = array_block(f.ref))
+  if (fills_block(f.kind))
+    if (const std::optional<CellBlock> b = ref_block(f.ref))
       if (b->first_row != f.row || b->last_row != f.row || b->first_column != f.column ||
           b->last_column != f.column)
         arrays.emplace_back(static_cast<std::uint32_t>(positions.size() - 1), *b);
   if (!all) {
     std::uint32_t note = kUnsure;
-    if (f.kind == "shared" && f.text.empty() && !f.unsure) {
-      note = kSlot | slot(f.si);
+    const bool master = shared_master(f.kind, f.has_si, f.ref, f.text);
+    if (f.kind == "shared" && !master) {
+      // Its master is found once every master is known; a text of its own
+      // makes it one no reader can be sure of.
+      if (f.has_si && blank(f.text) && !f.unsure) note = kSlot | slot(f.si);
     } else if (!f.text.empty() && !f.unsure) {
       ReferencePattern p = reference_pattern(f.text, sheet_);
       if (!p.unsure) {
@@ -131,9 +135,14 @@ bool SheetNotes::add(const FormulaCell& f) {
         blocks.insert(blocks.end(), p.blocks.begin(), p.blocks.end());
       }
     }
-    // A master names its formula's references for the cells that share it;
-    // of two masters of one si, the last.
-    if (f.kind == "shared" && f.has_si && !f.text.empty()) masters_[slot(f.si)] = note;
+    if (master) {
+      Group& g = groups_[slot(f.si)];
+      const std::optional<CellBlock> b = ref_block(f.ref);
+      if (!b || g.count == kMastersPerGroup)
+        g.crowded = true;
+      else
+        g.masters[g.count++] = {*b, note};
+    }
     pattern_of.push_back(note);
     if (bytes() > room_) give_up_references();
   }
@@ -142,10 +151,25 @@ bool SheetNotes::add(const FormulaCell& f) {
 
 void SheetNotes::finish() {
   if (all) return;
-  for (std::uint32_t& note : pattern_of)
-    if (note != kUnsure && (note & kSlot)) note = masters_[note & ~kSlot];
+  for (std::size_t k = 0; k < pattern_of.size(); ++k) {
+    std::uint32_t& note = pattern_of[k];
+    if (note == kUnsure || !(note & kSlot)) continue;
+    const Group& g = groups_[note & ~kSlot];
+    const CellPosition at = positions[k];
+    std::uint32_t found = kUnsure;
+    int holding = g.crowded ? 2 : 0;
+    for (std::uint8_t m = 0; m < g.count && holding < 2; ++m) {
+      const CellBlock& b = g.masters[m].first;
+      if (at.row >= b.first_row && at.row <= b.last_row && at.column >= b.first_column &&
+          at.column <= b.last_column) {
+        ++holding;
+        found = g.masters[m].second;
+      }
+    }
+    note = holding == 1 ? found : kUnsure;
+  }
   std::unordered_map<std::string, std::uint32_t>().swap(slots_);
-  std::vector<std::uint32_t>().swap(masters_);
+  std::vector<Group>().swap(groups_);
   slot_bytes_ = 0;
 }
 
@@ -162,7 +186,9 @@ bool note_tree(const Sheet& s, SheetNotes& notes) {
       fc.has_si = static_cast<bool>(f.attribute("si"));
       fc.si = f.attribute("si").value();
       fc.ref = f.attribute("ref").value();
-      fc.text = f.text().get();
+      bool whole = true;
+      fc.text = formula_text(f, &whole);
+      fc.unsure = !whole;
       if (!notes.add(fc)) return false;
     }
   notes.finish();
@@ -298,9 +324,8 @@ void ReaderIndex::query(std::uint16_t lane, int32_t first, int32_t last, int32_t
                         int32_t right, Tell&& tell) {
   const auto begin = entries_.begin() + lanes_[lane];
   const auto end = entries_.begin() + lanes_[lane + 1];
-  const auto to = std::upper_bound(begin, end, last, [](int32_t row, const Entry& e) {
-    return row < e.first_row;
-  });
+  const auto to = std::upper_bound(begin, end, last,
+                                   [](int32_t row, const Entry& e) { return row < e.first_row; });
   if (to == begin) return;
   descend(1, 0, size_, static_cast<std::size_t>(begin - entries_.begin()),
           static_cast<std::size_t>(to - entries_.begin()), first, left, right, tell);
@@ -485,12 +510,16 @@ void drop_stored_value(pugi::xml_node cell) {
   cell.remove_attribute("t");
 }
 
-// Drops the values the verdict names from a sheet held as a tree.
+// Drops the values the verdict names from a sheet held as a tree; what the
+// batch wrote stays whatever the verdict says.
 void drop_in_tree(Sheet& s, const SheetVerdict& verdict) {
   ValueDropper dropper(verdict);
-  for (const auto& [r, entry] : s.rows)
+  for (const auto& [r, entry] : s.rows) {
+    const auto written = s.changed.find(r);
     for (const auto& [col, cell] : entry.cells)
-      if (dropper.drop(r, col)) drop_stored_value(cell);
+      if (dropper.drop(r, col) && (written == s.changed.end() || written->second.count(col) == 0))
+        drop_stored_value(cell);
+  }
 }
 
 // A sheet not held as a tree written anew from the archive, with the values
@@ -572,8 +601,8 @@ class StreamedSheet final : public PartWriter {
 // refused. A part without cells holds no formula; a damaged one, which this
 // reader cannot index, is passed over, as selecting it refuses it.
 bool Workbook::Impl::drop_stale_values(StaleValues& out) {
-  const bool any = std::any_of(sheets.begin(), sheets.end(),
-                               [](const auto& s) { return !s->changed.empty(); });
+  const bool any =
+      std::any_of(sheets.begin(), sheets.end(), [](const auto& s) { return !s->changed.empty(); });
   if (!any) return true;
   std::uint64_t held = 0;
   const auto room = [&]() {

@@ -255,10 +255,18 @@ TEST(StaleValuePass, DropsWhatAFixedPointOverEveryFormulaDrops) {
     wb->write_number(5, 3, 2.0);
     std::set<std::pair<int32_t, int32_t>> written;
     if (selected) {
-      // A few constants of the sheet itself written too.
+      // A few constants of the sheet itself written too, none in an array's
+      // block (writing there takes the array away).
+      std::set<std::pair<int32_t, int32_t>> filled;
+      for (const auto& [at, c] : grid)
+        if (c.kind == "array") {
+          const std::string end = c.ref.substr(c.ref.find(':') + 1);
+          const int32_t last = std::stoi(end.substr(end.find_first_of("0123456789")));
+          for (int32_t r = at.first; r <= last; ++r) filled.insert({r, at.second});
+        }
       ASSERT_EQ(wb->select_sheet("S"), SheetSelection::kSelected);
       for (const auto& [at, c] : grid)
-        if (c.formula.empty() && c.kind.empty() && written.size() < 3 &&
+        if (c.formula.empty() && c.kind.empty() && !filled.count(at) && written.size() < 3 &&
             std::uniform_int_distribution<int>(0, 3)(random) == 0) {
           wb->write_number(at.first, at.second, 1.0);
           written.insert(at);

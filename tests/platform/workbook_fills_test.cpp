@@ -1,0 +1,238 @@
+// Shared formulas, array formulas and data tables as spreadsheet programs
+// read them, when a batch writes beside them or into them: which stored
+// values the save drops, what the cells the batch wrote hold, and what a
+// shared group's cells compute once its master is written over.
+
+#include <gtest/gtest.h>
+
+#include <pugixml.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/workbook.h"
+#include "stale_shapes.h"
+#include "support/second_reader.h"
+#include "workbook_support.h"
+
+namespace kelo::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Parts;
+namespace stale = test::stale;
+
+// A saved sheet's cell by its name; an empty node where it has none.
+pugi::xml_node cell_of(const pugi::xml_document& doc, const std::string& name) {
+  for (pugi::xml_node row : doc.document_element().child("sheetData").children("row"))
+    for (pugi::xml_node c : row.children("c"))
+      if (name == c.attribute("r").value()) return c;
+  return {};
+}
+
+bool stores_value(const pugi::xml_node& cell) {
+  return cell.child("v") || cell.child("is");
+}
+
+struct Written {
+  std::string sheet;
+  int32_t row, column;
+  std::string text;  // written as text; empty: the number 5
+};
+
+struct Saved {
+  std::string sheet;  // the saved part of sheet S
+  bool ok = false;
+};
+
+// The workbook of the sheets Data and S (sheetData given), with the writes
+// made and saved; S selected first when selected.
+Saved save_after(const std::string& s, const std::vector<Written>& writes, bool selected,
+                 const fs::path& file = {}) {
+  Saved out;
+  auto wb = Workbook::from_bytes(test::zip_bytes(stale::book({stale::data_sheet(), {"S", s}})),
+                                 "/nowhere/book.xlsx")
+                .workbook;
+  if (!wb) return out;
+  if (selected && wb->select_sheet("S") != SheetSelection::kSelected) return out;
+  for (const Written& w : writes) {
+    if (wb->select_sheet(w.sheet) != SheetSelection::kSelected) return out;
+    if (w.text.empty())
+      wb->write_number(w.row, w.column, 5.0);
+    else
+      wb->write_text(w.row, w.column, w.text);
+  }
+  std::vector<char> bytes;
+  std::string error;
+  if (!wb->save_to_bytes(bytes, error)) {
+    ADD_FAILURE() << error;
+    return out;
+  }
+  if (!file.empty()) test::write_file(file, bytes);
+  out.sheet = test::part(test::unzip(bytes), "xl/worksheets/sheet2.xml");
+  out.ok = true;
+  return out;
+}
+
+// C6 reads Data!C5, which every case writes: what reads C6 (through a
+// shared group's master, a data table, a formula in pieces) loses its value;
+// what reads nothing written keeps it. Both where S is held as a tree and
+// where it is read as a stream.
+TEST(StaleValueForms, ValuesFollowTheFormulaASpreadsheetProgramReads) {
+  struct Case {
+    std::string name;
+    std::string sheet;
+    std::vector<std::string> gone, stays;
+  };
+  const std::string trigger = R"(<row r="6"><c r="C6"><f>Data!C5</f><v>1</v></c></row>)";
+  const Case cases[] = {
+      {"two masters of one group: a cell takes the one whose ref holds it",
+       R"(<row r="1"><c r="D1"><f t="shared" ref="D1:D3" si="0">C5*2</f><v>2</v></c></row>)"
+       R"(<row r="2"><c r="D2"><f t="shared" si="0"/><v>2</v></c></row>)"
+       R"(<row r="3"><c r="D3"><f t="shared" si="0"/><v>2</v></c></row>)" +
+           trigger +
+           R"(<row r="10"><c r="D10"><f t="shared" ref="D10:D12" si="0">$Z$1</f><v>3</v></c></row>)"
+           R"(<row r="11"><c r="D11"><f t="shared" si="0"/><v>3</v></c></row>)",
+       {"C6", "D2"},
+       {"D1", "D3", "D10", "D11"}},
+      {"a cell of a group written with a space takes its master",
+       R"(<row r="1"><c r="D1"><f t="shared" ref="D1:D6" si="0">C1*2</f><v>2</v></c></row>)"
+       R"(<row r="6"><c r="C6"><f>Data!C5</f><v>1</v></c>)"
+       R"(<c r="D6"><f t="shared" si="0"> </f><v>2</v></c></row>)"
+       R"(<row r="7"><c r="D7"><f>D6+1</f><v>3</v></c></row>)",
+       {"C6", "D6", "D7"},
+       {"D1"}},
+      {"a cell of a group outside every master's ref is unsure",
+       R"(<row r="1"><c r="D1"><f t="shared" ref="D1:D2" si="0">C1*2</f><v>2</v></c></row>)"
+       R"(<row r="4"><c r="D4"><f t="shared" si="0"/><v>2</v></c></row>)" +
+           trigger,
+       {"C6", "D4"},
+       {"D1"}},
+      {"a data table's block",
+       R"(<row r="1"><c r="B1"><v>1</v></c></row>)"
+       R"(<row r="2"><c r="B2"><f>B1*C6</f><v>1</v></c></row>)"
+       R"(<row r="3"><c r="A3"><v>1</v></c><c r="B3"><f t="dataTable" ref="B3:B5" dt2D="0" dtr="0" r1="B1"/><v>1</v></c></row>)"
+       R"(<row r="4"><c r="A4"><v>2</v></c><c r="B4"><v>2</v></c></row>)"
+       R"(<row r="5"><c r="A5"><v>3</v></c><c r="B5"><v>3</v></c></row>)" +
+           trigger,
+       {"C6", "B2", "B3", "B4", "B5"},
+       {"A3", "A4", "A5"}},
+      {"a formula whose text comes in pieces",
+       R"(<row r="1"><c r="A1"><f>A9+<![CDATA[C6]]></f><v>1</v></c>)"
+       R"(<c r="B1"><f>A9+<![CDATA[A8]]></f><v>1</v></c></row>)" +
+           trigger,
+       {"C6", "A1"},
+       {"B1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool selected : {false, true}) {
+      SCOPED_TRACE(selected ? "held as a tree" : "read as a stream");
+      const Saved saved = save_after(c.sheet, {{"Data", 5, 3, ""}}, selected);
+      ASSERT_TRUE(saved.ok);
+      pugi::xml_document doc;
+      ASSERT_TRUE(doc.load_string(saved.sheet.c_str()));
+      for (const std::string& cell : c.gone) {
+        ASSERT_TRUE(cell_of(doc, cell)) << cell;
+        EXPECT_FALSE(stores_value(cell_of(doc, cell))) << cell;
+      }
+      for (const std::string& cell : c.stays) EXPECT_TRUE(stores_value(cell_of(doc, cell))) << cell;
+    }
+  }
+}
+
+// A batch that writes into a block an array formula or a data table fills:
+// what it wrote is what the file holds; the formula goes, as one written
+// over does, and the block's other cells lose their values, as do the
+// formulas that read them.
+TEST(StaleValueForms, WhatTheBatchWritesIntoAFilledBlockStays) {
+  const std::string array =
+      R"(<row r="1"><c r="A1"><f t="array" ref="A1:A3">Data!C5*{1;2;3}</f><v>1</v></c></row>)"
+      R"(<row r="2"><c r="A2"><v>2</v></c></row>)"
+      R"(<row r="3"><c r="A3"><v>3</v></c><c r="B3"><f>A3+1</f><v>4</v></c>)"
+      R"(<c r="C3"><f>A9+1</f><v>1</v></c></row>)";
+  const std::string table =
+      R"(<row r="3"><c r="B3"><f t="dataTable" ref="B3:B5" dt2D="0" dtr="0" r1="B1"/><v>1</v></c>)"
+      R"(<c r="C3"><f>B5*2</f><v>6</v></c></row>)"
+      R"(<row r="4"><c r="B4"><v>2</v></c></row><row r="5"><c r="B5"><v>3</v></c></row>)";
+  struct Case {
+    std::string name, sheet;
+    Written write;
+    std::string shown;  // the written cell as another reader shows it
+    std::vector<std::string> emptied, stays;
+  };
+  const Case cases[] = {
+      {"a text into an array's block",
+       array,
+       {"S", 2, 1, "ours"},
+       "'ours'",
+       {"A1", "A3", "B3"},
+       {"C3"}},
+      {"a number into an array's first cell",
+       array,
+       {"S", 1, 1, ""},
+       "5",
+       {"A2", "A3", "B3"},
+       {"C3"}},
+      {"a number into a data table's block", table, {"S", 4, 2, ""}, "5", {"B3", "B5", "C3"}, {}},
+  };
+  test::TempFolder folder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = folder.path() / "filled.xlsx";
+    const Saved saved = save_after(c.sheet, {{"Data", 5, 3, ""}, c.write}, true, file);
+    ASSERT_TRUE(saved.ok);
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(saved.sheet.c_str()));
+    const std::string written = cell_name(c.write.row, c.write.column);
+    EXPECT_TRUE(stores_value(cell_of(doc, written))) << saved.sheet;
+    EXPECT_FALSE(cell_of(doc, written).child("f"));
+    // No array formula or data table is left whose block the batch wrote.
+    EXPECT_EQ(saved.sheet.find("t=\"array\""), std::string::npos) << saved.sheet;
+    EXPECT_EQ(saved.sheet.find("t=\"dataTable\""), std::string::npos) << saved.sheet;
+    for (const std::string& cell : c.emptied)
+      EXPECT_FALSE(stores_value(cell_of(doc, cell))) << cell;
+    for (const std::string& cell : c.stays) EXPECT_TRUE(stores_value(cell_of(doc, cell))) << cell;
+    EXPECT_EQ(test::second_reader(file, "S", {written}, test::Shown::kStoredValue), c.shown + "\n");
+  }
+}
+
+// A shared group's master written over: the cells that took their formula
+// from it get their own copy; those of another master of the same si keep
+// theirs.
+TEST(StaleValueForms, AMasterWrittenOverLeavesItsCellsTheirFormulas) {
+  const std::string sheet =
+      R"(<row r="1"><c r="D1"><f t="shared" ref="D1:D3" si="0">C1*2</f><v>2</v></c></row>)"
+      R"(<row r="2"><c r="D2"><f t="shared" si="0"/><v>2</v></c></row>)"
+      R"(<row r="3"><c r="D3"><f t="shared" si="0"> </f><v>2</v></c></row>)"
+      R"(<row r="10"><c r="D10"><f t="shared" ref="D10:D11" si="0">$Z$1+C10</f><v>3</v></c></row>)"
+      R"(<row r="11"><c r="D11"><f t="shared" si="0"/><v>3</v></c></row>)";
+  struct Case {
+    std::string name;
+    Written write;
+    std::vector<std::pair<std::string, std::string>> formulas;  // cell, its <f> as saved
+  };
+  const Case cases[] = {
+      {"the first master",
+       {"S", 1, 4, ""},
+       {{"D2", "<f>C2*2</f>"}, {"D3", "<f>C3*2</f>"}, {"D11", R"(<f t="shared" si="0"/>)"}}},
+      {"the second master",
+       {"S", 10, 4, ""},
+       {{"D2", R"(<f t="shared" si="0"/>)"}, {"D11", "<f>$Z$1+C11</f>"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Saved saved = save_after(sheet, {c.write}, true);
+    ASSERT_TRUE(saved.ok);
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(saved.sheet.c_str()));
+    for (const auto& [cell, f] : c.formulas) {
+      std::ostringstream text;
+      cell_of(doc, cell).child("f").print(text, "", pugi::format_raw);
+      EXPECT_EQ(text.str(), f) << cell;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kelo::platform

@@ -517,6 +517,9 @@ struct Workbook::Impl {
   // into goes, as a formula written over does: the formula and the values
   // of the cells the batch did not write. Those cells count as changed.
   void clear_written_fills(xlsx::Sheet& sheet);
+  // Every stored formula value of a sheet loaded as a tree but not indexed,
+  // its rows or cells out of order or twice; false when none went.
+  bool drop_every_formula_value(xlsx::Sheet& sheet);
   bool drop_stale_values(xlsx::StaleValues& out);
   std::string new_cell_style(const xlsx::Sheet& sheet, const xlsx::RowEntry& row,
                              int32_t column) const;

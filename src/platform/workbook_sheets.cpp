@@ -652,4 +652,63 @@ void Workbook::Impl::clear_written_fills(Sheet& sheet) {
   if (!emptied.empty()) sheet.modified = true;
 }
 
+// A sheet whose rows or cells stand out of order or twice, which readers
+// place by their references all the same: every stored formula value on it
+// goes, and every value in a block an array formula or a data table fills.
+// Cells are placed as the index places them; false when none went.
+bool Workbook::Impl::drop_every_formula_value(Sheet& sheet) {
+  bool dropped = false;
+  std::vector<CellBlock> fills;
+  struct Placed {
+    CellPosition at;
+    pugi::xml_node cell;
+  };
+  std::vector<Placed> others;  // cells with a value and without a formula
+  int32_t next_row = 1;
+  for (pugi::xml_node row = sheet.data.first_child(); row; row = row.next_sibling()) {
+    if (!is(row, "row")) continue;
+    int64_t r = next_row;
+    if (pugi::xml_attribute ra = row.attribute("r"))
+      if (!parse_int(trim_xml_space(ra.value()), r)) r = 0;
+    next_row = static_cast<int32_t>(std::clamp<int64_t>(r + 1, 1, kMaxRow + 1));
+    int32_t next_column = 1;
+    for (pugi::xml_node c = row.first_child(); c; c = c.next_sibling()) {
+      if (!is(c, "c")) continue;
+      CellPosition at{static_cast<int32_t>(std::clamp<int64_t>(r, 0, kMaxRow)), next_column};
+      if (pugi::xml_attribute ca = c.attribute("r")) {
+        const std::optional<Address> a = parse_address(trim_xml_space(ca.value()));
+        at = a ? CellPosition{a->row, a->column} : CellPosition{0, 0};
+      }
+      next_column = std::min(at.column, kMaxColumn) + 1;
+      const bool stores = child(c, "v") || child(c, "is");
+      if (const pugi::xml_node f = child(c, "f")) {
+        if (fills_block(f.attribute("t").value()))
+          if (const std::optional<CellBlock> b = ref_block(f.attribute("ref").value()))
+            fills.push_back(*b);
+        if (child(c, "v")) {
+          while (pugi::xml_node v = child(c, "v")) c.remove_child(v);
+          c.remove_attribute("t");
+          dropped = true;
+        }
+      } else if (stores && at.row > 0) {
+        others.push_back({at, c});
+      }
+    }
+  }
+  if (fills.empty() || others.empty()) return dropped;
+  std::stable_sort(others.begin(), others.end(), [](const Placed& a, const Placed& b) {
+    return a.at.row != b.at.row ? a.at.row < b.at.row : a.at.column < b.at.column;
+  });
+  BlockSweep sweep(fills);
+  for (Placed& p : others) {
+    sweep.row(p.at.row);
+    if (sweep.idle() || sweep.at(p.at.column) == BlockSweep::npos) continue;
+    for (const char* name : {"v", "is"})
+      while (pugi::xml_node n = child(p.cell, name)) p.cell.remove_child(n);
+    p.cell.remove_attribute("t");
+    dropped = true;
+  }
+  return dropped;
+}
+
 }  // namespace kelo::platform

@@ -598,8 +598,10 @@ class StreamedSheet final : public PartWriter {
 // against the budget. Where a sheet's notes would not fit, its formulas'
 // references are given up and all of its stored formula values go; where
 // not even their places fit, the pass returns false with the part in
-// refused. A part without cells holds no formula; a damaged one, which this
-// reader cannot index, is passed over, as selecting it refuses it.
+// refused. A part without cells holds no formula. A sheet whose rows or
+// cells stand out of order or twice, which readers place by their
+// references, loses every stored formula value; one that cannot be read at
+// all, which no reader opens, is passed over.
 bool Workbook::Impl::drop_stale_values(StaleValues& out) {
   const bool any =
       std::any_of(sheets.begin(), sheets.end(), [](const auto& s) { return !s->changed.empty(); });
@@ -653,15 +655,23 @@ bool Workbook::Impl::drop_stale_values(StaleValues& out) {
       }
       continue;
     }
-    if (outcome != SheetStream::Outcome::kUnsupported) continue;  // no cells, or damaged
-    // Read as a tree, one sheet at a time.
+    if (outcome == SheetStream::Outcome::kNoCells) continue;
+    // Read as a tree, one sheet at a time: one in another encoding, or one
+    // whose rows or cells the stream found out of order or twice. Readers
+    // place those by their references: every formula value on it goes.
     const SheetLoad load = load_sheet(s);
     if (load == SheetLoad::kRefused) {
       unload_sheet(s);
       out.refused = s.part;
       return false;
     }
-    if (load == SheetLoad::kLoaded) {
+    if (load == SheetLoad::kDamaged && s.data) {
+      if (drop_every_formula_value(s)) {
+        std::string text = serialize(s.doc);
+        held += text.size();
+        out.rewritten.emplace_back(s.part, std::make_unique<TextPart>(std::move(text)));
+      }
+    } else if (load == SheetLoad::kLoaded) {
       SheetNotes tree_notes(s.name, room());
       if (!note_tree(s, tree_notes)) {
         unload_sheet(s);

@@ -234,5 +234,40 @@ TEST(StaleValueForms, AMasterWrittenOverLeavesItsCellsTheirFormulas) {
   }
 }
 
+// A sheet the batch does not use whose rows or cells stand out of order or
+// twice, which readers place by their references: every formula value on
+// it goes, with the values of the blocks its arrays fill; the rest stays.
+TEST(StaleValueForms, ASheetOutOfOrderLosesEveryFormulaValue) {
+  const std::string sheets[] = {
+      R"(<row r="3"><c r="B3"><v>3</v></c><c r="C3"><v>9</v></c></row>)"
+      R"(<row r="2"><c r="A2"><f>Data!C5+1</f><v>2</v></c>)"
+      R"(<c r="B2"><f t="array" ref="B2:B3">A9*{1;2}</f><v>1</v></c></row>)"
+      R"(<row r="4"><c r="D4"><f>C3+1</f><v>10</v></c></row>)",
+      R"(<row r="2"><c r="B2"><f t="array" ref="B2:B3">A9*{1;2}</f><v>1</v></c>)"
+      R"(<c r="A2"><f>Data!C5+1</f><v>2</v></c></row>)"
+      R"(<row r="3"><c r="C3"><v>9</v></c><c r="B3"><v>3</v></c></row>)"
+      R"(<row r="4"><c r="D4"><f>C3+1</f><v>10</v></c></row>)",
+      R"(<row r="2"><c r="A2"><f>Data!C5+1</f><v>2</v></c>)"
+      R"(<c r="B2"><f t="array" ref="B2:B3">A9*{1;2}</f><v>1</v></c></row>)"
+      R"(<row r="3"><c r="B3"><v>3</v></c><c r="C3"><v>9</v></c></row>)"
+      R"(<row r="3"><c r="A3"><v>7</v></c></row>)"
+      R"(<row r="4"><c r="D4"><f>C3+1</f><v>10</v></c></row>)",
+  };
+  test::TempFolder folder;
+  for (const std::string& sheet : sheets) {
+    SCOPED_TRACE(sheet);
+    const fs::path file = folder.path() / "disordered.xlsx";
+    const Saved saved = save_after(sheet, {{"Data", 5, 3, ""}}, false, file);
+    ASSERT_TRUE(saved.ok);
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(saved.sheet.c_str()));
+    for (const char* gone : {"A2", "B2", "B3", "D4"})
+      EXPECT_FALSE(stores_value(cell_of(doc, gone))) << gone;
+    EXPECT_TRUE(stores_value(cell_of(doc, "C3")));
+    EXPECT_EQ(test::second_reader(file, "S", {"A2", "C3", "D4"}, test::Shown::kStoredValue),
+              "None\n9\nNone\n");
+  }
+}
+
 }  // namespace
 }  // namespace kelo::platform

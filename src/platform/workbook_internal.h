@@ -267,10 +267,27 @@ struct FormulaCell {
   bool unsure = false;  // its text could not be taken whole
 };
 
+// Where the rows and cells of a sheet stand, as every reader of this code
+// places them: a row by its r, or after the row before; a cell by its r,
+// which must name its row, or after the cell before. Rows and cells out of
+// order, twice or off the sheet are damage. An attribute is given by its
+// value (decoded), or nullopt where the element has none.
+struct CellPlacer {
+  int32_t row = 0, column = 0;  // of the last placed
+  bool place_row(std::optional<std::string_view> r);
+  bool place_cell(std::optional<std::string_view> r);
+
+ private:
+  int32_t next_row_ = 1, last_row_ = 0;
+  int32_t next_column_ = 1, last_column_ = 0;
+};
+
 // A worksheet's XML read as it comes, in pieces of any size, without a tree:
-// either each formula cell is handed to on_formula in document order, or the
-// part is written anew into out with the stored values the dropper names
-// left out. Rows and cells are placed as the tree reader places them.
+// a lexer hands its text, tags and comments on as they stand to either a
+// noter, which hands each formula cell to on_formula in document order, or
+// a rewriter, which writes the part anew into out with the stored values the
+// dropper names left out. Rows and cells are placed as the tree reader
+// places them.
 class SheetStream {
  public:
   enum class Outcome {
@@ -283,52 +300,21 @@ class SheetStream {
   using OnFormula = std::function<bool(const FormulaCell&)>;
   explicit SheetStream(OnFormula on_formula);
   SheetStream(ValueDropper& dropper, std::string& out);
+  ~SheetStream();
+  SheetStream(const SheetStream&) = delete;
+  SheetStream& operator=(const SheetStream&) = delete;
   // False once the stream has stopped.
   bool feed(std::string_view bytes);
   Outcome finish();
 
+  struct Stop;
+  class Lexer;
+  class Reader;
+
  private:
-  enum class State { kText, kMarkup, kTag, kComment, kPi, kCdata, kDoctype };
-  void emit(std::string_view bytes);
-  void stop(Outcome outcome);
-  void text(std::string_view run);
-  void take_entity_end();
-  void formula_text(std::string_view s);
-  void markup(char c);
-  void begin_special(State state);
-  void special(char c);
-  void tag();
-  void start_element(std::string_view t, bool empty);
-  void end_element(std::string_view t);
-  void report_formula();
-  bool start_row(std::string_view t);
-  bool start_cell(std::string_view t);
-
-  OnFormula on_formula_;
-  ValueDropper* dropper_ = nullptr;
-  std::string* out_ = nullptr;
-
-  State state_ = State::kText;
-  std::string tag_;
-  char quote_ = 0;
-  int doctype_depth_ = 0;
-  std::string special_tail_, cdata_, entity_;
-  std::uint64_t fed_ = 0;
-  bool stopped_ = false;
-  Outcome outcome_ = Outcome::kDone;
-
-  int depth_ = 0;  // elements open
-  bool root_seen_ = false, worksheet_ = false, data_seen_ = false, in_data_ = false;
-  bool in_row_ = false, in_cell_ = false, cell_has_formula_ = false;
-  int32_t next_row_ = 1, last_row_ = 0, row_ = 0;
-  int32_t next_column_ = 1, last_column_ = 0, column_ = 0;
-  bool in_formula_ = false;
-  int formula_depth_ = 0;
-  FormulaCell formula_;
-  // Writing: the cell whose value goes, the '>' of its start tag held back
-  // until it has content, and the depth of a <v> being left out.
-  bool drop_cell_ = false, pending_close_ = false;
-  int skip_depth_ = 0;
+  std::unique_ptr<Stop> stop_;
+  std::unique_ptr<Reader> reader_;
+  std::unique_ptr<Lexer> lexer_;
 };
 
 // A part the save writes anew, made piece by piece as the archive is

@@ -59,40 +59,25 @@ namespace {
 // their reference attribute take the place after the one before and get the
 // attribute written, so that a changed sheet always carries it.
 bool index_sheet(Sheet& sheet) {
-  int32_t next_row = 1;
-  int32_t last_row = 0;
+  CellPlacer placer;
+  const auto reference = [](const pugi::xml_node& n) -> std::optional<std::string_view> {
+    const pugi::xml_attribute a = n.attribute("r");
+    return a ? std::optional<std::string_view>(a.value()) : std::nullopt;
+  };
   for (pugi::xml_node row = sheet.data.first_child(); row; row = row.next_sibling()) {
     if (!is(row, "row")) continue;
-    int32_t r = next_row;
-    if (pugi::xml_attribute ra = row.attribute("r")) {
-      int64_t v = 0;
-      if (!parse_int(trim_xml_space(ra.value()), v) || v < 1 || v > kMaxRow) return false;
-      r = static_cast<int32_t>(v);
-    } else {
-      if (r > kMaxRow) return false;
-      row.append_attribute("r") = std::to_string(r).c_str();
-    }
-    if (r <= last_row) return false;  // rows out of order or twice
-    last_row = r;
-    next_row = r + 1;
+    const bool named = static_cast<bool>(row.attribute("r"));
+    if (!placer.place_row(reference(row))) return false;
+    const int32_t r = placer.row;
+    if (!named) row.append_attribute("r") = std::to_string(r).c_str();
     RowEntry& entry = sheet.rows[r];
     entry.node = row;
-    int32_t next_column = 1;
-    int32_t last_column = 0;
     for (pugi::xml_node c = row.first_child(); c; c = c.next_sibling()) {
       if (!is(c, "c")) continue;
-      int32_t col = next_column;
-      if (pugi::xml_attribute ca = c.attribute("r")) {
-        const std::optional<Address> a = parse_address(trim_xml_space(ca.value()));
-        if (!a || a->row != r) return false;
-        col = a->column;
-      } else {
-        if (col > kMaxColumn) return false;
-        c.append_attribute("r") = cell_name(r, col).c_str();
-      }
-      if (col <= last_column) return false;
-      last_column = col;
-      next_column = col + 1;
+      const bool cell_named = static_cast<bool>(c.attribute("r"));
+      if (!placer.place_cell(reference(c))) return false;
+      const int32_t col = placer.column;
+      if (!cell_named) c.append_attribute("r") = cell_name(r, col).c_str();
       entry.cells[col] = c;
       if (pugi::xml_node f = child(c, "f")) {
         std::string text = formula_text(f);

@@ -133,252 +133,405 @@ bool ValueDropper::drop(int32_t row, int32_t column) {
   return coverage(column) > 0;
 }
 
-// ------------------------------------------------------------- SheetStream
+// -------------------------------------------------------------- CellPlacer
 
-SheetStream::SheetStream(OnFormula on_formula) : on_formula_(std::move(on_formula)) {}
-
-SheetStream::SheetStream(ValueDropper& dropper, std::string& out) : dropper_(&dropper), out_(&out) {}
-
-void SheetStream::emit(std::string_view bytes) {
-  if (out_ == nullptr || skip_depth_ > 0 || bytes.empty()) return;
-  if (pending_close_) {
-    *out_ += '>';
-    pending_close_ = false;
-  }
-  out_->append(bytes);
-}
-
-void SheetStream::stop(Outcome outcome) {
-  if (stopped_) return;
-  stopped_ = true;
-  outcome_ = outcome;
-}
-
-bool SheetStream::feed(std::string_view bytes) {
-  if (stopped_) return false;
-  if (fed_ == 0 && !bytes.empty() && !parsed_in_place(bytes)) {
-    // Another encoding than UTF-8: read as a tree instead.
-    stop(Outcome::kUnsupported);
+bool CellPlacer::place_row(std::optional<std::string_view> r) {
+  int32_t at = next_row_;
+  if (r) {
+    int64_t v = 0;
+    if (!parse_int(trim_xml_space(*r), v) || v < 1 || v > kMaxRow) return false;
+    at = static_cast<int32_t>(v);
+  } else if (at > kMaxRow) {
     return false;
   }
-  fed_ += bytes.size();
-  std::size_t i = 0;
-  while (i < bytes.size() && !stopped_) {
-    switch (state_) {
-      case State::kText: {
-        const char* at =
-            static_cast<const char*>(std::memchr(bytes.data() + i, '<', bytes.size() - i));
-        const std::size_t end = at == nullptr ? bytes.size() : static_cast<std::size_t>(at - bytes.data());
-        text(bytes.substr(i, end - i));
-        i = end;
-        if (at != nullptr) {
-          take_entity_end();
-          state_ = State::kMarkup;
-          tag_.assign(1, '<');
-          ++i;
+  if (at <= last_row_) return false;
+  last_row_ = at;
+  next_row_ = at + 1;
+  row = at;
+  next_column_ = 1;
+  last_column_ = 0;
+  return true;
+}
+
+bool CellPlacer::place_cell(std::optional<std::string_view> r) {
+  int32_t at = next_column_;
+  if (r) {
+    const std::optional<Address> a = parse_address(trim_xml_space(*r));
+    if (!a || a->row != row) return false;
+    at = a->column;
+  } else if (at > kMaxColumn) {
+    return false;
+  }
+  if (at <= last_column_) return false;
+  last_column_ = at;
+  next_column_ = at + 1;
+  column = at;
+  return true;
+}
+
+// ------------------------------------------------------------ the lexer
+
+// How a stream stopped, shared by its lexer and its reader.
+struct SheetStream::Stop {
+  bool stopped = false;
+  Outcome outcome = Outcome::kDone;
+  void operator()(Outcome o) {
+    if (stopped) return;
+    stopped = true;
+    outcome = o;
+  }
+};
+
+namespace {
+
+using Stop = SheetStream::Stop;
+
+enum class Special { kComment, kPi, kCdata, kDoctype };
+
+// What a lexer hands on: the part's bytes, each once, in order.
+class LexEvents {
+ public:
+  virtual ~LexEvents() = default;
+  // Character data as it stands (references not resolved), in runs of any length.
+  virtual void text(std::string_view raw) = 0;
+  // A whole tag: a start, an empty element or an end.
+  virtual void tag(std::string_view raw) = 0;
+  // A comment, processing instruction, CDATA section or document type in
+  // pieces: the opener alone first, the last piece ending with the closer.
+  virtual void special(Special kind, std::string_view raw, bool first, bool last) = 0;
+};
+
+}  // namespace
+
+class SheetStream::Lexer {
+ public:
+  Lexer(LexEvents& events, Stop& stop) : events_(events), stop_(stop) {}
+
+  void feed(std::string_view bytes) {
+    if (fed_ == 0 && !bytes.empty() && !parsed_in_place(bytes)) {
+      // Another encoding than UTF-8: read as a tree instead.
+      return stop_(Outcome::kUnsupported);
+    }
+    fed_ += bytes.size();
+    std::size_t i = 0;
+    while (i < bytes.size() && !stop_.stopped) {
+      switch (state_) {
+        case State::kText: {
+          const char* at =
+              static_cast<const char*>(std::memchr(bytes.data() + i, '<', bytes.size() - i));
+          const std::size_t end =
+              at == nullptr ? bytes.size() : static_cast<std::size_t>(at - bytes.data());
+          if (end > i) events_.text(bytes.substr(i, end - i));
+          i = end;
+          if (at != nullptr) {
+            state_ = State::kMarkup;
+            tag_.assign(1, '<');
+            ++i;
+          }
+          break;
         }
-        break;
+        case State::kMarkup:
+          markup(bytes[i++]);
+          break;
+        case State::kTag: {
+          const char c = bytes[i++];
+          tag_ += c;
+          if (quote_ != 0) {
+            if (c == quote_) quote_ = 0;
+          } else if (c == '"' || c == '\'') {
+            quote_ = c;
+          } else if (c == '>') {
+            state_ = State::kText;
+            events_.tag(tag_);
+            break;
+          }
+          if (tag_.size() > kMaxTag) stop_(Outcome::kUnsupported);
+          break;
+        }
+        default:
+          i = special(bytes, i);
+          break;
       }
-      case State::kMarkup:
-        markup(bytes[i++]);
-        break;
-      case State::kTag: {
-        const char c = bytes[i++];
-        tag_ += c;
+    }
+  }
+
+  bool ended_in_text() const { return state_ == State::kText; }
+
+ private:
+  enum class State { kText, kMarkup, kTag, kSpecial };
+
+  // After "<": which markup this is.
+  void markup(char c) {
+    tag_ += c;
+    if (tag_.size() == 2) {
+      if (c == '?') {
+        begin_special(Special::kPi);
+      } else if (c != '!') {
+        state_ = State::kTag;
+        quote_ = 0;
+        // A tag may end with its second character only when damaged ("<>").
+        if (c == '>') stop_(Outcome::kDamaged);
+      }
+      return;
+    }
+    // "<!": a comment, a CDATA section or a document type.
+    const std::string_view t = tag_;
+    if (t == "<!--") return begin_special(Special::kComment);
+    if (t == "<![CDATA[") return begin_special(Special::kCdata);
+    if (t == "<!DOCTYPE") return begin_special(Special::kDoctype);
+    const auto begins = [&](std::string_view whole) {
+      return whole.size() > t.size() && whole.substr(0, t.size()) == t;
+    };
+    if (!begins("<!--") && !begins("<![CDATA[") && !begins("<!DOCTYPE"))
+      stop_(Outcome::kUnsupported);
+  }
+
+  void begin_special(Special kind) {
+    state_ = State::kSpecial;
+    kind_ = kind;
+    tail_.clear();
+    doctype_depth_ = 0;
+    quote_ = 0;
+    events_.special(kind, tag_, true, false);
+    tag_.clear();
+  }
+
+  // The bytes of a special from i up to its closer or the piece's end; where
+  // the next one begins.
+  std::size_t special(std::string_view bytes, std::size_t i) {
+    const std::size_t from = i;
+    bool end = false;
+    while (i < bytes.size() && !end) {
+      const char c = bytes[i++];
+      if (kind_ == Special::kDoctype) {
         if (quote_ != 0) {
           if (c == quote_) quote_ = 0;
         } else if (c == '"' || c == '\'') {
           quote_ = c;
-        } else if (c == '>') {
-          state_ = State::kText;
-          tag();
-          break;
+        } else if (c == '[') {
+          ++doctype_depth_;
+        } else if (c == ']') {
+          --doctype_depth_;
+        } else if (c == '>' && doctype_depth_ <= 0) {
+          end = true;
         }
-        if (tag_.size() > kMaxTag) stop(Outcome::kUnsupported);
-        break;
+        continue;
       }
-      default:
-        special(bytes[i++]);
-        break;
+      tail_ += c;
+      if (tail_.size() > 3) tail_.erase(0, tail_.size() - 3);
+      const std::string_view close = kind_ == Special::kComment ? "-->"
+                                     : kind_ == Special::kPi    ? "?>"
+                                                                : "]]>";
+      const std::string_view tail = tail_;
+      end = tail.size() >= close.size() && tail.substr(tail.size() - close.size()) == close;
     }
+    events_.special(kind_, bytes.substr(from, i - from), false, end);
+    if (end) state_ = State::kText;
+    return i;
   }
-  return !stopped_;
-}
 
-// Text between tags: a formula's, or what is copied.
-void SheetStream::text(std::string_view run) {
-  if (run.empty()) return;
-  emit(run);
-  if (!in_formula_ || formula_depth_ != depth_) return;
-  for (std::size_t i = 0; i < run.size(); ++i) {
-    const char c = run[i];
-    if (entity_.empty() && c != '&') {
-      // Plain text up to the next reference, taken at once.
-      const std::size_t amp = run.find('&', i);
-      const std::size_t end = amp == std::string_view::npos ? run.size() : amp;
-      formula_text(run.substr(i, end - i));
-      i = end - 1;
-      continue;
+  LexEvents& events_;
+  Stop& stop_;
+  State state_ = State::kText;
+  std::string tag_;
+  char quote_ = 0;
+  Special kind_ = Special::kComment;
+  std::string tail_;
+  int doctype_depth_ = 0;
+  std::uint64_t fed_ = 0;
+};
+
+// ------------------------------------------------------------ the reader
+
+namespace {
+
+// Where an element stands in a worksheet.
+enum class Place { kOther, kRoot, kData, kRow, kCell, kInCell };
+
+// The worksheet's shape as its tags come: how deep they stand, the sheet
+// data, its rows and cells placed. start and end say where a tag stands,
+// nothing where it is damage; entered and left follow them.
+class SheetShape {
+ public:
+  std::optional<Place> start(std::string_view t, std::string_view local, bool empty) {
+    const int level = depth_;
+    if (level == 0) {
+      if (root_seen_) return std::nullopt;  // a second root
+      root_seen_ = true;
+      worksheet_ = local == "worksheet";
+      return Place::kRoot;
     }
-    if (!entity_.empty()) {
-      entity_ += c;
-      if (c == ';') {
-        std::string value;
-        if (entity_value(std::string_view(entity_).substr(1, entity_.size() - 2), value))
-          formula_text(value);
-        else
+    if (level == 1 && worksheet_ && !data_seen_ && local == "sheetData") {
+      data_seen_ = true;
+      in_data_ = !empty;
+      return Place::kData;
+    }
+    if (level == 2 && in_data_ && local == "row") {
+      if (!placer.place_row(reference(t))) return std::nullopt;
+      in_row_ = !empty;
+      return Place::kRow;
+    }
+    if (level == 3 && in_row_ && local == "c") {
+      if (!placer.place_cell(reference(t))) return std::nullopt;
+      in_cell_ = !empty;
+      return Place::kCell;
+    }
+    if (level == 4 && in_cell_) return Place::kInCell;
+    return Place::kOther;
+  }
+  void entered(bool empty) {
+    if (!empty) ++depth_;
+  }
+  std::optional<Place> end() {
+    if (depth_ == 0) return std::nullopt;
+    if (depth_ == 5 && in_cell_) return Place::kInCell;
+    if (depth_ == 4 && in_cell_) {
+      in_cell_ = false;
+      return Place::kCell;
+    }
+    if (depth_ == 3 && in_row_) {
+      in_row_ = false;
+      return Place::kRow;
+    }
+    if (depth_ == 2 && in_data_) {
+      in_data_ = false;
+      return Place::kData;
+    }
+    return Place::kOther;
+  }
+  void left() { --depth_; }
+  int depth() const { return depth_; }
+
+  SheetStream::Outcome outcome(bool ended_in_text) const {
+    if (!ended_in_text || depth_ != 0 || !root_seen_) return SheetStream::Outcome::kDamaged;
+    return worksheet_ && data_seen_ ? SheetStream::Outcome::kDone : SheetStream::Outcome::kNoCells;
+  }
+
+  CellPlacer placer;
+
+ private:
+  // A tag's r, decoded; nullopt where it has none.
+  std::optional<std::string_view> reference(std::string_view t) {
+    const RawAttribute a = tag_attribute(t, "r");
+    if (!a.found) return std::nullopt;
+    value_ = decoded(a.value);
+    return std::string_view(value_);
+  }
+
+  int depth_ = 0;  // elements open
+  bool root_seen_ = false, worksheet_ = false, data_seen_ = false, in_data_ = false;
+  bool in_row_ = false, in_cell_ = false;
+  std::string value_;
+};
+
+}  // namespace
+
+// What the lexer's events come to: the shape of the sheet, and a noter's or
+// a rewriter's work on it.
+class SheetStream::Reader : public LexEvents {
+ public:
+  explicit Reader(Stop& stop) : stop_(stop) {}
+  void tag(std::string_view t) override {
+    if (t.size() >= 2 && t[1] == '/') {
+      const std::optional<Place> place = shape_.end();
+      if (!place) return stop_(Outcome::kDamaged);
+      ended(t, *place);
+      shape_.left();
+      return;
+    }
+    const bool empty = t.size() >= 2 && t[t.size() - 2] == '/';
+    const std::string_view local = tag_local_name(t);
+    const std::optional<Place> place = shape_.start(t, local, empty);
+    if (!place) return stop_(Outcome::kDamaged);
+    started(t, local, empty, *place);
+    shape_.entered(empty);
+  }
+  Outcome outcome(bool ended_in_text) const { return shape_.outcome(ended_in_text); }
+
+ protected:
+  virtual void started(std::string_view t, std::string_view local, bool empty, Place place) = 0;
+  virtual void ended(std::string_view t, Place place) = 0;
+
+  Stop& stop_;
+  SheetShape shape_;
+};
+
+namespace {
+
+// Hands each formula cell on: its place, its attributes and its whole text
+// (references resolved, CDATA sections taken in); markup inside the text
+// makes it unsure.
+class Noter final : public SheetStream::Reader {
+ public:
+  Noter(Stop& stop, SheetStream::OnFormula on_formula)
+      : Reader(stop), on_formula_(std::move(on_formula)) {}
+
+  void text(std::string_view run) override {
+    if (!in_formula_ || formula_depth_ != shape_.depth()) return;
+    for (std::size_t i = 0; i < run.size(); ++i) {
+      const char c = run[i];
+      if (entity_.empty() && c != '&') {
+        // Plain text up to the next reference, taken at once.
+        const std::size_t amp = run.find('&', i);
+        const std::size_t end = amp == std::string_view::npos ? run.size() : amp;
+        formula_text(run.substr(i, end - i));
+        i = end - 1;
+        continue;
+      }
+      if (!entity_.empty()) {
+        entity_ += c;
+        if (c == ';') {
+          std::string value;
+          if (entity_value(std::string_view(entity_).substr(1, entity_.size() - 2), value))
+            formula_text(value);
+          else
+            formula_text(entity_);
+          entity_.clear();
+        } else if (entity_.size() > 12) {
           formula_text(entity_);
-        entity_.clear();
-      } else if (entity_.size() > 12) {
-        formula_text(entity_);
-        entity_.clear();
+          entity_.clear();
+        }
+      } else {
+        entity_.assign(1, c);
       }
-    } else if (c == '&') {
-      entity_.assign(1, c);
-    } else {
-      formula_text(std::string_view(&c, 1));
     }
   }
-}
 
-void SheetStream::take_entity_end() {
-  if (entity_.empty()) return;
-  formula_text(entity_);
-  entity_.clear();
-}
-
-void SheetStream::formula_text(std::string_view s) {
-  if (formula_.text.size() + s.size() > kMaxFormulaText) {
-    formula_.unsure = true;
-    return;
+  void tag(std::string_view t) override {
+    take_entity_end();
+    Reader::tag(t);
   }
-  formula_.text.append(s);
-}
 
-// After "<": which markup this is.
-void SheetStream::markup(char c) {
-  tag_ += c;
-  if (tag_.size() == 2) {
-    if (c == '?') {
-      begin_special(State::kPi);
-    } else if (c != '!') {
-      state_ = State::kTag;
-      quote_ = 0;
-      if (c == '>') stop(Outcome::kDamaged);
-      // A tag may end with its second character only when damaged ("<>").
+  void special(Special kind, std::string_view raw, bool first, bool last) override {
+    if (first) {
+      take_entity_end();
+      if (in_formula_ && kind != Special::kCdata) formula_.unsure = true;
+      return;
     }
-    return;
-  }
-  // "<!": a comment, a CDATA section or a document type.
-  const std::string_view t = tag_;
-  if (t == "<!--") return begin_special(State::kComment);
-  if (t == "<![CDATA[") return begin_special(State::kCdata);
-  if (t == "<!DOCTYPE") return begin_special(State::kDoctype);
-  const auto prefix_of = [&](std::string_view whole) {
-    return whole.size() > t.size() && whole.substr(0, t.size()) == t;
-  };
-  if (!prefix_of("<!--") && !prefix_of("<![CDATA[") && !prefix_of("<!DOCTYPE"))
-    stop(Outcome::kUnsupported);
-}
-
-void SheetStream::begin_special(State state) {
-  state_ = state;
-  special_tail_.clear();
-  doctype_depth_ = 0;
-  quote_ = 0;
-  emit(tag_);
-  tag_.clear();
-  if (in_formula_ && state != State::kCdata) formula_.unsure = true;
-}
-
-// Comments, processing instructions, CDATA sections and the document type:
-// copied as they are; a CDATA section in a formula is its text.
-void SheetStream::special(char c) {
-  emit(std::string_view(&c, 1));
-  bool end = false;
-  if (state_ == State::kDoctype) {
-    if (quote_ != 0) {
-      if (c == quote_) quote_ = 0;
-    } else if (c == '"' || c == '\'') {
-      quote_ = c;
-    } else if (c == '[') {
-      ++doctype_depth_;
-    } else if (c == ']') {
-      --doctype_depth_;
-    } else if (c == '>' && doctype_depth_ <= 0) {
-      end = true;
-    }
-  } else {
-    special_tail_ += c;
-    if (special_tail_.size() > 3) special_tail_.erase(0, special_tail_.size() - 3);
-    const std::string_view tail = special_tail_;
-    const std::string_view close = state_ == State::kComment ? "-->"
-                                   : state_ == State::kPi    ? "?>"
-                                                             : "]]>";
-    end = tail.size() >= close.size() && tail.substr(tail.size() - close.size()) == close;
-    if (state_ == State::kCdata && in_formula_ && formula_depth_ == depth_) {
-      if (cdata_.size() <= kMaxFormulaText + 3)
-        cdata_ += c;
+    if (kind != Special::kCdata) return;
+    if (in_formula_ && formula_depth_ == shape_.depth()) {
+      if (cdata_.size() + raw.size() <= kMaxFormulaText + 3)
+        cdata_.append(raw);
       else
         formula_.unsure = true;
-      if (end) {
+      if (last) {
         cdata_.resize(cdata_.size() >= 3 ? cdata_.size() - 3 : 0);
         formula_text(cdata_);
       }
     }
-    if (end) cdata_.clear();
+    if (last) cdata_.clear();
   }
-  if (end) state_ = State::kText;
-}
 
-// A whole tag in tag_.
-void SheetStream::tag() {
-  const std::string_view t = tag_;
-  if (t.size() >= 2 && t[1] == '/') {
-    end_element(t);
-    return;
-  }
-  const bool empty = t.size() >= 2 && t[t.size() - 2] == '/';
-  start_element(t, empty);
-}
-
-void SheetStream::start_element(std::string_view t, bool empty) {
-  const std::string_view local = tag_local_name(t);
-  std::string rewritten;  // the tag as written out, when it changes
-  bool write_tag = true;
-  bool hold_close = false;
-  const int level = depth_;
-  if (level == 0) {
-    if (root_seen_) return stop(Outcome::kDamaged);  // a second root
-    root_seen_ = true;
-    worksheet_ = local == "worksheet";
-  } else if (level == 1 && worksheet_ && !data_seen_ && local == "sheetData") {
-    data_seen_ = true;
-    in_data_ = !empty;
-  } else if (level == 2 && in_data_ && local == "row") {
-    if (!start_row(t)) return stop(Outcome::kDamaged);
-    in_row_ = !empty;
-  } else if (level == 3 && in_row_ && local == "c") {
-    if (!start_cell(t)) return stop(Outcome::kDamaged);
-    in_cell_ = !empty;
-    cell_has_formula_ = false;
-    drop_cell_ = dropper_ != nullptr && dropper_->drop(row_, column_);
-    if (drop_cell_) {
-      // The type of a value left out goes with it.
-      const RawAttribute type = tag_attribute(t, "t");
-      if (type.found) {
-        rewritten.assign(t.substr(0, type.from));
-        rewritten.append(t.substr(type.to));
-      }
-      // A cell left with nothing in it is written as an empty element.
-      hold_close = !empty;
-    }
-  } else if (level == 4 && in_cell_) {
-    if (local == "f" && !cell_has_formula_) {
+ private:
+  void started(std::string_view t, std::string_view local, bool empty, Place place) override {
+    if (place == Place::kCell) {
+      cell_has_formula_ = false;
+    } else if (place == Place::kInCell) {
+      if (local != "f" || cell_has_formula_) return;
       cell_has_formula_ = true;
       formula_ = {};
-      formula_.row = row_;
-      formula_.column = column_;
+      formula_.row = shape_.placer.row;
+      formula_.column = shape_.placer.column;
       const RawAttribute kind = tag_attribute(t, "t"), si = tag_attribute(t, "si"),
                          ref = tag_attribute(t, "ref");
       formula_.kind = decoded(kind.value);
@@ -386,105 +539,146 @@ void SheetStream::start_element(std::string_view t, bool empty) {
       formula_.has_si = si.found;
       formula_.ref = decoded(ref.value);
       if (empty) {
-        report_formula();
+        report();
       } else {
         in_formula_ = true;
-        formula_depth_ = depth_ + 1;
+        formula_depth_ = shape_.depth() + 1;
       }
-    } else if (local == "v" && drop_cell_) {
-      write_tag = false;
-      if (!empty) skip_depth_ = depth_ + 1;
+    } else if (in_formula_) {
+      formula_.unsure = true;  // markup inside a formula
     }
-  } else if (in_formula_) {
-    formula_.unsure = true;  // markup inside a formula
   }
-  if (write_tag) {
+
+  void ended(std::string_view, Place place) override {
+    if (place == Place::kInCell && shape_.depth() == 5 && in_formula_) {
+      in_formula_ = false;
+      report();
+    }
+  }
+
+  void take_entity_end() {
+    if (entity_.empty()) return;
+    formula_text(entity_);
+    entity_.clear();
+  }
+
+  void formula_text(std::string_view s) {
+    if (formula_.text.size() + s.size() > kMaxFormulaText) {
+      formula_.unsure = true;
+      return;
+    }
+    formula_.text.append(s);
+  }
+
+  void report() {
+    if (on_formula_ && !on_formula_(formula_)) stop_(SheetStream::Outcome::kStopped);
+  }
+
+  SheetStream::OnFormula on_formula_;
+  bool cell_has_formula_ = false, in_formula_ = false;
+  int formula_depth_ = 0;
+  FormulaCell formula_;
+  std::string cdata_, entity_;
+};
+
+// Writes the part anew as it comes, with the stored values the dropper
+// names left out: a dropped cell loses its <v> and its type, and one left
+// with nothing in it is written as an empty element.
+class Rewriter final : public SheetStream::Reader {
+ public:
+  Rewriter(Stop& stop, ValueDropper& dropper, std::string& out)
+      : Reader(stop), dropper_(dropper), out_(out) {}
+
+  void text(std::string_view raw) override { emit(raw); }
+  void special(Special, std::string_view raw, bool, bool) override { emit(raw); }
+
+ private:
+  void started(std::string_view t, std::string_view local, bool empty, Place place) override {
+    std::string rewritten;  // the tag as written out, when it changes
+    bool hold_close = false;
+    if (place == Place::kCell) {
+      drop_cell_ = dropper_.drop(shape_.placer.row, shape_.placer.column);
+      if (drop_cell_) {
+        // The type of a value left out goes with it.
+        const RawAttribute type = tag_attribute(t, "t");
+        if (type.found) {
+          rewritten.assign(t.substr(0, type.from));
+          rewritten.append(t.substr(type.to));
+        }
+        // A cell left with nothing in it is written as an empty element.
+        hold_close = !empty;
+      }
+    } else if (place == Place::kInCell && local == "v" && drop_cell_) {
+      if (!empty) skip_depth_ = shape_.depth() + 1;
+      return;
+    }
     const std::string_view out = rewritten.empty() ? t : std::string_view(rewritten);
     if (hold_close) {
       emit(out.substr(0, out.size() - 1));
-      pending_close_ = out_ != nullptr && skip_depth_ == 0;
+      pending_close_ = skip_depth_ == 0;
     } else {
       emit(out);
     }
   }
-  if (!empty) ++depth_;
-}
 
-void SheetStream::end_element(std::string_view t) {
-  if (depth_ == 0) return stop(Outcome::kDamaged);
-  const bool skipped = skip_depth_ > 0;
-  if (depth_ == 5 && in_formula_) {
-    take_entity_end();
-    in_formula_ = false;
-    report_formula();
-  } else if (depth_ == 4 && in_cell_) {
-    in_cell_ = false;
-    if (pending_close_) {
+  void ended(std::string_view t, Place place) override {
+    const bool skipped = skip_depth_ > 0;
+    if (place == Place::kCell) {
+      const bool pending = pending_close_;
       pending_close_ = false;
-      if (out_ != nullptr) *out_ += "/>";
       drop_cell_ = false;
-      --depth_;
-      return;
+      if (pending) {
+        out_ += "/>";
+        return;
+      }
     }
-    drop_cell_ = false;
-  } else if (depth_ == 3 && in_row_) {
-    in_row_ = false;
-  } else if (depth_ == 2 && in_data_) {
-    in_data_ = false;
+    if (!skipped) emit(t);
+    if (skipped && shape_.depth() == skip_depth_) skip_depth_ = 0;
   }
-  if (!skipped) emit(t);
-  if (skipped && depth_ == skip_depth_) skip_depth_ = 0;
-  --depth_;
+
+  void emit(std::string_view bytes) {
+    if (skip_depth_ > 0 || bytes.empty()) return;
+    if (pending_close_) {
+      out_ += '>';
+      pending_close_ = false;
+    }
+    out_.append(bytes);
+  }
+
+  ValueDropper& dropper_;
+  std::string& out_;
+  // The cell whose value goes, the '>' of its start tag held back until it
+  // has content, and the depth of a <v> being left out.
+  bool drop_cell_ = false, pending_close_ = false;
+  int skip_depth_ = 0;
+};
+
+}  // namespace
+
+// ------------------------------------------------------------- SheetStream
+
+SheetStream::SheetStream(OnFormula on_formula) : stop_(std::make_unique<Stop>()) {
+  reader_ = std::make_unique<Noter>(*stop_, std::move(on_formula));
+  lexer_ = std::make_unique<Lexer>(*reader_, *stop_);
 }
 
-void SheetStream::report_formula() {
-  if (on_formula_ && !on_formula_(formula_)) stop(Outcome::kStopped);
+SheetStream::SheetStream(ValueDropper& dropper, std::string& out)
+    : stop_(std::make_unique<Stop>()) {
+  reader_ = std::make_unique<Rewriter>(*stop_, dropper, out);
+  lexer_ = std::make_unique<Lexer>(*reader_, *stop_);
 }
 
-// A row's place: its r, or the one after the row before. Rows out of order
-// or twice are damage, as when the sheet is read as a tree.
-bool SheetStream::start_row(std::string_view t) {
-  int32_t r = next_row_;
-  const RawAttribute ra = tag_attribute(t, "r");
-  if (ra.found) {
-    int64_t v = 0;
-    const std::string value = decoded(ra.value);
-    if (!parse_int(trim_xml_space(value), v) || v < 1 || v > kMaxRow) return false;
-    r = static_cast<int32_t>(v);
-  } else if (r > kMaxRow) {
-    return false;
-  }
-  if (r <= last_row_) return false;
-  last_row_ = r;
-  next_row_ = r + 1;
-  row_ = r;
-  next_column_ = 1;
-  last_column_ = 0;
-  return true;
-}
+SheetStream::~SheetStream() = default;
 
-bool SheetStream::start_cell(std::string_view t) {
-  int32_t col = next_column_;
-  const RawAttribute ca = tag_attribute(t, "r");
-  if (ca.found) {
-    const std::string value = decoded(ca.value);
-    const std::optional<Address> a = parse_address(trim_xml_space(value));
-    if (!a || a->row != row_) return false;
-    col = a->column;
-  } else if (col > kMaxColumn) {
-    return false;
-  }
-  if (col <= last_column_) return false;
-  last_column_ = col;
-  next_column_ = col + 1;
-  column_ = col;
-  return true;
+bool SheetStream::feed(std::string_view bytes) {
+  if (stop_->stopped) return false;
+  lexer_->feed(bytes);
+  return !stop_->stopped;
 }
 
 SheetStream::Outcome SheetStream::finish() {
-  if (stopped_) return outcome_;
-  if (state_ != State::kText || depth_ != 0 || !root_seen_) return Outcome::kDamaged;
-  return worksheet_ && data_seen_ ? Outcome::kDone : Outcome::kNoCells;
+  if (stop_->stopped) return stop_->outcome;
+  return reader_->outcome(lexer_->ended_in_text());
 }
 
 }  // namespace kelo::platform::xlsx

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/workbook_formula_tokens.h"
 #include "platform/workbook_internal.h"
 
 namespace kelo::platform {
@@ -38,99 +39,63 @@ std::optional<int32_t> whole_line(std::string_view t, bool letters) {
   return static_cast<int32_t>(v);
 }
 
+// One end of a reference moved: false when it leaves the sheet.
+bool move_address(Address& a, bool rows_of_it, bool columns_of_it, int32_t rows, int32_t columns) {
+  if (rows_of_it && !a.absolute_row) {
+    const int64_t r = static_cast<int64_t>(a.row) + rows;
+    if (r < 1 || r > kMaxRow) return false;
+    a.row = static_cast<int32_t>(r);
+  }
+  if (columns_of_it && !a.absolute_column) {
+    const int64_t c = static_cast<int64_t>(a.column) + columns;
+    if (c < 1 || c > kMaxColumn) return false;
+    a.column = static_cast<int32_t>(c);
+  }
+  return true;
+}
+
+std::string written(const Address& a, bool row, bool column) {
+  std::string s;
+  if (column) s += (a.absolute_column ? "$" : "") + column_name(a.column);
+  if (row) s += (a.absolute_row ? "$" : "") + std::to_string(a.row);
+  return s;
+}
+
+// A reference's area (after its qualifier) moved, appended to out: as
+// written where it stays, #REF! where an end leaves the sheet.
+void append_moved(const FormulaToken& t, int32_t rows, int32_t columns, std::string& out) {
+  const bool row = t.area != FormulaToken::kColumns, column = t.area != FormulaToken::kRows;
+  Address a = t.first, b = t.last;
+  const bool two = t.area != FormulaToken::kCell;
+  if (!move_address(a, row, column, rows, columns) ||
+      (two && !move_address(b, row, column, rows, columns))) {
+    out += "#REF!";
+    return;
+  }
+  if (a.row == t.first.row && a.column == t.first.column && b.row == t.last.row &&
+      b.column == t.last.column) {
+    out.append(t.text.substr(t.prefix.size()));
+    return;
+  }
+  out += written(a, row, column);
+  if (two) out += ":" + written(b, row, column);
+}
+
 }  // namespace
 
+// Only references move; every other token is copied as written.
 std::string shift_formula(std::string_view f, int32_t rows, int32_t columns) {
   std::string out;
   out.reserve(f.size() + 8);
-  const auto ident = formula_ident;
-  std::size_t i = 0;
-  while (i < f.size()) {
-    const char c = f[i];
-    if (c == '"' || c == '\'') {  // string literal or quoted sheet name
-      const std::size_t start = i++;
-      while (i < f.size()) {
-        if (f[i] == c) {
-          if (i + 1 < f.size() && f[i + 1] == c) {
-            i += 2;
-            continue;
-          }
-          ++i;
-          break;
-        }
-        ++i;
-      }
-      out.append(f.substr(start, i - start));
+  FormulaLexer lexer(f);
+  FormulaToken t;
+  while (lexer.next(t)) {
+    if (t.kind != FormulaToken::kReference) {
+      out.append(t.text);
       continue;
     }
-    if (c == '[') {  // structured reference or external book
-      const std::size_t start = i;
-      int depth = 0;
-      while (i < f.size()) {
-        if (f[i] == '[') ++depth;
-        if (f[i] == ']' && --depth == 0) {
-          ++i;
-          break;
-        }
-        ++i;
-      }
-      out.append(f.substr(start, i - start));
-      continue;
-    }
-    if (!ident(c)) {
-      out += c;
-      ++i;
-      continue;
-    }
-    const std::size_t start = i;
-    while (i < f.size() && ident(f[i])) ++i;
-    const std::string_view token = f.substr(start, i - start);
-    const char next = i < f.size() ? f[i] : '\0';
-    const bool after_ident = start > 0 && ident(f[start - 1]);
-    std::optional<Address> a;
-    if (next != '(' && next != '!' && !after_ident) a = parse_address(token);
-    if (!a) {
-      // Whole columns (A:C) and whole rows (2:5).
-      if (next == ':' && !after_ident) {
-        std::size_t j = i + 1;
-        while (j < f.size() && ident(f[j])) ++j;
-        const std::string_view second = f.substr(i + 1, j - i - 1);
-        const auto whole = [&](std::string_view t, bool letters, int32_t by, int32_t limit,
-                               std::string& shifted) {
-          const std::optional<int32_t> line = whole_line(t, letters);
-          if (!line) return false;
-          const bool absolute = t[0] == '$';
-          int64_t v = *line;
-          if (!absolute) v += by;
-          if (v < 1 || v > limit) {
-            shifted = "#REF!";
-            return true;
-          }
-          shifted = (absolute ? "$" : "") +
-                    (letters ? column_name(static_cast<int32_t>(v)) : std::to_string(v));
-          return true;
-        };
-        std::string s1, s2;
-        if ((whole(token, true, columns, kMaxColumn, s1) &&
-             whole(second, true, columns, kMaxColumn, s2)) ||
-            (whole(token, false, rows, kMaxRow, s1) && whole(second, false, rows, kMaxRow, s2))) {
-          out += (s1 == "#REF!" || s2 == "#REF!") ? std::string("#REF!") : s1 + ":" + s2;
-          i = j;
-          continue;
-        }
-      }
-      out.append(token);
-      continue;
-    }
-    int64_t r = a->row, col = a->column;
-    if (!a->absolute_row) r += rows;
-    if (!a->absolute_column) col += columns;
-    if (r < 1 || r > kMaxRow || col < 1 || col > kMaxColumn) {
-      out += "#REF!";
-      continue;
-    }
-    out += (a->absolute_column ? "$" : "") + column_name(static_cast<int32_t>(col)) +
-           (a->absolute_row ? "$" : "") + std::to_string(r);
+    out.append(t.prefix);
+    append_moved(t, rows, columns, out);
   }
   return out;
 }
@@ -153,18 +118,23 @@ ReferencePattern xlsx::reference_pattern(std::string_view f, std::string_view ow
     const bool range = end < f.size() && f[end] == ':';
     const std::string_view second = range ? token_at(end + 1) : std::string_view();
     const auto relative = [](bool row1, bool column1, bool row2, bool column2) {
-      return static_cast<std::uint8_t>((row1 ? PatternBlock::kRow1 : 0) |
-                                       (column1 ? PatternBlock::kColumn1 : 0) |
-                                       (row2 ? PatternBlock::kRow2 : 0) |
-                                       (column2 ? PatternBlock::kColumn2 : 0));
+      return static_cast<std::uint8_t>(
+          (row1 ? PatternBlock::kRow1 : 0) | (column1 ? PatternBlock::kColumn1 : 0) |
+          (row2 ? PatternBlock::kRow2 : 0) | (column2 ? PatternBlock::kColumn2 : 0));
     };
     if (const std::optional<Address> a = parse_address(first)) {
-      block = {a->row, a->column, a->row, a->column,
+      block = {a->row,
+               a->column,
+               a->row,
+               a->column,
                relative(!a->absolute_row, !a->absolute_column, false, false),
                PatternBlock::kCell};
       if (range)
         if (const std::optional<Address> b = parse_address(second)) {
-          block = {a->row, a->column, b->row, b->column,
+          block = {a->row,
+                   a->column,
+                   b->row,
+                   b->column,
                    relative(!a->absolute_row, !a->absolute_column, !b->absolute_row,
                             !b->absolute_column),
                    PatternBlock::kCells};
@@ -175,13 +145,21 @@ ReferencePattern xlsx::reference_pattern(std::string_view f, std::string_view ow
     if (!range) return std::string_view::npos;
     const auto c1 = line_of(first, true), c2 = line_of(second, true);
     if (c1 && c2) {
-      block = {1, *c1, kMaxRow, *c2, relative(false, first[0] != '$', false, second[0] != '$'),
+      block = {1,
+               *c1,
+               kMaxRow,
+               *c2,
+               relative(false, first[0] != '$', false, second[0] != '$'),
                PatternBlock::kLines};
       return end + 1 + second.size();
     }
     const auto r1 = line_of(first, false), r2 = line_of(second, false);
     if (r1 && r2) {
-      block = {*r1, 1, *r2, kMaxColumn, relative(first[0] != '$', false, second[0] != '$', false),
+      block = {*r1,
+               1,
+               *r2,
+               kMaxColumn,
+               relative(first[0] != '$', false, second[0] != '$', false),
                PatternBlock::kLines};
       return end + 1 + second.size();
     }
@@ -316,8 +294,8 @@ CellBlock block_of(int32_t r1, int32_t c1, int32_t r2, int32_t c2) {
 // an end of a cell range moved off the sheet becomes #REF! and leaves the
 // other end alone; a range of whole lines with an end off the sheet is gone.
 // A box (a stand-in for several blocks) keeps what stays on the sheet.
-void xlsx::place_pattern(const PatternBlock* blocks, std::size_t count, int32_t rows, int32_t columns,
-                   std::vector<CellBlock>& out) {
+void xlsx::place_pattern(const PatternBlock* blocks, std::size_t count, int32_t rows,
+                         int32_t columns, std::vector<CellBlock>& out) {
   for (std::size_t k = 0; k < count; ++k) {
     const PatternBlock& b = blocks[k];
     const bool r1 = (b.relative & PatternBlock::kRow1) != 0;

@@ -1538,8 +1538,8 @@ TEST(Workbook, ASaveNearTheBudgetsEdgeIsWholeOrRefused) {
   struct Case {
     std::string name;
     Parts parts;
-    std::string refused;      // the part a refusal names; empty: saved
-    bool chain_kept = false;  // with every reference to it
+    std::string refused;       // the part a refusal names; empty: saved
+    bool chain_kept = false;   // with every reference to it
     bool all_dropped = false;  // every stored formula value of the third sheet goes
   };
   // Content types no program can read: the chain cannot go with them.
@@ -1659,6 +1659,8 @@ TEST(Workbook, APartAboveTheCapIsRefusedByName) {
   }
 }
 
+// Moving changes references only: sheets' names, functions, names, texts,
+// errors, tables and other workbooks stay as they are written.
 TEST(Workbook, FormulasMoveLikeCopiedOnes) {
   struct Case {
     const char* formula;
@@ -1675,6 +1677,26 @@ TEST(Workbook, FormulasMoveLikeCopiedOnes) {
       {"A1", -1, 0, "#REF!"},
       {"XFD1", 0, 1, "#REF!"},
       {"TRUE+1.5E3", 3, 3, "TRUE+1.5E3"},
+      {"SUM(Jan:Dec!B2)", 0, 1, "SUM(Jan:Dec!C2)"},
+      {"SUM(Jan:Mar)", 0, 1, "SUM(JAO:MAS)"},  // whole columns, no sheets
+      {"'Bob''s'!A1+'Jan 1:Mar 1'!$B5", 1, 1, "'Bob''s'!B2+'Jan 1:Mar 1'!$B6"},
+      {"\"A1 \"\"B2\"\"\"&C3&\"Jan:Dec!B2\"", 1, 0, "\"A1 \"\"B2\"\"\"&C4&\"Jan:Dec!B2\""},
+      {"Table1[[#This Row],[A1]]+T[A']1]+A1", 1, 0, "Table1[[#This Row],[A1]]+T[A']1]+A2"},
+      {"[1]Sheet!A1+'[2]My sheet'!$B$1+[1]!Rate", 1, 1, "[1]Sheet!B2+'[2]My sheet'!$B$1+[1]!Rate"},
+      {"A1#+SUM(B1#)", 1, 0, "A2#+SUM(B2#)"},
+      {"_xlfn.XLOOKUP(A1,B:B,$C:$C)", 0, 1, "_xlfn.XLOOKUP(B1,C:C,$C:$C)"},
+      {"ABC1_x+R1C1+\xCE\xB8+A1", 1, 0, "ABC1_x+R1C1+\xCE\xB8+A2"},
+      {"\xC3\x9C"
+       "ber!A1+ber!A1",
+       1, 0,
+       "\xC3\x9C"
+       "ber!A2+ber!A2"},
+      {"IF(ISERROR(#REF!),#N/A,#DIV/0!)+Sheet!#REF!+A1", 1, 0,
+       "IF(ISERROR(#REF!),#N/A,#DIV/0!)+Sheet!#REF!+A2"},
+      {"SUM(B2:INDEX(D:D,5))+{1,2;3,4}", 1, 0, "SUM(B3:INDEX(D:D,5))+{1,2;3,4}"},
+      {"SUM(A2:B3)+SUM(A1:B2)", -1, 0, "SUM(A1:B2)+SUM(#REF!)"},
+      {"$b$7+b7", 1, 0, "$b$7+B8"},  // what stays, stays as written
+      {"1E+5+A1 B1", 1, 0, "1E+5+A2 B2"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(shift_formula(c.formula, c.rows, c.columns), c.moved) << c.formula;

@@ -452,12 +452,14 @@ TEST(FormulaReferences, NameTheCellsOfTheirSheetOrAreUnsure) {
     const char* formula;
     bool unsure;
     std::vector<CellBlock> blocks;
+    const char* sheet = "Data sheet";  // the formula's own
   };
+  constexpr int32_t kRows = 1048576, kColumns = 16384;
   const Case cases[] = {
       {"=AH5", false, {B{5, 34, 5, 34}}},
       {"$A$5+b7*2", false, {B{5, 1, 5, 1}, B{7, 2, 7, 2}}},
       {"SUM(A5:C7)-MAX(C9:A8)", false, {B{5, 1, 7, 3}, B{8, 1, 9, 3}}},
-      {"SUM(B:B)+SUM(3:4)", false, {B{1, 2, 1048576, 2}, B{3, 1, 4, 16384}}},
+      {"SUM(B:B)+SUM(3:4)", false, {B{1, 2, kRows, 2}, B{3, 1, 4, kColumns}}},
       {"IF(A1>1E+5,\"B2\",TRUE)", false, {B{1, 1, 1, 1}}},  // no cell in a string
       {"'Data sheet'!A6+Sheet!B1", true, {B{6, 1, 6, 1}}},
       {"'Data sheet'!A6", false, {B{6, 1, 6, 1}}},  // its own sheet, named
@@ -469,10 +471,50 @@ TEST(FormulaReferences, NameTheCellsOfTheirSheetOrAreUnsure) {
       {"Table1[Amount]", true, {}},
       {"#REF!+1", false, {}},
       {"ROUND(PI(),2)", false, {}},
+      // Sheets that read as columns, several sheets at once.
+      {"SUM(Jan:Mar!B5)", true, {}},
+      {"SUM('Jan 1:Mar 1'!B5)", true, {}},
+      {"SUM(Jan:Mar)", false, {B{1, 6800, kRows, 8832}}},  // JAN = 10*676+1*26+14
+      {"'[1]Jan 1'!B5+[1]!Rate", true, {}},
+      // ':' between operands that are no plain addresses.
+      {"SUM(B2:INDEX(D:D,5))", true, {}},
+      {"SUM(B2:B3:D5)", true, {}},
+      {"SUM((B2):(D5))", true, {}},
+      {"SUM(INDEX(C1:C10,1):A3)", true, {}},
+      {"SUM(A1:.B5)", true, {}},
+      {"A1:LOG10(B2)", true, {}},
+      // Names in any script; a sheet named in one is never the own sheet.
+      {"\xCE\xB8*2", true, {}},                                           // θ
+      {"\xD0\x94\xD0\xB0\xD0\xBD\xD0\xBD\xD1\x8B\xD0\xB5!A1", true, {}},  // Данные!A1
+      {"\xC3\x9C"
+       "ber!A1",
+       true,
+       {},
+       "ber"},  // Über!A1
+      {"ber!A1+'ber'!B2", false, {B{1, 1, 1, 1}, B{2, 2, 2, 2}}, "ber"},
+      {"'Bob''s'!A1", false, {B{1, 1, 1, 1}}, "Bob's"},
+      {"ABC1_x+1", true, {}},
+      {"R1C1+1", true, {}},
+      // Spilled blocks and tables.
+      {"SUM(A1#)", true, {}},
+      {"Table1[[#This Row],[Col]]", true, {}},
+      {"[@Col]*2", true, {}},
+      // What reads nothing, or only what it names.
+      {"\"Other!A1 \"\"B2\"\"\"&C3", false, {B{3, 3, 3, 3}}},
+      {"IF(ISERROR(#DIV/0!),#N/A,A1)&#NAME?&#GETTING_DATA", false, {B{1, 1, 1, 1}}},
+      {"LOG10(A1)+_xlfn.XLOOKUP(B1,C:C,$D:$D)",
+       false,
+       {B{1, 1, 1, 1}, B{1, 2, 1, 2}, B{1, 3, kRows, 3}, B{1, 4, kRows, 4}}},
+      {"SUM(A1:B2 B2:C3)+SUM((D1,E2:E3))",
+       false,
+       {B{1, 1, 2, 2}, B{2, 2, 3, 3}, B{1, 4, 1, 4}, B{2, 5, 3, 5}}},
+      {"SUM({1,2;3,\"A1\"})*B2", false, {B{2, 2, 2, 2}}},
+      {"\"unclosed A1", true, {}},
+      {"A1;B2", true, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.formula);
-    const FormulaReferences r = formula_references(c.formula, "Data sheet");
+    const FormulaReferences r = formula_references(c.formula, c.sheet);
     EXPECT_EQ(r.unsure, c.unsure);
     if (!c.unsure) {
       EXPECT_EQ(r.blocks, c.blocks);

@@ -197,8 +197,10 @@ class Workbook {
 std::string shift_formula(std::string_view formula, int32_t rows, int32_t columns);
 
 // What a formula's value may depend on: the blocks of cells of its own sheet
-// it names, or unsure when it may reach further (another sheet or workbook,
-// a defined name, INDIRECT or OFFSET, a table reference).
+// it names, or unsure when it may reach further (another sheet, several
+// sheets or another workbook, a defined name, INDIRECT or OFFSET, a table
+// reference, a spilled block, ':' between operands that are no plain
+// addresses, what the formula language has no place for).
 struct CellBlock {
   int32_t first_row = 0, first_column = 0, last_row = 0, last_column = 0;
   bool operator==(const CellBlock&) const = default;

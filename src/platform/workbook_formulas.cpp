@@ -2,8 +2,8 @@
 // what a formula's value may depend on.
 
 #include <algorithm>
-#include <cctype>
 
+#include "platform/workbook_formula_tokens.h"
 #include "platform/workbook_internal.h"
 
 namespace kelo::platform {
@@ -12,283 +12,138 @@ using namespace xlsx;
 
 namespace {
 
-// A character of a name or a reference in a formula.
-bool formula_ident(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '$' ||
-         c == '\\';
+// One end of a reference moved: false when it leaves the sheet.
+bool move_address(Address& a, bool rows_of_it, bool columns_of_it, int32_t rows, int32_t columns) {
+  if (rows_of_it && !a.absolute_row) {
+    const int64_t r = static_cast<int64_t>(a.row) + rows;
+    if (r < 1 || r > kMaxRow) return false;
+    a.row = static_cast<int32_t>(r);
+  }
+  if (columns_of_it && !a.absolute_column) {
+    const int64_t c = static_cast<int64_t>(a.column) + columns;
+    if (c < 1 || c > kMaxColumn) return false;
+    a.column = static_cast<int32_t>(c);
+  }
+  return true;
 }
 
-// A whole column ("$C") or a whole row ("7") as one end of a range: its
-// number, or nothing when the text is none.
-std::optional<int32_t> whole_line(std::string_view t, bool letters) {
-  std::size_t k = !t.empty() && t[0] == '$' ? 1 : 0;
-  if (k == t.size()) return std::nullopt;
-  int64_t v = 0;
-  for (; k < t.size(); ++k) {
-    const char ch = t[k];
-    if (letters) {
-      if (!std::isalpha(static_cast<unsigned char>(ch)) || k > 3) return std::nullopt;
-      v = v * 26 + (std::toupper(static_cast<unsigned char>(ch)) - 'A' + 1);
-    } else {
-      if (!std::isdigit(static_cast<unsigned char>(ch)) || k > 8) return std::nullopt;
-      v = v * 10 + (ch - '0');
-    }
+std::string written(const Address& a, bool row, bool column) {
+  std::string s;
+  if (column) s += (a.absolute_column ? "$" : "") + column_name(a.column);
+  if (row) s += (a.absolute_row ? "$" : "") + std::to_string(a.row);
+  return s;
+}
+
+// A reference's area (after its qualifier) moved, appended to out: as
+// written where it stays, #REF! where an end leaves the sheet.
+void append_moved(const FormulaToken& t, int32_t rows, int32_t columns, std::string& out) {
+  const bool row = t.area != FormulaToken::kColumns, column = t.area != FormulaToken::kRows;
+  Address a = t.first, b = t.last;
+  const bool two = t.area != FormulaToken::kCell;
+  if (!move_address(a, row, column, rows, columns) ||
+      (two && !move_address(b, row, column, rows, columns))) {
+    out += "#REF!";
+    return;
   }
-  if (v < 1 || v > (letters ? kMaxColumn : kMaxRow)) return std::nullopt;
-  return static_cast<int32_t>(v);
+  if (a.row == t.first.row && a.column == t.first.column && b.row == t.last.row &&
+      b.column == t.last.column) {
+    out.append(t.text.substr(t.prefix.size()));
+    return;
+  }
+  out += written(a, row, column);
+  if (two) out += ":" + written(b, row, column);
+}
+
+// Whether a function's value may come from cells its arguments do not name.
+bool reaches_beyond_arguments(std::string_view name) {
+  for (bool more = true; more;) {
+    more = false;
+    for (const std::string_view prefix : {"_xlfn.", "_xlws."})
+      if (name.size() > prefix.size() && equal_ci(name.substr(0, prefix.size()), prefix)) {
+        name.remove_prefix(prefix.size());
+        more = true;
+      }
+  }
+  return equal_ci(name, "INDIRECT") || equal_ci(name, "OFFSET");
 }
 
 }  // namespace
 
+// Only references move; every other token is copied as written.
 std::string shift_formula(std::string_view f, int32_t rows, int32_t columns) {
   std::string out;
   out.reserve(f.size() + 8);
-  const auto ident = formula_ident;
-  std::size_t i = 0;
-  while (i < f.size()) {
-    const char c = f[i];
-    if (c == '"' || c == '\'') {  // string literal or quoted sheet name
-      const std::size_t start = i++;
-      while (i < f.size()) {
-        if (f[i] == c) {
-          if (i + 1 < f.size() && f[i + 1] == c) {
-            i += 2;
-            continue;
-          }
-          ++i;
-          break;
-        }
-        ++i;
-      }
-      out.append(f.substr(start, i - start));
+  FormulaLexer lexer(f);
+  FormulaToken t;
+  while (lexer.next(t)) {
+    if (t.kind != FormulaToken::kReference) {
+      out.append(t.text);
       continue;
     }
-    if (c == '[') {  // structured reference or external book
-      const std::size_t start = i;
-      int depth = 0;
-      while (i < f.size()) {
-        if (f[i] == '[') ++depth;
-        if (f[i] == ']' && --depth == 0) {
-          ++i;
-          break;
-        }
-        ++i;
-      }
-      out.append(f.substr(start, i - start));
-      continue;
-    }
-    if (!ident(c)) {
-      out += c;
-      ++i;
-      continue;
-    }
-    const std::size_t start = i;
-    while (i < f.size() && ident(f[i])) ++i;
-    const std::string_view token = f.substr(start, i - start);
-    const char next = i < f.size() ? f[i] : '\0';
-    const bool after_ident = start > 0 && ident(f[start - 1]);
-    std::optional<Address> a;
-    if (next != '(' && next != '!' && !after_ident) a = parse_address(token);
-    if (!a) {
-      // Whole columns (A:C) and whole rows (2:5).
-      if (next == ':' && !after_ident) {
-        std::size_t j = i + 1;
-        while (j < f.size() && ident(f[j])) ++j;
-        const std::string_view second = f.substr(i + 1, j - i - 1);
-        const auto whole = [&](std::string_view t, bool letters, int32_t by, int32_t limit,
-                               std::string& shifted) {
-          const std::optional<int32_t> line = whole_line(t, letters);
-          if (!line) return false;
-          const bool absolute = t[0] == '$';
-          int64_t v = *line;
-          if (!absolute) v += by;
-          if (v < 1 || v > limit) {
-            shifted = "#REF!";
-            return true;
-          }
-          shifted = (absolute ? "$" : "") +
-                    (letters ? column_name(static_cast<int32_t>(v)) : std::to_string(v));
-          return true;
-        };
-        std::string s1, s2;
-        if ((whole(token, true, columns, kMaxColumn, s1) &&
-             whole(second, true, columns, kMaxColumn, s2)) ||
-            (whole(token, false, rows, kMaxRow, s1) && whole(second, false, rows, kMaxRow, s2))) {
-          out += (s1 == "#REF!" || s2 == "#REF!") ? std::string("#REF!") : s1 + ":" + s2;
-          i = j;
-          continue;
-        }
-      }
-      out.append(token);
-      continue;
-    }
-    int64_t r = a->row, col = a->column;
-    if (!a->absolute_row) r += rows;
-    if (!a->absolute_column) col += columns;
-    if (r < 1 || r > kMaxRow || col < 1 || col > kMaxColumn) {
-      out += "#REF!";
-      continue;
-    }
-    out += (a->absolute_column ? "$" : "") + column_name(static_cast<int32_t>(col)) +
-           (a->absolute_row ? "$" : "") + std::to_string(r);
+    out.append(t.prefix);
+    append_moved(t, rows, columns, out);
   }
   return out;
 }
 
+// A reference of this sheet is noted; whatever else may read a cell (another
+// sheet, several, another workbook, a name, a table, a spilled block, ':'
+// between operands that are no plain addresses, INDIRECT, OFFSET, what the
+// language has no place for) makes the formula unsure.
 ReferencePattern xlsx::reference_pattern(std::string_view f, std::string_view own_sheet) {
   ReferencePattern out;
-  const auto ident = formula_ident;
-  const auto line_of = whole_line;
-  const auto token_at = [&](std::size_t i) {
-    std::size_t j = i;
-    while (j < f.size() && ident(f[j])) ++j;
-    return f.substr(i, j - i);
+  FormulaLexer lexer(f);
+  FormulaToken t;
+  const auto relative = [](const Address& a, const Address& b, bool row, bool column) {
+    return static_cast<std::uint8_t>((row && !a.absolute_row ? PatternBlock::kRow1 : 0) |
+                                     (column && !a.absolute_column ? PatternBlock::kColumn1 : 0) |
+                                     (row && !b.absolute_row ? PatternBlock::kRow2 : 0) |
+                                     (column && !b.absolute_column ? PatternBlock::kColumn2 : 0));
   };
-  // The reference starting at i (a cell, a block, whole columns or rows);
-  // the position after it, or npos when there is none.
-  const auto reference_at = [&](std::size_t i, PatternBlock& block) -> std::size_t {
-    const std::string_view first = token_at(i);
-    if (first.empty()) return std::string_view::npos;
-    std::size_t end = i + first.size();
-    const bool range = end < f.size() && f[end] == ':';
-    const std::string_view second = range ? token_at(end + 1) : std::string_view();
-    const auto relative = [](bool row1, bool column1, bool row2, bool column2) {
-      return static_cast<std::uint8_t>((row1 ? PatternBlock::kRow1 : 0) |
-                                       (column1 ? PatternBlock::kColumn1 : 0) |
-                                       (row2 ? PatternBlock::kRow2 : 0) |
-                                       (column2 ? PatternBlock::kColumn2 : 0));
-    };
-    if (const std::optional<Address> a = parse_address(first)) {
-      block = {a->row, a->column, a->row, a->column,
-               relative(!a->absolute_row, !a->absolute_column, false, false),
-               PatternBlock::kCell};
-      if (range)
-        if (const std::optional<Address> b = parse_address(second)) {
-          block = {a->row, a->column, b->row, b->column,
-                   relative(!a->absolute_row, !a->absolute_column, !b->absolute_row,
-                            !b->absolute_column),
-                   PatternBlock::kCells};
-          end += 1 + second.size();
-        }
-      return end;
-    }
-    if (!range) return std::string_view::npos;
-    const auto c1 = line_of(first, true), c2 = line_of(second, true);
-    if (c1 && c2) {
-      block = {1, *c1, kMaxRow, *c2, relative(false, first[0] != '$', false, second[0] != '$'),
-               PatternBlock::kLines};
-      return end + 1 + second.size();
-    }
-    const auto r1 = line_of(first, false), r2 = line_of(second, false);
-    if (r1 && r2) {
-      block = {*r1, 1, *r2, kMaxColumn, relative(first[0] != '$', false, second[0] != '$', false),
-               PatternBlock::kLines};
-      return end + 1 + second.size();
-    }
-    return std::string_view::npos;
-  };
-  // After "qualifier!": a reference of this sheet counts; any other sheet is
-  // beyond what we follow.
-  const auto qualified = [&](std::string_view sheet, std::size_t i) {
-    PatternBlock block;
-    const std::size_t end = reference_at(i, block);
-    if (sheet != own_sheet || end == std::string_view::npos) {
-      out.unsure = true;
-      return end == std::string_view::npos ? i : end;
-    }
-    out.blocks.push_back(block);
-    return end;
-  };
-
-  std::size_t i = !f.empty() && f[0] == '=' ? 1 : 0;
-  while (i < f.size() && !out.unsure) {
-    const char c = f[i];
-    if (c == '"') {  // a string literal
-      for (++i; i < f.size(); ++i)
-        if (f[i] == '"') {
-          if (i + 1 < f.size() && f[i + 1] == '"') {
-            ++i;
-            continue;
-          }
-          ++i;
+  while (!out.unsure && lexer.next(t)) {
+    switch (t.kind) {
+      case FormulaToken::kReference: {
+        if (t.qualifier != FormulaToken::kNone && !names_sheet(t, own_sheet)) {
+          out.unsure = true;
           break;
         }
-      continue;
-    }
-    if (c == '\'') {  // a quoted sheet name, always followed by '!'
-      std::string name;
-      for (++i; i < f.size(); ++i) {
-        if (f[i] == '\'') {
-          if (i + 1 < f.size() && f[i + 1] == '\'') {
-            name += '\'';
-            ++i;
-            continue;
-          }
-          ++i;
-          break;
+        const Address &a = t.first, &b = t.last;
+        switch (t.area) {
+          case FormulaToken::kCell:
+            out.blocks.push_back(
+                {a.row, a.column, a.row, a.column,
+                 static_cast<std::uint8_t>(relative(a, a, true, true) &
+                                           (PatternBlock::kRow1 | PatternBlock::kColumn1)),
+                 PatternBlock::kCell});
+            break;
+          case FormulaToken::kCells:
+            out.blocks.push_back({a.row, a.column, b.row, b.column, relative(a, b, true, true),
+                                  PatternBlock::kCells});
+            break;
+          case FormulaToken::kColumns:
+            out.blocks.push_back({1, a.column, kMaxRow, b.column, relative(a, b, false, true),
+                                  PatternBlock::kLines});
+            break;
+          case FormulaToken::kRows:
+            out.blocks.push_back(
+                {a.row, 1, b.row, kMaxColumn, relative(a, b, true, false), PatternBlock::kLines});
+            break;
         }
-        name += f[i];
-      }
-      if (i >= f.size() || f[i] != '!') {
-        out.unsure = true;
         break;
       }
-      i = qualified(name, i + 1);
-      continue;
+      case FormulaToken::kFunction:
+        out.unsure = reaches_beyond_arguments(t.text);
+        break;
+      case FormulaToken::kRange:
+      case FormulaToken::kSpill:
+      case FormulaToken::kName:
+      case FormulaToken::kStructured:
+      case FormulaToken::kUnknown:
+        out.unsure = true;
+        break;
+      default:  // constants, operators, spaces, errors: they read nothing
+        break;
     }
-    if (c == '[') {  // another workbook or a table
-      out.unsure = true;
-      break;
-    }
-    if (c == '#') {  // an error value such as #REF! or #N/A
-      for (++i; i < f.size() && (std::isalnum(static_cast<unsigned char>(f[i])) || f[i] == '/' ||
-                                 f[i] == '!' || f[i] == '?');
-           ++i) {
-      }
-      continue;
-    }
-    if (!ident(c)) {
-      ++i;
-      continue;
-    }
-    const std::string_view token = token_at(i);
-    const char next = i + token.size() < f.size() ? f[i + token.size()] : '\0';
-    if (next == '!') {
-      i = qualified(token, i + token.size() + 1);
-      continue;
-    }
-    if (next == '(') {
-      std::string name(token);
-      for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-      for (const char* prefix : {"_XLFN.", "_XLWS."})
-        if (name.rfind(prefix, 0) == 0) name.erase(0, std::string_view(prefix).size());
-      if (name == "INDIRECT" || name == "OFFSET") out.unsure = true;
-      i += token.size();
-      continue;
-    }
-    // A number, including the mantissa of one with an exponent ("1E+5").
-    if (std::isdigit(static_cast<unsigned char>(c)) || c == '.') {
-      PatternBlock block;
-      const std::size_t end = next == ':' ? reference_at(i, block) : std::string_view::npos;
-      if (end != std::string_view::npos) {
-        out.blocks.push_back(block);
-        i = end;
-      } else {
-        i += token.size();
-      }
-      continue;
-    }
-    PatternBlock block;
-    const std::size_t end = reference_at(i, block);
-    if (end != std::string_view::npos) {
-      out.blocks.push_back(block);
-      i = end;
-      continue;
-    }
-    std::string word(token);
-    for (char& ch : word) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    if (word != "TRUE" && word != "FALSE") out.unsure = true;  // a defined name
-    i += token.size();
   }
   return out;
 }
@@ -312,12 +167,13 @@ CellBlock block_of(int32_t r1, int32_t c1, int32_t r2, int32_t c2) {
 
 }  // namespace
 
-// As shift_formula moves the text and formula_references reads it again:
-// an end of a cell range moved off the sheet becomes #REF! and leaves the
-// other end alone; a range of whole lines with an end off the sheet is gone.
+// The blocks a formula moved reads: a cell moved off the sheet reads
+// nothing, as shift_formula makes it #REF!; of a cell range with one end
+// off the sheet, which shift_formula makes #REF! too, the end that stays is
+// kept; a range of whole lines with an end off the sheet is gone.
 // A box (a stand-in for several blocks) keeps what stays on the sheet.
-void xlsx::place_pattern(const PatternBlock* blocks, std::size_t count, int32_t rows, int32_t columns,
-                   std::vector<CellBlock>& out) {
+void xlsx::place_pattern(const PatternBlock* blocks, std::size_t count, int32_t rows,
+                         int32_t columns, std::vector<CellBlock>& out) {
   for (std::size_t k = 0; k < count; ++k) {
     const PatternBlock& b = blocks[k];
     const bool r1 = (b.relative & PatternBlock::kRow1) != 0;

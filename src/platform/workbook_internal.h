@@ -11,6 +11,8 @@
 //   workbook_stale.cpp    stored formula values made stale by a batch
 //   workbook_save.cpp     the save
 //   workbook_formulas.cpp moved formulas and what a formula depends on
+//   workbook_formula_tokens.cpp
+//                         the formula language read as tokens (declared in its own header)
 
 #include <sys/stat.h>
 #include <zip.h>

@@ -1,6 +1,7 @@
 // The save drops every stored formula value that a written cell may have
 // made stale, and no other where the formulas say exactly what they read:
-// against a plain fixed point over every formula on random sheets, on the
+// against a plain fixed point over what the generator wrote into each
+// formula of random sheets, on every form of the formula language, on the
 // shapes that once cost minutes or gigabytes, and when a sheet's notes do
 // not fit beside the sheets the batch holds.
 
@@ -9,8 +10,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -44,14 +45,38 @@ constexpr bool kPeaksComparable = true;
 #endif
 constexpr long kMemoryGoalKb = 600L * 1000;
 
+using Position = std::pair<int32_t, int32_t>;  // row, column
+constexpr int32_t kMaxRow = 1048576, kMaxColumn = 16384;
+
+// One end of a reference as the generator wrote it: whether its row and its
+// column are fixed ($) or move with a shared formula's cells.
+struct End {
+  int32_t row = 0, column = 0;
+  bool fixed_row = false, fixed_column = false;
+};
+// What a formula reads as written: its references' two ends (a cell's
+// twice), or anything at all when its form is one the pass cannot follow.
+struct Reads {
+  bool unsure = false;
+  std::vector<std::pair<End, End>> references;
+};
+
 struct Cell {
   std::string formula;  // empty: none
   std::string kind;     // "", "shared", "array"
   std::string si, ref;
-  bool value = true;  // stores a value
+  Reads reads;  // of its formula's text
 };
-using Grid = std::map<std::pair<int32_t, int32_t>, Cell>;  // by row, column
+using Grid = std::map<Position, Cell>;
 
+std::string escaped(const std::string& text) {
+  std::string out;
+  for (const char c : text)
+    out += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : std::string(1, c);
+  return out;
+}
+
+// The sheetData of the grid; every cell stores a value.
 std::string sheet_data(const Grid& grid) {
   std::string out;
   int32_t row = 0;
@@ -67,88 +92,87 @@ std::string sheet_data(const Grid& grid) {
       if (!c.kind.empty()) out += " t=\"" + c.kind + "\"";
       if (!c.ref.empty()) out += " ref=\"" + c.ref + "\"";
       if (!c.si.empty()) out += " si=\"" + c.si + "\"";
-      out += c.formula.empty() ? "/>" : ">" + c.formula + "</f>";
+      out += c.formula.empty() ? "/>" : ">" + escaped(c.formula) + "</f>";
     }
-    if (c.value) out += "<v>7</v>";
-    out += "</c>";
+    out += "<v>7</v></c>";
   }
   if (row != 0) out += "</row>";
   return out;
 }
 
+// "B12" as a row and a column.
+Position position_of(const std::string& name) {
+  std::size_t k = 0;
+  int32_t column = 0;
+  while (k < name.size() && std::isalpha(static_cast<unsigned char>(name[k])))
+    column = column * 26 + (std::toupper(static_cast<unsigned char>(name[k++])) - 'A' + 1);
+  return {std::stoi(name.substr(k)), column};
+}
+
 // The cells of a saved sheet that still store a value.
-std::set<std::pair<int32_t, int32_t>> cells_with_values(const std::string& xml) {
+std::set<Position> cells_with_values(const std::string& xml) {
   pugi::xml_document doc;
   EXPECT_TRUE(doc.load_string(xml.c_str()));
-  std::set<std::pair<int32_t, int32_t>> out;
+  std::set<Position> out;
   for (pugi::xml_node row : doc.document_element().child("sheetData").children("row"))
     for (pugi::xml_node c : row.children("c"))
-      if (c.child("v")) {
-        const std::string r = c.attribute("r").value();
-        std::size_t k = 0;
-        int32_t column = 0;
-        while (k < r.size() && std::isalpha(static_cast<unsigned char>(r[k])))
-          column = column * 26 + (r[k++] - 'A' + 1);
-        out.emplace(std::stoi(r.substr(k)), column);
-      }
+      if (c.child("v")) out.insert(position_of(c.attribute("r").value()));
   return out;
 }
 
-// The stale values as a plain fixed point finds them: every formula (a
-// shared one's cells moved from their master) read again and again until
-// no more turn stale.
-std::set<std::pair<int32_t, int32_t>> stale_by_fixed_point(
-    const Grid& grid, const std::string& sheet, std::set<std::pair<int32_t, int32_t>> dirty) {
+// The stale values as the generator knows them, read again and again until
+// no more turn stale: a formula reads the references it was written with (a
+// shared formula's cells their master's, moved by their offset), or anything
+// when its form is one the pass cannot follow.
+std::set<Position> stale_by_fixed_point(const Grid& grid, std::set<Position> dirty) {
   struct F {
-    std::pair<int32_t, int32_t> at;
-    FormulaReferences refs;
+    Position at;
+    const Reads* reads;
+    int32_t rows, columns;  // its offset from the text's cell
     std::optional<CellBlock> array;
   };
-  std::map<std::string, std::pair<std::pair<int32_t, int32_t>, std::string>> masters;
+  std::map<std::string, Position> masters;
   for (const auto& [at, c] : grid)
-    if (c.kind == "shared" && !c.formula.empty()) masters[c.si] = {at, c.formula};
+    if (c.kind == "shared" && !c.formula.empty()) masters[c.si] = at;
   std::vector<F> formulas;
   for (const auto& [at, c] : grid) {
     if (c.formula.empty() && c.kind != "shared") continue;
-    std::string text = c.formula;
-    if (c.kind == "shared" && text.empty()) {
-      const auto& [m, master] = masters.at(c.si);
-      text = shift_formula(master, at.first - m.first, at.second - m.second);
-    }
-    F f{at, formula_references(text, sheet), std::nullopt};
+    const Position from = c.formula.empty() ? masters.at(c.si) : at;
+    F f{at, &grid.at(from).reads, at.first - from.first, at.second - from.second, std::nullopt};
     if (c.kind == "array") {
       const auto colon = c.ref.find(':');
-      const std::string a = c.ref.substr(0, colon), b = c.ref.substr(colon + 1);
-      const auto parse = [](const std::string& s) {
-        std::size_t k = 0;
-        int32_t column = 0;
-        while (k < s.size() && std::isalpha(static_cast<unsigned char>(s[k])))
-          column = column * 26 + (s[k++] - 'A' + 1);
-        return std::pair<int32_t, int32_t>{std::stoi(s.substr(k)), column};
-      };
-      const auto [r1, c1] = parse(a);
-      const auto [r2, c2] = parse(b);
-      f.array = CellBlock{r1, c1, r2, c2};
+      const Position a = position_of(c.ref.substr(0, colon)),
+                     b = position_of(c.ref.substr(colon + 1));
+      f.array = CellBlock{a.first, a.second, b.first, b.second};
     }
     formulas.push_back(f);
   }
   std::vector<CellBlock> dirty_blocks;
-  const auto touches = [&](const CellBlock& b) {
-    for (const auto& [r, c] : dirty)
-      if (r >= b.first_row && r <= b.last_row && c >= b.first_column && c <= b.last_column)
+  const auto touches = [&](const F& f, const std::pair<End, End>& reference) {
+    const auto moved = [&](const End& e) {
+      return Position{e.row + (e.fixed_row ? 0 : f.rows),
+                      e.column + (e.fixed_column ? 0 : f.columns)};
+    };
+    const Position a = moved(reference.first), b = moved(reference.second);
+    const CellBlock r{std::min(a.first, b.first), std::min(a.second, b.second),
+                      std::max(a.first, b.first), std::max(a.second, b.second)};
+    for (const auto& [row, column] : dirty)
+      if (row >= r.first_row && row <= r.last_row && column >= r.first_column &&
+          column <= r.last_column)
         return true;
     for (const CellBlock& d : dirty_blocks)
-      if (d.first_row <= b.last_row && b.first_row <= d.last_row &&
-          d.first_column <= b.last_column && b.first_column <= d.last_column)
+      if (d.first_row <= r.last_row && r.first_row <= d.last_row &&
+          d.first_column <= r.last_column && r.first_column <= d.last_column)
         return true;
     return false;
   };
-  std::set<std::pair<int32_t, int32_t>> stale;
+  std::set<Position> stale;
   for (bool more = true; more;) {
     more = false;
     for (const F& f : formulas) {
       if (stale.count(f.at)) continue;
-      if (!f.refs.unsure && std::none_of(f.refs.blocks.begin(), f.refs.blocks.end(), touches))
+      if (!f.reads->unsure && std::none_of(f.reads->references.begin(), f.reads->references.end(),
+                                           [&](const auto& r) { return touches(f, r); }))
         continue;
       stale.insert(f.at);
       dirty.insert(f.at);
@@ -168,36 +192,200 @@ std::set<std::pair<int32_t, int32_t>> stale_by_fixed_point(
   return stale;
 }
 
-// A random sheet of constants and formulas over A..H, rows 1..40: plain
-// references with any mix of $, small blocks, whole columns, references to
-// the data sheet (which are unsure), shared formulas down a column, and
+// The sheet the random test fills; its name is the end of another's ("Über").
+constexpr const char* kRandomSheet = "ber";
+
+// A formula's text written a piece at a time, with what it reads.
+struct Formula {
+  std::string text;
+  Reads reads;
+  Formula& operator+=(const std::string& piece) {
+    text += piece;
+    return *this;
+  }
+  // Writes a piece that makes the formula unsure.
+  void unsure(const std::string& piece) {
+    text += piece;
+    reads.unsure = true;
+  }
+};
+
+// A random sheet of constants and formulas over A..H, rows 1..40: references
+// in every form the formula language has (cells, blocks, whole columns and
+// rows with any mix of $; the sheet's own name, quoted or not), with the
+// forms the pass cannot follow among them (other sheets, also 3-D and in
+// other scripts, other workbooks, names, tables, spilled blocks, ':' between
+// any operands, INDIRECT), intersections and unions, and texts, errors and
+// functions that look like addresses; shared formulas down a column, and
 // array formulas with the cells they fill.
 Grid random_grid(std::mt19937& random) {
   const auto pick = [&](int lo, int hi) {
     return std::uniform_int_distribution<int>(lo, hi)(random);
   };
-  const auto reference = [&]() {
-    const auto cell = [&]() {
-      return std::string(pick(0, 3) == 0 ? "$" : "") + static_cast<char>('A' + pick(0, 7)) +
-             (pick(0, 3) == 0 ? "$" : "") + std::to_string(pick(1, 40));
-    };
-    switch (pick(0, 9)) {
-      case 0:
-        return std::string("Data!C5");
-      case 1:
-        return std::string("SUM(") + static_cast<char>('A' + pick(0, 7)) + ":" +
-               static_cast<char>('A' + pick(0, 7)) + ")";
-      case 2:
+  const auto one_of = [&](std::initializer_list<const char*> texts) {
+    return std::string(texts.begin()[pick(0, static_cast<int>(texts.size()) - 1)]);
+  };
+  // A cell, written into f and noted with the one before it (a range) or alone.
+  // An end anywhere, or near another (most blocks are small).
+  const auto end = [&](Formula& f, const End* near = nullptr) {
+    End e{pick(1, 40), pick(1, 8), pick(0, 3) == 0, pick(0, 3) == 0};
+    if (near && pick(0, 2) != 0) {
+      e.row = std::clamp(near->row + pick(-4, 4), 1, 40);
+      e.column = std::clamp(near->column + pick(-2, 2), 1, 8);
+    }
+    f += std::string(e.fixed_column ? "$" : "") + static_cast<char>('A' + e.column - 1) +
+         (e.fixed_row ? "$" : "") + std::to_string(e.row);
+    return e;
+  };
+  const auto cell = [&](Formula& f) {
+    const End e = end(f);
+    f.reads.references.emplace_back(e, e);
+  };
+  const auto range = [&](Formula& f) {
+    const End a = end(f);
+    f += ":";
+    f.reads.references.emplace_back(a, end(f, &a));
+  };
+  const auto lines = [&](Formula& f, bool columns) {
+    End a{1, 1, true, true}, b{kMaxRow, kMaxColumn, true, true};
+    for (End* e : {&a, &b}) {
+      const bool fixed = pick(0, 2) == 0;
+      f += fixed ? "$" : "";
+      const bool second = e == &b;
+      if (columns) {
+        e->column = second ? std::clamp(a.column + pick(-1, 1), 1, 8) : pick(1, 8);
+        e->fixed_column = fixed;
+        f += std::string(1, static_cast<char>('A' + e->column - 1));
+      } else {
+        e->row = second ? std::clamp(a.row + pick(-2, 2), 1, 40) : pick(1, 40);
+        e->fixed_row = fixed;
+        f += std::to_string(e->row);
+      }
+      if (e == &a) f += ":";
+    }
+    f.reads.references.emplace_back(a, b);
+  };
+  const auto term = [&](Formula& f) {
+    switch (pick(0, 39)) {
+      case 0:  // other sheets, also several at once and in other scripts
+        f.unsure(one_of({"Data!C5", "'Data'!C5", "SUM(Jan:Mar!B5)", "SUM('Jan 1:Mar 1'!B5)",
+                         "Jan:Dec!A1", "\xD0\x94\xD0\xB0\xD0\xBD\xD0\xBD\xD1\x8B\xD0\xB5!A1",
+                         "\xC3\x9C"
+                         "ber!B3",
+                         "[1]Data!C5", "'[1]Data'!C5"}));
+        return;
+      case 1: {  // ':' between operands that are no plain addresses
+        Formula ignored;
+        f.unsure("SUM(");
+        switch (pick(0, 3)) {
+          case 0:
+            range(ignored);
+            f.unsure(ignored.text + ":INDEX(D:D,5))");
+            return;
+          case 1:
+            range(ignored);
+            ignored += ":";
+            cell(ignored);
+            break;
+          case 2:
+            ignored += "(";
+            cell(ignored);
+            ignored += "):(";
+            cell(ignored);
+            ignored += ")";
+            break;
+          default:
+            ignored += "INDEX(";
+            range(ignored);
+            ignored += ",1):";
+            cell(ignored);
+        }
+        f.unsure(ignored.text + ")");
+        return;
+      }
+      case 2: {  // names, tables, spilled blocks, references made of text
+        if (pick(0, 1) == 0) {
+          f.unsure(one_of({"\xCE\xB8", "Rate", "ABC1_x", "R1C1", "Table1[Col]",
+                           "Table1[[#This Row],[A1]]", "INDIRECT(\"B2\")"}));
+          return;
+        }
+        Formula spilled;
+        cell(spilled);
+        f.unsure("SUM(" + spilled.text + "#)");
+        return;
+      }
       case 3:
-        return "SUM(" + cell() + ":" + cell() + ")";
+      case 4:  // the sheet's own name, quoted or not
+        f += one_of({"ber!", "'ber'!"});
+        if (pick(0, 1) == 0)
+          cell(f);
+        else
+          range(f);
+        return;
+      case 5:
+      case 6:
+        f += "SUM(";
+        lines(f, true);
+        f += ")";
+        return;
+      case 7:
+        f += "SUM(";
+        lines(f, false);
+        f += ")";
+        return;
+      case 8:
+      case 9:
+      case 10:
+        f += "SUM(";
+        range(f);
+        f += ")";
+        return;
+      case 11:  // an intersection, noted by both its blocks
+        f += "SUM(";
+        range(f);
+        f += " ";
+        range(f);
+        f += ")";
+        return;
+      case 12:  // a union
+        f += "SUM((";
+        cell(f);
+        f += ",";
+        range(f);
+        f += "))";
+        return;
+      case 13:  // texts and errors that hold addresses
+        f += one_of({"LEN(\"A1&Data!C5\")", "\"say \"\"B2\"\"\"", "IF(ISERROR(#REF!),#N/A,",
+                     "IFERROR(#DIV/0!,", "SUM({1,2;3,\"A1\"},"});
+        if (f.text.back() == ',') {
+          cell(f);
+          f += ")";
+        }
+        return;
+      case 14:  // functions whose names look like cells
+        f += one_of({"LOG10(", "_xlfn.XLOOKUP(", "ATAN2(1,"});
+        cell(f);
+        f += ")";
+        return;
+      case 15:
+        f += one_of({"1E+5", "TRUE", "2.5E-3"});
+        return;
       default:
-        return cell();
+        cell(f);
     }
   };
   const auto formula = [&]() {
-    std::string f = reference();
-    for (int k = pick(0, 3); k > 0; --k) f += "+" + reference();
+    Formula f;
+    term(f);
+    for (int k = pick(0, 3); k > 0; --k) {
+      f += one_of({"+", "-", "*", "&"});
+      term(f);
+    }
     return f;
+  };
+  const auto formula_cell = [&](std::string kind, std::string si, std::string ref) {
+    Formula f = formula();
+    return Cell{f.text, std::move(kind), std::move(si), std::move(ref), f.reads};
   };
   Grid grid;
   int si = 0;
@@ -214,9 +402,9 @@ Grid random_grid(std::mt19937& random) {
         for (int k = 0; free && k < length; ++k) free = !grid.count({row + k, column});
         if (!free) break;
         const std::string id = std::to_string(si++);
-        grid[{row, column}] = Cell{formula(), "shared", id,
-                                   cell_name(row, column) + ":" + cell_name(row + length - 1, column)};
-        for (int k = 1; k < length; ++k) grid[{row + k, column}] = Cell{"", "shared", id, ""};
+        grid[{row, column}] = formula_cell(
+            "shared", id, cell_name(row, column) + ":" + cell_name(row + length - 1, column));
+        for (int k = 1; k < length; ++k) grid[{row + k, column}] = Cell{"", "shared", id, "", {}};
         break;
       }
       case 2: {  // an array filling the cells below
@@ -224,13 +412,13 @@ Grid random_grid(std::mt19937& random) {
         bool free = row + length - 1 <= 40;
         for (int k = 0; free && k < length; ++k) free = !grid.count({row + k, column});
         if (!free) break;
-        grid[{row, column}] = Cell{formula(), "array", "",
-                                   cell_name(row, column) + ":" + cell_name(row + length - 1, column)};
+        grid[{row, column}] = formula_cell(
+            "array", "", cell_name(row, column) + ":" + cell_name(row + length - 1, column));
         for (int k = 1; k < length; ++k) grid[{row + k, column}] = Cell{};
         break;
       }
       default:
-        grid[{row, column}] = Cell{formula(), "", "", ""};
+        grid[{row, column}] = formula_cell("", "", "");
         break;
     }
   }
@@ -246,25 +434,25 @@ TEST(StaleValuePass, DropsWhatAFixedPointOverEveryFormulaDrops) {
     SCOPED_TRACE("round " + std::to_string(round));
     const Grid grid = random_grid(random);
     const bool selected = round % 2 == 1;
-    auto wb = Workbook::from_bytes(
-                  test::zip_bytes(stale::book({stale::data_sheet(), {"S", sheet_data(grid)}})),
-                  "/nowhere/book.xlsx")
-                  .workbook;
+    auto wb =
+        Workbook::from_bytes(
+            test::zip_bytes(stale::book({stale::data_sheet(), {kRandomSheet, sheet_data(grid)}})),
+            "/nowhere/book.xlsx")
+            .workbook;
     ASSERT_TRUE(wb);
     ASSERT_EQ(wb->select_sheet("Data"), SheetSelection::kSelected);
     wb->write_number(5, 3, 2.0);
-    std::set<std::pair<int32_t, int32_t>> written;
+    std::set<Position> written;
     if (selected) {
       // A few constants of the sheet itself written too, none in an array's
       // block (writing there takes the array away).
-      std::set<std::pair<int32_t, int32_t>> filled;
+      std::set<Position> filled;
       for (const auto& [at, c] : grid)
         if (c.kind == "array") {
-          const std::string end = c.ref.substr(c.ref.find(':') + 1);
-          const int32_t last = std::stoi(end.substr(end.find_first_of("0123456789")));
-          for (int32_t r = at.first; r <= last; ++r) filled.insert({r, at.second});
+          const Position last = position_of(c.ref.substr(c.ref.find(':') + 1));
+          for (int32_t r = at.first; r <= last.first; ++r) filled.insert({r, at.second});
         }
-      ASSERT_EQ(wb->select_sheet("S"), SheetSelection::kSelected);
+      ASSERT_EQ(wb->select_sheet(kRandomSheet), SheetSelection::kSelected);
       for (const auto& [at, c] : grid)
         if (c.formula.empty() && c.kind.empty() && !filled.count(at) && written.size() < 3 &&
             std::uniform_int_distribution<int>(0, 3)(random) == 0) {
@@ -275,10 +463,9 @@ TEST(StaleValuePass, DropsWhatAFixedPointOverEveryFormulaDrops) {
     std::vector<char> bytes;
     std::string error;
     ASSERT_TRUE(wb->save_to_bytes(bytes, error)) << error;
-    const std::set<std::pair<int32_t, int32_t>> kept =
+    const std::set<Position> kept =
         cells_with_values(test::part(test::unzip(bytes), "xl/worksheets/sheet2.xml"));
-    const std::set<std::pair<int32_t, int32_t>> expected_stale =
-        stale_by_fixed_point(grid, "S", written);
+    const std::set<Position> expected_stale = stale_by_fixed_point(grid, written);
     for (const auto& [at, c] : grid) {
       if (written.count(at)) continue;
       EXPECT_EQ(kept.count(at) == 0, expected_stale.count(at) > 0)
@@ -293,9 +480,9 @@ TEST(StaleValuePass, DropsWhatAFixedPointOverEveryFormulaDrops) {
 TEST(StaleValuePass, FollowsEachShapeOfFormula) {
   struct Case {
     std::string name;
-    std::string sheet;                // sheetData of "S"
-    std::vector<std::string> gone;    // cells whose value is dropped
-    std::vector<std::string> stays;   // cells whose value stays
+    std::string sheet;               // sheetData of "S"
+    std::vector<std::string> gone;   // cells whose value is dropped
+    std::vector<std::string> stays;  // cells whose value stays
   };
   const std::string long_master = stale::long_master(8000);
   const Case cases[] = {
@@ -334,14 +521,17 @@ TEST(StaleValuePass, FollowsEachShapeOfFormula) {
        R"(<c r="C3"><f>A4+1</f><v>1</v></c></row>)",
        {"A1", "A2", "A3", "B3"},
        {"C3"}},
-      {"a wide row block", 
+      {"a wide row block",
        R"(<row r="1"><c r="A1"><f>Data!C5</f><v>1</v></c></row>)"
        R"(<row r="2"><c r="A2"><f>SUM(A1:AZ1)</f><v>1</v></c><c r="B2"><f>SUM(A3:AZ3)</f><v>0</v></c></row>)",
        {"A1", "A2"},
        {"B2"}},
-      {"a long shared master reading nothing written", stale::shared_over(long_master, 50), {},
+      {"a long shared master reading nothing written",
+       stale::shared_over(long_master, 50),
+       {},
        {"B1", "B25", "B50"}},
-      {"long distinct formulas reading nothing written", stale::distinct_formulas(long_master, 20),
+      {"long distinct formulas reading nothing written",
+       stale::distinct_formulas(long_master, 20),
        {},
        {"B1", "B20"}},
   };
@@ -349,10 +539,10 @@ TEST(StaleValuePass, FollowsEachShapeOfFormula) {
     SCOPED_TRACE(c.name);
     for (const bool selected : {false, true}) {
       SCOPED_TRACE(selected ? "selected" : "read as a stream");
-      auto wb = Workbook::from_bytes(
-                    test::zip_bytes(stale::book({stale::data_sheet(), {"S", c.sheet}})),
-                    "/nowhere/book.xlsx")
-                    .workbook;
+      auto wb =
+          Workbook::from_bytes(test::zip_bytes(stale::book({stale::data_sheet(), {"S", c.sheet}})),
+                               "/nowhere/book.xlsx")
+              .workbook;
       ASSERT_TRUE(wb);
       if (selected) {
         ASSERT_EQ(wb->select_sheet("S"), SheetSelection::kSelected);
@@ -377,6 +567,126 @@ TEST(StaleValuePass, FollowsEachShapeOfFormula) {
         const Parts before = stale::book({stale::data_sheet(), {"S", c.sheet}});
         EXPECT_EQ(sheet, test::part(before, "xl/worksheets/sheet2.xml"));
       }
+    }
+  }
+}
+
+// The forms of the formula language that reach other sheets or read blocks
+// no address names: on a sheet the batch selects (a tree) and on one read
+// as a stream, each value that may follow the written cell goes, and those
+// whose notes are exact stay.
+TEST(StaleValuePass, FollowsEveryFormOfTheFormulaLanguage) {
+  using At = std::pair<std::string, std::string>;                  // sheet, cell
+  using Cells = std::vector<std::pair<std::string, std::string>>;  // cell, formula ("": a number)
+  using Sheet = std::pair<std::string, Cells>;
+  struct Case {
+    std::string name;
+    std::vector<Sheet> sheets;
+    At written;
+    std::vector<At> gone, stays;
+    std::string names = {};  // the workbook's definedNames
+  };
+  const std::string data = "Data", cyrillic = "\xD0\x94\xD0\xB0\xD0\xBD\xD0\xBD\xD1\x8B\xD0\xB5",
+                    umlaut = std::string("\xC3\x9C") + "ber";
+  const Sheet data_sheet{data, {{"C5", ""}}};
+  const Case cases[] = {
+      {"a 3-D reference, its sheets written as columns",
+       {{"Jan", {{"A1", "SUM(Jan:Mar!B5)"}, {"A2", "B5*2"}, {"B5", ""}}},
+        {"Feb", {{"B5", ""}}},
+        {"Mar", {{"B5", ""}}},
+        {"Summary", {{"A1", "SUM(Jan:Mar!B5)"}, {"A2", "SUM(C:C)"}}}},
+       {"Feb", "B5"},
+       {{"Summary", "A1"}, {"Jan", "A1"}},
+       {{"Summary", "A2"}, {"Jan", "A2"}}},
+      {"a 3-D reference, quoted",
+       {{"Jan 1", {{"B5", ""}}},
+        {"Feb 1", {{"B5", ""}}},
+        {"Mar 1", {{"B5", ""}}},
+        {"Summary", {{"A1", "SUM('Jan 1:Mar 1'!B5)"}, {"A2", "SUM(C:C)"}}}},
+       {"Feb 1", "B5"},
+       {{"Summary", "A1"}},
+       {{"Summary", "A2"}}},
+      {"a range to a function's result",
+       {data_sheet,
+        {"S", {{"A1", "SUM(B2:INDEX(D:D,5))"}, {"F1", "SUM(B2:B3)"}, {"C3", "Data!C5"}}}},
+       {data, "C5"},
+       {{"S", "A1"}, {"S", "C3"}},
+       {{"S", "F1"}}},
+      {"a range of a range, a range of bracketed cells",
+       {data_sheet,
+        {"S",
+         {{"A1", "SUM(B2:B3:D5)"},
+          {"A2", "SUM((B2):(D5))"},
+          {"F1", "SUM(B2:B3)"},
+          {"C4", "Data!C5"}}}},
+       {data, "C5"},
+       {{"S", "A1"}, {"S", "A2"}, {"S", "C4"}},
+       {{"S", "F1"}}},
+      {"a range from a function's result",
+       {data_sheet,
+        {"S", {{"A1", "SUM(INDEX(C1:C10,1):A3)"}, {"F1", "SUM(C1:C10)"}, {"B2", "Data!C5"}}}},
+       {data, "C5"},
+       {{"S", "A1"}, {"S", "B2"}},
+       {{"S", "F1"}}},
+      {"a sheet named in Cyrillic",
+       {{cyrillic, {{"A1", ""}}},
+        {"S", {{"A1", cyrillic + "!A1*2"}, {"B1", "A1+1"}, {"C1", "D1+1"}}}},
+       {cyrillic, "A1"},
+       {{"S", "A1"}, {"S", "B1"}},
+       {{"S", "C1"}}},
+      {"a name in Greek",
+       {data_sheet, {"S", {{"A1", "\xCE\xB8*2"}, {"B1", "C1*2"}}}},
+       {data, "C5"},
+       {{"S", "A1"}},
+       {{"S", "B1"}},
+       "<definedName name=\"\xCE\xB8\">Data!$C$5</definedName>"},
+      {"a sheet whose name ends in the formula's own",
+       {{umlaut, {{"A1", ""}}}, {"ber", {{"A1", ""}, {"B1", umlaut + "!A1+1"}, {"C1", "A1+1"}}}},
+       {umlaut, "A1"},
+       {{"ber", "B1"}},
+       {{"ber", "C1"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::pair<std::string, std::string>> sheets;
+    for (const auto& [name, cells] : c.sheets) {
+      Grid grid;
+      for (const auto& [at, formula] : cells) grid[position_of(at)].formula = formula;
+      sheets.emplace_back(name, sheet_data(grid));
+    }
+    Parts parts = stale::book(sheets);
+    if (!c.names.empty())
+      for (auto& [name, content] : parts)
+        if (name == "xl/workbook.xml")
+          content.replace(content.find("</sheets>"), 9,
+                          "</sheets><definedNames>" + c.names + "</definedNames>");
+    for (const bool selected : {false, true}) {
+      SCOPED_TRACE(selected ? "selected" : "read as a stream");
+      auto wb = Workbook::from_bytes(test::zip_bytes(parts), "/nowhere/book.xlsx").workbook;
+      ASSERT_TRUE(wb);
+      if (selected)
+        for (const auto& [name, content] : sheets)
+          if (name != c.written.first) {
+            ASSERT_EQ(wb->select_sheet(name), SheetSelection::kSelected);
+          }
+      ASSERT_EQ(wb->select_sheet(c.written.first), SheetSelection::kSelected);
+      const Position w = position_of(c.written.second);
+      wb->write_number(w.first, w.second, 100.0);
+      std::vector<char> bytes;
+      std::string error;
+      ASSERT_TRUE(wb->save_to_bytes(bytes, error)) << error;
+      const Parts saved = test::unzip(bytes);
+      const auto has_value = [&](const At& at) {
+        for (std::size_t k = 0; k < sheets.size(); ++k)
+          if (sheets[k].first == at.first)
+            return cells_with_values(
+                       test::part(saved, "xl/worksheets/sheet" + std::to_string(k + 1) + ".xml"))
+                       .count(position_of(at.second)) > 0;
+        ADD_FAILURE() << "no sheet " << at.first;
+        return false;
+      };
+      for (const At& at : c.gone) EXPECT_FALSE(has_value(at)) << at.first << "!" << at.second;
+      for (const At& at : c.stays) EXPECT_TRUE(has_value(at)) << at.first << "!" << at.second;
     }
   }
 }
@@ -409,10 +719,9 @@ std::string saved_beside_data(const std::string& part, const fs::path& file = {}
 // references in formulas and attributes, rows and cells without their
 // reference, spaces, and an empty cell left as an empty element.
 TEST(StaleValuePass, ASheetWrittenAsAStreamChangesNothingElse) {
-  const std::string head =
-      std::string(R"(<?xml version="1.0" encoding="UTF-8"?>)") + "\n<!-- made by hand -->" +
-      R"(<x:worksheet xmlns:x=")" + stale::kMain + R"("><x:dimension ref="A1:D3"/>)" +
-      R"(<?keep this?><x:sheetData>)";
+  const std::string head = std::string(R"(<?xml version="1.0" encoding="UTF-8"?>)") +
+                           "\n<!-- made by hand -->" + R"(<x:worksheet xmlns:x=")" + stale::kMain +
+                           R"("><x:dimension ref="A1:D3"/>)" + R"(<?keep this?><x:sheetData>)";
   const std::string before =
       head +
       R"(<x:row r="1" spans="1:4"><x:c r="A1" t="str"><x:f>'D&#97;ta'!C5&amp;"&lt;"</x:f><x:v>1&lt;</x:v></x:c>)"
@@ -424,15 +733,14 @@ TEST(StaleValuePass, ASheetWrittenAsAStreamChangesNothingElse) {
       R"(<x:row r="3"><x:c r="B3"><x:v>5</x:v></x:c><x:c r="C3" t="e"><x:v>#N/A</x:v></x:c></x:row>)"
       "</x:sheetData><x:pageMargins left=\"0.7\"/></x:worksheet>\n";
   const std::string after =
-      head +
-      R"(<x:row r="1" spans="1:4"><x:c r="A1"><x:f>'D&#97;ta'!C5&amp;"&lt;"</x:f></x:c>)"
-      R"(<x:c ph="1"><x:f><![CDATA[A1&"x"]]></x:f></x:c>)"
-      R"(<x:c t="n"><x:v>0</x:v></x:c>)"
-      R"(<x:c r="D1">  <x:f>B1="1"</x:f>    </x:c></x:row>)"
-      R"(<x:row><x:c r="A2"><!-- a note --><x:f>C9</x:f><x:v>3</x:v></x:c>)"
-      R"(<x:c r="B2"><x:f t="array" ref="B2:B3">A1:A2</x:f></x:c></x:row>)"
-      R"(<x:row r="3"><x:c r="B3"/><x:c r="C3" t="e"><x:v>#N/A</x:v></x:c></x:row>)"
-      "</x:sheetData><x:pageMargins left=\"0.7\"/></x:worksheet>\n";
+      head + R"(<x:row r="1" spans="1:4"><x:c r="A1"><x:f>'D&#97;ta'!C5&amp;"&lt;"</x:f></x:c>)"
+             R"(<x:c ph="1"><x:f><![CDATA[A1&"x"]]></x:f></x:c>)"
+             R"(<x:c t="n"><x:v>0</x:v></x:c>)"
+             R"(<x:c r="D1">  <x:f>B1="1"</x:f>    </x:c></x:row>)"
+             R"(<x:row><x:c r="A2"><!-- a note --><x:f>C9</x:f><x:v>3</x:v></x:c>)"
+             R"(<x:c r="B2"><x:f t="array" ref="B2:B3">A1:A2</x:f></x:c></x:row>)"
+             R"(<x:row r="3"><x:c r="B3"/><x:c r="C3" t="e"><x:v>#N/A</x:v></x:c></x:row>)"
+             "</x:sheetData><x:pageMargins left=\"0.7\"/></x:worksheet>\n";
   test::TempFolder folder;
   const fs::path file = folder.path() / "streamed.xlsx";
   EXPECT_EQ(saved_beside_data(before, file), after);
@@ -501,17 +809,23 @@ TEST(StaleValuePass, LargeShapesSaveWithinTheMemoryGoal) {
   struct Case {
     std::string name;
     std::function<Sheets()> sheets;  // made when the case runs: a forked child counts what we hold
-    bool rewritten;  // its sheets hold a stale value; else they stay as they are
+    bool rewritten;                  // its sheets hold a stale value; else they stay as they are
   };
   const Case cases[] = {
       {"a master of 8 000 characters over 100 000 cells",
-       [&] { return Sheets{stale::data_sheet(), {"S", stale::shared_over(master, 100000)}}; },
+       [&] {
+         return Sheets{stale::data_sheet(), {"S", stale::shared_over(master, 100000)}};
+       },
        false},
       {"a shared formula over 600 000 cells that read nothing written",
-       [] { return Sheets{stale::data_sheet(), {"S", stale::shared_over("A1+1", 600000)}}; },
+       [] {
+         return Sheets{stale::data_sheet(), {"S", stale::shared_over("A1+1", 600000)}};
+       },
        false},
       {"15 000 formulas of 8 000 characters",
-       [&] { return Sheets{stale::data_sheet(), {"S", stale::distinct_formulas(master, 15000)}}; },
+       [&] {
+         return Sheets{stale::data_sheet(), {"S", stale::distinct_formulas(master, 15000)}};
+       },
        false},
       {"six sheets of 120 MiB, each with a stale value",
        [] {
@@ -539,8 +853,7 @@ TEST(StaleValuePass, LargeShapesSaveWithinTheMemoryGoal) {
                 took.count());
     const Parts after = test::unzip(test::file_bytes(file));
     for (const auto& [name, content] : after) {
-      if (name.rfind("xl/worksheets/sheet", 0) != 0 || name == "xl/worksheets/sheet1.xml")
-        continue;
+      if (name.rfind("xl/worksheets/sheet", 0) != 0 || name == "xl/worksheets/sheet1.xml") continue;
       SCOPED_TRACE(name);
       if (!c.rewritten) {
         EXPECT_EQ(content, test::part(before, name));

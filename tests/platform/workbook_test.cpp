@@ -452,12 +452,14 @@ TEST(FormulaReferences, NameTheCellsOfTheirSheetOrAreUnsure) {
     const char* formula;
     bool unsure;
     std::vector<CellBlock> blocks;
+    const char* sheet = "Data sheet";  // the formula's own
   };
+  constexpr int32_t kRows = 1048576, kColumns = 16384;
   const Case cases[] = {
       {"=AH5", false, {B{5, 34, 5, 34}}},
       {"$A$5+b7*2", false, {B{5, 1, 5, 1}, B{7, 2, 7, 2}}},
       {"SUM(A5:C7)-MAX(C9:A8)", false, {B{5, 1, 7, 3}, B{8, 1, 9, 3}}},
-      {"SUM(B:B)+SUM(3:4)", false, {B{1, 2, 1048576, 2}, B{3, 1, 4, 16384}}},
+      {"SUM(B:B)+SUM(3:4)", false, {B{1, 2, kRows, 2}, B{3, 1, 4, kColumns}}},
       {"IF(A1>1E+5,\"B2\",TRUE)", false, {B{1, 1, 1, 1}}},  // no cell in a string
       {"'Data sheet'!A6+Sheet!B1", true, {B{6, 1, 6, 1}}},
       {"'Data sheet'!A6", false, {B{6, 1, 6, 1}}},  // its own sheet, named
@@ -469,10 +471,50 @@ TEST(FormulaReferences, NameTheCellsOfTheirSheetOrAreUnsure) {
       {"Table1[Amount]", true, {}},
       {"#REF!+1", false, {}},
       {"ROUND(PI(),2)", false, {}},
+      // Sheets that read as columns, several sheets at once.
+      {"SUM(Jan:Mar!B5)", true, {}},
+      {"SUM('Jan 1:Mar 1'!B5)", true, {}},
+      {"SUM(Jan:Mar)", false, {B{1, 6800, kRows, 8832}}},  // JAN = 10*676+1*26+14
+      {"'[1]Jan 1'!B5+[1]!Rate", true, {}},
+      // ':' between operands that are no plain addresses.
+      {"SUM(B2:INDEX(D:D,5))", true, {}},
+      {"SUM(B2:B3:D5)", true, {}},
+      {"SUM((B2):(D5))", true, {}},
+      {"SUM(INDEX(C1:C10,1):A3)", true, {}},
+      {"SUM(A1:.B5)", true, {}},
+      {"A1:LOG10(B2)", true, {}},
+      // Names in any script; a sheet named in one is never the own sheet.
+      {"\xCE\xB8*2", true, {}},                                           // θ
+      {"\xD0\x94\xD0\xB0\xD0\xBD\xD0\xBD\xD1\x8B\xD0\xB5!A1", true, {}},  // Данные!A1
+      {"\xC3\x9C"
+       "ber!A1",
+       true,
+       {},
+       "ber"},  // Über!A1
+      {"ber!A1+'ber'!B2", false, {B{1, 1, 1, 1}, B{2, 2, 2, 2}}, "ber"},
+      {"'Bob''s'!A1", false, {B{1, 1, 1, 1}}, "Bob's"},
+      {"ABC1_x+1", true, {}},
+      {"R1C1+1", true, {}},
+      // Spilled blocks and tables.
+      {"SUM(A1#)", true, {}},
+      {"Table1[[#This Row],[Col]]", true, {}},
+      {"[@Col]*2", true, {}},
+      // What reads nothing, or only what it names.
+      {"\"Other!A1 \"\"B2\"\"\"&C3", false, {B{3, 3, 3, 3}}},
+      {"IF(ISERROR(#DIV/0!),#N/A,A1)&#NAME?&#GETTING_DATA", false, {B{1, 1, 1, 1}}},
+      {"LOG10(A1)+_xlfn.XLOOKUP(B1,C:C,$D:$D)",
+       false,
+       {B{1, 1, 1, 1}, B{1, 2, 1, 2}, B{1, 3, kRows, 3}, B{1, 4, kRows, 4}}},
+      {"SUM(A1:B2 B2:C3)+SUM((D1,E2:E3))",
+       false,
+       {B{1, 1, 2, 2}, B{2, 2, 3, 3}, B{1, 4, 1, 4}, B{2, 5, 3, 5}}},
+      {"SUM({1,2;3,\"A1\"})*B2", false, {B{2, 2, 2, 2}}},
+      {"\"unclosed A1", true, {}},
+      {"A1;B2", true, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.formula);
-    const FormulaReferences r = formula_references(c.formula, "Data sheet");
+    const FormulaReferences r = formula_references(c.formula, c.sheet);
     EXPECT_EQ(r.unsure, c.unsure);
     if (!c.unsure) {
       EXPECT_EQ(r.blocks, c.blocks);
@@ -1538,8 +1580,8 @@ TEST(Workbook, ASaveNearTheBudgetsEdgeIsWholeOrRefused) {
   struct Case {
     std::string name;
     Parts parts;
-    std::string refused;      // the part a refusal names; empty: saved
-    bool chain_kept = false;  // with every reference to it
+    std::string refused;       // the part a refusal names; empty: saved
+    bool chain_kept = false;   // with every reference to it
     bool all_dropped = false;  // every stored formula value of the third sheet goes
   };
   // Content types no program can read: the chain cannot go with them.
@@ -1659,6 +1701,8 @@ TEST(Workbook, APartAboveTheCapIsRefusedByName) {
   }
 }
 
+// Moving changes references only: sheets' names, functions, names, texts,
+// errors, tables and other workbooks stay as they are written.
 TEST(Workbook, FormulasMoveLikeCopiedOnes) {
   struct Case {
     const char* formula;
@@ -1675,6 +1719,26 @@ TEST(Workbook, FormulasMoveLikeCopiedOnes) {
       {"A1", -1, 0, "#REF!"},
       {"XFD1", 0, 1, "#REF!"},
       {"TRUE+1.5E3", 3, 3, "TRUE+1.5E3"},
+      {"SUM(Jan:Dec!B2)", 0, 1, "SUM(Jan:Dec!C2)"},
+      {"SUM(Jan:Mar)", 0, 1, "SUM(JAO:MAS)"},  // whole columns, no sheets
+      {"'Bob''s'!A1+'Jan 1:Mar 1'!$B5", 1, 1, "'Bob''s'!B2+'Jan 1:Mar 1'!$B6"},
+      {"\"A1 \"\"B2\"\"\"&C3&\"Jan:Dec!B2\"", 1, 0, "\"A1 \"\"B2\"\"\"&C4&\"Jan:Dec!B2\""},
+      {"Table1[[#This Row],[A1]]+T[A']1]+A1", 1, 0, "Table1[[#This Row],[A1]]+T[A']1]+A2"},
+      {"[1]Sheet!A1+'[2]My sheet'!$B$1+[1]!Rate", 1, 1, "[1]Sheet!B2+'[2]My sheet'!$B$1+[1]!Rate"},
+      {"A1#+SUM(B1#)", 1, 0, "A2#+SUM(B2#)"},
+      {"_xlfn.XLOOKUP(A1,B:B,$C:$C)", 0, 1, "_xlfn.XLOOKUP(B1,C:C,$C:$C)"},
+      {"ABC1_x+R1C1+\xCE\xB8+A1", 1, 0, "ABC1_x+R1C1+\xCE\xB8+A2"},
+      {"\xC3\x9C"
+       "ber!A1+ber!A1",
+       1, 0,
+       "\xC3\x9C"
+       "ber!A2+ber!A2"},
+      {"IF(ISERROR(#REF!),#N/A,#DIV/0!)+Sheet!#REF!+A1", 1, 0,
+       "IF(ISERROR(#REF!),#N/A,#DIV/0!)+Sheet!#REF!+A2"},
+      {"SUM(B2:INDEX(D:D,5))+{1,2;3,4}", 1, 0, "SUM(B3:INDEX(D:D,5))+{1,2;3,4}"},
+      {"SUM(A2:B3)+SUM(A1:B2)", -1, 0, "SUM(A1:B2)+SUM(#REF!)"},
+      {"$b$7+b7", 1, 0, "$b$7+B8"},  // what stays, stays as written
+      {"1E+5+A1 B1", 1, 0, "1E+5+A2 B2"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(shift_formula(c.formula, c.rows, c.columns), c.moved) << c.formula;

@@ -123,7 +123,8 @@ zip_int64_t serve_part(void* user, void* data, zip_uint64_t length, zip_source_c
       return 0;
     case ZIP_SOURCE_SUPPORTS:
       return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
-                                            ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+                                            ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
+                                            -1);
     default:
       zip_error_set(&p->error, ZIP_ER_OPNOTSUPP, 0);
       return -1;
@@ -202,7 +203,7 @@ bool verify_copied_entries(ZipReader& source, const Replaced& replaced,
   if (entries < 0) return true;
   if (source.verified.size() != static_cast<std::size_t>(entries))
     source.verified.assign(static_cast<std::size_t>(entries), false);
-  std::vector<char> buffer;
+  std::vector<char> buffer(64 * 1024);
   for (zip_int64_t i = 0; i < entries; ++i) {
     const auto index = static_cast<zip_uint64_t>(i);
     if (source.verified[index]) continue;
@@ -212,7 +213,6 @@ bool verify_copied_entries(ZipReader& source, const Replaced& replaced,
     if (name.empty() || name.back() == '/') continue;
     const std::string folded = folded_name(name);
     if (dropped.count(folded) > 0 || replaced.count(folded) > 0) continue;
-    buffer.resize(64 * 1024);
     zip_file_t* f = zip_fopen_index(source.zip, index, 0);
     std::string why;
     if (f == nullptr) {
@@ -257,8 +257,9 @@ bool read_archive(zip_source_t* out_src, std::vector<char>& bytes) {
 
 // Writes the archive of the parts (see add_entries) in memory and reads its
 // bytes back into out_bytes; false, saying why in error, when it could not.
-bool write_archive(zip_t* source, const Replaced& replaced, const std::set<std::string>& dropped,
-                   std::vector<char>& out_bytes, std::string& error) {
+bool write_archive(zip_t* source, const Replaced& replaced,
+                   const std::set<std::string>& dropped, std::vector<char>& out_bytes,
+                   std::string& error) {
   zip_error_t err;
   zip_error_init(&err);
   zip_source_t* out_src = zip_source_buffer_create(nullptr, 0, 0, &err);

@@ -1628,8 +1628,8 @@ TEST(Workbook, ASaveNearTheBudgetsEdgeIsWholeOrRefused) {
   struct Case {
     std::string name;
     Parts parts;
-    std::string refused;       // the part a refusal names; empty: saved
-    bool chain_kept = false;   // with every reference to it
+    std::string refused;      // the part a refusal names; empty: saved
+    bool chain_kept = false;  // with every reference to it
     bool all_dropped = false;  // every stored formula value of the third sheet goes
   };
   // Content types no program can read: the chain cannot go with them.

@@ -94,14 +94,10 @@ bool save_step(std::string& saved_to) {
     case WorkbookSaving::Outcome::kSavedBeside: {
       // Where their file could not go back, ours may stand in its place.
       const bool put_back = saved.report.kept_what != platform::KeptFile::kNotPutBack;
-      append(std::string("Die Arbeitsmappe wurde während der Berechnung von einem anderen Programm "
-                         "geändert") +
-                 (put_back ? " oder geöffnet und nicht überschrieben." : ".") + kBr +
+      append(changed_by_another_text({}, put_back, true) + kBr +
                  "Die Ergebnisse stehen in der neuen Arbeitsmappe:" + kBr + "   " + saved.path +
                  kBr + kept(true) + kBr,
-             std::string("The workbook was changed") + (put_back ? " or opened" : "") +
-                 " by another program during the calculation" +
-                 (put_back ? " and is not overwritten." : ".") + kBr +
+             changed_by_another_text({}, put_back, false) + kBr +
                  "The results are in the new workbook:" + kBr + "   " + saved.path + kBr +
                  kept(false) + kBr);
       show_progress_record();
@@ -113,7 +109,10 @@ bool save_step(std::string& saved_to) {
   auto& x = model::excel();
   const std::string reason_de = saving_reason_text(saved, true);
   const std::string reason_en = saving_reason_text(saved, false);
-  if (saved.unchanged)
+  // The message box's words: the workbook holds the other program's save.
+  if (saved.changed_by_another)
+    append(saving_failure_text(saved, true) + kBr, saving_failure_text(saved, false) + kBr);
+  else if (saved.unchanged)
     append("Die Ergebnisse konnten nicht gespeichert werden: " + reason_de + kBr +
                "Die Arbeitsmappe" + kBr + "   " + saved.path + kBr + "ist unverändert." + kBr,
            "The results could not be saved: " + reason_en + kBr + "The workbook" + kBr + "   " +

@@ -11,6 +11,7 @@
 
 #include "common/host.h"
 #include "common/runtime_error.h"
+#include "common/system_reason.h"
 #include "excel/sheet_cell.h"
 #include "model/error_handler.h"
 #include "model/model.h"
@@ -54,7 +55,7 @@ void show_problem(const std::string& text, int style = mb::kOk + mb::kCritical) 
 }
 
 std::string open_problem_text(const std::string& path, platform::WorkbookProblem problem,
-                              const std::string& detail) {
+                              const std::string& detail, int error_number = 0) {
   const bool de = german();
   std::string m =
       (de ? "Die Arbeitsmappe" : "The workbook") + std::string("\r\n   ") + path + "\r\n";
@@ -66,7 +67,8 @@ std::string open_problem_text(const std::string& path, platform::WorkbookProblem
       m += de ? "ist keine Datei." : "is not a file.";
       break;
     case platform::WorkbookProblem::kUnreadable:
-      m += (de ? "kann nicht gelesen werden: " : "cannot be read: ") + detail;
+      m += (de ? "kann nicht gelesen werden: " : "cannot be read: ") +
+           (error_number != 0 ? system_reason(error_number, de) : detail);
       break;
     case platform::WorkbookProblem::kLocked:
       m += de ? "ist in einem anderen Programm geöffnet (Sperrdatei "
@@ -89,30 +91,12 @@ std::string open_problem_text(const std::string& path, platform::WorkbookProblem
   return m;
 }
 
-// A lock file that could not be created, with the reason in the interface
-// language: the usual ones in our words, any other as the system says it.
+// A lock file that could not be created, with the system's reason in the
+// interface language.
 std::string lock_problem_text(const std::string& path, int error_number,
                               const std::string& system_text) {
   const bool de = german();
-  std::string reason = system_text;
-  switch (error_number) {
-    case ENOSPC:
-      reason = de ? "auf dem Datenträger ist kein Platz" : "there is no space left on the disk";
-      break;
-    case EDQUOT:
-      reason = de ? "Ihr Speicherkontingent auf dem Datenträger ist erschöpft"
-                  : "your disk quota is used up";
-      break;
-    case EACCES:
-      reason = de ? "keine Berechtigung, im Ordner der Arbeitsmappe eine Datei anzulegen"
-                  : "no permission to create a file in the workbook's folder";
-      break;
-    case EROFS:
-      reason = de ? "der Datenträger ist schreibgeschützt" : "the disk is read-only";
-      break;
-    default:
-      break;
-  }
+  const std::string reason = error_number != 0 ? system_reason(error_number, de) : system_text;
   return (de ? "Die Arbeitsmappe\r\n   " : "The workbook\r\n   ") + path +
          (de ? "\r\nkann nicht gesperrt werden: " : "\r\ncannot be locked: ") + reason;
 }
@@ -173,16 +157,32 @@ void remove_leftovers(const std::string& path) {
 
 using SaveReport = platform::Workbook::SaveReport;
 
-// The save's own reason is English; a part the budget refused is worded
-// here in German.
+// Why a save failed, in the interface language: a part the budget refused
+// or that is damaged, named; the system's reason in our words; else what
+// the archive's writer said.
 std::string reason_text(const std::string& error, const SaveReport& report, bool de) {
-  const std::string& part = report.refused_part;
-  if (part.empty() || !de) return error;
-  return "der Teil " + part + " braucht mehr Arbeitsspeicher, als für die Arbeitsmappe übrig ist";
+  if (!report.refused_part.empty())
+    return de ? "der Teil " + report.refused_part +
+                    " braucht mehr Arbeitsspeicher, als für die Arbeitsmappe übrig ist"
+              : error;
+  if (!report.damaged_part.empty())
+    return de ? "der Teil " + report.damaged_part + " ist beschädigt"
+              : "the part " + report.damaged_part + " is damaged";
+  if (report.error_number != 0) return system_reason(report.error_number, de);
+  return de ? "die Arbeitsmappe konnte nicht zusammengestellt werden (" + error + ")" : error;
 }
 
 std::string kept_text(const SaveReport& report, bool de) {
   const std::string where = "\r\n   " + report.kept;
+  // A file of ours that could not be removed and is no longer needed.
+  const auto left_over = [&](const std::string& what) {
+    const std::string why = system_reason(report.kept_error_number, de);
+    return de ? what + " konnte nicht gelöscht werden (" + why +
+                    ") und steht noch in der verborgenen Datei" + where +
+                    "\r\nSie wird nicht mehr gebraucht und kann gelöscht werden."
+              : what + " could not be removed (" + why + ") and is still in the hidden file" +
+                    where + "\r\nIt is no longer needed and may be deleted.";
+  };
   switch (report.kept_what) {
     case platform::KeptFile::kLaterSave:
       return de ? "Das andere Programm hat die Arbeitsmappe danach noch einmal gespeichert; diese "
@@ -194,16 +194,17 @@ std::string kept_text(const SaveReport& report, bool de) {
     case platform::KeptFile::kNotPutBack:
       return de ? "Die Fassung des anderen Programms konnte nicht an ihren Platz zurückgelegt "
                   "werden (" +
-                      report.kept_reason + ") und steht in der verborgenen Datei" + where
+                      system_reason(report.kept_error_number, de) +
+                      ") und steht in der verborgenen Datei" + where
                 : "The other program's version could not be put back in its place (" +
-                      report.kept_reason + ") and is kept in the hidden file" + where;
+                      system_reason(report.kept_error_number, de) +
+                      ") and is kept in the hidden file" + where;
     case platform::KeptFile::kSwappedOut:
-      return de ? "Die bisherige Fassung der Arbeitsmappe konnte nicht gelöscht werden (" +
-                      report.kept_reason + ") und steht noch in der verborgenen Datei" + where +
-                      "\r\nSie wird nicht mehr gebraucht und kann gelöscht werden."
-                : "The previous version of the workbook could not be removed (" +
-                      report.kept_reason + ") and is still in the hidden file" + where +
-                      "\r\nIt is no longer needed and may be deleted.";
+      return left_over(de ? "Die bisherige Fassung der Arbeitsmappe"
+                          : "The previous version of the workbook");
+    case platform::KeptFile::kOursLeft:
+      return left_over(de ? "Die neue Fassung mit den Ergebnissen"
+                          : "The new version with the results");
     case platform::KeptFile::kNothing:
       break;
   }
@@ -217,6 +218,7 @@ std::string kept_text(const SaveReport& report, bool de) {
 bool save_beside(platform::Workbook& workbook, const std::string& path, std::string& written,
                  std::string& error, SaveReport& report) {
   namespace fs = std::filesystem;
+  report.error_number = 0;
   std::vector<char> bytes;
   if (!workbook.save_to_bytes(bytes, error, &report)) return false;
   for (int n = 1; n <= kMostResultsFiles; ++n) {
@@ -230,6 +232,7 @@ bool save_beside(platform::Workbook& workbook, const std::string& path, std::str
     }
     if (made.error_number != EEXIST) {
       error = made.reason;
+      report.error_number = made.error_number;
       return false;
     }
   }
@@ -245,7 +248,7 @@ WorkbookOpened Excel_open_workbook(const std::string& path) {
   if (refuse_read_only(path)) return {false, true};
   platform::WorkbookOpening opening = platform::Workbook::open(path);
   if (!opening.workbook) {
-    show_problem(open_problem_text(path, opening.problem, opening.detail));
+    show_problem(open_problem_text(path, opening.problem, opening.detail, opening.error_number));
     return {};
   }
   std::string in_way, reason;
@@ -358,13 +361,7 @@ WorkbookSaving Excel_close() {
   // is then not simply theirs) never that it is unchanged.
   const std::string kept = kept_text(report, de);
   const bool put_back = report.kept_what != platform::KeptFile::kNotPutBack;
-  const std::string changed =
-      de ? "Die Arbeitsmappe\r\n   " + path +
-               "\r\nwurde während der Berechnung von einem anderen Programm geändert" +
-               (put_back ? " oder geöffnet und wird nicht überschrieben." : ".")
-         : "The workbook\r\n   " + path + "\r\nwas changed" + (put_back ? " or opened" : "") +
-               " by another program during the calculation" +
-               (put_back ? " and is not overwritten." : ".");
+  const std::string changed = changed_by_another_text(path, put_back, de);
   std::string written;
   SaveReport beside;
   if (save_beside(*workbook, path, written, error, beside)) {
@@ -377,15 +374,36 @@ WorkbookSaving Excel_close() {
     return {WorkbookSaving::Outcome::kSavedBeside, written, {}, true, report};
   }
   report.refused_part = beside.refused_part;
-  show_problem(changed +
-               (de ? "\r\nDie Ergebnisse konnten auch nicht in eine neue Arbeitsmappe daneben "
-                     "geschrieben werden: "
-                   : "\r\nThe results could not be written to a new workbook beside it either: ") +
-               reason_text(error, report, de) + "\r\n" +
-               (!kept.empty() ? kept
-                : de          ? "Die Datei ist unverändert."
-                              : "The file is unchanged."));
-  return {WorkbookSaving::Outcome::kFailed, path, error, kept.empty(), report};
+  report.damaged_part = beside.damaged_part;
+  report.error_number = beside.error_number;
+  WorkbookSaving failed{WorkbookSaving::Outcome::kFailed, path, error, kept.empty(), report, true};
+  show_problem(saving_failure_text(failed, de));
+  return failed;
+}
+
+std::string changed_by_another_text(const std::string& path, bool put_back, bool in_german) {
+  const std::string workbook =
+      path.empty()
+          ? std::string(in_german ? "Die Arbeitsmappe " : "The workbook ")
+          : (in_german ? "Die Arbeitsmappe\r\n   " : "The workbook\r\n   ") + path + "\r\n";
+  return in_german ? workbook + "wurde während der Berechnung von einem anderen Programm geändert" +
+                         (put_back ? " oder geöffnet und wird nicht überschrieben." : ".")
+                   : workbook + "was changed" + (put_back ? " or opened" : "") +
+                         " by another program during the calculation" +
+                         (put_back ? " and is not overwritten." : ".");
+}
+
+std::string saving_failure_text(const WorkbookSaving& saving, bool in_german) {
+  const bool put_back = saving.report.kept_what != platform::KeptFile::kNotPutBack;
+  const std::string kept = kept_text(saving.report, in_german);
+  return changed_by_another_text(saving.path, put_back, in_german) +
+         (in_german ? "\r\nDie Ergebnisse konnten auch nicht in eine neue Arbeitsmappe daneben "
+                      "geschrieben werden: "
+                    : "\r\nThe results could not be written to a new workbook beside it either: ") +
+         reason_text(saving.reason, saving.report, in_german) + "\r\n" +
+         (!kept.empty() ? kept
+          : in_german   ? "Die Datei ist unverändert."
+                        : "The file is unchanged.");
 }
 
 std::string saving_reason_text(const WorkbookSaving& saving, bool in_german) {

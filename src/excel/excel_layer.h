@@ -71,12 +71,22 @@ struct WorkbookSaving {
   bool unchanged = true;
   // The part that was refused, and the file kept under a hidden name.
   platform::Workbook::SaveReport report{};
+  // kFailed: another program's change ended the save, and the results could
+  // not go to a new workbook beside it either.
+  bool changed_by_another = false;
   explicit operator bool() const { return outcome != Outcome::kFailed; }
 };
 WorkbookSaving Excel_close();
 // Why a save failed, in German or in English: the system's text, or a part
 // the memory budget refused in our words.
 std::string saving_reason_text(const WorkbookSaving& saving, bool in_german);
+// That another program's change ended the save (put_back: their file is in
+// its place), for the message and the display alike; the workbook's path on
+// lines of its own where given.
+std::string changed_by_another_text(const std::string& path, bool put_back, bool in_german);
+// A save that another program's change ended and whose results could not go
+// beside either (changed_by_another), whole, in German or in English.
+std::string saving_failure_text(const WorkbookSaving& saving, bool in_german);
 // What a save left beside the workbook under a hidden name, and why, in
 // German or in English; empty when it left nothing.
 std::string saving_kept_text(const WorkbookSaving& saving, bool in_german);

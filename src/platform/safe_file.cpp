@@ -254,6 +254,20 @@ FileResult rename_over(const std::string& from, const fs::path& target) {
   return {};
 }
 
+// A replacement refused at its last look: the new file under the second
+// hidden name goes; where it cannot, it stays and the failure names it, as
+// no sweep takes that name.
+FileResult remove_ours(const std::string& swap, FileResult refused) {
+  if (const int e = remove_swapped_out(swap); e != 0) {
+    refused.reason += "; the new file could not be removed (" + std::string(std::strerror(e)) +
+                      ") and is kept as " + swap;
+    refused.error_number = e;
+    refused.kept_what = KeptFile::kOursLeft;
+    refused.kept = swap;
+  }
+  return refused;
+}
+
 // Whether st is the file that write_synced_and_close gave written.
 bool same_file_as_written(const struct stat& st, const struct stat& written) {
   return st.st_dev == written.st_dev && st.st_ino == written.st_ino &&
@@ -291,17 +305,13 @@ FileResult exchange_checked(const std::string& temp, const struct stat& ours,
     if (exchange_refused(e)) {
       // No exchange after all: time has passed since the first look, so
       // look once more, as that path does, right before the rename.
-      if (FileResult checked = ask_about(still_ok, target.string()); !checked) {
-        ::unlink(swap.c_str());
-        return checked;
-      }
+      if (FileResult checked = ask_about(still_ok, target.string()); !checked)
+        return remove_ours(swap, std::move(checked));
       return rename_over(swap, target);
     }
     if (e == ENOENT && attempt < kAttempts) {
-      if (FileResult checked = still_ok(nullptr); !checked) {
-        ::unlink(swap.c_str());
-        return checked;
-      }
+      if (FileResult checked = still_ok(nullptr); !checked)
+        return remove_ours(swap, std::move(checked));
       if (::renameat2(AT_FDCWD, swap.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
         call_hook("renamed", swap, target.string());
         sync_folder(target);
@@ -333,8 +343,7 @@ FileResult exchange_checked(const std::string& temp, const struct stat& ours,
     if (::lstat(swap.c_str(), &back) == 0 && !same_file_as_written(back, ours))
       return {false, EEXIST, checked.reason + "; a later save of it is kept as " + swap,
               KeptFile::kLaterSave, swap};
-    ::unlink(swap.c_str());
-    return checked;
+    return remove_ours(swap, std::move(checked));
   }
   int e = errno;
   // Gone from under ours meanwhile: put back where nothing is.

@@ -44,6 +44,7 @@ enum class KeptFile {
   kLaterSave,   // failed: another program's save after the one now in place
   kNotPutBack,  // failed: the file that stood there, which could not go back
   kSwappedOut,  // replaced: the file swapped out, which could not be removed
+  kOursLeft,    // failed: the new file, refused at the last look, which could not be removed
 };
 
 // The outcome of a replacement or a check: ok, or the reason it failed
@@ -91,6 +92,8 @@ FileResult replace_file(const std::string& target, std::string_view bytes);
 // was saved over in that moment too), both files stay and the failure names
 // the hidden file that holds the one not in place, in reason and in kept
 // (error_number says why a file that could not go back could not). Where
+// the new file, refused at the last look, cannot be removed from the second
+// hidden name, the failure says so too (kOursLeft, error_number why). Where
 // the file swapped out may go but cannot be removed, the replacement stands
 // and says so: ok, with kept naming that file and error_number and reason
 // why it stays. written, when given, receives the stat of the new
@@ -177,9 +180,10 @@ using ReplaceHook =
     std::function<void(std::string_view step, const std::string& temp, const std::string& target)>;
 void set_replace_hook(ReplaceHook hook);
 
-// Test hook: when set, the removal of the file a checked replacement swapped
-// out fails with the errno it returns for that file's path (0: removed as
-// usual). Empty by default.
+// Test hook: when set, the removal of a file under a checked replacement's
+// second hidden name (the file swapped out, or the new one, refused, after
+// the exchange back) fails with the errno it returns for that file's path
+// (0: removed as usual). Empty by default.
 using RemoveFault = std::function<int(const std::string& path)>;
 void set_swap_removal_fault(RemoveFault fault);
 

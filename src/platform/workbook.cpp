@@ -46,6 +46,7 @@ WorkbookOpening Workbook::open(const std::string& path) {
   if (const int e = read_workbook_file(path, bytes, stamp); e != 0) {
     result.problem = WorkbookProblem::kUnreadable;
     result.detail = std::strerror(e);
+    result.error_number = e;
     return result;
   }
   // Saving replaces the file the path leads to, also through a link.

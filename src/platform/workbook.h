@@ -97,6 +97,7 @@ struct WorkbookOpening {
   std::unique_ptr<Workbook> workbook;  // empty unless problem is kNone
   WorkbookProblem problem = WorkbookProblem::kNone;
   std::string detail;
+  int error_number = 0;  // kUnreadable: errno behind detail
 };
 
 class Workbook {
@@ -169,6 +170,13 @@ class Workbook {
   struct SaveReport {
     // The part kMaxParsedSize left no room for (the save failed for it).
     std::string refused_part;
+    // A part to be copied whose stored data are damaged (its checksum or
+    // its compressed data do not hold): the save failed for it, stored or
+    // deflated alike, before anything was written.
+    std::string damaged_part;
+    // errno of the system call that failed the save (0: none did), for the
+    // reason in the user's language.
+    int error_number = 0;
     // A file the exchange leaves beside the workbook under its hidden name
     // ".NAME.kelo-XXXXXX.swap": what it holds, its path, and for a file that
     // could not go back or (after a save, kSwappedOut) could not be removed,
@@ -176,6 +184,7 @@ class Workbook {
     KeptFile kept_what = KeptFile::kNothing;
     std::string kept;
     std::string kept_reason;
+    int kept_error_number = 0;  // errno behind kept_reason
   };
   SaveOutcome save_if_unchanged(std::string& error, SaveReport* report = nullptr);
   // The same, true only when saved.

@@ -105,6 +105,9 @@ std::string serialize(pugi::xml_document& doc);
 
 struct ZipReader {
   zip_t* zip = nullptr;
+  // By index: entries read to their end once, which checked their checksum
+  // (see the save); empty for a source just opened.
+  std::vector<bool> verified;
   ~ZipReader() {
     if (zip) zip_discard(zip);
   }

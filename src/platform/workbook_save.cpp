@@ -188,6 +188,51 @@ bool change_entries(zip_t* out, const Replaced& replaced, const std::set<std::st
   return true;
 }
 
+// libzip checks an entry's checksum only where it decompresses it, so a
+// copy of deflated data would carry damage on that a stored entry fails
+// with: each entry to be copied (neither replaced nor dropped) is read to
+// its end once before anything is written, and a damaged one fails the save,
+// named. What was read is remembered for the source, so another save of the
+// same bytes reads none of it again; a fixed buffer keeps the cost one pass
+// over the data.
+bool verify_copied_entries(ZipReader& source, const Replaced& replaced,
+                           const std::set<std::string>& dropped, std::string& damaged,
+                           std::string& error) {
+  const zip_int64_t entries = zip_get_num_entries(source.zip, 0);
+  if (entries < 0) return true;
+  if (source.verified.size() != static_cast<std::size_t>(entries))
+    source.verified.assign(static_cast<std::size_t>(entries), false);
+  std::vector<char> buffer(64 * 1024);
+  for (zip_int64_t i = 0; i < entries; ++i) {
+    const auto index = static_cast<zip_uint64_t>(i);
+    if (source.verified[index]) continue;
+    const char* raw_name = zip_get_name(source.zip, index, 0);
+    if (raw_name == nullptr) continue;
+    const std::string name(raw_name);
+    if (name.empty() || name.back() == '/') continue;
+    const std::string folded = folded_name(name);
+    if (dropped.count(folded) > 0 || replaced.count(folded) > 0) continue;
+    zip_file_t* f = zip_fopen_index(source.zip, index, 0);
+    std::string why;
+    if (f == nullptr) {
+      why = zip_strerror(source.zip);
+    } else {
+      zip_int64_t n = 0;
+      while ((n = zip_fread(f, buffer.data(), buffer.size())) > 0) {
+      }
+      if (n < 0) why = zip_file_strerror(f);
+      if (zip_fclose(f) != 0 && why.empty()) why = "checksum";
+    }
+    if (!why.empty()) {
+      damaged = name;
+      error = "the part " + name + " is damaged (" + why + ")";
+      return false;
+    }
+    source.verified[index] = true;
+  }
+  return true;
+}
+
 // Reads back the bytes of the archive written into out_src; false when there
 // are none or they could not be read.
 bool read_archive(zip_source_t* out_src, std::vector<char>& bytes) {
@@ -381,6 +426,10 @@ bool Workbook::save_to_bytes(std::vector<char>& out_bytes, std::string& error, S
   replaced[folded_name(d.workbook_part)] =
       std::make_unique<TextPart>([&d] { return serialize(d.workbook_doc); });
   if (d.formulas_removed && !d.drop_calc_chain(replaced, dropped, error)) return false;
+  std::string damaged;
+  const bool sound = verify_copied_entries(d.source, replaced, dropped, damaged, error);
+  if (report != nullptr) report->damaged_part = damaged;
+  if (!sound) return false;
   return write_archive(d.bytes, replaced, dropped, out_bytes, error);
 }
 
@@ -416,11 +465,15 @@ Workbook::SaveOutcome Workbook::save_if_unchanged(std::string& error, SaveReport
   if (report != nullptr && written.kept_what != KeptFile::kNothing) {
     report->kept_what = written.kept_what;
     report->kept = written.kept;
-    if (written.kept_what != KeptFile::kLaterSave)
+    if (written.kept_what != KeptFile::kLaterSave) {
       report->kept_reason = std::strerror(written.error_number);
+      report->kept_error_number = written.error_number;
+    }
   }
   if (!written) {
     error = written.reason;
+    if (report != nullptr && written.kept_what == KeptFile::kNothing)
+      report->error_number = written.error_number;
     // Their change ended the save, also where a file of theirs stays under
     // the hidden name (the report says where): ours is in no file of its own.
     return changed ? SaveOutcome::kChangedOnDisk : SaveOutcome::kFailed;

@@ -223,6 +223,7 @@ bool Workbook::Impl::open_source(std::string& problem) {
     return false;
   }
   source.zip = zip_open_from_source(src, ZIP_RDONLY, &err);
+  source.verified.clear();
   if (source.zip == nullptr) {
     zip_source_free(src);
     problem.clear();

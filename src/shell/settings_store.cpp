@@ -8,6 +8,7 @@
 
 #include "common/convert.h"
 #include "common/host.h"
+#include "common/system_reason.h"
 #include "model/model.h"
 #include "model/setting_codes.h"
 #include "model/settings.h"
@@ -24,7 +25,6 @@ struct SettingsWrites::State {
   bool failed = false;
   std::string path;  // of the first failure
   int error_number = 0;
-  std::string reason;
   std::chrono::milliseconds lock_wait{0};  // how long the first failure waited for the lock
   bool lock_ran_out = false;
 };
@@ -38,14 +38,6 @@ std::atomic<std::chrono::milliseconds::rep> lock_wait_ms{platform::kIniLockWait.
 
 // Whether the program's own writes told of a failure in this run.
 std::atomic<bool> own_failure_told{false};
-
-bool is_full_disk(int e) {
-  return e == ENOSPC || e == EDQUOT || e == EFBIG;
-}
-
-bool is_read_only(int e) {
-  return e == EACCES || e == EPERM || e == EROFS;
-}
 
 // A wait as the message words it: in whole seconds where it is some, else in
 // milliseconds (a test's short wait), so the number is the wait as it was.
@@ -63,7 +55,6 @@ std::string wait_words(std::chrono::milliseconds wait, bool german) {
 }  // namespace
 
 std::string settings_write_failure_text(const std::string& path, int error_number,
-                                        const std::string& reason,
                                         std::chrono::milliseconds lock_wait, int16_t ui_language) {
   const bool german = ui_language == 1;
   std::string why;
@@ -76,13 +67,8 @@ std::string settings_write_failure_text(const std::string& path, int error_numbe
     else
       why = "Another program is writing the settings: the file was not free" +
             (lock_wait.count() > 0 ? " within " + wait_words(lock_wait, false) : "") + ".";
-  } else if (is_full_disk(error_number)) {
-    why = german ? "Der Datenträger ist voll." : "The disk is full.";
-  } else if (is_read_only(error_number)) {
-    why = german ? "Die Datei oder ihr Ordner ist schreibgeschützt."
-                 : "The file or its folder is read-only.";
   } else {
-    why = (german ? "Fehler: " : "Error: ") + reason;
+    why = system_reason_sentence(error_number, german);
   }
   return (german ? "Die Einstellungen konnten nicht gespeichert werden in der Datei\r\n"
                  : "The settings could not be saved to the file\r\n") +
@@ -103,8 +89,8 @@ SettingsWrites::~SettingsWrites() {
   if (!state->failed) return;
   if (state->origin == kProgram && own_failure_told.exchange(true)) return;
   try {
-    message_box(settings_write_failure_text(state->path, state->error_number, state->reason,
-                                            state->lock_wait, model::language().UI_language),
+    message_box(settings_write_failure_text(state->path, state->error_number, state->lock_wait,
+                                            model::language().UI_language),
                 mb::kOk + mb::kExclamation);
   } catch (...) {
     // A message that cannot be shown must not end the program from here.
@@ -124,7 +110,6 @@ bool write_ini(std::string_view section, std::string_view key, std::string_view 
     scope.failed = true;
     scope.path = s.Ini_file_path;
     scope.error_number = written.error_number;
-    scope.reason = written.reason;
     scope.lock_wait = wait;
   }
   return false;

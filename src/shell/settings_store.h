@@ -51,9 +51,9 @@ bool store_print_preview(int16_t mode);
 
 // What the user is told when writing the settings file at path failed;
 // lock_wait is how long the write waited for another program's lock, which
-// the message names when that lock was the reason.
+// the message names when that lock was the reason. Any other reason is the
+// system's (error_number), worded in the interface language.
 std::string settings_write_failure_text(const std::string& path, int error_number,
-                                        const std::string& reason,
                                         std::chrono::milliseconds lock_wait, int16_t ui_language);
 
 // Test seams: how long a write waits for another program's lock (returns the

@@ -131,10 +131,11 @@ TEST_F(WorkbookSavingTest, AFailedSaveIsShownAsFailureNeverAsSuccess) {
 
     const auto& x = model::excel();
     EXPECT_FALSE(contains(x.Excel_progress_text1, c.finished)) << x.Excel_progress_text1;
-    EXPECT_TRUE(contains(x.Excel_progress_text1,
-                         "Die Ergebnisse konnten nicht gespeichert werden: File too large\r\n"
-                         "Die Arbeitsmappe\r\n   " +
-                             path + "\r\nist unverändert.\r\n"))
+    EXPECT_TRUE(
+        contains(x.Excel_progress_text1,
+                 "Die Ergebnisse konnten nicht gespeichert werden: die Datei ist zu groß\r\n"
+                 "Die Arbeitsmappe\r\n   " +
+                     path + "\r\nist unverändert.\r\n"))
         << x.Excel_progress_text1;
     EXPECT_EQ(x.Excel_progress_text2, "");
     EXPECT_EQ(x.Excel_progress_percent, 0.0F);
@@ -186,29 +187,35 @@ TEST_F(WorkbookSavingTest, ASheetTooLargeToParseBesideTheBatchIsReadThrough) {
   EXPECT_EQ(names(), std::vector<std::string>{kBook});  // no temporary or lock file
 }
 
-// The same sheet in UTF-16 cannot be read as a stream, and its tree does
+// A sheet "Notizen" (xl/worksheets/sheet3.xml) with a formula on a result
+// cell, in UTF-16 and too large to be parsed beside the batch's sheet: its
+// stored value must go, and the save cannot drop it.
+void add_sheet_too_large_to_look_through(const std::string& path) {
+  const std::string xml =
+      R"(<?xml version="1.0" encoding="UTF-16"?>)"
+      R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+      R"(<sheetData><row r="1"><c r="A1" t="str"><f>variable_input_result!AN5</f>)"
+      R"(<v>ALT</v></c><c r="B1" t="inlineStr"><is><t>)" +
+      std::string(platform::kMaxParsedSize / 40, '=') +
+      "</t></is></c></row></sheetData></worksheet>";
+  std::string utf16 = "\xFF\xFE";
+  utf16.reserve(2 * xml.size() + 2);
+  for (const char c : xml) {
+    utf16 += c;
+    utf16 += '\0';
+  }
+  Parts parts = unzip(file_bytes(path));
+  add_sheet(parts, "Notizen", "xl/worksheets/sheet3.xml", std::move(utf16));
+  write_file(path, zip_bytes(parts));
+}
+
+// Such a sheet in UTF-16 cannot be read as a stream, and its tree does
 // not fit beside the batch's sheet: its stored value cannot be dropped, so
 // the save fails as a failed save does, naming the part in the user's
 // language, and the file is as it was.
 TEST_F(WorkbookSavingTest, ASheetTooLargeToLookThroughFailsTheSave) {
   const std::string path = workbook(kSteadyGerman);
-  {
-    const std::string xml =
-        R"(<?xml version="1.0" encoding="UTF-16"?>)"
-        R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
-        R"(<sheetData><row r="1"><c r="A1" t="str"><f>variable_input_result!AN5</f>)"
-        R"(<v>ALT</v></c><c r="B1" t="inlineStr"><is><t>)" +
-        std::string(platform::kMaxParsedSize / 40, '=') + "</t></is></c></row></sheetData></worksheet>";
-    std::string utf16 = "\xFF\xFE";
-    utf16.reserve(2 * xml.size() + 2);
-    for (const char c : xml) {
-      utf16 += c;
-      utf16 += '\0';
-    }
-    Parts parts = unzip(file_bytes(path));
-    add_sheet(parts, "Notizen", "xl/worksheets/sheet3.xml", std::move(utf16));
-    write_file(path, zip_bytes(parts));
-  }
+  add_sheet_too_large_to_look_through(path);
   const std::vector<char> before = file_bytes(path);
   start(1, path);
 
@@ -368,6 +375,27 @@ TEST_F(WorkbookSavingTest, AWorkbookOrFolderAnotherUserMayNotWriteIsRefused) {
   }
 }
 
+// The system's reasons as every message of the workbooks words them, in
+// both interface languages.
+struct SystemReason {
+  int error;
+  const char* german;
+  const char* english;
+};
+const SystemReason kSystemReasons[] = {
+    {ENOSPC, "auf dem Datenträger ist kein Platz mehr", "there is no space left on the disk"},
+    {EDQUOT, "Ihr Speicherkontingent auf dem Datenträger ist erschöpft",
+     "your disk quota is used up"},
+    {EACCES, "keine Berechtigung", "no permission"},
+    {EROFS, "der Datenträger ist schreibgeschützt", "the disk is read-only"},
+    {EFBIG, "die Datei ist zu groß", "the file is too large"},
+    {EIO, "Ein-/Ausgabefehler am Datenträger", "input/output error on the disk"},
+    {EBUSY, "die Datei ist belegt oder in Gebrauch", "the file is busy or in use"},
+    {ENAMETOOLONG, "der Name ist zu lang", "the name is too long"},
+    {ENOENT, "ein Ordner fehlt", "a folder is missing"},
+    {EMLINK, "Systemfehler 31: Too many links", "system error 31: Too many links"},
+};
+
 // The lock files cannot be made at the start (a full disk, say): the message
 // says the workbook cannot be locked and why, in the interface language, and
 // nothing is computed.
@@ -380,14 +408,14 @@ TEST_F(WorkbookSavingTest, ALockThatCannotBeMadeIsSaidAsSuchAndNothingIsComputed
   // opens would fail on the full disk too, with a message of their own.
   frm_excel_io().show();
   {
-    // The full disk the tests can make in-process: the system's own text.
+    // The full disk the tests can make in-process: a file too large.
     FileSizeLimit full_disk(1);
     start(2, path);
   }
   EXPECT_FALSE(worked);
   ASSERT_EQ(host_->messages.size(), 1u);
-  EXPECT_EQ(host_->messages[0].text,
-            "Die Arbeitsmappe\r\n   " + path + "\r\nkann nicht gesperrt werden: File too large");
+  EXPECT_EQ(host_->messages[0].text, "Die Arbeitsmappe\r\n   " + path +
+                                         "\r\nkann nicht gesperrt werden: die Datei ist zu groß");
   EXPECT_EQ(model::excel().Excel_progress_percent, 0.0F);
   EXPECT_FALSE(succeeded());
   EXPECT_EQ(file_bytes(path), before);
@@ -399,18 +427,11 @@ TEST_F(WorkbookSavingTest, ALockThatCannotBeMadeIsSaidAsSuchAndNothingIsComputed
     int16_t language;
     const char* reason;
   };
-  const Case cases[] = {
-      {ENOSPC, 1, "auf dem Datenträger ist kein Platz"},
-      {ENOSPC, 2, "there is no space left on the disk"},
-      {EDQUOT, 1, "Ihr Speicherkontingent auf dem Datenträger ist erschöpft"},
-      {EDQUOT, 2, "your disk quota is used up"},
-      {EACCES, 1, "keine Berechtigung, im Ordner der Arbeitsmappe eine Datei anzulegen"},
-      {EACCES, 2, "no permission to create a file in the workbook's folder"},
-      {EROFS, 1, "der Datenträger ist schreibgeschützt"},
-      {EROFS, 2, "the disk is read-only"},
-      {EIO, 1, "Input/output error"},
-      {EIO, 2, "Input/output error"},
-  };
+  std::vector<Case> cases;
+  for (const SystemReason& r : kSystemReasons) {
+    cases.push_back({r.error, 1, r.german});
+    cases.push_back({r.error, 2, r.english});
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reason);
     ChildText said;
@@ -431,6 +452,84 @@ TEST_F(WorkbookSavingTest, ALockThatCannotBeMadeIsSaidAsSuchAndNothingIsComputed
             c.reason + "|");
     EXPECT_EQ(file_bytes(path), before);
     EXPECT_EQ(names(), std::vector<std::string>{kBook});
+  }
+}
+
+// The save's last step refused by the system: the message gives the reason
+// in the interface language, and the file is as it was.
+TEST_F(WorkbookSavingTest, AFailedSaveGivesTheSystemsReasonInTheInterfaceLanguage) {
+  const std::string path = workbook();
+  const std::vector<char> before = file_bytes(path);
+  for (const SystemReason& r : kSystemReasons) {
+    for (const int16_t language : {1, 2}) {
+      SCOPED_TRACE(std::to_string(r.error) + "/" + std::to_string(language));
+      ChildText said;
+      const int result = run_in_child([&] {
+        model::language().UI_language = language;
+        host_->messages.clear();
+        if (!excel::Excel_open_workbook(path)) return 1;
+        if (!excel::Excel_select_worksheet("variable_input_result")) return 2;
+        excel::Excel_write_cell(4, 13, "1225");
+        // The move of the new file to the name it is exchanged from.
+        if (!fail_system_calls({SYS_renameat2}, r.error)) return 3;
+        if (excel::Excel_close()) return 4;
+        for (const auto& m : host_->messages) said.send(m.text + "|");
+        return 0;
+      });
+      ASSERT_EQ(result, 0);
+      EXPECT_EQ(said.received(),
+                (language == 1
+                     ? "Die Arbeitsmappe\r\n   " + path + "\r\nkonnte nicht gespeichert werden: " +
+                           r.german + "\r\nDie Datei ist unverändert.|"
+                     : "The workbook\r\n   " + path + "\r\ncould not be saved: " + r.english +
+                           "\r\nThe file is unchanged.|"));
+      EXPECT_EQ(file_bytes(path), before);
+    }
+  }
+}
+
+// Another program's save ends ours, and a part over the memory budget keeps
+// the results from a new workbook beside it too: the display says what the
+// message says, that the workbook holds the other program's save, never that
+// it is as it was.
+TEST_F(WorkbookSavingTest, AChangedWorkbookWhoseResultsCannotGoBesideIsShownAsTheMessageSaysIt) {
+  const std::vector<char> edited = users_edit();
+  for (const int16_t language : {1, 2}) {
+    SCOPED_TRACE(language);
+    host_->messages.clear();
+    model::language().UI_language = language;
+    const std::string path = workbook(kSteadyGerman);
+    add_sheet_too_large_to_look_through(path);
+    const std::function<void()> real_rows = rows(1);
+    rows(1) = [&] {
+      real_rows();
+      write_file(path, edited);
+    };
+    start(1, path);
+    rows(1) = real_rows;
+
+    const bool de = language == 1;
+    const std::string said =
+        (de ? "Die Arbeitsmappe\r\n   " : "The workbook\r\n   ") + path +
+        (de ? "\r\nwurde während der Berechnung von einem anderen Programm geändert oder "
+              "geöffnet und wird nicht überschrieben.\r\nDie Ergebnisse konnten auch nicht in "
+              "eine neue Arbeitsmappe daneben geschrieben werden: der Teil "
+              "xl/worksheets/sheet3.xml braucht mehr Arbeitsspeicher, als für die Arbeitsmappe "
+              "übrig ist\r\nDie Datei ist unverändert."
+            : "\r\nwas changed or opened by another program during the calculation and is not "
+              "overwritten.\r\nThe results could not be written to a new workbook beside it "
+              "either: the part xl/worksheets/sheet3.xml needs more memory than is left for the "
+              "workbook\r\nThe file is unchanged.");
+    ASSERT_EQ(host_->messages.size(), 1u);
+    EXPECT_EQ(host_->messages[0].text, said);
+    const std::string& display = model::excel().Excel_progress_text1;
+    EXPECT_TRUE(contains(display, said + "\r\n")) << display;
+    EXPECT_FALSE(contains(display, path + "\r\nist unverändert")) << display;
+    EXPECT_FALSE(contains(display, path + "\r\nis unchanged")) << display;
+    EXPECT_FALSE(succeeded());
+    EXPECT_EQ(file_bytes(path), edited);
+    EXPECT_EQ(names(), std::vector<std::string>{kBook});
+    fs::remove(path);
   }
 }
 
@@ -568,11 +667,11 @@ TEST_F(WorkbookSavingTest, AnOldFileLeftHiddenAfterTheSaveIsNamed) {
   };
   const Case cases[] = {
       {1,
-       "Die bisherige Fassung der Arbeitsmappe konnte nicht gelöscht werden (Permission denied) "
+       "Die bisherige Fassung der Arbeitsmappe konnte nicht gelöscht werden (keine Berechtigung) "
        "und steht noch in der verborgenen Datei\r\n   ",
        "\r\nSie wird nicht mehr gebraucht und kann gelöscht werden."},
       {2,
-       "The previous version of the workbook could not be removed (Permission denied) and is "
+       "The previous version of the workbook could not be removed (no permission) and is "
        "still in the hidden file\r\n   ",
        "\r\nIt is no longer needed and may be deleted."},
   };

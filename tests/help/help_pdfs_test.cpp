@@ -25,8 +25,10 @@ namespace {
 const QString kSources = QStringLiteral(KELO_HELP_SOURCES);
 const QString kShipped = QStringLiteral(KELO_HELP_SHIPPED);
 
-QString run(const QString& program, const QStringList& args) {
+QString run(const QString& program, const QStringList& args,
+            const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
   QProcess p;
+  p.setProcessEnvironment(env);
   p.start(program, args);
   EXPECT_TRUE(p.waitForFinished(120000)) << program.toStdString();
   EXPECT_EQ(p.exitCode(), 0) << program.toStdString() << ": "
@@ -247,6 +249,58 @@ TEST(HelpPdfs, OnlyTheNamedFontsAreEmbedded) {
   }
 }
 
+// A machine that offers another font of the family the documents are set in,
+// and offers it first (as an office suite's newer Liberation does): here
+// Liberation Serif, renamed "Liberation Sans" as fontconfig reads it, through
+// a configuration of the test's own over the system's. The tool lays out
+// with its own files all the same.
+TEST(HelpPdfs, AnotherFontOfTheSameFamilyChangesNothing) {
+  QTemporaryDir stage;
+  const QString impostor = stage.filePath(QStringLiteral("impostor.ttf"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/share/fonts/truetype/liberation/"
+                                         "LiberationSerif-Regular.ttf"),
+                          impostor));
+  QFile config(stage.filePath(QStringLiteral("fonts.conf")));
+  ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+  config.write(QStringLiteral(
+                   "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
+                   "<fontconfig>\n"
+                   "<dir>%1</dir>\n<cachedir>%1/cache</cachedir>\n"
+                   "<match target=\"scan\"><test name=\"file\"><string>%2</string></test>"
+                   "<edit name=\"family\" mode=\"assign_replace\"><string>Liberation Sans</string>"
+                   "</edit></match>\n"
+                   "<include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n"
+                   "</fontconfig>\n")
+                   .arg(stage.path(), impostor)
+                   .toUtf8());
+  config.close();
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("FONTCONFIG_FILE"), config.fileName());
+  QTemporaryDir out;
+  run(QStringLiteral(KELO_MAKE_HELP_DOCUMENTS), {kSources, out.path()}, env);
+  for (const HelpDocument& doc : help_documents()) {
+    SCOPED_TRACE(doc.pdf_name);
+    const QString pdf = QDir(out.path()).filePath(QString::fromStdString(doc.pdf_name));
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    EXPECT_EQ(joined(words(pdf)).toStdString(), joined(words(shipped(doc))).toStdString());
+    EXPECT_EQ(embedded_fonts(pdf), embedded_fonts(shipped(doc)));
+  }
+}
+
+// A font file the documents are laid out with that is missing is named.
+TEST(HelpPdfs, AMissingFontFileIsNamed) {
+  QTemporaryDir dir;
+  std::vector<std::string> files = document_font_files();
+  ASSERT_NO_THROW(document_fonts_config(files, dir.path().toStdString()));
+  files.push_back(dir.filePath(QStringLiteral("LiberationSans-Gone.ttf")).toStdString());
+  try {
+    document_fonts_config(files, dir.path().toStdString());
+    ADD_FAILURE() << "no refusal";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find(files.back()), std::string::npos) << e.what();
+  }
+}
+
 // A character no named font holds would come from a fallback font: the tool
 // refuses it, naming the document and the character, in text and in code.
 TEST(HelpPdfs, ACharacterNoNamedFontHoldsIsRefused) {
@@ -254,7 +308,8 @@ TEST(HelpPdfs, ACharacterNoNamedFontHoldsIsRefused) {
   static char name[] = "test_help";
   static char* argv[] = {name, nullptr};
   if (!QCoreApplication::instance()) new QGuiApplication(argc, argv);
-  for (const char* markdown : {"# T\n\nOhm \xce\xa9 and \xe4\xb8\xad\n", "# T\n\n`x \xe4\xb8\xad`\n"}) {
+  for (const char* markdown :
+       {"# T\n\nOhm \xce\xa9 and \xe4\xb8\xad\n", "# T\n\n`x \xe4\xb8\xad`\n"}) {
     SCOPED_TRACE(markdown);
     QTemporaryDir dir;
     const HelpDocument doc{"probe.pdf", false};

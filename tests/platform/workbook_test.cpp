@@ -698,6 +698,52 @@ TEST(Workbook, AFailedSaveLeavesTheFileAsItWas) {
   EXPECT_EQ(o.workbook->read(4, 13).text, "1225");
 }
 
+// An untouched sheet whose stored data are damaged: the save fails alike
+// whether the entry is stored or deflated, naming the part, before anything
+// is written, and the file stays as it was.
+TEST(Workbook, ADamagedPartFailsTheSaveStoredOrDeflated) {
+  const std::string part = "xl/worksheets/sheet2.xml";
+  for (const bool stored : {true, false}) {
+    SCOPED_TRACE(stored ? "stored" : "deflated");
+    std::vector<char> bytes = test::zip_bytes(foreign_workbook(), stored);
+    // The entry's data follow its local header ("PK\3\4" and the name 30
+    // bytes on), the name and the extra field.
+    const std::string_view all(bytes.data(), bytes.size());
+    const std::string signature("PK\3\4", 4);
+    std::size_t header = all.find(signature);
+    while (header != std::string_view::npos && all.substr(header + 30, part.size()) != part)
+      header = all.find(signature, header + 1);
+    ASSERT_NE(header, std::string_view::npos);
+    const std::size_t name_at = header + 30;
+    const auto u16 = [&](std::size_t at) {
+      return static_cast<std::size_t>(static_cast<unsigned char>(bytes[at])) |
+             static_cast<std::size_t>(static_cast<unsigned char>(bytes[at + 1])) << 8;
+    };
+    const std::size_t data = name_at + u16(header + 26) + u16(header + 28);
+    const std::size_t size = u16(header + 18);
+    ASSERT_GT(size, 4U);
+    bytes[data + size / 2] = static_cast<char>(bytes[data + size / 2] ^ 0x10);
+
+    test::TempFolder folder;
+    const fs::path file = folder.path() / "book.xlsx";
+    test::write_file(file, bytes);
+    WorkbookOpening o = Workbook::open(file.string());
+    ASSERT_TRUE(o.workbook) << o.detail;
+    ASSERT_EQ(o.workbook->select_sheet("Data sheet"), SheetSelection::kSelected);
+    o.workbook->write_number(3, 1, 1225);
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+      std::string error;
+      Workbook::SaveReport report;
+      EXPECT_EQ(o.workbook->save_if_unchanged(error, &report), Workbook::SaveOutcome::kFailed);
+      EXPECT_EQ(report.damaged_part, part);
+      EXPECT_NE(error.find(part), std::string::npos) << error;
+    }
+    EXPECT_TRUE(o.workbook->modified());
+    EXPECT_EQ(test::file_bytes(file), bytes);
+    EXPECT_EQ(test::folder_names(folder.path()), std::vector<std::string>{"book.xlsx"});
+  }
+}
+
 // A full disk during the save: the save fails, the file is as it was and
 // no temporary file is left.
 TEST(Workbook, AFullDiskFailsTheSaveAndKeepsTheFileWhole) {
@@ -811,6 +857,50 @@ TEST(Workbook, ASaveByAnotherProgramUpToTheExchangeIsNeverOverwritten) {
       EXPECT_FALSE(o.workbook->save(error));
       fs::remove(file);
     }
+  }
+}
+
+// Our new file, refused at the last look once it has the second hidden
+// name, that cannot be removed: it stays, and the failure names it and why,
+// after the exchange back as where the file system cannot exchange.
+TEST(Workbook, OurFileRefusedAtTheLastLookThatCannotBeRemovedIsNamed) {
+  for (const bool exchanging : {true, false}) {
+    SCOPED_TRACE(exchanging ? "exchanged back" : "no exchange");
+    test::TempFolder folder;
+    const fs::path file = test::make_template(folder.path(), test::kTransientGerman);
+    const std::string theirs = test::read_bytes(file) + " ";
+    test::ChildText said;
+    const int result = test::run_in_child([&] {
+      if (!exchanging && !test::fail_exchanges(EINVAL)) return 10;
+      WorkbookOpening o = Workbook::open(file.string());
+      if (!o.workbook ||
+          o.workbook->select_sheet("variable_input_result") != SheetSelection::kSelected)
+        return 1;
+      o.workbook->write_text(4, 13, "1225");
+      set_replace_hook([&](std::string_view s, const std::string&, const std::string& target) {
+        if (s == "checked" && target == file.string()) test::write_bytes(file, theirs);
+      });
+      set_swap_removal_fault([](const std::string&) { return EACCES; });
+      std::string error;
+      Workbook::SaveReport report;
+      if (o.workbook->save_if_unchanged(error, &report) != Workbook::SaveOutcome::kChangedOnDisk)
+        return 2;
+      if (report.kept_what != KeptFile::kOursLeft || report.kept_error_number != EACCES) return 3;
+      if (error.find(report.kept) == std::string::npos) return 4;
+      said.send(report.kept);
+      return 0;
+    });
+    ASSERT_EQ(result, 0);
+    const std::string kept = said.received();
+    EXPECT_TRUE(kept.ends_with(".swap")) << kept;
+    EXPECT_EQ(test::read_bytes(file), theirs);
+    WorkbookOpening ours = Workbook::open(kept);
+    ASSERT_TRUE(ours.workbook);
+    ASSERT_EQ(ours.workbook->select_sheet("variable_input_result"), SheetSelection::kSelected);
+    EXPECT_EQ(ours.workbook->read(4, 13).text, "1225");
+    EXPECT_EQ(
+        test::folder_names(folder.path()),
+        (std::vector<std::string>{fs::path(kept).filename().string(), test::kTransientGerman}));
   }
 }
 

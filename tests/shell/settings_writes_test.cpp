@@ -29,24 +29,32 @@ TEST(SettingsWriteMessage, NamesTheFileAndTheReasonInTheInterfaceLanguage) {
        "Ein anderes Programm schreibt gerade die Einstellungen: die Datei war innerhalb von 5 "
        "Sekunden nicht frei.",
        "Another program is writing the settings: the file was not free within 5 seconds."},
-      {ENOSPC, "Der Datenträger ist voll.", "The disk is full."},
-      {EFBIG, "Der Datenträger ist voll.", "The disk is full."},
-      {EACCES, "Die Datei oder ihr Ordner ist schreibgeschützt.",
-       "The file or its folder is read-only."},
-      {EROFS, "Die Datei oder ihr Ordner ist schreibgeschützt.",
-       "The file or its folder is read-only."},
-      {EIO, "Fehler: Input/output error", "Error: Input/output error"},
+      // The system's reasons, as every message of the settings, the workbooks
+      // and the locks words them.
+      {ENOSPC, "Auf dem Datenträger ist kein Platz mehr.", "There is no space left on the disk."},
+      {EDQUOT, "Ihr Speicherkontingent auf dem Datenträger ist erschöpft.",
+       "Your disk quota is used up."},
+      {EACCES, "Keine Berechtigung.", "No permission."},
+      {EPERM, "Keine Berechtigung.", "No permission."},
+      {EROFS, "Der Datenträger ist schreibgeschützt.", "The disk is read-only."},
+      {EFBIG, "Die Datei ist zu groß.", "The file is too large."},
+      {EIO, "Ein-/Ausgabefehler am Datenträger.", "Input/output error on the disk."},
+      {EBUSY, "Die Datei ist belegt oder in Gebrauch.", "The file is busy or in use."},
+      {ETXTBSY, "Die Datei ist belegt oder in Gebrauch.", "The file is busy or in use."},
+      {ENAMETOOLONG, "Der Name ist zu lang.", "The name is too long."},
+      {ENOENT, "Ein Ordner fehlt.", "A folder is missing."},
+      {ENOTDIR, "Ein Ordner fehlt.", "A folder is missing."},
+      // Any other: the system's text with its number.
+      {EMLINK, "Systemfehler 31: Too many links.", "System error 31: Too many links."},
   };
   const std::chrono::seconds wait(5);  // the program's wait for the lock
   for (const Case& c : cases) {
-    EXPECT_EQ(
-        shell::settings_write_failure_text(path, c.error_number, "Input/output error", wait, 1),
-        "Die Einstellungen konnten nicht gespeichert werden in der Datei\r\n" + path + "\r\n\r\n" +
-            c.german)
+    EXPECT_EQ(shell::settings_write_failure_text(path, c.error_number, wait, 1),
+              "Die Einstellungen konnten nicht gespeichert werden in der Datei\r\n" + path +
+                  "\r\n\r\n" + c.german)
         << c.error_number;
-    EXPECT_EQ(
-        shell::settings_write_failure_text(path, c.error_number, "Input/output error", wait, 2),
-        "The settings could not be saved to the file\r\n" + path + "\r\n\r\n" + c.english)
+    EXPECT_EQ(shell::settings_write_failure_text(path, c.error_number, wait, 2),
+              "The settings could not be saved to the file\r\n" + path + "\r\n\r\n" + c.english)
         << c.error_number;
   }
 }
@@ -75,12 +83,12 @@ TEST(SettingsWriteMessage, NamesTheWaitForTheLockAsItWas) {
       {std::chrono::milliseconds(0), "die Datei war nicht frei.", "the file was not free."},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(shell::settings_write_failure_text("/x.ini", EWOULDBLOCK, "", c.wait, 1),
+    EXPECT_EQ(shell::settings_write_failure_text("/x.ini", EWOULDBLOCK, c.wait, 1),
               "Die Einstellungen konnten nicht gespeichert werden in der Datei\r\n/x.ini\r\n\r\n"
               "Ein anderes Programm schreibt gerade die Einstellungen: " +
                   std::string(c.german))
         << c.wait.count();
-    EXPECT_EQ(shell::settings_write_failure_text("/x.ini", EWOULDBLOCK, "", c.wait, 2),
+    EXPECT_EQ(shell::settings_write_failure_text("/x.ini", EWOULDBLOCK, c.wait, 2),
               "The settings could not be saved to the file\r\n/x.ini\r\n\r\n"
               "Another program is writing the settings: " +
                   std::string(c.english))

@@ -4,6 +4,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QPageLayout>
 #include <QPageSize>
@@ -18,7 +19,9 @@
 #include <QTextTable>
 #include <QUrl>
 #include <array>
+#include <set>
 #include <stdexcept>
+#include <utility>
 
 #include "help_examples.h"
 
@@ -120,6 +123,66 @@ const DocumentFonts& document_fonts() {
       {QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")},
   };
   return fonts;
+}
+
+const std::vector<std::string>& document_font_files() {
+  static const std::vector<std::string> files = [] {
+    std::vector<std::string> f;
+    const std::string liberation = "/usr/share/fonts/truetype/liberation/";
+    const std::string dejavu = "/usr/share/fonts/truetype/dejavu/";
+    // Serif too: the windows in the screenshots draw Times New Roman with it.
+    for (const char* family : {"LiberationSans", "LiberationMono", "LiberationSerif"})
+      for (const char* style : {"Regular", "Bold", "Italic", "BoldItalic"})
+        f.push_back(liberation + family + "-" + style + ".ttf");
+    for (const char* file :
+         {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSansMono.ttf", "DejaVuSansMono-Bold.ttf"})
+      f.push_back(dejavu + file);
+    return f;
+  }();
+  return files;
+}
+
+std::string document_fonts_config(const std::vector<std::string>& files,
+                                  const std::string& cache_folder) {
+  // The system's configuration for how glyphs are drawn and which family a
+  // generic name means, then every font rejected but ours. The hint style is
+  // the one the documents were laid out with: it changes the widths of text
+  // and so where lines break.
+  std::string accepted;
+  std::set<std::string> folders;
+  for (const std::string& file : files) {
+    if (!QFileInfo(QString::fromStdString(file)).isFile())
+      throw std::runtime_error("the font file " + file + " is missing (scripts/setup installs it)");
+    accepted += "<glob>" + file + "</glob>";
+    // The folders on the way, or their scan is rejected before the file.
+    for (std::size_t slash = file.find('/', 1); slash != std::string::npos;
+         slash = file.find('/', slash + 1))
+      folders.insert(file.substr(0, slash));
+  }
+  for (const std::string& folder : folders) accepted += "<glob>" + folder + "</glob>";
+  return "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+         "<include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n"
+         "<cachedir>" +
+         cache_folder +
+         "</cachedir>\n"
+         "<selectfont><acceptfont>" +
+         accepted +
+         "</acceptfont><rejectfont><glob>*</glob></rejectfont></selectfont>\n"
+         "<match target=\"pattern\"><edit name=\"hintstyle\" mode=\"assign\">"
+         "<const>hintslight</const></edit></match>\n"
+         "</fontconfig>\n";
+}
+
+void use_only_document_font_files(const std::string& folder) {
+  const std::string path = folder + "/fonts.conf";
+  const std::string config = document_fonts_config(document_font_files(), folder + "/cache");
+  QFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::WriteOnly) ||
+      file.write(config.data(), static_cast<qint64>(config.size())) !=
+          static_cast<qint64>(config.size()) ||
+      !file.flush())
+    throw std::runtime_error("cannot write " + path);
+  qputenv("FONTCONFIG_FILE", QByteArray::fromStdString(path));
 }
 
 const std::vector<HelpDocument>& help_documents() {

@@ -28,6 +28,25 @@ struct DocumentFonts {
 };
 const DocumentFonts& document_fonts();
 
+// The font files those families are laid out with: the ones scripts/setup
+// installs (fonts-liberation, fonts-dejavu-core), by path. A machine may
+// offer other fonts of the same family names (an office suite brings a newer
+// Liberation) whose metrics break lines elsewhere.
+const std::vector<std::string>& document_font_files();
+
+// The text of a fontconfig configuration that offers those files and no other
+// font, with its cache in cache_folder. Throws std::runtime_error naming a
+// file that is missing.
+std::string document_fonts_config(const std::vector<std::string>& files,
+                                  const std::string& cache_folder);
+
+// Writes that configuration into folder and points FONTCONFIG_FILE at it, so
+// that the process lays out with those files whatever else the machine
+// offers. Call before the application object is made. Throws
+// std::runtime_error naming a font file that is missing or the configuration
+// that cannot be written.
+void use_only_document_font_files(const std::string& folder);
+
 // Every document the Help items, the input-data buttons and the
 // short-circuit form open.
 const std::vector<HelpDocument>& help_documents();

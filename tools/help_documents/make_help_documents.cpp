@@ -95,6 +95,13 @@ int main(int argc, char** argv) {
   QTemporaryDir appdata;
   qputenv("KELO_APPDATA", appdata.path().toLocal8Bit());
   qputenv("XDG_CONFIG_HOME", appdata.path().toLocal8Bit());
+  // The fonts the documents were laid out with, and no other of their names.
+  try {
+    kelo::help::use_only_document_font_files(appdata.path().toStdString());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "make_help_documents: %s\n", e.what());
+    return 1;
+  }
   model::bind_interface_thread();
   QApplication app(argc, argv);
   SilentHost host;

@@ -331,11 +331,15 @@ class PartWriter {
   // The next piece into out (replacing what it held); done after the last.
   virtual bool next(std::string& out, bool& done) = 0;
   virtual void close() = 0;
-  // How long the part will be, told to libzip before it is written: an
-  // entry of unknown size gets the 64-bit extension in its headers, which
-  // spreadsheet programs are strict about. By default the part is made
-  // once and counted.
-  virtual bool size(std::uint64_t& bytes);
+  // How long the part will be, where that is known before it is made: it
+  // is told to libzip before the part is written, for an entry of unknown
+  // size gets the 64-bit extension in its headers, which spreadsheet
+  // programs are strict about. False where it is not: the save makes the
+  // part once to count it.
+  virtual bool size(std::uint64_t& bytes) {
+    (void)bytes;
+    return false;
+  }
 };
 
 // A part whose text is made whole when it is written (or given).

@@ -2,6 +2,8 @@
 // copied as it is stored, and the file replaced unless another program
 // wrote it since it was read.
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -70,86 +72,193 @@ void set_full_calc_on_load(pugi::xml_document& workbook_doc) {
 }
 
 // A part written anew, handed to libzip as it asks for it: its size first,
-// then the writer's pieces, one at a time.
-struct PartSource {
-  PartWriter* writer;
-  std::string piece;
-  std::size_t served = 0;
-  bool done = false;
-  std::optional<std::uint64_t> size;
-  zip_error_t error;
+// then the writer's pieces, one at a time, deflated here at the fastest
+// level. libzip copies data its source deflated as it comes; it would deflate
+// a rewritten part of a deflated entry at its strongest level, which takes
+// about six times as long on a sheet of ten thousand rows for a file a third
+// smaller, and keeps no other level for an entry it replaces.
+//
+// A part whose size the writer does not know before it is made is made once
+// to learn it; where it deflates to little, what was deflated then is kept
+// and served, so that it is made once only.
+class PartSource {
+ public:
+  explicit PartSource(PartWriter& writer) : writer_(writer) { zip_error_init(&error_); }
+  ~PartSource() {
+    end();
+    zip_error_fini(&error_);
+  }
+  PartSource(const PartSource&) = delete;
+  PartSource& operator=(const PartSource&) = delete;
+
+  zip_int64_t command(void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    switch (command) {
+      case ZIP_SOURCE_OPEN:
+        served_ = 0;
+        return kept_ || start() ? 0 : fail(ZIP_ER_READ);
+      case ZIP_SOURCE_READ: {
+        auto* out = static_cast<unsigned char*>(data);
+        const auto most = static_cast<std::size_t>(std::min<zip_uint64_t>(length, 1U << 30));
+        if (kept_) {
+          const std::size_t n = std::min(most, deflated_.size() - served_);
+          std::memcpy(out, deflated_.data() + served_, n);
+          served_ += n;
+          return static_cast<zip_int64_t>(n);
+        }
+        const zip_int64_t n = deflate_into(out, most);
+        return n < 0 ? fail(ZIP_ER_READ) : n;
+      }
+      case ZIP_SOURCE_CLOSE:
+        end();
+        return 0;
+      case ZIP_SOURCE_STAT: {
+        if (!size_ && !measure()) return fail(ZIP_ER_READ);
+        // The size libzip decides the entry's headers by; once all is
+        // read, also what it writes into them.
+        auto* st = static_cast<zip_stat_t*>(data);
+        zip_stat_init(st);
+        st->comp_method = ZIP_CM_DEFLATE;
+        st->size = finished_ && !kept_ ? taken_ : *size_;
+        st->valid |= ZIP_STAT_SIZE | ZIP_STAT_COMP_METHOD;
+        if (kept_ || finished_) {
+          st->crc = static_cast<zip_uint32_t>(kept_ ? kept_crc_ : crc_);
+          st->comp_size = kept_ ? deflated_.size() : z_.total_out;
+          st->valid |= ZIP_STAT_CRC | ZIP_STAT_COMP_SIZE;
+        }
+        return sizeof(zip_stat_t);
+      }
+      case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&error_, data, length);
+      case ZIP_SOURCE_FREE:
+        delete this;
+        return 0;
+      case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                              ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
+                                              -1);
+      default:
+        return fail(ZIP_ER_OPNOTSUPP);
+    }
+  }
+
+ private:
+  // The most of a measured part's deflated bytes kept.
+  static constexpr std::size_t kKeptMost = 16U << 20;
+
+  zip_int64_t fail(int code) {
+    zip_error_set(&error_, code, 0);
+    return -1;
+  }
+
+  // The writer opened and a raw deflate (as a zip entry holds it) begun.
+  bool start() {
+    end();
+    piece_.clear();
+    done_ = finished_ = false;
+    taken_ = 0;
+    crc_ = crc32(0, nullptr, 0);
+    z_ = z_stream{};
+    if (!writer_.open()) return false;
+    opened_ = true;
+    deflating_ = deflateInit2(&z_, 1, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+    return deflating_;
+  }
+
+  void end() {
+    if (opened_) writer_.close();
+    opened_ = false;
+    if (deflating_) deflateEnd(&z_);
+    deflating_ = false;
+    std::string().swap(piece_);
+  }
+
+  // The writer's next piece taken; false where it failed.
+  bool take() {
+    if (!writer_.next(piece_, done_)) return false;
+    taken_ += piece_.size();
+    if (!piece_.empty())
+      crc_ = crc32(crc_, reinterpret_cast<const Bytef*>(piece_.data()),
+                   static_cast<uInt>(piece_.size()));
+    z_.next_in = reinterpret_cast<Bytef*>(piece_.data());
+    z_.avail_in = static_cast<uInt>(piece_.size());
+    return true;
+  }
+
+  // The next deflated bytes into out, at most length; how many, or -1.
+  zip_int64_t deflate_into(unsigned char* out, std::size_t length) {
+    z_.next_out = out;
+    z_.avail_out = static_cast<uInt>(length);
+    while (z_.avail_out > 0 && !finished_) {
+      if (z_.avail_in == 0 && !done_) {
+        if (!take()) return -1;
+        continue;
+      }
+      const int result = deflate(&z_, done_ && z_.avail_in == 0 ? Z_FINISH : Z_NO_FLUSH);
+      if (result == Z_STREAM_END)
+        finished_ = true;
+      else if (result != Z_OK && result != Z_BUF_ERROR)
+        return -1;
+    }
+    return static_cast<zip_int64_t>(length - z_.avail_out);
+  }
+
+  // The size, from the writer where it knows it, else by making the part
+  // once; what that deflated kept where it is small.
+  bool measure() {
+    std::uint64_t bytes = 0;
+    if (writer_.size(bytes)) {
+      size_ = bytes;
+      return true;
+    }
+    if (!start()) return false;
+    std::string block(64U << 10, '\0');
+    bool keep = true;
+    while (keep && !finished_) {
+      const zip_int64_t n =
+          deflate_into(reinterpret_cast<unsigned char*>(block.data()), block.size());
+      if (n < 0) return false;
+      if (deflated_.size() + static_cast<std::size_t>(n) > kKeptMost) {
+        keep = false;
+        std::string().swap(deflated_);
+      } else {
+        deflated_.append(block.data(), static_cast<std::size_t>(n));
+      }
+    }
+    // Too large to keep: the rest is only counted.
+    while (!done_)
+      if (!take()) return false;
+    size_ = taken_;
+    kept_ = keep;
+    kept_crc_ = crc_;
+    end();
+    finished_ = false;
+    return true;
+  }
+
+  PartWriter& writer_;
+  std::string piece_;  // what the writer gave last, deflated from its start
+  bool opened_ = false, deflating_ = false;
+  bool done_ = false;      // the writer gave its last piece
+  bool finished_ = false;  // and all of it is deflated
+  z_stream z_{};
+  uLong crc_ = 0;
+  std::uint64_t taken_ = 0;  // bytes the writer gave
+  std::optional<std::uint64_t> size_;
+  bool kept_ = false;
+  std::string deflated_;  // a measured part, deflated whole
+  std::size_t served_ = 0;
+  uLong kept_crc_ = 0;
+  zip_error_t error_;
 };
 
 zip_int64_t serve_part(void* user, void* data, zip_uint64_t length, zip_source_cmd_t command) {
-  auto* p = static_cast<PartSource*>(user);
-  switch (command) {
-    case ZIP_SOURCE_OPEN:
-      p->piece.clear();
-      p->served = 0;
-      p->done = false;
-      if (!p->writer->open()) {
-        zip_error_set(&p->error, ZIP_ER_READ, 0);
-        return -1;
-      }
-      return 0;
-    case ZIP_SOURCE_READ: {
-      while (p->served == p->piece.size() && !p->done) {
-        p->served = 0;
-        if (!p->writer->next(p->piece, p->done)) {
-          zip_error_set(&p->error, ZIP_ER_READ, 0);
-          return -1;
-        }
-      }
-      const std::size_t n =
-          std::min<std::size_t>(static_cast<std::size_t>(length), p->piece.size() - p->served);
-      std::memcpy(data, p->piece.data() + p->served, n);
-      p->served += n;
-      return static_cast<zip_int64_t>(n);
-    }
-    case ZIP_SOURCE_CLOSE:
-      p->writer->close();
-      std::string().swap(p->piece);
-      return 0;
-    case ZIP_SOURCE_STAT: {
-      // The size libzip decides the entry's headers by.
-      if (!p->size) {
-        std::uint64_t bytes = 0;
-        if (!p->writer->size(bytes)) {
-          zip_error_set(&p->error, ZIP_ER_READ, 0);
-          return -1;
-        }
-        p->size = bytes;
-      }
-      auto* st = static_cast<zip_stat_t*>(data);
-      zip_stat_init(st);
-      st->size = *p->size;
-      st->valid |= ZIP_STAT_SIZE;
-      return sizeof(zip_stat_t);
-    }
-    case ZIP_SOURCE_ERROR:
-      return zip_error_to_data(&p->error, data, length);
-    case ZIP_SOURCE_FREE:
-      p->writer->close();
-      zip_error_fini(&p->error);
-      delete p;
-      return 0;
-    case ZIP_SOURCE_SUPPORTS:
-      return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
-                                            ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
-    default:
-      zip_error_set(&p->error, ZIP_ER_OPNOTSUPP, 0);
-      return -1;
-  }
+  return static_cast<PartSource*>(user)->command(data, length, command);
 }
 
 zip_source_t* part_source(zip_t* out, PartWriter& writer) {
-  auto* p = new PartSource{&writer, {}, 0, false, std::nullopt, {}};
-  zip_error_init(&p->error);
+  auto* p = new PartSource(writer);
   zip_source_t* src = zip_source_function(out, serve_part, p);
-  if (src == nullptr) {
-    zip_error_fini(&p->error);
-    delete p;
-  }
+  if (src == nullptr) delete p;
   return src;
 }
 
@@ -180,10 +289,8 @@ bool change_entries(zip_t* out, const Replaced& replaced, const std::set<std::st
       return false;
     }
     if (st.valid & ZIP_STAT_MTIME) zip_file_set_mtime(out, index, st.mtime, 0);
-    // A rewritten part is deflated at the fastest level: libzip's default,
-    // the strongest, takes about six times as long on a sheet of ten
-    // thousand rows for a file a third smaller.
-    zip_set_file_compression(out, index, ZIP_CM_DEFLATE, 1);
+    // Deflated by its source (see PartSource), also where it was stored.
+    zip_set_file_compression(out, index, ZIP_CM_DEFLATE, 0);
   }
   return true;
 }
@@ -299,22 +406,6 @@ bool write_archive(const std::vector<char>& source, const Replaced& replaced,
 }
 
 }  // namespace
-
-// Made once and counted, a piece at a time.
-bool xlsx::PartWriter::size(std::uint64_t& bytes) {
-  bytes = 0;
-  if (!open()) return false;
-  std::string piece;
-  for (bool done = false; !done;) {
-    if (!next(piece, done)) {
-      close();
-      return false;
-    }
-    bytes += piece.size();
-  }
-  close();
-  return true;
-}
 
 // Formulas replaced by values leave the calculation chain pointing at
 // cells without formula, which spreadsheet programs report as damage; it

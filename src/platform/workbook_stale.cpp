@@ -69,6 +69,10 @@ class SheetNotes {
   // it fits.
   template <typename T>
   bool make_room(std::vector<T>& v, std::size_t n);
+  // Room for one more in a list kept when the sheet is noted in all; the
+  // references give way to it first.
+  template <typename T>
+  bool make_room_kept(std::vector<T>& v);
 
   std::string sheet_;
   std::uint64_t room_;
@@ -102,6 +106,14 @@ bool SheetNotes::make_room(std::vector<T>& v, std::size_t n) {
   return true;
 }
 
+template <typename T>
+bool SheetNotes::make_room_kept(std::vector<T>& v) {
+  if (make_room(v, 1)) return true;
+  if (all) return false;
+  give_up_references();
+  return make_room(v, 1);
+}
+
 std::uint32_t SheetNotes::slot(const std::string& si) {
   const auto [it, added] = slots_.try_emplace(si, static_cast<std::uint32_t>(masters_.size()));
   if (added) {
@@ -122,13 +134,13 @@ void SheetNotes::give_up_references() {
 }
 
 bool SheetNotes::add(const FormulaCell& f) {
-  if (!make_room(positions, 1)) return false;
+  if (!make_room_kept(positions)) return false;
   positions.push_back({f.row, f.column});
   if (f.kind == "array")
     if (const std::optional<CellBlock> b = array_block(f.ref))
       if (b->first_row != f.row || b->last_row != f.row || b->first_column != f.column ||
           b->last_column != f.column) {
-        if (!make_room(arrays, 1)) return false;
+        if (!make_room_kept(arrays)) return false;
         arrays.emplace_back(static_cast<std::uint32_t>(positions.size() - 1), *b);
       }
   // Room for the note and for two slots of a shared formula, the map's
@@ -271,9 +283,8 @@ SheetStream::Outcome stream_part(zip_t* z, zip_uint64_t index, SheetStream& stre
 class ReaderIndex {
  public:
   struct Entry {
-    int32_t first_row = 0;
+    int32_t first_row = 0, last_row = 0;
     std::uint32_t formula = 0;
-    std::uint16_t node = 0;
   };
 
   // The nodes that cover columns left..right exactly, each told to f.
@@ -282,26 +293,29 @@ class ReaderIndex {
     for (std::size_t l = kLeaves + static_cast<std::size_t>(left) - 1,
                      r = kLeaves + static_cast<std::size_t>(right);
          l < r; l >>= 1, r >>= 1) {
-      if (l & 1) f(static_cast<std::uint16_t>(l++));
-      if (r & 1) f(static_cast<std::uint16_t>(--r));
+      if (l & 1) f(l++);
+      if (r & 1) f(--r);
     }
   }
   static std::uint64_t entries_of(const CellBlock& b) {
     std::uint64_t n = 0;
-    nodes_of(b.first_column, b.last_column, [&](std::uint16_t) { ++n; });
+    nodes_of(b.first_column, b.last_column, [&](std::size_t) { ++n; });
     return n;
   }
 
-  // What entries and trees take for count blocks indexed.
+  // What the index takes for count blocks indexed, and while it is built.
   static std::uint64_t cost(std::uint64_t count) {
     std::uint64_t size = 1;
     while (size < count) size <<= 1;
     return count * sizeof(Entry) + 2 * size * sizeof(int32_t) +
-           (4 * kLeaves + 1) * sizeof(std::uint32_t);
+           3 * (2 * kLeaves + 1) * sizeof(std::uint32_t);
   }
 
-  // entries ordered by node and first row, last_rows in the same order.
-  ReaderIndex(std::vector<Entry> entries, const std::vector<int32_t>& last_rows);
+  // The index of the blocks that each(add) gives, add(block, formula) for
+  // each; each is called twice, to count them under each node and to place
+  // them.
+  template <typename Each>
+  explicit ReaderIndex(Each&& each);
 
   // Tells tell(formula) for each block that meets rows first..last and
   // columns left..right and is still in; tell says whether the block is
@@ -317,7 +331,7 @@ class ReaderIndex {
   // The columns are 1..kLeaves; node n stands for those of 2n and 2n + 1,
   // leaf kLeaves + c - 1 for column c.
   static constexpr std::size_t kLeaves = kMaxColumn;
-  static_assert((kLeaves & (kLeaves - 1)) == 0 && 2 * kLeaves <= 65536);
+  static_assert((kLeaves & (kLeaves - 1)) == 0);
 
   template <typename Tell>
   void ask(std::size_t node, int32_t from, int32_t to, int32_t first, int32_t last, int32_t left,
@@ -326,25 +340,42 @@ class ReaderIndex {
   void descend(std::size_t node, std::size_t from, std::size_t to, std::size_t lo, std::size_t hi,
                int32_t first, Tell& tell);
 
-  std::vector<Entry> entries_;
+  std::vector<Entry> entries_;         // by node, then by first row
   std::vector<std::uint32_t> starts_;  // where each node's blocks begin, and one past the last
   std::vector<std::uint32_t> below_;   // how many blocks each node and those below it hold
   std::vector<int32_t> tree_;          // the largest last row below each node; INT_MIN when out
   std::size_t size_ = 1;
 };
 
-ReaderIndex::ReaderIndex(std::vector<Entry> entries, const std::vector<int32_t>& last_rows)
-    : entries_(std::move(entries)), starts_(2 * kLeaves + 1, 0), below_(2 * kLeaves, 0) {
+template <typename Each>
+ReaderIndex::ReaderIndex(Each&& each) : starts_(2 * kLeaves + 1, 0), below_(2 * kLeaves, 0) {
+  each([&](const CellBlock& b, std::uint32_t) {
+    nodes_of(b.first_column, b.last_column, [&](std::size_t node) { ++below_[node]; });
+  });
+  for (std::size_t n = 1; n < 2 * kLeaves; ++n) starts_[n + 1] = starts_[n] + below_[n];
+  for (std::size_t n = kLeaves - 1; n > 0; --n) below_[n] += below_[2 * n] + below_[2 * n + 1];
+  entries_.resize(starts_.back());
+  {
+    std::vector<std::uint32_t> next(starts_.begin(), starts_.end() - 1);
+    each([&](const CellBlock& b, std::uint32_t formula) {
+      nodes_of(b.first_column, b.last_column, [&](std::size_t node) {
+        entries_[next[node]++] = {b.first_row, b.last_row, formula};
+      });
+    });
+  }
+  // Formulas come in the order of their rows: a node's blocks mostly are
+  // in order already.
+  const auto by_first_row = [](const Entry& x, const Entry& y) {
+    return x.first_row < y.first_row;
+  };
+  for (std::size_t n = 1; n < 2 * kLeaves; ++n) {
+    const auto begin = entries_.begin() + starts_[n], end = entries_.begin() + starts_[n + 1];
+    if (!std::is_sorted(begin, end, by_first_row)) std::sort(begin, end, by_first_row);
+  }
   while (size_ < entries_.size()) size_ <<= 1;
   tree_.assign(2 * size_, INT_MIN);
-  for (std::size_t i = 0; i < entries_.size(); ++i) tree_[size_ + i] = last_rows[i];
+  for (std::size_t i = 0; i < entries_.size(); ++i) tree_[size_ + i] = entries_[i].last_row;
   for (std::size_t n = size_ - 1; n > 0; --n) tree_[n] = std::max(tree_[2 * n], tree_[2 * n + 1]);
-  for (const Entry& e : entries_) {
-    ++starts_[e.node + 1];
-    ++below_[e.node];
-  }
-  for (std::size_t n = 1; n < starts_.size(); ++n) starts_[n] += starts_[n - 1];
-  for (std::size_t n = kLeaves - 1; n > 0; --n) below_[n] += below_[2 * n] + below_[2 * n + 1];
 }
 
 template <typename Tell>
@@ -432,13 +463,13 @@ SheetVerdict work_out(SheetNotes& notes, const std::map<int32_t, std::set<int32_
   }
   std::uint64_t seeds = 0;
   for (const auto& [r, columns] : changed) seeds += columns.size();
-  // The index, and while it is built each block with its last row twice;
-  // by formula whether it is stale, the queue and its array; the written
-  // cells; the stale arrays and the places kept for the verdict.
+  // The index; by formula whether it is stale, the queue and its array;
+  // the written cells; the stale arrays and the places kept for the
+  // verdict.
   const std::uint64_t needed =
-      ReaderIndex::cost(entry_count) + entry_count * (2 * sizeof(ReaderIndex::Entry) + 12) +
-      count * (1 + sizeof(std::uint32_t) + sizeof(void*)) + seeds * sizeof(CellPosition) +
-      notes.arrays.size() * sizeof(CellBlock) + count * sizeof(CellPosition);
+      ReaderIndex::cost(entry_count) + count * (1 + sizeof(std::uint32_t) + sizeof(void*)) +
+      seeds * sizeof(CellPosition) + notes.arrays.size() * sizeof(CellBlock) +
+      count * sizeof(CellPosition);
   if (needed > room || entry_count >= std::numeric_limits<std::uint32_t>::max())
     return all_stale(notes);
   std::vector<char> stale(count, 0);
@@ -450,35 +481,13 @@ SheetVerdict work_out(SheetNotes& notes, const std::map<int32_t, std::set<int32_
       queue.push_back(static_cast<std::uint32_t>(k));
     }
   {
-    // Each block with its last row, sorted by node and first row; the last
-    // rows then go into the index's tree.
-    struct Placed {
-      ReaderIndex::Entry entry;
-      int32_t last_row;
-    };
-    std::vector<Placed> all;
-    all.reserve(static_cast<std::size_t>(entry_count));
-    for (std::size_t k = 0; k < count; ++k) {
-      if (stale[k]) continue;
-      placed_blocks(notes, k, placed);
-      for (const CellBlock& b : placed)
-        ReaderIndex::nodes_of(b.first_column, b.last_column, [&](std::uint16_t node) {
-          all.push_back({{b.first_row, static_cast<std::uint32_t>(k), node}, b.last_row});
-        });
-    }
-    std::sort(all.begin(), all.end(), [](const Placed& x, const Placed& y) {
-      return x.entry.node != y.entry.node ? x.entry.node < y.entry.node
-                                          : x.entry.first_row < y.entry.first_row;
+    ReaderIndex index([&](const auto& add) {
+      for (std::size_t k = 0; k < count; ++k) {
+        if (stale[k]) continue;
+        placed_blocks(notes, k, placed);
+        for (const CellBlock& b : placed) add(b, static_cast<std::uint32_t>(k));
+      }
     });
-    std::vector<ReaderIndex::Entry> entries(all.size());
-    std::vector<int32_t> last_rows(all.size());
-    for (std::size_t j = 0; j < all.size(); ++j) {
-      entries[j] = all[j].entry;
-      last_rows[j] = all[j].last_row;
-    }
-    std::vector<Placed>().swap(all);
-    ReaderIndex index(std::move(entries), last_rows);
-    std::vector<int32_t>().swap(last_rows);
 
     const auto tell = [&](std::uint32_t f) {
       if (!stale[f]) {

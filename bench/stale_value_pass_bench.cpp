@@ -1,9 +1,10 @@
 // The save's pass that drops stored formula values a batch made stale, on
 // the shapes that once made it slow: whole-column sums beside a filled
 // template, chains whose links run against row order, and a shared formula
-// of a long master. Each is timed from the written workbook to the saved
-// bytes; the filled template also with its fill, beside the same without the
-// extra formulas.
+// of a long master, wide blocks that many formulas read beside many
+// written cells, and a small file of very many formulas. Each is timed from
+// the written workbook to the saved bytes; the filled template also with
+// its fill; where a shape adds formulas, beside the same without them.
 
 #include <benchmark/benchmark.h>
 
@@ -72,6 +73,18 @@ enum class Shape {
   kLongSharedMaster,
   // range(0) distinct formulas of about 8 000 characters each there.
   kLongDistinctFormulas,
+  // The steady template with range(0) columns of =SUM($CE$5:$DZ$10004) on
+  // every row: B..CC of every other row filled, and the save timed.
+  kWideBlockBesideFill,
+  // range(0) rows of a lookup in a table C1:AZ(range(0)), BC of every other
+  // row written; range(1) = 0: without the lookups.
+  kLookups,
+  // range(0) sums of the block C1:AZ(range(0)) and range(0) cells written
+  // outside it, each apart; range(1) = 0: without the sums.
+  kBlockSums,
+  // range(0) rows of 16 384 formulas =A1+B2+...+H8 on a sheet the batch
+  // never selects.
+  kManySmallFormulas,
 };
 
 void BM_StaleValuePass(benchmark::State& state, Shape shape) {
@@ -106,6 +119,51 @@ void BM_StaleValuePass(benchmark::State& state, Shape shape) {
                                       stale::book({stale::data_sheet(), {"Formulas", sheet}})));
       return;
     }
+    case Shape::kWideBlockBesideFill: {
+      kelo::test::TempFolder folder;
+      const std::filesystem::path file =
+          kelo::test::make_template(folder.path(), "Template_calc_v_german_80.xlsx");
+      if (n > 0) stale::add_formula_columns(file, n, "SUM($CE$5:$DZ$10004)");
+      save_after(
+          state, kelo::test::file_bytes(file), "variable_input_result",
+          [](Workbook& wb) {
+            for (int32_t row = 5; row <= 10004; row += 2)
+              for (int32_t c = 2; c <= 81; ++c) wb.write_number(row, c, row % 7 + c);
+          },
+          false);
+      return;
+    }
+    case Shape::kLookups:
+    case Shape::kBlockSums: {
+      const bool with = state.range(1) != 0;
+      const std::string sheet =
+          shape == Shape::kLookups ? stale::lookups(n, with) : stale::block_sums(n, with);
+      save_after(
+          state, kelo::test::zip_bytes(stale::book({stale::data_sheet(), {"S", sheet}})), "S",
+          [&](Workbook& wb) {
+            for (int32_t row = 1; row <= n; ++row)
+              if (shape == Shape::kBlockSums)
+                wb.write_number(row, row % 2 == 0 ? 55 : 56, row);  // BC or BD
+              else if (row % 2 == 1)
+                wb.write_number(row, 55, row);  // BC
+          },
+          false);
+      return;
+    }
+    case Shape::kManySmallFormulas: {
+      // The sheet's text made in its part alone and gone before the save,
+      // so that the peak is the save's.
+      std::vector<char> bytes;
+      {
+        kelo::test::Parts parts = stale::book({stale::data_sheet(), {"S", ""}});
+        for (auto& [name, content] : parts)
+          if (name == "xl/worksheets/sheet2.xml")
+            content.insert(content.find("</sheetData>"), stale::offset_sums(n, 16384));
+        bytes = kelo::test::zip_bytes(parts);
+      }
+      save_after_one_write(state, bytes);
+      return;
+    }
   }
 }
 BENCHMARK_CAPTURE(BM_StaleValuePass, WholeColumnSums, Shape::kWholeColumnSums)
@@ -124,6 +182,30 @@ BENCHMARK_CAPTURE(BM_StaleValuePass, LongSharedMaster, Shape::kLongSharedMaster)
     ->Iterations(1);
 BENCHMARK_CAPTURE(BM_StaleValuePass, LongDistinctFormulas, Shape::kLongDistinctFormulas)
     ->Arg(15000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_StaleValuePass, WideBlockBesideFill, Shape::kWideBlockBesideFill)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_StaleValuePass, Lookups, Shape::kLookups)
+    ->Args({20000, 0})
+    ->Args({20000, 1})
+    ->Args({40000, 0})
+    ->Args({40000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_StaleValuePass, BlockSums, Shape::kBlockSums)
+    ->Args({8000, 0})
+    ->Args({8000, 1})
+    ->Args({64000, 0})
+    ->Args({64000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_StaleValuePass, ManySmallFormulas, Shape::kManySmallFormulas)
+    ->Arg(127)
+    ->Arg(129)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

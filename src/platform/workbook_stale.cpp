@@ -25,9 +25,6 @@ namespace {
 // The most blocks a formula's note keeps; one with more is noted by boxes
 // that hold them.
 constexpr std::size_t kBlocksPerNote = 8;
-// A block at most this many columns wide is indexed under each of its
-// columns; a wider one once, among the wide blocks.
-constexpr int32_t kNarrow = 16;
 // What a sheet read as a stream is read and written in.
 constexpr std::size_t kPiece = 64U << 10;
 
@@ -46,9 +43,10 @@ struct Pattern {
 // What the pass keeps of a sheet's formulas while it works out which are
 // stale: each formula's place, its references (shared by the cells of a
 // shared formula), and the blocks that array formulas fill. What it keeps
-// counts against room; when that does not hold it, the sheet is noted in
-// all: places and array blocks only, for every stored formula value on it
-// goes. add is false once not even those fit.
+// counts against room, checked before a list grows, as the old and the new
+// storage are held together while it does; when that does not hold it, the
+// sheet is noted in all: places and array blocks only, for every stored
+// formula value on it goes. add is false once not even those fit.
 class SheetNotes {
  public:
   SheetNotes(std::string sheet, std::uint64_t room) : sheet_(std::move(sheet)), room_(room) {}
@@ -68,6 +66,14 @@ class SheetNotes {
  private:
   std::uint32_t slot(const std::string& si);
   void give_up_references();
+  // Whether v has room for n more; where it must grow, it grows only when
+  // it fits.
+  template <typename T>
+  bool make_room(std::vector<T>& v, std::size_t n);
+  // Room for one more in a list kept when the sheet is noted in all; the
+  // references give way to it first.
+  template <typename T>
+  bool make_room_kept(std::vector<T>& v);
 
   std::string sheet_;
   std::uint64_t room_;
@@ -92,6 +98,23 @@ std::uint64_t SheetNotes::bytes() const {
          slot_bytes_ + groups_.capacity() * sizeof(Group);
 }
 
+template <typename T>
+bool SheetNotes::make_room(std::vector<T>& v, std::size_t n) {
+  if (v.capacity() - v.size() >= n) return true;
+  const std::size_t next = std::max(v.size() + n, 2 * v.capacity());
+  if (bytes() + next * sizeof(T) > room_) return false;
+  v.reserve(next);
+  return true;
+}
+
+template <typename T>
+bool SheetNotes::make_room_kept(std::vector<T>& v) {
+  if (make_room(v, 1)) return true;
+  if (all) return false;
+  give_up_references();
+  return make_room(v, 1);
+}
+
 std::uint32_t SheetNotes::slot(const std::string& si) {
   const auto [it, added] = slots_.try_emplace(si, static_cast<std::uint32_t>(groups_.size()));
   if (added) {
@@ -112,12 +135,20 @@ void SheetNotes::give_up_references() {
 }
 
 bool SheetNotes::add(const FormulaCell& f) {
+  if (!make_room_kept(positions)) return false;
   positions.push_back({f.row, f.column});
   if (fills_block(f.kind))
     if (const std::optional<CellBlock> b = ref_block(f.ref))
       if (b->first_row != f.row || b->last_row != f.row || b->first_column != f.column ||
-          b->last_column != f.column)
+          b->last_column != f.column) {
+        if (!make_room_kept(arrays)) return false;
         arrays.emplace_back(static_cast<std::uint32_t>(positions.size() - 1), *b);
+      }
+  // Room for the note and for two slots of a shared formula, the map's
+  // nodes among them.
+  if (!all && !(bytes() + 2 * (64 + f.si.size()) <= room_ && make_room(pattern_of, 1) &&
+                make_room(patterns, 1) && make_room(groups_, 2)))
+    give_up_references();
   if (!all) {
     std::uint32_t note = kUnsure;
     const bool master = shared_master(f.kind, f.has_si, f.ref, f.text);
@@ -129,6 +160,10 @@ bool SheetNotes::add(const FormulaCell& f) {
       ReferencePattern p = reference_pattern(f.text, sheet_);
       if (!p.unsure) {
         coarsen_pattern(p.blocks, kBlocksPerNote);
+        if (!make_room(blocks, p.blocks.size())) {
+          give_up_references();
+          return true;
+        }
         note = static_cast<std::uint32_t>(patterns.size());
         patterns.push_back({static_cast<std::uint32_t>(blocks.size()),
                             static_cast<std::uint32_t>(p.blocks.size()), f.row, f.column});
@@ -144,7 +179,6 @@ bool SheetNotes::add(const FormulaCell& f) {
         g.masters[g.count++] = {*b, note};
     }
     pattern_of.push_back(note);
-    if (bytes() > room_) give_up_references();
   }
   return bytes() <= room_;
 }
@@ -260,93 +294,152 @@ SheetStream::Outcome stream_part(zip_t* z, zip_uint64_t index, SheetStream& stre
 
 // ------------------------------------------------------------ the index
 
-// Which formulas read a cell: every block a formula reads, under each of
-// its columns (a wide block once, in lane 0, with its columns), ordered by
-// lane and first row, with a tree of the blocks' last rows over that order.
-// A query finds the blocks of a lane that meet a run of rows by descending
-// where the last rows reach the run, in O(log n) for each block it finds; a
-// block that has told its formula is taken out, so that each block is told
-// once. Only a wide block met in its rows but not its columns is found
-// again and again: work counts those.
+// Which formulas read a cell. The columns are the leaves of a tree whose
+// nodes each stand for a run of columns; every block a formula reads is
+// entered under the few nodes that together cover its columns exactly (a
+// block of one column under that column's leaf, a wider one under at most
+// two nodes of each level). Each node's blocks are ordered by first row,
+// with a tree of the blocks' last rows over that order. A query for rows
+// first..last, columns left..right asks the nodes that meet its columns:
+// every block such a node holds meets those columns, and its blocks that
+// meet the rows are found by descending where the last rows reach the run,
+// in O(log n) for each block found. A block that has told its formula is
+// taken out, so that each block is told once; a query costs the nodes it
+// asks beside the blocks it finds, and work counts those nodes.
 class ReaderIndex {
  public:
   struct Entry {
-    int32_t first_row = 0;
+    int32_t first_row = 0, last_row = 0;
     std::uint32_t formula = 0;
-    std::uint16_t lane = 0, first_column = 0, last_column = 0;
   };
 
-  // What entries and tree take for count blocks indexed.
+  // The nodes that cover columns left..right exactly, each told to f.
+  template <typename F>
+  static void nodes_of(int32_t left, int32_t right, F&& f) {
+    for (std::size_t l = kLeaves + static_cast<std::size_t>(left) - 1,
+                     r = kLeaves + static_cast<std::size_t>(right);
+         l < r; l >>= 1, r >>= 1) {
+      if (l & 1) f(l++);
+      if (r & 1) f(--r);
+    }
+  }
+  static std::uint64_t entries_of(const CellBlock& b) {
+    std::uint64_t n = 0;
+    nodes_of(b.first_column, b.last_column, [&](std::size_t) { ++n; });
+    return n;
+  }
+
+  // What the index takes for count blocks indexed, and while it is built.
   static std::uint64_t cost(std::uint64_t count) {
     std::uint64_t size = 1;
     while (size < count) size <<= 1;
     return count * sizeof(Entry) + 2 * size * sizeof(int32_t) +
-           (kMaxColumn + 2) * sizeof(std::uint32_t);
+           3 * (2 * kLeaves + 1) * sizeof(std::uint32_t);
   }
 
-  ReaderIndex(std::vector<Entry> entries, const std::vector<int32_t>& last_rows);
+  // The index of the blocks that each(add) gives, add(block, formula) for
+  // each; each is called twice, to count them under each node and to place
+  // them.
+  template <typename Each>
+  explicit ReaderIndex(Each&& each);
 
-  // Tells tell(formula) for each block in lane that meets rows first..last
-  // (and, in lane 0, columns left..right) and is still in; tell says
-  // whether the block is done with.
+  // Tells tell(formula) for each block that meets rows first..last and
+  // columns left..right and is still in; tell says whether the block is
+  // done with.
   template <typename Tell>
-  void query(std::uint16_t lane, int32_t first, int32_t last, int32_t left, int32_t right,
-             Tell&& tell);
-  bool lane_empty(int32_t lane) const { return lanes_[lane] == lanes_[lane + 1]; }
+  void query(int32_t first, int32_t last, int32_t left, int32_t right, Tell&& tell);
 
-  // The wide blocks a query met in its rows but not in its columns, which
-  // stay in: what the queries pass over beyond the blocks they take out.
+  // The nodes the queries have asked: what they cost beside the blocks
+  // they found.
   std::uint64_t work = 0;
 
  private:
+  // The columns are 1..kLeaves; node n stands for those of 2n and 2n + 1,
+  // leaf kLeaves + c - 1 for column c.
+  static constexpr std::size_t kLeaves = kMaxColumn;
+  static_assert((kLeaves & (kLeaves - 1)) == 0);
+
+  template <typename Tell>
+  void ask(std::size_t node, int32_t from, int32_t to, int32_t first, int32_t last, int32_t left,
+           int32_t right, Tell& tell);
   template <typename Tell>
   void descend(std::size_t node, std::size_t from, std::size_t to, std::size_t lo, std::size_t hi,
-               int32_t first, int32_t left, int32_t right, Tell& tell);
+               int32_t first, Tell& tell);
 
-  std::vector<Entry> entries_;
-  std::vector<std::uint32_t> lanes_;  // where each lane begins, and one past the last
-  std::vector<int32_t> tree_;         // the largest last row below each node; INT_MIN when out
+  std::vector<Entry> entries_;         // by node, then by first row
+  std::vector<std::uint32_t> starts_;  // where each node's blocks begin, and one past the last
+  std::vector<std::uint32_t> below_;   // how many blocks each node and those below it hold
+  std::vector<int32_t> tree_;          // the largest last row below each node; INT_MIN when out
   std::size_t size_ = 1;
 };
 
-ReaderIndex::ReaderIndex(std::vector<Entry> entries, const std::vector<int32_t>& last_rows)
-    : entries_(std::move(entries)), lanes_(kMaxColumn + 2, 0) {
+template <typename Each>
+ReaderIndex::ReaderIndex(Each&& each) : starts_(2 * kLeaves + 1, 0), below_(2 * kLeaves, 0) {
+  each([&](const CellBlock& b, std::uint32_t) {
+    nodes_of(b.first_column, b.last_column, [&](std::size_t node) { ++below_[node]; });
+  });
+  for (std::size_t n = 1; n < 2 * kLeaves; ++n) starts_[n + 1] = starts_[n] + below_[n];
+  for (std::size_t n = kLeaves - 1; n > 0; --n) below_[n] += below_[2 * n] + below_[2 * n + 1];
+  entries_.resize(starts_.back());
+  {
+    std::vector<std::uint32_t> next(starts_.begin(), starts_.end() - 1);
+    each([&](const CellBlock& b, std::uint32_t formula) {
+      nodes_of(b.first_column, b.last_column, [&](std::size_t node) {
+        entries_[next[node]++] = {b.first_row, b.last_row, formula};
+      });
+    });
+  }
+  // Formulas come in the order of their rows: a node's blocks mostly are
+  // in order already.
+  const auto by_first_row = [](const Entry& x, const Entry& y) {
+    return x.first_row < y.first_row;
+  };
+  for (std::size_t n = 1; n < 2 * kLeaves; ++n) {
+    const auto begin = entries_.begin() + starts_[n], end = entries_.begin() + starts_[n + 1];
+    if (!std::is_sorted(begin, end, by_first_row)) std::sort(begin, end, by_first_row);
+  }
   while (size_ < entries_.size()) size_ <<= 1;
   tree_.assign(2 * size_, INT_MIN);
-  for (std::size_t i = 0; i < entries_.size(); ++i) tree_[size_ + i] = last_rows[i];
+  for (std::size_t i = 0; i < entries_.size(); ++i) tree_[size_ + i] = entries_[i].last_row;
   for (std::size_t n = size_ - 1; n > 0; --n) tree_[n] = std::max(tree_[2 * n], tree_[2 * n + 1]);
-  for (const Entry& e : entries_) ++lanes_[e.lane + 1];
-  for (std::size_t l = 1; l < lanes_.size(); ++l) lanes_[l] += lanes_[l - 1];
 }
 
 template <typename Tell>
-void ReaderIndex::query(std::uint16_t lane, int32_t first, int32_t last, int32_t left,
-                        int32_t right, Tell&& tell) {
-  const auto begin = entries_.begin() + lanes_[lane];
-  const auto end = entries_.begin() + lanes_[lane + 1];
-  const auto to = std::upper_bound(begin, end, last,
-                                   [](int32_t row, const Entry& e) { return row < e.first_row; });
-  if (to == begin) return;
-  descend(1, 0, size_, static_cast<std::size_t>(begin - entries_.begin()),
-          static_cast<std::size_t>(to - entries_.begin()), first, left, right, tell);
+void ReaderIndex::query(int32_t first, int32_t last, int32_t left, int32_t right, Tell&& tell) {
+  ask(1, 1, static_cast<int32_t>(kLeaves), first, last, left, right, tell);
 }
 
+// Asks node, which stands for columns from..to, and the nodes below it.
+template <typename Tell>
+void ReaderIndex::ask(std::size_t node, int32_t from, int32_t to, int32_t first, int32_t last,
+                      int32_t left, int32_t right, Tell& tell) {
+  if (to < left || from > right || below_[node] == 0) return;
+  ++work;
+  const auto begin = entries_.begin() + starts_[node];
+  const auto end = entries_.begin() + starts_[node + 1];
+  const auto until = std::upper_bound(
+      begin, end, last, [](int32_t row, const Entry& e) { return row < e.first_row; });
+  if (until != begin)
+    descend(1, 0, size_, static_cast<std::size_t>(begin - entries_.begin()),
+            static_cast<std::size_t>(until - entries_.begin()), first, tell);
+  if (from == to) return;
+  const int32_t mid = from + (to - from) / 2;
+  ask(2 * node, from, mid, first, last, left, right, tell);
+  ask(2 * node + 1, mid + 1, to, first, last, left, right, tell);
+}
+
+// Tells the blocks among lo..hi below tree node whose last row reaches first.
 template <typename Tell>
 void ReaderIndex::descend(std::size_t node, std::size_t from, std::size_t to, std::size_t lo,
-                          std::size_t hi, int32_t first, int32_t left, int32_t right, Tell& tell) {
+                          std::size_t hi, int32_t first, Tell& tell) {
   if (to <= lo || from >= hi || tree_[node] < first) return;
   if (to - from == 1) {
-    const Entry& e = entries_[from];
-    if (e.lane == 0 && (e.last_column < left || e.first_column > right)) {
-      ++work;
-      return;
-    }
-    if (tell(e.formula)) tree_[node] = INT_MIN;
+    if (tell(entries_[from].formula)) tree_[node] = INT_MIN;
     return;
   }
   const std::size_t mid = from + (to - from) / 2;
-  descend(2 * node, from, mid, lo, hi, first, left, right, tell);
-  descend(2 * node + 1, mid, to, lo, hi, first, left, right, tell);
+  descend(2 * node, from, mid, lo, hi, first, tell);
+  descend(2 * node + 1, mid, to, lo, hi, first, tell);
   tree_[node] = std::max(tree_[2 * node], tree_[2 * node + 1]);
 }
 
@@ -358,17 +451,13 @@ void placed_blocks(const SheetNotes& notes, std::size_t k, std::vector<CellBlock
   place_pattern(notes.blocks.data() + p.first, p.count, at.row - p.row, at.column - p.column, out);
 }
 
-std::uint64_t entries_of(const CellBlock& b) {
-  const int32_t width = b.last_column - b.first_column + 1;
-  return width <= kNarrow ? static_cast<std::uint64_t>(width) : 1;
-}
-
 // ---------------------------------------------------- working it out
 
 SheetVerdict all_stale(SheetNotes& notes) {
   SheetVerdict v;
   v.all = true;
   v.positions = std::move(notes.positions);
+  v.arrays.reserve(notes.arrays.size());
   for (auto& [k, block] : notes.arrays) v.arrays.push_back(block);
   return v;
 }
@@ -378,71 +467,53 @@ SheetVerdict all_stale(SheetNotes& notes) {
 // (they may read anything), through an index of the blocks each formula
 // reads. Each formula turns stale once and then asks the index once for
 // the formulas that read its cell (or the block its array fills); each
-// block in the index is told to its formula once. Where the index would
-// not fit in room, or the queries pass over many more blocks than there
-// are (wide blocks in other columns than the cells asked for), every
+// block in the index is told to its formula once. What the pass holds is
+// reckoned before any of it is made: where it would not fit in room, or
+// where the queries ask many more of the index's nodes than there are
+// blocks, formulas and written cells (arrays that fill many columns), every
 // formula on the sheet counts as stale.
 SheetVerdict work_out(SheetNotes& notes, const std::map<int32_t, std::set<int32_t>>& changed,
                       std::uint64_t room) {
   if (notes.all) return all_stale(notes);
   const std::size_t count = notes.positions.size();
+  const auto unsure = static_cast<std::size_t>(
+      std::count(notes.pattern_of.begin(), notes.pattern_of.end(), kUnsure));
+  // Nothing written and nothing unsure: nothing is stale.
+  if (changed.empty() && unsure == 0) return {};
+  std::vector<CellBlock> placed;
+  std::uint64_t entry_count = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    if (notes.pattern_of[k] == kUnsure) continue;
+    placed_blocks(notes, k, placed);
+    for (const CellBlock& b : placed) entry_count += ReaderIndex::entries_of(b);
+  }
+  std::uint64_t seeds = 0;
+  for (const auto& [r, columns] : changed) seeds += columns.size();
+  // The index; by formula whether it is stale, the queue and its array;
+  // the written cells; the stale arrays and the places kept for the
+  // verdict.
+  const std::uint64_t needed =
+      ReaderIndex::cost(entry_count) + count * (1 + sizeof(std::uint32_t) + sizeof(void*)) +
+      seeds * sizeof(CellPosition) + notes.arrays.size() * sizeof(CellBlock) +
+      count * sizeof(CellPosition);
+  if (needed > room || entry_count >= std::numeric_limits<std::uint32_t>::max())
+    return all_stale(notes);
   std::vector<char> stale(count, 0);
   std::vector<std::uint32_t> queue;
+  queue.reserve(count);
   for (std::size_t k = 0; k < count; ++k)
     if (notes.pattern_of[k] == kUnsure) {
       stale[k] = 1;
       queue.push_back(static_cast<std::uint32_t>(k));
     }
-  if (!changed.empty() || !queue.empty()) {
-    std::vector<CellBlock> placed;
-    std::uint64_t entry_count = 0;
-    for (std::size_t k = 0; k < count; ++k) {
-      if (stale[k]) continue;
-      placed_blocks(notes, k, placed);
-      for (const CellBlock& b : placed) entry_count += entries_of(b);
-    }
-    // The index, and while it is built each block with its last row.
-    const std::uint64_t index_cost = ReaderIndex::cost(entry_count) +
-                                     entry_count * (2 * sizeof(ReaderIndex::Entry) + 12) +
-                                     count * (1 + sizeof(std::uint32_t) + sizeof(void*));
-    if (index_cost > room || entry_count >= std::numeric_limits<std::uint32_t>::max())
-      return all_stale(notes);
-    // Each block with its last row, sorted by lane and first row; the last
-    // rows then go into the index's tree.
-    struct Placed {
-      ReaderIndex::Entry entry;
-      int32_t last_row;
-    };
-    std::vector<Placed> all;
-    all.reserve(static_cast<std::size_t>(entry_count));
-    for (std::size_t k = 0; k < count; ++k) {
-      if (stale[k]) continue;
-      placed_blocks(notes, k, placed);
-      for (const CellBlock& b : placed) {
-        const auto f = static_cast<std::uint32_t>(k);
-        const auto left = static_cast<std::uint16_t>(b.first_column);
-        const auto right = static_cast<std::uint16_t>(b.last_column);
-        if (b.last_column - b.first_column + 1 > kNarrow) {
-          all.push_back({{b.first_row, f, 0, left, right}, b.last_row});
-          continue;
-        }
-        for (int32_t c = b.first_column; c <= b.last_column; ++c)
-          all.push_back({{b.first_row, f, static_cast<std::uint16_t>(c), left, right}, b.last_row});
+  {
+    ReaderIndex index([&](const auto& add) {
+      for (std::size_t k = 0; k < count; ++k) {
+        if (stale[k]) continue;
+        placed_blocks(notes, k, placed);
+        for (const CellBlock& b : placed) add(b, static_cast<std::uint32_t>(k));
       }
-    }
-    std::sort(all.begin(), all.end(), [](const Placed& x, const Placed& y) {
-      return x.entry.lane != y.entry.lane ? x.entry.lane < y.entry.lane
-                                          : x.entry.first_row < y.entry.first_row;
     });
-    std::vector<ReaderIndex::Entry> entries(all.size());
-    std::vector<int32_t> last_rows(all.size());
-    for (std::size_t j = 0; j < all.size(); ++j) {
-      entries[j] = all[j].entry;
-      last_rows[j] = all[j].last_row;
-    }
-    std::vector<Placed>().swap(all);
-    ReaderIndex index(std::move(entries), last_rows);
-    std::vector<int32_t>().swap(last_rows);
 
     const auto tell = [&](std::uint32_t f) {
       if (!stale[f]) {
@@ -451,21 +522,15 @@ SheetVerdict work_out(SheetNotes& notes, const std::map<int32_t, std::set<int32_
       }
       return true;
     };
-    // Every lane that a block of rows first..last, columns left..right meets.
-    const auto ask = [&](int32_t first, int32_t last, int32_t left, int32_t right) {
-      index.query(0, first, last, left, right, tell);
-      index.work += static_cast<std::uint64_t>(right - left + 1);
-      for (int32_t c = left; c <= right; ++c)
-        if (!index.lane_empty(c))
-          index.query(static_cast<std::uint16_t>(c), first, last, left, right, tell);
-    };
-    std::uint64_t seeds = 0;
+    // Each query asks at most one node of each level for one column; many
+    // more nodes come only from arrays that fill many columns.
+    const std::uint64_t limit = 16 * (entry_count + count + seeds) + (1U << 22);
     {
       // The written cells, as runs down each column.
       std::vector<CellPosition> cells;
+      cells.reserve(static_cast<std::size_t>(seeds));
       for (const auto& [r, columns] : changed)
         for (const int32_t c : columns) cells.push_back({r, c});
-      seeds = cells.size();
       std::sort(cells.begin(), cells.end(), [](const CellPosition& a, const CellPosition& b) {
         return a.column != b.column ? a.column < b.column : a.row < b.row;
       });
@@ -474,24 +539,26 @@ SheetVerdict work_out(SheetNotes& notes, const std::map<int32_t, std::set<int32_
         while (j < cells.size() && cells[j].column == cells[i].column &&
                cells[j].row == cells[j - 1].row + 1)
           ++j;
-        ask(cells[i].row, cells[j - 1].row, cells[i].column, cells[i].column);
+        index.query(cells[i].row, cells[j - 1].row, cells[i].column, cells[i].column, tell);
+        if (index.work > limit) return all_stale(notes);
         i = j;
       }
     }
     std::vector<const CellBlock*> array_of(count, nullptr);
     for (const auto& [k, block] : notes.arrays) array_of[k] = &block;
-    const std::uint64_t limit = 16 * (entry_count + count + seeds) + (1U << 22);
     while (!queue.empty()) {
       const std::uint32_t k = queue.back();
       queue.pop_back();
       const CellPosition at = notes.positions[k];
-      ask(at.row, at.row, at.column, at.column);
+      index.query(at.row, at.row, at.column, at.column, tell);
       if (const CellBlock* b = array_of[k])
-        ask(b->first_row, b->last_row, b->first_column, b->last_column);
+        index.query(b->first_row, b->last_row, b->first_column, b->last_column, tell);
       if (index.work > limit) return all_stale(notes);
     }
   }
   SheetVerdict v;
+  v.arrays.reserve(static_cast<std::size_t>(std::count_if(
+      notes.arrays.begin(), notes.arrays.end(), [&](const auto& a) { return stale[a.first]; })));
   for (auto& [k, block] : notes.arrays)
     if (stale[k]) v.arrays.push_back(block);
   v.positions = std::move(notes.positions);

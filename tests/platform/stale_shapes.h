@@ -1,8 +1,9 @@
 #pragma once
 // Workbooks whose formulas make the save's stale-value pass work hard: long
-// chains, whole-column sums, shared formulas of long masters, large sheets
-// that must be rewritten. The tests build them small, the benchmark at the
-// sizes users and crafted files reach.
+// chains, whole-column sums, shared formulas of long masters, wide blocks
+// that many formulas read, very many small formulas, large sheets that must
+// be rewritten. The tests build them small, the benchmark at the sizes
+// users and crafted files reach.
 
 #include <pugixml.hpp>
 
@@ -118,6 +119,57 @@ inline std::string formula_beside_text(std::size_t n) {
          std::string(n, 'x') + "</t></is></c></row>";
 }
 
+// A column's letters, 1 = A.
+inline std::string column_letters(int column) {
+  std::string s;
+  for (; column > 0; column = (column - 1) / 26)
+    s.insert(s.begin(), static_cast<char>('A' + (column - 1) % 26));
+  return s;
+}
+
+// A sheet of rows 1..n: a key in BA, a small table of keys and values in C
+// and D, and where lookups, in BB a lookup of the row's key in the whole
+// table C1:AZn: every lookup reads the one wide block.
+inline std::string lookups(int n, bool with_lookups) {
+  std::ostringstream s;
+  for (int r = 1; r <= n; ++r) {
+    s << "<row r=\"" << r << "\"><c r=\"C" << r << "\"><v>" << r << "</v></c><c r=\"D" << r
+      << "\"><v>" << 2 * r << "</v></c><c r=\"BA" << r << "\"><v>" << r << "</v></c>";
+    if (with_lookups)
+      s << "<c r=\"BB" << r << "\"><f>VLOOKUP($BA" << r << ",$C$1:$AZ$" << n << ",2,FALSE)</f><v>"
+        << 2 * r << "</v></c>";
+    s << "</row>";
+  }
+  return s.str();
+}
+
+// A sheet of rows 1..n: a number in C, and where sums, in BB the sum of the
+// block C1:AZn: n formulas read the one wide block.
+inline std::string block_sums(int n, bool with_sums) {
+  std::ostringstream s;
+  for (int r = 1; r <= n; ++r) {
+    s << "<row r=\"" << r << "\"><c r=\"C" << r << "\"><v>1</v></c>";
+    if (with_sums)
+      s << "<c r=\"BB" << r << "\"><f>SUM($C$1:$AZ$" << n << ")</f><v>" << n << "</v></c>";
+    s << "</row>";
+  }
+  return s.str();
+}
+
+// rows rows of columns formulas, each A1+B2+C3+D4+E5+F6+G7+H8 with a
+// value: a small file whose formulas are many.
+inline std::string offset_sums(int rows, int columns) {
+  std::string s;
+  for (int r = 1; r <= rows; ++r) {
+    const std::string row = std::to_string(r);
+    s += "<row r=\"" + row + "\">";
+    for (int c = 1; c <= columns; ++c)
+      s += "<c r=\"" + column_letters(c) + row + "\"><f>A1+B2+C3+D4+E5+F6+G7+H8</f><v>36</v></c>";
+    s += "</row>";
+  }
+  return s;
+}
+
 // The steady template with conductor data per row, with `columns` more
 // columns from CE on rows 5..last_row, each cell `formula`.
 inline void add_formula_columns(const std::filesystem::path& file, int columns,
@@ -138,10 +190,7 @@ inline void add_formula_columns(const std::filesystem::path& file, int columns,
       }
       for (int k = 0; k < columns; ++k) {
         pugi::xml_node c = row.append_child("c");
-        const int column = 83 + k;  // CE onwards
-        const std::string letters = std::string(1, static_cast<char>('A' + (column - 1) / 26 - 1)) +
-                                    static_cast<char>('A' + (column - 1) % 26);
-        c.append_attribute("r") = (letters + std::to_string(r)).c_str();
+        c.append_attribute("r") = (column_letters(83 + k) + std::to_string(r)).c_str();  // CE on
         c.append_child("f").text().set(formula.c_str());
         c.append_child("v").text().set("0");
       }

@@ -474,6 +474,117 @@ TEST(StaleValuePass, DropsWhatAFixedPointOverEveryFormulaDrops) {
   }
 }
 
+// Formulas that each read one block, of one column to the whole width of
+// the sheet, on a random sheet: stale exactly where the blocks, as the
+// generator wrote them, lead from the written cells and the unsure
+// formulas. Cells that start the spread stand at blocks' edges and just
+// outside them, and blocks start and end on either side of where the
+// columns halve.
+TEST(StaleValuePass, FindsTheReadersOfBlocksByTheirRowsAndColumns) {
+  struct Formula {
+    std::pair<int32_t, int32_t> at;
+    std::optional<CellBlock> reads;  // none: it reads Data!C5
+  };
+  constexpr int32_t kLastColumn = 16384;
+  std::mt19937 random(5301);
+  const auto pick = [&](int lo, int hi) {
+    return std::uniform_int_distribution<int>(lo, hi)(random);
+  };
+  // Columns around where the tree over the columns splits them.
+  const auto column = [&]() {
+    if (pick(0, 2) == 0) return pick(1, kLastColumn);
+    const int32_t split = 1 << pick(1, 14);
+    return std::clamp(split + pick(-2, 2), 1, kLastColumn);
+  };
+  for (int round = 0; round < 60; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::vector<Formula> formulas;
+    std::set<std::pair<int32_t, int32_t>> taken;
+    const auto place = [&](int32_t row, int32_t col) {
+      row = std::clamp(row, 1, 30);
+      col = std::clamp(col, 1, kLastColumn);
+      return taken.insert({row, col}).second ? std::optional(std::pair(row, col)) : std::nullopt;
+    };
+    // A cell at an edge of a block read so far, or just outside it.
+    const auto near_a_block = [&]() -> std::pair<int32_t, int32_t> {
+      std::vector<CellBlock> blocks;
+      for (const Formula& f : formulas)
+        if (f.reads) blocks.push_back(*f.reads);
+      if (blocks.empty()) return {pick(1, 30), column()};
+      const CellBlock& b = blocks[pick(0, static_cast<int>(blocks.size()) - 1)];
+      const int32_t rows[] = {b.first_row - 1, b.first_row, b.last_row, b.last_row + 1,
+                              pick(b.first_row, b.last_row)};
+      const int32_t columns[] = {b.first_column - 1, b.first_column, b.last_column,
+                                 b.last_column + 1, pick(b.first_column, b.last_column)};
+      return {rows[pick(0, 4)], columns[pick(0, 4)]};
+    };
+    for (int n = 0; n < 40; ++n) {
+      const auto [row, col] = pick(0, 1) == 0 ? near_a_block() : std::pair(pick(1, 30), column());
+      const auto at = place(row, col);
+      if (!at) continue;
+      if (pick(0, 7) == 0) {
+        formulas.push_back({*at, std::nullopt});
+        continue;
+      }
+      const int32_t first_row = pick(1, 30), first_column = column();
+      const int32_t widths[] = {1, pick(2, 16), pick(17, 300), pick(300, kLastColumn)};
+      formulas.push_back(
+          {*at, CellBlock{first_row, first_column, std::min(30, first_row + pick(0, 12)),
+                          std::min(kLastColumn, first_column + widths[pick(0, 3)] - 1)}});
+    }
+    std::set<std::pair<int32_t, int32_t>> written;
+    for (int n = 0; n < 4; ++n) {
+      const auto [row, col] = near_a_block();
+      if (const auto at = place(row, col)) written.insert(*at);
+    }
+    Grid grid;
+    for (const Formula& f : formulas)
+      grid[f.at].formula = f.reads
+                               ? "SUM(" + cell_name(f.reads->first_row, f.reads->first_column) +
+                                     ":" + cell_name(f.reads->last_row, f.reads->last_column) + ")"
+                               : "Data!C5";
+    // The fixed point over the blocks as generated.
+    const bool selected = round % 2 == 1;
+    std::set<std::pair<int32_t, int32_t>> dirty = selected ? written : decltype(written){};
+    std::set<std::pair<int32_t, int32_t>> stale;
+    for (bool more = true; more;) {
+      more = false;
+      for (const Formula& f : formulas) {
+        if (stale.count(f.at)) continue;
+        const bool reads_dirty =
+            !f.reads || std::any_of(dirty.begin(), dirty.end(), [&](const auto& d) {
+              return d.first >= f.reads->first_row && d.first <= f.reads->last_row &&
+                     d.second >= f.reads->first_column && d.second <= f.reads->last_column;
+            });
+        if (!reads_dirty) continue;
+        stale.insert(f.at);
+        dirty.insert(f.at);
+        more = true;
+      }
+    }
+
+    auto wb = Workbook::from_bytes(
+                  test::zip_bytes(stale::book({stale::data_sheet(), {"S", sheet_data(grid)}})),
+                  "/nowhere/book.xlsx")
+                  .workbook;
+    ASSERT_TRUE(wb);
+    if (selected) {
+      ASSERT_EQ(wb->select_sheet("S"), SheetSelection::kSelected);
+      for (const auto& [row, col] : written) wb->write_number(row, col, 1.0);
+    }
+    ASSERT_EQ(wb->select_sheet("Data"), SheetSelection::kSelected);
+    wb->write_number(5, 3, 2.0);
+    std::vector<char> bytes;
+    std::string error;
+    ASSERT_TRUE(wb->save_to_bytes(bytes, error)) << error;
+    const auto kept = cells_with_values(test::part(test::unzip(bytes), "xl/worksheets/sheet2.xml"));
+    for (const auto& [at, c] : grid)
+      EXPECT_EQ(kept.count(at) == 0, stale.count(at) > 0)
+          << cell_name(at.first, at.second) << " " << c.formula
+          << (selected ? " selected" : " read as a stream");
+  }
+}
+
 // Where a stored value may follow a written cell through a formula, by the
 // shape of the formula; and the values of formulas that read nothing
 // written stay.
@@ -526,9 +637,17 @@ TEST(StaleValuePass, FollowsEachShapeOfFormula) {
        R"(<row r="2"><c r="A2"><f>SUM(A1:AZ1)</f><v>1</v></c><c r="B2"><f>SUM(A3:AZ3)</f><v>0</v></c></row>)",
        {"A1", "A2"},
        {"B2"}},
-      {"a long shared master reading nothing written",
-       stale::shared_over(long_master, 50),
-       {},
+      {"wide blocks met by columns only at their edges",
+       // Q1 (column 17) and AX1 (50) are stale.
+       R"(<row r="1"><c r="Q1"><f>Data!C5</f><v>1</v></c><c r="AX1"><f>Data!C5</f><v>1</v></c>)"
+       R"(</row><row r="2"><c r="A2"><f>SUM(R1:AW1)</f><v>0</v></c>)"
+       R"(<c r="B2"><f>SUM($Q$1:AV1)</f><v>1</v></c><c r="C2"><f>SUM(S1:AX1)</f><v>1</v></c>)"
+       R"(<c r="D2"><f>SUM(AY1:XFD9)</f><v>0</v></c><c r="E2"><f>SUM(A1:P1)</f><v>0</v></c>)"
+       R"(<c r="F2"><f>SUM(Q2:AX9)</f><v>0</v></c><c r="G2"><f>SUM(P1:Q1)</f><v>1</v></c>)"
+       R"(<c r="H2"><f>SUM(A1:XFD1)</f><v>2</v></c></row>)",
+       {"Q1", "AX1", "B2", "C2", "G2", "H2"},
+       {"A2", "D2", "E2", "F2"}},
+      {"a long shared master reading nothing written", stale::shared_over(long_master, 50), {},
        {"B1", "B25", "B50"}},
       {"long distinct formulas reading nothing written",
        stale::distinct_formulas(long_master, 20),
@@ -799,34 +918,40 @@ Saved save_in_child(const fs::path& file) {
 }
 
 // Shared formulas of a long master over many cells, a shared formula over
-// more cells than a tree of them would hold, many long formulas, and
-// sheets of 120 MiB each that must be written anew: each saves within the
-// memory goal, with what must go gone and the rest whole.
+// more cells than a tree of them would hold, many long formulas, sheets of
+// 120 MiB each that must be written anew, and a small file of two million
+// formulas whose notes reach the budget: each saves within the memory goal,
+// with what must go gone and the rest whole.
 TEST(StaleValuePass, LargeShapesSaveWithinTheMemoryGoal) {
   if (!kPeaksComparable) GTEST_SKIP() << "peak memory is not comparable under the sanitizers";
   const std::string master = stale::long_master(8000);
   using Sheets = std::vector<std::pair<std::string, std::string>>;
+  enum class Outcome {
+    kKept,           // nothing on the sheets is stale: they stay as they are
+    kRewritten,      // their stale values go, the rest stays
+    kKeptOrAllGone,  // as the budget decides: kept, or every formula value gone
+  };
   struct Case {
     std::string name;
     std::function<Sheets()> sheets;  // made when the case runs: a forked child counts what we hold
-    bool rewritten;                  // its sheets hold a stale value; else they stay as they are
+    Outcome outcome;
   };
   const Case cases[] = {
       {"a master of 8 000 characters over 100 000 cells",
        [&] {
          return Sheets{stale::data_sheet(), {"S", stale::shared_over(master, 100000)}};
        },
-       false},
+       Outcome::kKept},
       {"a shared formula over 600 000 cells that read nothing written",
        [] {
          return Sheets{stale::data_sheet(), {"S", stale::shared_over("A1+1", 600000)}};
        },
-       false},
+       Outcome::kKept},
       {"15 000 formulas of 8 000 characters",
        [&] {
          return Sheets{stale::data_sheet(), {"S", stale::distinct_formulas(master, 15000)}};
        },
-       false},
+       Outcome::kKept},
       {"six sheets of 120 MiB, each with a stale value",
        [] {
          Sheets sheets{stale::data_sheet()};
@@ -834,7 +959,12 @@ TEST(StaleValuePass, LargeShapesSaveWithinTheMemoryGoal) {
            sheets.emplace_back("T" + std::to_string(k), stale::formula_beside_text(120U << 20));
          return sheets;
        },
-       true},
+       Outcome::kRewritten},
+      {"129 rows of 16 384 formulas A1+B2+C3+D4+E5+F6+G7+H8",
+       [] {
+         return Sheets{stale::data_sheet(), {"S", stale::offset_sums(129, 16384)}};
+       },
+       Outcome::kKeptOrAllGone},
   };
   test::TempFolder folder;
   for (const Case& c : cases) {
@@ -842,7 +972,7 @@ TEST(StaleValuePass, LargeShapesSaveWithinTheMemoryGoal) {
     const fs::path file = folder.path() / "large.xlsx";
     Parts before = stale::book(c.sheets());
     test::write_file(file, test::zip_bytes(before));
-    if (c.rewritten) Parts().swap(before);  // not kept beside the child
+    if (c.outcome != Outcome::kKept) Parts().swap(before);  // not kept beside the child
     const auto started = std::chrono::steady_clock::now();
     const Saved s = save_in_child(file);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
@@ -855,8 +985,22 @@ TEST(StaleValuePass, LargeShapesSaveWithinTheMemoryGoal) {
     for (const auto& [name, content] : after) {
       if (name.rfind("xl/worksheets/sheet", 0) != 0 || name == "xl/worksheets/sheet1.xml") continue;
       SCOPED_TRACE(name);
-      if (!c.rewritten) {
+      if (c.outcome == Outcome::kKept) {
         EXPECT_EQ(content, test::part(before, name));
+        continue;
+      }
+      if (c.outcome == Outcome::kKeptOrAllGone) {
+        const std::string made = test::part(stale::book(c.sheets()), name);
+        if (content == made) continue;
+        // All gone: the part as made with every value left out.
+        std::string without;
+        for (std::size_t at = 0; at < made.size();) {
+          const std::size_t v = made.find("<v>", at);
+          without.append(made, at, v == std::string::npos ? std::string::npos : v - at);
+          if (v == std::string::npos) break;
+          at = made.find("</v>", v) + 4;
+        }
+        EXPECT_TRUE(content == without) << "neither kept nor every value gone";
         continue;
       }
       EXPECT_EQ(content.find("OLD"), std::string::npos);

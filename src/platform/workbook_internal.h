@@ -516,6 +516,7 @@ struct Workbook::Impl {
   // its rows or cells out of order or twice; false when none went.
   bool drop_every_formula_value(xlsx::Sheet& sheet);
   bool drop_stale_values(xlsx::StaleValues& out);
+  class StalePass;  // its walk over the sheets
   std::string new_cell_style(const xlsx::Sheet& sheet, const xlsx::RowEntry& row,
                              int32_t column) const;
 

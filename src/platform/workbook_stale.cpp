@@ -462,16 +462,107 @@ SheetVerdict all_stale(SheetNotes& notes) {
   return v;
 }
 
+// The blocks the index would hold for the formulas that are not unsure.
+std::uint64_t index_entries(const SheetNotes& notes) {
+  std::vector<CellBlock> placed;
+  std::uint64_t count = 0;
+  for (std::size_t k = 0; k < notes.positions.size(); ++k) {
+    if (notes.pattern_of[k] == kUnsure) continue;
+    placed_blocks(notes, k, placed);
+    for (const CellBlock& b : placed) count += ReaderIndex::entries_of(b);
+  }
+  return count;
+}
+
+// The stale values spreading from the written cells and the unsure formulas
+// through an index of the blocks each formula reads: each formula turns
+// stale once and then asks the index once for the formulas that read its
+// cell (or the block its array fills); each block in the index is told to
+// its formula once. A step is false once the queries have asked more of
+// the index's nodes than limit.
+class Propagation {
+ public:
+  Propagation(const SheetNotes& notes, std::uint64_t limit)
+      : notes_(notes), stale_(notes.positions.size(), 0), limit_(limit) {
+    queue_.reserve(notes.positions.size());
+    for (std::size_t k = 0; k < notes.positions.size(); ++k)
+      if (notes.pattern_of[k] == kUnsure) {
+        stale_[k] = 1;
+        queue_.push_back(static_cast<std::uint32_t>(k));
+      }
+    std::vector<CellBlock> placed;
+    index_.emplace([&](const auto& add) {
+      for (std::size_t k = 0; k < notes.positions.size(); ++k) {
+        if (stale_[k]) continue;
+        placed_blocks(notes, k, placed);
+        for (const CellBlock& b : placed) add(b, static_cast<std::uint32_t>(k));
+      }
+    });
+  }
+
+  // The formulas that read the written cells, asked as runs down each column.
+  bool from_written(const std::map<int32_t, std::set<int32_t>>& changed, std::size_t seeds) {
+    std::vector<CellPosition> cells;
+    cells.reserve(seeds);
+    for (const auto& [r, columns] : changed)
+      for (const int32_t c : columns) cells.push_back({r, c});
+    std::sort(cells.begin(), cells.end(), [](const CellPosition& a, const CellPosition& b) {
+      return a.column != b.column ? a.column < b.column : a.row < b.row;
+    });
+    for (std::size_t i = 0; i < cells.size();) {
+      std::size_t j = i + 1;
+      while (j < cells.size() && cells[j].column == cells[i].column &&
+             cells[j].row == cells[j - 1].row + 1)
+        ++j;
+      ask(cells[i].row, cells[j - 1].row, cells[i].column, cells[i].column);
+      if (index_->work > limit_) return false;
+      i = j;
+    }
+    return true;
+  }
+
+  // The formulas that read a stale one, until no more turn stale.
+  bool through_formulas() {
+    std::vector<const CellBlock*> array_of(notes_.positions.size(), nullptr);
+    for (const auto& [k, block] : notes_.arrays) array_of[k] = &block;
+    while (!queue_.empty()) {
+      const std::uint32_t k = queue_.back();
+      queue_.pop_back();
+      const CellPosition at = notes_.positions[k];
+      ask(at.row, at.row, at.column, at.column);
+      if (const CellBlock* b = array_of[k])
+        ask(b->first_row, b->last_row, b->first_column, b->last_column);
+      if (index_->work > limit_) return false;
+    }
+    return true;
+  }
+
+  std::vector<char>& stale() { return stale_; }
+
+ private:
+  void ask(int32_t first, int32_t last, int32_t left, int32_t right) {
+    index_->query(first, last, left, right, [&](std::uint32_t f) {
+      if (!stale_[f]) {
+        stale_[f] = 1;
+        queue_.push_back(f);
+      }
+      return true;
+    });
+  }
+
+  const SheetNotes& notes_;
+  std::vector<char> stale_;  // by formula
+  std::vector<std::uint32_t> queue_;
+  std::optional<ReaderIndex> index_;
+  std::uint64_t limit_;
+};
+
 // Which of a sheet's noted formulas are stale, given the cells written on
-// it: a propagation from those cells and from the formulas that are unsure
-// (they may read anything), through an index of the blocks each formula
-// reads. Each formula turns stale once and then asks the index once for
-// the formulas that read its cell (or the block its array fills); each
-// block in the index is told to its formula once. What the pass holds is
-// reckoned before any of it is made: where it would not fit in room, or
-// where the queries ask many more of the index's nodes than there are
-// blocks, formulas and written cells (arrays that fill many columns), every
-// formula on the sheet counts as stale.
+// it (see Propagation). What the pass holds is reckoned before any of it is
+// made: where it would not fit in room, or where the queries ask many more
+// of the index's nodes than there are blocks, formulas and written cells
+// (arrays that fill many columns), every formula on the sheet counts as
+// stale.
 SheetVerdict work_out(SheetNotes& notes, const std::map<int32_t, std::set<int32_t>>& changed,
                       std::uint64_t room) {
   if (notes.all) return all_stale(notes);
@@ -480,13 +571,7 @@ SheetVerdict work_out(SheetNotes& notes, const std::map<int32_t, std::set<int32_
       std::count(notes.pattern_of.begin(), notes.pattern_of.end(), kUnsure));
   // Nothing written and nothing unsure: nothing is stale.
   if (changed.empty() && unsure == 0) return {};
-  std::vector<CellBlock> placed;
-  std::uint64_t entry_count = 0;
-  for (std::size_t k = 0; k < count; ++k) {
-    if (notes.pattern_of[k] == kUnsure) continue;
-    placed_blocks(notes, k, placed);
-    for (const CellBlock& b : placed) entry_count += ReaderIndex::entries_of(b);
-  }
+  const std::uint64_t entry_count = index_entries(notes);
   std::uint64_t seeds = 0;
   for (const auto& [r, columns] : changed) seeds += columns.size();
   // The index; by formula whether it is stale, the queue and its array;
@@ -498,63 +583,15 @@ SheetVerdict work_out(SheetNotes& notes, const std::map<int32_t, std::set<int32_
       count * sizeof(CellPosition);
   if (needed > room || entry_count >= std::numeric_limits<std::uint32_t>::max())
     return all_stale(notes);
-  std::vector<char> stale(count, 0);
-  std::vector<std::uint32_t> queue;
-  queue.reserve(count);
-  for (std::size_t k = 0; k < count; ++k)
-    if (notes.pattern_of[k] == kUnsure) {
-      stale[k] = 1;
-      queue.push_back(static_cast<std::uint32_t>(k));
-    }
+  std::vector<char> stale;
   {
-    ReaderIndex index([&](const auto& add) {
-      for (std::size_t k = 0; k < count; ++k) {
-        if (stale[k]) continue;
-        placed_blocks(notes, k, placed);
-        for (const CellBlock& b : placed) add(b, static_cast<std::uint32_t>(k));
-      }
-    });
-
-    const auto tell = [&](std::uint32_t f) {
-      if (!stale[f]) {
-        stale[f] = 1;
-        queue.push_back(f);
-      }
-      return true;
-    };
     // Each query asks at most one node of each level for one column; many
     // more nodes come only from arrays that fill many columns.
-    const std::uint64_t limit = 16 * (entry_count + count + seeds) + (1U << 22);
-    {
-      // The written cells, as runs down each column.
-      std::vector<CellPosition> cells;
-      cells.reserve(static_cast<std::size_t>(seeds));
-      for (const auto& [r, columns] : changed)
-        for (const int32_t c : columns) cells.push_back({r, c});
-      std::sort(cells.begin(), cells.end(), [](const CellPosition& a, const CellPosition& b) {
-        return a.column != b.column ? a.column < b.column : a.row < b.row;
-      });
-      for (std::size_t i = 0; i < cells.size();) {
-        std::size_t j = i + 1;
-        while (j < cells.size() && cells[j].column == cells[i].column &&
-               cells[j].row == cells[j - 1].row + 1)
-          ++j;
-        index.query(cells[i].row, cells[j - 1].row, cells[i].column, cells[i].column, tell);
-        if (index.work > limit) return all_stale(notes);
-        i = j;
-      }
-    }
-    std::vector<const CellBlock*> array_of(count, nullptr);
-    for (const auto& [k, block] : notes.arrays) array_of[k] = &block;
-    while (!queue.empty()) {
-      const std::uint32_t k = queue.back();
-      queue.pop_back();
-      const CellPosition at = notes.positions[k];
-      index.query(at.row, at.row, at.column, at.column, tell);
-      if (const CellBlock* b = array_of[k])
-        index.query(b->first_row, b->last_row, b->first_column, b->last_column, tell);
-      if (index.work > limit) return all_stale(notes);
-    }
+    Propagation spread(notes, 16 * (entry_count + count + seeds) + (1U << 22));
+    if (!spread.from_written(changed, static_cast<std::size_t>(seeds)) ||
+        !spread.through_formulas())
+      return all_stale(notes);
+    stale = std::move(spread.stale());
   }
   SheetVerdict v;
   v.arrays.reserve(static_cast<std::size_t>(std::count_if(
@@ -669,98 +706,129 @@ class StreamedSheet final : public PartWriter {
 // cells stand out of order or twice, which readers place by their
 // references, loses every stored formula value; one that cannot be read at
 // all, which no reader opens, is passed over.
-bool Workbook::Impl::drop_stale_values(StaleValues& out) {
-  const bool any =
-      std::any_of(sheets.begin(), sheets.end(), [](const auto& s) { return !s->changed.empty(); });
-  if (!any) return true;
-  std::uint64_t held = 0;
-  const auto room = [&]() {
-    const std::uint64_t used = parsed + held;
+// The pass over a workbook's sheets, one at a time: what it found and what
+// it holds, counted against the budget beside what is kept parsed. A step
+// is false where a sheet cannot be read within the budget; its part is then
+// in refused.
+class Workbook::Impl::StalePass {
+ public:
+  StalePass(Impl& d, StaleValues& out) : d_(d), out_(out) {}
+
+  // A sheet held as a tree: its verdict kept until every sheet is worked out.
+  bool loaded(Sheet& s) {
+    SheetNotes notes(s.name, room());
+    if (!note_tree(s, notes)) return refuse(s);
+    if (std::optional<SheetVerdict> v = verdict_of(notes, s)) {
+      held_ += v->bytes();
+      in_place_.emplace_back(&s, std::move(*v));
+    }
+    return true;
+  }
+
+  // Any other sheet, read as a stream of its stored part and, where values
+  // go, written anew from it; one the stream cannot read is read whole.
+  bool streamed(Sheet& s) {
+    if (s.part.empty()) return true;
+    const zip_int64_t index = d_.entry_of(s.part);
+    if (index < 0) return true;
+    SheetNotes notes(s.name, room());
+    SheetStream stream([&](const FormulaCell& f) { return notes.add(f); });
+    const auto at = static_cast<zip_uint64_t>(index);
+    switch (stream_part(d_.source.zip, at, stream)) {
+      case SheetStream::Outcome::kStopped:
+        return refuse(s);
+      case SheetStream::Outcome::kDone:
+        notes.finish();
+        if (std::optional<SheetVerdict> v = verdict_of(notes, s)) {
+          held_ += v->bytes();
+          out_.rewritten.emplace_back(
+              s.part, std::make_unique<StreamedSheet>(d_.source.zip, at, std::move(*v)));
+        }
+        return true;
+      case SheetStream::Outcome::kNoCells:
+        return true;
+      default:
+        return read_whole(s);
+    }
+  }
+
+  // The verdicts of the loaded sheets applied, once no sheet can refuse the
+  // save any more; what the pass holds on is counted as parsed.
+  void finish() {
+    for (auto& [s, verdict] : in_place_) {
+      drop_in_tree(*s, verdict);
+      s->modified = true;
+      held_ -= verdict.bytes();
+    }
+    out_.held = held_;
+    d_.parsed += held_;
+  }
+
+ private:
+  std::uint64_t room() const {
+    const std::uint64_t used = d_.parsed + held_;
     return used < kMaxParsedSize ? kMaxParsedSize - used : 0;
-  };
+  }
+
+  bool refuse(const Sheet& s) {
+    out_.refused = s.part;
+    return false;
+  }
+
   // The verdict of a sheet from its notes, with room for the index beside
   // them; nullopt when nothing on it is stale.
-  const auto verdict_of = [&](SheetNotes& notes, const Sheet& s) -> std::optional<SheetVerdict> {
+  std::optional<SheetVerdict> verdict_of(SheetNotes& notes, const Sheet& s) const {
     const std::uint64_t r = room(), n = notes.bytes();
     SheetVerdict v = work_out(notes, s.changed, r > n ? r - n : 0);
     if (!any_stale(v)) return std::nullopt;
     return v;
-  };
-  std::vector<std::pair<Sheet*, SheetVerdict>> in_place;
-  for (const auto& sheet : sheets) {
-    Sheet& s = *sheet;
-    if (s.data) {
+  }
+
+  // A sheet loaded as a tree for the pass, one at a time: one in another
+  // encoding, or one whose rows or cells the stream found out of order or
+  // twice. Readers place those by their references: every formula value on
+  // it goes. One that cannot be read at all is passed over.
+  bool read_whole(Sheet& s) {
+    const SheetLoad load = d_.load_sheet(s);
+    bool ok = true;
+    if (load == SheetLoad::kRefused) {
+      ok = refuse(s);
+    } else if (load == SheetLoad::kDamaged && s.data) {
+      if (d_.drop_every_formula_value(s)) keep_text(s);
+    } else if (load == SheetLoad::kLoaded) {
       SheetNotes notes(s.name, room());
       if (!note_tree(s, notes)) {
-        out.refused = s.part;
-        return false;
-      }
-      if (std::optional<SheetVerdict> v = verdict_of(notes, s)) {
-        held += v->bytes();
-        in_place.emplace_back(&s, std::move(*v));
-      }
-      continue;
-    }
-    if (s.part.empty()) continue;
-    const zip_int64_t index = entry_of(s.part);
-    if (index < 0) continue;
-    SheetNotes notes(s.name, room());
-    SheetStream stream([&](const FormulaCell& f) { return notes.add(f); });
-    const SheetStream::Outcome outcome =
-        stream_part(source.zip, static_cast<zip_uint64_t>(index), stream);
-    if (outcome == SheetStream::Outcome::kStopped) {
-      out.refused = s.part;
-      return false;
-    }
-    if (outcome == SheetStream::Outcome::kDone) {
-      notes.finish();
-      if (std::optional<SheetVerdict> v = verdict_of(notes, s)) {
-        held += v->bytes();
-        out.rewritten.emplace_back(
-            s.part, std::make_unique<StreamedSheet>(source.zip, static_cast<zip_uint64_t>(index),
-                                                    std::move(*v)));
-      }
-      continue;
-    }
-    if (outcome == SheetStream::Outcome::kNoCells) continue;
-    // Read as a tree, one sheet at a time: one in another encoding, or one
-    // whose rows or cells the stream found out of order or twice. Readers
-    // place those by their references: every formula value on it goes.
-    const SheetLoad load = load_sheet(s);
-    if (load == SheetLoad::kRefused) {
-      unload_sheet(s);
-      out.refused = s.part;
-      return false;
-    }
-    if (load == SheetLoad::kDamaged && s.data) {
-      if (drop_every_formula_value(s)) {
-        std::string text = serialize(s.doc);
-        held += text.size();
-        out.rewritten.emplace_back(s.part, std::make_unique<TextPart>(std::move(text)));
-      }
-    } else if (load == SheetLoad::kLoaded) {
-      SheetNotes tree_notes(s.name, room());
-      if (!note_tree(s, tree_notes)) {
-        unload_sheet(s);
-        out.refused = s.part;
-        return false;
-      }
-      if (std::optional<SheetVerdict> v = verdict_of(tree_notes, s)) {
+        ok = refuse(s);
+      } else if (std::optional<SheetVerdict> v = verdict_of(notes, s)) {
         drop_in_tree(s, *v);
-        std::string text = serialize(s.doc);
-        held += text.size();
-        out.rewritten.emplace_back(s.part, std::make_unique<TextPart>(std::move(text)));
+        keep_text(s);
       }
     }
-    unload_sheet(s);
+    d_.unload_sheet(s);
+    return ok;
   }
-  for (auto& [s, verdict] : in_place) {
-    drop_in_tree(*s, verdict);
-    s->modified = true;
-    held -= verdict.bytes();
+
+  // A sheet loaded for the pass alone written out now, kept as text.
+  void keep_text(Sheet& s) {
+    std::string text = serialize(s.doc);
+    held_ += text.size();
+    out_.rewritten.emplace_back(s.part, std::make_unique<TextPart>(std::move(text)));
   }
-  out.held = held;
-  parsed += held;
+
+  Impl& d_;
+  StaleValues& out_;
+  std::uint64_t held_ = 0;
+  std::vector<std::pair<Sheet*, SheetVerdict>> in_place_;
+};
+
+bool Workbook::Impl::drop_stale_values(StaleValues& out) {
+  const bool any =
+      std::any_of(sheets.begin(), sheets.end(), [](const auto& s) { return !s->changed.empty(); });
+  if (!any) return true;
+  StalePass pass(*this, out);
+  for (const auto& sheet : sheets)
+    if (!(sheet->data ? pass.loaded(*sheet) : pass.streamed(*sheet))) return false;
+  pass.finish();
   return true;
 }
 

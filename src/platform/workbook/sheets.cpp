@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "common/convert.h"
-#include "platform/workbook_internal.h"
+#include "platform/workbook/impl.h"
 
 namespace kelo::platform::xlsx {
 

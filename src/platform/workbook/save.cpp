@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "platform/safe_file.h"
-#include "platform/workbook_internal.h"
+#include "platform/workbook/impl.h"
 
 namespace kelo::platform {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/workbook_internal.h"
+#include "platform/workbook/xml.h"
 
 namespace kelo::platform::xlsx {
 

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/workbook_internal.h"
+#include "platform/workbook/impl.h"
 
 namespace kelo::platform {
 

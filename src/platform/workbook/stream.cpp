@@ -9,7 +9,8 @@
 #include <string_view>
 
 #include "common/utf8.h"
-#include "platform/workbook_internal.h"
+#include "platform/workbook/stream.h"
+#include "platform/workbook/xml.h"
 
 namespace kelo::platform::xlsx {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/workbook_internal.h"
+#include "platform/workbook/impl.h"
 
 namespace kelo::platform::xlsx {
 

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/workbook_internal.h"
+#include "platform/workbook/impl.h"
 
 namespace kelo::platform::xlsx {
 

@@ -2,7 +2,7 @@
 // several sheets or another workbook), names, functions, constants and
 // operators, as a spreadsheet program reads a formula's stored text.
 
-#include "platform/workbook_formula_tokens.h"
+#include "platform/workbook/formula_tokens.h"
 
 #include <cctype>
 

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "common/runtime_error.h"
-#include "platform/workbook_internal.h"
+#include "platform/workbook/impl.h"
 
 namespace kelo::platform {
 

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "platform/workbook_formula_tokens.h"
-#include "platform/workbook_internal.h"
+#include "platform/workbook/formula_tokens.h"
+#include "platform/workbook/formulas.h"
 
 namespace kelo::platform {
 

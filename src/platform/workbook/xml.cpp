@@ -14,7 +14,7 @@
 #include "common/convert.h"
 #include "common/runtime_error.h"
 #include "common/utf8.h"
-#include "platform/workbook_internal.h"
+#include "platform/workbook/xml.h"
 
 namespace kelo::platform::xlsx {
 

@@ -1,0 +1,103 @@
+#pragma once
+// The workbook's inner state, which only the workbook's own files see.
+//
+//   workbook.cpp        opening a file, selecting sheets, reading and writing cells
+//   xml.cpp             names, cell addresses, numbers, texts, dates in the XML
+//   zip.cpp             the zip frame, entries within the size caps, part names
+//   budget.cpp          the parsed-size estimate and parsing within the budget
+//   sheets.cpp          the parts opened, the sheet index and the cells' values
+//   stale.cpp           stored formula values made stale by a batch
+//   stream.cpp          a sheet read as a stream, noted or written anew
+//   save.cpp            the save
+//   formulas.cpp        moved formulas and what a formula depends on
+//   formula_tokens.cpp  the formula language read as tokens
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <pugixml.hpp>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/workbook.h"
+#include "platform/workbook/formulas.h"
+#include "platform/workbook/parts.h"
+#include "platform/workbook/sheet.h"
+#include "platform/workbook/stream.h"
+#include "platform/workbook/xml.h"
+#include "platform/workbook/zip.h"
+
+namespace kelo::platform {
+
+struct Workbook::Impl {
+  std::string path;
+  std::vector<char> bytes;
+  xlsx::ZipReader source;
+  // The index of every entry of source by its folded name.
+  std::unordered_map<std::string, zip_uint64_t> entries;
+  xlsx::FileStamp stamp;  // of the file as read or last saved
+  std::string workbook_part;
+  std::string workbook_text;
+  pugi::xml_document workbook_doc;
+  // The parsed_size of what is kept parsed: the workbook part, the shared
+  // strings and the sheets loaded; and what is kept of the parts read at
+  // opening: the texts of the workbook's relationships, the date styles.
+  std::uint64_t parsed = 0;
+  std::vector<xlsx::Relationship> workbook_rels;
+  std::vector<std::unique_ptr<xlsx::Sheet>> sheets;  // in the workbook's order
+  std::vector<std::string> shared_strings;
+  std::vector<char> date_styles;  // by cell format index
+  bool date1904 = false;
+  xlsx::Sheet* current = nullptr;
+  bool formulas_removed = false;
+  std::string empty_name;
+  // The part the budget refused in the save under way: set where a pass of
+  // save_to_bytes is refused one, which reports it.
+  std::string refused_part;
+
+  bool open_source(std::string& problem);
+  zip_int64_t entry_of(const std::string& part) const;
+  bool parse_part(const std::string& part, std::string& text, pugi::xml_document& doc,
+                  std::uint64_t* cost = nullptr, bool* over_budget = nullptr) const;
+  bool relationships_of(const std::string& part, std::vector<xlsx::Relationship>& rels,
+                        std::uint64_t& kept, std::string& problem) const;
+  bool load(std::string& problem);
+  // What is not kLoaded leaves part of the sheet's cost counted until
+  // unload_sheet gives it back.
+  xlsx::SheetLoad load_sheet(xlsx::Sheet& sheet);
+  void unload_sheet(xlsx::Sheet& sheet);
+
+  CellValue value_of(const xlsx::Sheet& sheet, int32_t row, int32_t column, int depth) const;
+  CellValue cached_value(const pugi::xml_node& cell) const;
+  std::optional<xlsx::Address> plain_reference(const xlsx::Sheet& sheet, const pugi::xml_node& cell,
+                                               int32_t row, int32_t column) const;
+
+  pugi::xml_node cell_for_writing(xlsx::Sheet& sheet, int32_t row, int32_t column);
+  void remove_value(xlsx::Sheet& sheet, pugi::xml_node cell, int32_t row, int32_t column);
+  // The master of group si at row, column written over: the cells it is
+  // shared with get their own copy of its formula.
+  void unshare(xlsx::Sheet& sheet, const std::string& si, int32_t row, int32_t column);
+  // A block an array formula or a data table fills that the batch wrote
+  // into goes, as a formula written over does: the formula and the values
+  // of the cells the batch did not write. Those cells count as changed.
+  void clear_written_fills(xlsx::Sheet& sheet);
+  // Every stored formula value of a sheet loaded as a tree but not indexed,
+  // its rows or cells out of order or twice; false when none went.
+  bool drop_every_formula_value(xlsx::Sheet& sheet);
+  bool drop_stale_values(xlsx::StaleValues& out);
+  class StalePass;  // its walk over the sheets
+  std::string new_cell_style(const xlsx::Sheet& sheet, const xlsx::RowEntry& row,
+                             int32_t column) const;
+
+  // For the save, once formulas were removed: the calculation chain's parts
+  // put into dropped, the content types and the workbook's relationships
+  // without them into replaced (both by folded part name). False, naming the
+  // part in error and in refused_part, when the budget refuses either part
+  // (save.cpp).
+  bool drop_calc_chain(xlsx::Replaced& replaced, std::set<std::string>& dropped,
+                       std::string& error);
+};
+
+}  // namespace kelo::platform

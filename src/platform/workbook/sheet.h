@@ -1,0 +1,73 @@
+#pragma once
+// A worksheet held as a tree: its rows and cells indexed, its shared
+// formulas' masters, its column styles, and what was written into it.
+#include <cstdint>
+#include <map>
+#include <pugixml.hpp>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/workbook.h"
+
+namespace kelo::platform::xlsx {
+
+// ------------------------------------------------------------ worksheets
+
+struct RowEntry {
+  pugi::xml_node node;
+  std::map<int32_t, pugi::xml_node> cells;
+};
+
+struct SharedFormula {
+  int32_t row = 0;
+  int32_t column = 0;
+  std::string text;
+  CellBlock block;  // the cells its ref names
+};
+
+struct ColumnStyle {
+  int64_t first = 0, last = 0;
+  std::string style;
+};
+
+struct Sheet {
+  std::string name;
+  std::string part;
+  std::string text;  // the part's text, which doc is parsed in
+  pugi::xml_document doc;
+  std::uint64_t cost = 0;  // parsed_size of the text
+  pugi::xml_node data;     // sheetData
+  std::string prefix;      // namespace prefix of its elements ("" or "x:")
+  std::map<int32_t, RowEntry> rows;
+  std::map<std::string, std::vector<SharedFormula>> shared;  // the masters, by si
+  std::vector<ColumnStyle> column_styles;
+  bool modified = false;
+  // Cells whose value was written or removed since the sheet was read.
+  std::map<int32_t, std::set<int32_t>> changed;
+  // The blocks of array formulas and data tables whose first cell was
+  // written over: their other cells' values go with them at the save.
+  std::vector<CellBlock> broken_fills;
+
+  std::string el(const char* local) const { return prefix + local; }
+
+  // The master a cell of group si takes; nullptr where none or several hold it.
+  const SharedFormula* master_of(const std::string& si, int32_t row, int32_t column) const;
+
+  pugi::xml_node find(int32_t row, int32_t column) const {
+    const auto r = rows.find(row);
+    if (r == rows.end()) return {};
+    const auto c = r->second.cells.find(column);
+    return c == r->second.cells.end() ? pugi::xml_node() : c->second;
+  }
+};
+
+// What came of reading a sheet's part.
+enum class SheetLoad {
+  kLoaded,
+  kNoCells,  // no part, not a worksheet (a chart sheet), or a worksheet without sheetData
+  kRefused,  // more than the budget has left
+  kDamaged,  // missing, unreadable or malformed, or rows and cells out of order
+};
+
+}  // namespace kelo::platform::xlsx

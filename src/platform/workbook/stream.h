@@ -1,0 +1,117 @@
+#pragma once
+// What the stale-value pass knows of a sheet's formulas, and a worksheet's
+// XML read as a stream: rows and cells placed, formulas handed on, or the
+// part written anew with chosen stored values left out.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/workbook.h"
+
+namespace kelo::platform::xlsx {
+
+// ------------------------------------------------- the stale-value pass
+
+struct CellPosition {
+  int32_t row = 0, column = 0;
+};
+
+// Which stored values of a sheet are stale: the formula cells in document
+// order, each stale or not (or all of them), and the blocks that stale array
+// formulas fill.
+struct SheetVerdict {
+  bool all = false;
+  std::vector<CellPosition> positions;
+  std::vector<char> stale;  // by position; empty when all
+  std::vector<CellBlock> arrays;
+  std::uint64_t bytes() const {
+    return positions.capacity() * sizeof(CellPosition) + stale.capacity() +
+           arrays.capacity() * sizeof(CellBlock);
+  }
+};
+
+// Tells, for the cells of a sheet in document order, whose stored value goes:
+// a stale formula's, or that of a cell without a formula in a block a stale
+// array formula fills.
+class ValueDropper {
+ public:
+  explicit ValueDropper(const SheetVerdict& verdict);
+  bool drop(int32_t row, int32_t column);
+
+ private:
+  bool formula_at(int32_t row, int32_t column);
+  void add(int32_t column, int delta);
+  int coverage(int32_t column) const;
+
+  const SheetVerdict& verdict_;
+  std::size_t next_ = 0;  // into verdict_.positions
+  // The stale arrays by their first and by their last row, and how many of
+  // those the rows so far have entered cover each column (a Fenwick tree).
+  std::vector<const CellBlock*> by_first_, by_last_;
+  std::size_t entered_ = 0, left_ = 0;
+  std::vector<int> covered_;
+};
+
+// What the <f> of a formula cell says.
+struct FormulaCell {
+  int32_t row = 0, column = 0;
+  std::string kind, si, ref, text;
+  bool has_si = false;
+  bool unsure = false;  // its text could not be taken whole
+};
+
+// Where the rows and cells of a sheet stand, as every reader of this code
+// places them: a row by its r, or after the row before; a cell by its r,
+// which must name its row, or after the cell before. Rows and cells out of
+// order, twice or off the sheet are damage. An attribute is given by its
+// value (decoded), or nullopt where the element has none.
+struct CellPlacer {
+  int32_t row = 0, column = 0;  // of the last placed
+  bool place_row(std::optional<std::string_view> r);
+  bool place_cell(std::optional<std::string_view> r);
+
+ private:
+  int32_t next_row_ = 1, last_row_ = 0;
+  int32_t next_column_ = 1, last_column_ = 0;
+};
+
+// A worksheet's XML read as it comes, in pieces of any size, without a tree:
+// a lexer hands its text, tags and comments on as they stand to either a
+// noter, which hands each formula cell to on_formula in document order, or
+// a rewriter, which writes the part anew into out with the stored values the
+// dropper names left out. Rows and cells are placed as the tree reader
+// places them.
+class SheetStream {
+ public:
+  enum class Outcome {
+    kDone,
+    kNoCells,      // no worksheet, or no sheetData
+    kDamaged,      // malformed, or rows and cells out of order
+    kUnsupported,  // another encoding than UTF-8, or a tag too long: read it as a tree
+    kStopped,      // on_formula said so
+  };
+  using OnFormula = std::function<bool(const FormulaCell&)>;
+  explicit SheetStream(OnFormula on_formula);
+  SheetStream(ValueDropper& dropper, std::string& out);
+  ~SheetStream();
+  SheetStream(const SheetStream&) = delete;
+  SheetStream& operator=(const SheetStream&) = delete;
+  // False once the stream has stopped.
+  bool feed(std::string_view bytes);
+  Outcome finish();
+
+  struct Stop;
+  class Lexer;
+  class Reader;
+
+ private:
+  std::unique_ptr<Stop> stop_;
+  std::unique_ptr<Reader> reader_;
+  std::unique_ptr<Lexer> lexer_;
+};
+
+}  // namespace kelo::platform::xlsx

@@ -1,0 +1,84 @@
+#pragma once
+// The XML of a workbook's parts as this reader takes it: names and
+// attributes, cell addresses, numbers, texts and dates, and what parsing
+// a part costs.
+#include <cstdint>
+#include <optional>
+#include <pugixml.hpp>
+#include <string>
+#include <string_view>
+
+#include "platform/workbook.h"
+
+namespace kelo::platform::xlsx {
+
+inline constexpr int32_t kMaxRow = 1048576;
+inline constexpr int32_t kMaxColumn = 16384;
+inline constexpr int kMaxReferenceChain = 64;
+inline constexpr unsigned kParseOptions =
+    pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata;
+
+// ---------------------------------------------------------------- names
+
+inline bool is_xml_space(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+std::string_view local_name(std::string_view name);
+std::string prefix_of(const char* name);
+bool is(const pugi::xml_node& node, std::string_view name);
+pugi::xml_node child(const pugi::xml_node& node, std::string_view name);
+// An attribute by its local name; unprefixed names first.
+pugi::xml_attribute attribute(const pugi::xml_node& node, std::string_view name);
+// An attribute as written in a tag's text: where it stands (from the space
+// before it to its closing quote) and its value, not decoded.
+struct RawAttribute {
+  std::size_t from = 0, to = 0;
+  std::string_view value;
+  bool found = false;
+};
+// The first attribute of that name in the attributes of a tag (its text
+// after the element's name), read as the parser reads them; not found where
+// they cannot be read up to it.
+RawAttribute raw_attribute(std::string_view attributes, std::string_view name);
+bool ends_with_ci(std::string_view text, std::string_view end);
+bool equal_ci(std::string_view a, std::string_view b);
+
+// ------------------------------------------------------- cell addresses
+
+std::string column_name(int32_t column);
+
+struct Address {
+  int32_t row = 0;
+  int32_t column = 0;
+  bool absolute_row = false;
+  bool absolute_column = false;
+};
+
+// "A1", "$B$7", "xfd1048576"; columns and rows within the sheet.
+std::optional<Address> parse_address(std::string_view s);
+bool parse_int(std::string_view s, int64_t& value);
+
+// ---------------------------------------------------- numbers and texts
+
+std::string_view trim_xml_space(std::string_view s);
+std::optional<double> parse_xml_number(std::string_view s);
+std::string xml_number(double value);
+int hex_value(char c);
+std::string decode_escapes(std::string_view s);
+std::string encode_text(std::string_view s);
+std::string string_item_text(const pugi::xml_node& item);
+
+// ---------------------------------------------------------------- dates
+
+bool builtin_date_format(int64_t id);
+bool custom_date_format(std::string_view code);
+void set_date(CellValue& v, double days);
+void set_error(CellValue& v, std::string code);
+
+std::string serialize(pugi::xml_document& doc);
+
+// Whether pugixml parses the text where it lies (UTF-8).
+bool parsed_in_place(std::string_view xml);
+
+}  // namespace kelo::platform::xlsx

@@ -14,9 +14,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <pugixml.hpp>
 #include <random>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "common/runtime_error.h"
@@ -267,6 +269,50 @@ TEST(Workbook, ReadsEveryKindOfCellAsOtherProgramsWriteIt) {
   }
   ASSERT_EQ(wb->select_sheet("Other"), SheetSelection::kSelected);
   EXPECT_DOUBLE_EQ(wb->read(1, 1).number, 42.0);
+}
+
+// A formula is followed to the cell it names only where it is one cell of
+// its own sheet and nothing besides; any other brings its stored value.
+TEST(Workbook, OnlyAFormulaOfOneCellOfItsSheetIsFollowed) {
+  const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+  Parts parts = {
+      {"[Content_Types].xml", types()},
+      {"_rels/.rels",
+       R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+       R"(<Relationship Id="rId1" Type=")" +
+           rel + R"(/officeDocument" Target="xl/workbook.xml"/></Relationships>)"},
+      {"xl/workbook.xml", std::string(R"(<workbook xmlns=")") + kMain + R"(" xmlns:r=")" + kRel +
+                              R"("><sheets><sheet name="Jan" sheetId="1" r:id="rId1"/>)"
+                              R"(</sheets></workbook>)"},
+      {"xl/_rels/workbook.xml.rels",
+       R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+       R"(<Relationship Id="rId1" Type=")" +
+           rel + R"(/worksheet" Target="worksheets/sheet1.xml"/></Relationships>)"},
+  };
+  const char* formulas[] = {
+      "A1",    "=$A$1",      " A1 ",   "Jan!A1", "'Jan'!A1", "a1",   "A1#",
+      "A1:A1", "Jan:Mar!A1", "Feb!A1", "A1 A1",  "-A1",      "(A1)",
+  };
+  std::string row;
+  for (std::size_t k = 0; k < std::size(formulas); ++k) {
+    pugi::xml_document text;
+    text.append_child(pugi::node_pcdata).set_value(formulas[k]);
+    std::ostringstream escaped;
+    text.print(escaped, "", pugi::format_raw);
+    row += "<c r=\"" + cell_name(2, static_cast<int32_t>(k) + 1) + "\"><f>" + escaped.str() +
+           "</f><v>99</v></c>";
+  }
+  parts.emplace_back("xl/worksheets/sheet1.xml",
+                     std::string(R"(<worksheet xmlns=")") + kMain +
+                         R"("><sheetData><row r="1"><c r="A1"><v>10</v></c></row><row r="2">)" +
+                         row + "</row></sheetData></worksheet>");
+  auto wb = open_bytes(test::zip_bytes(parts));
+  ASSERT_EQ(wb->select_sheet("Jan"), SheetSelection::kSelected);
+  // The first six name A1 of their own sheet; the rest are anything else.
+  for (std::size_t k = 0; k < std::size(formulas); ++k) {
+    SCOPED_TRACE(formulas[k]);
+    EXPECT_DOUBLE_EQ(wb->read(2, static_cast<int32_t>(k) + 1).number, k < 6 ? 10.0 : 99.0);
+  }
 }
 
 // A refused cell brings its kind and raw value, so that the program can

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "common/convert.h"
+#include "platform/workbook/formula_tokens.h"
 #include "platform/workbook/impl.h"
 
 namespace kelo::platform::xlsx {
@@ -385,25 +386,20 @@ std::optional<Address> Workbook::Impl::plain_reference(const Sheet& sheet,
     if (master == nullptr) return std::nullopt;
     text = shift_formula(master->text, row - master->row, column - master->column);
   }
+  // One cell, optionally qualified by this sheet's own name, and nothing else.
   std::string_view s = trim_xml_space(text);
-  if (!s.empty() && s.front() == '=') s = trim_xml_space(s.substr(1));
-  // Optionally qualified by this sheet's own name.
-  if (const auto bang = s.rfind('!'); bang != std::string_view::npos) {
-    std::string_view qualifier = s.substr(0, bang);
-    std::string name;
-    if (qualifier.size() >= 2 && qualifier.front() == '\'' && qualifier.back() == '\'') {
-      const std::string_view q = qualifier.substr(1, qualifier.size() - 2);
-      for (std::size_t i = 0; i < q.size(); ++i) {
-        name += q[i];
-        if (q[i] == '\'' && i + 1 < q.size() && q[i + 1] == '\'') ++i;
-      }
-    } else {
-      name = std::string(qualifier);
-    }
-    if (name != sheet.name) return std::nullopt;
-    s = s.substr(bang + 1);
+  if (!s.empty() && s.front() == '=') s = s.substr(1);
+  FormulaLexer lexer(s);
+  FormulaToken token;
+  std::optional<Address> found;
+  while (lexer.next(token)) {
+    if (token.kind == FormulaToken::kSpace) continue;
+    if (found || token.kind != FormulaToken::kReference || token.area != FormulaToken::kCell ||
+        (token.qualifier != FormulaToken::kNone && !names_sheet(token, sheet.name)))
+      return std::nullopt;
+    found = token.first;
   }
-  return parse_address(s);
+  return found;
 }
 
 CellValue Workbook::Impl::value_of(const Sheet& sheet, int32_t row, int32_t column,

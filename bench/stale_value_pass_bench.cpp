@@ -57,7 +57,8 @@ void save_after(benchmark::State& state, const std::vector<char>& bytes, const c
 
 // Writes C5 of "Data" and saves: the time of the save.
 void save_after_one_write(benchmark::State& state, const std::vector<char>& bytes) {
-  save_after(state, bytes, "Data", [](Workbook& wb) { wb.write_number(5, 3, 2.0); }, false);
+  save_after(
+      state, bytes, "Data", [](Workbook& wb) { wb.write_number(5, 3, 2.0); }, false);
 }
 
 // The shapes that once made the pass slow or large.
@@ -74,7 +75,7 @@ enum class Shape {
   // range(0) distinct formulas of about 8 000 characters each there.
   kLongDistinctFormulas,
   // The steady template with range(0) columns of =SUM($CE$5:$DZ$10004) on
-  // every row: B..CC of every other row filled, and the save timed.
+  // every row: B..CC of every range(1)-th row filled, and the save timed.
   kWideBlockBesideFill,
   // range(0) rows of a lookup in a table C1:AZ(range(0)), BC of every other
   // row written; range(1) = 0: without the lookups.
@@ -105,9 +106,10 @@ void BM_StaleValuePass(benchmark::State& state, Shape shape) {
       return;
     }
     case Shape::kReverseChain:
-      save_after_one_write(state, kelo::test::zip_bytes(stale::book(
-                                      {stale::data_sheet(),
-                                       {"Chain", stale::reverse_chain(n, state.range(1) != 0)}})));
+      save_after_one_write(
+          state,
+          kelo::test::zip_bytes(stale::book(
+              {stale::data_sheet(), {"Chain", stale::reverse_chain(n, state.range(1) != 0)}})));
       return;
     case Shape::kLongSharedMaster:
     case Shape::kLongDistinctFormulas: {
@@ -115,8 +117,8 @@ void BM_StaleValuePass(benchmark::State& state, Shape shape) {
       const std::string sheet = shape == Shape::kLongSharedMaster
                                     ? stale::shared_over(master, n)
                                     : stale::distinct_formulas(master, n);
-      save_after_one_write(state, kelo::test::zip_bytes(
-                                      stale::book({stale::data_sheet(), {"Formulas", sheet}})));
+      save_after_one_write(
+          state, kelo::test::zip_bytes(stale::book({stale::data_sheet(), {"Formulas", sheet}})));
       return;
     }
     case Shape::kWideBlockBesideFill: {
@@ -126,8 +128,8 @@ void BM_StaleValuePass(benchmark::State& state, Shape shape) {
       if (n > 0) stale::add_formula_columns(file, n, "SUM($CE$5:$DZ$10004)");
       save_after(
           state, kelo::test::file_bytes(file), "variable_input_result",
-          [](Workbook& wb) {
-            for (int32_t row = 5; row <= 10004; row += 2)
+          [step = static_cast<int32_t>(state.range(1))](Workbook& wb) {
+            for (int32_t row = 5; row <= 10004; row += step)
               for (int32_t c = 2; c <= 81; ++c) wb.write_number(row, c, row % 7 + c);
           },
           false);
@@ -185,8 +187,10 @@ BENCHMARK_CAPTURE(BM_StaleValuePass, LongDistinctFormulas, Shape::kLongDistinctF
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK_CAPTURE(BM_StaleValuePass, WideBlockBesideFill, Shape::kWideBlockBesideFill)
-    ->Arg(0)
-    ->Arg(1)
+    ->Args({0, 2})
+    ->Args({1, 2})
+    ->Args({0, 4})
+    ->Args({1, 4})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK_CAPTURE(BM_StaleValuePass, Lookups, Shape::kLookups)

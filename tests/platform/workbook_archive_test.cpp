@@ -114,48 +114,57 @@ TEST(WorkbookArchive, CopiedEntriesStayAsWrittenAndNewOnesAreStoredWithoutTheExt
         "[Content_Types].xml", "xl/_rels/workbook.xml.rels"},
        {"xl/calcChain.xml"}},
   };
-  const std::vector<char> input = as_another_program_wrote(test::zip_bytes(book_with_chain()));
-  std::map<std::string, test::ZipRecord> before;
-  for (test::ZipRecord& r : test::zip_records(input)) before[r.name] = std::move(r);
   test::TempFolder folder;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    auto wb = Workbook::from_bytes(input, "/nowhere/book.xlsx").workbook;
-    ASSERT_TRUE(wb);
-    c.batch(*wb);
-    std::vector<char> bytes;
-    std::string error;
-    ASSERT_TRUE(wb->save_to_bytes(bytes, error)) << error;
-    std::set<std::string> names;
-    for (const test::ZipRecord& r : test::zip_records(bytes)) {
-      SCOPED_TRACE(r.name);
-      names.insert(r.name);
-      ASSERT_EQ(before.count(r.name), 1U);
-      const test::ZipRecord& was = before.at(r.name);
-      // Deflated, of known size: version 2.0 and no 64-bit field.
-      EXPECT_EQ(r.local_needed, 20);
-      EXPECT_EQ(r.central_needed, 20);
-      EXPECT_FALSE(test::has_extra(r.local_extra, 0x0001));
-      EXPECT_FALSE(test::has_extra(r.central_extra, 0x0001));
-      if (c.rewritten.count(r.name) == 0) {
-        EXPECT_EQ(r.local_bytes, was.local_bytes);
-        EXPECT_EQ(r.data, was.data);
-        EXPECT_EQ(r.central_bytes, was.central_bytes);
-      } else {
-        EXPECT_NE(r.data, was.data);
-        // libzip puts its own version beside the system the file was made on.
-        EXPECT_EQ(r.made_by >> 8, was.made_by >> 8);
-        EXPECT_EQ(r.external, was.external);
-        EXPECT_EQ(r.central_time, was.central_time);
-        EXPECT_EQ(r.central_date, was.central_date);
+  // Parts deflated, as spreadsheet programs write them, and parts stored.
+  for (const bool stored : {false, true}) {
+    SCOPED_TRACE(stored ? "stored" : "deflated");
+    const std::vector<char> input =
+        as_another_program_wrote(test::zip_bytes(book_with_chain(), stored));
+    std::map<std::string, test::ZipRecord> before;
+    for (test::ZipRecord& r : test::zip_records(input)) before[r.name] = std::move(r);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      auto wb = Workbook::from_bytes(input, "/nowhere/book.xlsx").workbook;
+      ASSERT_TRUE(wb);
+      c.batch(*wb);
+      std::vector<char> bytes;
+      std::string error;
+      ASSERT_TRUE(wb->save_to_bytes(bytes, error)) << error;
+      std::set<std::string> names;
+      for (const test::ZipRecord& r : test::zip_records(bytes)) {
+        SCOPED_TRACE(r.name);
+        names.insert(r.name);
+        ASSERT_EQ(before.count(r.name), 1U);
+        const test::ZipRecord& was = before.at(r.name);
+        // Of known size: no 64-bit field, and no version beyond 2.0.
+        EXPECT_LE(r.local_needed, 20);
+        EXPECT_EQ(r.central_needed, r.local_needed);
+        EXPECT_FALSE(test::has_extra(r.local_extra, 0x0001));
+        EXPECT_FALSE(test::has_extra(r.central_extra, 0x0001));
+        if (c.rewritten.count(r.name) == 0) {
+          EXPECT_EQ(r.local_bytes, was.local_bytes);
+          EXPECT_EQ(r.data, was.data);
+          EXPECT_EQ(r.central_bytes, was.central_bytes);
+        } else {
+          // Written anew deflated, version 2.0.
+          EXPECT_EQ(r.local_method, 8);
+          EXPECT_EQ(r.central_method, 8);
+          EXPECT_EQ(r.local_needed, 20);
+          EXPECT_NE(r.data, was.data);
+          // libzip puts its own version beside the system the file was made on.
+          EXPECT_EQ(r.made_by >> 8, was.made_by >> 8);
+          EXPECT_EQ(r.external, was.external);
+          EXPECT_EQ(r.central_time, was.central_time);
+          EXPECT_EQ(r.central_date, was.central_date);
+        }
       }
+      for (const auto& [name, r] : before)
+        EXPECT_EQ(names.count(name), c.gone.count(name) ? 0U : 1U) << name;
+      // Another reader takes the archive as written.
+      const fs::path file = folder.path() / "saved.xlsx";
+      test::write_file(file, bytes);
+      EXPECT_EQ(test::second_reader(file, "S", {"B1"}, test::Shown::kStoredValue), "9\n");
     }
-    for (const auto& [name, r] : before)
-      EXPECT_EQ(names.count(name), c.gone.count(name) ? 0U : 1U) << name;
-    // Another reader takes the archive as written.
-    const fs::path file = folder.path() / "saved.xlsx";
-    test::write_file(file, bytes);
-    EXPECT_EQ(test::second_reader(file, "S", {"B1"}, test::Shown::kStoredValue), "9\n");
   }
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <set>
@@ -115,11 +116,16 @@ TEST(WorkbookArchive, CopiedEntriesStayAsWrittenAndNewOnesAreStoredWithoutTheExt
        {"xl/calcChain.xml"}},
   };
   test::TempFolder folder;
-  // Parts deflated, as spreadsheet programs write them, and parts stored.
-  for (const bool stored : {false, true}) {
-    SCOPED_TRACE(stored ? "stored" : "deflated");
-    const std::vector<char> input =
-        as_another_program_wrote(test::zip_bytes(book_with_chain(), stored));
+  // Parts deflated, as spreadsheet programs write them, parts stored, and
+  // parts followed by data descriptors, with the UTF-8 flag.
+  enum class Form { kDeflated, kStored, kDescribed };
+  for (const Form form : {Form::kDeflated, Form::kStored, Form::kDescribed}) {
+    SCOPED_TRACE(form == Form::kDeflated ? "deflated"
+                 : form == Form::kStored ? "stored"
+                                         : "with data descriptors");
+    std::vector<char> input =
+        as_another_program_wrote(test::zip_bytes(book_with_chain(), form == Form::kStored));
+    if (form == Form::kDescribed) input = test::with_descriptors(input);
     std::map<std::string, test::ZipRecord> before;
     for (test::ZipRecord& r : test::zip_records(input)) before[r.name] = std::move(r);
     for (const Case& c : cases) {
@@ -144,6 +150,7 @@ TEST(WorkbookArchive, CopiedEntriesStayAsWrittenAndNewOnesAreStoredWithoutTheExt
         if (c.rewritten.count(r.name) == 0) {
           EXPECT_EQ(r.local_bytes, was.local_bytes);
           EXPECT_EQ(r.data, was.data);
+          EXPECT_EQ(r.descriptor, was.descriptor);
           EXPECT_EQ(r.central_bytes, was.central_bytes);
         } else {
           // Written anew deflated, version 2.0.
@@ -151,8 +158,11 @@ TEST(WorkbookArchive, CopiedEntriesStayAsWrittenAndNewOnesAreStoredWithoutTheExt
           EXPECT_EQ(r.central_method, 8);
           EXPECT_EQ(r.local_needed, 20);
           EXPECT_NE(r.data, was.data);
-          // libzip puts its own version beside the system the file was made on.
-          EXPECT_EQ(r.made_by >> 8, was.made_by >> 8);
+          // Its sizes in its header: no descriptor; the other flags kept.
+          EXPECT_EQ(r.local_flags & 0x0008, 0);
+          EXPECT_TRUE(r.descriptor.empty());
+          EXPECT_EQ(r.local_flags & 0x0800, was.local_flags & 0x0800);
+          EXPECT_EQ(r.made_by, was.made_by);
           EXPECT_EQ(r.external, was.external);
           EXPECT_EQ(r.central_time, was.central_time);
           EXPECT_EQ(r.central_date, was.central_date);
@@ -166,6 +176,82 @@ TEST(WorkbookArchive, CopiedEntriesStayAsWrittenAndNewOnesAreStoredWithoutTheExt
       EXPECT_EQ(test::second_reader(file, "S", {"B1"}, test::Shown::kStoredValue), "9\n");
     }
   }
+}
+
+// The parts as libzip stores data whose size it is not told: every entry
+// with the 64-bit extension in its local header.
+std::vector<char> zip_bytes_with_the_extension(const Parts& parts) {
+  struct Served {
+    const std::string* text;
+    std::size_t at = 0;
+  };
+  const auto serve = [](void* user, void* data, zip_uint64_t length,
+                        zip_source_cmd_t command) -> zip_int64_t {
+    auto* s = static_cast<Served*>(user);
+    switch (command) {
+      case ZIP_SOURCE_OPEN:
+        s->at = 0;
+        return 0;
+      case ZIP_SOURCE_READ: {
+        const std::size_t n = std::min<std::size_t>(length, s->text->size() - s->at);
+        std::memcpy(data, s->text->data() + s->at, n);
+        s->at += n;
+        return static_cast<zip_int64_t>(n);
+      }
+      case ZIP_SOURCE_STAT:
+        zip_stat_init(static_cast<zip_stat_t*>(data));
+        return sizeof(zip_stat_t);
+      case ZIP_SOURCE_FREE:
+        delete s;
+        return 0;
+      case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                              ZIP_SOURCE_STAT, ZIP_SOURCE_FREE, -1);
+      default:
+        return 0;
+    }
+  };
+  zip_error_t err;
+  zip_error_init(&err);
+  zip_source_t* src = zip_source_buffer_create(nullptr, 0, 0, &err);
+  zip_source_keep(src);
+  zip_t* z = zip_open_from_source(src, ZIP_TRUNCATE, &err);
+  for (const auto& [name, content] : parts)
+    zip_file_add(z, name.c_str(), zip_source_function(z, serve, new Served{&content}), 0);
+  zip_close(z);
+  zip_source_open(src);
+  zip_source_seek(src, 0, SEEK_END);
+  std::vector<char> bytes(static_cast<std::size_t>(zip_source_tell(src)));
+  zip_source_seek(src, 0, SEEK_SET);
+  zip_source_read(src, bytes.data(), bytes.size());
+  zip_source_close(src);
+  zip_source_free(src);
+  zip_error_fini(&err);
+  return bytes;
+}
+
+// An archive with the 64-bit extension is saved too (by libzip, which
+// rewrites its headers), and read back by another reader.
+TEST(WorkbookArchive, AnArchiveWithTheExtensionSavesAllTheSame) {
+  const Parts parts = book_with_chain();
+  const std::vector<char> input = zip_bytes_with_the_extension(parts);
+  ASSERT_TRUE(test::has_extra(test::zip_records(input).front().local_extra, 0x0001));
+  auto wb = Workbook::from_bytes(input, "/nowhere/book.xlsx").workbook;
+  ASSERT_TRUE(wb);
+  ASSERT_EQ(wb->select_sheet("S"), SheetSelection::kSelected);
+  wb->write_number(3, 3, 4.0);
+  std::vector<char> bytes;
+  std::string error;
+  ASSERT_TRUE(wb->save_to_bytes(bytes, error)) << error;
+  for (const test::ZipRecord& r : test::zip_records(bytes)) {
+    if (r.name == "xl/worksheets/sheet2.xml") {
+      EXPECT_FALSE(test::has_extra(r.local_extra, 0x0001));
+    }
+  }
+  test::TempFolder folder;
+  const fs::path file = folder.path() / "saved.xlsx";
+  test::write_file(file, bytes);
+  EXPECT_EQ(test::second_reader(file, "S", {"B1", "C3"}, test::Shown::kStoredValue), "9\n4\n");
 }
 
 }  // namespace

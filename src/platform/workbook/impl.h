@@ -9,6 +9,7 @@
 //   stale.cpp           stored formula values made stale by a batch
 //   stream.cpp          a sheet read as a stream, noted or written anew
 //   save.cpp            the save
+//   archive.cpp         the archive written by hand, copied entries byte for byte
 //   formulas.cpp        moved formulas and what a formula depends on
 //   formula_tokens.cpp  the formula language read as tokens
 

@@ -4,7 +4,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -80,5 +82,22 @@ struct StaleValues {
 
 // The parts a save writes anew, by folded part name.
 using Replaced = std::map<std::string, std::unique_ptr<PartWriter>>;
+
+// What came of writing the workbook's archive by hand.
+enum class ArchiveWritten {
+  kWritten,
+  kFailed,    // a part could not be made; error says which
+  kNotPlain,  // an archive with the 64-bit extension: libzip writes it
+};
+
+// The archive of source (names: its entries' names, by index) written into
+// out with the replaced parts made anew and the dropped ones left out;
+// every other entry copied byte for byte, its central record changed only
+// in the offset of its local header (archive.cpp).
+ArchiveWritten write_archive_as_it_stands(std::string_view source,
+                                          const std::vector<std::string>& names,
+                                          const Replaced& replaced,
+                                          const std::set<std::string>& dropped,
+                                          std::vector<char>& out, std::string& error);
 
 }  // namespace kelo::platform::xlsx

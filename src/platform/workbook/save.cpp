@@ -521,6 +521,21 @@ bool Workbook::save_to_bytes(std::vector<char>& out_bytes, std::string& error, S
   const bool sound = verify_copied_entries(d.source, replaced, dropped, damaged, error);
   if (report != nullptr) report->damaged_part = damaged;
   if (!sound) return false;
+  std::vector<std::string> names;
+  const zip_int64_t entries = zip_get_num_entries(d.source.zip, 0);
+  for (zip_int64_t i = 0; i < entries; ++i) {
+    const char* name = zip_get_name(d.source.zip, static_cast<zip_uint64_t>(i), 0);
+    names.emplace_back(name != nullptr ? name : "");
+  }
+  switch (write_archive_as_it_stands(std::string_view(d.bytes.data(), d.bytes.size()), names,
+                                     replaced, dropped, out_bytes, error)) {
+    case ArchiveWritten::kWritten:
+      return true;
+    case ArchiveWritten::kFailed:
+      return false;
+    case ArchiveWritten::kNotPlain:
+      break;
+  }
   return write_archive(d.bytes, replaced, dropped, out_bytes, error);
 }
 

@@ -4,6 +4,7 @@
 // of the tool reads.
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +14,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <map>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "help_documents.h"
@@ -245,6 +248,98 @@ TEST(HelpPdfs, OnlyTheNamedFontsAreEmbedded) {
       const QStringList fonts = embedded_fonts(pdf);
       EXPECT_FALSE(fonts.isEmpty());
       for (const QString& f : fonts) EXPECT_TRUE(is_named_font(f)) << f.toStdString();
+    }
+  }
+}
+
+// A TrueType font's family, style and version, from its name table (the
+// Windows records); empty where it has none.
+std::string font_identity(std::string_view f) {
+  const auto u16 = [&](std::size_t at) {
+    return at + 2 <= f.size() ? static_cast<unsigned>(static_cast<unsigned char>(f[at]) << 8 |
+                                                      static_cast<unsigned char>(f[at + 1]))
+                              : 0U;
+  };
+  const auto u32 = [&](std::size_t at) { return u16(at) << 16 | u16(at + 2); };
+  std::map<unsigned, std::string> names;
+  for (unsigned t = 0; t < u16(4); ++t) {
+    const std::size_t entry = 12 + 16 * t;
+    if (f.substr(entry, 4) != "name") continue;
+    const std::size_t table = u32(entry + 8);
+    const std::size_t strings = table + u16(table + 4);
+    for (unsigned k = 0; k < u16(table + 2); ++k) {
+      const std::size_t r = table + 6 + 12 * k;
+      const unsigned id = u16(r + 6), length = u16(r + 8), offset = u16(r + 10);
+      if (u16(r) != 3 || (id != 1 && id != 2 && id != 5)) continue;
+      std::string text;  // UTF-16BE, ASCII in these fonts
+      for (unsigned i = 1; i < length; i += 2)
+        if (strings + offset + i < f.size()) text += f[strings + offset + i];
+      names[id] = text;
+    }
+  }
+  return names.empty() ? std::string() : names[1] + " " + names[2] + " [" + names[5] + "]";
+}
+
+// The identities of the font programs a PDF embeds (its deflated streams
+// that hold a TrueType font).
+std::vector<std::string> embedded_font_programs(const QString& pdf) {
+  QFile file(pdf);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray bytes = file.readAll();
+  const std::string_view all(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  std::vector<std::string> out;
+  for (std::size_t at = all.find("stream"); at != std::string_view::npos;
+       at = all.find("stream", at + 6)) {
+    std::size_t begin = at + 6;
+    if (begin < all.size() && all[begin] == '\r') ++begin;
+    if (begin >= all.size() || all[begin] != '\n') continue;
+    ++begin;
+    const std::size_t end = all.find("endstream", begin);
+    if (end == std::string_view::npos) break;
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) continue;
+    std::string font(1U << 16, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(all.data() + begin));
+    z.avail_in = static_cast<uInt>(end - begin);
+    int result = Z_OK;
+    while (result == Z_OK) {
+      if (z.avail_out == 0) font.resize(font.size() * 2);
+      z.next_out = reinterpret_cast<Bytef*>(font.data() + z.total_out);
+      z.avail_out = static_cast<uInt>(font.size() - z.total_out);
+      result = inflate(&z, Z_NO_FLUSH);
+    }
+    font.resize(z.total_out);
+    inflateEnd(&z);
+    if (result == Z_STREAM_END && font.compare(0, 4, std::string("\0\1\0\0", 4)) == 0)
+      out.push_back(font_identity(font));
+    at = end;
+  }
+  return out;
+}
+
+// The font programs a document embeds are those of the files scripts/setup
+// installs, by their version too: a same-named font of another package (a
+// newer Liberation) would lay the text out otherwise.
+TEST(HelpPdfs, TheEmbeddedFontsAreTheFilesSetupInstalls) {
+  std::set<std::string> installed;
+  for (const std::string& path : document_font_files()) {
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path;
+    const QByteArray bytes = file.readAll();
+    const std::string identity =
+        font_identity(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    ASSERT_NE(identity.find("[Version "), std::string::npos) << path;
+    installed.insert(identity);
+  }
+  for (const HelpDocument& doc : help_documents()) {
+    for (const QString& pdf : {shipped(doc), fresh(doc)}) {
+      SCOPED_TRACE(pdf.toStdString());
+      const std::vector<std::string> fonts = embedded_font_programs(pdf);
+      EXPECT_FALSE(fonts.empty());
+      for (const std::string& f : fonts) {
+        EXPECT_NE(f.find("[Version "), std::string::npos) << f;
+        EXPECT_EQ(installed.count(f), 1U) << f;
+      }
     }
   }
 }

@@ -28,16 +28,6 @@ namespace fs = std::filesystem;
 using test::Parts;
 namespace stale = test::stale;
 
-void put16(std::vector<char>& b, std::size_t at, std::uint16_t v) {
-  b[at] = static_cast<char>(v & 0xFF);
-  b[at + 1] = static_cast<char>(v >> 8);
-}
-
-void put32(std::vector<char>& b, std::size_t at, std::uint32_t v) {
-  put16(b, at, static_cast<std::uint16_t>(v & 0xFFFF));
-  put16(b, at + 2, static_cast<std::uint16_t>(v >> 16));
-}
-
 // The headers of an archive libzip wrote changed to what another program
 // writes: made by version 4.5 on FAT, no file attributes, the oldest DOS
 // time, and the deflate option bits of its fastest setting.
@@ -48,15 +38,15 @@ std::vector<char> as_another_program_wrote(std::vector<char> b) {
         std::search(b.begin(), b.end(), r.central_bytes.begin(), r.central_bytes.begin() + 42) -
         b.begin());
     if (at >= b.size()) throw std::runtime_error("no central record for " + r.name);
-    put16(b, at + 4, 0x002D);
-    put16(b, at + 8, static_cast<std::uint16_t>(r.central_flags | 0x0004));
-    put16(b, at + 12, 0x0000);
-    put16(b, at + 14, 0x0021);
-    put32(b, at + 38, 0);
+    test::put_le16(b, at + 4, 0x002D);
+    test::put_le16(b, at + 8, static_cast<std::uint16_t>(r.central_flags | 0x0004));
+    test::put_le16(b, at + 12, 0x0000);
+    test::put_le16(b, at + 14, 0x0021);
+    test::put_le32(b, at + 38, 0);
     const std::size_t local = r.local_offset;
-    put16(b, local + 6, static_cast<std::uint16_t>(r.local_flags | 0x0004));
-    put16(b, local + 10, 0x0000);
-    put16(b, local + 12, 0x0021);
+    test::put_le16(b, local + 6, static_cast<std::uint16_t>(r.local_flags | 0x0004));
+    test::put_le16(b, local + 10, 0x0000);
+    test::put_le16(b, local + 12, 0x0021);
   }
   return b;
 }

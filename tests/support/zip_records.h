@@ -39,6 +39,16 @@ inline std::uint32_t le32(const std::vector<char>& b, std::size_t at) {
   return le16(b, at) | static_cast<std::uint32_t>(le16(b, at + 2)) << 16;
 }
 
+inline void put_le16(std::vector<char>& b, std::size_t at, std::uint16_t v) {
+  b[at] = static_cast<char>(v & 0xFF);
+  b[at + 1] = static_cast<char>(v >> 8);
+}
+
+inline void put_le32(std::vector<char>& b, std::size_t at, std::uint32_t v) {
+  put_le16(b, at, static_cast<std::uint16_t>(v & 0xFFFF));
+  put_le16(b, at + 2, static_cast<std::uint16_t>(v >> 16));
+}
+
 // Whether an extra field block holds a field of that id.
 inline bool has_extra(const std::string& extra, std::uint16_t id) {
   const std::vector<char> b(extra.begin(), extra.end());
@@ -124,43 +134,35 @@ inline std::vector<ZipRecord> zip_records(const std::vector<char>& b) {
 // (with its signature) and zeros in its local header. From an archive
 // whose entries stand in the central directory's order.
 inline std::vector<char> with_descriptors(const std::vector<char>& b) {
-  const auto put16 = [](std::vector<char>& out, std::size_t at, std::uint16_t v) {
-    out[at] = static_cast<char>(v & 0xFF);
-    out[at + 1] = static_cast<char>(v >> 8);
-  };
-  const auto put32 = [&](std::vector<char>& out, std::size_t at, std::uint32_t v) {
-    put16(out, at, static_cast<std::uint16_t>(v & 0xFFFF));
-    put16(out, at + 2, static_cast<std::uint16_t>(v >> 16));
-  };
   std::vector<char> out;
   std::vector<std::string> centrals;
   for (const ZipRecord& r : zip_records(b)) {
     const std::size_t at = out.size();
     out.insert(out.end(), r.local_bytes.begin(), r.local_bytes.end());
-    put16(out, at + 6, static_cast<std::uint16_t>(r.local_flags | 0x0808));
+    put_le16(out, at + 6, static_cast<std::uint16_t>(r.local_flags | 0x0808));
     for (std::size_t k = 14; k < 26; ++k) out[at + k] = '\0';
     out.insert(out.end(), r.data.begin(), r.data.end());
     const std::size_t d = out.size();
     out.resize(d + 16);
-    put32(out, d, 0x08074b50);
-    put32(out, d + 4, r.crc);
-    put32(out, d + 8, r.compressed);
-    put32(out, d + 12, r.size);
+    put_le32(out, d, 0x08074b50);
+    put_le32(out, d + 4, r.crc);
+    put_le32(out, d + 8, r.compressed);
+    put_le32(out, d + 12, r.size);
     std::string central = r.central_bytes;
     std::vector<char> c(central.begin(), central.end());
-    put16(c, 8, static_cast<std::uint16_t>(r.central_flags | 0x0808));
-    put32(c, 42, static_cast<std::uint32_t>(at));
+    put_le16(c, 8, static_cast<std::uint16_t>(r.central_flags | 0x0808));
+    put_le32(c, 42, static_cast<std::uint32_t>(at));
     centrals.emplace_back(c.begin(), c.end());
   }
   const std::size_t cd = out.size();
   for (const std::string& c : centrals) out.insert(out.end(), c.begin(), c.end());
   const std::size_t end = out.size();
   out.resize(end + 22);
-  put32(out, end, 0x06054b50);
-  put16(out, end + 8, static_cast<std::uint16_t>(centrals.size()));
-  put16(out, end + 10, static_cast<std::uint16_t>(centrals.size()));
-  put32(out, end + 12, static_cast<std::uint32_t>(end - cd));
-  put32(out, end + 16, static_cast<std::uint32_t>(cd));
+  put_le32(out, end, 0x06054b50);
+  put_le16(out, end + 8, static_cast<std::uint16_t>(centrals.size()));
+  put_le16(out, end + 10, static_cast<std::uint16_t>(centrals.size()));
+  put_le32(out, end + 12, static_cast<std::uint32_t>(end - cd));
+  put_le32(out, end + 16, static_cast<std::uint32_t>(cd));
   return out;
 }
 

@@ -1,10 +1,11 @@
 // Reading formulas: references moved as a copied formula moves them, and
 // what a formula's value may depend on.
 
+#include "platform/workbook/formulas.h"
+
 #include <algorithm>
 
 #include "platform/workbook/formula_tokens.h"
-#include "platform/workbook/formulas.h"
 
 namespace kelo::platform {
 

@@ -71,16 +71,14 @@ void set_full_calc_on_load(pugi::xml_document& workbook_doc) {
     calc.append_attribute("fullCalcOnLoad") = "1";
 }
 
-// A part written anew, handed to libzip as it asks for it: its size first,
-// then the writer's pieces, one at a time, deflated here at the fastest
-// level. libzip copies data its source deflated as it comes; it would deflate
-// a rewritten part of a deflated entry at its strongest level, which takes
-// about six times as long on a sheet of ten thousand rows for a file a third
-// smaller, and keeps no other level for an entry it replaces.
-//
-// A part whose size the writer does not know before it is made is made once
-// to learn it; where it deflates to little, what was deflated then is kept
-// and served, so that it is made once only.
+// A part written anew, handed to libzip (for an archive with the 64-bit
+// extension, see write_archive) as it asks for it: its size first, then the
+// writer's pieces, one at a time, deflated here at the fastest level. libzip
+// copies data its source deflated as it comes; it would deflate a rewritten
+// part of a deflated entry at its strongest level, which takes about six
+// times as long on a sheet of ten thousand rows for a file a third smaller,
+// and keeps no other level for an entry it replaces. A part whose size the
+// writer does not know before it is made is made once more to count it.
 class PartSource {
  public:
   explicit PartSource(PartWriter& writer) : writer_(writer) { zip_error_init(&error_); }
@@ -94,18 +92,11 @@ class PartSource {
   zip_int64_t command(void* data, zip_uint64_t length, zip_source_cmd_t command) {
     switch (command) {
       case ZIP_SOURCE_OPEN:
-        served_ = 0;
-        return kept_ || start() ? 0 : fail(ZIP_ER_READ);
+        return start() ? 0 : fail(ZIP_ER_READ);
       case ZIP_SOURCE_READ: {
-        auto* out = static_cast<unsigned char*>(data);
-        const auto most = static_cast<std::size_t>(std::min<zip_uint64_t>(length, 1U << 30));
-        if (kept_) {
-          const std::size_t n = std::min(most, deflated_.size() - served_);
-          std::memcpy(out, deflated_.data() + served_, n);
-          served_ += n;
-          return static_cast<zip_int64_t>(n);
-        }
-        const zip_int64_t n = deflate_into(out, most);
+        const zip_int64_t n =
+            deflate_into(static_cast<unsigned char*>(data),
+                         static_cast<std::size_t>(std::min<zip_uint64_t>(length, 1U << 30)));
         return n < 0 ? fail(ZIP_ER_READ) : n;
       }
       case ZIP_SOURCE_CLOSE:
@@ -118,11 +109,11 @@ class PartSource {
         auto* st = static_cast<zip_stat_t*>(data);
         zip_stat_init(st);
         st->comp_method = ZIP_CM_DEFLATE;
-        st->size = finished_ && !kept_ ? taken_ : *size_;
+        st->size = finished_ ? taken_ : *size_;
         st->valid |= ZIP_STAT_SIZE | ZIP_STAT_COMP_METHOD;
-        if (kept_ || finished_) {
-          st->crc = static_cast<zip_uint32_t>(kept_ ? kept_crc_ : crc_);
-          st->comp_size = kept_ ? deflated_.size() : z_.total_out;
+        if (finished_) {
+          st->crc = static_cast<zip_uint32_t>(crc_);
+          st->comp_size = z_.total_out;
           st->valid |= ZIP_STAT_CRC | ZIP_STAT_COMP_SIZE;
         }
         return sizeof(zip_stat_t);
@@ -142,9 +133,6 @@ class PartSource {
   }
 
  private:
-  // The most of a measured part's deflated bytes kept.
-  static constexpr std::size_t kKeptMost = 16U << 20;
-
   zip_int64_t fail(int code) {
     zip_error_set(&error_, code, 0);
     return -1;
@@ -203,35 +191,17 @@ class PartSource {
   }
 
   // The size, from the writer where it knows it, else by making the part
-  // once; what that deflated kept where it is small.
+  // once and counting it.
   bool measure() {
     std::uint64_t bytes = 0;
-    if (writer_.size(bytes)) {
-      size_ = bytes;
-      return true;
+    if (!writer_.size(bytes)) {
+      if (!start()) return false;
+      while (!done_)
+        if (!take()) return false;
+      bytes = taken_;
+      end();
     }
-    if (!start()) return false;
-    std::string block(64U << 10, '\0');
-    bool keep = true;
-    while (keep && !finished_) {
-      const zip_int64_t n =
-          deflate_into(reinterpret_cast<unsigned char*>(block.data()), block.size());
-      if (n < 0) return false;
-      if (deflated_.size() + static_cast<std::size_t>(n) > kKeptMost) {
-        keep = false;
-        std::string().swap(deflated_);
-      } else {
-        deflated_.append(block.data(), static_cast<std::size_t>(n));
-      }
-    }
-    // Too large to keep: the rest is only counted.
-    while (!done_)
-      if (!take()) return false;
-    size_ = taken_;
-    kept_ = keep;
-    kept_crc_ = crc_;
-    end();
-    finished_ = false;
+    size_ = bytes;
     return true;
   }
 
@@ -244,10 +214,6 @@ class PartSource {
   uLong crc_ = 0;
   std::uint64_t taken_ = 0;  // bytes the writer gave
   std::optional<std::uint64_t> size_;
-  bool kept_ = false;
-  std::string deflated_;  // a measured part, deflated whole
-  std::size_t served_ = 0;
-  uLong kept_crc_ = 0;
   zip_error_t error_;
 };
 

@@ -31,6 +31,23 @@ void set_formula_text(pugi::xml_node f, const std::string& text) {
   f.append_child(pugi::node_pcdata).set_value(text.c_str());
 }
 
+void drop_stored_value(pugi::xml_node cell) {
+  while (pugi::xml_node v = child(cell, "v")) cell.remove_child(v);
+  cell.remove_attribute("t");
+}
+
+void drop_value_and_text(pugi::xml_node cell) {
+  for (const char* name : {"v", "is"})
+    while (pugi::xml_node n = child(cell, name)) cell.remove_child(n);
+  cell.remove_attribute("t");
+}
+
+void empty_cell(pugi::xml_node cell) {
+  for (const char* name : {"f", "v", "is"})
+    while (pugi::xml_node n = child(cell, name)) cell.remove_child(n);
+  for (const char* name : {"t", "cm", "vm"}) cell.remove_attribute(name);
+}
+
 std::optional<CellBlock> ref_block(std::string_view ref) {
   ref = trim_xml_space(ref);
   const auto colon = ref.find(':');
@@ -499,9 +516,7 @@ void Workbook::Impl::remove_value(Sheet& sheet, pugi::xml_node cell, int32_t row
         sheet.broken_fills.push_back(*b);
     formulas_removed = true;
   }
-  for (const char* name : {"f", "v", "is"})
-    while (pugi::xml_node n = child(cell, name)) cell.remove_child(n);
-  for (const char* name : {"t", "cm", "vm"}) cell.remove_attribute(name);
+  empty_cell(cell);
   sheet.modified = true;
 }
 
@@ -600,10 +615,7 @@ void Workbook::Impl::clear_written_fills(Sheet& sheet) {
     }
     for (std::size_t i = 0; i < fills.size(); ++i) {
       if (!written[i]) continue;
-      pugi::xml_node cell = firsts[i];
-      for (const char* name : {"f", "v", "is"})
-        while (pugi::xml_node n = child(cell, name)) cell.remove_child(n);
-      for (const char* name : {"t", "cm", "vm"}) cell.remove_attribute(name);
+      empty_cell(firsts[i]);
       sheet.changed[places[i].row].insert(places[i].column);
       formulas_removed = true;
       sheet.modified = true;
@@ -623,9 +635,7 @@ void Workbook::Impl::clear_written_fills(Sheet& sheet) {
       if (sweep.at(c) == BlockSweep::npos || child(cell, "f")) continue;
       if (row_written != sheet.changed.end() && row_written->second.count(c) > 0) continue;
       if (!child(cell, "v") && !child(cell, "is")) continue;
-      for (const char* name : {"v", "is"})
-        while (pugi::xml_node n = child(cell, name)) cell.remove_child(n);
-      cell.remove_attribute("t");
+      drop_value_and_text(cell);
       emptied.push_back({r, c});
     }
   }
@@ -667,8 +677,7 @@ bool Workbook::Impl::drop_every_formula_value(Sheet& sheet) {
           if (const std::optional<CellBlock> b = ref_block(f.attribute("ref").value()))
             fills.push_back(*b);
         if (child(c, "v")) {
-          while (pugi::xml_node v = child(c, "v")) c.remove_child(v);
-          c.remove_attribute("t");
+          drop_stored_value(c);
           dropped = true;
         }
       } else if (stores && at.row > 0) {
@@ -684,9 +693,7 @@ bool Workbook::Impl::drop_every_formula_value(Sheet& sheet) {
   for (Placed& p : others) {
     sweep.row(p.at.row);
     if (sweep.idle() || sweep.at(p.at.column) == BlockSweep::npos) continue;
-    for (const char* name : {"v", "is"})
-      while (pugi::xml_node n = child(p.cell, name)) p.cell.remove_child(n);
-    p.cell.remove_attribute("t");
+    drop_value_and_text(p.cell);
     dropped = true;
   }
   return dropped;

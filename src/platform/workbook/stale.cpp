@@ -609,11 +609,6 @@ bool any_stale(const SheetVerdict& v) {
   return std::find(v.stale.begin(), v.stale.end(), 1) != v.stale.end();
 }
 
-void drop_stored_value(pugi::xml_node cell) {
-  while (pugi::xml_node v = child(cell, "v")) cell.remove_child(v);
-  cell.remove_attribute("t");
-}
-
 // Drops the values the verdict names from a sheet held as a tree; what the
 // batch wrote stays whatever the verdict says.
 void drop_in_tree(Sheet& s, const SheetVerdict& verdict) {

@@ -3,13 +3,14 @@
 // writes such a sheet anew with the stale stored values left out, so that
 // what it takes follows its formulas, not the size of the sheet.
 
+#include "platform/workbook/stream.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
 
 #include "common/utf8.h"
-#include "platform/workbook/stream.h"
 #include "platform/workbook/xml.h"
 
 namespace kelo::platform::xlsx {

@@ -2,6 +2,8 @@
 // their prefixes, cell addresses, numbers, texts with their escapes, date
 // formats and date values, and pugixml's output as a string.
 
+#include "platform/workbook/xml.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -14,7 +16,6 @@
 #include "common/convert.h"
 #include "common/runtime_error.h"
 #include "common/utf8.h"
-#include "platform/workbook/xml.h"
 
 namespace kelo::platform::xlsx {
 

@@ -75,7 +75,7 @@ void BM_SteadyGraphSheetPdf(benchmark::State& state) {
   std::size_t ops = 0;
   for (auto _ : state) {
     const kelo::print::Printout p = kelo::print::draw_printout(2);
-    if (p.abandoned || !kelo::platform::write_pdf(p.document, file).empty()) {
+    if (p.abandoned || !kelo::platform::write_pdf(p.document, file)) {
       state.SkipWithError("the sheet was not written");
       break;
     }
@@ -123,7 +123,7 @@ void BM_TransientGraphSheetPdf(benchmark::State& state) {
   std::size_t ops = 0;
   for (auto _ : state) {
     const kelo::print::Printout p = kelo::print::draw_printout(3);
-    if (p.abandoned || !kelo::platform::write_pdf(p.document, file).empty()) {
+    if (p.abandoned || !kelo::platform::write_pdf(p.document, file)) {
       state.SkipWithError("the sheet was not written");
       break;
     }
@@ -160,8 +160,7 @@ void BM_SteadyReportPdf(benchmark::State& state) {
   std::size_t ops = 0;
   for (auto _ : state) {
     const kelo::print::Printout p = kelo::print::draw_printout(1);
-    if (p.abandoned || p.document.size() != 11 ||
-        !kelo::platform::write_pdf(p.document, file).empty()) {
+    if (p.abandoned || p.document.size() != 11 || !kelo::platform::write_pdf(p.document, file)) {
       state.SkipWithError("the report was not written");
       break;
     }

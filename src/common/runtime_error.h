@@ -34,20 +34,32 @@ inline constexpr int kConversionError = 3421;  // a text that is no number for a
 inline constexpr int kDatabaseFailed = 3000;   // any other failure of the database
 }  // namespace err
 
-// The usual description of an error number ("Overflow", "Division by zero" ...).
-std::string error_description(int number);
+// The usual description of an error number ("Overflow", "Division by zero"
+// ...), in English or in German, the interface languages.
+std::string error_description(int number, bool german);
+std::string error_description(int number);  // in English
 
 class RuntimeError : public std::runtime_error {
  public:
   RuntimeError(int number, std::string description)
-      : std::runtime_error(description), number_(number), description_(std::move(description)) {}
-  explicit RuntimeError(int number) : RuntimeError(number, error_description(number)) {}
+      : std::runtime_error(description),
+        number_(number),
+        description_(std::move(description)),
+        own_description_(true) {}
+  explicit RuntimeError(int number) : RuntimeError(number, error_description(number)) {
+    own_description_ = false;
+  }
   int number() const { return number_; }
+  // The error's own description (a name, a path), or the number's usual one
+  // in English.
   const std::string& description() const { return description_; }
+  // Whether the raiser gave the description (else it is the number's usual one).
+  bool has_own_description() const { return own_description_; }
 
  private:
   int number_;
   std::string description_;
+  bool own_description_;
 };
 
 // Division that reports a zero divisor as error 11, where a computation

@@ -55,13 +55,18 @@ void show_problem(const std::string& text, int style = mb::kOk + mb::kCritical) 
 }
 
 std::string open_problem_text(const std::string& path, platform::WorkbookProblem problem,
-                              const std::string& detail, int error_number = 0) {
+                              const std::string& detail, int error_number = 0,
+                              const std::string& missing_folder = {}) {
   const bool de = german();
   std::string m =
       (de ? "Die Arbeitsmappe" : "The workbook") + std::string("\r\n   ") + path + "\r\n";
   switch (problem) {
     case platform::WorkbookProblem::kNotFound:
-      m += de ? "wurde nicht gefunden." : "was not found.";
+      if (missing_folder.empty())
+        m += de ? "wurde nicht gefunden." : "was not found.";
+      else
+        m += (de ? "wurde nicht gefunden: " : "was not found: ") +
+             missing_folder_reason(missing_folder, de) + ".";
       break;
     case platform::WorkbookProblem::kNotAFile:
       m += de ? "ist keine Datei." : "is not a file.";
@@ -168,11 +173,14 @@ std::string reason_text(const std::string& error, const SaveReport& report, bool
   if (!report.damaged_part.empty())
     return de ? "der Teil " + report.damaged_part + " ist beschädigt"
               : "the part " + report.damaged_part + " is damaged";
+  if (!report.missing_folder.empty()) return missing_folder_reason(report.missing_folder, de);
   if (report.error_number != 0) return system_reason(report.error_number, de);
   return de ? "die Arbeitsmappe konnte nicht zusammengestellt werden (" + error + ")" : error;
 }
 
-std::string kept_text(const SaveReport& report, bool de) {
+// results_elsewhere: the results stand in a file of their own, the
+// workbook or the results file beside it.
+std::string kept_text(const SaveReport& report, bool results_elsewhere, bool de) {
   const std::string where = "\r\n   " + report.kept;
   // A file of ours that could not be removed and is no longer needed.
   const auto left_over = [&](const std::string& what) {
@@ -203,8 +211,16 @@ std::string kept_text(const SaveReport& report, bool de) {
       return left_over(de ? "Die bisherige Fassung der Arbeitsmappe"
                           : "The previous version of the workbook");
     case platform::KeptFile::kOursLeft:
-      return left_over(de ? "Die neue Fassung mit den Ergebnissen"
-                          : "The new version with the results");
+      if (results_elsewhere)
+        return left_over(de ? "Die neue Fassung mit den Ergebnissen"
+                            : "The new version with the results");
+      // The only copy of the results: never called one to throw away.
+      return de ? "Die Arbeitsmappe mit den Ergebnissen steht in der verborgenen Datei" + where +
+                      "\r\nDie Ergebnisse stehen in keiner anderen Datei: um sie zu behalten, "
+                      "benennen Sie diese Datei um oder kopieren Sie sie."
+                : "The workbook with the results is kept in the hidden file" + where +
+                      "\r\nThe results are in no other file: to keep them, rename or copy this "
+                      "file.";
     case platform::KeptFile::kNothing:
       break;
   }
@@ -248,7 +264,8 @@ WorkbookOpened Excel_open_workbook(const std::string& path) {
   if (refuse_read_only(path)) return {false, true};
   platform::WorkbookOpening opening = platform::Workbook::open(path);
   if (!opening.workbook) {
-    show_problem(open_problem_text(path, opening.problem, opening.detail, opening.error_number));
+    show_problem(open_problem_text(path, opening.problem, opening.detail, opening.error_number,
+                                   opening.missing_folder));
     return {};
   }
   std::string in_way, reason;
@@ -338,7 +355,7 @@ WorkbookSaving Excel_close() {
     if (saved == Save::kSaved) {
       // Saved, yet the file it replaced stays hidden beside it: said, as no
       // sweep takes it.
-      if (const std::string kept = kept_text(report, de); !kept.empty())
+      if (const std::string kept = kept_text(report, true, de); !kept.empty())
         show_problem((de ? "Die Ergebnisse sind in der Arbeitsmappe\r\n   "
                          : "The results are saved in the workbook\r\n   ") +
                          path + (de ? "\r\ngespeichert.\r\n" : "\r\n") + kept,
@@ -359,12 +376,12 @@ WorkbookSaving Excel_close() {
   // overwritten, ours goes to a new file beside it. Where a file of theirs
   // stays under a hidden name, the message says where, and (as the workbook
   // is then not simply theirs) never that it is unchanged.
-  const std::string kept = kept_text(report, de);
   const bool put_back = report.kept_what != platform::KeptFile::kNotPutBack;
   const std::string changed = changed_by_another_text(path, put_back, de);
   std::string written;
   SaveReport beside;
   if (save_beside(*workbook, path, written, error, beside)) {
+    const std::string kept = kept_text(report, true, de);
     results_file() = written;
     show_problem(changed +
                      (de ? "\r\nDie Ergebnisse stehen in der neuen Arbeitsmappe\r\n   "
@@ -376,7 +393,9 @@ WorkbookSaving Excel_close() {
   report.refused_part = beside.refused_part;
   report.damaged_part = beside.damaged_part;
   report.error_number = beside.error_number;
-  WorkbookSaving failed{WorkbookSaving::Outcome::kFailed, path, error, kept.empty(), report, true};
+  report.missing_folder = beside.missing_folder;
+  const bool nothing_kept = kept_text(report, false, de).empty();
+  WorkbookSaving failed{WorkbookSaving::Outcome::kFailed, path, error, nothing_kept, report, true};
   show_problem(saving_failure_text(failed, de));
   return failed;
 }
@@ -395,7 +414,8 @@ std::string changed_by_another_text(const std::string& path, bool put_back, bool
 
 std::string saving_failure_text(const WorkbookSaving& saving, bool in_german) {
   const bool put_back = saving.report.kept_what != platform::KeptFile::kNotPutBack;
-  const std::string kept = kept_text(saving.report, in_german);
+  const std::string kept =
+      kept_text(saving.report, saving.outcome != WorkbookSaving::Outcome::kFailed, in_german);
   return changed_by_another_text(saving.path, put_back, in_german) +
          (in_german ? "\r\nDie Ergebnisse konnten auch nicht in eine neue Arbeitsmappe daneben "
                       "geschrieben werden: "
@@ -411,7 +431,7 @@ std::string saving_reason_text(const WorkbookSaving& saving, bool in_german) {
 }
 
 std::string saving_kept_text(const WorkbookSaving& saving, bool in_german) {
-  return kept_text(saving.report, in_german);
+  return kept_text(saving.report, saving.outcome != WorkbookSaving::Outcome::kFailed, in_german);
 }
 
 const std::string& Excel_results_file() {

@@ -297,7 +297,7 @@ const Message& message_for(int number) {
 // The text with its names filled in, in one pass: a filled-in value is
 // never read again.
 std::string fill_in(std::string_view text, const RuntimeError& error, int16_t line,
-                    const model::HandlerNames& names) {
+                    const model::HandlerNames& names, bool german) {
   std::string out;
   std::size_t at = 0;
   while (at < text.size()) {
@@ -309,7 +309,8 @@ std::string fill_in(std::string_view text, const RuntimeError& error, int16_t li
     if (name == "sheet")
       out += names.Excel_sheet_name;
     else if (name == "description")
-      out += error.description();
+      out += error.has_own_description() ? error.description()
+                                         : error_description(error.number(), german);
     else if (name == "product")
       out += names.Product_title;
     else if (name == "number")
@@ -317,7 +318,7 @@ std::string fill_in(std::string_view text, const RuntimeError& error, int16_t li
     else if (name == "line")
       out += std::to_string(line);
     else if (name == "number_text")
-      out += error_description(error.number());
+      out += error_description(error.number(), german);
     else
       out += text.substr(open, close - open + 1);
     at = close + 1;
@@ -326,10 +327,12 @@ std::string fill_in(std::string_view text, const RuntimeError& error, int16_t li
   return out;
 }
 
-int16_t show(const Message& message, const Wording& wording, const RuntimeError& error,
-             int16_t line, std::string& m, const model::HandlerNames& names) {
+int16_t show(const Message& message, bool german, const RuntimeError& error, int16_t line,
+             std::string& m, const model::HandlerNames& names) {
+  const Wording& wording = german ? message.german : message.english;
   if (!wording.first.empty()) host().message_box(wording.first, mb::kOk, kAppTitle);
-  m += fill_in(wording.text, error, line, names);
+  // The platform's description of a number is in the user's language.
+  m += fill_in(wording.text, error, line, names, german);
   host().message_box(m, message.icon, wording.title.empty() ? kAppTitle : wording.title);
   if (message.closes_workbook) host().close_workbook();
   return message.action;
@@ -379,8 +382,7 @@ int16_t Handle_runtime_error(const RuntimeError& error, int16_t& line, std::stri
     // A worker names what its context copied, never the interface thread's cells.
     const model::HandlerNames names = model::handler_names();
     const Message& message = message_for(number);
-    const Wording& wording = model::language().UI_language == 1 ? message.german : message.english;
-    result = show(message, wording, error, line, m, names);
+    result = show(message, model::language().UI_language == 1, error, line, m, names);
   }
   ctx.Err_action = result;
   return result;

@@ -176,15 +176,23 @@ FileResult ini_write(const std::string& path, std::string_view section, std::str
   key = trim(key);
   if (section.empty() || key.empty() || has_line_end(section) || has_line_end(key) ||
       has_line_end(value) || section.find(']') != std::string_view::npos ||
-      key.find('=') != std::string_view::npos || key.front() == ';' || key.front() == '[')
-    return {false, EINVAL, "the name or the value would break the lines of the settings file"};
+      key.find('=') != std::string_view::npos || key.front() == ';' || key.front() == '[') {
+    FileResult bad{false, EINVAL,
+                   "the name or the value would break the lines of the settings file"};
+    bad.fault = FileFault::kBadText;
+    return bad;
+  }
 
   const QString qpath = QString::fromStdString(path);
   QFileInfo info(qpath);
-  if (info.exists() && !info.isFile()) return {false, EISDIR, "not a regular file"};
+  if (info.exists() && !info.isFile()) {
+    FileResult not_a_file{false, info.isDir() ? EISDIR : 0, "not a regular file"};
+    not_a_file.fault = FileFault::kNotAFile;
+    return not_a_file;
+  }
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::absolute(path, ec).parent_path(), ec);
-  if (ec) return {false, ec.value(), ec.message()};
+  if (ec) return {false, ec.value(), std::strerror(ec.value())};
   // Two running programs may write the file at once: each reads, changes and
   // replaces it under the lock, so that neither loses the other's keys.
   const FileLock lock(path, lock_wait);
@@ -194,7 +202,11 @@ FileResult ini_write(const std::string& path, std::string_view section, std::str
   std::string data;
   info.refresh();  // another program may have created it meanwhile
   if (info.exists()) {
-    if (is_read_only_file(path)) return {false, EACCES, std::strerror(EACCES)};
+    if (is_read_only_file(path)) {
+      FileResult read_only{false, EACCES, std::strerror(EACCES)};
+      read_only.fault = FileFault::kReadOnlyFile;
+      return read_only;
+    }
     std::optional<std::string> existing = read_all(path);
     if (!existing) {
       // Never replace a file we could not read.

@@ -66,16 +66,17 @@ bool is_complete_pdf(std::string_view bytes) {
   return bytes.size() >= kHeader.size() + kTrailer.size() && bytes.ends_with(kTrailer);
 }
 
-std::string write_pdf(const Document& document, const std::string& path) {
-  if (const FileResult replaceable = check_replaceable(path); !replaceable)
-    return replaceable.reason;
+PdfWritten write_pdf(const Document& document, const std::string& path) {
+  using Problem = PdfWritten::Problem;
+  if (FileResult replaceable = check_replaceable(path); !replaceable)
+    return {Problem::kFile, std::move(replaceable)};
   // QPdfWriter does not report a failed write to a file, so the PDF is
   // drawn in memory and written with checked writes.
   QByteArray bytes;
   bool drawn = false;
   {
     QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::WriteOnly)) return "the PDF could not be drawn";
+    if (!buffer.open(QIODevice::WriteOnly)) return {Problem::kNotDrawn, {}};
     QPdfWriter writer(&buffer);
     writer.setResolution(kPdfResolution);
     writer.setCreator(QStringLiteral("Kelo V.8.1"));
@@ -101,12 +102,27 @@ std::string write_pdf(const Document& document, const std::string& path) {
     }
   }
   const std::string_view pdf(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-  if (!drawn) return "the PDF could not be drawn";
-  if (!is_complete_pdf(pdf)) return "the PDF drawn is incomplete";
+  if (!drawn) return {Problem::kNotDrawn, {}};
+  if (!is_complete_pdf(pdf)) return {Problem::kIncomplete, {}};
   // What a save of this PDF left when it broke off; a young one may be
   // another instance's save in progress.
   remove_leftover_temp_files(path, kLeftoverTempAge);
-  if (const FileResult written = replace_file(path, pdf); !written) return written.reason;
+  if (FileResult written = replace_file(path, pdf); !written)
+    return {Problem::kFile, std::move(written)};
+  return {};
+}
+
+std::string pdf_failure_sentence(const PdfWritten& written, bool german) {
+  switch (written.problem) {
+    case PdfWritten::Problem::kFile:
+      return file_reason_sentence(written.file, german);
+    case PdfWritten::Problem::kNotDrawn:
+      return german ? "Das PDF konnte nicht gezeichnet werden." : "The PDF could not be drawn.";
+    case PdfWritten::Problem::kIncomplete:
+      return german ? "Das gezeichnete PDF ist unvollständig." : "The PDF drawn is incomplete.";
+    case PdfWritten::Problem::kNone:
+      break;
+  }
   return {};
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/canvas.h"
+#include "platform/safe_file.h"
 
 namespace kelo::platform {
 
@@ -70,12 +71,24 @@ QImage sheet_image(const Sheet& sheet, double dpi);
 // end-of-file trailer at the end (a line end may follow it).
 bool is_complete_pdf(std::string_view bytes);
 
+// Whether a PDF was written, and if not, why: the file (what replacing it
+// met), or the drawing, which failed or came out incomplete.
+struct PdfWritten {
+  enum class Problem { kNone, kFile, kNotDrawn, kIncomplete };
+  Problem problem = Problem::kNone;
+  FileResult file;  // kFile
+  explicit operator bool() const { return problem == Problem::kNone; }
+};
+
 // Writes the document as an A4 PDF file, each sheet on a page of its
 // orientation; DrawWidth n is n/150 inch. A file that may not be replaced
-// (read-only, or a folder we may not write) is refused before anything is
-// drawn. The PDF is drawn in memory, checked to be complete and then
-// replaces the file whole (safe_file.h): on any failure the old file stays
-// as it was. Returns an empty text, or why nothing was written.
-std::string write_pdf(const Document& document, const std::string& path);
+// (read-only, no regular file, or a folder we may not write) is refused
+// before anything is drawn. The PDF is drawn in memory, checked to be
+// complete and then replaces the file whole (safe_file.h): on any failure
+// the old file stays as it was.
+PdfWritten write_pdf(const Document& document, const std::string& path);
+
+// Why a PDF was not written, as a sentence in German or English.
+std::string pdf_failure_sentence(const PdfWritten& written, bool german);
 
 }  // namespace kelo::platform

@@ -17,6 +17,8 @@
 #include <thread>
 #include <utility>
 
+#include "common/system_reason.h"
+
 namespace kelo::platform {
 namespace {
 
@@ -63,8 +65,10 @@ FileResult failure(int error_number) {
   return {false, error_number, std::strerror(error_number)};
 }
 
-FileResult failure(std::string reason) {
-  return {false, 0, std::move(reason)};
+FileResult failure(FileFault fault, int error_number, std::string reason) {
+  FileResult result{false, error_number, std::move(reason)};
+  result.fault = fault;
+  return result;
 }
 
 bool write_all(int fd, const char* data, std::size_t size) {
@@ -132,13 +136,15 @@ Resolved resolve(const std::string& target) {
   return {p, ELOOP, true};
 }
 
-// A failure in the folder of the file a link named: a folder that is not
-// there is named, as the user sees only the link.
+// A failure in the folder of the file: a folder that is not there is named,
+// as the user may see only a link that lives elsewhere.
 FileResult folder_failure(const Resolved& resolved, int error_number) {
-  const fs::path& target = resolved.path;
-  if (!resolved.linked || (error_number != ENOENT && error_number != ENOTDIR))
-    return failure(error_number);
-  return {false, error_number, folder_of(target) + ": " + std::strerror(error_number)};
+  if (error_number != ENOENT && error_number != ENOTDIR) return failure(error_number);
+  const std::string folder = folder_of(resolved.path);
+  FileResult result =
+      failure(FileFault::kMissingFolder, error_number, folder + ": " + std::strerror(error_number));
+  result.folder = folder;
+  return result;
 }
 
 constexpr std::string_view kTempMark = ".kelo-";
@@ -361,6 +367,33 @@ FileResult exchange_checked(const std::string& temp, const struct stat& ours,
 
 }  // namespace
 
+std::string file_reason(const FileResult& failure, bool german) {
+  switch (failure.fault) {
+    case FileFault::kReadOnlyFile:
+      return german ? "die Datei oder ihr Ordner ist schreibgeschützt"
+                    : "the file or its folder is read-only";
+    case FileFault::kNotAFile:
+      return german ? "unter dem Namen steht keine gewöhnliche Datei"
+                    : "no regular file has that name";
+    case FileFault::kMissingFolder:
+      if (!failure.folder.empty()) return missing_folder_reason(failure.folder, german);
+      break;
+    case FileFault::kBadText:
+      return german ? "ein Name oder Wert enthält einen Zeilenumbruch oder ein Zeichen, das die "
+                      "Datei nicht aufnehmen kann"
+                    : "a name or value holds a line break or a character the file cannot hold";
+    case FileFault::kSystem:
+      break;
+  }
+  if (failure.error_number == 0)
+    return german ? "die Ursache ist unbekannt" : "the cause is unknown";
+  return system_reason(failure.error_number, german);
+}
+
+std::string file_reason_sentence(const FileResult& failure, bool german) {
+  return as_sentence(file_reason(failure, german));
+}
+
 void set_replace_hook(ReplaceHook h) {
   std::lock_guard lock(hook_mutex());
   hook() = std::move(h);
@@ -452,8 +485,9 @@ FileResult check_replaceable(const std::string& path) {
   const fs::path& target = resolved.path;
   struct stat st {};
   if (::stat(target.c_str(), &st) == 0) {
-    if (!S_ISREG(st.st_mode)) return failure("not a regular file");
-    if ((st.st_mode & 0222) == 0) return failure(EACCES);
+    if (!S_ISREG(st.st_mode)) return failure(FileFault::kNotAFile, 0, "not a regular file");
+    if ((st.st_mode & 0222) == 0)
+      return failure(FileFault::kReadOnlyFile, EACCES, std::strerror(EACCES));
     if (::access(target.c_str(), W_OK) != 0) return failure(errno);
   } else if (errno != ENOENT) {
     return failure(errno);

@@ -47,8 +47,19 @@ enum class KeptFile {
   kOursLeft,    // failed: the new file, refused at the last look, which could not be removed
 };
 
+// What a failure found besides the system's errno, for the words of its
+// message (file_reason).
+enum class FileFault {
+  kSystem,         // error_number says why
+  kReadOnlyFile,   // the file has no write permission for us (is_read_only_file)
+  kNotAFile,       // the name holds something other than a regular file
+  kMissingFolder,  // folder names the folder the file belongs in, which is missing
+  kBadText,        // a name or value the file's format cannot hold (settings lines)
+};
+
 // The outcome of a replacement or a check: ok, or the reason it failed
-// (the system's text for errno, or our own words).
+// (the system's text for errno, or our own words, in English for logs and
+// tests; file_reason words it for the user).
 struct FileResult {
   FileResult() = default;
   FileResult(bool ok, int error_number, std::string reason, KeptFile kept_what = KeptFile::kNothing,
@@ -62,17 +73,24 @@ struct FileResult {
   bool ok = true;
   int error_number = 0;  // errno of the failing call; 0 for our own reasons
   std::string reason;
+  FileFault fault = FileFault::kSystem;
+  std::string folder;  // kMissingFolder
   // A file left under the second hidden name, and its path.
   KeptFile kept_what = KeptFile::kNothing;
   std::string kept;
   explicit operator bool() const { return ok; }
 };
 
+// Why a failure failed, in the interface language: a phrase to follow
+// "...: " (see system_reason), or as a sentence of its own.
+std::string file_reason(const FileResult& failure, bool german);
+std::string file_reason_sentence(const FileResult& failure, bool german);
+
 // Replaces the file at target with bytes (creates it when missing). Writes
 // through a symbolic link replace the file the link leads to, and create it
 // when the link dangles (the link stays; a chain of links is followed up to
-// a limit); where the folder of the file a link names is missing, the reason
-// names that folder.
+// a limit); where the folder of the file is missing, the failure names that
+// folder (kMissingFolder), as the user may see only the link.
 FileResult replace_file(const std::string& target, std::string_view bytes);
 
 // As replace_file, for a file that another program may write meanwhile:
@@ -112,7 +130,9 @@ FileResult create_file(const std::string& target, std::string_view bytes);
 // Whether the file at path may be replaced: a file that exists must be a
 // regular file with a write bit in its mode (that rule binds root too), that
 // the process may write (access W_OK); its folder must be writable as well.
-// A missing file needs only a writable folder. reason says which failed.
+// A missing file needs only a writable folder. reason says which failed:
+// a file without write permission is kReadOnlyFile, a name that holds no
+// regular file kNotAFile.
 FileResult check_replaceable(const std::string& path);
 
 // True when the file at path exists and has no write permission for us by

@@ -98,6 +98,8 @@ struct WorkbookOpening {
   WorkbookProblem problem = WorkbookProblem::kNone;
   std::string detail;
   int error_number = 0;  // kUnreadable: errno behind detail
+  // kNotFound through a link: the folder it leads into, which is missing.
+  std::string missing_folder;
 };
 
 class Workbook {
@@ -177,6 +179,8 @@ class Workbook {
     // errno of the system call that failed the save (0: none did), for the
     // reason in the user's language.
     int error_number = 0;
+    // With error_number ENOENT or ENOTDIR where known: the folder that is missing.
+    std::string missing_folder;
     // A file the exchange leaves beside the workbook under its hidden name
     // ".NAME.kelo-XXXXXX.swap": what it holds, its path, and for a file that
     // could not go back or (after a save, kSwappedOut) could not be removed,

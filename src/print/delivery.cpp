@@ -122,15 +122,15 @@ std::optional<std::string> choose_and_write_pdf(const platform::Document& doc,
     text = german ? "Die PDF-Datei ist schreibgesch\u00fctzt und wurde nicht ersetzt:\r\n" + *path
                   : "The PDF file is read-only and was not replaced:\r\n" + *path;
   } else {
-    std::string reason;
+    platform::PdfWritten written;
     {
       platform::BusyPointer busy;
-      reason = platform::write_pdf(doc, *path);
+      written = platform::write_pdf(doc, *path);
     }
-    if (reason.empty()) return path;
+    if (written) return path;
     text = (german ? "Die PDF-Datei konnte nicht geschrieben werden:\r\n"
                    : "The PDF file could not be written:\r\n") +
-           *path + "\r\n" + reason;
+           *path + "\r\n" + platform::pdf_failure_sentence(written, german);
   }
   host().message_box(text, mb::kOk + mb::kCritical, german ? "PDF-Datei" : "PDF file");
   return path;

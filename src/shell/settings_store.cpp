@@ -8,7 +8,6 @@
 
 #include "common/convert.h"
 #include "common/host.h"
-#include "common/system_reason.h"
 #include "model/model.h"
 #include "model/setting_codes.h"
 #include "model/settings.h"
@@ -24,7 +23,7 @@ struct SettingsWrites::State {
   Origin origin = kUser;
   bool failed = false;
   std::string path;  // of the first failure
-  int error_number = 0;
+  platform::FileResult failure;
   std::chrono::milliseconds lock_wait{0};  // how long the first failure waited for the lock
   bool lock_ran_out = false;
 };
@@ -54,11 +53,12 @@ std::string wait_words(std::chrono::milliseconds wait, bool german) {
 
 }  // namespace
 
-std::string settings_write_failure_text(const std::string& path, int error_number,
+std::string settings_write_failure_text(const std::string& path,
+                                        const platform::FileResult& failure,
                                         std::chrono::milliseconds lock_wait, int16_t ui_language) {
   const bool german = ui_language == 1;
   std::string why;
-  if (error_number == EWOULDBLOCK) {
+  if (failure.fault == platform::FileFault::kSystem && failure.error_number == EWOULDBLOCK) {
     // A write that did not wait only found the file taken.
     if (german)
       why = "Ein anderes Programm schreibt gerade die Einstellungen: die Datei war " +
@@ -68,7 +68,7 @@ std::string settings_write_failure_text(const std::string& path, int error_numbe
       why = "Another program is writing the settings: the file was not free" +
             (lock_wait.count() > 0 ? " within " + wait_words(lock_wait, false) : "") + ".";
   } else {
-    why = system_reason_sentence(error_number, german);
+    why = platform::file_reason_sentence(failure, german);
   }
   return (german ? "Die Einstellungen konnten nicht gespeichert werden in der Datei\r\n"
                  : "The settings could not be saved to the file\r\n") +
@@ -89,7 +89,7 @@ SettingsWrites::~SettingsWrites() {
   if (!state->failed) return;
   if (state->origin == kProgram && own_failure_told.exchange(true)) return;
   try {
-    message_box(settings_write_failure_text(state->path, state->error_number, state->lock_wait,
+    message_box(settings_write_failure_text(state->path, state->failure, state->lock_wait,
                                             model::language().UI_language),
                 mb::kOk + mb::kExclamation);
   } catch (...) {
@@ -109,7 +109,7 @@ bool write_ini(std::string_view section, std::string_view key, std::string_view 
   if (!scope.failed) {
     scope.failed = true;
     scope.path = s.Ini_file_path;
-    scope.error_number = written.error_number;
+    scope.failure = written;
     scope.lock_wait = wait;
   }
   return false;

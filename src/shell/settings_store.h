@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/safe_file.h"
+
 namespace kelo::shell {
 
 inline constexpr std::string_view kMissingMarker = "kein Eintrag gefunden";
@@ -52,8 +54,10 @@ bool store_print_preview(int16_t mode);
 // What the user is told when writing the settings file at path failed;
 // lock_wait is how long the write waited for another program's lock, which
 // the message names when that lock was the reason. Any other reason is the
-// system's (error_number), worded in the interface language.
-std::string settings_write_failure_text(const std::string& path, int error_number,
+// failure's (its errno, or what the write found: a read-only file, a missing
+// folder named), worded in the interface language.
+std::string settings_write_failure_text(const std::string& path,
+                                        const platform::FileResult& failure,
                                         std::chrono::milliseconds lock_wait, int16_t ui_language);
 
 // Test seams: how long a write waits for another program's lock (returns the

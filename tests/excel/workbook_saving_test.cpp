@@ -22,6 +22,7 @@
 #include "platform/workbook_lock.h"
 #include "support/file_faults.h"
 #include "support/syscall_faults.h"
+#include "support/system_reasons.h"
 
 namespace kelo::test {
 namespace {
@@ -80,6 +81,21 @@ class WorkbookSavingTest : public ExcelTest {
   }
 
   bool succeeded() const { return model::input_switches().Reset_inputs_enabled == -1; }
+
+  // What the messages say (each ended by '|') when body runs in a forked
+  // child in the language; body returns 0 when it went as staged.
+  std::string said_in_child(int16_t language, const std::function<int()>& body) {
+    ChildText said;
+    const int result = run_in_child([&] {
+      model::language().UI_language = language;
+      host_->messages.clear();
+      if (const int e = body(); e != 0) return e;
+      for (const auto& m : host_->messages) said.send(m.text + "|");
+      return 0;
+    });
+    const std::string text = said.received();
+    return result == 0 ? text : "<the child ended with " + std::to_string(result) + ">";
+  }
 
   // The user's edit in another program: the bytes of the same workbook with
   // a cell of fixed_input changed.
@@ -375,27 +391,6 @@ TEST_F(WorkbookSavingTest, AWorkbookOrFolderAnotherUserMayNotWriteIsRefused) {
   }
 }
 
-// The system's reasons as every message of the workbooks words them, in
-// both interface languages.
-struct SystemReason {
-  int error;
-  const char* german;
-  const char* english;
-};
-const SystemReason kSystemReasons[] = {
-    {ENOSPC, "auf dem Datenträger ist kein Platz mehr", "there is no space left on the disk"},
-    {EDQUOT, "Ihr Speicherkontingent auf dem Datenträger ist erschöpft",
-     "your disk quota is used up"},
-    {EACCES, "keine Berechtigung", "no permission"},
-    {EROFS, "der Datenträger ist schreibgeschützt", "the disk is read-only"},
-    {EFBIG, "die Datei ist zu groß", "the file is too large"},
-    {EIO, "Ein-/Ausgabefehler am Datenträger", "input/output error on the disk"},
-    {EBUSY, "die Datei ist belegt oder in Gebrauch", "the file is busy or in use"},
-    {ENAMETOOLONG, "der Name ist zu lang", "the name is too long"},
-    {ENOENT, "ein Ordner fehlt", "a folder is missing"},
-    {EMLINK, "Systemfehler 31: Too many links", "system error 31: Too many links"},
-};
-
 // The lock files cannot be made at the start (a full disk, say): the message
 // says the workbook cannot be locked and why, in the interface language, and
 // nothing is computed.
@@ -429,6 +424,7 @@ TEST_F(WorkbookSavingTest, ALockThatCannotBeMadeIsSaidAsSuchAndNothingIsComputed
   };
   std::vector<Case> cases;
   for (const SystemReason& r : kSystemReasons) {
+    if (r.error == EEXIST) continue;  // a lock file in the way: a message of its own
     cases.push_back({r.error, 1, r.german});
     cases.push_back({r.error, 2, r.english});
   }
@@ -461,31 +457,73 @@ TEST_F(WorkbookSavingTest, AFailedSaveGivesTheSystemsReasonInTheInterfaceLanguag
   const std::string path = workbook();
   const std::vector<char> before = file_bytes(path);
   for (const SystemReason& r : kSystemReasons) {
+    // A file system that cannot exchange renames instead, and the save stands.
+    if (r.error == EINVAL) continue;
     for (const int16_t language : {1, 2}) {
       SCOPED_TRACE(std::to_string(r.error) + "/" + std::to_string(language));
-      ChildText said;
-      const int result = run_in_child([&] {
-        model::language().UI_language = language;
-        host_->messages.clear();
+      const std::string said = said_in_child(language, [&] {
         if (!excel::Excel_open_workbook(path)) return 1;
         if (!excel::Excel_select_worksheet("variable_input_result")) return 2;
         excel::Excel_write_cell(4, 13, "1225");
         // The move of the new file to the name it is exchanged from.
         if (!fail_system_calls({SYS_renameat2}, r.error)) return 3;
-        if (excel::Excel_close()) return 4;
-        for (const auto& m : host_->messages) said.send(m.text + "|");
-        return 0;
+        return excel::Excel_close() ? 4 : 0;
       });
-      ASSERT_EQ(result, 0);
-      EXPECT_EQ(said.received(),
-                (language == 1
-                     ? "Die Arbeitsmappe\r\n   " + path + "\r\nkonnte nicht gespeichert werden: " +
-                           r.german + "\r\nDie Datei ist unverändert.|"
-                     : "The workbook\r\n   " + path + "\r\ncould not be saved: " + r.english +
-                           "\r\nThe file is unchanged.|"));
+      EXPECT_EQ(said, (language == 1 ? "Die Arbeitsmappe\r\n   " + path +
+                                           "\r\nkonnte nicht gespeichert werden: " + r.german +
+                                           "\r\nDie Datei ist unverändert.|"
+                                     : "The workbook\r\n   " + path + "\r\ncould not be saved: " +
+                                           r.english + "\r\nThe file is unchanged.|"));
       EXPECT_EQ(file_bytes(path), before);
     }
   }
+}
+
+// A workbook whose path cannot be examined: the message gives the system's
+// reason in the interface language; a link into a folder that is gone names
+// that folder.
+TEST_F(WorkbookSavingTest, AWorkbookThatCannotBeExaminedSaysWhyInTheInterfaceLanguage) {
+  const std::string path = workbook();
+  const std::vector<long> stat_calls = {
+#ifdef SYS_stat
+      SYS_stat,
+#endif
+#ifdef SYS_lstat
+      SYS_lstat,
+#endif
+      SYS_newfstatat, SYS_statx};
+  for (const SystemReason& r : kSystemReasons) {
+    if (r.error == ENOENT) continue;  // not found: a message of its own
+    for (const int16_t language : {1, 2}) {
+      SCOPED_TRACE(std::to_string(r.error) + "/" + std::to_string(language));
+      const std::string said = said_in_child(language, [&] {
+        if (!fail_system_calls(stat_calls, r.error)) return 3;
+        return excel::Excel_open_workbook(path) ? 1 : 0;
+      });
+      EXPECT_EQ(said, (language == 1
+                           ? "Die Arbeitsmappe\r\n   " + path +
+                                 "\r\nkann nicht gelesen werden: " + r.german
+                           : "The workbook\r\n   " + path + "\r\ncannot be read: " + r.english) +
+                          "|");
+    }
+  }
+
+  const fs::path gone = work_.path() / "Mappen";
+  const fs::path link = work_.path() / "Verknüpfung.xlsx";
+  fs::create_symlink(gone / "Berechnung.xlsx", link);
+  for (const int16_t language : {1, 2}) {
+    host_->messages.clear();
+    model::language().UI_language = language;
+    EXPECT_FALSE(excel::Excel_open_workbook(link.string()));
+    ASSERT_EQ(host_->messages.size(), 1u);
+    EXPECT_EQ(host_->messages[0].text,
+              language == 1
+                  ? "Die Arbeitsmappe\r\n   " + link.string() +
+                        "\r\nwurde nicht gefunden: der Ordner " + gone.string() + " fehlt."
+                  : "The workbook\r\n   " + link.string() + "\r\nwas not found: the folder " +
+                        gone.string() + " is missing.");
+  }
+  fs::remove(link);
 }
 
 // Another program's save ends ours, and a part over the memory budget keeps
@@ -703,6 +741,80 @@ TEST_F(WorkbookSavingTest, AnOldFileLeftHiddenAfterTheSaveIsNamed) {
     EXPECT_TRUE(contains(host_->messages[0].text, notice)) << host_->messages[0].text;
     EXPECT_TRUE(contains(model::excel().Excel_progress_text1, notice))
         << model::excel().Excel_progress_text1;
+    for (const std::string& n : names()) fs::remove(work_.path() / n);
+  }
+}
+
+// Another program saves the workbook at the exchange, the exchange back goes
+// through, our new file cannot be removed from its hidden name, and the
+// results cannot go beside the workbook either (the folder takes no new
+// file): that hidden file is the only copy of the results. The message and
+// the display say what it holds and how to keep it, never that it may go.
+TEST_F(WorkbookSavingTest, TheOnlyCopyOfTheResultsIsNeverCalledOneToThrowAway) {
+  const std::vector<char> edited = users_edit();
+  for (const int16_t language : {1, 2}) {
+    SCOPED_TRACE(language);
+    const std::string path = workbook();
+    ChildText said;
+    const int result = run_in_child([&] {
+      model::language().UI_language = language;
+      host_->messages.clear();
+      platform::set_replace_hook(
+          [&](std::string_view s, const std::string&, const std::string& target) {
+            if (s == "checked" && fs::path(target).filename() == kBook) write_file(path, edited);
+          });
+      bool folder_refuses = false;
+      platform::set_swap_removal_fault([&](const std::string&) {
+        // From here on the folder takes no new file (a file is put in place
+        // by a link), as a folder that became read-only.
+        folder_refuses = fail_system_calls(link_calls(), EACCES);
+        return EACCES;
+      });
+      excel::batch_steps().rows_transient_cells = [&] { excel::Excel_write_cell(4, 13, "1225"); };
+      model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
+      start(2, path);
+      if (!folder_refuses) return 3;
+      if (succeeded()) return 1;
+      for (const auto& m : host_->messages) said.send(m.text + "\x1f");
+      said.send("\x1e" + model::excel().Excel_progress_text1);
+      return 0;
+    });
+    ASSERT_EQ(result, 0);
+    const std::string text = said.received();
+    const std::size_t split = text.find('\x1e');
+    ASSERT_NE(split, std::string::npos) << text;
+    const std::string boxes = text.substr(0, split);
+    const std::string display = text.substr(split + 1);
+
+    std::string swap;
+    for (const std::string& n : names())
+      if (n.ends_with(".swap")) swap = (work_.path() / n).string();
+    ASSERT_FALSE(swap.empty());
+    EXPECT_EQ(file_bytes(path), edited);
+    EXPECT_EQ(cell(swap, "variable_input_result", 4, 13), "1225");  // ours, and only there
+    EXPECT_EQ(names(), (std::vector<std::string>{fs::path(swap).filename().string(), kBook}));
+
+    const std::string said_de =
+        "Die Arbeitsmappe\r\n   " + path +
+        "\r\nwurde während der Berechnung von einem anderen Programm geändert oder geöffnet und "
+        "wird nicht überschrieben.\r\nDie Ergebnisse konnten auch nicht in eine neue Arbeitsmappe "
+        "daneben geschrieben werden: keine Berechtigung\r\nDie Arbeitsmappe mit den Ergebnissen "
+        "steht in der verborgenen Datei\r\n   " +
+        swap +
+        "\r\nDie Ergebnisse stehen in keiner anderen Datei: um sie zu behalten, benennen Sie "
+        "diese Datei um oder kopieren Sie sie.";
+    const std::string said_en =
+        "The workbook\r\n   " + path +
+        "\r\nwas changed or opened by another program during the calculation and is not "
+        "overwritten.\r\nThe results could not be written to a new workbook beside it either: no "
+        "permission\r\nThe workbook with the results is kept in the hidden file\r\n   " +
+        swap + "\r\nThe results are in no other file: to keep them, rename or copy this file.";
+    EXPECT_EQ(boxes, (language == 1 ? said_de : said_en) + "\x1f");
+    EXPECT_TRUE(contains(display, (language == 1 ? said_de : said_en) + "\r\n")) << display;
+    for (const std::string& words : {boxes, display})
+      for (const char* never : {"lösch", "gelöscht", "nicht mehr gebraucht", "delete", "removed",
+                                "no longer needed", "unverändert", "unchanged"})
+        EXPECT_FALSE(contains(words, never)) << never << " in " << words;
     for (const std::string& n : names()) fs::remove(work_.path() / n);
   }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/model.h"
@@ -92,17 +93,17 @@ const Case kCases[] = {
     {3356, 30, 1, 0, "", "",
      "gesperrt. Schliessen Sie das Programm, welches die Datenbank blockiert",
      "another application.\n\rClose the file or database at the other application\n\r"},
-    {3078, 30, 1, 48, "", "", "Die Tabelle\r\n   Could not find the table\r\nist in der",
+    {3078, 30, 1, 48, "", "", "Die Tabelle\r\n   Die Tabelle wurde nicht gefunden\r\nist in der",
      "The table\r\n   Could not find the table\r\ndoes not exist"},
     {3125, 30, 1, 48, "", "",
-     "Der Tabellenname\r\n   Not a valid table name\r\nist nicht zulässig.",
+     "Der Tabellenname\r\n   Kein gültiger Tabellenname\r\nist nicht zulässig.",
      "The table name\r\n   Not a valid table name\r\nis not allowed."},
     {3163, 30, 1, 48, "", "",
-     "Datenbankfeld\r\n   The field is too small to accept the amount of data you attempted to "
-     "add\r\nist länger",
+     "Datenbankfeld\r\n   Das Feld ist zu klein für die Menge der Daten, die hinzugefügt werden "
+     "sollte\r\nist länger",
      "database field\r\n   The field is too small to accept the amount of data you attempted to "
      "add\r\nis longer"},
-    {3343, 30, 1, 48, "", "", "Die Datei\r\n   Unrecognized database format\r\nist keine Datenbank",
+    {3343, 30, 1, 48, "", "", "Die Datei\r\n   Unbekanntes Datenbankformat\r\nist keine Datenbank",
      "The file\r\n   Unrecognized database format\r\nis not a database"},
     {26469, 30, 1, 0, "", "", "Keine Datensätze in geoeffneter Tabelle vorhanden !\r\n",
      "No suitable data records found in this table or database !\r\n"},
@@ -111,7 +112,7 @@ const Case kCases[] = {
     {0, 30, 1, 16, "Unbehandelter Fehler", "Unhandled error", "Unbehandelter Fehler 0 bei Zeile 7",
      "Error 0 bei Zeile 7 occured.\r\n"},
     {13, 30, 1, 16, "Unbehandelter Fehler", "Unhandled error",
-     "Unbehandelter Fehler 13 bei Zeile 7 aufgetreten.\r\nType mismatch\r\n",
+     "Unbehandelter Fehler 13 bei Zeile 7 aufgetreten.\r\nTypen unverträglich\r\n",
      "Error 13 bei Zeile 7 occured.\r\nPlease shut down program and start new\r\n"},
 };
 
@@ -148,6 +149,82 @@ TEST_F(ErrorHandlerTest, EveryNumberInBothLanguages) {
       EXPECT_EQ(host_->workbook_closes, c.number == 9 ? 1 : 0);
     }
   }
+}
+
+// The unhandled-error box describes the number in the interface language:
+// its own lines stay as they are, "bei Zeile" in the English line too, and
+// no English description stands in a German box.
+TEST_F(ErrorHandlerTest, TheUnhandledErrorDescribesTheNumberInTheInterfaceLanguage) {
+  struct Description {
+    int number;
+    const char* german;
+  };
+  // Every number the program raises that reaches this box (the others have
+  // messages of their own or are silent).
+  const Description descriptions[] = {
+      {7, "Nicht genügend Arbeitsspeicher"},
+      {13, "Typen unverträglich"},
+      {52, "Dateiname oder -nummer falsch"},
+      {57, "Ein-/Ausgabefehler am Gerät"},
+      {58, "Datei existiert bereits"},
+      {61, "Datenträger voll"},
+      {62, "Lesen hinter dem Dateiende"},
+      {75, "Fehler beim Zugriff auf Pfad oder Datei"},
+      {94, "Unzulässige Verwendung von Null"},
+      {380, "Unzulässiger Eigenschaftswert"},
+      {1004, "Anwendungs- oder objektdefinierter Fehler"},
+      {3000, "Anwendungs- oder objektdefinierter Fehler"},
+      {3421, "Fehler bei der Umwandlung des Datentyps"},
+      {0, "Anwendungs- oder objektdefinierter Fehler"},
+  };
+  for (const Description& d : descriptions) {
+    SCOPED_TRACE(d.number);
+    model::error_context().Print_retry_counter = 3;  // error 380 is no longer retried
+    const std::string n = std::to_string(d.number);
+    model::language().UI_language = 1;
+    handle(d.number, 12, "M", "P");
+    EXPECT_EQ(model::messages().Msg_text, "Error " + n + " in M.P\r\nUnbehandelter Fehler " + n +
+                                              " bei Zeile 12 aufgetreten.\r\n" + d.german +
+                                              "\r\nBitte Programm schließen und neu starten\r\n");
+    model::language().UI_language = 2;
+    handle(d.number, 12, "M", "P");
+    EXPECT_EQ(model::messages().Msg_text, "Error " + n + " in M.P\r\nError " + n +
+                                              " bei Zeile 12 occured.\r\nPlease shut down "
+                                              "program and start new\r\n");
+  }
+}
+
+// The German descriptions of the numbers that have messages of their own,
+// where a message names the description and the raiser gave none; a
+// description the raiser gave (a name, a path) stands as given.
+TEST_F(ErrorHandlerTest, ADescriptionTheRaiserGaveStandsAsGiven) {
+  model::language().UI_language = 1;
+  int16_t line = 0;
+  Handle_runtime_error(RuntimeError(err::kTableNotFound, "Leiterdaten"), line, "M", "P");
+  EXPECT_NE(model::messages().Msg_text.find("Die Tabelle\r\n   Leiterdaten\r\nist in der"),
+            std::string::npos)
+      << model::messages().Msg_text;
+  const std::pair<int, const char*> others[] = {
+      {5, "Unzulässiger Prozeduraufruf oder unzulässiges Argument"},
+      {6, "Überlauf"},
+      {9, "Index außerhalb des gültigen Bereichs"},
+      {11, "Division durch Null"},
+      {53, "Datei nicht gefunden"},
+      {55, "Datei bereits geöffnet"},
+      {70, "Zugriff verweigert"},
+      {76, "Pfad nicht gefunden"},
+      {91, "Objektvariable oder With-Blockvariable nicht festgelegt"},
+      {482, "Druckerfehler"},
+      {3008, "Die Tabelle ist von einem anderen Benutzer exklusiv gesperrt"},
+      {3010, "Die Tabelle ist bereits vorhanden"},
+      {3021, "Kein aktueller Datensatz"},
+      {3024, "Die Datenbankdatei wurde nicht gefunden"},
+      {3051, "Die Datei konnte nicht geöffnet werden"},
+      {3204, "Die Datenbank ist bereits vorhanden"},
+      {3265, "Element in dieser Auflistung nicht gefunden"},
+      {3356, "Die Datenbank ist von einem anderen Benutzer exklusiv geöffnet"},
+  };
+  for (const auto& [number, german] : others) EXPECT_EQ(error_description(number, true), german);
 }
 
 TEST_F(ErrorHandlerTest, SilentErrorLeavesOnlyTheHeader) {

@@ -215,7 +215,7 @@ TEST_F(BusbarTableSheet, PdfOfTwoSheetsCarriesHeadingRowsAndFooterInPlace) {
   const Printout p = draw_printout(1);
   ASSERT_EQ(p.document.size(), 2U);
   const std::string file = path("busbar.pdf");
-  ASSERT_EQ(platform::write_pdf(p.document, file), "");
+  ASSERT_TRUE(bool(platform::write_pdf(p.document, file)));
   const std::vector<test::PdfPage> pages = test::read_pdf(file);
   ASSERT_EQ(pages.size(), 2U);
   for (const test::PdfPage& page : pages) {

@@ -104,8 +104,10 @@ struct Way {
   ToPaper write;
 };
 const Way kWays[] = {
-    {"PDF file", [](const platform::Document& doc,
-                    const std::string& file) { ASSERT_EQ(platform::write_pdf(doc, file), ""); }},
+    {"PDF file",
+     [](const platform::Document& doc, const std::string& file) {
+       ASSERT_TRUE(bool(platform::write_pdf(doc, file)));
+     }},
     {"printer",
      [](const platform::Document& doc, const std::string& file) {
        QPrinter printer(QPrinter::HighResolution);

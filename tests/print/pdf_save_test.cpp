@@ -3,9 +3,12 @@
 // is refused before anything is drawn; a crash at the rename leaves the old
 // or the new file; and every print into a file asks for its name.
 
+#include <sys/stat.h>
+
 #include <QFileDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -17,6 +20,8 @@
 #include "print/print_windows.h"
 #include "print_fixture.h"
 #include "support/file_faults.h"
+#include "support/syscall_faults.h"
+#include "support/system_reasons.h"
 
 namespace kelo::print {
 namespace {
@@ -53,7 +58,7 @@ class PdfSave : public test::PrintFixture {
     c.CurrentX = 900;
     c.CurrentY = 450;
     c.Print("old sheet");
-    EXPECT_EQ(platform::write_pdf(old, file), "");
+    EXPECT_TRUE(bool(platform::write_pdf(old, file)));
     return test::read_bytes(file);
   }
 
@@ -97,10 +102,11 @@ TEST_F(PdfSave, AFullDiskKeepsTheOldPdfAndSaysWhy) {
   const std::string file = path("report.pdf");
   const std::string old = old_pdf(file);
   const fs::path folder = fs::path(file).parent_path();
-  const std::string reason = std::strerror(EFBIG);
   {
     test::FileSizeLimit full(1024);
-    EXPECT_EQ(platform::write_pdf(doc_, file), reason);
+    const platform::PdfWritten written = platform::write_pdf(doc_, file);
+    EXPECT_EQ(written.problem, platform::PdfWritten::Problem::kFile);
+    EXPECT_EQ(written.file.error_number, EFBIG);
   }
   EXPECT_EQ(test::read_bytes(file), old);
   EXPECT_EQ(test::folder_names(folder), std::vector<std::string>{"report.pdf"});
@@ -109,11 +115,13 @@ TEST_F(PdfSave, AFullDiskKeepsTheOldPdfAndSaysWhy) {
     int16_t ui;
     const char* text;
     const char* title;
+    const char* reason;
   };
   frm_print_preview preview(draw_printout(4));
-  for (const Language& l :
-       {Language{1, "Die PDF-Datei konnte nicht geschrieben werden:\r\n", "PDF-Datei"},
-        Language{2, "The PDF file could not be written:\r\n", "PDF file"}}) {
+  for (const Language& l : {Language{1, "Die PDF-Datei konnte nicht geschrieben werden:\r\n",
+                                     "PDF-Datei", "Die Datei ist zu groß."},
+                            Language{2, "The PDF file could not be written:\r\n", "PDF file",
+                                     "The file is too large."}}) {
     SCOPED_TRACE(l.ui);
     model::language().UI_language = l.ui;
     host_->messages.clear();
@@ -123,12 +131,73 @@ TEST_F(PdfSave, AFullDiskKeepsTheOldPdfAndSaysWhy) {
       preview.mPdf_Click();
     }
     ASSERT_EQ(host_->messages.size(), 1U);
-    EXPECT_EQ(host_->messages[0].text, l.text + file + "\r\n" + reason);
+    EXPECT_EQ(host_->messages[0].text, l.text + file + "\r\n" + l.reason);
     EXPECT_EQ(host_->messages[0].title, l.title);
     EXPECT_EQ(host_->messages[0].style, mb::kOk + mb::kCritical);
     EXPECT_EQ(test::read_bytes(file), old);
     EXPECT_EQ(test::folder_names(folder), std::vector<std::string>{"report.pdf"});
   }
+}
+
+// The reasons as the system gives them at the save's last step (the rename
+// over the file), and a name that holds no regular file (a named pipe in the
+// file's place): the message words each in the interface language, and the
+// old PDF stays.
+TEST_F(PdfSave, EveryReasonIsWordedInTheInterfaceLanguage) {
+  const std::string file = path("report.pdf");
+  const std::string old = old_pdf(file);
+  frm_print_preview preview(draw_printout(4));
+  const auto message = [](int16_t language, const std::string& at, std::string reason) {
+    reason[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(reason[0])));
+    return (language == 1 ? "Die PDF-Datei konnte nicht geschrieben werden:\r\n"
+                          : "The PDF file could not be written:\r\n") +
+           at + "\r\n" + reason + ".";
+  };
+  for (const test::SystemReason& r : test::kSystemReasons) {
+    for (const int16_t language : {1, 2}) {
+      SCOPED_TRACE(std::to_string(r.error) + "/" + std::to_string(language));
+      test::ChildText said;
+      const int code = test::run_in_child([&] {
+        model::language().UI_language = language;
+        host_->messages.clear();
+        choose({file});
+        if (!test::fail_system_calls({SYS_rename, SYS_renameat, SYS_renameat2}, r.error)) return 3;
+        preview.mPdf_Click();
+        for (const auto& m : host_->messages) said.send(m.text + "|");
+        return 0;
+      });
+      ASSERT_EQ(code, 0);
+      EXPECT_EQ(said.received(),
+                message(language, file, language == 1 ? r.german : r.english) + "|");
+      EXPECT_EQ(test::read_bytes(file), old);
+    }
+  }
+
+  const std::string pipe = path("pipe.pdf");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  for (const int16_t language : {1, 2}) {
+    host_->messages.clear();
+    model::language().UI_language = language;
+    choose({pipe});
+    preview.mPdf_Click();
+    ASSERT_EQ(host_->messages.size(), 1U);
+    EXPECT_EQ(host_->messages[0].text,
+              message(language, pipe,
+                      language == 1 ? "unter dem Namen steht keine gewöhnliche Datei"
+                                    : "no regular file has that name"));
+  }
+  EXPECT_TRUE(fs::is_fifo(pipe));
+
+  // The drawing's own failures.
+  using Problem = platform::PdfWritten::Problem;
+  EXPECT_EQ(platform::pdf_failure_sentence({Problem::kNotDrawn, {}}, true),
+            "Das PDF konnte nicht gezeichnet werden.");
+  EXPECT_EQ(platform::pdf_failure_sentence({Problem::kNotDrawn, {}}, false),
+            "The PDF could not be drawn.");
+  EXPECT_EQ(platform::pdf_failure_sentence({Problem::kIncomplete, {}}, true),
+            "Das gezeichnete PDF ist unvollständig.");
+  EXPECT_EQ(platform::pdf_failure_sentence({Problem::kIncomplete, {}}, false),
+            "The PDF drawn is incomplete.");
 }
 
 // A process killed just before or just after the rename leaves a whole
@@ -142,7 +211,7 @@ TEST_F(PdfSave, ACrashAtTheRenameLeavesTheOldOrTheNewPdf) {
       platform::set_replace_hook([&](std::string_view s, const std::string&, const std::string&) {
         if (s == step) ::_exit(42);
       });
-      return platform::write_pdf(doc_, file).empty() ? 0 : 1;
+      return bool(platform::write_pdf(doc_, file)) ? 0 : 1;
     });
     EXPECT_EQ(code, 42);
     const std::string now = test::read_bytes(file);
@@ -170,7 +239,7 @@ TEST_F(PdfSave, TheNextSaveRemovesWhatAKilledSaveLeft) {
         platform::set_replace_hook([](std::string_view s, const std::string&, const std::string&) {
           if (s == "written") ::_exit(42);
         });
-        return platform::write_pdf(doc_, file).empty() ? 0 : 1;
+        return bool(platform::write_pdf(doc_, file)) ? 0 : 1;
       }),
       42);
   const std::vector<std::string> killed = platform::leftover_temp_files(file);
@@ -186,7 +255,7 @@ TEST_F(PdfSave, TheNextSaveRemovesWhatAKilledSaveLeft) {
   fs::last_write_time(young, ago(9));
   fs::last_write_time(other, ago(11));
   fs::last_write_time(users, ago(11));
-  ASSERT_EQ(platform::write_pdf(doc_, file), "");
+  ASSERT_TRUE(bool(platform::write_pdf(doc_, file)));
   EXPECT_EQ(test::folder_names(folder),
             (std::vector<std::string>{".killed.pdf.kelo-Yo9ng1", ".other.pdf.kelo-Ab12Cd",
                                       "killed.pdf", "killed.pdf.Ab12Cd"}));
@@ -200,7 +269,7 @@ TEST_F(PdfSave, ADanglingLinkGetsTheFileItNames) {
   fs::create_directories(folder / "Berichte");
   const fs::path link = folder / "link.pdf";
   fs::create_symlink("Berichte/neu.pdf", link);
-  ASSERT_EQ(platform::write_pdf(doc_, link.string()), "");
+  ASSERT_TRUE(bool(platform::write_pdf(doc_, link.string())));
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(test::read_pdf((folder / "Berichte" / "neu.pdf").string()).size(), 1U);
 
@@ -212,8 +281,16 @@ TEST_F(PdfSave, ADanglingLinkGetsTheFileItNames) {
   preview.mPdf_Click();
   ASSERT_EQ(host_->messages.size(), 1U);
   EXPECT_EQ(host_->messages[0].text, "The PDF file could not be written:\r\n" + astray.string() +
-                                         "\r\n" + (folder / "weg").string() + ": " +
-                                         std::strerror(ENOENT));
+                                         "\r\nThe folder " + (folder / "weg").string() +
+                                         " is missing.");
+  host_->messages.clear();
+  model::language().UI_language = 1;
+  choose({astray.string()});
+  preview.mPdf_Click();
+  ASSERT_EQ(host_->messages.size(), 1U);
+  EXPECT_EQ(host_->messages[0].text, "Die PDF-Datei konnte nicht geschrieben werden:\r\n" +
+                                         astray.string() + "\r\nDer Ordner " +
+                                         (folder / "weg").string() + " fehlt.");
   EXPECT_TRUE(fs::is_symlink(astray));
   EXPECT_EQ(test::folder_names(folder),
             (std::vector<std::string>{"Berichte", "astray.pdf", "link.pdf"}));
@@ -230,7 +307,7 @@ TEST_F(PdfSave, ReadOnlyPdfsAreRefusedAndAReplacedPdfKeepsItsMode) {
   const std::string old = old_pdf(file);
   steps.clear();
   ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
-  EXPECT_NE(platform::write_pdf(doc_, file), "");
+  EXPECT_FALSE(bool(platform::write_pdf(doc_, file)));
 
   model::language().UI_language = 1;
   choose({file});
@@ -252,7 +329,7 @@ TEST_F(PdfSave, ReadOnlyPdfsAreRefusedAndAReplacedPdfKeepsItsMode) {
   ASSERT_EQ(::chmod(foreign.c_str(), 0644), 0);
   const int code = test::run_as_other_user([&] {
     if (!platform::is_read_only_file(foreign)) return 2;
-    return platform::write_pdf(doc_, foreign).empty() ? 0 : 1;
+    return bool(platform::write_pdf(doc_, foreign)) ? 0 : 1;
   });
   EXPECT_EQ(code, 1);
   EXPECT_EQ(test::read_bytes(foreign), old);
@@ -261,7 +338,7 @@ TEST_F(PdfSave, ReadOnlyPdfsAreRefusedAndAReplacedPdfKeepsItsMode) {
   const std::string shared_pdf = path("shared.pdf");
   old_pdf(shared_pdf);
   ASSERT_EQ(::chmod(shared_pdf.c_str(), 0640), 0);
-  ASSERT_EQ(platform::write_pdf(doc_, shared_pdf), "");
+  ASSERT_TRUE(bool(platform::write_pdf(doc_, shared_pdf)));
   EXPECT_EQ(mode_of(shared_pdf), 0640U);
   EXPECT_EQ(test::read_pdf(shared_pdf).size(), 1U);
 }

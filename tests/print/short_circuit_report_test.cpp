@@ -428,7 +428,7 @@ TEST_F(ShortCircuitReport, ThePdfPageCarriesTheReportInPlace) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const std::string file = dir.filePath(QStringLiteral("ks.pdf")).toStdString();
-  ASSERT_EQ(platform::write_pdf(p.document, file), "");
+  ASSERT_TRUE(bool(platform::write_pdf(p.document, file)));
   const std::vector<test::PdfPage> pages = test::read_pdf(file);
   ASSERT_EQ(pages.size(), 1U);
   EXPECT_NEAR(pages[0].width, 595.28, 0.5);

@@ -403,7 +403,7 @@ TEST_F(SteadyReport, PdfHasSheetOneAndTheTableSheet) {
   table(20, 80, 10, {0.6, 1.0});
   const Printout p = print();
   const std::string file = path("report.pdf");
-  ASSERT_EQ(platform::write_pdf(p.document, file), "");
+  ASSERT_TRUE(bool(platform::write_pdf(p.document, file)));
   const std::vector<test::PdfPage> pages = test::read_pdf(file);
   ASSERT_EQ(pages.size(), 2U);
   EXPECT_LT(pages[0].width, pages[0].height);

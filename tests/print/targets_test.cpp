@@ -39,7 +39,7 @@ TEST_F(Targets, EachSheetKindMakesOneLandscapeA4PageWithItsTextsInPlace) {
     const Printout p = draw_printout(c.kind);
     ASSERT_FALSE(p.abandoned);
     const std::string file = path("sheet.pdf");
-    ASSERT_EQ(platform::write_pdf(p.document, file), "");
+    ASSERT_TRUE(bool(platform::write_pdf(p.document, file)));
     const std::vector<test::PdfPage> pages = test::read_pdf(file);
     ASSERT_EQ(pages.size(), 1U);
     EXPECT_NEAR(pages[0].width, 841.89, 0.5);  // A4 landscape
@@ -57,7 +57,7 @@ TEST_F(Targets, EachSheetKindMakesOneLandscapeA4PageWithItsTextsInPlace) {
   }
   // The steady sheet's x axis labels.
   const Printout p = draw_printout(2);
-  ASSERT_EQ(platform::write_pdf(p.document, path("steady.pdf")), "");
+  ASSERT_TRUE(bool(platform::write_pdf(p.document, path("steady.pdf"))));
   const test::PdfPage page = test::read_pdf(path("steady.pdf")).at(0);
   const test::PdfWord* start = page.find("60.0");
   ASSERT_NE(start, nullptr);
@@ -69,7 +69,7 @@ TEST_F(Targets, APdfThatCannotBeWrittenLeavesNoFile) {
   run_transient();
   const Printout p = draw_printout(4);
   const std::string file = path("missing/folder/sheet.pdf");
-  EXPECT_NE(platform::write_pdf(p.document, file), "");
+  EXPECT_FALSE(bool(platform::write_pdf(p.document, file)));
   EXPECT_FALSE(QFile::exists(QString::fromStdString(file)));
 }
 
@@ -83,7 +83,7 @@ TEST_F(Targets, ThePreviewShowsTheSamePagesAsThePdf) {
     c.CurrentY = 450;
     c.Print("sheet " + std::to_string(i + 2));
   }
-  ASSERT_EQ(platform::write_pdf(p.document, path("three.pdf")), "");
+  ASSERT_TRUE(bool(platform::write_pdf(p.document, path("three.pdf"))));
   const std::vector<test::PdfPage> pages = test::read_pdf(path("three.pdf"));
   ASSERT_EQ(pages.size(), 3U);
   EXPECT_GT(pages[0].width, pages[0].height);
@@ -191,7 +191,8 @@ TEST_F(Targets, ThePrintWindowPrintsOrReportsTheFailureOnce) {
   EXPECT_EQ(show_print_select(nullptr), PrintoutEnd::kDone);
   ASSERT_EQ(host_->messages.size(), 1U);
   EXPECT_EQ(host_->messages[0].text,
-            "The PDF file could not be written:\r\n" + chosen + "\r\nNo such file or directory");
+            "The PDF file could not be written:\r\n" + chosen + "\r\nThe folder " +
+                std::filesystem::path(chosen).parent_path().string() + " is missing.");
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Portrait);
 

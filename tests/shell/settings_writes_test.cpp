@@ -1,11 +1,14 @@
 #include <QAction>
 #include <QPushButton>
 #include <QRadioButton>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/safe_file.h"
 #include "shell/frm_prog_config.h"
@@ -13,49 +16,63 @@
 #include "shell_fixture.h"
 #include "support/file_faults.h"
 #include "support/settings_faults.h"
+#include "support/syscall_faults.h"
+#include "support/system_reasons.h"
 
 namespace kelo::test {
 namespace {
 
+platform::FileResult failed(int error_number,
+                            platform::FileFault fault = platform::FileFault::kSystem,
+                            std::string folder = {}) {
+  platform::FileResult r{false, error_number, "the system's text"};
+  r.fault = fault;
+  r.folder = std::move(folder);
+  return r;
+}
+
 TEST(SettingsWriteMessage, NamesTheFileAndTheReasonInTheInterfaceLanguage) {
   const std::string path = "/srv/kelo/Lumbase V.6.0/ozm_8160.ini";
   struct Case {
-    int error_number;
-    const char* german;
-    const char* english;
+    platform::FileResult failure;
+    std::string german;
+    std::string english;
   };
-  const Case cases[] = {
-      {EWOULDBLOCK,
+  std::vector<Case> cases = {
+      {failed(EWOULDBLOCK),
        "Ein anderes Programm schreibt gerade die Einstellungen: die Datei war innerhalb von 5 "
        "Sekunden nicht frei.",
        "Another program is writing the settings: the file was not free within 5 seconds."},
-      // The system's reasons, as every message of the settings, the workbooks
-      // and the locks words them.
-      {ENOSPC, "Auf dem Datenträger ist kein Platz mehr.", "There is no space left on the disk."},
-      {EDQUOT, "Ihr Speicherkontingent auf dem Datenträger ist erschöpft.",
-       "Your disk quota is used up."},
-      {EACCES, "Keine Berechtigung.", "No permission."},
-      {EPERM, "Keine Berechtigung.", "No permission."},
-      {EROFS, "Der Datenträger ist schreibgeschützt.", "The disk is read-only."},
-      {EFBIG, "Die Datei ist zu groß.", "The file is too large."},
-      {EIO, "Ein-/Ausgabefehler am Datenträger.", "Input/output error on the disk."},
-      {EBUSY, "Die Datei ist belegt oder in Gebrauch.", "The file is busy or in use."},
-      {ETXTBSY, "Die Datei ist belegt oder in Gebrauch.", "The file is busy or in use."},
-      {ENAMETOOLONG, "Der Name ist zu lang.", "The name is too long."},
-      {ENOENT, "Ein Ordner fehlt.", "A folder is missing."},
-      {ENOTDIR, "Ein Ordner fehlt.", "A folder is missing."},
-      // Any other: the system's text with its number.
-      {EMLINK, "Systemfehler 31: Too many links.", "System error 31: Too many links."},
+      // What the write found itself.
+      {failed(EACCES, platform::FileFault::kReadOnlyFile),
+       "Die Datei oder ihr Ordner ist schreibgeschützt.", "The file or its folder is read-only."},
+      {failed(0, platform::FileFault::kNotAFile), "Unter dem Namen steht keine gewöhnliche Datei.",
+       "No regular file has that name."},
+      {failed(ENOENT, platform::FileFault::kMissingFolder, "/home/jdoe/dotfiles"),
+       "Der Ordner /home/jdoe/dotfiles fehlt.", "The folder /home/jdoe/dotfiles is missing."},
+      {failed(EINVAL, platform::FileFault::kBadText),
+       "Ein Name oder Wert enthält einen Zeilenumbruch oder ein Zeichen, das die Datei nicht "
+       "aufnehmen kann.",
+       "A name or value holds a line break or a character the file cannot hold."},
+      {failed(ENOTDIR), "Ein Ordner fehlt.", "A folder is missing."},
   };
+  // The system's reasons, as every message of the settings, the workbooks,
+  // the locks and the PDF files words them, as a sentence of their own.
+  const auto sentence = [](std::string phrase) {
+    if (phrase[0] >= 'a' && phrase[0] <= 'z') phrase[0] = static_cast<char>(phrase[0] - 32);
+    return phrase + ".";
+  };
+  for (const SystemReason& r : kSystemReasons)
+    if (r.error != EWOULDBLOCK)
+      cases.push_back({failed(r.error), sentence(r.german), sentence(r.english)});
   const std::chrono::seconds wait(5);  // the program's wait for the lock
   for (const Case& c : cases) {
-    EXPECT_EQ(shell::settings_write_failure_text(path, c.error_number, wait, 1),
+    SCOPED_TRACE(c.german);
+    EXPECT_EQ(shell::settings_write_failure_text(path, c.failure, wait, 1),
               "Die Einstellungen konnten nicht gespeichert werden in der Datei\r\n" + path +
-                  "\r\n\r\n" + c.german)
-        << c.error_number;
-    EXPECT_EQ(shell::settings_write_failure_text(path, c.error_number, wait, 2),
-              "The settings could not be saved to the file\r\n" + path + "\r\n\r\n" + c.english)
-        << c.error_number;
+                  "\r\n\r\n" + c.german);
+    EXPECT_EQ(shell::settings_write_failure_text(path, c.failure, wait, 2),
+              "The settings could not be saved to the file\r\n" + path + "\r\n\r\n" + c.english);
   }
 }
 
@@ -83,12 +100,12 @@ TEST(SettingsWriteMessage, NamesTheWaitForTheLockAsItWas) {
       {std::chrono::milliseconds(0), "die Datei war nicht frei.", "the file was not free."},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(shell::settings_write_failure_text("/x.ini", EWOULDBLOCK, c.wait, 1),
+    EXPECT_EQ(shell::settings_write_failure_text("/x.ini", failed(EWOULDBLOCK), c.wait, 1),
               "Die Einstellungen konnten nicht gespeichert werden in der Datei\r\n/x.ini\r\n\r\n"
               "Ein anderes Programm schreibt gerade die Einstellungen: " +
                   std::string(c.german))
         << c.wait.count();
-    EXPECT_EQ(shell::settings_write_failure_text("/x.ini", EWOULDBLOCK, c.wait, 2),
+    EXPECT_EQ(shell::settings_write_failure_text("/x.ini", failed(EWOULDBLOCK), c.wait, 2),
               "The settings could not be saved to the file\r\n/x.ini\r\n\r\n"
               "Another program is writing the settings: " +
                   std::string(c.english))
@@ -107,6 +124,21 @@ class SettingsWritesTest : public ShellTest {
   void TearDown() override { shell::forget_settings_failure_told(); }
   shell::FormMain& f() { return shell::form_main(); }
 
+  // The settings' failure message with reason, in the language.
+  std::string failure_message(int16_t language, const std::string& reason) const {
+    return (language == 1 ? "Die Einstellungen konnten nicht gespeichert werden in der Datei\r\n"
+                          : "The settings could not be saved to the file\r\n") +
+           ini_path() + "\r\n\r\n" + reason;
+  }
+
+  // What a write of the user's says in the language: its one message.
+  std::string said_by_a_write(int16_t language) {
+    host_->messages.clear();
+    model::language().UI_language = language;
+    if (shell::write_tumi("startfenster", "2")) return "<written>";
+    return host_->messages.size() == 1 ? host_->messages[0].text : "<not one message>";
+  }
+
   // The one message a failed action gave: the file and the reason named.
   void expect_one_message(SettingsFault fault, const std::string& what) {
     ASSERT_EQ(host_->messages.size(), 1u) << what;
@@ -116,6 +148,69 @@ class SettingsWritesTest : public ShellTest {
     EXPECT_EQ(m.style, mb::kOk + mb::kExclamation) << what;
   }
 };
+
+// The reasons as the system gives them at the write's last step (the
+// rename over the file) and at its lock: the message words each in the
+// interface language, and the file stays as it was.
+TEST_F(SettingsWritesTest, AReasonTheSystemGivesIsWordedInTheInterfaceLanguage) {
+  std::filesystem::create_directories(model::settings().Ini_folder);
+  write_bytes(ini_path(), "[Tumi]\nstartfenster=1\n");
+  struct Case {
+    std::vector<long> calls;
+    int error;
+    const char* german;
+    const char* english;
+  };
+  std::vector<Case> cases;
+  for (const SystemReason& r : kSystemReasons)
+    cases.push_back({{SYS_rename, SYS_renameat, SYS_renameat2}, r.error, r.german, r.english});
+  // A network drive's lock server that gives no more locks.
+  cases.push_back({{SYS_flock},
+                   ENOLCK,
+                   "das Dateisystem kann keine Sperre mehr vergeben",
+                   "the file system can give no more locks"});
+  for (const Case& c : cases) {
+    for (const int16_t language : {1, 2}) {
+      SCOPED_TRACE(std::string(c.english) + "/" + std::to_string(language));
+      ChildText said;
+      const int result = run_in_child([&] {
+        if (!fail_system_calls(c.calls, c.error)) return 3;
+        host_->messages.clear();
+        model::language().UI_language = language;
+        if (shell::write_tumi("startfenster", "2")) return 1;
+        for (const MessageCall& m : host_->messages) said.send(m.text + "|");
+        return 0;
+      });
+      ASSERT_EQ(result, 0);
+      std::string reason = language == 1 ? c.german : c.english;
+      reason[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(reason[0])));
+      EXPECT_EQ(said.received(), failure_message(language, reason + ".") + "|");
+      EXPECT_EQ(read_bytes(ini_path()), "[Tumi]\nstartfenster=1\n");
+    }
+  }
+}
+
+// A settings file that is a link into a folder that is gone: the message
+// names that folder (the link's own folder is there); a file without a
+// write bit is said to be read-only.
+TEST_F(SettingsWritesTest, AMissingFolderIsNamedAndAReadOnlyFileSaidToBeSo) {
+  const std::filesystem::path gone = env_.root() / "dotfiles";
+  std::filesystem::create_directories(model::settings().Ini_folder);
+  std::filesystem::create_symlink(gone / "ozm_8160.ini", ini_path());
+  EXPECT_EQ(said_by_a_write(1), failure_message(1, "Der Ordner " + gone.string() + " fehlt."));
+  EXPECT_EQ(said_by_a_write(2), failure_message(2, "The folder " + gone.string() + " is missing."));
+  EXPECT_TRUE(std::filesystem::is_symlink(ini_path()));
+  EXPECT_FALSE(std::filesystem::exists(gone));
+  std::filesystem::remove(ini_path());
+
+  write_bytes(ini_path(), "[Tumi]\nstartfenster=1\n");
+  const FailingSettings read_only(ini_path(), SettingsFault::kReadOnly);
+  ASSERT_TRUE(read_only.in_place());
+  EXPECT_EQ(said_by_a_write(1),
+            failure_message(1, "Die Datei oder ihr Ordner ist schreibgeschützt."));
+  EXPECT_EQ(said_by_a_write(2), failure_message(2, "The file or its folder is read-only."));
+  EXPECT_EQ(read_bytes(ini_path()), "[Tumi]\nstartfenster=1\n");
+}
 
 // A menu toggle whose value the settings file cannot take keeps its mark
 // and its value, says so once, and works again once the file can be written.

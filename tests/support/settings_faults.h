@@ -27,7 +27,7 @@ inline const char* name_of(SettingsFault fault) {
 inline const char* german_reason_of(SettingsFault fault) {
   return fault == SettingsFault::kLockHeld
              ? "Ein anderes Programm schreibt gerade die Einstellungen"
-             : "Keine Berechtigung.";
+             : "Die Datei oder ihr Ordner ist schreibgeschützt.";
 }
 
 class FailingSettings {

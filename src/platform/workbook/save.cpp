@@ -544,8 +544,10 @@ Workbook::SaveOutcome Workbook::save_if_unchanged(std::string& error, SaveReport
   }
   if (!written) {
     error = written.reason;
-    if (report != nullptr && written.kept_what == KeptFile::kNothing)
+    if (report != nullptr && written.kept_what == KeptFile::kNothing) {
       report->error_number = written.error_number;
+      report->missing_folder = written.folder;
+    }
     // Their change ended the save, also where a file of theirs stays under
     // the hidden name (the report says where): ours is in no file of its own.
     return changed ? SaveOutcome::kChangedOnDisk : SaveOutcome::kFailed;

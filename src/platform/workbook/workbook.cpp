@@ -17,6 +17,25 @@ namespace fs = std::filesystem;
 
 // ============================================================= Workbook
 
+namespace {
+
+// The folder a link at path leads into where that folder is missing (the
+// user sees only the link, whose own folder is there); empty otherwise.
+std::string missing_folder_of_link(const std::string& path) {
+  std::error_code ec;
+  fs::path p(path);
+  for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(p, ec)); ++hops) {
+    const fs::path next = fs::read_symlink(p, ec);
+    if (ec) return {};
+    p = next.is_absolute() ? next : p.parent_path() / next;
+  }
+  if (p == fs::path(path) || p.parent_path().empty()) return {};
+  const fs::path folder = p.parent_path().lexically_normal();
+  return fs::exists(folder, ec) ? std::string() : folder.string();
+}
+
+}  // namespace
+
 Workbook::Workbook(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Workbook::~Workbook() = default;
 
@@ -27,7 +46,13 @@ WorkbookOpening Workbook::open(const std::string& path) {
   if (ec || !fs::exists(st)) {
     result.problem = ec && ec != std::errc::no_such_file_or_directory ? WorkbookProblem::kUnreadable
                                                                       : WorkbookProblem::kNotFound;
-    if (result.problem == WorkbookProblem::kUnreadable) result.detail = ec.message();
+    if (result.problem == WorkbookProblem::kUnreadable) {
+      // The message words the reason in the user's language.
+      result.error_number = ec.value();
+      result.detail = std::strerror(ec.value());
+    } else {
+      result.missing_folder = missing_folder_of_link(path);
+    }
     return result;
   }
   if (!fs::is_regular_file(st)) {

@@ -479,6 +479,26 @@ TEST_F(WorkbookSavingTest, AFailedSaveGivesTheSystemsReasonInTheInterfaceLanguag
   }
 }
 
+// The folder of the file a save writes (through a link, the file the link
+// names) gone at the save: the reason names that folder, in both languages.
+TEST_F(WorkbookSavingTest, AFolderGoneAtTheSaveIsNamed) {
+  const fs::path gone = work_.path() / "Mappen";
+  platform::WorkbookOpening o =
+      platform::Workbook::from_bytes(file_bytes(workbook()), (gone / kBook).string());
+  ASSERT_TRUE(o.workbook);
+  ASSERT_EQ(o.workbook->select_sheet("variable_input_result"), platform::SheetSelection::kSelected);
+  o.workbook->write_text(4, 13, "1225");
+  excel::WorkbookSaving saving;
+  saving.outcome = excel::WorkbookSaving::Outcome::kFailed;
+  ASSERT_EQ(o.workbook->save_if_unchanged(saving.reason, &saving.report),
+            platform::Workbook::SaveOutcome::kFailed);
+  EXPECT_EQ(saving.report.error_number, ENOENT);
+  EXPECT_EQ(excel::saving_reason_text(saving, true), "der Ordner " + gone.string() + " fehlt");
+  EXPECT_EQ(excel::saving_reason_text(saving, false),
+            "the folder " + gone.string() + " is missing");
+  EXPECT_FALSE(fs::exists(gone));
+}
+
 // A workbook whose path cannot be examined: the message gives the system's
 // reason in the interface language; a link into a folder that is gone names
 // that folder.

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QPushButton>
 #include <QRadioButton>
@@ -191,8 +193,9 @@ TEST_F(SettingsWritesTest, AReasonTheSystemGivesIsWordedInTheInterfaceLanguage) 
 }
 
 // A settings file that is a link into a folder that is gone: the message
-// names that folder (the link's own folder is there); a file without a
-// write bit is said to be read-only.
+// names that folder (the link's own folder is there); a named pipe in the
+// file's place is no regular file; a file without a write bit is said to be
+// read-only.
 TEST_F(SettingsWritesTest, AMissingFolderIsNamedAndAReadOnlyFileSaidToBeSo) {
   const std::filesystem::path gone = env_.root() / "dotfiles";
   std::filesystem::create_directories(model::settings().Ini_folder);
@@ -201,6 +204,13 @@ TEST_F(SettingsWritesTest, AMissingFolderIsNamedAndAReadOnlyFileSaidToBeSo) {
   EXPECT_EQ(said_by_a_write(2), failure_message(2, "The folder " + gone.string() + " is missing."));
   EXPECT_TRUE(std::filesystem::is_symlink(ini_path()));
   EXPECT_FALSE(std::filesystem::exists(gone));
+  std::filesystem::remove(ini_path());
+
+  // A named pipe in the file's place.
+  ASSERT_EQ(::mkfifo(ini_path().c_str(), 0644), 0);
+  EXPECT_EQ(said_by_a_write(1),
+            failure_message(1, "Unter dem Namen steht keine gewöhnliche Datei."));
+  EXPECT_EQ(said_by_a_write(2), failure_message(2, "No regular file has that name."));
   std::filesystem::remove(ini_path());
 
   write_bytes(ini_path(), "[Tumi]\nstartfenster=1\n");

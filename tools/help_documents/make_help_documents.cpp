@@ -3,6 +3,8 @@
 // The worked numbers come from the program's methods, the screenshots from
 // its windows, drawn offscreen.
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -12,7 +14,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <set>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "ampacity_form/form1.h"
 #include "common/host.h"
@@ -34,6 +39,22 @@ class SilentHost final : public kelo::Host {
   void close_workbook() override {}
   [[noreturn]] void end_program() override { throw kelo::EndProgram(); }
 };
+
+// Qt's variables scale the windows, set their style and font resolution,
+// load a platform theme or switch off hinting: drop them all, keeping only
+// those that say where plugins are and what is logged.
+void forget_qt_variables() {
+  static const std::set<std::string, std::less<>> kept = {
+      "QT_PLUGIN_PATH", "QT_QPA_PLATFORM_PLUGIN_PATH", "QT_DEBUG_PLUGINS", "QT_LOGGING_RULES",
+      "QT_MESSAGE_PATTERN"};
+  std::vector<std::string> names;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string_view entry(*e);
+    const std::string_view name = entry.substr(0, entry.find('='));
+    if (name.starts_with("QT_") && !kept.contains(name)) names.emplace_back(name);
+  }
+  for (const std::string& name : names) qunsetenv(name.c_str());
+}
 
 void settle() {
   QCoreApplication::processEvents();
@@ -90,6 +111,7 @@ int main(int argc, char** argv) {
   }
   // Always offscreen: a display's resolution would change how the text
   // wraps, and the shipped documents must read as a build anywhere does.
+  forget_qt_variables();
   qputenv("QT_QPA_PLATFORM", "offscreen");
   // The windows read and write settings: keep them away from the user's.
   QTemporaryDir appdata;

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -213,11 +214,49 @@ QString fresh(const HelpDocument& doc) {
   return QDir(fresh_build()).filePath(QString::fromStdString(doc.pdf_name));
 }
 
+// The screenshots of a PDF as pdfimages decodes them, in the order they
+// stand in it.
+std::vector<QImage> screenshots(const QString& pdf) {
+  QTemporaryDir dir;
+  run(QStringLiteral("pdfimages"),
+      {QStringLiteral("-png"), pdf, dir.filePath(QStringLiteral("shot"))});
+  std::vector<QImage> out;
+  for (const QString& name :
+       QDir(dir.path()).entryList({QStringLiteral("shot-*.png")}, QDir::Files, QDir::Name))
+    out.push_back(QImage(dir.filePath(name)).convertToFormat(QImage::Format_RGB32));
+  return out;
+}
+
+// Screenshots pixel for pixel: a window drawn before its layout had
+// finished shows a box or a caption elsewhere.
+void expect_same_screenshots(const std::vector<QImage>& got, const std::vector<QImage>& expected) {
+  ASSERT_EQ(got.size(), expected.size());
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    if (got[i] == expected[i]) continue;
+    if (got[i].size() != expected[i].size()) {
+      ADD_FAILURE() << "screenshot " << i + 1 << " is " << got[i].width() << "x" << got[i].height()
+                    << " pixels instead of " << expected[i].width() << "x" << expected[i].height();
+      continue;
+    }
+    int differing = 0;
+    QPoint first;
+    for (int y = 0; y < got[i].height(); ++y)
+      for (int x = 0; x < got[i].width(); ++x)
+        if (got[i].pixel(x, y) != expected[i].pixel(x, y) && differing++ == 0) first = {x, y};
+    ADD_FAILURE() << "screenshot " << i + 1 << ": " << differing << " pixels differ, the first at ("
+                  << first.x() << ", " << first.y() << ")";
+  }
+}
+
 TEST(HelpPdfs, AFreshBuildReadsAsTheShippedPdfs) {
+  static const QRegularExpression shot(QStringLiteral("!\\[[^\\]]*\\]\\(screenshot-"));
   for (const HelpDocument& doc : help_documents()) {
     SCOPED_TRACE(doc.pdf_name);
     ASSERT_TRUE(QFileInfo::exists(fresh(doc)));
     EXPECT_EQ(joined(words(fresh(doc))).toStdString(), joined(words(shipped(doc))).toStdString());
+    const std::vector<QImage> expected = screenshots(shipped(doc));
+    EXPECT_EQ(expected.size(), static_cast<std::size_t>(source(doc).count(shot)));
+    expect_same_screenshots(screenshots(fresh(doc)), expected);
   }
 }
 
@@ -386,10 +425,12 @@ TEST(HelpPdfs, AnotherFontOfTheSameFamilyChangesNothing) {
 }
 
 // How a PDF is laid out: each word with its box, page by page, and each
-// image (the screenshots) with its page, pixel size and resolution there.
+// image (the screenshots) with its page, pixel size and resolution there,
+// and its pixels.
 struct Layout {
   QStringList boxes;
   QStringList images;
+  std::vector<QImage> pixels;
 };
 
 Layout layout(const QString& pdf) {
@@ -408,6 +449,7 @@ Layout layout(const QString& pdf) {
     const QStringList f = lines[i].trimmed().split(blanks);
     if (f.size() >= 14) l.images << (f.mid(0, 5) + f.mid(12, 2)).join(QLatin1Char(' '));
   }
+  l.pixels = screenshots(pdf);
   return l;
 }
 
@@ -420,6 +462,7 @@ void expect_same_layout(const Layout& got, const Layout& expected) {
       break;
     }
   EXPECT_EQ(got.images, expected.images);
+  expect_same_screenshots(got.pixels, expected.pixels);
 }
 
 QString font_rules(const char* rules) {
@@ -475,7 +518,9 @@ const std::vector<Staging>& user_stagings() {
 
 // Whatever the user has set for fonts and Qt, the tool lays the documents
 // out as under a bare environment: the words of the shipped PDFs, each in
-// the same place, and screenshots of the same size.
+// the same place, and the same screenshots, pixel for pixel. The builds run
+// at once, as on a busy machine, where a window drawn before it has settled
+// would differ.
 TEST(HelpPdfs, UserFontSettingsAndQtVariablesChangeNothing) {
   struct Build {
     QTemporaryDir home, out;

@@ -29,7 +29,7 @@ namespace kelo::help {
 namespace {
 
 // Raise it when the rendering changes, so that the shipped PDFs are made again.
-constexpr const char* kToolVersion = "make_help_documents 4";
+constexpr const char* kToolVersion = "make_help_documents 5";
 
 QByteArray read_source(const QString& path) {
   QFile file(path);

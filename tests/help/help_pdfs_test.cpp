@@ -10,13 +10,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "help_documents.h"
@@ -210,11 +214,49 @@ QString fresh(const HelpDocument& doc) {
   return QDir(fresh_build()).filePath(QString::fromStdString(doc.pdf_name));
 }
 
+// The screenshots of a PDF as pdfimages decodes them, in the order they
+// stand in it.
+std::vector<QImage> screenshots(const QString& pdf) {
+  QTemporaryDir dir;
+  run(QStringLiteral("pdfimages"),
+      {QStringLiteral("-png"), pdf, dir.filePath(QStringLiteral("shot"))});
+  std::vector<QImage> out;
+  for (const QString& name :
+       QDir(dir.path()).entryList({QStringLiteral("shot-*.png")}, QDir::Files, QDir::Name))
+    out.push_back(QImage(dir.filePath(name)).convertToFormat(QImage::Format_RGB32));
+  return out;
+}
+
+// Screenshots pixel for pixel: a window drawn before its layout had
+// finished shows a box or a caption elsewhere.
+void expect_same_screenshots(const std::vector<QImage>& got, const std::vector<QImage>& expected) {
+  ASSERT_EQ(got.size(), expected.size());
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    if (got[i] == expected[i]) continue;
+    if (got[i].size() != expected[i].size()) {
+      ADD_FAILURE() << "screenshot " << i + 1 << " is " << got[i].width() << "x" << got[i].height()
+                    << " pixels instead of " << expected[i].width() << "x" << expected[i].height();
+      continue;
+    }
+    int differing = 0;
+    QPoint first;
+    for (int y = 0; y < got[i].height(); ++y)
+      for (int x = 0; x < got[i].width(); ++x)
+        if (got[i].pixel(x, y) != expected[i].pixel(x, y) && differing++ == 0) first = {x, y};
+    ADD_FAILURE() << "screenshot " << i + 1 << ": " << differing << " pixels differ, the first at ("
+                  << first.x() << ", " << first.y() << ")";
+  }
+}
+
 TEST(HelpPdfs, AFreshBuildReadsAsTheShippedPdfs) {
+  static const QRegularExpression shot(QStringLiteral("!\\[[^\\]]*\\]\\(screenshot-"));
   for (const HelpDocument& doc : help_documents()) {
     SCOPED_TRACE(doc.pdf_name);
     ASSERT_TRUE(QFileInfo::exists(fresh(doc)));
     EXPECT_EQ(joined(words(fresh(doc))).toStdString(), joined(words(shipped(doc))).toStdString());
+    const std::vector<QImage> expected = screenshots(shipped(doc));
+    EXPECT_EQ(expected.size(), static_cast<std::size_t>(source(doc).count(shot)));
+    expect_same_screenshots(screenshots(fresh(doc)), expected);
   }
 }
 
@@ -379,6 +421,141 @@ TEST(HelpPdfs, AnotherFontOfTheSameFamilyChangesNothing) {
     ASSERT_TRUE(QFileInfo::exists(pdf));
     EXPECT_EQ(joined(words(pdf)).toStdString(), joined(words(shipped(doc))).toStdString());
     EXPECT_EQ(embedded_fonts(pdf), embedded_fonts(shipped(doc)));
+  }
+}
+
+// How a PDF is laid out: each word with its box, page by page, and each
+// image (the screenshots) with its page, pixel size and resolution there,
+// and its pixels.
+struct Layout {
+  QStringList boxes;
+  QStringList images;
+  std::vector<QImage> pixels;
+};
+
+Layout layout(const QString& pdf) {
+  Layout l;
+  for (const QString& line :
+       run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")})
+           .split(QLatin1Char('\n')))
+    if (line.contains(QStringLiteral("<page")) || line.contains(QStringLiteral("<word")))
+      l.boxes << line.trimmed();
+  static const QRegularExpression blanks(QStringLiteral("\\s+"));
+  const QStringList lines = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
+                                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  for (qsizetype i = 2; i < lines.size(); ++i) {
+    // page num type width height … x-ppi y-ppi size ratio: the size depends
+    // on how the pixels compress, so it is left out.
+    const QStringList f = lines[i].trimmed().split(blanks);
+    if (f.size() >= 14) l.images << (f.mid(0, 5) + f.mid(12, 2)).join(QLatin1Char(' '));
+  }
+  l.pixels = screenshots(pdf);
+  return l;
+}
+
+void expect_same_layout(const Layout& got, const Layout& expected) {
+  EXPECT_EQ(got.boxes.size(), expected.boxes.size());
+  for (qsizetype i = 0; i < std::min(got.boxes.size(), expected.boxes.size()); ++i)
+    if (got.boxes[i] != expected.boxes[i]) {
+      ADD_FAILURE() << "the first word placed otherwise: " << got.boxes[i].toStdString()
+                    << "\n  instead of " << expected.boxes[i].toStdString();
+      break;
+    }
+  EXPECT_EQ(got.images, expected.images);
+  expect_same_screenshots(got.pixels, expected.pixels);
+}
+
+QString font_rules(const char* rules) {
+  return QStringLiteral(
+             "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
+             "<fontconfig>\n%1\n</fontconfig>\n")
+      .arg(QString::fromUtf8(rules));
+}
+
+// What a user sets for the programs on their desktop, in a home of its own.
+struct Staging {
+  const char* name;
+  std::vector<std::pair<QString, QString>> files;      // below the home
+  std::vector<std::pair<QString, QString>> variables;  // "~" is the home
+};
+
+const char* const kHintFull =
+    "<match target=\"font\"><edit name=\"hintstyle\" mode=\"assign\">"
+    "<const>hintfull</const></edit></match>";
+
+const std::vector<Staging>& user_stagings() {
+  // Render settings are set on the font matched, where they override what a
+  // configuration sets on the pattern.
+  static const std::vector<Staging> stagings = {
+      {"~/.fonts.conf sets hintfull", {{".fonts.conf", font_rules(kHintFull)}}, {}},
+      {"the other places fontconfig reads: drawing without antialiasing, with subpixels and "
+       "the autohinter; another font for Arial; hintfull",
+       {{".fonts.conf.d/99-user.conf",
+         font_rules("<match target=\"font\">"
+                    "<edit name=\"antialias\" mode=\"assign\"><bool>false</bool></edit>"
+                    "<edit name=\"rgba\" mode=\"assign\"><const>rgb</const></edit>"
+                    "<edit name=\"autohint\" mode=\"assign\"><bool>true</bool></edit>"
+                    "<edit name=\"lcdfilter\" mode=\"assign\"><const>lcdlegacy</const></edit>"
+                    "</match>")},
+        {".config/fontconfig/fonts.conf", font_rules(kHintFull)},
+        {".config/fontconfig/conf.d/99-user.conf",
+         font_rules("<alias binding=\"strong\"><family>Arial</family>"
+                    "<prefer><family>DejaVu Sans</family></prefer></alias>")},
+        {"search/conf.d/99-user.conf", font_rules(kHintFull)}},
+       {{"XDG_CONFIG_HOME", "~/.config"}, {"FONTCONFIG_PATH", "~/search"}}},
+      {"Qt's variables for scale, resolution, style and theme, and the desktop's name",
+       {},
+       {{"QT_SCALE_FACTOR", "2"},
+        {"QT_FONT_DPI", "144"},
+        {"QT_USE_PHYSICAL_DPI", "1"},
+        {"QT_STYLE_OVERRIDE", "Windows"},
+        {"QT_QPA_PLATFORMTHEME", "gtk3"},
+        {"QT_NO_SYNTHESIZED_BOLD", "1"},
+        {"XDG_CURRENT_DESKTOP", "GNOME"}}},
+  };
+  return stagings;
+}
+
+// Whatever the user has set for fonts and Qt, the tool lays the documents
+// out as under a bare environment: the words of the shipped PDFs, each in
+// the same place, and the same screenshots, pixel for pixel. The builds run
+// at once, as on a busy machine, where a window drawn before it has settled
+// would differ.
+TEST(HelpPdfs, UserFontSettingsAndQtVariablesChangeNothing) {
+  struct Build {
+    QTemporaryDir home, out;
+    QProcess tool;
+  };
+  std::vector<std::unique_ptr<Build>> builds;
+  for (const Staging& staging : user_stagings()) {
+    auto& b = *builds.emplace_back(std::make_unique<Build>());
+    for (const auto& [path, text] : staging.files) {
+      ASSERT_TRUE(QDir(b.home.path()).mkpath(QFileInfo(path).path()));
+      QFile file(b.home.filePath(path));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(text.toUtf8());
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), b.home.path());
+    for (const auto& [name, value] : staging.variables)
+      env.insert(name, QString(value).replace(QLatin1Char('~'), b.home.path()));
+    b.tool.setProcessEnvironment(env);
+    b.tool.start(QStringLiteral(KELO_MAKE_HELP_DOCUMENTS), {kSources, b.out.path()});
+  }
+  std::map<std::string, Layout> expected;
+  for (const HelpDocument& doc : help_documents()) expected[doc.pdf_name] = layout(fresh(doc));
+  for (std::size_t s = 0; s < builds.size(); ++s) {
+    SCOPED_TRACE(user_stagings()[s].name);
+    Build& b = *builds[s];
+    ASSERT_TRUE(b.tool.waitForFinished(120000));
+    ASSERT_EQ(b.tool.exitCode(), 0) << b.tool.readAllStandardError().toStdString();
+    for (const HelpDocument& doc : help_documents()) {
+      SCOPED_TRACE(doc.pdf_name);
+      const QString pdf = QDir(b.out.path()).filePath(QString::fromStdString(doc.pdf_name));
+      ASSERT_TRUE(QFileInfo::exists(pdf));
+      EXPECT_EQ(joined(words(pdf)).toStdString(), joined(words(shipped(doc))).toStdString());
+      expect_same_layout(layout(pdf), expected[doc.pdf_name]);
+    }
   }
 }
 

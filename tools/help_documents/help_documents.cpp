@@ -29,7 +29,7 @@ namespace kelo::help {
 namespace {
 
 // Raise it when the rendering changes, so that the shipped PDFs are made again.
-constexpr const char* kToolVersion = "make_help_documents 4";
+constexpr const char* kToolVersion = "make_help_documents 5";
 
 QByteArray read_source(const QString& path) {
   QFile file(path);
@@ -144,33 +144,73 @@ const std::vector<std::string>& document_font_files() {
 
 std::string document_fonts_config(const std::vector<std::string>& files,
                                   const std::string& cache_folder) {
-  // The system's configuration for how glyphs are drawn and which family a
-  // generic name means, then every font rejected but ours. The hint style is
-  // the one the documents were laid out with: it changes the widths of text
-  // and so where lines break.
+  // Everything the layout reads stands here: no system or user file is
+  // included, so neither a ~/.fonts.conf nor a rule under /etc/fonts can
+  // change a glyph's width and so where a line breaks.
   std::string accepted;
-  std::set<std::string> folders;
+  std::set<std::string> folders;  // sorted, as fontconfig scans a tree
+  std::set<std::string> on_the_way;
   for (const std::string& file : files) {
     if (!QFileInfo(QString::fromStdString(file)).isFile())
       throw std::runtime_error("the font file " + file + " is missing (scripts/setup installs it)");
     accepted += "<glob>" + file + "</glob>";
+    folders.insert(file.substr(0, file.rfind('/')));
     // The folders on the way, or their scan is rejected before the file.
     for (std::size_t slash = file.find('/', 1); slash != std::string::npos;
          slash = file.find('/', slash + 1))
-      folders.insert(file.substr(0, slash));
+      on_the_way.insert(file.substr(0, slash));
   }
-  for (const std::string& folder : folders) accepted += "<glob>" + folder + "</glob>";
-  return "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
-         "<include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n"
-         "<cachedir>" +
-         cache_folder +
-         "</cachedir>\n"
-         "<selectfont><acceptfont>" +
-         accepted +
-         "</acceptfont><rejectfont><glob>*</glob></rejectfont></selectfont>\n"
-         "<match target=\"pattern\"><edit name=\"hintstyle\" mode=\"assign\">"
-         "<const>hintslight</const></edit></match>\n"
-         "</fontconfig>\n";
+  for (const std::string& folder : on_the_way) accepted += "<glob>" + folder + "</glob>";
+  std::string dirs;
+  for (const std::string& folder : folders) dirs += "<dir>" + folder + "</dir>\n";
+  // The names the windows and the documents ask for, resolved as a stock
+  // fontconfig resolves them among these files; a family of none of them
+  // falls back to sans-serif. serif, which the stock rules leave to the order
+  // of the files here, is Liberation Serif.
+  const auto alias = [](const char* family, const char* file_family, const char* generic) {
+    return std::string("<alias binding=\"same\"><family>") + family + "</family><accept><family>" +
+           file_family + "</family></accept><default><family>" + generic +
+           "</family></default></alias>\n";
+  };
+  const auto spelling = [](const char* written, const char* generic) {
+    return std::string("<match target=\"pattern\"><test qual=\"any\" name=\"family\"><string>") +
+           written +
+           "</string></test><edit name=\"family\" mode=\"assign\" binding=\"same\"><string>" +
+           generic + "</string></edit></match>\n";
+  };
+  const auto prefer = [](const char* generic, const char* first, const char* second) {
+    return std::string("<alias><family>") + generic + "</family><prefer><family>" + first +
+           "</family><family>" + second + "</family></prefer></alias>\n";
+  };
+  // How glyphs are drawn, set on the font matched: the last word, which a
+  // rule on the pattern could not be.
+  const auto render = [](const char* name, const std::string& value) {
+    return "<match target=\"font\"><edit name=\"" + std::string(name) + "\" mode=\"assign\">" +
+           value + "</edit></match>\n";
+  };
+  return "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n" +
+         dirs + "<cachedir>" + cache_folder + "</cachedir>\n<selectfont><acceptfont>" + accepted +
+         "</acceptfont><rejectfont><glob>*</glob></rejectfont></selectfont>\n" +
+         spelling("mono", "monospace") + spelling("sans serif", "sans-serif") +
+         spelling("sans", "sans-serif") + alias("Arial", "Liberation Sans", "sans-serif") +
+         alias("Helvetica", "Liberation Sans", "sans-serif") +
+         alias("Times New Roman", "Liberation Serif", "serif") +
+         alias("Times", "Liberation Serif", "serif") +
+         alias("Courier New", "Liberation Mono", "monospace") +
+         alias("Courier", "Liberation Mono", "monospace") +
+         "<match target=\"pattern\">"
+         "<test qual=\"all\" name=\"family\" compare=\"not_eq\"><string>sans-serif</string></test>"
+         "<test qual=\"all\" name=\"family\" compare=\"not_eq\"><string>serif</string></test>"
+         "<test qual=\"all\" name=\"family\" compare=\"not_eq\"><string>monospace</string></test>"
+         "<edit name=\"family\" mode=\"append_last\"><string>sans-serif</string></edit></match>\n" +
+         prefer("sans-serif", "DejaVu Sans", "Liberation Sans") +
+         prefer("serif", "Liberation Serif", "DejaVu Sans") +
+         prefer("monospace", "DejaVu Sans Mono", "Liberation Mono") +
+         render("antialias", "<bool>true</bool>") + render("hinting", "<bool>true</bool>") +
+         render("hintstyle", "<const>hintslight</const>") +
+         render("autohint", "<bool>false</bool>") + render("rgba", "<const>none</const>") +
+         render("lcdfilter", "<const>lcddefault</const>") +
+         render("embeddedbitmap", "<bool>true</bool>") + "</fontconfig>\n";
 }
 
 void use_only_document_font_files(const std::string& folder) {
@@ -183,6 +223,11 @@ void use_only_document_font_files(const std::string& folder) {
       !file.flush())
     throw std::runtime_error("cannot write " + path);
   qputenv("FONTCONFIG_FILE", QByteArray::fromStdString(path));
+  // A search path would let a relative name reach the user's files, a root
+  // would move ours; the language orders the fallback fonts.
+  qunsetenv("FONTCONFIG_PATH");
+  qunsetenv("FONTCONFIG_SYSROOT");
+  qputenv("FC_LANG", "en");
 }
 
 const std::vector<HelpDocument>& help_documents() {

@@ -35,16 +35,25 @@ const DocumentFonts& document_fonts();
 const std::vector<std::string>& document_font_files();
 
 // The text of a fontconfig configuration that offers those files and no other
-// font, with its cache in cache_folder. Throws std::runtime_error naming a
-// file that is missing.
+// font and includes no other configuration, neither the system's nor the
+// user's (~/.fonts.conf, ~/.fonts.conf.d, $XDG_CONFIG_HOME/fontconfig): the
+// generic names, the metric aliases (Arial is Liberation Sans) and every
+// setting of how glyphs are drawn stand in it, set on the font matched.
+// cache_folder is its only cache folder, so fontconfig writes its cache
+// there and nowhere else. (Including the system's configuration would put the
+// system's cache folders first: fontconfig writes into the first it may,
+// /var/cache/fontconfig as root, else $XDG_CACHE_HOME/fontconfig, by default
+// ~/.cache/fontconfig.) Throws std::runtime_error naming a file that is
+// missing.
 std::string document_fonts_config(const std::vector<std::string>& files,
                                   const std::string& cache_folder);
 
-// Writes that configuration into folder and points FONTCONFIG_FILE at it, so
-// that the process lays out with those files whatever else the machine
-// offers. Call before the application object is made. Throws
-// std::runtime_error naming a font file that is missing or the configuration
-// that cannot be written.
+// Writes that configuration into folder, with its cache in folder/cache, and
+// points FONTCONFIG_FILE at it (dropping FONTCONFIG_PATH and
+// FONTCONFIG_SYSROOT, fixing FC_LANG), so that the process lays out with
+// those files whatever else the machine offers or the user has set. Call
+// before the application object is made. Throws std::runtime_error naming a
+// font file that is missing or the configuration that cannot be written.
 void use_only_document_font_files(const std::string& folder);
 
 // Every document the Help items, the input-data buttons and the

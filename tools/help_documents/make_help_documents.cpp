@@ -3,16 +3,23 @@
 // The worked numbers come from the program's methods, the screenshots from
 // its windows, drawn offscreen.
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <QLayout>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <set>
+#include <stdexcept>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "ampacity_form/form1.h"
 #include "common/host.h"
@@ -35,9 +42,66 @@ class SilentHost final : public kelo::Host {
   [[noreturn]] void end_program() override { throw kelo::EndProgram(); }
 };
 
-void settle() {
-  QCoreApplication::processEvents();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+// Qt's variables scale the windows, set their style and font resolution,
+// load a platform theme or switch off hinting: drop them all, keeping only
+// those that say where plugins are and what is logged.
+void forget_qt_variables() {
+  static const std::set<std::string, std::less<>> kept = {
+      "QT_PLUGIN_PATH", "QT_QPA_PLATFORM_PLUGIN_PATH", "QT_DEBUG_PLUGINS", "QT_LOGGING_RULES",
+      "QT_MESSAGE_PATTERN"};
+  std::vector<std::string> names;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string_view entry(*e);
+    const std::string_view name = entry.substr(0, entry.find('='));
+    if (name.starts_with("QT_") && !kept.contains(name)) names.emplace_back(name);
+  }
+  for (const std::string& name : names) qunsetenv(name.c_str());
+}
+
+// Counts what the event loop delivers, to any object, while it lives: as
+// long as something arrives, a window may still be changing.
+class Deliveries final : public QObject {
+ public:
+  Deliveries() { QCoreApplication::instance()->installEventFilter(this); }
+  ~Deliveries() override { QCoreApplication::instance()->removeEventFilter(this); }
+  Deliveries(const Deliveries&) = delete;
+  Deliveries& operator=(const Deliveries&) = delete;
+  bool eventFilter(QObject*, QEvent*) override {
+    ++count;
+    return false;
+  }
+  int count = 0;
+};
+
+// Redoes every layout of the window that waits to be redone, the window's
+// own first, so that each page is laid out in the room its parent gives it.
+bool activate_layouts(QWidget& window) {
+  bool redone = false;
+  std::vector<QWidget*> widgets{&window};
+  for (std::size_t i = 0; i < widgets.size(); ++i) {
+    if (QLayout* l = widgets[i]->layout()) redone = l->activate() || redone;
+    for (QObject* child : widgets[i]->children())
+      if (auto* w = qobject_cast<QWidget*>(child); w != nullptr && !w->isWindow())
+        widgets.push_back(w);
+  }
+  return redone;
+}
+
+// Lets the window finish what showing and resizing it started: posted events
+// (layout requests, deferred calls, deletions), the window system's answers
+// and layouts, until a whole round finds nothing left to do. A fixed number
+// of rounds would depend on how busy the machine is.
+void settle(QWidget* window = nullptr) {
+  Deliveries deliveries;
+  for (int round = 0;; ++round) {
+    if (round == 1000) throw std::runtime_error("a window does not settle");
+    deliveries.count = 0;
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    const bool redone = window != nullptr && activate_layouts(*window);
+    if (deliveries.count == 0 && !redone) return;
+  }
 }
 
 // A window as it first shows, at least at the given size so that nothing is
@@ -46,11 +110,11 @@ void settle() {
 QImage grab(QWidget& w, QSize size, double printed_width) {
   w.resize(w.size().expandedTo(size));
   w.show();
-  settle();
+  settle(&w);
   // A window may fit itself to the screen as it shows; the screenshot shows
   // all of it.
   w.resize(w.size().expandedTo(size).expandedTo(w.sizeHint()));
-  settle();
+  settle(&w);
   QImage image = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
   image.setDevicePixelRatio(std::max(1.0, image.width() / printed_width));
   return image;
@@ -90,6 +154,7 @@ int main(int argc, char** argv) {
   }
   // Always offscreen: a display's resolution would change how the text
   // wraps, and the shipped documents must read as a build anywhere does.
+  forget_qt_variables();
   qputenv("QT_QPA_PLATFORM", "offscreen");
   // The windows read and write settings: keep them away from the user's.
   QTemporaryDir appdata;

@@ -329,11 +329,11 @@ struct StringWriter final : pugi::xml_writer {
 };
 
 bool within_depth(const pugi::xml_document& doc) {
-  int depth = 0;
+  int depth = 1;  // of n
   pugi::xml_node n = doc.first_child();
   while (n) {
     if (pugi::xml_node c = n.first_child()) {
-      if (++depth > kMaxXmlDepth) return false;
+      if (++depth > kMaxXmlDepth && c.type() == pugi::node_element) return false;
       n = c;
       continue;
     }

@@ -86,6 +86,9 @@ enum class Shape {
   // range(0) rows of 16 384 formulas =A1+B2+...+H8 on a sheet the batch
   // never selects.
   kManySmallFormulas,
+  // A sheet of about range(0) MiB the batch never selects, its formulas on
+  // the written cell few: read as a stream and written anew.
+  kLargeStreamedSheet,
 };
 
 void BM_StaleValuePass(benchmark::State& state, Shape shape) {
@@ -166,6 +169,9 @@ void BM_StaleValuePass(benchmark::State& state, Shape shape) {
       save_after_one_write(state, bytes);
       return;
     }
+    case Shape::kLargeStreamedSheet:
+      save_after_one_write(state, stale::large_sheet_book(static_cast<std::size_t>(n)));
+      return;
   }
 }
 BENCHMARK_CAPTURE(BM_StaleValuePass, WholeColumnSums, Shape::kWholeColumnSums)
@@ -212,5 +218,9 @@ BENCHMARK_CAPTURE(BM_StaleValuePass, ManySmallFormulas, Shape::kManySmallFormula
     ->Arg(129)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+BENCHMARK_CAPTURE(BM_StaleValuePass, LargeStreamedSheet, Shape::kLargeStreamedSheet)
+    ->Arg(60)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace

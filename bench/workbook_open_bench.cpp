@@ -1,5 +1,7 @@
 // Opening a workbook of 60 000 sheets, each with its own relationship and
-// part, as a script may write one: how long finding every sheet's part takes.
+// part, as a script may write one: how long finding every sheet's part (and
+// checking its XML) takes; and one with a sheet of 60 MiB, whose XML is
+// checked at opening.
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "platform/workbook.h"
+#include "stale_shapes.h"
 #include "workbook_support.h"
 
 namespace {
@@ -60,5 +63,19 @@ void BM_OpenWorkbookOfManySheets(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OpenWorkbookOfManySheets)->Unit(benchmark::kMillisecond);
+
+void BM_OpenWorkbookWithLargeSheet(benchmark::State& state) {
+  const std::vector<char> bytes =
+      kelo::test::stale::large_sheet_book(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    kelo::platform::WorkbookOpening o = Workbook::from_bytes(bytes, "/nowhere/large.xlsx");
+    if (!o.workbook) {
+      state.SkipWithError("the workbook did not open");
+      break;
+    }
+    benchmark::DoNotOptimize(o.workbook);
+  }
+}
+BENCHMARK(BM_OpenWorkbookWithLargeSheet)->Arg(60)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

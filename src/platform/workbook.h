@@ -109,8 +109,10 @@ class Workbook {
   // other lock refuses the workbook. A part larger than kMaxPartSize, or
   // whose parsed form would exceed kMaxParsedSize, is refused as damage,
   // naming the part, as are a relationship part with an overlong
-  // relationship, two sheets in one part and two entries of one name; a
-  // file larger than kMaxFileSize is no workbook.
+  // relationship, two sheets in one part, two entries of one name and a
+  // sheet whose XML is not well-formed (see xlsx::SheetStream: expat's
+  // verdict, nesting deeper than 256 levels, declared entities); a file
+  // larger than kMaxFileSize is no workbook.
   static WorkbookOpening open(const std::string& path);
   // The same from bytes already read (path is where save writes them).
   static WorkbookOpening from_bytes(std::vector<char> bytes, const std::string& path);
@@ -173,8 +175,9 @@ class Workbook {
     // The part kMaxParsedSize left no room for (the save failed for it).
     std::string refused_part;
     // A part to be copied whose stored data are damaged (its checksum or
-    // its compressed data do not hold): the save failed for it, stored or
-    // deflated alike, before anything was written.
+    // its compressed data do not hold), or a sheet whose XML is not
+    // well-formed (it would keep its stale values): the save failed for it,
+    // before anything was written.
     std::string damaged_part;
     // errno of the system call that failed the save (0: none did), for the
     // reason in the user's language.

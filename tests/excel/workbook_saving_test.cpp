@@ -204,29 +204,23 @@ TEST_F(WorkbookSavingTest, ASheetTooLargeToParseBesideTheBatchIsReadThrough) {
 }
 
 // A sheet "Notizen" (xl/worksheets/sheet3.xml) with a formula on a result
-// cell, in UTF-16 and too large to be parsed beside the batch's sheet: its
-// stored value must go, and the save cannot drop it.
+// cell, its rows out of order (read as a tree, not as a stream) and too large
+// to be parsed beside the batch's sheet: its stored value must go, and the
+// save cannot drop it.
 void add_sheet_too_large_to_look_through(const std::string& path) {
-  const std::string xml =
-      R"(<?xml version="1.0" encoding="UTF-16"?>)"
+  std::string xml =
       R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
-      R"(<sheetData><row r="1"><c r="A1" t="str"><f>variable_input_result!AN5</f>)"
-      R"(<v>ALT</v></c><c r="B1" t="inlineStr"><is><t>)" +
-      std::string(platform::kMaxParsedSize / 40, '=') +
-      "</t></is></c></row></sheetData></worksheet>";
-  std::string utf16 = "\xFF\xFE";
-  utf16.reserve(2 * xml.size() + 2);
-  for (const char c : xml) {
-    utf16 += c;
-    utf16 += '\0';
-  }
+      R"(<sheetData><row r="2"/><row r="1"><c r="A1" t="str"><f>variable_input_result!AN5</f>)"
+      R"(<v>ALT</v></c></row><row r="3">)";
+  for (std::size_t n = 0; n < platform::kMaxParsedSize / 160; ++n) xml += "<c/>";
+  xml += "</row></sheetData></worksheet>";
   Parts parts = unzip(file_bytes(path));
-  add_sheet(parts, "Notizen", "xl/worksheets/sheet3.xml", std::move(utf16));
+  add_sheet(parts, "Notizen", "xl/worksheets/sheet3.xml", std::move(xml));
   write_file(path, zip_bytes(parts));
 }
 
-// Such a sheet in UTF-16 cannot be read as a stream, and its tree does
-// not fit beside the batch's sheet: its stored value cannot be dropped, so
+// Such a sheet cannot be written anew as a stream, and its tree does not
+// fit beside the batch's sheet: its stored value cannot be dropped, so
 // the save fails as a failed save does, naming the part in the user's
 // language, and the file is as it was.
 TEST_F(WorkbookSavingTest, ASheetTooLargeToLookThroughFailsTheSave) {
@@ -278,8 +272,9 @@ TEST_F(WorkbookSavingTest, AReadOnlyWorkbookIsRefusedBeforeAnythingIsComputed) {
 }
 
 // Damage that only the archive shows, two entries of one name or two
-// sheets in one part, is refused at opening, by the part, before any row
-// is computed: not after every row, when the save could not write it back.
+// sheets in one part, and a sheet whose XML is not well-formed are refused
+// at opening, by the part, before any row is computed: not after every row,
+// when the save could not write it back.
 TEST_F(WorkbookSavingTest, ADamagedArchiveIsRefusedBeforeAnythingIsComputed) {
   struct Case {
     const char* name;
@@ -302,6 +297,16 @@ TEST_F(WorkbookSavingTest, ADamagedArchiveIsRefusedBeforeAnythingIsComputed) {
     };
   };
   const Case cases[] = {
+      {"the sheet's XML not well-formed (an unclosed <v>)",
+       [](std::vector<char>& bytes, const std::string& part) {
+         Parts parts = unzip(bytes);
+         for (auto& [name, content] : parts)
+           if (name == part)
+             content.insert(content.rfind("</sheetData>"),
+                            R"(<row r="1048576"><c r="A1048576"><f>B5</f><v>2</c></row>)");
+         bytes = zip_bytes(parts);
+         return part;
+       }},
       {"the sheet's part twice", twice(false)},
       {"the sheet's part twice, in another case", twice(true)},
       {"a second sheet in the sheet's part",

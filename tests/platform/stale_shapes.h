@@ -5,10 +5,9 @@
 // be rewritten. The tests build them small, the benchmark at the sizes
 // users and crafted files reach.
 
-#include <pugixml.hpp>
-
 #include <cstddef>
 #include <filesystem>
+#include <pugixml.hpp>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -40,8 +39,8 @@ inline Parts book(const std::vector<std::pair<std::string, std::string>>& sheets
     types += "<Override PartName=\"/xl/worksheets/sheet" + n +
              ".xml\" ContentType=\"application/"
              "vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
-    workbook += "<sheet name=\"" + sheets[i].first + "\" sheetId=\"" + n + "\" r:id=\"rId" + n +
-                "\"/>";
+    workbook +=
+        "<sheet name=\"" + sheets[i].first + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
     rels += "<Relationship Id=\"rId" + n + "\" Type=\"" + rel +
             "/worksheet\" Target=\"worksheets/sheet" + n + ".xml\"/>";
   }
@@ -98,7 +97,8 @@ inline std::string shared_over(const std::string& master, int n) {
   s << "<row r=\"1\"><c r=\"B1\"><f t=\"shared\" ref=\"B1:B" << n << "\" si=\"0\">" << master
     << "</f><v>1</v></c></row>";
   for (int k = 2; k <= n; ++k)
-    s << "<row r=\"" << k << "\"><c r=\"B" << k << "\"><f t=\"shared\" si=\"0\"/><v>1</v></c></row>";
+    s << "<row r=\"" << k << "\"><c r=\"B" << k
+      << "\"><f t=\"shared\" si=\"0\"/><v>1</v></c></row>";
   return s.str();
 }
 
@@ -117,6 +117,23 @@ inline std::string formula_beside_text(std::size_t n) {
   return R"(<row r="1"><c r="A1" t="str"><f>Data!C5&amp;"x"</f><v>OLD</v></c>)"
          R"(<c r="B1" t="inlineStr"><is><t>)" +
          std::string(n, 'x') + "</t></is></c></row>";
+}
+
+// A workbook of the sheet "Data" and a sheet "S" of about mib MiB: rows of a
+// number, a text and, on every 64th row, a formula on Data!C5 with its
+// stored value.
+inline std::vector<char> large_sheet_book(std::size_t mib) {
+  std::string rows;
+  rows.reserve((mib << 20) + 4096);
+  for (int r = 1; rows.size() < (mib << 20); ++r) {
+    const std::string n = std::to_string(r);
+    rows +=
+        "<row r=\"" + n + "\"><c r=\"A" + n + "\"><v>" + n + ".25</v></c><c r=\"B" + n +
+        "\" t=\"inlineStr\"><is><t>Leiterseil 564-AL1/72-ST1A &amp; Zubeh\xC3\xB6r</t></is></c>";
+    if (r % 64 == 0) rows += "<c r=\"C" + n + "\"><f>Data!C5*A" + n + "</f><v>7</v></c>";
+    rows += "</row>";
+  }
+  return zip_bytes(book({data_sheet(), {"S", rows}}));
 }
 
 // A column's letters, 1 = A.
@@ -184,7 +201,8 @@ inline void add_formula_columns(const std::filesystem::path& file, int columns,
     for (int r = 5; r <= last_row; ++r) {
       while (row && row.attribute("r").as_int() < r) row = row.next_sibling();
       if (!row || row.attribute("r").as_int() != r) {
-        pugi::xml_node added = row ? data.insert_child_before("row", row) : data.append_child("row");
+        pugi::xml_node added =
+            row ? data.insert_child_before("row", row) : data.append_child("row");
         added.append_attribute("r") = r;
         row = added;
       }

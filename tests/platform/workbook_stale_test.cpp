@@ -647,7 +647,9 @@ TEST(StaleValuePass, FollowsEachShapeOfFormula) {
        R"(<c r="H2"><f>SUM(A1:XFD1)</f><v>2</v></c></row>)",
        {"Q1", "AX1", "B2", "C2", "G2", "H2"},
        {"A2", "D2", "E2", "F2"}},
-      {"a long shared master reading nothing written", stale::shared_over(long_master, 50), {},
+      {"a long shared master reading nothing written",
+       stale::shared_over(long_master, 50),
+       {},
        {"B1", "B25", "B50"}},
       {"long distinct formulas reading nothing written",
        stale::distinct_formulas(long_master, 20),
@@ -868,21 +870,31 @@ TEST(StaleValuePass, ASheetWrittenAsAStreamChangesNothingElse) {
             "None\n3\nNone\n'#N/A'\n");
 }
 
-// A sheet in another encoding than UTF-8 cannot be read as a stream: it is
-// read as a tree, and its stale values go all the same.
-TEST(StaleValuePass, ASheetInUtf16IsReadAsATree) {
-  const std::string xml = std::string(R"(<?xml version="1.0" encoding="UTF-16"?>)") +
-                          R"(<worksheet xmlns=")" + stale::kMain +
-                          R"("><sheetData><row r="1"><c r="A1"><f>Data!C5</f><v>1</v></c>)"
-                          R"(<c r="B1"><f>C1</f><v>2</v></c></row></sheetData></worksheet>)";
-  std::string utf16 = "\xFF\xFE";
-  for (const char c : xml) {
-    utf16 += c;
-    utf16 += '\0';
+// A sheet in UTF-16, either byte order, is read as a stream too: its stale
+// values go, and every other byte stays as it was, in UTF-16.
+TEST(StaleValuePass, ASheetInUtf16IsWrittenAnewInUtf16) {
+  const auto utf16 = [](const std::string& ascii, bool big_endian) {
+    std::string out = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char c : ascii) {
+      out += big_endian ? '\0' : c;
+      out += big_endian ? c : '\0';
+    }
+    return out;
+  };
+  const std::string head = std::string(R"(<?xml version="1.0" encoding="UTF-16"?>)") +
+                           R"(<worksheet xmlns=")" + stale::kMain + R"("><sheetData><row r="1">)";
+  const std::string before =
+      head + R"(<c r="A1" t="n"><f>Data!C5</f><v>1</v></c><c r="B1"><f>C1</f><v>2</v></c>)"
+             R"(<c r="C1" t="n"><v>1</v></c><c r="E1"><f t="array" ref="E1:F1">Data!C5*{1,2})"
+             R"(</f><v>2</v></c><c r="F1" t="n"><v>4</v></c></row></sheetData></worksheet>)";
+  const std::string after =
+      head + R"(<c r="A1"><f>Data!C5</f></c><c r="B1"><f>C1</f><v>2</v></c>)"
+             R"(<c r="C1" t="n"><v>1</v></c><c r="E1"><f t="array" ref="E1:F1">Data!C5*{1,2})"
+             R"(</f></c><c r="F1"/></row></sheetData></worksheet>)";
+  for (const bool big_endian : {false, true}) {
+    SCOPED_TRACE(big_endian ? "big-endian" : "little-endian");
+    EXPECT_EQ(saved_beside_data(utf16(before, big_endian)), utf16(after, big_endian));
   }
-  const std::string sheet = saved_beside_data(utf16);
-  EXPECT_NE(sheet.find(R"(<c r="A1"><f>Data!C5</f></c>)"), std::string::npos) << sheet;
-  EXPECT_NE(sheet.find(R"(<c r="B1"><f>C1</f><v>2</v></c>)"), std::string::npos) << sheet;
 }
 
 struct Saved {

@@ -744,14 +744,19 @@ TEST(Workbook, AFailedSaveLeavesTheFileAsItWas) {
   EXPECT_EQ(o.workbook->read(4, 13).text, "1225");
 }
 
-// An untouched sheet whose stored data are damaged: the save fails alike
-// whether the entry is stored or deflated, naming the part, before anything
-// is written, and the file stays as it was.
+// An untouched part whose stored data are damaged (one opening does not
+// read; a sheet's damage is found at opening): the save fails alike whether
+// the entry is stored or deflated, naming the part, before anything is
+// written, and the file stays as it was.
 TEST(Workbook, ADamagedPartFailsTheSaveStoredOrDeflated) {
-  const std::string part = "xl/worksheets/sheet2.xml";
+  const std::string part = "docProps/app.xml";
+  Parts parts = foreign_workbook();
+  std::string properties = "<Properties>";
+  for (int i = 0; i < 40; ++i) properties += "<Note>" + std::to_string(i * 7919) + "</Note>";
+  parts.emplace_back(part, properties + "</Properties>");
   for (const bool stored : {true, false}) {
     SCOPED_TRACE(stored ? "stored" : "deflated");
-    std::vector<char> bytes = test::zip_bytes(foreign_workbook(), stored);
+    std::vector<char> bytes = test::zip_bytes(parts, stored);
     // The entry's data follow its local header ("PK\3\4" and the name 30
     // bytes on), the name and the extra field.
     const std::string_view all(bytes.data(), bytes.size());

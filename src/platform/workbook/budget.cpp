@@ -101,7 +101,10 @@ bool Workbook::Impl::parse_part(const std::string& part, std::string& text, pugi
     return false;
   }
   const std::uint64_t size = parsed_size(text);
-  if (size > left || !doc.load_buffer_inplace(text.data(), text.size(), kParseOptions)) {
+  // A part nested deeper than any spreadsheet program writes is damage
+  // (pugixml's removal of a node recurses into it).
+  if (size > left || !doc.load_buffer_inplace(text.data(), text.size(), kParseOptions) ||
+      !within_depth(doc)) {
     if (over_budget) *over_budget = size > left;
     doc.reset();
     std::string().swap(text);

@@ -73,11 +73,12 @@ class TextPart final : public PartWriter {
 
 // What the stale-value pass gives the save: the sheets it writes anew, and
 // what their verdicts and texts take, counted in parsed until the save ends.
-// refused: the part of a sheet that could not be read within the budget.
+// refused: the part of a sheet that could not be read within the budget;
+// damaged: that of a sheet that is not well-formed.
 struct StaleValues {
   std::vector<std::pair<std::string, std::unique_ptr<PartWriter>>> rewritten;
   std::uint64_t held = 0;
-  std::string refused;
+  std::string refused, damaged;
 };
 
 // The parts a save writes anew, by folded part name.

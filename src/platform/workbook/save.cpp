@@ -466,6 +466,12 @@ bool Workbook::save_to_bytes(std::vector<char>& out_bytes, std::string& error, S
   for (const auto& s : d.sheets)
     if (s->data) d.clear_written_fills(*s);
   if (!d.drop_stale_values(stale)) {
+    if (!stale.damaged.empty()) {
+      // It would keep its stale values: nothing is written.
+      if (report != nullptr) report->damaged_part = stale.damaged;
+      error = "the part " + stale.damaged + " is damaged";
+      return false;
+    }
     d.refused_part = stale.refused;
     error = over_budget_text(stale.refused);
     return false;

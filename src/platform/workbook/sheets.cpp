@@ -20,8 +20,8 @@ std::string formula_text(const pugi::xml_node& f, bool* whole) {
   for (pugi::xml_node n = f.first_child(); n; n = n.next_sibling()) {
     if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata)
       text += n.value();
-    else if (n.type() == pugi::node_element && whole != nullptr)
-      *whole = false;
+    else if (whole != nullptr)
+      *whole = false;  // an element, comment or processing instruction inside
   }
   return text;
 }
@@ -231,6 +231,17 @@ bool Workbook::Impl::load(std::string& problem) {
         (st.valid & ZIP_STAT_SIZE) && st.size > kMaxPartSize) {
       problem = sheet->part;
       return false;
+    }
+    // A sheet that is not well-formed is refused now, before a batch
+    // computes for it: its save would fail. A pass of expat over each
+    // sheet, in pieces, costs little beside inflating it.
+    if (index >= 0) {
+      SheetStream check;
+      if (stream_part(source.zip, static_cast<zip_uint64_t>(index), check) ==
+          SheetStream::Outcome::kDamaged) {
+        problem = sheet->part;
+        return false;
+      }
     }
   }
 

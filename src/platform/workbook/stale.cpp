@@ -26,7 +26,7 @@ namespace {
 // that hold them.
 constexpr std::size_t kBlocksPerNote = 8;
 // What a sheet read as a stream is read and written in.
-constexpr std::size_t kPiece = 64U << 10;
+constexpr std::size_t kPiece = kStreamPiece;
 
 constexpr std::uint32_t kUnsure = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint32_t kSlot = 1U << 31;  // a shared formula's cell, by its master's slot
@@ -227,69 +227,6 @@ bool note_tree(const Sheet& s, SheetNotes& notes) {
     }
   notes.finish();
   return true;
-}
-
-// A part of the archive read as it is stored, a piece at a time. A part
-// that holds more or less than its entry says is damage; reading it to its
-// end lets libzip check the checksum.
-class StoredPart {
- public:
-  StoredPart() = default;
-  StoredPart(const StoredPart&) = delete;
-  StoredPart& operator=(const StoredPart&) = delete;
-  ~StoredPart() { close(); }
-
-  bool open(zip_t* z, zip_uint64_t index) {
-    close();
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(z, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
-        st.size > kMaxPartSize)
-      return false;
-    size_ = st.size;
-    read_ = 0;
-    file_ = zip_fopen_index(z, index, 0);
-    return file_ != nullptr;
-  }
-  // The next piece into the start of piece, n bytes of it; n is 0 once the
-  // part is read whole. False where it cannot be.
-  bool read(std::string& piece, std::size_t& n) {
-    n = 0;
-    const zip_int64_t got = zip_fread(file_, piece.data(), piece.size());
-    if (got < 0) return false;
-    n = static_cast<std::size_t>(got);
-    read_ += n;
-    return n > 0 ? read_ <= size_ : read_ == size_;
-  }
-  void close() {
-    if (file_ != nullptr) zip_fclose(file_);
-    file_ = nullptr;
-  }
-
- private:
-  zip_file_t* file_ = nullptr;
-  std::uint64_t size_ = 0, read_ = 0;
-};
-
-// Reads a part as it is stored into a stream: the stream's outcome, or
-// kDamaged when the part cannot be read whole.
-SheetStream::Outcome stream_part(zip_t* z, zip_uint64_t index, SheetStream& stream) {
-  StoredPart part;
-  if (!part.open(z, index)) return SheetStream::Outcome::kDamaged;
-  std::string piece(kPiece, '\0');
-  std::size_t n = 0;
-  bool whole = false;
-  while (part.read(piece, n)) {
-    if (n == 0) {
-      whole = true;
-      break;
-    }
-    if (!stream.feed(std::string_view(piece.data(), n))) break;
-  }
-  part.close();
-  const SheetStream::Outcome outcome = stream.finish();
-  if (outcome != SheetStream::Outcome::kDone) return outcome;
-  return whole ? outcome : SheetStream::Outcome::kDamaged;
 }
 
 // ------------------------------------------------------------ the index
@@ -689,9 +626,9 @@ class StreamedSheet final : public PartWriter {
 // nothing. Any other sheet is read as a stream of its stored part: its
 // formulas are noted without a tree of the sheet, and where values go, the
 // save writes the part anew from the archive, piece by piece, with them
-// left out (StreamedSheet). A part the stream cannot read (another encoding
-// than UTF-8) is loaded as a tree instead, edited and kept as text; at most
-// one sheet beyond those loaded is parsed at a time.
+// left out (StreamedSheet). A part whose rows or cells stand out of order or
+// twice is loaded as a tree instead, edited and kept as text; at most one
+// sheet beyond those loaded is parsed at a time.
 //
 // The notes and what each sheet's verdict keeps until the save count
 // against the budget. Where a sheet's notes would not fit, its formulas'
@@ -699,12 +636,14 @@ class StreamedSheet final : public PartWriter {
 // not even their places fit, the pass returns false with the part in
 // refused. A part without cells holds no formula. A sheet whose rows or
 // cells stand out of order or twice, which readers place by their
-// references, loses every stored formula value; one that cannot be read at
-// all, which no reader opens, is passed over.
+// references, loses every stored formula value. A part that is not
+// well-formed (as the stream or the tree reader takes it) would keep its
+// stale values: the save fails for it, naming it in damaged. Opening
+// checks every sheet that way already, so this is rare.
 // The pass over a workbook's sheets, one at a time: what it found and what
 // it holds, counted against the budget beside what is kept parsed. A step
-// is false where a sheet cannot be read within the budget; its part is then
-// in refused.
+// is false where a sheet cannot be read within the budget (its part is
+// then in refused) or is damaged (in damaged).
 class Workbook::Impl::StalePass {
  public:
   StalePass(Impl& d, StaleValues& out) : d_(d), out_(out) {}
@@ -721,7 +660,8 @@ class Workbook::Impl::StalePass {
   }
 
   // Any other sheet, read as a stream of its stored part and, where values
-  // go, written anew from it; one the stream cannot read is read whole.
+  // go, written anew from it; one whose rows or cells are misplaced is read
+  // whole.
   bool streamed(Sheet& s) {
     if (s.part.empty()) return true;
     const zip_int64_t index = d_.entry_of(s.part);
@@ -742,9 +682,13 @@ class Workbook::Impl::StalePass {
         return true;
       case SheetStream::Outcome::kNoCells:
         return true;
-      default:
+      case SheetStream::Outcome::kMisplaced:
         return read_whole(s);
+      case SheetStream::Outcome::kDamaged:
+        break;
     }
+    out_.damaged = s.part;
+    return false;
   }
 
   // The verdicts of the loaded sheets applied, once no sheet can refuse the
@@ -779,10 +723,10 @@ class Workbook::Impl::StalePass {
     return v;
   }
 
-  // A sheet loaded as a tree for the pass, one at a time: one in another
-  // encoding, or one whose rows or cells the stream found out of order or
-  // twice. Readers place those by their references: every formula value on
-  // it goes. One that cannot be read at all is passed over.
+  // A sheet loaded as a tree for the pass, one at a time: one whose rows or
+  // cells the stream found out of order or twice. Readers place those by
+  // their references: every formula value on it goes. One the tree reader
+  // refuses is damaged.
   bool read_whole(Sheet& s) {
     const SheetLoad load = d_.load_sheet(s);
     bool ok = true;
@@ -790,6 +734,9 @@ class Workbook::Impl::StalePass {
       ok = refuse(s);
     } else if (load == SheetLoad::kDamaged && s.data) {
       if (d_.drop_every_formula_value(s)) keep_text(s);
+    } else if (load == SheetLoad::kDamaged) {
+      out_.damaged = s.part;
+      ok = false;
     } else if (load == SheetLoad::kLoaded) {
       SheetNotes notes(s.name, room());
       if (!note_tree(s, notes)) {

@@ -1,87 +1,35 @@
 // A worksheet's XML read as it comes, in pieces, without a tree of it: the
 // stale-value pass notes the formulas of sheets it does not hold parsed, and
 // writes such a sheet anew with the stale stored values left out, so that
-// what it takes follows its formulas, not the size of the sheet.
+// what it takes follows its formulas, not the size of the sheet. Opening a
+// workbook checks every sheet this way. expat reads the XML: one definition
+// of well-formed for every sheet, and the place of each event's bytes, so
+// that a sheet written anew keeps every byte but the values that go.
 
 #include "platform/workbook/stream.h"
 
+#include <expat.h>
+
 #include <algorithm>
-#include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
 
-#include "common/utf8.h"
 #include "platform/workbook/xml.h"
 
 namespace kelo::platform::xlsx {
 
 namespace {
 
-// The longest tag read whole; a longer one is no tag of a sheet.
-constexpr std::size_t kMaxTag = 1U << 20;
 // The longest formula text read; a longer one counts as unsure.
 constexpr std::size_t kMaxFormulaText = 64U << 10;
 
-// The value of an entity or character reference ("amp", "#228", "#xE4");
-// false for any other.
-bool entity_value(std::string_view name, std::string& out) {
-  if (name == "lt") return out += '<', true;
-  if (name == "gt") return out += '>', true;
-  if (name == "amp") return out += '&', true;
-  if (name == "quot") return out += '"', true;
-  if (name == "apos") return out += '\'', true;
-  if (name.size() < 2 || name[0] != '#') return false;
-  const bool hex = name[1] == 'x';
-  std::uint32_t cp = 0;
-  const std::string_view digits = name.substr(hex ? 2 : 1);
-  if (digits.empty() || digits.size() > 8) return false;
-  for (const char c : digits) {
-    const int d = hex ? hex_value(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
-    if (d < 0) return false;
-    cp = cp * (hex ? 16 : 10) + static_cast<std::uint32_t>(d);
-  }
-  if (cp == 0 || cp > 0x10FFFF) return false;
-  kelo::append_utf8(out, static_cast<char32_t>(cp));
-  return true;
-}
-
-// Text with its references replaced; one that is none stays as it is.
-std::string decoded(std::string_view s) {
-  if (s.find('&') == std::string_view::npos) return std::string(s);
-  std::string out;
-  for (std::size_t i = 0; i < s.size();) {
-    if (s[i] == '&') {
-      const std::size_t semi = s.find(';', i);
-      if (semi != std::string_view::npos && semi - i <= 12 &&
-          entity_value(s.substr(i + 1, semi - i - 1), out)) {
-        i = semi + 1;
-        continue;
-      }
-    }
-    out += s[i++];
-  }
-  return out;
-}
-
-// Where a tag's element name ends ("<name a='1' ...>", "</name>").
-std::size_t name_end(std::string_view tag) {
-  std::size_t i = tag.size() > 1 && tag[1] == '/' ? 2 : 1;
-  while (i < tag.size() && !is_xml_space(tag[i]) && tag[i] != '/' && tag[i] != '>') ++i;
-  return i;
-}
-
-// The first attribute of that name in a whole tag's text, placed in it.
-RawAttribute tag_attribute(std::string_view tag, std::string_view name) {
-  const std::size_t end = name_end(tag);
-  RawAttribute a = raw_attribute(tag.substr(end), name);
-  a.from += end;
-  a.to += end;
-  return a;
-}
-
-std::string_view tag_local_name(std::string_view tag) {
-  const std::size_t start = tag.size() > 1 && tag[1] == '/' ? 2 : 1;
-  return local_name(tag.substr(start, name_end(tag) - start));
+// An attribute written in a start tag, as expat hands them on: names and
+// values in turn, count entries; nullopt where it has none.
+std::optional<std::string_view> attribute_of(const char** atts, int count, std::string_view name) {
+  for (int i = 0; i + 1 < count; i += 2)
+    if (name == atts[i]) return std::string_view(atts[i + 1]);
+  return std::nullopt;
 }
 
 }  // namespace
@@ -171,16 +119,19 @@ bool CellPlacer::place_cell(std::optional<std::string_view> r) {
   return true;
 }
 
-// ------------------------------------------------------------ the lexer
+// --------------------------------------------------------------- the parser
 
-// How a stream stopped, shared by its lexer and its reader.
+// How a stream stopped, shared by its parser and its reader; the parser is
+// stopped at once.
 struct SheetStream::Stop {
   bool stopped = false;
   Outcome outcome = Outcome::kDone;
+  XML_Parser parser = nullptr;
   void operator()(Outcome o) {
     if (stopped) return;
     stopped = true;
     outcome = o;
+    if (parser != nullptr) XML_StopParser(parser, XML_FALSE);
   }
 };
 
@@ -188,274 +139,285 @@ namespace {
 
 using Stop = SheetStream::Stop;
 
-enum class Special { kComment, kPi, kCdata, kDoctype };
-
-// What a lexer hands on: the part's bytes, each once, in order.
-class LexEvents {
- public:
-  virtual ~LexEvents() = default;
-  // Character data as it stands (references not resolved), in runs of any length.
-  virtual void text(std::string_view raw) = 0;
-  // A whole tag: a start, an empty element or an end.
-  virtual void tag(std::string_view raw) = 0;
-  // A comment, processing instruction, CDATA section or document type in
-  // pieces: the opener alone first, the last piece ending with the closer.
-  virtual void special(Special kind, std::string_view raw, bool first, bool last) = 0;
+// The bytes of an event: where they stand in the part, and how many.
+struct Span {
+  std::uint64_t at = 0, length = 0;
+  std::uint64_t end() const { return at + length; }
 };
 
-}  // namespace
+// The part's bytes from base on, as far as they are fed: what the rewriter
+// copies from and expat has not read yet. unit: the bytes of a code unit
+// (2 for UTF-16, whose markup characters are units below 0x80), in the byte
+// order big_endian says.
+struct Window {
+  std::string bytes;
+  std::uint64_t base = 0;
+  std::size_t unit = 1;
+  bool big_endian = false;
 
-class SheetStream::Lexer {
- public:
-  Lexer(LexEvents& events, Stop& stop) : events_(events), stop_(stop) {}
-
-  void feed(std::string_view bytes) {
-    if (fed_ == 0 && !bytes.empty() && !parsed_in_place(bytes)) {
-      // Another encoding than UTF-8: read as a tree instead.
-      return stop_(Outcome::kUnsupported);
-    }
-    fed_ += bytes.size();
-    std::size_t i = 0;
-    while (i < bytes.size() && !stop_.stopped) {
-      switch (state_) {
-        case State::kText: {
-          const char* at =
-              static_cast<const char*>(std::memchr(bytes.data() + i, '<', bytes.size() - i));
-          const std::size_t end =
-              at == nullptr ? bytes.size() : static_cast<std::size_t>(at - bytes.data());
-          if (end > i) events_.text(bytes.substr(i, end - i));
-          i = end;
-          if (at != nullptr) {
-            state_ = State::kMarkup;
-            tag_.assign(1, '<');
-            ++i;
-          }
-          break;
-        }
-        case State::kMarkup:
-          markup(bytes[i++]);
-          break;
-        case State::kTag: {
-          const char c = bytes[i++];
-          tag_ += c;
-          if (quote_ != 0) {
-            if (c == quote_) quote_ = 0;
-          } else if (c == '"' || c == '\'') {
-            quote_ = c;
-          } else if (c == '>') {
-            state_ = State::kText;
-            events_.tag(tag_);
-            break;
-          }
-          if (tag_.size() > kMaxTag) stop_(Outcome::kUnsupported);
-          break;
-        }
-        default:
-          i = special(bytes, i);
-          break;
-      }
-    }
+  std::string_view view(std::uint64_t from, std::uint64_t to) const {
+    return std::string_view(bytes).substr(static_cast<std::size_t>(from - base),
+                                          static_cast<std::size_t>(to - from));
   }
-
-  bool ended_in_text() const { return state_ == State::kText; }
-
- private:
-  enum class State { kText, kMarkup, kTag, kSpecial };
-
-  // After "<": which markup this is.
-  void markup(char c) {
-    tag_ += c;
-    if (tag_.size() == 2) {
-      if (c == '?') {
-        begin_special(Special::kPi);
-      } else if (c != '!') {
-        state_ = State::kTag;
-        quote_ = 0;
-        // A tag may end with its second character only when damaged ("<>").
-        if (c == '>') stop_(Outcome::kDamaged);
-      }
-      return;
+  void release(std::uint64_t upto) {
+    if (upto <= base) return;
+    bytes.erase(0, static_cast<std::size_t>(upto - base));
+    base = upto;
+  }
+  // From the part's first two bytes: a byte order mark, or "<" in UTF-16.
+  void detect(unsigned char a, unsigned char b) {
+    if ((a == 0xFF && b == 0xFE) || (a == '<' && b == 0)) unit = 2;
+    if ((a == 0xFE && b == 0xFF) || (a == 0 && b == '<')) unit = 2, big_endian = true;
+  }
+  // Markup in one byte a character, which the attributes of a tag are read
+  // from: a code unit above 0x7F becomes 0x80, which is no markup.
+  std::string narrow(std::string_view raw) const {
+    if (unit == 1) return std::string(raw);
+    std::string out(raw.size() / 2, '\0');
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      const auto hi = static_cast<unsigned char>(raw[2 * i + (big_endian ? 0 : 1)]);
+      const auto lo = static_cast<unsigned char>(raw[2 * i + (big_endian ? 1 : 0)]);
+      out[i] = hi == 0 && lo < 0x80 ? static_cast<char>(lo) : '\x80';
     }
-    // "<!": a comment, a CDATA section or a document type.
-    const std::string_view t = tag_;
-    if (t == "<!--") return begin_special(Special::kComment);
-    if (t == "<![CDATA[") return begin_special(Special::kCdata);
-    if (t == "<!DOCTYPE") return begin_special(Special::kDoctype);
-    const auto begins = [&](std::string_view whole) {
-      return whole.size() > t.size() && whole.substr(0, t.size()) == t;
-    };
-    if (!begins("<!--") && !begins("<![CDATA[") && !begins("<!DOCTYPE"))
-      stop_(Outcome::kUnsupported);
+    return out;
   }
-
-  void begin_special(Special kind) {
-    state_ = State::kSpecial;
-    kind_ = kind;
-    tail_.clear();
-    doctype_depth_ = 0;
-    quote_ = 0;
-    events_.special(kind, tag_, true, false);
-    tag_.clear();
-  }
-
-  // The bytes of a special from i up to its closer or the piece's end; where
-  // the next one begins.
-  std::size_t special(std::string_view bytes, std::size_t i) {
-    const std::size_t from = i;
-    bool end = false;
-    while (i < bytes.size() && !end) {
-      const char c = bytes[i++];
-      if (kind_ == Special::kDoctype) {
-        if (quote_ != 0) {
-          if (c == quote_) quote_ = 0;
-        } else if (c == '"' || c == '\'') {
-          quote_ = c;
-        } else if (c == '[') {
-          ++doctype_depth_;
-        } else if (c == ']') {
-          --doctype_depth_;
-        } else if (c == '>' && doctype_depth_ <= 0) {
-          end = true;
-        }
-        continue;
-      }
-      tail_ += c;
-      if (tail_.size() > 3) tail_.erase(0, tail_.size() - 3);
-      const std::string_view close = kind_ == Special::kComment ? "-->"
-                                     : kind_ == Special::kPi    ? "?>"
-                                                                : "]]>";
-      const std::string_view tail = tail_;
-      end = tail.size() >= close.size() && tail.substr(tail.size() - close.size()) == close;
+  // Markup written in the part's encoding.
+  std::string wide(std::string_view ascii) const {
+    if (unit == 1) return std::string(ascii);
+    std::string out;
+    for (const char c : ascii) {
+      out += big_endian ? '\0' : c;
+      out += big_endian ? c : '\0';
     }
-    events_.special(kind_, bytes.substr(from, i - from), false, end);
-    if (end) state_ = State::kText;
-    return i;
+    return out;
   }
-
-  LexEvents& events_;
-  Stop& stop_;
-  State state_ = State::kText;
-  std::string tag_;
-  char quote_ = 0;
-  Special kind_ = Special::kComment;
-  std::string tail_;
-  int doctype_depth_ = 0;
-  std::uint64_t fed_ = 0;
 };
-
-// ------------------------------------------------------------ the reader
-
-namespace {
 
 // Where an element stands in a worksheet.
 enum class Place { kOther, kRoot, kData, kRow, kCell, kInCell };
 
-// The worksheet's shape as its tags come: how deep they stand, the sheet
-// data, its rows and cells placed. start and end say where a tag stands,
-// nothing where it is damage; entered and left follow them.
+// The worksheet's shape as its elements come: how deep they stand, the
+// sheet data, its rows and cells placed. start says where an element
+// stands, nothing where it is misplaced; end where the one that ends stood.
 class SheetShape {
  public:
-  std::optional<Place> start(std::string_view t, std::string_view local, bool empty) {
-    const int level = depth_;
+  std::optional<Place> start(std::string_view local, const char** atts, int count) {
+    const int level = depth_++;
     if (level == 0) {
-      if (root_seen_) return std::nullopt;  // a second root
-      root_seen_ = true;
       worksheet_ = local == "worksheet";
       return Place::kRoot;
     }
     if (level == 1 && worksheet_ && !data_seen_ && local == "sheetData") {
-      data_seen_ = true;
-      in_data_ = !empty;
+      data_seen_ = in_data_ = true;
       return Place::kData;
     }
     if (level == 2 && in_data_ && local == "row") {
-      if (!placer.place_row(reference(t))) return std::nullopt;
-      in_row_ = !empty;
+      if (!placer.place_row(attribute_of(atts, count, "r"))) return std::nullopt;
+      in_row_ = true;
       return Place::kRow;
     }
     if (level == 3 && in_row_ && local == "c") {
-      if (!placer.place_cell(reference(t))) return std::nullopt;
-      in_cell_ = !empty;
+      if (!placer.place_cell(attribute_of(atts, count, "r"))) return std::nullopt;
+      in_cell_ = true;
       return Place::kCell;
     }
     if (level == 4 && in_cell_) return Place::kInCell;
     return Place::kOther;
   }
-  void entered(bool empty) {
-    if (!empty) ++depth_;
-  }
-  std::optional<Place> end() {
-    if (depth_ == 0) return std::nullopt;
-    if (depth_ == 5 && in_cell_) return Place::kInCell;
-    if (depth_ == 4 && in_cell_) {
+  Place end() {
+    const int level = --depth_;
+    if (level == 4 && in_cell_) return Place::kInCell;
+    if (level == 3 && in_cell_) {
       in_cell_ = false;
       return Place::kCell;
     }
-    if (depth_ == 3 && in_row_) {
+    if (level == 2 && in_row_) {
       in_row_ = false;
       return Place::kRow;
     }
-    if (depth_ == 2 && in_data_) {
+    if (level == 1 && in_data_) {
       in_data_ = false;
       return Place::kData;
     }
     return Place::kOther;
   }
-  void left() { --depth_; }
+  // Elements open.
   int depth() const { return depth_; }
-
-  SheetStream::Outcome outcome(bool ended_in_text) const {
-    if (!ended_in_text || depth_ != 0 || !root_seen_) return SheetStream::Outcome::kDamaged;
+  SheetStream::Outcome outcome() const {
     return worksheet_ && data_seen_ ? SheetStream::Outcome::kDone : SheetStream::Outcome::kNoCells;
   }
 
   CellPlacer placer;
 
  private:
-  // A tag's r, decoded; nullopt where it has none.
-  std::optional<std::string_view> reference(std::string_view t) {
-    const RawAttribute a = tag_attribute(t, "r");
-    if (!a.found) return std::nullopt;
-    value_ = decoded(a.value);
-    return std::string_view(value_);
-  }
-
-  int depth_ = 0;  // elements open
-  bool root_seen_ = false, worksheet_ = false, data_seen_ = false, in_data_ = false;
+  int depth_ = 0;
+  bool worksheet_ = false, data_seen_ = false, in_data_ = false;
   bool in_row_ = false, in_cell_ = false;
-  std::string value_;
 };
 
 }  // namespace
 
-// What the lexer's events come to: the shape of the sheet, and a noter's or
-// a rewriter's work on it.
-class SheetStream::Reader : public LexEvents {
+// What the parser's events come to: a check, or the shape of the sheet and
+// a noter's or a rewriter's work on it.
+class SheetStream::Reader {
  public:
   explicit Reader(Stop& stop) : stop_(stop) {}
-  void tag(std::string_view t) override {
-    if (t.size() >= 2 && t[1] == '/') {
-      const std::optional<Place> place = shape_.end();
-      if (!place) return stop_(Outcome::kDamaged);
-      ended(t, *place);
-      shape_.left();
-      return;
-    }
-    const bool empty = t.size() >= 2 && t[t.size() - 2] == '/';
-    const std::string_view local = tag_local_name(t);
-    const std::optional<Place> place = shape_.start(t, local, empty);
-    if (!place) return stop_(Outcome::kDamaged);
-    started(t, local, empty, *place);
-    shape_.entered(empty);
+  virtual ~Reader() = default;
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
+
+  // A start tag (or an empty element's) in bytes; atts: the attributes
+  // written in it, count names and values in turn.
+  virtual void start(const char* name, const char** atts, int count, Span bytes) {
+    const std::string_view local = local_name(name);
+    const std::optional<Place> place = shape_.start(local, atts, count);
+    if (!place) return stop_(Outcome::kMisplaced);
+    started(local, atts, count, *place, bytes);
   }
-  Outcome outcome(bool ended_in_text) const { return shape_.outcome(ended_in_text); }
+  // An end tag; an empty element's ends where it does, in no bytes.
+  virtual void end(Span bytes) { ended(shape_.end(), bytes); }
+  // Text as it reads, references resolved.
+  virtual void text(std::string_view) {}
+  // A comment or processing instruction.
+  virtual void markup() {}
+  // The parser has read the part up to consumed, each event whole.
+  virtual void reached(std::uint64_t consumed) { (void)consumed; }
+  // The first byte the reader may still copy; kNothing when it copies none.
+  static constexpr std::uint64_t kNothing = std::numeric_limits<std::uint64_t>::max();
+  virtual std::uint64_t needed_from() const { return kNothing; }
+  virtual void finished(std::uint64_t total) { (void)total; }
+  virtual Outcome outcome() const { return shape_.outcome(); }
 
  protected:
-  virtual void started(std::string_view t, std::string_view local, bool empty, Place place) = 0;
-  virtual void ended(std::string_view t, Place place) = 0;
+  virtual void started(std::string_view, const char**, int, Place, Span) {}
+  virtual void ended(Place, Span) {}
 
   Stop& stop_;
   SheetShape shape_;
+};
+
+class SheetStream::Parser {
+ public:
+  explicit Parser(Stop& stop) : stop_(stop), parser_(XML_ParserCreate(nullptr)) {
+    stop_.parser = parser_;
+  }
+  ~Parser() {
+    stop_.parser = nullptr;
+    if (parser_ != nullptr) XML_ParserFree(parser_);
+  }
+  Parser(const Parser&) = delete;
+  Parser& operator=(const Parser&) = delete;
+
+  Window& window() { return window_; }
+
+  void read_into(Reader& reader) {
+    reader_ = &reader;
+    if (parser_ == nullptr) return stop_(Outcome::kDamaged);
+    XML_SetUserData(parser_, this);
+    XML_SetElementHandler(parser_, &Parser::on_start, &Parser::on_end);
+    XML_SetCharacterDataHandler(parser_, &Parser::on_text);
+    XML_SetCommentHandler(parser_, &Parser::on_comment);
+    XML_SetProcessingInstructionHandler(parser_, &Parser::on_pi);
+    // Every other event too: where the events have come to. It keeps expat
+    // from expanding entities, which are refused anyway.
+    XML_SetDefaultHandler(parser_, &Parser::on_other);
+    XML_SetEntityDeclHandler(parser_, &Parser::on_entity);
+    XML_SetSkippedEntityHandler(parser_, &Parser::on_skipped);
+  }
+
+  // expat reads a token cut by the end of a piece again from its start
+  // with the next piece: a piece is read once it is at least as long as
+  // what expat holds, so that a long token costs its length a few times
+  // over, not once for each piece it spans.
+  void feed(std::string_view bytes) {
+    if (stop_.stopped || bytes.empty()) return;
+    // A reader that copies nothing has the piece read where it lies.
+    if (window_.bytes.empty() && reader_->needed_from() == Reader::kNothing &&
+        bytes.size() >= parsed_ - consumed_) {
+      total_ += bytes.size();
+      return parse(bytes, false);
+    }
+    window_.bytes.append(bytes);
+    total_ += bytes.size();
+    if (!detected_ && total_ >= 2) {
+      window_.detect(static_cast<unsigned char>(window_.bytes[0]),
+                     static_cast<unsigned char>(window_.bytes[1]));
+      detected_ = true;
+    }
+    if (total_ - parsed_ >= parsed_ - consumed_) parse(window_.view(parsed_, total_), false);
+  }
+
+  Outcome finish() {
+    if (!stop_.stopped) parse(window_.view(parsed_, total_), true);
+    if (stop_.stopped) return stop_.outcome;
+    reader_->finished(total_);
+    return reader_->outcome();
+  }
+
+ private:
+  // The bytes from parsed_ up to total_ read.
+  void parse(std::string_view rest, bool final) {
+    parsed_ = total_;
+    if (XML_Parse(parser_, rest.data(), static_cast<int>(rest.size()),
+                  final ? XML_TRUE : XML_FALSE) != XML_STATUS_OK)
+      stop_(Outcome::kDamaged);
+    if (stop_.stopped) return;
+    reader_->reached(consumed_);
+    window_.release(std::min(reader_->needed_from(), parsed_));
+  }
+
+  // The bytes of the event under way; what has been read runs to their end.
+  Span event() {
+    const Span s{static_cast<std::uint64_t>(XML_GetCurrentByteIndex(parser_)),
+                 static_cast<std::uint64_t>(XML_GetCurrentByteCount(parser_))};
+    consumed_ = std::max(consumed_, s.end());
+    return s;
+  }
+
+  static Parser& of(void* p) { return *static_cast<Parser*>(p); }
+
+  static void on_start(void* p, const XML_Char* name, const XML_Char** atts) {
+    Parser& self = of(p);
+    if (self.stop_.stopped) return;
+    if (++self.depth_ > kMaxXmlDepth) return self.stop_(Outcome::kDamaged);
+    // Attributes a document type gives by default are no part of the tag:
+    // the tree reader does not add them.
+    self.reader_->start(name, atts, XML_GetSpecifiedAttributeCount(self.parser_), self.event());
+  }
+  static void on_end(void* p, const XML_Char*) {
+    Parser& self = of(p);
+    if (self.stop_.stopped) return;
+    --self.depth_;
+    self.reader_->end(self.event());
+  }
+  static void on_text(void* p, const XML_Char* s, int length) {
+    Parser& self = of(p);
+    if (self.stop_.stopped) return;
+    self.event();
+    self.reader_->text(std::string_view(s, static_cast<std::size_t>(length)));
+  }
+  static void on_comment(void* p, const XML_Char*) {
+    Parser& self = of(p);
+    if (self.stop_.stopped) return;
+    self.event();
+    self.reader_->markup();
+  }
+  static void on_pi(void* p, const XML_Char*, const XML_Char*) { on_comment(p, nullptr); }
+  static void on_other(void* p, const XML_Char*, int) { of(p).event(); }
+  static void on_entity(void* p, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
+                        const XML_Char*, const XML_Char*, const XML_Char*) {
+    of(p).stop_(Outcome::kDamaged);
+  }
+  static void on_skipped(void* p, const XML_Char*, int) { of(p).stop_(Outcome::kDamaged); }
+
+  Stop& stop_;
+  XML_Parser parser_;
+  Reader* reader_ = nullptr;
+  Window window_;
+  bool detected_ = false;
+  // Bytes fed, handed to expat, and read whole into events.
+  std::uint64_t total_ = 0, parsed_ = 0, consumed_ = 0;
+  int depth_ = 0;
 };
 
 namespace {
@@ -468,64 +430,21 @@ class Noter final : public SheetStream::Reader {
   Noter(Stop& stop, SheetStream::OnFormula on_formula)
       : Reader(stop), on_formula_(std::move(on_formula)) {}
 
-  void text(std::string_view run) override {
+  void text(std::string_view s) override {
     if (!in_formula_ || formula_depth_ != shape_.depth()) return;
-    for (std::size_t i = 0; i < run.size(); ++i) {
-      const char c = run[i];
-      if (entity_.empty() && c != '&') {
-        // Plain text up to the next reference, taken at once.
-        const std::size_t amp = run.find('&', i);
-        const std::size_t end = amp == std::string_view::npos ? run.size() : amp;
-        formula_text(run.substr(i, end - i));
-        i = end - 1;
-        continue;
-      }
-      if (!entity_.empty()) {
-        entity_ += c;
-        if (c == ';') {
-          std::string value;
-          if (entity_value(std::string_view(entity_).substr(1, entity_.size() - 2), value))
-            formula_text(value);
-          else
-            formula_text(entity_);
-          entity_.clear();
-        } else if (entity_.size() > 12) {
-          formula_text(entity_);
-          entity_.clear();
-        }
-      } else {
-        entity_.assign(1, c);
-      }
-    }
-  }
-
-  void tag(std::string_view t) override {
-    take_entity_end();
-    Reader::tag(t);
-  }
-
-  void special(Special kind, std::string_view raw, bool first, bool last) override {
-    if (first) {
-      take_entity_end();
-      if (in_formula_ && kind != Special::kCdata) formula_.unsure = true;
+    if (formula_.text.size() + s.size() > kMaxFormulaText) {
+      formula_.unsure = true;
       return;
     }
-    if (kind != Special::kCdata) return;
-    if (in_formula_ && formula_depth_ == shape_.depth()) {
-      if (cdata_.size() + raw.size() <= kMaxFormulaText + 3)
-        cdata_.append(raw);
-      else
-        formula_.unsure = true;
-      if (last) {
-        cdata_.resize(cdata_.size() >= 3 ? cdata_.size() - 3 : 0);
-        formula_text(cdata_);
-      }
-    }
-    if (last) cdata_.clear();
+    formula_.text.append(s);
+  }
+
+  void markup() override {
+    if (in_formula_) formula_.unsure = true;
   }
 
  private:
-  void started(std::string_view t, std::string_view local, bool empty, Place place) override {
+  void started(std::string_view local, const char** atts, int count, Place place, Span) override {
     if (place == Place::kCell) {
       cell_has_formula_ = false;
     } else if (place == Place::kInCell) {
@@ -534,153 +453,213 @@ class Noter final : public SheetStream::Reader {
       formula_ = {};
       formula_.row = shape_.placer.row;
       formula_.column = shape_.placer.column;
-      const RawAttribute kind = tag_attribute(t, "t"), si = tag_attribute(t, "si"),
-                         ref = tag_attribute(t, "ref");
-      formula_.kind = decoded(kind.value);
-      formula_.si = decoded(si.value);
-      formula_.has_si = si.found;
-      formula_.ref = decoded(ref.value);
-      if (empty) {
-        report();
-      } else {
-        in_formula_ = true;
-        formula_depth_ = shape_.depth() + 1;
-      }
+      const auto kind = attribute_of(atts, count, "t"), si = attribute_of(atts, count, "si"),
+                 ref = attribute_of(atts, count, "ref");
+      formula_.kind = kind.value_or("");
+      formula_.si = si.value_or("");
+      formula_.has_si = si.has_value();
+      formula_.ref = ref.value_or("");
+      in_formula_ = true;
+      formula_depth_ = shape_.depth();
     } else if (in_formula_) {
       formula_.unsure = true;  // markup inside a formula
     }
   }
 
-  void ended(std::string_view, Place place) override {
-    if (place == Place::kInCell && shape_.depth() == 5 && in_formula_) {
+  void ended(Place place, Span) override {
+    if (place == Place::kInCell && in_formula_ && shape_.depth() + 1 == formula_depth_) {
       in_formula_ = false;
-      report();
+      if (on_formula_ && !on_formula_(formula_)) stop_(SheetStream::Outcome::kStopped);
     }
-  }
-
-  void take_entity_end() {
-    if (entity_.empty()) return;
-    formula_text(entity_);
-    entity_.clear();
-  }
-
-  void formula_text(std::string_view s) {
-    if (formula_.text.size() + s.size() > kMaxFormulaText) {
-      formula_.unsure = true;
-      return;
-    }
-    formula_.text.append(s);
-  }
-
-  void report() {
-    if (on_formula_ && !on_formula_(formula_)) stop_(SheetStream::Outcome::kStopped);
   }
 
   SheetStream::OnFormula on_formula_;
   bool cell_has_formula_ = false, in_formula_ = false;
   int formula_depth_ = 0;
   FormulaCell formula_;
-  std::string cdata_, entity_;
 };
 
-// Writes the part anew as it comes, with the stored values the dropper
-// names left out: a dropped cell loses its <v> and its type, and one left
-// with nothing in it is written as an empty element.
+// Writes the part anew as it comes, every byte as it stands but the stored
+// values the dropper names: a dropped cell loses its <v> and its type, and
+// one left with nothing in it is written as an empty element.
 class Rewriter final : public SheetStream::Reader {
  public:
-  Rewriter(Stop& stop, ValueDropper& dropper, std::string& out)
-      : Reader(stop), dropper_(dropper), out_(out) {}
+  Rewriter(Stop& stop, const Window& window, ValueDropper& dropper, std::string& out)
+      : Reader(stop), window_(window), dropper_(dropper), out_(out) {}
 
-  void text(std::string_view raw) override { emit(raw); }
-  void special(Special, std::string_view raw, bool, bool) override { emit(raw); }
+  void reached(std::uint64_t consumed) override {
+    if (skip_depth_ > 0)
+      copied_ = std::max(copied_, consumed);
+    else
+      copy_to(consumed);
+  }
+  std::uint64_t needed_from() const override { return copied_; }
+  void finished(std::uint64_t total) override { copy_to(total); }
 
  private:
-  void started(std::string_view t, std::string_view local, bool empty, Place place) override {
-    std::string rewritten;  // the tag as written out, when it changes
-    bool hold_close = false;
+  void started(std::string_view local, const char**, int, Place place, Span bytes) override {
+    if (skip_depth_ > 0) return;
     if (place == Place::kCell) {
       drop_cell_ = dropper_.drop(shape_.placer.row, shape_.placer.column);
-      if (drop_cell_) {
-        // The type of a value left out goes with it.
-        const RawAttribute type = tag_attribute(t, "t");
-        if (type.found) {
-          rewritten.assign(t.substr(0, type.from));
-          rewritten.append(t.substr(type.to));
-        }
-        // A cell left with nothing in it is written as an empty element.
-        hold_close = !empty;
-      }
+      if (!drop_cell_) return;
+      copy_to(bytes.at);
+      // The type of a value left out goes with it.
+      const std::string_view raw = window_.view(bytes.at, bytes.end());
+      const std::string tag = window_.narrow(raw);
+      const RawAttribute type = tag_attribute(tag, "t");
+      std::string rewritten(raw);
+      if (type.found)
+        rewritten.erase(type.from * window_.unit, (type.to - type.from) * window_.unit);
+      // A cell left with nothing in it is written as an empty element: the
+      // '>' of its start tag waits for what follows.
+      pending_close_ = !tag.ends_with("/>");
+      if (pending_close_) rewritten.resize(rewritten.size() - window_.unit);
+      out_ += rewritten;
+      copied_ = bytes.end();
     } else if (place == Place::kInCell && local == "v" && drop_cell_) {
-      if (!empty) skip_depth_ = shape_.depth() + 1;
+      copy_to(bytes.at);
+      skip_depth_ = shape_.depth();
+    }
+  }
+
+  void ended(Place place, Span bytes) override {
+    if (skip_depth_ > 0) {
+      if (shape_.depth() + 1 == skip_depth_) {
+        skip_depth_ = 0;
+        copied_ = std::max(copied_, bytes.end());
+      }
       return;
     }
-    const std::string_view out = rewritten.empty() ? t : std::string_view(rewritten);
-    if (hold_close) {
-      emit(out.substr(0, out.size() - 1));
-      pending_close_ = skip_depth_ == 0;
-    } else {
-      emit(out);
-    }
-  }
-
-  void ended(std::string_view t, Place place) override {
-    const bool skipped = skip_depth_ > 0;
-    if (place == Place::kCell) {
-      const bool pending = pending_close_;
-      pending_close_ = false;
-      drop_cell_ = false;
-      if (pending) {
-        out_ += "/>";
-        return;
-      }
-    }
-    if (!skipped) emit(t);
-    if (skipped && shape_.depth() == skip_depth_) skip_depth_ = 0;
-  }
-
-  void emit(std::string_view bytes) {
-    if (skip_depth_ > 0 || bytes.empty()) return;
+    if (place != Place::kCell || !drop_cell_) return;
+    drop_cell_ = false;
+    copy_to(bytes.at);
     if (pending_close_) {
-      out_ += '>';
       pending_close_ = false;
+      out_ += window_.wide("/>");
+      copied_ = bytes.end();
     }
-    out_.append(bytes);
   }
 
+  // The part's bytes up to at, as they stand.
+  void copy_to(std::uint64_t at) {
+    if (at <= copied_) return;
+    if (pending_close_) {
+      out_ += window_.wide(">");
+      pending_close_ = false;
+    }
+    out_.append(window_.view(copied_, at));
+    copied_ = at;
+  }
+
+  // The first attribute of that name in a whole start tag, placed in it.
+  static RawAttribute tag_attribute(std::string_view tag, std::string_view name) {
+    std::size_t end = 1;
+    while (end < tag.size() && !is_xml_space(tag[end]) && tag[end] != '/' && tag[end] != '>') ++end;
+    RawAttribute a = raw_attribute(tag.substr(end), name);
+    a.from += end;
+    a.to += end;
+    return a;
+  }
+
+  const Window& window_;
   ValueDropper& dropper_;
   std::string& out_;
+  std::uint64_t copied_ = 0;  // the part's bytes written out or left out
   // The cell whose value goes, the '>' of its start tag held back until it
   // has content, and the depth of a <v> being left out.
   bool drop_cell_ = false, pending_close_ = false;
   int skip_depth_ = 0;
 };
 
+// Only checks that the part is well-formed: no shape, no places.
+class Checker final : public SheetStream::Reader {
+ public:
+  using Reader::Reader;
+  void start(const char*, const char**, int, Span) override {}
+  void end(Span) override {}
+  SheetStream::Outcome outcome() const override { return SheetStream::Outcome::kDone; }
+};
+
 }  // namespace
 
 // ------------------------------------------------------------- SheetStream
 
+SheetStream::SheetStream() : stop_(std::make_unique<Stop>()) {
+  parser_ = std::make_unique<Parser>(*stop_);
+  reader_ = std::make_unique<Checker>(*stop_);
+  parser_->read_into(*reader_);
+}
+
 SheetStream::SheetStream(OnFormula on_formula) : stop_(std::make_unique<Stop>()) {
+  parser_ = std::make_unique<Parser>(*stop_);
   reader_ = std::make_unique<Noter>(*stop_, std::move(on_formula));
-  lexer_ = std::make_unique<Lexer>(*reader_, *stop_);
+  parser_->read_into(*reader_);
 }
 
 SheetStream::SheetStream(ValueDropper& dropper, std::string& out)
     : stop_(std::make_unique<Stop>()) {
-  reader_ = std::make_unique<Rewriter>(*stop_, dropper, out);
-  lexer_ = std::make_unique<Lexer>(*reader_, *stop_);
+  parser_ = std::make_unique<Parser>(*stop_);
+  reader_ = std::make_unique<Rewriter>(*stop_, parser_->window(), dropper, out);
+  parser_->read_into(*reader_);
 }
 
 SheetStream::~SheetStream() = default;
 
 bool SheetStream::feed(std::string_view bytes) {
-  if (stop_->stopped) return false;
-  lexer_->feed(bytes);
+  parser_->feed(bytes);
   return !stop_->stopped;
 }
 
 SheetStream::Outcome SheetStream::finish() {
-  if (stop_->stopped) return stop_->outcome;
-  return reader_->outcome(lexer_->ended_in_text());
+  return parser_->finish();
+}
+
+// ------------------------------------------------------------ stored parts
+
+bool StoredPart::open(zip_t* z, zip_uint64_t index) {
+  close();
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_stat_index(z, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
+      st.size > kMaxPartSize)
+    return false;
+  size_ = st.size;
+  read_ = 0;
+  file_ = zip_fopen_index(z, index, 0);
+  return file_ != nullptr;
+}
+
+bool StoredPart::read(std::string& piece, std::size_t& n) {
+  n = 0;
+  const zip_int64_t got = zip_fread(file_, piece.data(), piece.size());
+  if (got < 0) return false;
+  n = static_cast<std::size_t>(got);
+  read_ += n;
+  return n > 0 ? read_ <= size_ : read_ == size_;
+}
+
+void StoredPart::close() {
+  if (file_ != nullptr) zip_fclose(file_);
+  file_ = nullptr;
+}
+
+SheetStream::Outcome stream_part(zip_t* z, zip_uint64_t index, SheetStream& stream) {
+  StoredPart part;
+  if (!part.open(z, index)) return SheetStream::Outcome::kDamaged;
+  std::string piece(kStreamPiece, '\0');
+  std::size_t n = 0;
+  bool whole = false;
+  while (part.read(piece, n)) {
+    if (n == 0) {
+      whole = true;
+      break;
+    }
+    if (!stream.feed(std::string_view(piece.data(), n))) break;
+  }
+  part.close();
+  const SheetStream::Outcome outcome = stream.finish();
+  if (outcome != SheetStream::Outcome::kDone) return outcome;
+  return whole ? outcome : SheetStream::Outcome::kDamaged;
 }
 
 }  // namespace kelo::platform::xlsx

@@ -328,6 +328,24 @@ struct StringWriter final : pugi::xml_writer {
   }
 };
 
+bool within_depth(const pugi::xml_document& doc) {
+  int depth = 1;  // of n
+  pugi::xml_node n = doc.first_child();
+  while (n) {
+    if (pugi::xml_node c = n.first_child()) {
+      if (++depth > kMaxXmlDepth && c.type() == pugi::node_element) return false;
+      n = c;
+      continue;
+    }
+    while (n && !n.next_sibling()) {
+      n = n.parent();
+      --depth;
+    }
+    if (n) n = n.next_sibling();
+  }
+  return true;
+}
+
 std::string serialize(pugi::xml_document& doc) {
   // What is written is UTF-8, whatever the part was read in.
   for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling())

@@ -15,8 +15,15 @@ namespace kelo::platform::xlsx {
 inline constexpr int32_t kMaxRow = 1048576;
 inline constexpr int32_t kMaxColumn = 16384;
 inline constexpr int kMaxReferenceChain = 64;
-inline constexpr unsigned kParseOptions =
-    pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata;
+// The deepest an element may stand in a part: no spreadsheet program nests
+// more than a few dozen levels, and what walks a tree (pugixml's own removal
+// of a node among them) then never goes deep enough to exhaust the stack.
+inline constexpr int kMaxXmlDepth = 256;
+// Comments, processing instructions and the document type are kept: a part
+// written anew keeps them, as a sheet written as a stream does.
+inline constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_declaration |
+                                          pugi::parse_ws_pcdata | pugi::parse_comments |
+                                          pugi::parse_pi | pugi::parse_doctype;
 
 // ---------------------------------------------------------------- names
 
@@ -77,6 +84,10 @@ void set_date(CellValue& v, double days);
 void set_error(CellValue& v, std::string code);
 
 std::string serialize(pugi::xml_document& doc);
+
+// Whether no element of the document stands deeper than kMaxXmlDepth;
+// the walk itself takes no stack.
+bool within_depth(const pugi::xml_document& doc);
 
 // Whether pugixml parses the text where it lies (UTF-8).
 bool parsed_in_place(std::string_view xml);

@@ -1,0 +1,345 @@
+// One definition of a well-formed sheet for every way a sheet is read: a
+// table of sheet forms, each judged by a conforming XML reader of the
+// test's own (Python's expat, without namespaces), then opened and saved
+// once with the sheet read as a stream (the batch writes another sheet)
+// and once as a tree (the batch selects it). A well-formed form saves alike
+// both ways, the stream changing only the value that goes; any other is
+// refused as damaged at opening, naming its part, and the stream refuses it
+// too.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/workbook.h"
+#include "platform/workbook/stream.h"
+#include "stale_shapes.h"
+#include "workbook_support.h"
+
+namespace kelo::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Parts;
+namespace stale = test::stale;
+
+const std::string kPart = "xl/worksheets/sheet2.xml";
+const std::string kHead = std::string("<worksheet xmlns=\"") + stale::kMain + "\">";
+// A1 reads the written sheet: its value goes, whichever way the sheet is
+// read. B1 reads C1, which nothing writes: its value stays.
+const std::string kA1 = R"(<c r="A1"><f>Data!C5*2</f><v>2</v></c>)";
+const std::string kB1C1 = R"(<c r="B1"><f>C1+1</f><v>8</v></c><c r="C1"><v>7</v></c>)";
+const std::string kRow = "<row r=\"1\">" + kA1 + kB1C1 + "</row>";
+// What the stream leaves out of every well-formed form.
+const std::string kGone = "<v>2</v>";
+
+std::string sheet(const std::string& rows) {
+  return kHead + "<sheetData>" + rows + "</sheetData></worksheet>";
+}
+
+std::string utf16le(const std::string& ascii) {
+  std::string out = "\xFF\xFE";
+  for (const char c : ascii) {
+    out += c;
+    out += '\0';
+  }
+  return out;
+}
+
+struct Form {
+  std::string name;
+  std::string part;
+  std::string gone = kGone;  // what the stream leaves out, where well-formed
+};
+
+// Every form of the table; the reader of the test says which are well-formed.
+std::vector<Form> forms() {
+  const std::string a1_open = R"(<c r="A1"><f>Data!C5*2</f>)";
+  std::vector<Form> f = {
+      {"the plain sheet", sheet(kRow)},
+      {"prefixed", std::string("<x:worksheet xmlns:x=\"") + stale::kMain +
+                       R"("><x:sheetData><x:row r="1"><x:c r="A1"><x:f>Data!C5*2</x:f>)" + kGone +
+                       R"(</x:c><x:c r="B1"><x:f>C1+1</x:f><x:v>8</x:v></x:c><x:c r="C1">)"
+                       R"(<x:v>7</x:v></x:c></x:row></x:sheetData></x:worksheet>)"},
+      {"a declaration, a document type, comments and processing instructions",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<!DOCTYPE worksheet>"
+       "<!-- made by hand --><?app keep?>" +
+           kHead + "<!-- a > b --><sheetData><?app in?><row r=\"1\"><!-- x -->" + kA1 +
+           "<?app row?>" + kB1C1 + "</row></sheetData></worksheet><!-- end -->\n"},
+      {"a byte order mark", "\xEF\xBB\xBF" + sheet(kRow)},
+      {"quotes of both kinds, spaces and line ends in tags, '>' in a value",
+       kHead + "<sheetData\n><row r = '1' spans=\"1:3\" ht='a>b/c'\r\n>" + kA1 +
+           "<c r='B1'\t><f>C1+1</f><v>8</v></c ><c\nr=\"C1\"><v>7</v></c></row></sheetData></"
+           "worksheet >"},
+      {"CDATA and references in the formula, references in the cell's name",
+       sheet(R"(<row r="1"><c r="&#65;1"><f><![CDATA[Data!C5*]]>&#50;</f>)" + kGone + "</c>" +
+             kB1C1 + "</row>")},
+      {"cells and rows without their names",
+       sheet("<row>" + a1_open + kGone + "</c><c><f>C1+1</f><v>8</v></c><c><v>7</v></c></row>")},
+      {"markup nested in the value left out",
+       sheet(R"(<row r="1"><c r="A1"><f>Data!C5*2</f><v>2<b><i/></b></v></c>)" + kB1C1 + "</row>"),
+       "<v>2<b><i/></b></v>"},
+      {"Latin-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" +
+                      sheet(kRow + "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>Zubeh\xF6r"
+                                   "</t></is></c></row>")},
+      {"UTF-16", utf16le(sheet(kRow))},
+      // Damage that no reader of the standard opens.
+      {"an unclosed <v>",
+       sheet(R"(<row r="1"><c r="A1"><f>W!C5*2</f><v>2</c>)" + kB1C1 + "</row>")},
+      {"a missing </row>", sheet("<row r=\"1\">" + kA1 + kB1C1)},
+      {"a missing </sheetData>", kHead + "<sheetData>" + kRow + "</worksheet>"},
+      {"a tag closed twice", sheet("<row r=\"1\">" + kA1 + "</c>" + kB1C1 + "</row>")},
+      {"an unclosed comment", sheet(kRow + "<!-- note")},
+      {"a NUL in a value",
+       sheet("<row r=\"1\">" + a1_open + std::string("<v>2\0</v></c>", 13) + kB1C1 + "</row>")},
+      {"end tags matched by depth, not by name",
+       sheet("<row r=\"1\">" + a1_open + "<v>2</v></row>" + kB1C1 + "</c>")},
+      {"an end tag of another name",
+       sheet("<row r=\"1\">" + a1_open + "<v>2</v></zz>" + kB1C1 + "</row>")},
+      {"an end tag of another prefix",
+       sheet("<row r=\"1\">" + a1_open + "<v>2</v></x:c>" + kB1C1 + "</row>")},
+      {"an end tag with an attribute",
+       sheet("<row r=\"1\">" + a1_open + "<v>2</v></c r=\"A1\">" + kB1C1 + "</row>")},
+      {"an attribute without quotes",
+       sheet(R"(<row r="1"><c r=A1><f>Data!C5*2</f><v>2</v></c>)" + kB1C1 + "</row>")},
+      {"an attribute without a value",
+       sheet(R"(<row r="1"><c r="A1" hidden><f>Data!C5*2</f><v>2</v></c>)" + kB1C1 + "</row>")},
+      {"an attribute twice",
+       sheet(R"(<row r="1"><c r="A1" r="B2"><f>Data!C5*2</f><v>2</v></c>)" + kB1C1 + "</row>")},
+      {"a NUL in a name", sheet("<row r=\"1\">" + std::string("<c\0 r=\"A1\">", 11) +
+                                "<f>Data!C5*2</f><v>2</v></c>" + kB1C1 + "</row>")},
+      {"a NUL in a formula",
+       sheet("<row r=\"1\"><c r=\"A1\">" + std::string("<f>Data!C5\0*2</f>", 17) + "<v>2</v></c>" +
+             kB1C1 + "</row>")},
+      {"a space after '<'",
+       sheet(R"(<row r="1">< c r="A1"><f>Data!C5*2</f><v>2</v></c>)" + kB1C1 + "</row>")},
+      {"'<' in a value",
+       sheet(R"(<row r="1"><c r="A<1"><f>Data!C5*2</f><v>2</v></c>)" + kB1C1 + "</row>")},
+      {"an unknown entity",
+       sheet(R"(<row r="1"><c r="A1"><f>Data!C5*2&x;</f><v>2</v></c>)" + kB1C1 + "</row>")},
+      {"a character that XML has not", sheet(R"(<row r="1"><c r="A1"><f>Data!C5*2&#0;</f>)"
+                                             R"(<v>2</v></c>)" +
+                                             kB1C1 + "</row>")},
+      {"bytes that are no UTF-8",
+       sheet(R"(<row r="1"><c r="A1"><f>Data!C5*2</f><v>2</v></c>)" + kB1C1 +
+             "<c r=\"D1\" t=\"inlineStr\"><is><t>\xFF\xFE</t></is></c></row>")},
+      {"a second root", sheet(kRow) + kHead + "</worksheet>"},
+      {"a declaration after a blank", " " + std::string("<?xml version=\"1.0\"?>") + sheet(kRow)},
+      {"text after the root", sheet(kRow) + "x"},
+      {"an empty part", ""},
+  };
+  return f;
+}
+
+// Runs a Python script of the test's own; empty where python3 is missing.
+std::string python(const fs::path& folder, const std::string& script) {
+  const fs::path py = folder / "judge.py";
+  std::ofstream(py) << script;
+  FILE* p = popen(("python3 '" + py.string() + "' 2>&1").c_str(), "r");
+  if (p == nullptr) return {};
+  std::string out;
+  char buf[512];
+  while (fgets(buf, sizeof buf, p) != nullptr) out += buf;
+  return pclose(p) == 0 ? out : std::string();
+}
+
+// What Python's expat makes of each file part0, part1 ... in folder: one
+// line each, "bad", or "ok" and, for each cell of the sheet data in order,
+// its value ("-" where it has none).
+std::vector<std::string> judged(const fs::path& folder, std::size_t count) {
+  const std::string script = R"(import sys, xml.parsers.expat
+def judge(data):
+    cells, path = [], []
+    p = xml.parsers.expat.ParserCreate()
+    def local(n): return n.split(':')[-1]
+    def start(n, a):
+        path.append(local(n))
+        if path[1:] == ['sheetData', 'row', 'c']: cells.append(None)
+        if path[1:] == ['sheetData', 'row', 'c', 'v'] and cells[-1] is None: cells[-1] = ''
+    def end(n): path.pop()
+    def text(t):
+        if path[1:] == ['sheetData', 'row', 'c', 'v']: cells[-1] += t
+    p.StartElementHandler, p.EndElementHandler, p.CharacterDataHandler = start, end, text
+    try:
+        p.Parse(data, True)
+    except xml.parsers.expat.ExpatError:
+        return 'bad'
+    return 'ok ' + ' '.join('-' if c is None else c for c in cells)
+for k in range()" + std::to_string(count) +
+                             R"():
+    print(judge(open(sys.argv[0].replace('judge.py', 'part%d' % k), 'rb').read()))
+)";
+  std::istringstream lines(python(folder, script));
+  std::vector<std::string> out;
+  for (std::string line; std::getline(lines, line);) out.push_back(line);
+  return out;
+}
+
+// The workbook of "Data" and the form as the sheet "S".
+std::vector<char> book_with(const std::string& part) {
+  Parts parts = stale::book({stale::data_sheet(), {"S", ""}});
+  for (auto& [name, content] : parts)
+    if (name == kPart) content = part;
+  return test::zip_bytes(parts);
+}
+
+// The sheet's part as saved: streamed once Data!C5 was written, or as a
+// tree once S!D9 was; empty where it did not save.
+std::string saved(const std::vector<char>& bytes, bool as_tree, std::string& error) {
+  auto wb = Workbook::from_bytes(bytes, "/nowhere/book.xlsx").workbook;
+  if (!wb || wb->select_sheet(as_tree ? "S" : "Data") != SheetSelection::kSelected) {
+    error = "did not open";
+    return {};
+  }
+  wb->write_number(as_tree ? 9 : 5, as_tree ? 4 : 3, 2.0);
+  std::vector<char> out;
+  if (!wb->save_to_bytes(out, error)) return {};
+  return test::part(test::unzip(out), kPart);
+}
+
+TEST(WellFormedSheet, EveryFormSavesAlikeBothWaysOrIsRefusedAsDamaged) {
+  test::TempFolder folder;
+  const std::vector<Form> table = forms();
+  for (std::size_t k = 0; k < table.size(); ++k)
+    test::write_file(folder.path() / ("part" + std::to_string(k)),
+                     {table[k].part.begin(), table[k].part.end()});
+  const std::vector<std::string> verdicts = judged(folder.path(), table.size());
+  if (verdicts.size() != table.size()) GTEST_SKIP() << "python3 is missing: run scripts/setup";
+
+  // The reader of the test judges the forms as they were meant.
+  std::size_t well_formed = 0;
+  for (const std::string& v : verdicts) well_formed += v.starts_with("ok");
+  EXPECT_EQ(well_formed, 10U);
+
+  std::vector<std::string> outputs;  // of the well-formed forms: streamed, tree
+  for (std::size_t k = 0; k < table.size(); ++k) {
+    const Form& form = table[k];
+    SCOPED_TRACE(form.name);
+    const bool ok = verdicts[k].starts_with("ok");
+    // The stream, as the save reads a sheet it does not hold, agrees.
+    xlsx::SheetStream stream;
+    stream.feed(form.part);
+    EXPECT_EQ(stream.finish(),
+              ok ? xlsx::SheetStream::Outcome::kDone : xlsx::SheetStream::Outcome::kDamaged);
+    const std::vector<char> bytes = book_with(form.part);
+    if (!ok) {
+      const WorkbookOpening o = Workbook::from_bytes(bytes, "/nowhere/book.xlsx");
+      EXPECT_FALSE(o.workbook);
+      EXPECT_EQ(o.problem, WorkbookProblem::kNotAWorkbook);
+      EXPECT_EQ(o.detail, kPart);
+      continue;
+    }
+    std::string error;
+    const std::string streamed = saved(bytes, false, error);
+    ASSERT_FALSE(streamed.empty()) << error;
+    // Only the value that goes is gone, every other byte as it stood.
+    std::string expected = form.part;
+    const std::string gone = form.name == "UTF-16" ? utf16le(form.gone).substr(2) : form.gone;
+    expected.erase(expected.find(gone), gone.size());
+    EXPECT_EQ(streamed, expected);
+    const std::string tree = saved(bytes, true, error);
+    ASSERT_FALSE(tree.empty()) << error;
+    outputs.push_back(streamed);
+    outputs.push_back(tree);
+  }
+  // Both ways: A1's value gone, B1's and C1's kept, each read by the
+  // test's own reader (the tree's written D9 last).
+  fs::remove_all(folder.path());
+  fs::create_directories(folder.path());
+  for (std::size_t k = 0; k < outputs.size(); ++k)
+    test::write_file(folder.path() / ("part" + std::to_string(k)),
+                     {outputs[k].begin(), outputs[k].end()});
+  const std::vector<std::string> after = judged(folder.path(), outputs.size());
+  ASSERT_EQ(after.size(), outputs.size());
+  for (std::size_t k = 0; k < after.size(); ++k) {
+    SCOPED_TRACE(outputs[k]);
+    EXPECT_TRUE(after[k].starts_with("ok - 8 7")) << after[k];
+  }
+}
+
+// Forms the standard's readers open, which the program refuses all the same
+// as damaged: nesting deeper than any spreadsheet program writes (that
+// crashed the save as it took the tree apart), also on a sheet whose rows
+// stand out of order, which is read as a tree; entities the document type
+// declares, which the tree reader would not expand as the stream does.
+// Refused at opening, naming the part, whichever sheet the batch selects.
+TEST(WellFormedSheet, DeepNestingAndDeclaredEntitiesAreRefusedAsDamaged) {
+  const auto deep = [](int levels) {
+    std::string open, close;
+    for (int i = 0; i < levels; ++i) {
+      open += "<x>";
+      close += "</x>";
+    }
+    return "<v>" + open + close + "2</v>";
+  };
+  const std::string a1 = R"(<c r="A1"><f>Data!C5*2</f>)";
+  struct Case {
+    std::string name, part;
+  };
+  const Case cases[] = {
+      {"200 000 elements in a value",
+       sheet("<row r=\"1\">" + a1 + deep(200000) + "</c>" + kB1C1 + "</row>")},
+      {"200 000 elements in a value, rows out of order",
+       sheet("<row r=\"2\"/><row r=\"1\">" + a1 + deep(200000) + "</c>" + kB1C1 + "</row>")},
+      {"a declared entity",
+       "<!DOCTYPE worksheet [<!ENTITY e \"C5\">]>" +
+           sheet("<row r=\"1\"><c r=\"A1\"><f>Data!&e;*2</f><v>2</v></c>" + kB1C1 + "</row>")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    xlsx::SheetStream stream;
+    stream.feed(c.part);
+    EXPECT_EQ(stream.finish(), xlsx::SheetStream::Outcome::kDamaged);
+    const WorkbookOpening o = Workbook::from_bytes(book_with(c.part), "/nowhere/book.xlsx");
+    EXPECT_FALSE(o.workbook);
+    EXPECT_EQ(o.detail, kPart);
+  }
+  // Nesting at the limit opens and saves both ways.
+  const std::vector<char> bytes =
+      book_with(sheet("<row r=\"1\">" + a1 + deep(250) + "</c>" + kB1C1 + "</row>"));
+  for (const bool as_tree : {false, true}) {
+    std::string error;
+    EXPECT_FALSE(saved(bytes, as_tree, error).empty()) << error;
+  }
+  // A part read as a tree only is refused alike, the tree taken apart
+  // without a crash.
+  Parts parts = stale::book({stale::data_sheet()});
+  std::string nested;
+  for (int i = 0; i < 200000; ++i) nested += "<r>";
+  for (auto& [name, content] : parts)
+    if (name == "xl/_rels/workbook.xml.rels")
+      content.insert(content.rfind("</Relationships>"),
+                     "<Relationship Id=\"rIdS\" Type=\"http://schemas.openxmlformats.org/"
+                     "officeDocument/2006/relationships/sharedStrings\" "
+                     "Target=\"sharedStrings.xml\"/>");
+  std::string closing;
+  for (int i = 0; i < 200000; ++i) closing += "</r>";
+  parts.emplace_back("xl/sharedStrings.xml", std::string("<sst xmlns=\"") + stale::kMain +
+                                                 "\"><si>" + nested + closing + "</si></sst>");
+  const WorkbookOpening o = Workbook::from_bytes(test::zip_bytes(parts), "/nowhere/book.xlsx");
+  EXPECT_FALSE(o.workbook);
+  EXPECT_EQ(o.detail, "xl/sharedStrings.xml");
+}
+
+// The tree keeps what the stream keeps: comments, processing instructions
+// and the document type survive a sheet written anew as a tree.
+TEST(WellFormedSheet, ATreeWrittenAnewKeepsCommentsAndProcessingInstructions) {
+  const std::string part = "<!DOCTYPE worksheet><!-- made by hand --><?app keep?>" + kHead +
+                           "<sheetData><!-- rows --><row r=\"1\"><?app row?>" + kA1 + kB1C1 +
+                           "</row></sheetData></worksheet>";
+  std::string error;
+  const std::string tree = saved(book_with(part), true, error);
+  ASSERT_FALSE(tree.empty()) << error;
+  for (const char* kept : {"<!DOCTYPE worksheet>", "<!-- made by hand -->", "<?app keep?>",
+                           "<!-- rows -->", "<?app row?>"})
+    EXPECT_NE(tree.find(kept), std::string::npos) << kept << " in " << tree;
+}
+
+}  // namespace
+}  // namespace kelo::platform

@@ -2,9 +2,11 @@
 // the shapes that once made it slow: whole-column sums beside a filled
 // template, chains whose links run against row order, and a shared formula
 // of a long master, wide blocks that many formulas read beside many
-// written cells, and a small file of very many formulas. Each is timed from
-// the written workbook to the saved bytes; the filled template also with
-// its fill; where a shape adds formulas, beside the same without them.
+// written cells, and a small file of very many formulas; and what the save
+// costs on large parts: a sheet it streams anew, a part it copies. Each is
+// timed from the written workbook to the saved bytes; the filled template
+// also with its fill; where a shape adds formulas, beside the same without
+// them.
 
 #include <benchmark/benchmark.h>
 
@@ -89,7 +91,46 @@ enum class Shape {
   // A sheet of about range(0) MiB the batch never selects, its formulas on
   // the written cell few: read as a stream and written anew.
   kLargeStreamedSheet,
+  // A sheet of about range(0) MiB whose every row holds a formula on
+  // Data!C5: the save streams it anew without their values.
+  kStreamedSheet,
+  // A part of range(0) MiB that no sheet refers to, stored deflated: the
+  // save checks it and copies it.
+  kCopiedPart,
 };
+
+// Rows of a sheet, about mib MiB: each a formula on Data!C5 with its value
+// and twenty numbers.
+std::string streamed_rows(int mib) {
+  std::string rows;
+  const std::size_t target = static_cast<std::size_t>(mib) << 20;
+  for (int r = 1; rows.size() < target; ++r) {
+    const std::string n = std::to_string(r);
+    rows += "<row r=\"" + n + "\"><c r=\"A" + n + "\"><f>Data!C5+" + n + "</f><v>" + n + "</v></c>";
+    for (int c = 0; c < 20; ++c)
+      rows += "<c r=\"" + stale::column_letters(c + 2) + n + "\"><v>" +
+              std::to_string((r * 31 + c * 7) % 10007) + ".25</v></c>";
+    rows += "</row>";
+  }
+  return rows;
+}
+
+// mib MiB of words drawn from sixteen, as a part of XML: it deflates to
+// about an eighth.
+std::string words_part(int mib) {
+  static const char* const kWords[] = {"alpha", "beta",  "gamma",   "delta", "epsilon", "zeta",
+                                       "eta",   "theta", "iota",    "kappa", "lambda",  "mu",
+                                       "nu",    "xi",    "omicron", "pi"};
+  std::string text = "<data>";
+  const std::size_t target = static_cast<std::size_t>(mib) << 20;
+  std::uint32_t x = 12345;
+  while (text.size() < target) {
+    x = x * 1664525U + 1013904223U;
+    text += kWords[x >> 28];
+    text += ' ';
+  }
+  return text + "</data>";
+}
 
 void BM_StaleValuePass(benchmark::State& state, Shape shape) {
   const int n = static_cast<int>(state.range(0));
@@ -172,6 +213,18 @@ void BM_StaleValuePass(benchmark::State& state, Shape shape) {
     case Shape::kLargeStreamedSheet:
       save_after_one_write(state, stale::large_sheet_book(static_cast<std::size_t>(n)));
       return;
+    case Shape::kStreamedSheet:
+    case Shape::kCopiedPart: {
+      std::vector<char> bytes;
+      {
+        kelo::test::Parts parts = stale::book(
+            {stale::data_sheet(), {"S", shape == Shape::kStreamedSheet ? streamed_rows(n) : ""}});
+        if (shape == Shape::kCopiedPart) parts.emplace_back("customXml/item1.xml", words_part(n));
+        bytes = kelo::test::zip_bytes(parts);
+      }
+      save_after_one_write(state, bytes);
+      return;
+    }
   }
 }
 BENCHMARK_CAPTURE(BM_StaleValuePass, WholeColumnSums, Shape::kWholeColumnSums)
@@ -211,6 +264,14 @@ BENCHMARK_CAPTURE(BM_StaleValuePass, BlockSums, Shape::kBlockSums)
     ->Args({8000, 1})
     ->Args({64000, 0})
     ->Args({64000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_StaleValuePass, StreamedSheet, Shape::kStreamedSheet)
+    ->Arg(60)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_StaleValuePass, CopiedPart, Shape::kCopiedPart)
+    ->Arg(100)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK_CAPTURE(BM_StaleValuePass, ManySmallFormulas, Shape::kManySmallFormulas)

@@ -1,5 +1,7 @@
 #include "excel/excel_layer.h"
 
+#include <zip.h>
+
 #include <cerrno>
 #include <filesystem>
 #include <memory>
@@ -54,9 +56,44 @@ void show_problem(const std::string& text, int style = mb::kOk + mb::kCritical) 
   host().message_box(text, style, german() ? "Excel-Arbeitsmappe" : "Excel workbook");
 }
 
+// How the workbook's zip archive contradicts itself, naming the entries;
+// empty where it does not.
+std::string archive_fault_text(platform::ArchiveFault fault, const std::string& entry,
+                               const std::string& other, bool de) {
+  const auto named = [](const std::string& name) { return "\"" + name + "\""; };
+  switch (fault) {
+    case platform::ArchiveFault::kSecondEndRecord:
+      return de ? "das Zip-Archiv hat mehr als ein Inhaltsverzeichnis"
+                : "the zip archive has more than one central directory";
+    case platform::ArchiveFault::kHeaderDiffers:
+      return de ? "der Eintrag " + named(entry) +
+                      " im Zip-Archiv widerspricht seinem Inhaltsverzeichnis"
+                : "the entry " + named(entry) +
+                      " of the zip archive contradicts its central directory";
+    case platform::ArchiveFault::kEntriesOverlap:
+      if (other.empty())
+        return de ? "der Eintrag " + named(entry) +
+                        " im Zip-Archiv reicht in sein Inhaltsverzeichnis hinein"
+                  : "the entry " + named(entry) +
+                        " of the zip archive runs into its central directory";
+      return de ? "die Einträge " + named(entry) + " und " + named(other) +
+                      " im Zip-Archiv überlappen sich"
+                : "the entries " + named(entry) + " and " + named(other) +
+                      " of the zip archive overlap";
+    case platform::ArchiveFault::kInconsistent:
+      return de ? "das Inhaltsverzeichnis des Zip-Archivs ist widersprüchlich"
+                : "the central directory of the zip archive is inconsistent";
+    case platform::ArchiveFault::kNone:
+      break;
+  }
+  return {};
+}
+
 std::string open_problem_text(const std::string& path, platform::WorkbookProblem problem,
                               const std::string& detail, int error_number = 0,
-                              const std::string& missing_folder = {}) {
+                              const std::string& missing_folder = {},
+                              platform::ArchiveFault fault_of = platform::ArchiveFault::kNone,
+                              const std::string& other_entry = {}) {
   const bool de = german();
   std::string m =
       (de ? "Die Arbeitsmappe" : "The workbook") + std::string("\r\n   ") + path + "\r\n";
@@ -82,14 +119,18 @@ std::string open_problem_text(const std::string& path, platform::WorkbookProblem
       m += de ? "Bitte schließen Sie sie dort und starten Sie die Berechnung erneut."
               : "Please close it there and start the calculation again.";
       break;
-    case platform::WorkbookProblem::kNotAWorkbook:
+    case platform::WorkbookProblem::kNotAWorkbook: {
       m += de ? "ist keine Excel-Arbeitsmappe (.xlsx) oder sie ist beschädigt"
               : "is no Excel workbook (.xlsx), or it is damaged";
-      m += detail.empty() ? std::string(".") : " (" + detail + ").";
+      const std::string fault = archive_fault_text(fault_of, detail, other_entry, de);
+      m += !fault.empty()   ? " (" + fault + ")."
+           : detail.empty() ? std::string(".")
+                            : " (" + detail + ").";
       m += "\r\n";
       m += de ? "Bitte wählen Sie eine gültige Arbeitsmappe aus."
               : "Please select a valid workbook.";
       break;
+    }
     case platform::WorkbookProblem::kNone:
       break;
   }
@@ -162,19 +203,57 @@ void remove_leftovers(const std::string& path) {
 
 using SaveReport = platform::Workbook::SaveReport;
 
+// Why libzip could not assemble the archive, by its error code (ZIP_ER_*)
+// and the errno behind an error of the system.
+std::string archive_reason(int archive_error, int error_number, bool de) {
+  if (error_number != 0) return system_reason(error_number, de);
+  switch (archive_error) {
+    case ZIP_ER_MEMORY:
+      return de ? "nicht genug Arbeitsspeicher" : "not enough memory";
+    case ZIP_ER_READ:
+    case ZIP_ER_WRITE:
+    case ZIP_ER_SEEK:
+    case ZIP_ER_TELL:
+    case ZIP_ER_EOF:
+      return de ? "Lese- oder Schreibfehler" : "read or write error";
+    case ZIP_ER_CRC:
+    case ZIP_ER_ZLIB:
+    case ZIP_ER_COMPRESSED_DATA:
+      return de ? "gepackte Daten sind beschädigt" : "packed data are damaged";
+    case ZIP_ER_NOZIP:
+    case ZIP_ER_INCONS:
+      return de ? "das Zip-Archiv ist widersprüchlich" : "the zip archive is inconsistent";
+    case ZIP_ER_COMPNOTSUPP:
+    case ZIP_ER_ENCRNOTSUPP:
+      return de ? "ein Teil ist auf eine nicht unterstützte Weise gepackt oder verschlüsselt"
+                : "a part is packed or encrypted in a way that is not supported";
+    default:
+      return de ? "Fehler " + std::to_string(archive_error) + " der Zip-Bibliothek"
+                : "zip library error " + std::to_string(archive_error);
+  }
+}
+
 // Why a save failed, in the interface language: a part the budget refused
-// or that is damaged, named; the system's reason in our words; else what
-// the archive's writer said.
+// or that is damaged, named; the system's reason in our words; what kept
+// libzip from assembling the archive.
 std::string reason_text(const std::string& error, const SaveReport& report, bool de) {
   if (!report.refused_part.empty())
     return de ? "der Teil " + report.refused_part +
                     " braucht mehr Arbeitsspeicher, als für die Arbeitsmappe übrig ist"
               : error;
-  if (!report.damaged_part.empty())
+  if (report.damaged || !report.damaged_part.empty()) {
+    if (report.damaged_part.empty())
+      return de ? "ein Teil ohne Namen ist beschädigt" : "a part without a name is damaged";
     return de ? "der Teil " + report.damaged_part + " ist beschädigt"
               : "the part " + report.damaged_part + " is damaged";
+  }
   if (!report.missing_folder.empty()) return missing_folder_reason(report.missing_folder, de);
   if (report.error_number != 0) return system_reason(report.error_number, de);
+  if (report.archive_error != 0) {
+    const std::string why = archive_reason(report.archive_error, report.archive_error_number, de);
+    return de ? "die Arbeitsmappe konnte nicht zusammengestellt werden (" + why + ")"
+              : "the workbook could not be assembled (" + why + ")";
+  }
   return de ? "die Arbeitsmappe konnte nicht zusammengestellt werden (" + error + ")" : error;
 }
 
@@ -265,7 +344,8 @@ WorkbookOpened Excel_open_workbook(const std::string& path) {
   platform::WorkbookOpening opening = platform::Workbook::open(path);
   if (!opening.workbook) {
     show_problem(open_problem_text(path, opening.problem, opening.detail, opening.error_number,
-                                   opening.missing_folder));
+                                   opening.missing_folder, opening.archive_fault,
+                                   opening.other_entry));
     return {};
   }
   std::string in_way, reason;
@@ -391,7 +471,10 @@ WorkbookSaving Excel_close() {
     return {WorkbookSaving::Outcome::kSavedBeside, written, {}, true, report};
   }
   report.refused_part = beside.refused_part;
+  report.damaged = beside.damaged;
   report.damaged_part = beside.damaged_part;
+  report.archive_error = beside.archive_error;
+  report.archive_error_number = beside.archive_error_number;
   report.error_number = beside.error_number;
   report.missing_folder = beside.missing_folder;
   const bool nothing_kept = kept_text(report, false, de).empty();

@@ -6,8 +6,9 @@
 // strings, any styles, cells and rows with or without their reference
 // attribute or type, numbers in any valid notation, parts with namespace
 // prefixes. Saving writes the changed sheets and the workbook part (which
-// asks a spreadsheet program to recalculate on load); every other part is
-// copied byte for byte. The file is replaced through replace_file_checked
+// asks a spreadsheet program to recalculate on load); every other part's
+// data are copied byte for byte, libzip writing the archive. The file is
+// replaced through replace_file_checked
 // (platform/safe_file.h): a temporary file, then an atomic exchange with the
 // workbook (renameat2 RENAME_EXCHANGE), swapped back when the file swapped
 // out is not the one that was read; a rename only where the file system
@@ -91,6 +92,17 @@ enum class SheetSelection {
   kDamaged,  // the sheet's part cannot be read
 };
 
+// How the zip archive of a file refused as kNotAWorkbook contradicts
+// itself, so that readers could take different parts from it.
+enum class ArchiveFault {
+  kNone,
+  kSecondEndRecord,  // more than one end of a central directory a reader could take
+  kHeaderDiffers,    // an entry's local header disagrees with its central record (detail)
+  kEntriesOverlap,   // the data of two entries overlap (detail, other_entry; that empty:
+                     // the entry runs into the central directory)
+  kInconsistent,     // the central directory cannot be read as libzip read it
+};
+
 class Workbook;
 
 struct WorkbookOpening {
@@ -100,6 +112,10 @@ struct WorkbookOpening {
   int error_number = 0;  // kUnreadable: errno behind detail
   // kNotFound through a link: the folder it leads into, which is missing.
   std::string missing_folder;
+  // kNotAWorkbook: what contradicts itself in the archive; detail and
+  // other_entry name the entries.
+  ArchiveFault archive_fault = ArchiveFault::kNone;
+  std::string other_entry;
 };
 
 class Workbook {
@@ -112,7 +128,9 @@ class Workbook {
   // relationship, two sheets in one part, two entries of one name and a
   // sheet whose XML is not well-formed (see xlsx::SheetStream: expat's
   // verdict, nesting deeper than 256 levels, declared entities); a file
-  // larger than kMaxFileSize is no workbook.
+  // larger than kMaxFileSize is no workbook. So is an archive that
+  // contradicts itself (archive_fault): a second end record, a local header
+  // that disagrees with its central record, entries whose data overlap.
   static WorkbookOpening open(const std::string& path);
   // The same from bytes already read (path is where save writes them).
   static WorkbookOpening from_bytes(std::vector<char> bytes, const std::string& path);
@@ -174,11 +192,17 @@ class Workbook {
   struct SaveReport {
     // The part kMaxParsedSize left no room for (the save failed for it).
     std::string refused_part;
-    // A part to be copied whose stored data are damaged (its checksum or
-    // its compressed data do not hold), or a sheet whose XML is not
+    // An entry whose stored data are damaged (its checksum, its sizes or
+    // its compressed data do not hold; damaged_part names it, which may be
+    // empty), stored or deflated alike, or a sheet whose XML is not
     // well-formed (it would keep its stale values): the save failed for it,
     // before anything was written.
+    bool damaged = false;
     std::string damaged_part;
+    // Where libzip could not assemble the archive: its error code (ZIP_ER_*)
+    // and, for an error of the system, the errno behind it.
+    int archive_error = 0;
+    int archive_error_number = 0;
     // errno of the system call that failed the save (0: none did), for the
     // reason in the user's language.
     int error_number = 0;

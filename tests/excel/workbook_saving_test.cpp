@@ -3,6 +3,8 @@
 // overwritten when another program changed it meanwhile (the results go to a
 // new file beside it), and a save that fails said as such, never as success.
 
+#include <zip.h>
+
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <stdexcept>
 
 #include "common/runtime_error.h"
+#include "common/system_reason.h"
 #include "excel/progress.h"
 #include "excel/sheet_cell.h"
 #include "excel_fixture.h"
@@ -356,6 +359,121 @@ TEST_F(WorkbookSavingTest, ADamagedArchiveIsRefusedBeforeAnythingIsComputed) {
       excel::reset_batch_steps();
       fs::remove(path);
     }
+  }
+}
+
+// An archive readers could read in different ways is refused before
+// anything is computed, the fault named in the interface language; the file
+// stays byte for byte.
+TEST_F(WorkbookSavingTest, AnArchiveThatContradictsItselfIsRefusedInTheInterfaceLanguage) {
+  struct Case {
+    const char* what;
+    // Changes the bytes; the entry it names.
+    std::function<void(std::vector<char>& bytes, const std::string& part)> damage;
+    std::function<std::string(const std::string& part, bool de)> said;
+  };
+  // Where the local header of the entry named part begins.
+  const auto local_header = [](const std::vector<char>& bytes, const std::string& part) {
+    const std::string_view all(bytes.data(), bytes.size());
+    for (std::size_t at = all.find("PK\3\4"); at != std::string_view::npos;
+         at = all.find("PK\3\4", at + 1))
+      if (all.substr(at + 30, part.size()) == part) return at;
+    throw std::runtime_error("no local header of " + part);
+  };
+  const Case cases[] = {
+      {"the sheet's local header names another part",
+       [&](std::vector<char>& bytes, const std::string& part) {
+         bytes[local_header(bytes, part) + 30 + part.size() - 1] = '#';
+       },
+       [](const std::string& part, bool de) {
+         return de ? "der Eintrag \"" + part +
+                         "\" im Zip-Archiv widerspricht seinem Inhaltsverzeichnis"
+                   : "the entry \"" + part +
+                         "\" of the zip archive contradicts its central directory";
+       }},
+      {"a second end record after the first",
+       [](std::vector<char>& bytes, const std::string&) {
+         // The end record again, in the comment of the first.
+         const std::vector<char> end(bytes.end() - 22, bytes.end());
+         bytes[bytes.size() - 2] = 22;
+         bytes.insert(bytes.end(), end.begin(), end.end());
+       },
+       [](const std::string&, bool de) {
+         return std::string(de ? "das Zip-Archiv hat mehr als ein Inhaltsverzeichnis"
+                               : "the zip archive has more than one central directory");
+       }},
+  };
+  for (const Case& c : cases) {
+    for (const int16_t language : {1, 2}) {
+      SCOPED_TRACE(std::string(c.what) + "/" + std::to_string(language));
+      model::language().UI_language = language;
+      host_->messages.clear();
+      const std::string path = workbook(kSteadyGerman);
+      std::string sheet_part;
+      {
+        const platform::WorkbookOpening o = platform::Workbook::open(path);
+        ASSERT_TRUE(o.workbook);
+        sheet_part = o.workbook->sheet_part("variable_input_result");
+      }
+      std::vector<char> bytes = file_bytes(path);
+      c.damage(bytes, sheet_part);
+      write_file(path, bytes);
+      bool worked = false;
+      excel::batch_steps().fixed_input_static = [&] { worked = true; };
+      start(1, path);
+      EXPECT_FALSE(worked);
+      ASSERT_EQ(host_->messages.size(), 1u);
+      const bool de = language == 1;
+      EXPECT_EQ(host_->messages[0].text,
+                (de ? "Die Arbeitsmappe\r\n   " + path +
+                          "\r\nist keine Excel-Arbeitsmappe (.xlsx) oder sie ist beschädigt ("
+                    : "The workbook\r\n   " + path +
+                          "\r\nis no Excel workbook (.xlsx), or it is damaged (") +
+                    c.said(sheet_part, de) +
+                    (de ? ").\r\nBitte wählen Sie eine gültige Arbeitsmappe aus."
+                        : ").\r\nPlease select a valid workbook."));
+      EXPECT_EQ(file_bytes(path), bytes);
+      EXPECT_EQ(names(), std::vector<std::string>{kBook});
+      excel::reset_batch_steps();
+      fs::remove(path);
+    }
+  }
+}
+
+// Where libzip could not assemble the archive, what failed is said in the
+// interface language, never in libzip's English.
+TEST_F(WorkbookSavingTest, AnArchiveThatCannotBeAssembledIsSaidInTheInterfaceLanguage) {
+  struct Case {
+    int archive_error, error_number;
+    const char* german;
+    const char* english;
+  };
+  const Case cases[] = {
+      {ZIP_ER_MEMORY, 0, "nicht genug Arbeitsspeicher", "not enough memory"},
+      {ZIP_ER_WRITE, 0, "Lese- oder Schreibfehler", "read or write error"},
+      // The system's reason as every message words it.
+      {ZIP_ER_WRITE, ENOSPC, nullptr, nullptr},
+      {ZIP_ER_INCONS, 0, "das Zip-Archiv ist widersprüchlich", "the zip archive is inconsistent"},
+      {ZIP_ER_COMPRESSED_DATA, 0, "gepackte Daten sind beschädigt", "packed data are damaged"},
+      {ZIP_ER_INTERNAL, 0, "Fehler 20 der Zip-Bibliothek", "zip library error 20"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.archive_error);
+    excel::WorkbookSaving failed;
+    failed.outcome = excel::WorkbookSaving::Outcome::kFailed;
+    failed.reason = "the workbook could not be assembled (libzip's own words)";
+    failed.report.archive_error = c.archive_error;
+    failed.report.archive_error_number = c.error_number;
+    const std::string de = excel::saving_reason_text(failed, true);
+    const std::string en = excel::saving_reason_text(failed, false);
+    const std::string german = c.german ? c.german : system_reason(c.error_number, true);
+    const std::string english = c.english ? c.english : system_reason(c.error_number, false);
+    EXPECT_EQ(de, "die Arbeitsmappe konnte nicht zusammengestellt werden (" + german + ")");
+    EXPECT_EQ(en, "the workbook could not be assembled (" + english + ")");
+    zip_error_t e;
+    zip_error_init_with_code(&e, c.archive_error);
+    EXPECT_EQ(de.find(zip_error_strerror(&e)), std::string::npos);
+    zip_error_fini(&e);
   }
 }
 

@@ -1,13 +1,18 @@
-// The archive a save writes: every entry it copies keeps its local header,
-// its data and its central-directory record as the program that wrote the
-// file left them, and the parts it writes anew are stored as a spreadsheet
-// program stores them, without the 64-bit extension a part of unknown size
-// would get.
+// The archive a save writes: every entry it copies keeps its data byte for
+// byte and what its records say of them (libzip writes the headers anew),
+// and the parts it writes anew are stored as a spreadsheet program stores
+// them, without the 64-bit extension a part of unknown size would get. An
+// archive that readers could read in different ways is refused at opening,
+// and one whose stored data are damaged fails the save; either file stays
+// byte for byte.
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -74,7 +79,7 @@ Parts book_with_chain() {
   return parts;
 }
 
-TEST(WorkbookArchive, CopiedEntriesStayAsWrittenAndNewOnesAreStoredWithoutTheExtension) {
+TEST(WorkbookArchive, CopiedEntriesKeepTheirDataAndNewOnesAreStoredWithoutTheExtension) {
   struct Case {
     std::string name;
     std::function<void(Workbook&)> batch;
@@ -137,22 +142,25 @@ TEST(WorkbookArchive, CopiedEntriesStayAsWrittenAndNewOnesAreStoredWithoutTheExt
         EXPECT_EQ(r.central_needed, r.local_needed);
         EXPECT_FALSE(test::has_extra(r.local_extra, 0x0001));
         EXPECT_FALSE(test::has_extra(r.central_extra, 0x0001));
+        // libzip writes every entry's sizes into its local header.
+        EXPECT_EQ(r.local_flags & 0x0008, 0);
+        EXPECT_TRUE(r.descriptor.empty());
         if (c.rewritten.count(r.name) == 0) {
-          EXPECT_EQ(r.local_bytes, was.local_bytes);
           EXPECT_EQ(r.data, was.data);
-          EXPECT_EQ(r.descriptor, was.descriptor);
-          EXPECT_EQ(r.central_bytes, was.central_bytes);
+          EXPECT_EQ(r.local_method, was.central_method);
+          EXPECT_EQ(r.central_method, was.central_method);
+          EXPECT_EQ(r.crc, was.crc);
+          EXPECT_EQ(r.compressed, was.compressed);
+          EXPECT_EQ(r.size, was.size);
+          EXPECT_EQ(r.external, was.external);
+          EXPECT_EQ(r.central_time, was.central_time);
+          EXPECT_EQ(r.central_date, was.central_date);
         } else {
           // Written anew deflated, version 2.0.
           EXPECT_EQ(r.local_method, 8);
           EXPECT_EQ(r.central_method, 8);
           EXPECT_EQ(r.local_needed, 20);
           EXPECT_NE(r.data, was.data);
-          // Its sizes in its header: no descriptor; the other flags kept.
-          EXPECT_EQ(r.local_flags & 0x0008, 0);
-          EXPECT_TRUE(r.descriptor.empty());
-          EXPECT_EQ(r.local_flags & 0x0800, was.local_flags & 0x0800);
-          EXPECT_EQ(r.made_by, was.made_by);
           EXPECT_EQ(r.external, was.external);
           EXPECT_EQ(r.central_time, was.central_time);
           EXPECT_EQ(r.central_date, was.central_date);
@@ -165,6 +173,338 @@ TEST(WorkbookArchive, CopiedEntriesStayAsWrittenAndNewOnesAreStoredWithoutTheExt
       test::write_file(file, bytes);
       EXPECT_EQ(test::second_reader(file, "S", {"B1"}, test::Shown::kStoredValue), "9\n");
     }
+  }
+}
+
+// What Python's zipfile reads of the file: after testzip found every entry
+// sound, each entry's name and the CRC-32 of its content, a line each; else
+// what it said.
+std::string python_zip_entries(const fs::path& file) {
+  const fs::path py = file.parent_path() / "entries.py";
+  std::ofstream(py) << "import sys, zipfile, zlib\n"
+                       "z = zipfile.ZipFile(sys.argv[1])\n"
+                       "bad = z.testzip()\n"
+                       "if bad is not None:\n"
+                       "    print('damaged', bad)\n"
+                       "else:\n"
+                       "    for i in z.infolist():\n"
+                       "        print(i.filename, zlib.crc32(z.read(i)))\n";
+  const std::string cmd = "python3 '" + py.string() + "' '" + file.string() + "' 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (p == nullptr) return "<no python3>";
+  std::string out;
+  char buf[512];
+  while (fgets(buf, sizeof buf, p) != nullptr) out += buf;
+  pclose(p);
+  return out;
+}
+
+// The same lines for entries listed by hand: name and content.
+std::string entry_lines(const Parts& parts) {
+  std::string out;
+  for (const auto& [name, content] : parts)
+    out += name + " " +
+           std::to_string(crc32(0, reinterpret_cast<const Bytef*>(content.data()),
+                                static_cast<uInt>(content.size()))) +
+           "\n";
+  return out;
+}
+
+// A workbook whose sheet S holds a formula on Data!C5 (stale once the batch
+// writes C5) and 9 in B1; with the entries a case adds.
+Parts crafted_book() {
+  return stale::book({stale::data_sheet(),
+                      {"S", R"(<row r="1"><c r="A1"><f>Data!C5+1</f><v>2</v></c>)"
+                            R"(<c r="B1"><v>9</v></c></row>)"}});
+}
+
+std::vector<test::CraftedEntry> deflated_entries(const Parts& parts) {
+  std::vector<test::CraftedEntry> entries;
+  for (const auto& [name, content] : parts) entries.push_back(test::crafted(name, content));
+  return entries;
+}
+
+// The entries laid out one after the other, then their directory; between
+// entries, gap bytes of junk.
+std::vector<char> laid_out(const std::vector<test::CraftedEntry>& entries, std::size_t gap = 0) {
+  test::CraftedZip z;
+  std::vector<std::string> records;
+  for (const test::CraftedEntry& e : entries) {
+    records.push_back(test::CraftedZip::central(e, z.local(e)));
+    z.append(std::string(gap, 'J'));
+  }
+  z.directory(records);
+  return z.bytes;
+}
+
+std::size_t index_of(const std::vector<test::CraftedEntry>& entries, const std::string& name) {
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    if (entries[i].name == name) return i;
+  throw std::runtime_error("no entry " + name);
+}
+
+// Two directories: the first end record's comment holds a second directory
+// and end record, whose records are the first's with change applied (by
+// index; offsets: where each entry's local header stands).
+std::vector<char> two_end_records(
+    std::vector<test::CraftedEntry> entries, const std::vector<test::CraftedEntry>& hidden,
+    const std::function<void(std::vector<std::size_t>& offsets,
+                             const std::vector<std::size_t>& hidden_offsets)>& change) {
+  test::CraftedZip z;
+  std::vector<std::size_t> offsets, hidden_offsets;
+  for (const test::CraftedEntry& e : entries) offsets.push_back(z.local(e));
+  for (const test::CraftedEntry& e : hidden) hidden_offsets.push_back(z.local(e));
+  std::string first, second;
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    first += test::CraftedZip::central(entries[i], offsets[i]);
+  std::vector<std::size_t> changed = offsets;
+  change(changed, hidden_offsets);
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    second += test::CraftedZip::central(entries[i], changed[i]);
+  const std::size_t first_at = z.bytes.size();
+  z.append(first);
+  const std::size_t second_at = z.bytes.size() + 22;
+  const std::string second_end =
+      test::CraftedZip::end_record(entries.size(), second.size(), second_at);
+  z.append(test::CraftedZip::end_record(entries.size(), first.size(), first_at,
+                                        second.size() + second_end.size()));
+  z.append(second);
+  z.append(second_end);
+  return z.bytes;
+}
+
+// A text of exactly n bytes, some of it repeated.
+std::string text_of(std::size_t n) {
+  std::string t = "<data>";
+  for (int i = 0; t.size() < n; ++i) t += "<v>" + std::to_string(i * 7919 % 1000) + "</v>";
+  t.resize(n);
+  return t;
+}
+
+// Crafted archives, each written here record by record: refused at opening
+// where readers could take different entries from it, failing the save
+// where an entry's stored data do not hold (whatever its name), else saved
+// so that Python's zipfile, openpyxl and the program read the same entries,
+// with the file no larger than what the batch wrote adds. A refused file
+// and one whose save failed stay byte for byte.
+TEST(WorkbookArchive, ACraftedArchiveIsRefusedOrSavedAsEveryReaderReadsIt) {
+  enum class Outcome { kRefused, kDamaged, kSaved };
+  struct Case {
+    const char* what;
+    std::function<std::vector<char>()> make;
+    Outcome outcome;
+    ArchiveFault fault = ArchiveFault::kNone;  // kRefused
+    std::string named = {};                    // kRefused, kDamaged
+    std::string other = {};                    // kRefused
+    Parts extra = {};                          // kSaved: the entries beyond the book's
+  };
+  const std::string sheet1 = "xl/worksheets/sheet1.xml", sheet2 = "xl/worksheets/sheet2.xml";
+  const std::string app = "docProps/app.xml";
+  // An entry of 10 263 bytes whose records claim another size.
+  const auto size_lie = [app](std::uint32_t claimed) {
+    return [app, claimed] {
+      std::vector<test::CraftedEntry> entries = deflated_entries(crafted_book());
+      entries.push_back(test::crafted(app, text_of(10263)));
+      entries.back().size = claimed;
+      return laid_out(entries);
+    };
+  };
+  const Case cases[] = {
+      {"a: two end records, the second directory's sheets swapped",
+       [&] {
+         const auto entries = deflated_entries(crafted_book());
+         return two_end_records(entries, {}, [&](auto& offsets, const auto&) {
+           std::swap(offsets[index_of(entries, sheet1)], offsets[index_of(entries, sheet2)]);
+         });
+       },
+       Outcome::kRefused, ArchiveFault::kSecondEndRecord},
+      {"a: two end records, the second's sheet at an entry nothing else names",
+       [&] {
+         const auto entries = deflated_entries(crafted_book());
+         test::CraftedEntry hidden = test::crafted(sheet1, "<worksheet/>");
+         hidden.crc ^= 1;
+         return two_end_records(entries, {hidden}, [&](auto& offsets, const auto& hidden_at) {
+           offsets[index_of(entries, sheet1)] = hidden_at[0];
+         });
+       },
+       Outcome::kRefused, ArchiveFault::kSecondEndRecord},
+      {"b: 40 more central records at one stored part of 1 MiB",
+       [] {
+         std::vector<test::CraftedEntry> entries = deflated_entries(crafted_book());
+         test::CraftedEntry big = test::crafted("xl/media/image1.bin", text_of(1 << 20), false);
+         test::CraftedZip z;
+         std::vector<std::string> records;
+         for (const test::CraftedEntry& e : entries)
+           records.push_back(test::CraftedZip::central(e, z.local(e)));
+         const std::size_t at = z.local(big);
+         for (int k = 1; k <= 41; ++k) {
+           big.name = "xl/media/image" + std::to_string(k) + ".bin";
+           records.push_back(test::CraftedZip::central(big, at));
+         }
+         z.directory(records);
+         return z.bytes;
+       },
+       Outcome::kRefused, ArchiveFault::kHeaderDiffers, "xl/media/image2.bin"},
+      {"c: a copied part's local header names another part",
+       [] {
+         std::vector<test::CraftedEntry> entries = deflated_entries(crafted_book());
+         entries[index_of(entries, "_rels/.rels")].local_name = "_rels/.relz";
+         return laid_out(entries);
+       },
+       Outcome::kRefused, ArchiveFault::kHeaderDiffers, "_rels/.rels"},
+      {"c: a rewritten sheet's local header names another part",
+       [&] {
+         std::vector<test::CraftedEntry> entries = deflated_entries(crafted_book());
+         entries[index_of(entries, sheet2)].local_name = "xl/worksheets/sheet9.xml";
+         return laid_out(entries);
+       },
+       Outcome::kRefused, ArchiveFault::kHeaderDiffers, sheet2},
+      {"c: a local header with other sizes",
+       [] {
+         std::vector<char> b = laid_out(deflated_entries(crafted_book()));
+         b[22] = static_cast<char>(b[22] + 1);  // the first entry's size
+         return b;
+       },
+       Outcome::kRefused, ArchiveFault::kHeaderDiffers, "[Content_Types].xml"},
+      {"c: a local header with another method",
+       [] {
+         std::vector<char> b = laid_out(deflated_entries(crafted_book()));
+         test::put_le16(b, 8, 0);
+         return b;
+       },
+       Outcome::kRefused, ArchiveFault::kHeaderDiffers, "[Content_Types].xml"},
+      {"c: a local header announcing a data descriptor its central record has not",
+       [] {
+         std::vector<char> b = laid_out(deflated_entries(crafted_book()));
+         test::put_le16(b, 6, 0x0008);
+         return b;
+       },
+       Outcome::kRefused, ArchiveFault::kHeaderDiffers, "[Content_Types].xml"},
+      {"d: a folder entry whose checksum does not hold",
+       [] {
+         std::vector<test::CraftedEntry> entries = deflated_entries(crafted_book());
+         entries.push_back(test::crafted("xl/media/", "x", false));
+         entries.back().crc ^= 0x5A5A;
+         return laid_out(entries);
+       },
+       Outcome::kDamaged, ArchiveFault::kNone, "xl/media/"},
+      {"d: an entry without a name whose deflate data are invalid",
+       [] {
+         std::vector<test::CraftedEntry> entries = deflated_entries(crafted_book());
+         entries.push_back(test::crafted("", text_of(300)));
+         entries.back().data.assign(entries.back().data.size(), '\xFF');
+         return laid_out(entries);
+       },
+       Outcome::kDamaged, ArchiveFault::kNone, ""},
+      {"e: 10 258 bytes claimed for 10 263", size_lie(10258), Outcome::kDamaged,
+       ArchiveFault::kNone, app},
+      {"e: 5 131 bytes claimed for 10 263", size_lie(5131), Outcome::kDamaged, ArchiveFault::kNone,
+       app},
+      {"e: 20 526 bytes claimed for 10 263", size_lie(20526), Outcome::kDamaged,
+       ArchiveFault::kNone, app},
+      {"e: data after the end of the deflate stream",
+       [app] {
+         std::vector<test::CraftedEntry> entries = deflated_entries(crafted_book());
+         entries.push_back(test::crafted(app, text_of(10263)));
+         entries.back().data += "trailer";
+         return laid_out(entries);
+       },
+       Outcome::kDamaged, ArchiveFault::kNone, app},
+      {"f: a copied part's data holding another entry's local header",
+       [] {
+         std::vector<test::CraftedEntry> entries = deflated_entries(crafted_book());
+         test::CraftedEntry inner = test::crafted("customXml/item2.xml", "<inner/>", false);
+         test::CraftedZip holder;
+         holder.local(inner);
+         test::CraftedEntry outer = test::crafted(
+             "customXml/item1.xml", std::string(holder.bytes.begin(), holder.bytes.end()), false);
+         test::CraftedZip z;
+         std::vector<std::string> records;
+         for (const test::CraftedEntry& e : entries)
+           records.push_back(test::CraftedZip::central(e, z.local(e)));
+         const std::size_t at = z.local(outer);
+         records.push_back(test::CraftedZip::central(outer, at));
+         records.push_back(test::CraftedZip::central(inner, at + 30 + outer.name.size()));
+         z.directory(records);
+         return z.bytes;
+       },
+       Outcome::kRefused, ArchiveFault::kEntriesOverlap, "customXml/item1.xml",
+       "customXml/item2.xml"},
+      {"an entry that runs into the central directory",
+       [] {
+         std::vector<test::CraftedEntry> entries = deflated_entries(crafted_book());
+         test::CraftedZip z;
+         std::vector<std::string> records;
+         for (const test::CraftedEntry& e : entries)
+           records.push_back(test::CraftedZip::central(e, z.local(e)));
+         const test::CraftedEntry last = test::crafted("customXml/item1.xml", text_of(102), false);
+         records.push_back(test::CraftedZip::central(last, z.local(last)));
+         z.bytes.resize(z.bytes.size() - 2);  // its last two bytes are the directory's
+         z.directory(records);
+         return z.bytes;
+       },
+       Outcome::kRefused, ArchiveFault::kEntriesOverlap, "customXml/item1.xml"},
+      {"gaps between entries, a sound folder entry and one without a name",
+       [] {
+         Parts parts = crafted_book();
+         std::vector<test::CraftedEntry> entries = deflated_entries(parts);
+         entries.push_back(test::crafted("xl/media/", "", false));
+         entries.push_back(test::crafted("", "empty name", false));
+         return laid_out(entries, 100);
+       },
+       Outcome::kSaved,
+       ArchiveFault::kNone,
+       "",
+       "",
+       {{"xl/media/", ""}, {"", "empty name"}}},
+  };
+  test::TempFolder folder;
+  const fs::path file = folder.path() / "book.xlsx";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<char> input = c.make();
+    test::write_file(file, input);
+    WorkbookOpening o = Workbook::open(file.string());
+    if (c.outcome == Outcome::kRefused) {
+      EXPECT_FALSE(o.workbook);
+      EXPECT_EQ(o.problem, WorkbookProblem::kNotAWorkbook);
+      EXPECT_EQ(o.archive_fault, c.fault);
+      EXPECT_EQ(o.detail, c.named);
+      EXPECT_EQ(o.other_entry, c.other);
+      EXPECT_EQ(test::file_bytes(file), input);
+      continue;
+    }
+    ASSERT_TRUE(o.workbook) << o.detail;
+    ASSERT_EQ(o.workbook->select_sheet("Data"), SheetSelection::kSelected);
+    o.workbook->write_number(5, 3, 4.0);
+    std::string error;
+    Workbook::SaveReport report;
+    const Workbook::SaveOutcome saved = o.workbook->save_if_unchanged(error, &report);
+    if (c.outcome == Outcome::kDamaged) {
+      EXPECT_EQ(saved, Workbook::SaveOutcome::kFailed);
+      EXPECT_TRUE(report.damaged);
+      EXPECT_EQ(report.damaged_part, c.named);
+      EXPECT_NE(error.find("the part " + c.named + " is damaged"), std::string::npos) << error;
+      EXPECT_EQ(test::file_bytes(file), input);
+      continue;
+    }
+    ASSERT_EQ(saved, Workbook::SaveOutcome::kSaved) << error;
+    const std::vector<char> output = test::file_bytes(file);
+    // Every entry once, the sheets as the batch left them: no larger than
+    // the input but for the rewritten parts' few bytes.
+    EXPECT_LE(output.size(), input.size() + 1024);
+    Parts expected = test::unzip(output);
+    EXPECT_EQ(python_zip_entries(file), entry_lines(expected));
+    std::set<std::string> names;
+    for (const auto& [name, content] : expected) names.insert(name);
+    for (const auto& [name, content] : crafted_book()) EXPECT_EQ(names.count(name), 1U) << name;
+    for (const auto& [name, content] : c.extra) EXPECT_EQ(test::part(expected, name), content);
+    EXPECT_EQ(names.size(), crafted_book().size() + c.extra.size());
+    EXPECT_EQ(test::second_reader(file, "S", {"B1", "A1"}, test::Shown::kStoredValue), "9\nNone\n");
+    WorkbookOpening again = Workbook::open(file.string());
+    ASSERT_TRUE(again.workbook) << again.detail;
+    ASSERT_EQ(again.workbook->select_sheet("Data"), SheetSelection::kSelected);
+    EXPECT_EQ(again.workbook->read(5, 3).number, 4.0);
   }
 }
 

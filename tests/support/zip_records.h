@@ -2,7 +2,10 @@
 // The records of a zip archive read byte by byte, as the format lays them
 // out, without libzip: each entry's local header and central-directory
 // record, their fields and extra fields, so that tests can say what a saved
-// archive's headers hold.
+// archive's headers hold. And a writer of the tests' own, which lays out
+// archives record by record as a crafted file may, whatever they claim.
+
+#include <zlib.h>
 
 #include <cstdint>
 #include <stdexcept>
@@ -165,5 +168,105 @@ inline std::vector<char> with_descriptors(const std::vector<char>& b) {
   put_le32(out, end + 16, static_cast<std::uint32_t>(cd));
   return out;
 }
+
+// An entry as a crafted archive holds it: the data as stored and what its
+// records claim of them.
+struct CraftedEntry {
+  std::string name;        // in the central record
+  std::string local_name;  // in the local header
+  std::string data;        // as stored
+  std::uint16_t method = 8;
+  std::uint32_t crc = 0, size = 0;  // of the data unpacked
+};
+
+// The text deflated raw (as a zip entry holds it) or stored, with its
+// checksum and size.
+inline CraftedEntry crafted(const std::string& name, const std::string& text,
+                            bool deflated = true) {
+  CraftedEntry e{name,
+                 name,
+                 text,
+                 0,
+                 static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(text.data()),
+                                                  static_cast<uInt>(text.size()))),
+                 static_cast<std::uint32_t>(text.size())};
+  if (!deflated) return e;
+  z_stream z{};
+  if (deflateInit2(&z, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    throw std::runtime_error("deflate");
+  std::string out(deflateBound(&z, static_cast<uLong>(text.size())), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  z.avail_in = static_cast<uInt>(text.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  if (deflate(&z, Z_FINISH) != Z_STREAM_END) throw std::runtime_error("deflate");
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  e.data = out;
+  e.method = 8;
+  return e;
+}
+
+// An archive laid out record by record: local entries appended where they
+// are written, central records and end records as they are asked for.
+struct CraftedZip {
+  std::vector<char> bytes;
+
+  void append(const std::string& s) { bytes.insert(bytes.end(), s.begin(), s.end()); }
+
+  // The entry's local header and data, at the end; where its header stands.
+  std::size_t local(const CraftedEntry& e) {
+    const std::size_t at = bytes.size();
+    bytes.resize(at + 30);
+    put_le32(bytes, at, 0x04034b50);
+    put_le16(bytes, at + 4, 20);
+    put_le16(bytes, at + 8, e.method);
+    put_le32(bytes, at + 14, e.crc);
+    put_le32(bytes, at + 18, static_cast<std::uint32_t>(e.data.size()));
+    put_le32(bytes, at + 22, e.size);
+    put_le16(bytes, at + 26, static_cast<std::uint16_t>(e.local_name.size()));
+    append(e.local_name);
+    append(e.data);
+    return at;
+  }
+
+  // The entry's central record, for a local header at offset.
+  static std::string central(const CraftedEntry& e, std::size_t offset) {
+    std::vector<char> r(46);
+    put_le32(r, 0, 0x02014b50);
+    put_le16(r, 4, 20);
+    put_le16(r, 6, 20);
+    put_le16(r, 10, e.method);
+    put_le32(r, 16, e.crc);
+    put_le32(r, 20, static_cast<std::uint32_t>(e.data.size()));
+    put_le32(r, 24, e.size);
+    put_le16(r, 28, static_cast<std::uint16_t>(e.name.size()));
+    put_le32(r, 42, static_cast<std::uint32_t>(offset));
+    return std::string(r.begin(), r.end()) + e.name;
+  }
+
+  // An end record for count records of the directory at offset, followed by
+  // a comment of comment_length bytes (not written here).
+  static std::string end_record(std::size_t count, std::size_t size, std::size_t offset,
+                                std::size_t comment_length = 0) {
+    std::vector<char> r(22);
+    put_le32(r, 0, 0x06054b50);
+    put_le16(r, 8, static_cast<std::uint16_t>(count));
+    put_le16(r, 10, static_cast<std::uint16_t>(count));
+    put_le32(r, 12, static_cast<std::uint32_t>(size));
+    put_le32(r, 16, static_cast<std::uint32_t>(offset));
+    put_le16(r, 20, static_cast<std::uint16_t>(comment_length));
+    return {r.begin(), r.end()};
+  }
+
+  // The central directory of these records and its end record, at the end.
+  void directory(const std::vector<std::string>& records) {
+    const std::size_t offset = bytes.size();
+    std::string all;
+    for (const std::string& r : records) all += r;
+    append(all);
+    append(end_record(records.size(), all.size(), offset));
+  }
+};
 
 }  // namespace kelo::test

@@ -8,8 +8,8 @@
 //   sheets.cpp          the parts opened, the sheet index and the cells' values
 //   stale.cpp           stored formula values made stale by a batch
 //   stream.cpp          a sheet read as a stream, noted or written anew
-//   save.cpp            the save
-//   archive.cpp         the archive written by hand, copied entries byte for byte
+//   layout.cpp          the archive held against libzip's reading, entries' data checked
+//   save.cpp            the save: parts deflated, the archive written by libzip
 //   formulas.cpp        moved formulas and what a formula depends on
 //   formula_tokens.cpp  the formula language read as tokens
 
@@ -24,6 +24,7 @@
 
 #include "platform/workbook.h"
 #include "platform/workbook/formulas.h"
+#include "platform/workbook/layout.h"
 #include "platform/workbook/parts.h"
 #include "platform/workbook/sheet.h"
 #include "platform/workbook/stream.h"
@@ -36,6 +37,8 @@ struct Workbook::Impl {
   std::string path;
   std::vector<char> bytes;
   xlsx::ZipReader source;
+  // Where the archive contradicts itself, which refused it at opening.
+  xlsx::LayoutFault fault;
   // The index of every entry of source by its folded name.
   std::unordered_map<std::string, zip_uint64_t> entries;
   xlsx::FileStamp stamp;  // of the file as read or last saved

@@ -1,19 +1,17 @@
 #pragma once
-// The parts a save writes anew, made as the archive is written.
+// The parts a save writes anew, made piece by piece as they are deflated.
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace kelo::platform::xlsx {
 
-// A part the save writes anew, made piece by piece as the archive is
-// written, so that no more than a piece of it is held at a time.
+// A part the save writes anew, made piece by piece as it is deflated, so
+// that no more than a piece of its text is held at a time.
 class PartWriter {
  public:
   virtual ~PartWriter() = default;
@@ -21,15 +19,6 @@ class PartWriter {
   // The next piece into out (replacing what it held); done after the last.
   virtual bool next(std::string& out, bool& done) = 0;
   virtual void close() = 0;
-  // How long the part will be, where that is known before it is made: it
-  // is told to libzip before the part is written, for an entry of unknown
-  // size gets the 64-bit extension in its headers, which spreadsheet
-  // programs are strict about. False where it is not: the save makes the
-  // part once to count it.
-  virtual bool size(std::uint64_t& bytes) {
-    (void)bytes;
-    return false;
-  }
 };
 
 // A part whose text is made whole when it is written (or given).
@@ -41,13 +30,6 @@ class TextPart final : public PartWriter {
     if (!given_ && !made_) text_ = make_();
     made_ = true;
     sent_ = false;
-    return true;
-  }
-  // The text is made here and kept for open, which follows at once.
-  bool size(std::uint64_t& bytes) override {
-    if (!given_ && !made_) text_ = make_();
-    made_ = true;
-    bytes = text_.size();
     return true;
   }
   bool next(std::string& out, bool& done) override {
@@ -83,22 +65,5 @@ struct StaleValues {
 
 // The parts a save writes anew, by folded part name.
 using Replaced = std::map<std::string, std::unique_ptr<PartWriter>>;
-
-// What came of writing the workbook's archive by hand.
-enum class ArchiveWritten {
-  kWritten,
-  kFailed,    // a part could not be made; error says which
-  kNotPlain,  // an archive with the 64-bit extension: libzip writes it
-};
-
-// The archive of source (names: its entries' names, by index) written into
-// out with the replaced parts made anew and the dropped ones left out;
-// every other entry copied byte for byte, its central record changed only
-// in the offset of its local header (archive.cpp).
-ArchiveWritten write_archive_as_it_stands(std::string_view source,
-                                          const std::vector<std::string>& names,
-                                          const Replaced& replaced,
-                                          const std::set<std::string>& dropped,
-                                          std::vector<char>& out, std::string& error);
 
 }  // namespace kelo::platform::xlsx

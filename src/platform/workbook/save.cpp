@@ -71,239 +71,153 @@ void set_full_calc_on_load(pugi::xml_document& workbook_doc) {
     calc.append_attribute("fullCalcOnLoad") = "1";
 }
 
-// A part written anew, handed to libzip (for an archive with the 64-bit
-// extension, see write_archive) as it asks for it: its size first, then the
-// writer's pieces, one at a time, deflated here at the fastest level. libzip
-// copies data its source deflated as it comes; it would deflate a rewritten
-// part of a deflated entry at its strongest level, which takes about six
-// times as long on a sheet of ten thousand rows for a file a third smaller,
-// and keeps no other level for an entry it replaces. A part whose size the
-// writer does not know before it is made is made once more to count it.
-class PartSource {
- public:
-  explicit PartSource(PartWriter& writer) : writer_(writer) { zip_error_init(&error_); }
-  ~PartSource() {
-    end();
-    zip_error_fini(&error_);
-  }
-  PartSource(const PartSource&) = delete;
-  PartSource& operator=(const PartSource&) = delete;
+// A part written anew, deflated (raw, as a zip entry holds it) at the
+// fastest level as its writer makes it, a piece at a time, so that no
+// rewritten sheet is held whole: libzip would deflate it at its strongest
+// level, which takes about six times as long on a sheet of ten thousand
+// rows for a file a third smaller.
+struct DeflatedPart {
+  std::string data;
+  std::uint64_t size = 0;
+  std::uint32_t crc = 0;
+  time_t mtime = 0;
+  bool has_mtime = false;
+};
 
-  zip_int64_t command(void* data, zip_uint64_t length, zip_source_cmd_t command) {
-    switch (command) {
-      case ZIP_SOURCE_OPEN:
-        return start() ? 0 : fail(ZIP_ER_READ);
-      case ZIP_SOURCE_READ: {
-        const zip_int64_t n =
-            deflate_into(static_cast<unsigned char*>(data),
-                         static_cast<std::size_t>(std::min<zip_uint64_t>(length, 1U << 30)));
-        return n < 0 ? fail(ZIP_ER_READ) : n;
-      }
-      case ZIP_SOURCE_CLOSE:
-        end();
-        return 0;
-      case ZIP_SOURCE_STAT: {
-        if (!size_ && !measure()) return fail(ZIP_ER_READ);
-        // The size libzip decides the entry's headers by; once all is
-        // read, also what it writes into them.
-        auto* st = static_cast<zip_stat_t*>(data);
-        zip_stat_init(st);
-        st->comp_method = ZIP_CM_DEFLATE;
-        st->size = finished_ ? taken_ : *size_;
-        st->valid |= ZIP_STAT_SIZE | ZIP_STAT_COMP_METHOD;
-        if (finished_) {
-          st->crc = static_cast<zip_uint32_t>(crc_);
-          st->comp_size = z_.total_out;
-          st->valid |= ZIP_STAT_CRC | ZIP_STAT_COMP_SIZE;
-        }
-        return sizeof(zip_stat_t);
-      }
-      case ZIP_SOURCE_ERROR:
-        return zip_error_to_data(&error_, data, length);
-      case ZIP_SOURCE_FREE:
-        delete this;
-        return 0;
-      case ZIP_SOURCE_SUPPORTS:
-        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
-                                              ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
-                                              -1);
-      default:
-        return fail(ZIP_ER_OPNOTSUPP);
+bool deflate_part(PartWriter& writer, DeflatedPart& part) {
+  z_stream z{};
+  if (deflateInit2(&z, 1, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
+  if (!writer.open()) {
+    deflateEnd(&z);
+    return false;
+  }
+  constexpr std::size_t kChunk = 64U << 10;
+  uLong crc = crc32(0, nullptr, 0);
+  std::string piece;
+  bool done = false, ok = true, finished = false;
+  while (ok && !finished) {
+    if (z.avail_in == 0 && !done) {
+      ok = writer.next(piece, done);
+      part.size += piece.size();
+      if (!piece.empty())
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(piece.data()),
+                    static_cast<uInt>(piece.size()));
+      z.next_in = reinterpret_cast<Bytef*>(piece.data());
+      z.avail_in = static_cast<uInt>(piece.size());
+      continue;
     }
+    const std::size_t at = part.data.size();
+    part.data.resize(at + kChunk);
+    z.next_out = reinterpret_cast<Bytef*>(part.data.data() + at);
+    z.avail_out = kChunk;
+    const int result = deflate(&z, done && z.avail_in == 0 ? Z_FINISH : Z_NO_FLUSH);
+    part.data.resize(part.data.size() - z.avail_out);
+    if (result == Z_STREAM_END)
+      finished = true;
+    else if (result != Z_OK && result != Z_BUF_ERROR)
+      ok = false;
   }
+  writer.close();
+  deflateEnd(&z);
+  part.crc = static_cast<std::uint32_t>(crc);
+  part.data.shrink_to_fit();
+  return ok;
+}
 
- private:
-  zip_int64_t fail(int code) {
-    zip_error_set(&error_, code, 0);
-    return -1;
-  }
-
-  // The writer opened and a raw deflate (as a zip entry holds it) begun.
-  bool start() {
-    end();
-    piece_.clear();
-    done_ = finished_ = false;
-    taken_ = 0;
-    crc_ = crc32(0, nullptr, 0);
-    z_ = z_stream{};
-    if (!writer_.open()) return false;
-    opened_ = true;
-    deflating_ = deflateInit2(&z_, 1, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK;
-    return deflating_;
-  }
-
-  void end() {
-    if (opened_) writer_.close();
-    opened_ = false;
-    if (deflating_) deflateEnd(&z_);
-    deflating_ = false;
-    std::string().swap(piece_);
-  }
-
-  // The writer's next piece taken; false where it failed.
-  bool take() {
-    if (!writer_.next(piece_, done_)) return false;
-    taken_ += piece_.size();
-    if (!piece_.empty())
-      crc_ = crc32(crc_, reinterpret_cast<const Bytef*>(piece_.data()),
-                   static_cast<uInt>(piece_.size()));
-    z_.next_in = reinterpret_cast<Bytef*>(piece_.data());
-    z_.avail_in = static_cast<uInt>(piece_.size());
-    return true;
-  }
-
-  // The next deflated bytes into out, at most length; how many, or -1.
-  zip_int64_t deflate_into(unsigned char* out, std::size_t length) {
-    z_.next_out = out;
-    z_.avail_out = static_cast<uInt>(length);
-    while (z_.avail_out > 0 && !finished_) {
-      if (z_.avail_in == 0 && !done_) {
-        if (!take()) return -1;
-        continue;
-      }
-      const int result = deflate(&z_, done_ && z_.avail_in == 0 ? Z_FINISH : Z_NO_FLUSH);
-      if (result == Z_STREAM_END)
-        finished_ = true;
-      else if (result != Z_OK && result != Z_BUF_ERROR)
-        return -1;
-    }
-    return static_cast<zip_int64_t>(length - z_.avail_out);
-  }
-
-  // The size, from the writer where it knows it, else by making the part
-  // once and counting it.
-  bool measure() {
-    std::uint64_t bytes = 0;
-    if (!writer_.size(bytes)) {
-      if (!start()) return false;
-      while (!done_)
-        if (!take()) return false;
-      bytes = taken_;
-      end();
-    }
-    size_ = bytes;
-    return true;
-  }
-
-  PartWriter& writer_;
-  std::string piece_;  // what the writer gave last, deflated from its start
-  bool opened_ = false, deflating_ = false;
-  bool done_ = false;      // the writer gave its last piece
-  bool finished_ = false;  // and all of it is deflated
-  z_stream z_{};
-  uLong crc_ = 0;
-  std::uint64_t taken_ = 0;  // bytes the writer gave
-  std::optional<std::uint64_t> size_;
-  zip_error_t error_;
+// A deflated part handed to libzip with its sizes, checksum and method in
+// its stat: libzip writes such data as they stand (as it copies an entry),
+// with the sizes in the local header and without the 64-bit extension.
+struct Served {
+  const DeflatedPart* part;
+  std::size_t at = 0;
 };
 
 zip_int64_t serve_part(void* user, void* data, zip_uint64_t length, zip_source_cmd_t command) {
-  return static_cast<PartSource*>(user)->command(data, length, command);
-}
-
-zip_source_t* part_source(zip_t* out, PartWriter& writer) {
-  auto* p = new PartSource(writer);
-  zip_source_t* src = zip_source_function(out, serve_part, p);
-  if (src == nullptr) delete p;
-  return src;
-}
-
-// In out, an archive opened on the workbook's bytes: a dropped entry
-// deleted, a replaced one given its writer; any other stays as it is, with
-// its headers as the program that wrote it left them. False when one could
-// not be changed.
-bool change_entries(zip_t* out, const Replaced& replaced, const std::set<std::string>& dropped) {
-  const zip_int64_t entries = zip_get_num_entries(out, 0);
-  for (zip_int64_t i = 0; i < entries; ++i) {
-    const auto index = static_cast<zip_uint64_t>(i);
-    const char* raw_name = zip_get_name(out, index, 0);
-    if (raw_name == nullptr) continue;
-    const std::string folded = folded_name(raw_name);
-    if (dropped.count(folded) > 0) {
-      if (zip_delete(out, index) != 0) return false;
-      continue;
+  auto* s = static_cast<Served*>(user);
+  switch (command) {
+    case ZIP_SOURCE_OPEN:
+      s->at = 0;
+      return 0;
+    case ZIP_SOURCE_READ: {
+      const std::size_t n =
+          static_cast<std::size_t>(std::min<zip_uint64_t>(length, s->part->data.size() - s->at));
+      std::memcpy(data, s->part->data.data() + s->at, n);
+      s->at += n;
+      return static_cast<zip_int64_t>(n);
     }
-    const auto rep = replaced.find(folded);
-    if (rep == replaced.end()) continue;
-    zip_stat_t st;
-    zip_stat_init(&st);
-    zip_stat_index(out, index, 0, &st);
-    zip_source_t* src = part_source(out, *rep->second);
-    if (src == nullptr) return false;
-    if (zip_file_replace(out, index, src, 0) != 0) {
-      zip_source_free(src);
-      return false;
+    case ZIP_SOURCE_CLOSE:
+      return 0;
+    case ZIP_SOURCE_STAT: {
+      auto* st = static_cast<zip_stat_t*>(data);
+      zip_stat_init(st);
+      st->size = s->part->size;
+      st->comp_size = s->part->data.size();
+      st->crc = s->part->crc;
+      st->comp_method = ZIP_CM_DEFLATE;
+      st->valid |= ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD;
+      if (s->part->has_mtime) {
+        st->mtime = s->part->mtime;
+        st->valid |= ZIP_STAT_MTIME;
+      }
+      return sizeof(zip_stat_t);
     }
-    if (st.valid & ZIP_STAT_MTIME) zip_file_set_mtime(out, index, st.mtime, 0);
-    // Deflated by its source (see PartSource), also where it was stored.
-    zip_set_file_compression(out, index, ZIP_CM_DEFLATE, 0);
+    case ZIP_SOURCE_ERROR:
+      return zip_error_to_data(nullptr, data, length);
+    case ZIP_SOURCE_FREE:
+      delete s;
+      return 0;
+    case ZIP_SOURCE_SUPPORTS:
+      return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                            ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+      return -1;
   }
-  return true;
 }
 
-// libzip checks an entry's checksum only where it decompresses it, so a
-// copy of deflated data would carry damage on that a stored entry fails
-// with: each entry to be copied (neither replaced nor dropped) is read to
-// its end once before anything is written, and a damaged one fails the save,
-// named. What was read is remembered for the source, so another save of the
-// same bytes reads none of it again; a fixed buffer keeps the cost one pass
-// over the data.
-bool verify_copied_entries(ZipReader& source, const Replaced& replaced,
-                           const std::set<std::string>& dropped, std::string& damaged,
-                           std::string& error) {
+// Every entry the save copies, folders and entries without a name too,
+// read to its end and checked before anything is written (see
+// entry_sound): libzip copies an entry's data as they stand and checks
+// nothing of them. A damaged one fails the save, named. The old data of a
+// part written anew reach no file (its writer read them through libzip,
+// which checked them); a dropped part's neither. What was checked is
+// remembered for the source, so another save of the same bytes reads none
+// of it again.
+bool verify_entries(ZipReader& source, const Replaced& replaced,
+                    const std::set<std::string>& dropped, std::string& damaged,
+                    std::string& error) {
   const zip_int64_t entries = zip_get_num_entries(source.zip, 0);
   if (entries < 0) return true;
   if (source.verified.size() != static_cast<std::size_t>(entries))
     source.verified.assign(static_cast<std::size_t>(entries), false);
-  std::vector<char> buffer(64 * 1024);
   for (zip_int64_t i = 0; i < entries; ++i) {
     const auto index = static_cast<zip_uint64_t>(i);
     if (source.verified[index]) continue;
-    const char* raw_name = zip_get_name(source.zip, index, 0);
-    if (raw_name == nullptr) continue;
-    const std::string name(raw_name);
-    if (name.empty() || name.back() == '/') continue;
-    const std::string folded = folded_name(name);
-    if (dropped.count(folded) > 0 || replaced.count(folded) > 0) continue;
-    zip_file_t* f = zip_fopen_index(source.zip, index, 0);
-    std::string why;
-    if (f == nullptr) {
-      why = zip_strerror(source.zip);
-    } else {
-      zip_int64_t n = 0;
-      while ((n = zip_fread(f, buffer.data(), buffer.size())) > 0) {
-      }
-      if (n < 0) why = zip_file_strerror(f);
-      if (zip_fclose(f) != 0 && why.empty()) why = "checksum";
+    if (const char* name = zip_get_name(source.zip, index, 0); name != nullptr) {
+      const std::string folded = folded_name(name);
+      if (replaced.count(folded) > 0 || dropped.count(folded) > 0) continue;
     }
-    if (!why.empty()) {
-      damaged = name;
-      error = "the part " + name + " is damaged (" + why + ")";
+    std::string why;
+    if (!entry_sound(source.zip, index, why)) {
+      const char* name = zip_get_name(source.zip, index, 0);
+      damaged = name != nullptr ? name : "";
+      error = "the part " + damaged + " is damaged (" + why + ")";
       return false;
     }
     source.verified[index] = true;
   }
   return true;
+}
+
+// What libzip said where it could not write the archive: the report gets
+// its code and any errno, error its text.
+void archive_failed(const zip_error_t* err, std::string& error, Workbook::SaveReport* report) {
+  error = "the workbook could not be assembled (" +
+          std::string(zip_error_strerror(const_cast<zip_error_t*>(err))) + ")";
+  if (report == nullptr) return;
+  report->archive_error = zip_error_code_zip(err);
+  if (report->archive_error == ZIP_ER_OK) report->archive_error = ZIP_ER_INTERNAL;
+  if (zip_error_system_type(err) == ZIP_ET_SYS)
+    report->archive_error_number = zip_error_code_system(err);
 }
 
 // Reads back the bytes of the archive written into out_src; false when there
@@ -327,46 +241,72 @@ bool read_archive(zip_source_t* out_src, std::vector<char>& bytes) {
   return ok;
 }
 
-// Writes the workbook's archive with its parts changed (see change_entries)
-// in memory and reads its bytes back into out_bytes; false, saying why in
-// error, when it could not. The archive is the one read, changed where it
-// must be: libzip copies every other entry with its local header and its
-// central-directory record as they stand.
-bool write_archive(const std::vector<char>& source, const Replaced& replaced,
+// Writes the workbook's archive, as libzip reads it, with the parts written
+// anew (deflated, by folded name) in place of theirs and the dropped ones
+// deleted, in memory, and reads its bytes back into out_bytes; false, saying
+// why in error and report, when libzip could not. libzip copies every other
+// entry's data as they stand and writes its headers anew (without a data
+// descriptor).
+bool write_archive(const std::vector<char>& source,
+                   const std::map<std::string, DeflatedPart>& replaced,
                    const std::set<std::string>& dropped, std::vector<char>& out_bytes,
-                   std::string& error) {
+                   std::string& error, Workbook::SaveReport* report) {
   zip_error_t err;
   zip_error_init(&err);
   // Written into a buffer of its own: the bytes read stay as they are.
   zip_source_t* out_src = zip_source_buffer_create(source.data(), source.size(), 0, &err);
   if (out_src == nullptr) {
-    error = zip_error_strerror(&err);
+    archive_failed(&err, error, report);
     zip_error_fini(&err);
     return false;
   }
   zip_source_keep(out_src);
   zip_t* out = zip_open_from_source(out_src, 0, &err);
   if (out == nullptr) {
-    error = zip_error_strerror(&err);
+    archive_failed(&err, error, report);
     zip_error_fini(&err);
     zip_source_free(out_src);
     return false;
   }
   zip_error_fini(&err);
-
-  if (!change_entries(out, replaced, dropped) || zip_close(out) != 0) {
-    error = zip_strerror(out);
+  bool changed = true;
+  const zip_int64_t entries = zip_get_num_entries(out, 0);
+  for (zip_int64_t i = 0; changed && i < entries; ++i) {
+    const auto index = static_cast<zip_uint64_t>(i);
+    const char* raw_name = zip_get_name(out, index, 0);
+    if (raw_name == nullptr) continue;
+    const std::string folded = folded_name(raw_name);
+    if (dropped.count(folded) > 0) {
+      changed = zip_delete(out, index) == 0;
+      continue;
+    }
+    const auto rep = replaced.find(folded);
+    if (rep == replaced.end()) continue;
+    auto* served = new Served{&rep->second};
+    zip_source_t* src = zip_source_function(out, serve_part, served);
+    if (src == nullptr) {
+      delete served;
+      changed = false;
+    } else if (zip_file_replace(out, index, src, 0) != 0) {
+      zip_source_free(src);
+      changed = false;
+    }
+  }
+  if (!changed || zip_close(out) != 0) {
+    archive_failed(zip_get_error(out), error, report);
     zip_discard(out);
     zip_source_free(out_src);
     return false;
   }
   std::vector<char> bytes;
   const bool ok = read_archive(out_src, bytes);
-  zip_source_free(out_src);
   if (!ok) {
-    error = "the archive could not be written";
-    return false;
+    zip_error_t* read_error = zip_source_error(out_src);
+    if (zip_error_code_zip(read_error) == ZIP_ER_OK) zip_error_set(read_error, ZIP_ER_READ, 0);
+    archive_failed(read_error, error, report);
   }
+  zip_source_free(out_src);
+  if (!ok) return false;
   out_bytes = std::move(bytes);
   return true;
 }
@@ -490,25 +430,40 @@ bool Workbook::save_to_bytes(std::vector<char>& out_bytes, std::string& error, S
       std::make_unique<TextPart>([&d] { return serialize(d.workbook_doc); });
   if (d.formulas_removed && !d.drop_calc_chain(replaced, dropped, error)) return false;
   std::string damaged;
-  const bool sound = verify_copied_entries(d.source, replaced, dropped, damaged, error);
-  if (report != nullptr) report->damaged_part = damaged;
+  const bool sound = verify_entries(d.source, replaced, dropped, damaged, error);
+  if (report != nullptr && !sound) {
+    report->damaged = true;
+    report->damaged_part = damaged;
+  }
   if (!sound) return false;
-  std::vector<std::string> names;
+  // Each part written anew made once, before libzip writes the archive; an
+  // entry's time stays its own.
+  std::map<std::string, DeflatedPart> deflated;
   const zip_int64_t entries = zip_get_num_entries(d.source.zip, 0);
   for (zip_int64_t i = 0; i < entries; ++i) {
-    const char* name = zip_get_name(d.source.zip, static_cast<zip_uint64_t>(i), 0);
-    names.emplace_back(name != nullptr ? name : "");
-  }
-  switch (write_archive_as_it_stands(std::string_view(d.bytes.data(), d.bytes.size()), names,
-                                     replaced, dropped, out_bytes, error)) {
-    case ArchiveWritten::kWritten:
-      return true;
-    case ArchiveWritten::kFailed:
+    const auto index = static_cast<zip_uint64_t>(i);
+    const char* name = zip_get_name(d.source.zip, index, 0);
+    if (name == nullptr) continue;
+    const auto rep = replaced.find(folded_name(name));
+    if (rep == replaced.end()) continue;
+    DeflatedPart& part = deflated[rep->first];
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(d.source.zip, index, 0, &st) == 0 && (st.valid & ZIP_STAT_MTIME)) {
+      part.mtime = st.mtime;
+      part.has_mtime = true;
+    }
+    // A writer fails only where the part it reads cannot be read.
+    if (!deflate_part(*rep->second, part)) {
+      error = "the part " + std::string(name) + " could not be written";
+      if (report != nullptr) {
+        report->damaged = true;
+        report->damaged_part = name;
+      }
       return false;
-    case ArchiveWritten::kNotPlain:
-      break;
+    }
   }
-  return write_archive(d.bytes, replaced, dropped, out_bytes, error);
+  return write_archive(d.bytes, deflated, dropped, out_bytes, error, report);
 }
 
 bool Workbook::save(std::string& error) {

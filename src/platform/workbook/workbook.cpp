@@ -90,6 +90,8 @@ WorkbookOpening Workbook::from_bytes(std::vector<char> bytes, const std::string&
   if (!impl->load(problem)) {
     result.problem = WorkbookProblem::kNotAWorkbook;
     result.detail = problem;
+    result.archive_fault = impl->fault.fault;
+    result.other_entry = impl->fault.other;
     return result;
   }
   result.workbook.reset(new Workbook(std::move(impl)));

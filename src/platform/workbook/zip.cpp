@@ -231,6 +231,15 @@ bool Workbook::Impl::open_source(std::string& problem) {
     return false;
   }
   zip_error_fini(&err);
+  // An archive another reader could read otherwise than libzip: the save
+  // would copy what libzip reads.
+  fault = layout_fault(std::string_view(bytes.data(), bytes.size()), source.zip);
+  if (fault.fault != ArchiveFault::kNone) {
+    problem = fault.entry;
+    zip_discard(source.zip);
+    source.zip = nullptr;
+    return false;
+  }
   // libzip keeps entries of one name, which no spreadsheet program writes:
   // which of them a reader takes is anyone's guess, and the save could not
   // write them back. Names are told apart as parts are looked up. The index

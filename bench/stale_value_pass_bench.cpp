@@ -2,7 +2,8 @@
 // the shapes that once made it slow: whole-column sums beside a filled
 // template, chains whose links run against row order, and a shared formula
 // of a long master, wide blocks that many formulas read beside many
-// written cells, and a small file of very many formulas. Each is timed from
+// written cells, a small file of very many formulas, and a shared
+// formula's master written over. Each is timed from
 // the written workbook to the saved bytes; the filled template also with
 // its fill; where a shape adds formulas, beside the same without them.
 
@@ -86,6 +87,9 @@ enum class Shape {
   // range(0) rows of 16 384 formulas =A1+B2+...+H8 on a sheet the batch
   // never selects.
   kManySmallFormulas,
+  // One shared formula of a range(1)-character master over range(0) cells
+  // of column B, its master's cell B1 written.
+  kMasterWrittenOver,
 };
 
 void BM_StaleValuePass(benchmark::State& state, Shape shape) {
@@ -166,6 +170,15 @@ void BM_StaleValuePass(benchmark::State& state, Shape shape) {
       save_after_one_write(state, bytes);
       return;
     }
+    case Shape::kMasterWrittenOver: {
+      const std::string master = stale::long_master(static_cast<std::size_t>(state.range(1)));
+      save_after(
+          state,
+          kelo::test::zip_bytes(
+              stale::book({stale::data_sheet(), {"S", stale::shared_over(master, n)}})),
+          "S", [](Workbook& wb) { wb.write_number(1, 2, 4711.25); }, false);
+      return;
+    }
   }
 }
 BENCHMARK_CAPTURE(BM_StaleValuePass, WholeColumnSums, Shape::kWholeColumnSums)
@@ -205,6 +218,11 @@ BENCHMARK_CAPTURE(BM_StaleValuePass, BlockSums, Shape::kBlockSums)
     ->Args({8000, 1})
     ->Args({64000, 0})
     ->Args({64000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_StaleValuePass, MasterWrittenOver, Shape::kMasterWrittenOver)
+    ->Args({300000, 300})
+    ->Args({30000, 8000})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK_CAPTURE(BM_StaleValuePass, ManySmallFormulas, Shape::kManySmallFormulas)

@@ -207,8 +207,9 @@ std::string shift_formula(std::string_view formula, int32_t rows, int32_t column
 
 // What a formula's value may depend on: the blocks of cells of its own sheet
 // it names, or unsure when it may reach further (another sheet, several
-// sheets or another workbook, a defined name, INDIRECT or OFFSET, a table
-// reference, a spilled block, ':' between operands that are no plain
+// sheets or another workbook, a defined name, INDIRECT or OFFSET, a call of
+// a defined name or of a function the formula language does not define, a
+// table reference, a spilled block, ':' between operands that are no plain
 // addresses, what the formula language has no place for).
 struct CellBlock {
   int32_t first_row = 0, first_column = 0, last_row = 0, last_column = 0;

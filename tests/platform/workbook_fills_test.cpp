@@ -86,15 +86,18 @@ TEST(StaleValueForms, ValuesFollowTheFormulaASpreadsheetProgramReads) {
   };
   const std::string trigger = R"(<row r="6"><c r="C6"><f>Data!C5</f><v>1</v></c></row>)";
   const Case cases[] = {
-      {"two masters of one group: a cell takes the one whose ref holds it",
-       R"(<row r="1"><c r="D1"><f t="shared" ref="D1:D3" si="0">C5*2</f><v>2</v></c></row>)"
-       R"(<row r="2"><c r="D2"><f t="shared" si="0"/><v>2</v></c></row>)"
-       R"(<row r="3"><c r="D3"><f t="shared" si="0"/><v>2</v></c></row>)" +
-           trigger +
-           R"(<row r="10"><c r="D10"><f t="shared" ref="D10:D12" si="0">$Z$1</f><v>3</v></c></row>)"
-           R"(<row r="11"><c r="D11"><f t="shared" si="0"/><v>3</v></c></row>)",
-       {"C6", "D2"},
-       {"D1", "D3", "D10", "D11"}},
+      // Readers differ on which master E4 follows: the first (C4*2) or the
+      // one whose ref holds it (D2*3). Every cell of the group is unsure.
+      {"two masters of one group",
+       R"(<row r="1"><c r="E1"><f t="shared" ref="E1:E2" si="0">C1*2</f><v>2</v></c>)"
+       R"(<c r="F1"><f>C1*2</f><v>2</v></c></row>)"
+       R"(<row r="2"><c r="E2"><f t="shared" si="0"/><v>2</v></c></row>)"
+       R"(<row r="3"><c r="E3"><f t="shared" ref="E3:E4" si="0">D1*3</f><v>3</v></c></row>)"
+       R"(<row r="4"><c r="C4"><f>Data!C5</f><v>1</v></c>)"
+       R"(<c r="E4"><f t="shared" si="0"/><v>3</v></c></row>)" +
+           trigger,
+       {"C4", "E1", "E2", "E3", "E4", "C6"},
+       {"F1"}},
       {"a cell of a group written with a space takes its master",
        R"(<row r="1"><c r="D1"><f t="shared" ref="D1:D6" si="0">C1*2</f><v>2</v></c></row>)"
        R"(<row r="6"><c r="C6"><f>Data!C5</f><v>1</v></c>)"
@@ -138,6 +141,30 @@ TEST(StaleValueForms, ValuesFollowTheFormulaASpreadsheetProgramReads) {
       }
       for (const std::string& cell : c.stays) EXPECT_TRUE(stores_value(cell_of(doc, cell))) << cell;
     }
+  }
+}
+
+// A stale array's block loses the text a cell of it holds, as it loses a
+// number, and each cell keeps its style; a text outside the block stays.
+TEST(StaleValueForms, AStaleArrayTakesTheTextOfItsBlock) {
+  const std::string sheet =
+      R"(<row r="1"><c r="A1" s="1"><f t="array" ref="A1:A2">Data!C5*{1;2}</f><v>1</v></c></row>)"
+      R"(<row r="2"><c r="A2" s="1" t="inlineStr"><is><t>OLD</t></is></c></row>)"
+      R"(<row r="3"><c r="A3" s="1" t="inlineStr"><is><t>mine</t></is></c></row>)";
+  for (const bool selected : {false, true}) {
+    SCOPED_TRACE(selected ? "held as a tree" : "read as a stream");
+    const Saved saved = save_after(sheet, {{"Data", 5, 3, ""}}, selected);
+    ASSERT_TRUE(saved.ok);
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(saved.sheet.c_str()));
+    const auto written = [&](const char* name) {
+      std::ostringstream text;
+      cell_of(doc, name).print(text, "", pugi::format_raw);
+      return text.str();
+    };
+    EXPECT_EQ(written("A1"), R"(<c r="A1" s="1"><f t="array" ref="A1:A2">Data!C5*{1;2}</f></c>)");
+    EXPECT_EQ(written("A2"), R"(<c r="A2" s="1"/>)");
+    EXPECT_EQ(written("A3"), R"(<c r="A3" s="1" t="inlineStr"><is><t>mine</t></is></c>)");
   }
 }
 

@@ -517,6 +517,20 @@ TEST(FormulaReferences, NameTheCellsOfTheirSheetOrAreUnsure) {
       {"Table1[Amount]", true, {}},
       {"#REF!+1", false, {}},
       {"ROUND(PI(),2)", false, {}},
+      // Calls of what no formula shows: a defined name (a LAMBDA), a user's
+      // or an add-in's function; functions that read beyond what they name.
+      {"MyFunc(C3)", true, {}},
+      {"RateFn()", true, {}},
+      {"_xludf.MyUdf(C3)", true, {}},
+      {"_xll.AddinFn(C3)", true, {}},
+      {"_xlfn.LAMBDA(_xlpm.x,_xlpm.x+1)(C3)", true, {}},
+      {"CELL(\"address\")", true, {}},
+      {"GETPIVOTDATA(\"Sales\",A3)", true, {}},
+      {"_xlfn.ANCHORARRAY(A1)", true, {}},
+      // Functions of the language, newer ones with their prefixes.
+      {"_xlfn._xlws.SORT(A1:A3)+_xlfn.STDEV.S(B1:B2)+iferror(C1,0)",
+       false,
+       {B{1, 1, 3, 1}, B{1, 2, 2, 2}, B{1, 3, 1, 3}}},
       // Sheets that read as columns, several sheets at once.
       {"SUM(Jan:Mar!B5)", true, {}},
       {"SUM('Jan 1:Mar 1'!B5)", true, {}},

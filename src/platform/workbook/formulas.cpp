@@ -55,19 +55,6 @@ void append_moved(const FormulaToken& t, int32_t rows, int32_t columns, std::str
   if (two) out += ":" + written(b, row, column);
 }
 
-// Whether a function's value may come from cells its arguments do not name.
-bool reaches_beyond_arguments(std::string_view name) {
-  for (bool more = true; more;) {
-    more = false;
-    for (const std::string_view prefix : {"_xlfn.", "_xlws."})
-      if (name.size() > prefix.size() && equal_ci(name.substr(0, prefix.size()), prefix)) {
-        name.remove_prefix(prefix.size());
-        more = true;
-      }
-  }
-  return equal_ci(name, "INDIRECT") || equal_ci(name, "OFFSET");
-}
-
 }  // namespace
 
 // Only references move; every other token is copied as written.
@@ -89,8 +76,9 @@ std::string shift_formula(std::string_view f, int32_t rows, int32_t columns) {
 
 // A reference of this sheet is noted; whatever else may read a cell (another
 // sheet, several, another workbook, a name, a table, a spilled block, ':'
-// between operands that are no plain addresses, INDIRECT, OFFSET, what the
-// language has no place for) makes the formula unsure.
+// between operands that are no plain addresses, INDIRECT, OFFSET, a call of
+// a defined name or of a user's or an add-in's function, what the language
+// has no place for) makes the formula unsure.
 ReferencePattern xlsx::reference_pattern(std::string_view f, std::string_view own_sheet) {
   ReferencePattern out;
   FormulaLexer lexer(f);
@@ -133,7 +121,7 @@ ReferencePattern xlsx::reference_pattern(std::string_view f, std::string_view ow
         break;
       }
       case FormulaToken::kFunction:
-        out.unsure = reaches_beyond_arguments(t.text);
+        out.unsure = !known_function(t.text) || reads_beyond_arguments(t.text);
         break;
       case FormulaToken::kRange:
       case FormulaToken::kSpill:

@@ -70,11 +70,10 @@ enum class SheetLoad {
   kDamaged,  // missing, unreadable or malformed, or rows and cells out of order
 };
 
-// What a cell holds taken out of it. A formula's stored value: its <v> and
-// the type it had. A value of a block an array fills: its <v> or inline
-// text, and its type. All of it, as when a cell is written over: its
-// formula, its value, its type and its metadata.
-void drop_stored_value(pugi::xml_node cell);
+// What a cell holds taken out of it. Its stored value (a formula's, or one
+// of a block an array fills): its <v> or inline text, and its type. All of
+// it, as when a cell is written over: its formula, its value, its type and
+// its metadata.
 void drop_value_and_text(pugi::xml_node cell);
 void empty_cell(pugi::xml_node cell);
 

@@ -31,11 +31,6 @@ void set_formula_text(pugi::xml_node f, const std::string& text) {
   f.append_child(pugi::node_pcdata).set_value(text.c_str());
 }
 
-void drop_stored_value(pugi::xml_node cell) {
-  while (pugi::xml_node v = child(cell, "v")) cell.remove_child(v);
-  cell.remove_attribute("t");
-}
-
 void drop_value_and_text(pugi::xml_node cell) {
   for (const char* name : {"v", "is"})
     while (pugi::xml_node n = child(cell, name)) cell.remove_child(n);
@@ -676,8 +671,8 @@ bool Workbook::Impl::drop_every_formula_value(Sheet& sheet) {
         if (fills_block(f.attribute("t").value()))
           if (const std::optional<CellBlock> b = ref_block(f.attribute("ref").value()))
             fills.push_back(*b);
-        if (child(c, "v")) {
-          drop_stored_value(c);
+        if (stores) {
+          drop_value_and_text(c);
           dropped = true;
         }
       } else if (stores && at.row > 0) {

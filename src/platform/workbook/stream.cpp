@@ -584,8 +584,8 @@ class Noter final : public SheetStream::Reader {
 };
 
 // Writes the part anew as it comes, with the stored values the dropper
-// names left out: a dropped cell loses its <v> and its type, and one left
-// with nothing in it is written as an empty element.
+// names left out: a dropped cell loses its <v> or inline text and its type,
+// and one left with nothing in it is written as an empty element.
 class Rewriter final : public SheetStream::Reader {
  public:
   Rewriter(Stop& stop, ValueDropper& dropper, std::string& out)
@@ -610,7 +610,7 @@ class Rewriter final : public SheetStream::Reader {
         // A cell left with nothing in it is written as an empty element.
         hold_close = !empty;
       }
-    } else if (place == Place::kInCell && local == "v" && drop_cell_) {
+    } else if (place == Place::kInCell && (local == "v" || local == "is") && drop_cell_) {
       if (!empty) skip_depth_ = shape_.depth() + 1;
       return;
     }
@@ -650,7 +650,7 @@ class Rewriter final : public SheetStream::Reader {
   ValueDropper& dropper_;
   std::string& out_;
   // The cell whose value goes, the '>' of its start tag held back until it
-  // has content, and the depth of a <v> being left out.
+  // has content, and the depth of a value being left out.
   bool drop_cell_ = false, pending_close_ = false;
   int skip_depth_ = 0;
 };

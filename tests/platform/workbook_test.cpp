@@ -477,7 +477,10 @@ TEST(Workbook, OverwrittenFormulasLeaveTheOthersWorkingAndNoStaleChain) {
   for (const char* same : {"xl/sharedStrings.xml", "xl/styles.xml", "xl/worksheets/sheet2.xml"})
     EXPECT_EQ(test::part(saved, same), test::part(original, same)) << same;
   const std::string sheet = test::part(saved, "xl/worksheets/sheet1.xml");
-  EXPECT_NE(sheet.find("<x:f>A6</x:f>"), std::string::npos) << sheet;
+  // B6 and B7 stay one group, anchored at B6.
+  EXPECT_NE(sheet.find(R"(<x:c r="B6"><x:f t="shared" si="0" ref="B6:B7">A6</x:f>)"),
+            std::string::npos)
+      << sheet;
   EXPECT_NE(sheet.find("<x:dimension ref=\"A1:P7\"/>"), std::string::npos);
   // The calculation settings go where the workbook part expects them.
   EXPECT_NE(test::part(saved, "xl/workbook.xml")

@@ -37,6 +37,12 @@ struct ReferencePattern {
   std::vector<PatternBlock> blocks;
 };
 
+// shift_formula, and whether a reference left the sheet (left: it became
+// #REF!). Moved once more, a formula none of whose references left the
+// sheet reads what the first moved by both steps at once reads.
+std::string moved_formula(std::string_view formula, int32_t rows, int32_t columns,
+                          bool* left = nullptr);
+
 // What formula_references reads, before it is placed: its blocks as written.
 ReferencePattern reference_pattern(std::string_view formula, std::string_view own_sheet);
 // The blocks of cells those references name in the formula moved by rows and

@@ -78,8 +78,14 @@ struct Workbook::Impl {
   pugi::xml_node cell_for_writing(xlsx::Sheet& sheet, int32_t row, int32_t column);
   void remove_value(xlsx::Sheet& sheet, pugi::xml_node cell, int32_t row, int32_t column);
   // The master of group si at row, column written over: the cells it is
-  // shared with get their own copy of its formula.
+  // shared with stay shared, in groups anchored at new masters within its
+  // block (see sheets.cpp).
   void unshare(xlsx::Sheet& sheet, const std::string& si, int32_t row, int32_t column);
+  // Room for a sheet's text to grow by text bytes, which the tree holds in
+  // held more: counted in parsed and the sheet's cost. False, marking the
+  // sheet over_budget, where the part would outgrow kMaxPartSize or the
+  // tree kMaxParsedSize: no workbook is saved that could not be opened.
+  bool take_growth(xlsx::Sheet& sheet, std::uint64_t text, std::uint64_t held);
   // A block an array formula or a data table fills that the batch wrote
   // into goes, as a formula written over does: the formula and the values
   // of the cells the batch did not write. Those cells count as changed.

@@ -453,6 +453,14 @@ bool Workbook::save_to_bytes(std::vector<char>& out_bytes, std::string& error, S
       if (report != nullptr) report->refused_part = d.refused_part;
     }
   } reported{d, report};
+  // A sheet that writing over shared masters would have grown beyond what
+  // the program opens.
+  for (const auto& s : d.sheets)
+    if (s->over_budget) {
+      d.refused_part = s->part;
+      error = over_budget_text(s->part);
+      return false;
+    }
   Replaced replaced;  // by folded part name
   std::set<std::string> dropped;
   StaleValues stale;

@@ -226,7 +226,7 @@ bool note_tree(const Sheet& s, SheetNotes& notes) {
       fc.ref = f.attribute("ref").value();
       bool whole = true;
       fc.text = formula_text(f, &whole);
-      fc.unsure = !whole;
+      fc.unsure = !whole || (fc.has_si && !s.unsure_groups.empty() && s.unsure_groups.count(fc.si));
       if (!notes.add(fc)) return false;
     }
   notes.finish();

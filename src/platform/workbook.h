@@ -174,6 +174,9 @@ class Workbook {
     // its compressed data do not hold): the save failed for it, stored or
     // deflated alike, before anything was written.
     std::string damaged_part;
+    // The blocks of array formulas and data tables the batch wrote into,
+    // whose formulas went with the save ("S!A1:A3"), in the order found.
+    std::vector<std::string> removed_fills;
     // errno of the system call that failed the save (0: none did), for the
     // reason in the user's language.
     int error_number = 0;

@@ -53,6 +53,9 @@ struct Workbook::Impl {
   bool date1904 = false;
   xlsx::Sheet* current = nullptr;
   bool formulas_removed = false;
+  // The blocks whose array formula or data table a write took away since
+  // the last save, as the report names them.
+  std::vector<std::string> removed_fills;
   std::string empty_name;
   // The part the budget refused in the save under way: set where a pass of
   // save_to_bytes is refused one, which reports it.
@@ -90,6 +93,8 @@ struct Workbook::Impl {
   // into goes, as a formula written over does: the formula and the values
   // of the cells the batch did not write. Those cells count as changed.
   void clear_written_fills(xlsx::Sheet& sheet);
+  // Notes a block of several cells whose fill a write took away.
+  void note_removed_fill(const xlsx::Sheet& sheet, const CellBlock& block);
   // Every stored formula value of a sheet loaded as a tree but not indexed,
   // its rows or cells out of order or twice; false when none went.
   bool drop_every_formula_value(xlsx::Sheet& sheet);

@@ -473,6 +473,7 @@ bool Workbook::save_to_bytes(std::vector<char>& out_bytes, std::string& error, S
   } held{d.parsed};
   for (const auto& s : d.sheets)
     if (s->data) d.clear_written_fills(*s);
+  if (report != nullptr) report->removed_fills = d.removed_fills;
   if (!d.drop_stale_values(stale)) {
     d.refused_part = stale.refused;
     error = over_budget_text(stale.refused);
@@ -579,6 +580,7 @@ Workbook::SaveOutcome Workbook::save_if_unchanged(std::string& error, SaveReport
       return !r.external && ends_with_ci(r.type, "/calcChain");
     });
   d.formulas_removed = false;
+  d.removed_fills.clear();
   return SaveOutcome::kSaved;
 }
 

@@ -2,6 +2,7 @@
 // values cells hold, and cells made or emptied for writing.
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <map>
 #include <queue>
@@ -681,8 +682,10 @@ void Workbook::Impl::remove_value(Sheet& sheet, pugi::xml_node cell, int32_t row
     if (kind == "shared" && f.attribute("si"))
       unshare(sheet, f.attribute("si").value(), row, column);
     if (fills_block(kind))
-      if (const std::optional<CellBlock> b = ref_block(f.attribute("ref").value()))
+      if (const std::optional<CellBlock> b = ref_block(f.attribute("ref").value())) {
         sheet.broken_fills.push_back(*b);
+        note_removed_fill(sheet, *b);
+      }
     formulas_removed = true;
   }
   empty_cell(cell);
@@ -755,6 +758,24 @@ namespace kelo::platform {
 
 using namespace xlsx;
 
+void Workbook::Impl::note_removed_fill(const Sheet& sheet, const CellBlock& block) {
+  if (block.first_row == block.last_row && block.first_column == block.last_column) return;
+  // The sheet's name quoted where a formula would quote it.
+  const bool plain =
+      !sheet.name.empty() &&
+      std::all_of(sheet.name.begin(), sheet.name.end(),
+                  [](char c) {
+                    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.';
+                  }) &&
+      !std::isdigit(static_cast<unsigned char>(sheet.name[0]));
+  std::string name = plain ? sheet.name : "'";
+  if (!plain) {
+    for (const char c : sheet.name) name += c == '\'' ? std::string("''") : std::string(1, c);
+    name += '\'';
+  }
+  removed_fills.push_back(name + "!" + ref_of(block));
+}
+
 void Workbook::Impl::clear_written_fills(Sheet& sheet) {
   std::vector<CellBlock> cleared = std::move(sheet.broken_fills);
   sheet.broken_fills.clear();
@@ -785,6 +806,7 @@ void Workbook::Impl::clear_written_fills(Sheet& sheet) {
     for (std::size_t i = 0; i < fills.size(); ++i) {
       if (!written[i]) continue;
       empty_cell(firsts[i]);
+      note_removed_fill(sheet, fills[i]);
       sheet.changed[places[i].row].insert(places[i].column);
       formulas_removed = true;
       sheet.modified = true;

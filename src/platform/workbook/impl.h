@@ -12,6 +12,7 @@
 //   archive.cpp         the archive written by hand, copied entries byte for byte
 //   formulas.cpp        moved formulas and what a formula depends on
 //   formula_tokens.cpp  the formula language read as tokens
+//   functions.cpp       the functions the formula language defines
 
 #include <cstdint>
 #include <map>

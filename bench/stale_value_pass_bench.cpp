@@ -2,11 +2,11 @@
 // the shapes that once made it slow: whole-column sums beside a filled
 // template, chains whose links run against row order, and a shared formula
 // of a long master, wide blocks that many formulas read beside many
-// written cells, and a small file of very many formulas; and what the save
-// costs on large parts: a sheet it streams anew, a part it copies. Each is
-// timed from the written workbook to the saved bytes; the filled template
-// also with its fill; where a shape adds formulas, beside the same without
-// them.
+// written cells, a small file of very many formulas, and a shared
+// formula's master written over; and what the save costs on large parts: a
+// sheet it streams anew, a part it copies. Each is timed from the written
+// workbook to the saved bytes; the filled template also with its fill;
+// where a shape adds formulas, beside the same without them.
 
 #include <benchmark/benchmark.h>
 
@@ -97,6 +97,9 @@ enum class Shape {
   // A part of range(0) MiB that no sheet refers to, stored deflated: the
   // save checks it and copies it.
   kCopiedPart,
+  // One shared formula of a range(1)-character master over range(0) cells
+  // of column B, its master's cell B1 written.
+  kMasterWrittenOver,
 };
 
 // Rows of a sheet, about mib MiB: each a formula on Data!C5 with its value
@@ -225,6 +228,15 @@ void BM_StaleValuePass(benchmark::State& state, Shape shape) {
       save_after_one_write(state, bytes);
       return;
     }
+    case Shape::kMasterWrittenOver: {
+      const std::string master = stale::long_master(static_cast<std::size_t>(state.range(1)));
+      save_after(
+          state,
+          kelo::test::zip_bytes(
+              stale::book({stale::data_sheet(), {"S", stale::shared_over(master, n)}})),
+          "S", [](Workbook& wb) { wb.write_number(1, 2, 4711.25); }, false);
+      return;
+    }
   }
 }
 BENCHMARK_CAPTURE(BM_StaleValuePass, WholeColumnSums, Shape::kWholeColumnSums)
@@ -272,6 +284,11 @@ BENCHMARK_CAPTURE(BM_StaleValuePass, StreamedSheet, Shape::kStreamedSheet)
     ->Iterations(1);
 BENCHMARK_CAPTURE(BM_StaleValuePass, CopiedPart, Shape::kCopiedPart)
     ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_StaleValuePass, MasterWrittenOver, Shape::kMasterWrittenOver)
+    ->Args({300000, 300})
+    ->Args({30000, 8000})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK_CAPTURE(BM_StaleValuePass, ManySmallFormulas, Shape::kManySmallFormulas)

@@ -83,6 +83,14 @@ bool save_step(std::string& saved_to) {
     const std::string text = saving_kept_text(saved, de);
     return text.empty() ? text : text + kBr;
   };
+  // The fills of the user's that the rows wrote into went with the save.
+  if (saved.outcome != WorkbookSaving::Outcome::kFailed) {
+    if (const std::string removed_de = saving_removed_fills_text(saved, true);
+        !removed_de.empty()) {
+      append(removed_de + kBr, saving_removed_fills_text(saved, false) + kBr);
+      show_progress_record();
+    }
+  }
   switch (saved.outcome) {
     case WorkbookSaving::Outcome::kSaved:
       // The file it replaced, which stays hidden beside it.

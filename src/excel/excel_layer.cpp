@@ -463,6 +463,7 @@ WorkbookSaving Excel_close() {
   if (save_beside(*workbook, path, written, error, beside)) {
     const std::string kept = kept_text(report, true, de);
     results_file() = written;
+    report.removed_fills = std::move(beside.removed_fills);
     show_problem(changed +
                      (de ? "\r\nDie Ergebnisse stehen in der neuen Arbeitsmappe\r\n   "
                          : "\r\nThe results are in the new workbook\r\n   ") +
@@ -511,6 +512,23 @@ std::string saving_failure_text(const WorkbookSaving& saving, bool in_german) {
 
 std::string saving_reason_text(const WorkbookSaving& saving, bool in_german) {
   return reason_text(saving.reason, saving.report, in_german);
+}
+
+std::string saving_removed_fills_text(const WorkbookSaving& saving, bool in_german) {
+  const std::vector<std::string>& blocks = saving.report.removed_fills;
+  if (blocks.empty()) return {};
+  // A few named; the rest counted.
+  constexpr std::size_t kNamed = 10;
+  std::string text = in_german ? "Die Berechnung hat in den Bereich einer Matrixformel oder "
+                                 "Datentabelle geschrieben; deren Formel wurde entfernt:"
+                               : "The calculation wrote into the block of an array formula or "
+                                 "data table; its formula was removed:";
+  for (std::size_t i = 0; i < blocks.size() && i < kNamed; ++i) text += "\r\n   " + blocks[i];
+  if (blocks.size() > kNamed) {
+    const std::string more = std::to_string(blocks.size() - kNamed);
+    text += in_german ? "\r\n   und " + more + " weitere" : "\r\n   and " + more + " more";
+  }
+  return text;
 }
 
 std::string saving_kept_text(const WorkbookSaving& saving, bool in_german) {

@@ -90,6 +90,10 @@ std::string saving_failure_text(const WorkbookSaving& saving, bool in_german);
 // What a save left beside the workbook under a hidden name, and why, in
 // German or in English; empty when it left nothing.
 std::string saving_kept_text(const WorkbookSaving& saving, bool in_german);
+// The blocks of array formulas and data tables a saved batch wrote into,
+// whose formulas it removed, one a line, in German or in English; empty
+// when there were none.
+std::string saving_removed_fills_text(const WorkbookSaving& saving, bool in_german);
 // The file the last close wrote the results to instead of the workbook;
 // empty when it saved the workbook itself (or nothing since the last open).
 const std::string& Excel_results_file();

@@ -203,6 +203,9 @@ class Workbook {
     // and, for an error of the system, the errno behind it.
     int archive_error = 0;
     int archive_error_number = 0;
+    // The blocks of array formulas and data tables the batch wrote into,
+    // whose formulas went with the save ("S!A1:A3"), in the order found.
+    std::vector<std::string> removed_fills;
     // errno of the system call that failed the save (0: none did), for the
     // reason in the user's language.
     int error_number = 0;
@@ -238,8 +241,9 @@ std::string shift_formula(std::string_view formula, int32_t rows, int32_t column
 
 // What a formula's value may depend on: the blocks of cells of its own sheet
 // it names, or unsure when it may reach further (another sheet, several
-// sheets or another workbook, a defined name, INDIRECT or OFFSET, a table
-// reference, a spilled block, ':' between operands that are no plain
+// sheets or another workbook, a defined name, INDIRECT or OFFSET, a call of
+// a defined name or of a function the formula language does not define, a
+// table reference, a spilled block, ':' between operands that are no plain
 // addresses, what the formula language has no place for).
 struct CellBlock {
   int32_t first_row = 0, first_column = 0, last_row = 0, last_column = 0;

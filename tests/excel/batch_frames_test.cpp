@@ -14,11 +14,13 @@
 #include "excel/sheet_cell.h"
 #include "excel_fixture.h"
 #include "platform/workbook.h"
+#include "stale_shapes.h"
 
 namespace kelo::test {
 namespace {
 
 namespace fs = std::filesystem;
+namespace stale = test::stale;
 using excel::frm_excel_io;
 
 std::string cell(const std::string& path, const char* sheet, int32_t row, int32_t column) {
@@ -186,6 +188,54 @@ TEST_F(BatchFrameTest, AMissingSheetStopsWithItsNameAndSavesNothing) {
                 "Arbeitsblatt   fixed_input   kann nicht gelesen werden - Berechnung abgebrochen."),
             std::string::npos);
   expect_switches_back();
+}
+
+// A batch whose rows write into the block of an array formula (its first
+// cell) and of a data table (another cell) of the user's: the save takes
+// both formulas away, and the display names each block, in either language.
+TEST_F(BatchFrameTest, TheDisplayNamesTheFilledBlocksTheRowsWroteInto) {
+  const std::string sheet =
+      R"(<row r="4"><c r="M4"><f t="array" ref="M4:M5">1+{1;2}</f><v>2</v></c>)"
+      R"(<c r="O4"><f t="dataTable" ref="O4:O6" dt2D="0" dtr="0" r1="A1"/><v>1</v></c></row>)"
+      R"(<row r="5"><c r="M5"><v>3</v></c><c r="O5"><v>2</v></c></row>)"
+      R"(<row r="6"><c r="O6"><v>3</v></c></row>)";
+  struct Case {
+    int16_t language;
+    std::string notice;
+  };
+  const Case cases[] = {
+      {1,
+       "Die Berechnung hat in den Bereich einer Matrixformel oder Datentabelle geschrieben; "
+       "deren Formel wurde entfernt:\r\n   variable_input_result!M4:M5\r\n"
+       "   variable_input_result!O4:O6\r\n"},
+      {2,
+       "The calculation wrote into the block of an array formula or data table; its formula was "
+       "removed:\r\n   variable_input_result!M4:M5\r\n   variable_input_result!O4:O6\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    model::language().UI_language = c.language;
+    model::excel().Excel_progress_text1.clear();
+    const fs::path path = work_.path() / ("filled" + std::to_string(c.language) + ".xlsx");
+    write_file(path,
+               zip_bytes(stale::book({{"fixed_input", ""}, {"variable_input_result", sheet}})));
+    asked_.clear();
+    choose({path.string()});
+    excel::batch_steps().fixed_input_transient = [] {};
+    excel::batch_steps().rows_transient_array = [] {
+      excel::Excel_write_cell(4, 13, "1225");
+      excel::Excel_write_cell(5, 15, "7");
+    };
+    start(2);
+    EXPECT_FALSE(excel::workbook_is_open());
+    const std::string& shown = model::excel().Excel_progress_text1;
+    EXPECT_NE(shown.find(c.notice), std::string::npos) << shown;
+    EXPECT_EQ(cell(path.string(), "variable_input_result", 4, 13), "1225");
+    EXPECT_EQ(cell(path.string(), "variable_input_result", 5, 15), "7");
+    const std::string saved = part(unzip(file_bytes(path)), "xl/worksheets/sheet2.xml");
+    EXPECT_EQ(saved.find("t=\"array\""), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("t=\"dataTable\""), std::string::npos) << saved;
+  }
 }
 
 TEST_F(BatchFrameTest, RefusedFixedInputStopsBeforeTheRows) {

@@ -86,15 +86,18 @@ TEST(StaleValueForms, ValuesFollowTheFormulaASpreadsheetProgramReads) {
   };
   const std::string trigger = R"(<row r="6"><c r="C6"><f>Data!C5</f><v>1</v></c></row>)";
   const Case cases[] = {
-      {"two masters of one group: a cell takes the one whose ref holds it",
-       R"(<row r="1"><c r="D1"><f t="shared" ref="D1:D3" si="0">C5*2</f><v>2</v></c></row>)"
-       R"(<row r="2"><c r="D2"><f t="shared" si="0"/><v>2</v></c></row>)"
-       R"(<row r="3"><c r="D3"><f t="shared" si="0"/><v>2</v></c></row>)" +
-           trigger +
-           R"(<row r="10"><c r="D10"><f t="shared" ref="D10:D12" si="0">$Z$1</f><v>3</v></c></row>)"
-           R"(<row r="11"><c r="D11"><f t="shared" si="0"/><v>3</v></c></row>)",
-       {"C6", "D2"},
-       {"D1", "D3", "D10", "D11"}},
+      // Readers differ on which master E4 follows: the first (C4*2) or the
+      // one whose ref holds it (D2*3). Every cell of the group is unsure.
+      {"two masters of one group",
+       R"(<row r="1"><c r="E1"><f t="shared" ref="E1:E2" si="0">C1*2</f><v>2</v></c>)"
+       R"(<c r="F1"><f>C1*2</f><v>2</v></c></row>)"
+       R"(<row r="2"><c r="E2"><f t="shared" si="0"/><v>2</v></c></row>)"
+       R"(<row r="3"><c r="E3"><f t="shared" ref="E3:E4" si="0">D1*3</f><v>3</v></c></row>)"
+       R"(<row r="4"><c r="C4"><f>Data!C5</f><v>1</v></c>)"
+       R"(<c r="E4"><f t="shared" si="0"/><v>3</v></c></row>)" +
+           trigger,
+       {"C4", "E1", "E2", "E3", "E4", "C6"},
+       {"F1"}},
       {"a cell of a group written with a space takes its master",
        R"(<row r="1"><c r="D1"><f t="shared" ref="D1:D6" si="0">C1*2</f><v>2</v></c></row>)"
        R"(<row r="6"><c r="C6"><f>Data!C5</f><v>1</v></c>)"
@@ -138,6 +141,30 @@ TEST(StaleValueForms, ValuesFollowTheFormulaASpreadsheetProgramReads) {
       }
       for (const std::string& cell : c.stays) EXPECT_TRUE(stores_value(cell_of(doc, cell))) << cell;
     }
+  }
+}
+
+// A stale array's block loses the text a cell of it holds, as it loses a
+// number, and each cell keeps its style; a text outside the block stays.
+TEST(StaleValueForms, AStaleArrayTakesTheTextOfItsBlock) {
+  const std::string sheet =
+      R"(<row r="1"><c r="A1" s="1"><f t="array" ref="A1:A2">Data!C5*{1;2}</f><v>1</v></c></row>)"
+      R"(<row r="2"><c r="A2" s="1" t="inlineStr"><is><t>OLD</t></is></c></row>)"
+      R"(<row r="3"><c r="A3" s="1" t="inlineStr"><is><t>mine</t></is></c></row>)";
+  for (const bool selected : {false, true}) {
+    SCOPED_TRACE(selected ? "held as a tree" : "read as a stream");
+    const Saved saved = save_after(sheet, {{"Data", 5, 3, ""}}, selected);
+    ASSERT_TRUE(saved.ok);
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(saved.sheet.c_str()));
+    const auto written = [&](const char* name) {
+      std::ostringstream text;
+      cell_of(doc, name).print(text, "", pugi::format_raw);
+      return text.str();
+    };
+    EXPECT_EQ(written("A1"), R"(<c r="A1" s="1"><f t="array" ref="A1:A2">Data!C5*{1;2}</f></c>)");
+    EXPECT_EQ(written("A2"), R"(<c r="A2" s="1"/>)");
+    EXPECT_EQ(written("A3"), R"(<c r="A3" s="1" t="inlineStr"><is><t>mine</t></is></c>)");
   }
 }
 
@@ -198,40 +225,153 @@ TEST(StaleValueForms, WhatTheBatchWritesIntoAFilledBlockStays) {
 }
 
 // A shared group's master written over: the cells that took their formula
-// from it get their own copy; those of another master of the same si keep
-// theirs.
-TEST(StaleValueForms, AMasterWrittenOverLeavesItsCellsTheirFormulas) {
-  const std::string sheet =
+// from it stay shared, in groups anchored at the first cell of each
+// rectangle they fill, and compute what they computed before (another
+// reader's formulas, listed by hand); those of another master keep theirs.
+TEST(StaleValueForms, AMasterWrittenOverLeavesItsCellsShared) {
+  const std::string two_masters =
       R"(<row r="1"><c r="D1"><f t="shared" ref="D1:D3" si="0">C1*2</f><v>2</v></c></row>)"
       R"(<row r="2"><c r="D2"><f t="shared" si="0"/><v>2</v></c></row>)"
       R"(<row r="3"><c r="D3"><f t="shared" si="0"> </f><v>2</v></c></row>)"
       R"(<row r="10"><c r="D10"><f t="shared" ref="D10:D11" si="0">$Z$1+C10</f><v>3</v></c></row>)"
       R"(<row r="11"><c r="D11"><f t="shared" si="0"/><v>3</v></c></row>)";
+  // A block B2:D4 of one group.
+  std::string block;
+  for (int r = 2; r <= 4; ++r) {
+    block += "<row r=\"" + std::to_string(r) + "\">";
+    for (const char* c : {"B", "C", "D"}) {
+      const std::string name = c + std::to_string(r);
+      block += "<c r=\"" + name + "\"><f t=\"shared\" si=\"4\"" +
+               (name == "B2" ? R"( ref="B2:D4">$A$1+A2</f>)" : "/>") + "<v>1</v></c>";
+    }
+    block += "</row>";
+  }
+  // A master in the middle of its block: B1 would read A0, off the sheet.
+  const std::string middle =
+      R"(<row r="1"><c r="B1"><f t="shared" si="0"/></c></row>)"
+      R"(<row r="2"><c r="B2"><f t="shared" si="0"/></c></row>)"
+      R"(<row r="3"><c r="B3"><f t="shared" ref="B1:B5" si="0">A2</f></c></row>)"
+      R"(<row r="4"><c r="B4"><f t="shared" si="0"/></c></row>)"
+      R"(<row r="5"><c r="B5"><f t="shared" si="0"/></c></row>)";
   struct Case {
-    std::string name;
+    std::string name, sheet;
     Written write;
-    std::vector<std::pair<std::string, std::string>> formulas;  // cell, its <f> as saved
+    std::vector<std::pair<std::string, std::string>> saved;     // cell, its <f> as saved
+    std::vector<std::pair<std::string, std::string>> formulas;  // cell, as openpyxl reads it
+    std::vector<std::string> gone = {}, stays = {};             // stored values
   };
   const Case cases[] = {
-      {"the first master",
+      {"a column's first cell",
+       stale::shared_over("A1*2", 4),
+       {"S", 1, 2, ""},
+       {{"B2", R"(<f t="shared" si="0" ref="B2:B4">A2*2</f>)"},
+        {"B3", R"(<f t="shared" si="0"/>)"},
+        {"B4", R"(<f t="shared" si="0"/>)"}},
+       {{"B2", "'=A2*2'"}, {"B3", "'=A3*2'"}, {"B4", "'=A4*2'"}},
+       {},
+       {"B2", "B3", "B4"}},
+      {"a block's first cell: its row's rest and the rows below",
+       block,
+       {"S", 2, 2, ""},
+       {{"C2", R"(<f t="shared" si="5" ref="C2:D2">$A$1+B2</f>)"},
+        {"D2", R"(<f t="shared" si="5"/>)"},
+        {"B3", R"(<f t="shared" si="4" ref="B3:D4">$A$1+A3</f>)"},
+        {"D4", R"(<f t="shared" si="4"/>)"}},
+       {{"C2", "'=$A$1+B2'"},
+        {"D2", "'=$A$1+C2'"},
+        {"B3", "'=$A$1+A3'"},
+        {"C3", "'=$A$1+B3'"},
+        {"D4", "'=$A$1+C4'"}}},
+      {"a master amid its block, whose rectangle above would lose a reference",
+       middle,
+       {"S", 3, 2, ""},
+       {{"B1", "<f>#REF!</f>"},
+        {"B2", "<f>A1</f>"},
+        {"B4", R"(<f t="shared" si="0" ref="B4:B5">A3</f>)"},
+        {"B5", R"(<f t="shared" si="0"/>)"}},
+       {{"B2", "'=A1'"}, {"B4", "'=A3'"}, {"B5", "'=A4'"}}},
+      {"the first of two masters",
+       two_masters,
        {"S", 1, 4, ""},
-       {{"D2", "<f>C2*2</f>"}, {"D3", "<f>C3*2</f>"}, {"D11", R"(<f t="shared" si="0"/>)"}}},
-      {"the second master",
+       {{"D2", R"(<f t="shared" si="1" ref="D2:D3">C2*2</f>)"},
+        {"D3", R"(<f t="shared" si="1"/>)"},
+        {"D11", R"(<f t="shared" si="0"/>)"}},
+       {{"D2", "'=C2*2'"}, {"D3", "'=C3*2'"}, {"D11", "'=$Z$1+C11'"}},
+       {"D2", "D3", "D11"}},
+      {"the second of two masters",
+       two_masters,
        {"S", 10, 4, ""},
-       {{"D2", R"(<f t="shared" si="0"/>)"}, {"D11", "<f>$Z$1+C11</f>"}}},
+       {{"D2", R"(<f t="shared" si="0"/>)"},
+        {"D11", R"(<f t="shared" si="1" ref="D11">$Z$1+C11</f>)"}},
+       {{"D2", "'=C2*2'"}, {"D3", "'=C3*2'"}, {"D11", "'=$Z$1+C11'"}},
+       {"D2", "D3", "D11"}},
   };
+  test::TempFolder folder;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Saved saved = save_after(sheet, {c.write}, true);
+    const fs::path file = folder.path() / "unshared.xlsx";
+    const Saved saved = save_after(c.sheet, {c.write}, true, file);
     ASSERT_TRUE(saved.ok);
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_string(saved.sheet.c_str()));
-    for (const auto& [cell, f] : c.formulas) {
+    for (const auto& [cell, f] : c.saved) {
       std::ostringstream text;
       cell_of(doc, cell).child("f").print(text, "", pugi::format_raw);
       EXPECT_EQ(text.str(), f) << cell;
     }
+    std::vector<std::string> cells;
+    std::string expected;
+    for (const auto& [cell, formula] : c.formulas) {
+      cells.push_back(cell);
+      expected += formula + "\n";
+    }
+    EXPECT_EQ(test::second_reader(file, "S", cells), expected);
+    // A group of several masters stays unsure in the groups made of it.
+    for (const std::string& cell : c.gone) EXPECT_FALSE(stores_value(cell_of(doc, cell))) << cell;
+    for (const std::string& cell : c.stays) EXPECT_TRUE(stores_value(cell_of(doc, cell))) << cell;
   }
+}
+
+// 300 000 cells sharing a master of 300 characters, the master written
+// over: the sheet grows by one formula, and the program opens what it saved.
+TEST(StaleValueForms, AMasterWrittenOverOfManyCellsGrowsTheSheetByOneFormula) {
+  const std::string master = stale::long_master(300);
+  const std::string before =
+      test::part(stale::book({stale::data_sheet(), {"S", stale::shared_over(master, 300000)}}),
+                 "xl/worksheets/sheet2.xml");
+  test::TempFolder folder;
+  const fs::path file = folder.path() / "many.xlsx";
+  const Saved saved = save_after(stale::shared_over(master, 300000), {{"S", 1, 2, ""}}, true, file);
+  ASSERT_TRUE(saved.ok);
+  EXPECT_LT(saved.sheet.size(), before.size() + 2 * master.size());
+  EXPECT_NE(saved.sheet.find(R"(<c r="B2"><f t="shared" si="0" ref="B2:B300000">)"),
+            std::string::npos);
+  WorkbookOpening back = Workbook::open(file.string());
+  ASSERT_TRUE(back.workbook) << back.detail;
+  EXPECT_EQ(back.workbook->select_sheet("S"), SheetSelection::kSelected);
+}
+
+// A master of 8 000 characters written over whose 30 000 cells stand apart,
+// each a rectangle of its own: their copies would outgrow what the program
+// opens, so the save is refused by the sheet's part before any is made.
+TEST(StaleValueForms, AMasterWhoseCellsWouldOutgrowTheBudgetRefusesTheSave) {
+  std::string sheet = R"(<row r="1"><c r="B1"><f t="shared" ref="B1:B60000" si="0">)" +
+                      stale::long_master(8000) + "</f><v>1</v></c></row>";
+  for (int r = 3; r < 60000; r += 2)
+    sheet += "<row r=\"" + std::to_string(r) + "\"><c r=\"B" + std::to_string(r) +
+             R"("><f t="shared" si="0"/><v>1</v></c></row>)";
+  auto wb = Workbook::from_bytes(test::zip_bytes(stale::book({stale::data_sheet(), {"S", sheet}})),
+                                 "/nowhere/book.xlsx")
+                .workbook;
+  ASSERT_TRUE(wb);
+  ASSERT_EQ(wb->select_sheet("S"), SheetSelection::kSelected);
+  wb->write_number(1, 2, 4711.25);
+  std::vector<char> bytes;
+  std::string error;
+  Workbook::SaveReport report;
+  EXPECT_FALSE(wb->save_to_bytes(bytes, error, &report));
+  EXPECT_EQ(report.refused_part, "xl/worksheets/sheet2.xml");
+  EXPECT_NE(error.find("xl/worksheets/sheet2.xml"), std::string::npos) << error;
 }
 
 // A sheet the batch does not use whose rows or cells stand out of order or

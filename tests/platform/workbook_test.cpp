@@ -477,7 +477,10 @@ TEST(Workbook, OverwrittenFormulasLeaveTheOthersWorkingAndNoStaleChain) {
   for (const char* same : {"xl/sharedStrings.xml", "xl/styles.xml", "xl/worksheets/sheet2.xml"})
     EXPECT_EQ(test::part(saved, same), test::part(original, same)) << same;
   const std::string sheet = test::part(saved, "xl/worksheets/sheet1.xml");
-  EXPECT_NE(sheet.find("<x:f>A6</x:f>"), std::string::npos) << sheet;
+  // B6 and B7 stay one group, anchored at B6.
+  EXPECT_NE(sheet.find(R"(<x:c r="B6"><x:f t="shared" si="0" ref="B6:B7">A6</x:f>)"),
+            std::string::npos)
+      << sheet;
   EXPECT_NE(sheet.find("<x:dimension ref=\"A1:P7\"/>"), std::string::npos);
   // The calculation settings go where the workbook part expects them.
   EXPECT_NE(test::part(saved, "xl/workbook.xml")
@@ -517,6 +520,20 @@ TEST(FormulaReferences, NameTheCellsOfTheirSheetOrAreUnsure) {
       {"Table1[Amount]", true, {}},
       {"#REF!+1", false, {}},
       {"ROUND(PI(),2)", false, {}},
+      // Calls of what no formula shows: a defined name (a LAMBDA), a user's
+      // or an add-in's function; functions that read beyond what they name.
+      {"MyFunc(C3)", true, {}},
+      {"RateFn()", true, {}},
+      {"_xludf.MyUdf(C3)", true, {}},
+      {"_xll.AddinFn(C3)", true, {}},
+      {"_xlfn.LAMBDA(_xlpm.x,_xlpm.x+1)(C3)", true, {}},
+      {"CELL(\"address\")", true, {}},
+      {"GETPIVOTDATA(\"Sales\",A3)", true, {}},
+      {"_xlfn.ANCHORARRAY(A1)", true, {}},
+      // Functions of the language, newer ones with their prefixes.
+      {"_xlfn._xlws.SORT(A1:A3)+_xlfn.STDEV.S(B1:B2)+iferror(C1,0)",
+       false,
+       {B{1, 1, 3, 1}, B{1, 2, 2, 2}, B{1, 3, 1, 3}}},
       // Sheets that read as columns, several sheets at once.
       {"SUM(Jan:Mar!B5)", true, {}},
       {"SUM('Jan 1:Mar 1'!B5)", true, {}},

@@ -23,6 +23,24 @@ bool parsed_in_place(std::string_view xml) {
 
 namespace {
 
+constexpr std::uint64_t kNode = 64;       // pugixml's node
+constexpr std::uint64_t kAttribute = 40;  // and attribute
+
+}  // namespace
+
+std::uint64_t written_size(std::string_view text) {
+  std::uint64_t n = text.size();
+  for (const char c : text)
+    n += c == '&' || c == '\r' ? 4 : c == '<' || c == '>' ? 3 : c == '"' ? 5 : 0;
+  return n;
+}
+
+std::uint64_t parsed_growth(std::uint64_t text, std::uint64_t nodes, std::uint64_t attributes) {
+  return 2 * text + kNode * nodes + kAttribute * attributes;
+}
+
+namespace {
+
 // What a part takes in memory once parsed in place and indexed, at most,
 // counted from its text before anything is parsed: the text itself, a node
 // for each tag, text run and other markup, an attribute for each '=', a
@@ -31,8 +49,6 @@ namespace {
 // here at its first '>' even where an attribute value holds one; what
 // follows then counts as text, which only adds.
 std::uint64_t parsed_size(std::string_view xml) {
-  constexpr std::uint64_t kNode = 64;       // pugixml's node
-  constexpr std::uint64_t kAttribute = 40;  // and attribute
   constexpr std::uint64_t kReference = 72;  // added to a row or cell without one
   struct Extra {
     std::string_view name;
@@ -111,6 +127,18 @@ bool Workbook::Impl::parse_part(const std::string& part, std::string& text, pugi
     return false;
   }
   if (cost) *cost = size;
+  return true;
+}
+
+bool Workbook::Impl::take_growth(Sheet& sheet, std::uint64_t text, std::uint64_t held) {
+  const std::uint64_t left = kMaxParsedSize - std::min(parsed, kMaxParsedSize);
+  if (sheet.text.size() + sheet.grown + text > kMaxPartSize || held > left) {
+    sheet.over_budget = true;
+    return false;
+  }
+  sheet.grown += text;
+  sheet.cost += held;
+  parsed += held;
   return true;
 }
 

@@ -36,44 +36,33 @@ std::string written(const Address& a, bool row, bool column) {
 }
 
 // A reference's area (after its qualifier) moved, appended to out: as
-// written where it stays, #REF! where an end leaves the sheet.
-void append_moved(const FormulaToken& t, int32_t rows, int32_t columns, std::string& out) {
+// written where it stays, #REF! where an end leaves the sheet (false).
+bool append_moved(const FormulaToken& t, int32_t rows, int32_t columns, std::string& out) {
   const bool row = t.area != FormulaToken::kColumns, column = t.area != FormulaToken::kRows;
   Address a = t.first, b = t.last;
   const bool two = t.area != FormulaToken::kCell;
   if (!move_address(a, row, column, rows, columns) ||
       (two && !move_address(b, row, column, rows, columns))) {
     out += "#REF!";
-    return;
+    return false;
   }
   if (a.row == t.first.row && a.column == t.first.column && b.row == t.last.row &&
       b.column == t.last.column) {
     out.append(t.text.substr(t.prefix.size()));
-    return;
+    return true;
   }
   out += written(a, row, column);
   if (two) out += ":" + written(b, row, column);
-}
-
-// Whether a function's value may come from cells its arguments do not name.
-bool reaches_beyond_arguments(std::string_view name) {
-  for (bool more = true; more;) {
-    more = false;
-    for (const std::string_view prefix : {"_xlfn.", "_xlws."})
-      if (name.size() > prefix.size() && equal_ci(name.substr(0, prefix.size()), prefix)) {
-        name.remove_prefix(prefix.size());
-        more = true;
-      }
-  }
-  return equal_ci(name, "INDIRECT") || equal_ci(name, "OFFSET");
+  return true;
 }
 
 }  // namespace
 
 // Only references move; every other token is copied as written.
-std::string shift_formula(std::string_view f, int32_t rows, int32_t columns) {
+std::string xlsx::moved_formula(std::string_view f, int32_t rows, int32_t columns, bool* left) {
   std::string out;
   out.reserve(f.size() + 8);
+  if (left != nullptr) *left = false;
   FormulaLexer lexer(f);
   FormulaToken t;
   while (lexer.next(t)) {
@@ -82,15 +71,20 @@ std::string shift_formula(std::string_view f, int32_t rows, int32_t columns) {
       continue;
     }
     out.append(t.prefix);
-    append_moved(t, rows, columns, out);
+    if (!append_moved(t, rows, columns, out) && left != nullptr) *left = true;
   }
   return out;
 }
 
+std::string shift_formula(std::string_view f, int32_t rows, int32_t columns) {
+  return moved_formula(f, rows, columns);
+}
+
 // A reference of this sheet is noted; whatever else may read a cell (another
 // sheet, several, another workbook, a name, a table, a spilled block, ':'
-// between operands that are no plain addresses, INDIRECT, OFFSET, what the
-// language has no place for) makes the formula unsure.
+// between operands that are no plain addresses, INDIRECT, OFFSET, a call of
+// a defined name or of a user's or an add-in's function, what the language
+// has no place for) makes the formula unsure.
 ReferencePattern xlsx::reference_pattern(std::string_view f, std::string_view own_sheet) {
   ReferencePattern out;
   FormulaLexer lexer(f);
@@ -133,7 +127,7 @@ ReferencePattern xlsx::reference_pattern(std::string_view f, std::string_view ow
         break;
       }
       case FormulaToken::kFunction:
-        out.unsure = reaches_beyond_arguments(t.text);
+        out.unsure = !known_function(t.text) || reads_beyond_arguments(t.text);
         break;
       case FormulaToken::kRange:
       case FormulaToken::kSpill:

@@ -37,6 +37,12 @@ struct ReferencePattern {
   std::vector<PatternBlock> blocks;
 };
 
+// shift_formula, and whether a reference left the sheet (left: it became
+// #REF!). Moved once more, a formula none of whose references left the
+// sheet reads what the first moved by both steps at once reads.
+std::string moved_formula(std::string_view formula, int32_t rows, int32_t columns,
+                          bool* left = nullptr);
+
 // What formula_references reads, before it is placed: its blocks as written.
 ReferencePattern reference_pattern(std::string_view formula, std::string_view own_sheet);
 // The blocks of cells those references name in the formula moved by rows and
@@ -46,6 +52,12 @@ void place_pattern(const PatternBlock* blocks, std::size_t count, int32_t rows, 
 // At most limit blocks that hold every cell the blocks name wherever the
 // formula is moved.
 void coarsen_pattern(std::vector<PatternBlock>& blocks, std::size_t limit);
+
+// Whether a function of that name is one the formula language defines
+// (prefixes as files write them taken off); and whether its value may come
+// from cells its arguments do not name.
+bool known_function(std::string_view name);
+bool reads_beyond_arguments(std::string_view name);
 
 // ------------------------------------------------------ formula cells
 

@@ -12,6 +12,7 @@
 //   save.cpp            the save: parts deflated, the archive written by libzip
 //   formulas.cpp        moved formulas and what a formula depends on
 //   formula_tokens.cpp  the formula language read as tokens
+//   functions.cpp       the functions the formula language defines
 
 #include <cstdint>
 #include <map>
@@ -56,6 +57,9 @@ struct Workbook::Impl {
   bool date1904 = false;
   xlsx::Sheet* current = nullptr;
   bool formulas_removed = false;
+  // The blocks whose array formula or data table a write took away since
+  // the last save, as the report names them.
+  std::vector<std::string> removed_fills;
   std::string empty_name;
   // The part the budget refused in the save under way: set where a pass of
   // save_to_bytes is refused one, which reports it.
@@ -81,12 +85,20 @@ struct Workbook::Impl {
   pugi::xml_node cell_for_writing(xlsx::Sheet& sheet, int32_t row, int32_t column);
   void remove_value(xlsx::Sheet& sheet, pugi::xml_node cell, int32_t row, int32_t column);
   // The master of group si at row, column written over: the cells it is
-  // shared with get their own copy of its formula.
+  // shared with stay shared, in groups anchored at new masters within its
+  // block (see sheets.cpp).
   void unshare(xlsx::Sheet& sheet, const std::string& si, int32_t row, int32_t column);
+  // Room for a sheet's text to grow by text bytes, which the tree holds in
+  // held more: counted in parsed and the sheet's cost. False, marking the
+  // sheet over_budget, where the part would outgrow kMaxPartSize or the
+  // tree kMaxParsedSize: no workbook is saved that could not be opened.
+  bool take_growth(xlsx::Sheet& sheet, std::uint64_t text, std::uint64_t held);
   // A block an array formula or a data table fills that the batch wrote
   // into goes, as a formula written over does: the formula and the values
   // of the cells the batch did not write. Those cells count as changed.
   void clear_written_fills(xlsx::Sheet& sheet);
+  // Notes a block of several cells whose fill a write took away.
+  void note_removed_fill(const xlsx::Sheet& sheet, const CellBlock& block);
   // Every stored formula value of a sheet loaded as a tree but not indexed,
   // its rows or cells out of order or twice; false when none went.
   bool drop_every_formula_value(xlsx::Sheet& sheet);

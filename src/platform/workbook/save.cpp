@@ -393,6 +393,14 @@ bool Workbook::save_to_bytes(std::vector<char>& out_bytes, std::string& error, S
       if (report != nullptr) report->refused_part = d.refused_part;
     }
   } reported{d, report};
+  // A sheet that writing over shared masters would have grown beyond what
+  // the program opens.
+  for (const auto& s : d.sheets)
+    if (s->over_budget) {
+      d.refused_part = s->part;
+      error = over_budget_text(s->part);
+      return false;
+    }
   Replaced replaced;  // by folded part name
   std::set<std::string> dropped;
   StaleValues stale;
@@ -405,6 +413,7 @@ bool Workbook::save_to_bytes(std::vector<char>& out_bytes, std::string& error, S
   } held{d.parsed};
   for (const auto& s : d.sheets)
     if (s->data) d.clear_written_fills(*s);
+  if (report != nullptr) report->removed_fills = d.removed_fills;
   if (!d.drop_stale_values(stale)) {
     if (!stale.damaged.empty()) {
       // It would keep its stale values: nothing is written.
@@ -534,6 +543,7 @@ Workbook::SaveOutcome Workbook::save_if_unchanged(std::string& error, SaveReport
       return !r.external && ends_with_ci(r.type, "/calcChain");
     });
   d.formulas_removed = false;
+  d.removed_fills.clear();
   return SaveOutcome::kSaved;
 }
 

@@ -41,6 +41,16 @@ struct Sheet {
   std::string prefix;      // namespace prefix of its elements ("" or "x:")
   std::map<int32_t, RowEntry> rows;
   std::map<std::string, std::vector<SharedFormula>> shared;  // the masters, by si
+  // The groups of several masters as read, and those made of their cells
+  // where a master was written over: readers differ on what their cells
+  // compute, so no stored value of theirs can be trusted.
+  std::set<std::string> unsure_groups;
+  // An si no formula of the sheet carries: one more than the largest.
+  std::uint64_t free_si = 0;
+  // What writing over shared masters added to the part's text; and whether
+  // it would have added more than the budget holds, which refuses the save.
+  std::uint64_t grown = 0;
+  bool over_budget = false;
   std::vector<ColumnStyle> column_styles;
   bool modified = false;
   // Cells whose value was written or removed since the sheet was read.
@@ -70,11 +80,10 @@ enum class SheetLoad {
   kDamaged,  // missing, unreadable or malformed, or rows and cells out of order
 };
 
-// What a cell holds taken out of it. A formula's stored value: its <v> and
-// the type it had. A value of a block an array fills: its <v> or inline
-// text, and its type. All of it, as when a cell is written over: its
-// formula, its value, its type and its metadata.
-void drop_stored_value(pugi::xml_node cell);
+// What a cell holds taken out of it. Its stored value (a formula's, or one
+// of a block an array fills): its <v> or inline text, and its type. All of
+// it, as when a cell is written over: its formula, its value, its type and
+// its metadata.
 void drop_value_and_text(pugi::xml_node cell);
 void empty_cell(pugi::xml_node cell);
 

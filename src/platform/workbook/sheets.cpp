@@ -2,6 +2,7 @@
 // values cells hold, and cells made or emptied for writing.
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <map>
 #include <queue>
@@ -29,11 +30,6 @@ std::string formula_text(const pugi::xml_node& f, bool* whole) {
 void set_formula_text(pugi::xml_node f, const std::string& text) {
   while (pugi::xml_node n = f.first_child()) f.remove_child(n);
   f.append_child(pugi::node_pcdata).set_value(text.c_str());
-}
-
-void drop_stored_value(pugi::xml_node cell) {
-  while (pugi::xml_node v = child(cell, "v")) cell.remove_child(v);
-  cell.remove_attribute("t");
 }
 
 void drop_value_and_text(pugi::xml_node cell) {
@@ -98,6 +94,11 @@ bool index_sheet(Sheet& sheet) {
       if (!cell_named) c.append_attribute("r") = cell_name(r, col).c_str();
       entry.cells[col] = c;
       if (pugi::xml_node f = child(c, "f")) {
+        if (const pugi::xml_attribute si = f.attribute("si")) {
+          int64_t n = 0;
+          if (parse_int(trim_xml_space(si.value()), n) && n >= 0)
+            sheet.free_si = std::max(sheet.free_si, static_cast<std::uint64_t>(n) + 1);
+        }
         std::string text = formula_text(f);
         const std::string_view ref = f.attribute("ref").value();
         if (shared_master(f.attribute("t").value(), static_cast<bool>(f.attribute("si")), ref,
@@ -107,6 +108,8 @@ bool index_sheet(Sheet& sheet) {
       }
     }
   }
+  for (const auto& [si, masters] : sheet.shared)
+    if (masters.size() > 1) sheet.unsure_groups.insert(si);
   return true;
 }
 
@@ -312,6 +315,9 @@ void Workbook::Impl::unload_sheet(Sheet& sheet) {
   sheet.prefix.clear();
   sheet.rows.clear();
   sheet.shared.clear();
+  sheet.unsure_groups.clear();
+  sheet.free_si = 0;
+  sheet.grown = 0;
   sheet.broken_fills.clear();
   sheet.column_styles.clear();
 }
@@ -484,36 +490,200 @@ pugi::xml_node Workbook::Impl::cell_for_writing(Sheet& sheet, int32_t row, int32
   return node;
 }
 
-// A shared formula's master written over: every cell that takes its formula
-// from it gets its own copy, moved to its place. Only the cells of its block
-// can.
-void Workbook::Impl::unshare(Sheet& sheet, const std::string& si, int32_t row, int32_t column) {
-  const auto group = sheet.shared.find(si);
-  if (group == sheet.shared.end()) return;
-  const SharedFormula* master = nullptr;
-  for (const SharedFormula& m : group->second)
-    if (m.row == row && m.column == column) master = &m;
-  if (master == nullptr) return;
-  const CellBlock b = master->block;
+namespace {
+
+void set_attribute(pugi::xml_node node, const char* name, const std::string& value) {
+  pugi::xml_attribute a = node.attribute(name);
+  if (!a) a = node.append_attribute(name);
+  a.set_value(value.c_str());
+}
+
+// The block as a ref names it: "B2:C9", or "B2" for one cell.
+std::string ref_of(const CellBlock& b) {
+  const std::string first = cell_name(b.first_row, b.first_column);
+  return b.first_row == b.last_row && b.first_column == b.last_column
+             ? first
+             : first + ":" + cell_name(b.last_row, b.last_column);
+}
+
+// Calls f(row, column, cell) for each cell the sheet holds in block b, in
+// reading order.
+template <typename F>
+void each_cell_in(Sheet& sheet, const CellBlock& b, F&& f) {
   for (auto r = sheet.rows.lower_bound(b.first_row);
        r != sheet.rows.end() && r->first <= b.last_row; ++r)
     for (auto c = r->second.cells.lower_bound(b.first_column);
-         c != r->second.cells.end() && c->first <= b.last_column; ++c) {
-      if (r->first == row && c->first == column) continue;
-      pugi::xml_node f = child(c->second, "f");
-      if (!f || std::string_view(f.attribute("t").value()) != "shared" ||
-          si != f.attribute("si").value() ||
-          shared_master("shared", true, f.attribute("ref").value(), formula_text(f)) ||
-          sheet.master_of(si, r->first, c->first) != master)
-        continue;
-      f.remove_attribute("t");
-      f.remove_attribute("si");
-      f.remove_attribute("ref");
-      set_formula_text(
-          f, shift_formula(master->text, r->first - master->row, c->first - master->column));
+         c != r->second.cells.end() && c->first <= b.last_column; ++c)
+      f(r->first, c->first, c->second);
+}
+
+// Rectangles that together hold exactly the cells given row by row, each
+// in reading order: the runs of neighbouring cells in a row, joined with the
+// run of the same columns in the row above. A block's cells but its first
+// make two; a column's but its first, one.
+class Rectangles {
+ public:
+  // Cells come in reading order.
+  void add(int32_t row, int32_t column) {
+    if (row == row_ && column == last_ + 1) {
+      last_ = column;
+      return;
     }
-  group->second.erase(group->second.begin() + (master - group->second.data()));
+    close();
+    row_ = row;
+    first_ = last_ = column;
+  }
+  std::vector<CellBlock>& done() {
+    close();
+    return blocks_;
+  }
+
+ private:
+  void close() {
+    if (row_ == 0) return;
+    const auto [it, added] = ending_.try_emplace({first_, last_}, blocks_.size());
+    if (!added && blocks_[it->second].last_row == row_ - 1) {
+      blocks_[it->second].last_row = row_;
+    } else {
+      it->second = blocks_.size();
+      blocks_.push_back({row_, first_, row_, last_});
+    }
+    row_ = 0;
+  }
+
+  int32_t row_ = 0, first_ = 0, last_ = 0;  // the run under way
+  // By their first and last columns: the rectangle of those columns made
+  // last, which a run of the next row extends.
+  std::map<std::pair<int32_t, int32_t>, std::size_t> ending_;
+  std::vector<CellBlock> blocks_;
+};
+
+uint64_t cells_of(const CellBlock& b) {
+  return static_cast<uint64_t>(b.last_row - b.first_row + 1) *
+         static_cast<uint64_t>(b.last_column - b.first_column + 1);
+}
+
+}  // namespace
+
+// A shared formula's master written over: the cells that took their formula
+// from it stay shared, as spreadsheet programs keep them. They fall into a
+// few rectangles within its block (reading order), each a group of its own
+// whose master is its first cell, holding the formula moved there; so the
+// part grows by a few formulas, not by a copy for each cell. A rectangle of
+// one cell, or one whose first cell moves a reference off the sheet (where
+// the others' would not go), gives each of its cells its own moved copy. The
+// largest rectangle keeps the group's si where the master was its only
+// one; the others take free ones. Cells of a group of several masters stay
+// unsure: their new groups are noted so, each cell of theirs in a group,
+// never a plain formula. The growth is counted before anything changes;
+// where the budget refuses it, nothing changes and the save is refused.
+void Workbook::Impl::unshare(Sheet& sheet, const std::string& si, int32_t row, int32_t column) {
+  const auto group = sheet.shared.find(si);
+  if (group == sheet.shared.end()) return;
+  const auto at =
+      std::find_if(group->second.begin(), group->second.end(),
+                   [&](const SharedFormula& m) { return m.row == row && m.column == column; });
+  if (at == group->second.end()) return;
+  const SharedFormula master = *at;
+  Rectangles rectangles;
+  each_cell_in(sheet, master.block, [&](int32_t r, int32_t c, const pugi::xml_node& cell) {
+    const pugi::xml_node f = child(cell, "f");
+    if ((r == row && c == column) || !f || std::string_view(f.attribute("t").value()) != "shared" ||
+        si != f.attribute("si").value() ||
+        shared_master("shared", true, f.attribute("ref").value(), formula_text(f)) ||
+        sheet.master_of(si, r, c) != &*at)
+      return;
+    rectangles.add(r, c);
+  });
+  const std::vector<CellBlock>& blocks = rectangles.done();
+  const bool unsure = sheet.unsure_groups.count(si) > 0;
+  // Each rectangle's first formula; where one is left empty, each cell of
+  // that rectangle stands alone.
+  std::vector<std::string> firsts(blocks.size());
+  std::vector<char> alone(blocks.size(), 0);
+  std::size_t keeps = blocks.size();  // the rectangle that keeps si
+  for (std::size_t k = 0; k < blocks.size(); ++k) {
+    const CellBlock& b = blocks[k];
+    bool left = false;
+    if (cells_of(b) > 1)
+      firsts[k] = moved_formula(master.text, b.first_row - row, b.first_column - column, &left);
+    alone[k] = cells_of(b) == 1 || left;
+    if (left) std::string().swap(firsts[k]);
+    if (!alone[k] && group->second.size() == 1 && !unsure &&
+        (keeps == blocks.size() || cells_of(b) > cells_of(blocks[keeps])))
+      keeps = k;
+  }
+  // What it takes: each new formula's text and a node for it; for a new
+  // group its ref and si, and the index's copy of its formula; and an si
+  // longer than the old one in each cell of a group that takes a free one.
+  const std::uint64_t si_digits =
+      std::to_string(sheet.free_si + blocks.size() + cells_of(master.block)).size();
+  const std::uint64_t attributes = sizeof(" ref=\"XFD1048576:XFD1048576\" si=\"\"") + si_digits;
+  const std::uint64_t indexed = sizeof(SharedFormula) + 2 * (64 + si_digits);
+  std::uint64_t text = 0, held = 0;
+  const auto formula = [&](std::string_view f, bool group) {
+    const std::uint64_t n = written_size(f) + (group ? attributes : 0);
+    text += n;
+    held += parsed_growth(n, 1, group ? 2 : 0) + (group ? f.size() + indexed : 0);
+  };
+  // Counted no further than what cannot fit.
+  const auto beyond = [&] { return text > kMaxPartSize || held > kMaxParsedSize; };
+  for (std::size_t k = 0; k < blocks.size() && !beyond(); ++k) {
+    const CellBlock& b = blocks[k];
+    if (alone[k]) {
+      each_cell_in(sheet, b, [&](int32_t r, int32_t c, const pugi::xml_node&) {
+        if (!beyond()) formula(moved_formula(master.text, r - row, c - column), unsure);
+      });
+      continue;
+    }
+    formula(firsts[k], true);
+    if (k != keeps && si_digits > si.size()) {
+      const std::uint64_t longer = (si_digits - si.size()) * (cells_of(b) - 1);
+      text += longer;
+      held += parsed_growth(longer, 0, 0);
+    }
+  }
+  if (!take_growth(sheet, text, held)) return;
+
+  group->second.erase(at);
   if (group->second.empty()) sheet.shared.erase(group);
+  for (std::size_t k = 0; k < blocks.size(); ++k) {
+    const CellBlock& b = blocks[k];
+    // A new group at the cell, of the block, with its formula.
+    const auto anchor = [&](int32_t r, int32_t c, pugi::xml_node f, const CellBlock& block,
+                            std::string formula) {
+      const std::string id = k == keeps ? si : std::to_string(sheet.free_si++);
+      set_attribute(f, "ref", ref_of(block));
+      set_attribute(f, "si", id);
+      set_formula_text(f, formula);
+      if (unsure) sheet.unsure_groups.insert(id);
+      sheet.shared[id].push_back({r, c, std::move(formula), block});
+      return id;
+    };
+    if (alone[k]) {
+      each_cell_in(sheet, b, [&](int32_t r, int32_t c, const pugi::xml_node& cell) {
+        pugi::xml_node f = child(cell, "f");
+        std::string formula = moved_formula(master.text, r - row, c - column);
+        if (unsure) {
+          anchor(r, c, f, {r, c, r, c}, std::move(formula));
+          return;
+        }
+        f.remove_attribute("t");
+        f.remove_attribute("si");
+        f.remove_attribute("ref");
+        set_formula_text(f, formula);
+      });
+      continue;
+    }
+    std::string id;
+    each_cell_in(sheet, b, [&](int32_t r, int32_t c, const pugi::xml_node& cell) {
+      pugi::xml_node f = child(cell, "f");
+      if (id.empty())
+        id = anchor(r, c, f, b, std::move(firsts[k]));
+      else if (id != si)
+        set_attribute(f, "si", id);
+    });
+  }
 }
 
 void Workbook::Impl::remove_value(Sheet& sheet, pugi::xml_node cell, int32_t row, int32_t column) {
@@ -523,8 +693,10 @@ void Workbook::Impl::remove_value(Sheet& sheet, pugi::xml_node cell, int32_t row
     if (kind == "shared" && f.attribute("si"))
       unshare(sheet, f.attribute("si").value(), row, column);
     if (fills_block(kind))
-      if (const std::optional<CellBlock> b = ref_block(f.attribute("ref").value()))
+      if (const std::optional<CellBlock> b = ref_block(f.attribute("ref").value())) {
         sheet.broken_fills.push_back(*b);
+        note_removed_fill(sheet, *b);
+      }
     formulas_removed = true;
   }
   empty_cell(cell);
@@ -597,6 +769,24 @@ namespace kelo::platform {
 
 using namespace xlsx;
 
+void Workbook::Impl::note_removed_fill(const Sheet& sheet, const CellBlock& block) {
+  if (block.first_row == block.last_row && block.first_column == block.last_column) return;
+  // The sheet's name quoted where a formula would quote it.
+  const bool plain =
+      !sheet.name.empty() &&
+      std::all_of(sheet.name.begin(), sheet.name.end(),
+                  [](char c) {
+                    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.';
+                  }) &&
+      !std::isdigit(static_cast<unsigned char>(sheet.name[0]));
+  std::string name = plain ? sheet.name : "'";
+  if (!plain) {
+    for (const char c : sheet.name) name += c == '\'' ? std::string("''") : std::string(1, c);
+    name += '\'';
+  }
+  removed_fills.push_back(name + "!" + ref_of(block));
+}
+
 void Workbook::Impl::clear_written_fills(Sheet& sheet) {
   std::vector<CellBlock> cleared = std::move(sheet.broken_fills);
   sheet.broken_fills.clear();
@@ -627,6 +817,7 @@ void Workbook::Impl::clear_written_fills(Sheet& sheet) {
     for (std::size_t i = 0; i < fills.size(); ++i) {
       if (!written[i]) continue;
       empty_cell(firsts[i]);
+      note_removed_fill(sheet, fills[i]);
       sheet.changed[places[i].row].insert(places[i].column);
       formulas_removed = true;
       sheet.modified = true;
@@ -687,8 +878,8 @@ bool Workbook::Impl::drop_every_formula_value(Sheet& sheet) {
         if (fills_block(f.attribute("t").value()))
           if (const std::optional<CellBlock> b = ref_block(f.attribute("ref").value()))
             fills.push_back(*b);
-        if (child(c, "v")) {
-          drop_stored_value(c);
+        if (stores) {
+          drop_value_and_text(c);
           dropped = true;
         }
       } else if (stores && at.row > 0) {

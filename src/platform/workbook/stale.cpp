@@ -4,7 +4,6 @@
 #include <zip.h>
 
 #include <algorithm>
-#include <array>
 #include <climits>
 #include <limits>
 #include <memory>
@@ -77,13 +76,17 @@ class SheetNotes {
 
   std::string sheet_;
   std::uint64_t room_;
-  // The masters of a group: the block each names and its note. A group of
-  // more masters than a few is crowded: its cells are noted as unsure.
-  static constexpr std::size_t kMastersPerGroup = 4;
+  // The master of a group: the block it names, its note and its formula.
+  // Readers differ on which master a cell of a group of several follows
+  // (the first of them, or the one whose block holds it): every cell of
+  // such a group is unsure, its masters too. A master whose block cannot be
+  // read leaves the others of its group unsure.
   struct Group {
-    std::uint8_t count = 0;
-    bool crowded = false;
-    std::array<std::pair<CellBlock, std::uint32_t>, kMastersPerGroup> masters;
+    std::uint32_t masters = 0;
+    bool blockless = false;
+    CellBlock block;
+    std::uint32_t note = kUnsure;
+    std::uint32_t formula = 0;
   };
 
   std::unordered_map<std::string, std::uint32_t> slots_;  // by si
@@ -172,11 +175,18 @@ bool SheetNotes::add(const FormulaCell& f) {
     }
     if (master) {
       Group& g = groups_[slot(f.si)];
-      const std::optional<CellBlock> b = ref_block(f.ref);
-      if (!b || g.count == kMastersPerGroup)
-        g.crowded = true;
-      else
-        g.masters[g.count++] = {*b, note};
+      const auto formula = static_cast<std::uint32_t>(pattern_of.size());
+      if (++g.masters > 1) {
+        if (g.masters == 2) pattern_of[g.formula] = kUnsure;
+        note = kUnsure;
+      } else if (const std::optional<CellBlock> b = ref_block(f.ref)) {
+        g.block = *b;
+        g.note = note;
+        g.formula = formula;
+      } else {
+        g.blockless = true;
+        g.formula = formula;
+      }
     }
     pattern_of.push_back(note);
   }
@@ -190,17 +200,11 @@ void SheetNotes::finish() {
     if (note == kUnsure || !(note & kSlot)) continue;
     const Group& g = groups_[note & ~kSlot];
     const CellPosition at = positions[k];
-    std::uint32_t found = kUnsure;
-    int holding = g.crowded ? 2 : 0;
-    for (std::uint8_t m = 0; m < g.count && holding < 2; ++m) {
-      const CellBlock& b = g.masters[m].first;
-      if (at.row >= b.first_row && at.row <= b.last_row && at.column >= b.first_column &&
-          at.column <= b.last_column) {
-        ++holding;
-        found = g.masters[m].second;
-      }
-    }
-    note = holding == 1 ? found : kUnsure;
+    const CellBlock& b = g.block;
+    const bool held = g.masters == 1 && !g.blockless && at.row >= b.first_row &&
+                      at.row <= b.last_row && at.column >= b.first_column &&
+                      at.column <= b.last_column;
+    note = held ? g.note : kUnsure;
   }
   std::unordered_map<std::string, std::uint32_t>().swap(slots_);
   std::vector<Group>().swap(groups_);
@@ -222,7 +226,7 @@ bool note_tree(const Sheet& s, SheetNotes& notes) {
       fc.ref = f.attribute("ref").value();
       bool whole = true;
       fc.text = formula_text(f, &whole);
-      fc.unsure = !whole;
+      fc.unsure = !whole || (fc.has_si && !s.unsure_groups.empty() && s.unsure_groups.count(fc.si));
       if (!notes.add(fc)) return false;
     }
   notes.finish();
@@ -554,7 +558,7 @@ void drop_in_tree(Sheet& s, const SheetVerdict& verdict) {
     const auto written = s.changed.find(r);
     for (const auto& [col, cell] : entry.cells)
       if (dropper.drop(r, col) && (written == s.changed.end() || written->second.count(col) == 0))
-        drop_stored_value(cell);
+        drop_value_and_text(cell);
   }
 }
 

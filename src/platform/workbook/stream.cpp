@@ -480,8 +480,8 @@ class Noter final : public SheetStream::Reader {
 };
 
 // Writes the part anew as it comes, every byte as it stands but the stored
-// values the dropper names: a dropped cell loses its <v> and its type, and
-// one left with nothing in it is written as an empty element.
+// values the dropper names: a dropped cell loses its <v> or inline text and
+// its type, and one left with nothing in it is written as an empty element.
 class Rewriter final : public SheetStream::Reader {
  public:
   Rewriter(Stop& stop, const Window& window, ValueDropper& dropper, std::string& out)
@@ -516,7 +516,7 @@ class Rewriter final : public SheetStream::Reader {
       if (pending_close_) rewritten.resize(rewritten.size() - window_.unit);
       out_ += rewritten;
       copied_ = bytes.end();
-    } else if (place == Place::kInCell && local == "v" && drop_cell_) {
+    } else if (place == Place::kInCell && (local == "v" || local == "is") && drop_cell_) {
       copy_to(bytes.at);
       skip_depth_ = shape_.depth();
     }
@@ -566,7 +566,7 @@ class Rewriter final : public SheetStream::Reader {
   std::string& out_;
   std::uint64_t copied_ = 0;  // the part's bytes written out or left out
   // The cell whose value goes, the '>' of its start tag held back until it
-  // has content, and the depth of a <v> being left out.
+  // has content, and the depth of a value being left out.
   bool drop_cell_ = false, pending_close_ = false;
   int skip_depth_ = 0;
 };

@@ -171,6 +171,8 @@ bool refuse_read_only(const std::string& path) {
 }
 
 constexpr int kMostResultsFiles = 999;
+// Why save_beside found no name, worded in each language by reason_text.
+constexpr std::string_view kTooManyResultsFiles = "too many results files";
 
 // The name of the n-th results file of the workbook at path.
 std::string results_file_name(const std::string& path, int n, bool in_german) {
@@ -247,14 +249,25 @@ std::string reason_text(const std::string& error, const SaveReport& report, bool
     return de ? "der Teil " + report.damaged_part + " ist beschädigt"
               : "the part " + report.damaged_part + " is damaged";
   }
+  if (error == kTooManyResultsFiles)
+    return de ? "neben der Arbeitsmappe stehen schon " + std::to_string(kMostResultsFiles) +
+                    " Ergebnisdateien"
+              : "there are " + std::to_string(kMostResultsFiles) +
+                    " results files beside the workbook already";
   if (!report.missing_folder.empty()) return missing_folder_reason(report.missing_folder, de);
-  if (report.error_number != 0) return system_reason(report.error_number, de);
+  if (report.error_number != 0 || report.fault != platform::FileFault::kSystem) {
+    platform::FileResult failure(false, report.error_number, error);
+    failure.fault = report.fault;
+    return platform::file_reason(failure, de);
+  }
   if (report.archive_error != 0) {
     const std::string why = archive_reason(report.archive_error, report.archive_error_number, de);
     return de ? "die Arbeitsmappe konnte nicht zusammengestellt werden (" + why + ")"
               : "the workbook could not be assembled (" + why + ")";
   }
-  return de ? "die Arbeitsmappe konnte nicht zusammengestellt werden (" + error + ")" : error;
+  // Nothing above names it: the English text stays for the English box, a
+  // German one says no more than we know.
+  return de ? "die Ursache ist unbekannt" : error;
 }
 
 // results_elsewhere: the results stand in a file of their own, the
@@ -328,10 +341,12 @@ bool save_beside(platform::Workbook& workbook, const std::string& path, std::str
     if (made.error_number != EEXIST) {
       error = made.reason;
       report.error_number = made.error_number;
+      report.fault = made.fault;
+      report.missing_folder = made.folder;
       return false;
     }
   }
-  error = german() ? "zu viele Ergebnisdateien" : "too many results files";
+  error = kTooManyResultsFiles;
   return false;
 }
 
@@ -477,6 +492,7 @@ WorkbookSaving Excel_close() {
   report.archive_error = beside.archive_error;
   report.archive_error_number = beside.archive_error_number;
   report.error_number = beside.error_number;
+  report.fault = beside.fault;
   report.missing_folder = beside.missing_folder;
   const bool nothing_kept = kept_text(report, false, de).empty();
   WorkbookSaving failed{WorkbookSaving::Outcome::kFailed, path, error, nothing_kept, report, true};

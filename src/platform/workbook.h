@@ -209,6 +209,9 @@ class Workbook {
     // errno of the system call that failed the save (0: none did), for the
     // reason in the user's language.
     int error_number = 0;
+    // What the file operation found itself where that failed the save (a
+    // name that holds no regular file, say), beside error_number.
+    FileFault fault = FileFault::kSystem;
     // With error_number ENOENT or ENOTDIR where known: the folder that is missing.
     std::string missing_folder;
     // A file the exchange leaves beside the workbook under its hidden name

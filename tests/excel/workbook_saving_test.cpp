@@ -74,6 +74,18 @@ class WorkbookSavingTest : public ExcelTest {
     return mode == 1 ? excel::batch_steps().rows_static : excel::batch_steps().rows_transient_array;
   }
 
+  // A steady batch on path during whose rows another program saves edited
+  // over the workbook.
+  void start_with_change_by_another(const std::string& path, const std::vector<char>& edited) {
+    const std::function<void()> real_rows = rows(1);
+    rows(1) = [&] {
+      real_rows();
+      write_file(path, edited);
+    };
+    start(1, path);
+    rows(1) = real_rows;
+  }
+
   std::vector<std::string> names() const { return folder_names(work_.path()); }
 
   // Everything the dialog shows, as the user reads it.
@@ -681,13 +693,7 @@ TEST_F(WorkbookSavingTest, AChangedWorkbookWhoseResultsCannotGoBesideIsShownAsTh
     model::language().UI_language = language;
     const std::string path = workbook(kSteadyGerman);
     add_sheet_too_large_to_look_through(path);
-    const std::function<void()> real_rows = rows(1);
-    rows(1) = [&] {
-      real_rows();
-      write_file(path, edited);
-    };
-    start(1, path);
-    rows(1) = real_rows;
+    start_with_change_by_another(path, edited);
 
     const bool de = language == 1;
     const std::string said =
@@ -711,6 +717,41 @@ TEST_F(WorkbookSavingTest, AChangedWorkbookWhoseResultsCannotGoBesideIsShownAsTh
     EXPECT_EQ(file_bytes(path), edited);
     EXPECT_EQ(names(), std::vector<std::string>{kBook});
     fs::remove(path);
+  }
+}
+
+// Every name a results file may take is taken: the reason says so in the
+// interface language, never in the language the save happened to run in.
+TEST_F(WorkbookSavingTest, ResultsThatFindNoFreeNameBesideAreSaidInTheInterfaceLanguage) {
+  const std::vector<char> edited = users_edit();
+  for (const int16_t language : {1, 2}) {
+    SCOPED_TRACE(language);
+    host_->messages.clear();
+    model::language().UI_language = language;
+    const bool de = language == 1;
+    const std::string path = workbook(kSteadyGerman);
+    const fs::path p(path);
+    const std::string results = de ? " - Ergebnisse" : " - results";
+    for (int n = 1; n <= 999; ++n)
+      write_file((p.parent_path() / (p.stem().string() + results +
+                                     (n == 1 ? "" : " (" + std::to_string(n) + ")") + ".xlsx"))
+                     .string(),
+                 edited);
+    start_with_change_by_another(path, edited);
+
+    const std::string why = de ? "neben der Arbeitsmappe stehen schon 999 Ergebnisdateien"
+                               : "there are 999 results files beside the workbook already";
+    ASSERT_EQ(host_->messages.size(), 1u);
+    EXPECT_TRUE(
+        contains(host_->messages[0].text,
+                 (de ? "daneben geschrieben werden: " : "beside it either: ") + why + "\r\n"))
+        << host_->messages[0].text;
+    EXPECT_TRUE(contains(model::excel().Excel_progress_text1, why))
+        << model::excel().Excel_progress_text1;
+    EXPECT_FALSE(succeeded());
+    EXPECT_EQ(file_bytes(path), edited);
+    EXPECT_EQ(names().size(), 1000u);
+    for (const auto& e : fs::directory_iterator(p.parent_path())) fs::remove(e.path());
   }
 }
 

@@ -516,6 +516,7 @@ Workbook::SaveOutcome Workbook::save_if_unchanged(std::string& error, SaveReport
     error = written.reason;
     if (report != nullptr && written.kept_what == KeptFile::kNothing) {
       report->error_number = written.error_number;
+      report->fault = written.fault;
       report->missing_folder = written.folder;
     }
     // Their change ended the save, also where a file of theirs stays under

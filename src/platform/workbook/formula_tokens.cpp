@@ -6,6 +6,8 @@
 
 #include <cctype>
 
+#include "platform/workbook/xml.h"
+
 namespace kelo::platform::xlsx {
 
 namespace {

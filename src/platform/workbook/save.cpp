@@ -12,7 +12,14 @@
 #include <utility>
 
 #include "platform/safe_file.h"
+#include "platform/workbook/file_stamp.h"
 #include "platform/workbook/impl.h"
+#include "platform/workbook/layout.h"
+#include "platform/workbook/part_names.h"
+#include "platform/workbook/parts.h"
+#include "platform/workbook/sheet.h"
+#include "platform/workbook/xml.h"
+#include "platform/workbook/zip.h"
 
 namespace kelo::platform {
 

@@ -11,7 +11,15 @@
 
 #include "common/convert.h"
 #include "platform/workbook/formula_tokens.h"
+#include "platform/workbook/formulas.h"
 #include "platform/workbook/impl.h"
+#include "platform/workbook/part_names.h"
+#include "platform/workbook/sheet.h"
+#include "platform/workbook/stream.h"
+#include "platform/workbook/verdict.h"
+#include "platform/workbook/xml.h"
+#include "platform/workbook/zip.h"
+#include "platform/workbook/zip_frame.h"
 
 namespace kelo::platform::xlsx {
 

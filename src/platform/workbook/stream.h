@@ -28,14 +28,19 @@ struct FormulaCell {
 // Where the rows and cells of a sheet stand, as every reader of this code
 // places them: a row by its r, or after the row before; a cell by its r,
 // which must name its row, or after the cell before. Rows and cells out of
-// order, twice or off the sheet are damage. An attribute is given by its
-// value (decoded), or nullopt where the element has none.
+// order, twice or off the sheet are damage: place_row and place_cell say
+// false for them, yet place them all the same, as a reader that takes them
+// in any order would (a row whose r is no number at row 0, one off the
+// sheet at its edge; a cell at what its own r names, row 0 where that is no
+// address). An attribute is given by its value (decoded), or nullopt where
+// the element has none.
 struct CellPlacer {
   int32_t row = 0, column = 0;  // of the last placed
   bool place_row(std::optional<std::string_view> r);
   bool place_cell(std::optional<std::string_view> r);
 
  private:
+  int32_t row_ = 0;  // of the last row placed
   int32_t next_row_ = 1, last_row_ = 0;
   int32_t next_column_ = 1, last_column_ = 0;
 };

@@ -217,11 +217,10 @@ class Workbook {
     // A file the exchange leaves beside the workbook under its hidden name
     // ".NAME.kelo-XXXXXX.swap": what it holds, its path, and for a file that
     // could not go back or (after a save, kSwappedOut) could not be removed,
-    // the system's text for why.
+    // the errno of why, for the reason in the user's language.
     KeptFile kept_what = KeptFile::kNothing;
     std::string kept;
-    std::string kept_reason;
-    int kept_error_number = 0;  // errno behind kept_reason
+    int kept_error_number = 0;
   };
   SaveOutcome save_if_unchanged(std::string& error, SaveReport* report = nullptr);
   // The same, true only when saved.

@@ -6,6 +6,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -25,8 +26,9 @@ namespace fs = std::filesystem;
 
 using Parts = std::vector<std::pair<std::string, std::string>>;  // name, content, in order
 
-// stored: the parts kept as they are, not compressed.
-inline std::vector<char> zip_bytes(const Parts& parts, bool stored = false) {
+// stored: the parts kept as they are, not compressed; time: every entry's
+// time where not 0 (else libzip's, the time of writing).
+inline std::vector<char> zip_bytes(const Parts& parts, bool stored = false, time_t time = 0) {
   zip_error_t err;
   zip_error_init(&err);
   zip_source_t* src = zip_source_buffer_create(nullptr, 0, 0, &err);
@@ -37,6 +39,7 @@ inline std::vector<char> zip_bytes(const Parts& parts, bool stored = false) {
     zip_source_t* s = zip_source_buffer(z, content.data(), content.size(), 0);
     const zip_int64_t added = zip_file_add(z, name.c_str(), s, ZIP_FL_ENC_UTF_8);
     if (added < 0) throw std::runtime_error(name);
+    if (time != 0) zip_file_set_mtime(z, static_cast<zip_uint64_t>(added), time, 0);
     if (stored) zip_set_file_compression(z, static_cast<zip_uint64_t>(added), ZIP_CM_STORE, 0);
   }
   if (zip_close(z) != 0) throw std::runtime_error("zip close");

@@ -1029,13 +1029,13 @@ TEST(Workbook, TheirFileThatCannotGoBackIsKeptAndNamed) {
     bool saved_again;  // else the folder went read-only
     const char* reason;
     KeptFile kept_what;
-    const char* kept_reason;
+    int kept_error_number;  // why it could not go back
   };
   const Case cases[] = {
       {"the folder went read-only", false,
        "; the file that stood there could not be put back (Permission denied) and is kept as ",
-       KeptFile::kNotPutBack, "Permission denied"},
-      {"they saved once more", true, "; a later save of it is kept as ", KeptFile::kLaterSave, ""},
+       KeptFile::kNotPutBack, EACCES},
+      {"they saved once more", true, "; a later save of it is kept as ", KeptFile::kLaterSave, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -1073,7 +1073,7 @@ TEST(Workbook, TheirFileThatCannotGoBackIsKeptAndNamed) {
       const Workbook::SaveOutcome saved = o.workbook->save_if_unchanged(error, &report);
       said.send(error);
       reported.send(std::to_string(static_cast<int>(report.kept_what)) + "|" + report.kept + "|" +
-                    report.kept_reason + "|" + report.refused_part);
+                    std::to_string(report.kept_error_number) + "|" + report.refused_part);
       ::chmod(sub.c_str(), 0755);
       // Ended by their change: the changes go beside the workbook.
       return saved == Workbook::SaveOutcome::kChangedOnDisk && o.workbook->modified() ? 0 : 2;
@@ -1086,7 +1086,8 @@ TEST(Workbook, TheirFileThatCannotGoBackIsKeptAndNamed) {
     EXPECT_EQ(said.received(),
               "the file was changed by another program" + std::string(c.reason) + kept.string());
     EXPECT_EQ(reported.received(), std::to_string(static_cast<int>(c.kept_what)) + "|" +
-                                       kept.string() + "|" + c.kept_reason + "|");
+                                       kept.string() + "|" + std::to_string(c.kept_error_number) +
+                                       "|");
     if (c.saved_again) {
       EXPECT_EQ(test::read_bytes(file), theirs);
       EXPECT_EQ(test::read_bytes(kept), later);
@@ -1125,7 +1126,7 @@ TEST(Workbook, AnOldFileThatCannotBeRemovedAfterTheExchangeIsNamed) {
   EXPECT_FALSE(o.workbook->changed_on_disk());
   EXPECT_EQ(report.kept_what, KeptFile::kSwappedOut);
   EXPECT_EQ(report.kept, asked);
-  EXPECT_EQ(report.kept_reason, std::strerror(EIO));
+  EXPECT_EQ(report.kept_error_number, EIO);
   EXPECT_EQ(fs::path(report.kept).parent_path(), folder.path());
   EXPECT_TRUE(report.kept.ends_with(".swap")) << report.kept;
   EXPECT_EQ(test::read_bytes(report.kept), read);

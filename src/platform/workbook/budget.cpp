@@ -5,6 +5,10 @@
 #include <utility>
 
 #include "platform/workbook/impl.h"
+#include "platform/workbook/part_names.h"
+#include "platform/workbook/sheet.h"
+#include "platform/workbook/xml.h"
+#include "platform/workbook/zip.h"
 
 namespace kelo::platform::xlsx {
 

@@ -6,6 +6,8 @@
 
 #include <cctype>
 
+#include "platform/workbook/xml.h"
+
 namespace kelo::platform::xlsx {
 
 namespace {
@@ -156,140 +158,178 @@ std::size_t FormulaLexer::target(std::size_t i, FormulaToken& token) const {
   return end;
 }
 
+// A token qualified by what stands at i..bang: the rest is its target.
+std::size_t FormulaLexer::qualified(std::size_t i, std::size_t bang, FormulaToken::Qualifier q,
+                                    FormulaToken& t) const {
+  t.qualifier = q;
+  t.prefix = f_.substr(i, bang + 1 - i);
+  return target(bang + 1, t);
+}
+
+// Spaces and line breaks.
+std::size_t FormulaLexer::read_space(std::size_t i, FormulaToken& t) const {
+  std::size_t end = i + 1;
+  while (end < f_.size() && space(f_[end])) ++end;
+  t.kind = FormulaToken::kSpace;
+  return end;
+}
+
+// A text, quotes doubled within; unknown to the end where it is not closed.
+std::size_t FormulaLexer::read_string(std::size_t i, FormulaToken& t) const {
+  t.kind = FormulaToken::kUnknown;
+  for (std::size_t k = i + 1; k < f_.size(); ++k)
+    if (f_[k] == '"') {
+      if (k + 1 < f_.size() && f_[k + 1] == '"') {
+        ++k;
+        continue;
+      }
+      t.kind = FormulaToken::kString;
+      return k + 1;
+    }
+  return f_.size();
+}
+
+// A constant array, whole; unknown to the end where it is not closed, or
+// where another opens within.
+std::size_t FormulaLexer::read_array(std::size_t i, FormulaToken& t) const {
+  t.kind = FormulaToken::kUnknown;
+  bool in_string = false;
+  for (std::size_t k = i + 1; k < f_.size(); ++k) {
+    if (f_[k] == '"') in_string = !in_string;  // a doubled quote toggles twice
+    if (!in_string && f_[k] == '{') break;
+    if (!in_string && f_[k] == '}') {
+      t.kind = FormulaToken::kArray;
+      return k + 1;
+    }
+  }
+  return f_.size();
+}
+
+// '#' after an operand spills; else an error value.
+std::size_t FormulaLexer::read_hash(std::size_t i, FormulaToken& t) const {
+  if (after_operand_) {
+    t.kind = FormulaToken::kSpill;
+  } else if (const std::size_t n = error_length(f_.substr(i)); n > 0) {
+    t.kind = FormulaToken::kError;
+    return i + n;
+  }
+  return i + 1;
+}
+
+// A quoted sheet name, several sheets' ('Jan 1:Mar 1') or another
+// workbook's ('[1]Sheet 1', 'C:\dir\[Book.xlsx]Sheet'); a sheet's name
+// holds neither ':' nor '['.
+std::size_t FormulaLexer::read_quoted(std::size_t i, FormulaToken& t) const {
+  std::size_t k = i + 1;
+  bool closed = false, colon = false, bracket = false;
+  for (; k < f_.size(); ++k) {
+    if (f_[k] == '\'') {
+      if (k + 1 < f_.size() && f_[k + 1] == '\'') {
+        ++k;
+        continue;
+      }
+      closed = true;
+      break;
+    }
+    colon = colon || f_[k] == ':';
+    bracket = bracket || f_[k] == '[';
+  }
+  if (!closed || k + 1 >= f_.size() || f_[k + 1] != '!') return closed ? k + 1 : f_.size();
+  t.sheet = f_.substr(i + 1, k - i - 1);
+  t.quoted = true;
+  return qualified(i, k + 1,
+                   bracket ? FormulaToken::kBook
+                   : colon ? FormulaToken::kSheets
+                           : FormulaToken::kSheet,
+                   t);
+}
+
+// Another workbook ([1]Sheet!A1, [1]Jan:Mar!A1, [1]!Name) or a table's
+// reference without the table's name ([@Col]).
+std::size_t FormulaLexer::read_bracket(std::size_t i, FormulaToken& t) const {
+  const std::size_t close = bracket_end(i);
+  if (close == std::string_view::npos) return f_.size();
+  if (close < f_.size() && f_[close] == '!') return qualified(i, close, FormulaToken::kBook, t);
+  std::size_t k = run_end(close);
+  if (k < f_.size() && f_[k] == ':' && k > close) {
+    const std::size_t k2 = run_end(k + 1);
+    if (k2 < f_.size() && f_[k2] == '!') k = k2;
+  }
+  if (k > close && k < f_.size() && f_[k] == '!') return qualified(i, k, FormulaToken::kBook, t);
+  t.kind = FormulaToken::kStructured;
+  return close;
+}
+
+// A run of word characters: by what follows it a function, a sheet, a
+// table's reference or several sheets; else a reference, a number, a truth
+// value or a name.
+std::size_t FormulaLexer::read_word(std::size_t i, FormulaToken& t) const {
+  const char c = f_[i];
+  const std::size_t j = run_end(i);
+  const char n = j < f_.size() ? f_[j] : '\0';
+  const std::string_view word = f_.substr(i, j - i);
+  std::size_t k = 0, end = j;
+  if (n == '(') {
+    t.kind = FormulaToken::kFunction;
+  } else if (n == '!') {
+    t.sheet = word;
+    end = qualified(i, j, FormulaToken::kSheet, t);
+  } else if (n == '[') {
+    const std::size_t close = bracket_end(j);
+    t.kind = close == std::string_view::npos ? FormulaToken::kUnknown : FormulaToken::kStructured;
+    end = close == std::string_view::npos ? f_.size() : close;
+  } else if (n == ':' && (k = run_end(j + 1)) > j + 1 && k < f_.size() && f_[k] == '!' &&
+             !parse_address(word)) {
+    // Jan:Mar!B5: a sheet written as a cell (A1) would have been quoted.
+    end = qualified(i, k, FormulaToken::kSheets, t);
+  } else if (area_at(i, end, t)) {
+    t.kind = FormulaToken::kReference;
+  } else if (digit(c) || c == '.') {
+    end = number_end(f_, i);
+    t.kind = end >= j ? FormulaToken::kNumber : FormulaToken::kUnknown;
+    if (end < j) end = j;
+  } else if (equal_ci(word, "TRUE") || equal_ci(word, "FALSE")) {
+    t.kind = FormulaToken::kBool;
+  } else {
+    t.kind = name_start(c) ? FormulaToken::kName : FormulaToken::kUnknown;
+  }
+  return end;
+}
+
+// ':' between operands that are no plain addresses, an operator, or a
+// character the language has no place for.
+std::size_t FormulaLexer::read_sign(std::size_t i, FormulaToken& t) const {
+  const char c = f_[i];
+  if (c == ':')
+    t.kind = FormulaToken::kRange;
+  else if (std::string_view("+-*/^&=<>%@(),").find(c) != std::string_view::npos)
+    t.kind = FormulaToken::kOperator;
+  return i + 1;
+}
+
+// A reader for each kind of token, chosen by its first character.
 bool FormulaLexer::next(FormulaToken& t) {
   if (at_ >= f_.size()) return false;
   t = FormulaToken{};
   const std::size_t i = at_;
   const char c = f_[i];
-  std::size_t end = i + 1;
-  // A token qualified by what stands at i..bang: the rest is its target.
-  const auto qualified = [&](FormulaToken::Qualifier q, std::size_t bang) {
-    t.qualifier = q;
-    t.prefix = f_.substr(i, bang + 1 - i);
-    end = target(bang + 1, t);
-  };
-  if (space(c)) {
-    while (end < f_.size() && space(f_[end])) ++end;
-    t.kind = FormulaToken::kSpace;
-  } else if (c == '"') {
-    t.kind = FormulaToken::kUnknown;  // until it is closed
-    end = f_.size();
-    for (std::size_t k = i + 1; k < f_.size(); ++k)
-      if (f_[k] == '"') {
-        if (k + 1 < f_.size() && f_[k + 1] == '"') {
-          ++k;
-          continue;
-        }
-        t.kind = FormulaToken::kString;
-        end = k + 1;
-        break;
-      }
-  } else if (c == '{') {
-    t.kind = FormulaToken::kUnknown;
-    end = f_.size();
-    bool in_string = false;
-    for (std::size_t k = i + 1; k < f_.size(); ++k) {
-      if (f_[k] == '"') in_string = !in_string;  // a doubled quote toggles twice
-      if (!in_string && f_[k] == '{') break;
-      if (!in_string && f_[k] == '}') {
-        t.kind = FormulaToken::kArray;
-        end = k + 1;
-        break;
-      }
-    }
-  } else if (c == '#') {
-    if (after_operand_) {
-      t.kind = FormulaToken::kSpill;
-    } else if (const std::size_t n = error_length(f_.substr(i)); n > 0) {
-      t.kind = FormulaToken::kError;
-      end = i + n;
-    }
-  } else if (c == '\'') {
-    // A quoted sheet name, several sheets' ('Jan 1:Mar 1') or another
-    // workbook's ('[1]Sheet 1', 'C:\dir\[Book.xlsx]Sheet'); a sheet's name
-    // holds neither ':' nor '['.
-    std::size_t k = i + 1;
-    bool closed = false, colon = false, bracket = false;
-    for (; k < f_.size(); ++k) {
-      if (f_[k] == '\'') {
-        if (k + 1 < f_.size() && f_[k + 1] == '\'') {
-          ++k;
-          continue;
-        }
-        closed = true;
-        break;
-      }
-      colon = colon || f_[k] == ':';
-      bracket = bracket || f_[k] == '[';
-    }
-    if (!closed || k + 1 >= f_.size() || f_[k + 1] != '!') {
-      end = closed ? k + 1 : f_.size();
-    } else {
-      t.sheet = f_.substr(i + 1, k - i - 1);
-      t.quoted = true;
-      qualified(bracket ? FormulaToken::kBook
-                : colon ? FormulaToken::kSheets
-                        : FormulaToken::kSheet,
-                k + 1);
-    }
-  } else if (c == '[') {
-    // Another workbook ([1]Sheet!A1, [1]Jan:Mar!A1, [1]!Name) or a table's
-    // reference without the table's name ([@Col]).
-    const std::size_t close = bracket_end(i);
-    if (close == std::string_view::npos) {
-      end = f_.size();
-    } else if (close < f_.size() && f_[close] == '!') {
-      qualified(FormulaToken::kBook, close);
-    } else {
-      std::size_t k = run_end(close);
-      if (k < f_.size() && f_[k] == ':' && k > close) {
-        const std::size_t k2 = run_end(k + 1);
-        if (k2 < f_.size() && f_[k2] == '!') k = k2;
-      }
-      if (k > close && k < f_.size() && f_[k] == '!') {
-        qualified(FormulaToken::kBook, k);
-      } else {
-        t.kind = FormulaToken::kStructured;
-        end = close;
-      }
-    }
-  } else if (word_char(c)) {
-    const std::size_t j = run_end(i);
-    const char n = j < f_.size() ? f_[j] : '\0';
-    const std::string_view word = f_.substr(i, j - i);
-    std::size_t k = 0;
-    if (n == '(') {
-      t.kind = FormulaToken::kFunction;
-      end = j;
-    } else if (n == '!') {
-      t.sheet = word;
-      qualified(FormulaToken::kSheet, j);
-    } else if (n == '[') {
-      const std::size_t close = bracket_end(j);
-      t.kind = close == std::string_view::npos ? FormulaToken::kUnknown : FormulaToken::kStructured;
-      end = close == std::string_view::npos ? f_.size() : close;
-    } else if (n == ':' && (k = run_end(j + 1)) > j + 1 && k < f_.size() && f_[k] == '!' &&
-               !parse_address(word)) {
-      // Jan:Mar!B5: a sheet written as a cell (A1) would have been quoted.
-      qualified(FormulaToken::kSheets, k);
-    } else if (area_at(i, end, t)) {
-      t.kind = FormulaToken::kReference;
-    } else if (digit(c) || c == '.') {
-      end = number_end(f_, i);
-      t.kind = end >= j ? FormulaToken::kNumber : FormulaToken::kUnknown;
-      if (end < j) end = j;
-    } else if (equal_ci(word, "TRUE") || equal_ci(word, "FALSE")) {
-      t.kind = FormulaToken::kBool;
-      end = j;
-    } else {
-      t.kind = name_start(c) ? FormulaToken::kName : FormulaToken::kUnknown;
-      end = j;
-    }
-  } else if (c == ':') {
-    t.kind = FormulaToken::kRange;
-  } else if (std::string_view("+-*/^&=<>%@(),").find(c) != std::string_view::npos) {
-    t.kind = FormulaToken::kOperator;
-  }
+  std::size_t end = 0;
+  if (space(c))
+    end = read_space(i, t);
+  else if (c == '"')
+    end = read_string(i, t);
+  else if (c == '{')
+    end = read_array(i, t);
+  else if (c == '#')
+    end = read_hash(i, t);
+  else if (c == '\'')
+    end = read_quoted(i, t);
+  else if (c == '[')
+    end = read_bracket(i, t);
+  else if (word_char(c))
+    end = read_word(i, t);
+  else
+    end = read_sign(i, t);
   t.text = f_.substr(i, end - i);
   at_ = end;
   after_operand_ = t.kind == FormulaToken::kReference || t.kind == FormulaToken::kName ||

@@ -64,6 +64,17 @@ class FormulaLexer {
   bool area_at(std::size_t i, std::size_t& end, FormulaToken& token) const;
   std::size_t target(std::size_t i, FormulaToken& token) const;
   std::size_t bracket_end(std::size_t i) const;
+  std::size_t qualified(std::size_t i, std::size_t bang, FormulaToken::Qualifier q,
+                        FormulaToken& t) const;
+  // The readers of each kind of token that starts at i: its end.
+  std::size_t read_space(std::size_t i, FormulaToken& t) const;
+  std::size_t read_string(std::size_t i, FormulaToken& t) const;
+  std::size_t read_array(std::size_t i, FormulaToken& t) const;
+  std::size_t read_hash(std::size_t i, FormulaToken& t) const;
+  std::size_t read_quoted(std::size_t i, FormulaToken& t) const;
+  std::size_t read_bracket(std::size_t i, FormulaToken& t) const;
+  std::size_t read_word(std::size_t i, FormulaToken& t) const;
+  std::size_t read_sign(std::size_t i, FormulaToken& t) const;
 
   std::string_view f_;
   std::size_t at_ = 0;

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/workbook/formula_tokens.h"
+#include "platform/workbook/xml.h"
 
 namespace kelo::platform {
 

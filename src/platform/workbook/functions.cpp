@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/workbook/formulas.h"
+#include "platform/workbook/xml.h"
 
 namespace kelo::platform::xlsx {
 

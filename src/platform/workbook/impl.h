@@ -3,11 +3,15 @@
 //
 //   workbook.cpp        opening a file, selecting sheets, reading and writing cells
 //   xml.cpp             names, cell addresses, numbers, texts, dates in the XML
-//   zip.cpp             the zip frame, entries within the size caps, part names
+//   zip.cpp             the archive as libzip reads it, entries within the size caps
+//   zip_frame.cpp       the frame of a zip file, checked before it is read
+//   file_stamp.cpp      the file read with its stamp, which tells another's save
+//   part_names.cpp      part names resolved from relationships
 //   budget.cpp          the parsed-size estimate and parsing within the budget
 //   sheets.cpp          the parts opened, the sheet index and the cells' values
 //   stale.cpp           stored formula values made stale by a batch
-//   stream.cpp          a sheet read as a stream, noted or written anew
+//   stream.cpp          a sheet read as a stream, noted or written anew; the
+//                       verdict's values dropped (verdict.h)
 //   layout.cpp          the archive held against libzip's reading, entries' data checked
 //   save.cpp            the save: parts deflated, the archive written by libzip
 //   formulas.cpp        moved formulas and what a formula depends on
@@ -24,11 +28,11 @@
 #include <vector>
 
 #include "platform/workbook.h"
-#include "platform/workbook/formulas.h"
+#include "platform/workbook/file_stamp.h"
 #include "platform/workbook/layout.h"
+#include "platform/workbook/part_names.h"
 #include "platform/workbook/parts.h"
 #include "platform/workbook/sheet.h"
-#include "platform/workbook/stream.h"
 #include "platform/workbook/xml.h"
 #include "platform/workbook/zip.h"
 

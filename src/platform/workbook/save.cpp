@@ -12,7 +12,14 @@
 #include <utility>
 
 #include "platform/safe_file.h"
+#include "platform/workbook/file_stamp.h"
 #include "platform/workbook/impl.h"
+#include "platform/workbook/layout.h"
+#include "platform/workbook/part_names.h"
+#include "platform/workbook/parts.h"
+#include "platform/workbook/sheet.h"
+#include "platform/workbook/xml.h"
+#include "platform/workbook/zip.h"
 
 namespace kelo::platform {
 
@@ -507,10 +514,7 @@ Workbook::SaveOutcome Workbook::save_if_unchanged(std::string& error, SaveReport
   if (report != nullptr && written.kept_what != KeptFile::kNothing) {
     report->kept_what = written.kept_what;
     report->kept = written.kept;
-    if (written.kept_what != KeptFile::kLaterSave) {
-      report->kept_reason = std::strerror(written.error_number);
-      report->kept_error_number = written.error_number;
-    }
+    if (written.kept_what != KeptFile::kLaterSave) report->kept_error_number = written.error_number;
   }
   if (!written) {
     error = written.reason;

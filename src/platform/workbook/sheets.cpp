@@ -11,7 +11,15 @@
 
 #include "common/convert.h"
 #include "platform/workbook/formula_tokens.h"
+#include "platform/workbook/formulas.h"
 #include "platform/workbook/impl.h"
+#include "platform/workbook/part_names.h"
+#include "platform/workbook/sheet.h"
+#include "platform/workbook/stream.h"
+#include "platform/workbook/verdict.h"
+#include "platform/workbook/xml.h"
+#include "platform/workbook/zip.h"
+#include "platform/workbook/zip_frame.h"
 
 namespace kelo::platform::xlsx {
 
@@ -69,15 +77,17 @@ const SharedFormula* Sheet::master_of(const std::string& si, int32_t row, int32_
 
 namespace {
 
+// A row's or a cell's reference attribute, as the placer takes it.
+std::optional<std::string_view> reference(const pugi::xml_node& n) {
+  const pugi::xml_attribute a = n.attribute("r");
+  return a ? std::optional<std::string_view>(a.value()) : std::nullopt;
+}
+
 // Reads the rows and cells of a sheet into the index. Rows and cells without
 // their reference attribute take the place after the one before and get the
 // attribute written, so that a changed sheet always carries it.
 bool index_sheet(Sheet& sheet) {
   CellPlacer placer;
-  const auto reference = [](const pugi::xml_node& n) -> std::optional<std::string_view> {
-    const pugi::xml_attribute a = n.attribute("r");
-    return a ? std::optional<std::string_view>(a.value()) : std::nullopt;
-  };
   for (pugi::xml_node row = sheet.data.first_child(); row; row = row.next_sibling()) {
     if (!is(row, "row")) continue;
     const bool named = static_cast<bool>(row.attribute("r"));
@@ -857,22 +867,15 @@ bool Workbook::Impl::drop_every_formula_value(Sheet& sheet) {
     pugi::xml_node cell;
   };
   std::vector<Placed> others;  // cells with a value and without a formula
-  int32_t next_row = 1;
+  // Placed as they stand, out of order as they are.
+  CellPlacer placer;
   for (pugi::xml_node row = sheet.data.first_child(); row; row = row.next_sibling()) {
     if (!is(row, "row")) continue;
-    int64_t r = next_row;
-    if (pugi::xml_attribute ra = row.attribute("r"))
-      if (!parse_int(trim_xml_space(ra.value()), r)) r = 0;
-    next_row = static_cast<int32_t>(std::clamp<int64_t>(r + 1, 1, kMaxRow + 1));
-    int32_t next_column = 1;
+    placer.place_row(reference(row));
     for (pugi::xml_node c = row.first_child(); c; c = c.next_sibling()) {
       if (!is(c, "c")) continue;
-      CellPosition at{static_cast<int32_t>(std::clamp<int64_t>(r, 0, kMaxRow)), next_column};
-      if (pugi::xml_attribute ca = c.attribute("r")) {
-        const std::optional<Address> a = parse_address(trim_xml_space(ca.value()));
-        at = a ? CellPosition{a->row, a->column} : CellPosition{0, 0};
-      }
-      next_column = std::min(at.column, kMaxColumn) + 1;
+      placer.place_cell(reference(c));
+      const CellPosition at{placer.row, placer.column};
       const bool stores = child(c, "v") || child(c, "is");
       if (const pugi::xml_node f = child(c, "f")) {
         if (fills_block(f.attribute("t").value()))

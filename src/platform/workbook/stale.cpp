@@ -13,7 +13,13 @@
 #include <utility>
 #include <vector>
 
+#include "platform/workbook/formulas.h"
 #include "platform/workbook/impl.h"
+#include "platform/workbook/parts.h"
+#include "platform/workbook/sheet.h"
+#include "platform/workbook/stream.h"
+#include "platform/workbook/verdict.h"
+#include "platform/workbook/xml.h"
 
 namespace kelo::platform {
 

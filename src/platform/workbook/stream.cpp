@@ -86,37 +86,44 @@ bool ValueDropper::drop(int32_t row, int32_t column) {
 // -------------------------------------------------------------- CellPlacer
 
 bool CellPlacer::place_row(std::optional<std::string_view> r) {
-  int32_t at = next_row_;
+  int64_t at = next_row_;
+  bool fits = true;
   if (r) {
-    int64_t v = 0;
-    if (!parse_int(trim_xml_space(*r), v) || v < 1 || v > kMaxRow) return false;
-    at = static_cast<int32_t>(v);
-  } else if (at > kMaxRow) {
-    return false;
+    if (!parse_int(trim_xml_space(*r), at)) {
+      at = 0;
+      fits = false;
+    } else {
+      fits = at >= 1 && at <= kMaxRow;
+    }
+  } else {
+    fits = at <= kMaxRow;
   }
-  if (at <= last_row_) return false;
-  last_row_ = at;
-  next_row_ = at + 1;
-  row = at;
+  row = static_cast<int32_t>(std::clamp<int64_t>(at, 0, kMaxRow));
+  row_ = row;
+  next_row_ = static_cast<int32_t>(std::clamp<int64_t>(at, 0, kMaxRow) + 1);
+  const bool in_order = fits && row_ > last_row_;
+  last_row_ = row_;
   next_column_ = 1;
   last_column_ = 0;
-  return true;
+  return in_order;
 }
 
 bool CellPlacer::place_cell(std::optional<std::string_view> r) {
-  int32_t at = next_column_;
+  bool fits = true;
   if (r) {
     const std::optional<Address> a = parse_address(trim_xml_space(*r));
-    if (!a || a->row != row) return false;
-    at = a->column;
-  } else if (at > kMaxColumn) {
-    return false;
+    row = a ? a->row : 0;
+    column = a ? a->column : 0;
+    fits = a && a->row == row_;
+  } else {
+    row = row_;
+    column = next_column_;
+    fits = column <= kMaxColumn;
   }
-  if (at <= last_column_) return false;
-  last_column_ = at;
-  next_column_ = at + 1;
-  column = at;
-  return true;
+  next_column_ = std::min(column, kMaxColumn) + 1;
+  const bool in_order = fits && column > last_column_;
+  last_column_ = column;
+  return in_order;
 }
 
 // --------------------------------------------------------------- the parser

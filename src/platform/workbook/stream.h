@@ -1,7 +1,7 @@
 #pragma once
-// What the stale-value pass knows of a sheet's formulas, and a worksheet's
-// XML read as a stream: rows and cells placed, formulas handed on, or the
-// part written anew with chosen stored values left out.
+// A worksheet's XML read as a stream: rows and cells placed, formulas
+// handed on, or the part written anew with the stored values a verdict
+// names left out.
 #include <zip.h>
 
 #include <cstdint>
@@ -13,50 +13,9 @@
 #include <vector>
 
 #include "platform/workbook.h"
+#include "platform/workbook/verdict.h"
 
 namespace kelo::platform::xlsx {
-
-// ------------------------------------------------- the stale-value pass
-
-struct CellPosition {
-  int32_t row = 0, column = 0;
-};
-
-// Which stored values of a sheet are stale: the formula cells in document
-// order, each stale or not (or all of them), and the blocks that stale array
-// formulas fill.
-struct SheetVerdict {
-  bool all = false;
-  std::vector<CellPosition> positions;
-  std::vector<char> stale;  // by position; empty when all
-  std::vector<CellBlock> arrays;
-  std::uint64_t bytes() const {
-    return positions.capacity() * sizeof(CellPosition) + stale.capacity() +
-           arrays.capacity() * sizeof(CellBlock);
-  }
-};
-
-// Tells, for the cells of a sheet in document order, whose stored value goes:
-// a stale formula's, or that of a cell without a formula in a block a stale
-// array formula fills.
-class ValueDropper {
- public:
-  explicit ValueDropper(const SheetVerdict& verdict);
-  bool drop(int32_t row, int32_t column);
-
- private:
-  bool formula_at(int32_t row, int32_t column);
-  void add(int32_t column, int delta);
-  int coverage(int32_t column) const;
-
-  const SheetVerdict& verdict_;
-  std::size_t next_ = 0;  // into verdict_.positions
-  // The stale arrays by their first and by their last row, and how many of
-  // those the rows so far have entered cover each column (a Fenwick tree).
-  std::vector<const CellBlock*> by_first_, by_last_;
-  std::size_t entered_ = 0, left_ = 0;
-  std::vector<int> covered_;
-};
 
 // What the <f> of a formula cell says.
 struct FormulaCell {
@@ -69,14 +28,19 @@ struct FormulaCell {
 // Where the rows and cells of a sheet stand, as every reader of this code
 // places them: a row by its r, or after the row before; a cell by its r,
 // which must name its row, or after the cell before. Rows and cells out of
-// order, twice or off the sheet are damage. An attribute is given by its
-// value (decoded), or nullopt where the element has none.
+// order, twice or off the sheet are damage: place_row and place_cell say
+// false for them, yet place them all the same, as a reader that takes them
+// in any order would (a row whose r is no number at row 0, one off the
+// sheet at its edge; a cell at what its own r names, row 0 where that is no
+// address). An attribute is given by its value (decoded), or nullopt where
+// the element has none.
 struct CellPlacer {
   int32_t row = 0, column = 0;  // of the last placed
   bool place_row(std::optional<std::string_view> r);
   bool place_cell(std::optional<std::string_view> r);
 
  private:
+  int32_t row_ = 0;  // of the last row placed
   int32_t next_row_ = 1, last_row_ = 0;
   int32_t next_column_ = 1, last_column_ = 0;
 };

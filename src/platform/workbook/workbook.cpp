@@ -7,7 +7,10 @@
 #include <utility>
 
 #include "common/runtime_error.h"
+#include "platform/workbook/file_stamp.h"
 #include "platform/workbook/impl.h"
+#include "platform/workbook/sheet.h"
+#include "platform/workbook/xml.h"
 
 namespace kelo::platform {
 

@@ -889,6 +889,46 @@ TEST(StaleValuePass, ASheetWrittenAsAStreamChangesNothingElse) {
             "None\n3\nNone\n'#N/A'\n");
 }
 
+// The cells of a stale array's block lose their values wherever they stand
+// beside its formula: after it (in its row, in later rows, past a long text
+// that spans the pieces the part is read in, beside a block that ends
+// earlier) and before it, where the block starts left of its formula.
+TEST(StaleValuePass, AStreamedSheetLosesTheValuesOfEveryCellOfAStaleBlock) {
+  const std::string head = std::string("<worksheet xmlns=\"") + stale::kMain + "\"><sheetData>";
+  const std::string tail = "</sheetData></worksheet>";
+  const std::string text = std::string(70000, 't');
+  struct Case {
+    const char* name;
+    std::string before, after;
+  };
+  const Case cases[] = {
+      {"blocks from their formulas on",
+       R"(<row r="1"><c r="A1"><v>1</v></c><c r="B1"><f t="array" ref="B1:C3">Data!C5*2</f><v>2</v></c>)"
+       R"(<c r="C1" t="str"><v>x</v></c><c r="D1"><f t="array" ref="D1:D2">9</f><v>9</v></c></row>)"
+       R"(<row r="2"><c r="A2" t="inlineStr"><is><t>)" +
+           text +
+           R"(</t></is></c><c r="B2" t="inlineStr"><is><t>OLD</t></is></c><c r="D2"><v>9</v></c></row>)"
+           R"(<row r="3"><c r="C3"><v>3</v></c></row><row r="4"><c r="B4"><v>4</v></c></row>)",
+       R"(<row r="1"><c r="A1"><v>1</v></c><c r="B1"><f t="array" ref="B1:C3">Data!C5*2</f></c>)"
+       R"(<c r="C1"/><c r="D1"><f t="array" ref="D1:D2">9</f><v>9</v></c></row>)"
+       R"(<row r="2"><c r="A2" t="inlineStr"><is><t>)" +
+           text +
+           R"(</t></is></c><c r="B2"/><c r="D2"><v>9</v></c></row>)"
+           R"(<row r="3"><c r="C3"/></row><row r="4"><c r="B4"><v>4</v></c></row>)"},
+      {"a block that starts before its formula",
+       R"(<row r="1"><c r="A1" t="n"><v>5</v></c><c r="B1"><f t="array" ref="A1:B2">Data!C5*{1,2;3,4}</f>)"
+       R"(<v>1</v></c></row><row r="2"><c r="A2" t="inlineStr"><is><t>OLD</t></is> </c><c r="B2"><v>3</v></c>)"
+       R"(<c r="C2"><v>7</v></c></row>)",
+       R"(<row r="1"><c r="A1"/><c r="B1"><f t="array" ref="A1:B2">Data!C5*{1,2;3,4}</f>)"
+       R"(</c></row><row r="2"><c r="A2"> </c><c r="B2"/>)"
+       R"(<c r="C2"><v>7</v></c></row>)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(saved_beside_data(head + c.before + tail), head + c.after + tail);
+  }
+}
+
 // A sheet in UTF-16, either byte order, is read as a stream too: its stale
 // values go, and every other byte stays as it was, in UTF-16.
 TEST(StaleValuePass, ASheetInUtf16IsWrittenAnewInUtf16) {

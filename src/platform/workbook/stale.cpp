@@ -57,9 +57,14 @@ class SheetNotes {
   SheetNotes(std::string sheet, std::uint64_t room) : sheet_(std::move(sheet)), room_(room) {}
 
   bool add(const FormulaCell& f);
+  // The spots noted beside the notes count with them, and give way to them.
+  ValueSpots* spots = nullptr;
   // Gives each shared formula's cells their master's references.
   void finish();
   std::uint64_t bytes() const;
+  // Whether more bytes fit beside what the notes hold, the spots given up
+  // where only that makes room.
+  bool fits(std::uint64_t more);
 
   bool all = false;
   std::vector<CellPosition> positions;
@@ -104,14 +109,21 @@ std::uint64_t SheetNotes::bytes() const {
   return positions.capacity() * sizeof(CellPosition) +
          pattern_of.capacity() * sizeof(std::uint32_t) + patterns.capacity() * sizeof(Pattern) +
          blocks.capacity() * sizeof(PatternBlock) + arrays.capacity() * sizeof(arrays[0]) +
-         slot_bytes_ + groups_.capacity() * sizeof(Group);
+         slot_bytes_ + groups_.capacity() * sizeof(Group) + (spots != nullptr ? spots->bytes() : 0);
+}
+
+bool SheetNotes::fits(std::uint64_t more) {
+  if (bytes() + more <= room_) return true;
+  if (spots == nullptr || !spots->whole) return false;
+  spots->give_up();
+  return bytes() + more <= room_;
 }
 
 template <typename T>
 bool SheetNotes::make_room(std::vector<T>& v, std::size_t n) {
   if (v.capacity() - v.size() >= n) return true;
   const std::size_t next = std::max(v.size() + n, 2 * v.capacity());
-  if (bytes() + next * sizeof(T) > room_) return false;
+  if (!fits(next * sizeof(T))) return false;
   v.reserve(next);
   return true;
 }
@@ -155,7 +167,7 @@ bool SheetNotes::add(const FormulaCell& f) {
       }
   // Room for the note and for two slots of a shared formula, the map's
   // nodes among them.
-  if (!all && !(bytes() + 2 * (64 + f.si.size()) <= room_ && make_room(pattern_of, 1) &&
+  if (!all && !(fits(2 * (64 + f.si.size())) && make_room(pattern_of, 1) &&
                 make_room(patterns, 1) && make_room(groups_, 2)))
     give_up_references();
   if (!all) {
@@ -196,7 +208,7 @@ bool SheetNotes::add(const FormulaCell& f) {
     }
     pattern_of.push_back(note);
   }
-  return bytes() <= room_;
+  return fits(0);
 }
 
 void SheetNotes::finish() {
@@ -512,6 +524,7 @@ class Propagation {
 // stale.
 SheetVerdict work_out(SheetNotes& notes, const std::map<int32_t, std::set<int32_t>>& changed,
                       std::uint64_t room) {
+  ValueSpots* spots = notes.spots;
   if (notes.all) return all_stale(notes);
   const std::size_t count = notes.positions.size();
   const auto unsure = static_cast<std::size_t>(
@@ -528,6 +541,11 @@ SheetVerdict work_out(SheetNotes& notes, const std::map<int32_t, std::set<int32_
       ReaderIndex::cost(entry_count) + count * (1 + sizeof(std::uint32_t) + sizeof(void*)) +
       seeds * sizeof(CellPosition) + notes.arrays.size() * sizeof(CellBlock) +
       count * sizeof(CellPosition);
+  // Spots noted beside the notes give way to the index.
+  if (needed > room && spots != nullptr && spots->whole && needed <= room + spots->bytes()) {
+    room += spots->bytes();
+    spots->give_up();
+  }
   if (needed > room || entry_count >= std::numeric_limits<std::uint32_t>::max())
     return all_stale(notes);
   std::vector<char> stale;
@@ -569,18 +587,23 @@ void drop_in_tree(Sheet& s, const SheetVerdict& verdict) {
 }
 
 // A sheet not held as a tree written anew from the archive, with the values
-// its verdict names left out.
+// its verdict names left out: by the spots of those cells where they were
+// all noted, else read again as a stream.
 class StreamedSheet final : public PartWriter {
  public:
-  StreamedSheet(zip_t* zip, zip_uint64_t index, SheetVerdict verdict)
-      : zip_(zip), index_(index), verdict_(std::move(verdict)) {}
+  StreamedSheet(zip_t* zip, zip_uint64_t index, SheetVerdict verdict, ValueSpots spots)
+      : zip_(zip), index_(index), verdict_(std::move(verdict)), spots_(std::move(spots)) {}
   ~StreamedSheet() override { close(); }
 
   bool open() override {
     close();
     if (!part_.open(zip_, index_)) return false;
-    dropper_.emplace(verdict_);
-    stream_.emplace(*dropper_, written_);
+    if (spots_.whole) {
+      spot_writer_.emplace(spots_, written_);
+    } else {
+      dropper_.emplace(verdict_);
+      stream_.emplace(*dropper_, written_);
+    }
     piece_.resize(kPiece);
     return true;
   }
@@ -592,11 +615,17 @@ class StreamedSheet final : public PartWriter {
       std::size_t n = 0;
       if (!part_.read(piece_, n)) return false;
       if (n == 0) {
-        if (stream_->finish() != SheetStream::Outcome::kDone) return false;
+        if (spot_writer_ ? !spot_writer_->finish()
+                         : stream_->finish() != SheetStream::Outcome::kDone)
+          return false;
         done = true;
         break;
       }
-      if (!stream_->feed(std::string_view(piece_.data(), n))) return false;
+      const std::string_view piece(piece_.data(), n);
+      if (spot_writer_)
+        spot_writer_->feed(piece);
+      else if (!stream_->feed(piece))
+        return false;
     }
     out.swap(written_);
     return true;
@@ -604,6 +633,7 @@ class StreamedSheet final : public PartWriter {
 
   void close() override {
     part_.close();
+    spot_writer_.reset();
     stream_.reset();
     dropper_.reset();
     std::string().swap(written_);
@@ -614,7 +644,9 @@ class StreamedSheet final : public PartWriter {
   zip_t* zip_;
   zip_uint64_t index_;
   SheetVerdict verdict_;
+  ValueSpots spots_;
   StoredPart part_;
+  std::optional<SpotWriter> spot_writer_;
   std::optional<ValueDropper> dropper_;
   std::optional<SheetStream> stream_;
   std::string written_, piece_;
@@ -677,7 +709,11 @@ class Workbook::Impl::StalePass {
     const zip_int64_t index = d_.entry_of(s.part);
     if (index < 0) return true;
     SheetNotes notes(s.name, room());
-    SheetStream stream([&](const FormulaCell& f) { return notes.add(f); });
+    // The spots give way first where the notes need their room.
+    ValueSpots spots;
+    spots.fits = [&, r = room()](std::uint64_t more) { return notes.bytes() + more <= r; };
+    notes.spots = &spots;
+    SheetStream stream([&](const FormulaCell& f) { return notes.add(f); }, &spots);
     const auto at = static_cast<zip_uint64_t>(index);
     switch (stream_part(d_.source.zip, at, stream)) {
       case SheetStream::Outcome::kStopped:
@@ -685,9 +721,16 @@ class Workbook::Impl::StalePass {
       case SheetStream::Outcome::kDone:
         notes.finish();
         if (std::optional<SheetVerdict> v = verdict_of(notes, s)) {
-          held_ += v->bytes();
+          if (spots.whole) {
+            ValueDropper dropper(*v);
+            spots.keep_dropped(dropper);
+            *v = SheetVerdict{};
+          }
+          spots.fits = nullptr;
+          held_ += v->bytes() + spots.bytes();
           out_.rewritten.emplace_back(
-              s.part, std::make_unique<StreamedSheet>(d_.source.zip, at, std::move(*v)));
+              s.part,
+              std::make_unique<StreamedSheet>(d_.source.zip, at, std::move(*v), std::move(spots)));
         }
         return true;
       case SheetStream::Outcome::kNoCells:

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/workbook/formulas.h"
 #include "platform/workbook/xml.h"
 
 namespace kelo::platform::xlsx {
@@ -36,6 +37,24 @@ std::optional<std::string_view> attribute_of(const char** atts, int count, std::
 
 // ------------------------------------------------------------ ValueDropper
 
+void ColumnCover::change(const CellBlock& b, int delta) {
+  if (covered_.empty()) covered_.assign(kMaxColumn + 2, 0);
+  add(b.first_column, delta);
+  add(b.last_column + 1, -delta);
+}
+
+void ColumnCover::add(int32_t column, int delta) {
+  for (auto i = static_cast<std::size_t>(column); i < covered_.size(); i += i & (~i + 1))
+    covered_[i] += delta;
+}
+
+bool ColumnCover::covered(int32_t column) const {
+  if (covered_.empty()) return false;
+  int sum = 0;
+  for (auto i = static_cast<std::size_t>(column); i > 0; i -= i & (~i + 1)) sum += covered_[i];
+  return sum > 0;
+}
+
 ValueDropper::ValueDropper(const SheetVerdict& verdict) : verdict_(verdict) {
   by_first_.reserve(verdict.arrays.size());
   for (const CellBlock& b : verdict.arrays) by_first_.push_back(&b);
@@ -44,18 +63,6 @@ ValueDropper::ValueDropper(const SheetVerdict& verdict) : verdict_(verdict) {
             [](const CellBlock* a, const CellBlock* b) { return a->first_row < b->first_row; });
   std::sort(by_last_.begin(), by_last_.end(),
             [](const CellBlock* a, const CellBlock* b) { return a->last_row < b->last_row; });
-  if (!by_first_.empty()) covered_.assign(kMaxColumn + 2, 0);
-}
-
-void ValueDropper::add(int32_t column, int delta) {
-  for (auto i = static_cast<std::size_t>(column); i < covered_.size(); i += i & (~i + 1))
-    covered_[i] += delta;
-}
-
-int ValueDropper::coverage(int32_t column) const {
-  int sum = 0;
-  for (auto i = static_cast<std::size_t>(column); i > 0; i -= i & (~i + 1)) sum += covered_[i];
-  return sum;
 }
 
 bool ValueDropper::formula_at(int32_t row, int32_t column) {
@@ -70,17 +77,52 @@ bool ValueDropper::formula_at(int32_t row, int32_t column) {
 bool ValueDropper::drop(int32_t row, int32_t column) {
   if (formula_at(row, column)) return verdict_.all || verdict_.stale[next_] != 0;
   if (by_first_.empty()) return false;
-  while (entered_ < by_first_.size() && by_first_[entered_]->first_row <= row) {
-    add(by_first_[entered_]->first_column, 1);
-    add(by_first_[entered_]->last_column + 1, -1);
-    ++entered_;
+  while (entered_ < by_first_.size() && by_first_[entered_]->first_row <= row)
+    cover_.enter(*by_first_[entered_++]);
+  while (left_ < by_last_.size() && by_last_[left_]->last_row < row)
+    cover_.leave(*by_last_[left_++]);
+  return cover_.covered(column);
+}
+
+void ValueSpots::give_up() {
+  whole = false;
+  std::vector<ValueSpot>().swap(cells);
+  std::vector<PartBytes>().swap(values);
+}
+
+bool ValueSpots::make_room(std::size_t count) {
+  if (!whole) return false;
+  const auto grown = [](const auto& v, std::size_t n) {
+    return v.capacity() - v.size() >= n ? v.capacity() : std::max(v.size() + n, 2 * v.capacity());
+  };
+  const std::size_t c = grown(cells, 1), n = grown(values, count);
+  const std::uint64_t more =
+      (c - cells.capacity()) * sizeof(ValueSpot) + (n - values.capacity()) * sizeof(PartBytes);
+  if (more > 0 && fits && !fits(more)) {
+    give_up();
+    return false;
   }
-  while (left_ < by_last_.size() && by_last_[left_]->last_row < row) {
-    add(by_last_[left_]->first_column, -1);
-    add(by_last_[left_]->last_column + 1, 1);
-    ++left_;
+  cells.reserve(c);
+  values.reserve(n);
+  return true;
+}
+
+void ValueSpots::keep_dropped(ValueDropper& dropper) {
+  std::size_t kept = 0, kept_values = 0, value = 0;
+  for (const ValueSpot& c : cells) {
+    const std::size_t first = value;
+    value += c.values;
+    if (!dropper.drop(c.row, c.column)) continue;
+    std::copy(values.begin() + static_cast<std::ptrdiff_t>(first),
+              values.begin() + static_cast<std::ptrdiff_t>(value),
+              values.begin() + static_cast<std::ptrdiff_t>(kept_values));
+    kept_values += c.values;
+    cells[kept++] = c;
   }
-  return coverage(column) > 0;
+  cells.resize(kept);
+  values.resize(kept_values);
+  cells.shrink_to_fit();
+  values.shrink_to_fit();
 }
 
 // -------------------------------------------------------------- CellPlacer
@@ -126,6 +168,34 @@ bool CellPlacer::place_cell(std::optional<std::string_view> r) {
   return in_order;
 }
 
+// ------------------------------------------------------------- MarkupUnits
+
+void MarkupUnits::detect(unsigned char a, unsigned char b) {
+  if ((a == 0xFF && b == 0xFE) || (a == '<' && b == 0)) unit = 2;
+  if ((a == 0xFE && b == 0xFF) || (a == 0 && b == '<')) unit = 2, big_endian = true;
+}
+
+std::string MarkupUnits::narrow(std::string_view raw) const {
+  if (unit == 1) return std::string(raw);
+  std::string out(raw.size() / 2, '\0');
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const auto hi = static_cast<unsigned char>(raw[2 * i + (big_endian ? 0 : 1)]);
+    const auto lo = static_cast<unsigned char>(raw[2 * i + (big_endian ? 1 : 0)]);
+    out[i] = hi == 0 && lo < 0x80 ? static_cast<char>(lo) : '\x80';
+  }
+  return out;
+}
+
+std::string MarkupUnits::wide(std::string_view ascii) const {
+  if (unit == 1) return std::string(ascii);
+  std::string out;
+  for (const char c : ascii) {
+    out += big_endian ? '\0' : c;
+    out += big_endian ? c : '\0';
+  }
+  return out;
+}
+
 // --------------------------------------------------------------- the parser
 
 // How a stream stopped, shared by its parser and its reader; the parser is
@@ -150,17 +220,17 @@ using Stop = SheetStream::Stop;
 struct Span {
   std::uint64_t at = 0, length = 0;
   std::uint64_t end() const { return at + length; }
+  PartBytes part() const {
+    return {static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(length)};
+  }
 };
 
 // The part's bytes from base on, as far as they are fed: what the rewriter
-// copies from and expat has not read yet. unit: the bytes of a code unit
-// (2 for UTF-16, whose markup characters are units below 0x80), in the byte
-// order big_endian says.
+// copies from and expat has not read yet, in the part's units.
 struct Window {
   std::string bytes;
   std::uint64_t base = 0;
-  std::size_t unit = 1;
-  bool big_endian = false;
+  MarkupUnits units;
 
   std::string_view view(std::uint64_t from, std::uint64_t to) const {
     return std::string_view(bytes).substr(static_cast<std::size_t>(from - base),
@@ -171,34 +241,28 @@ struct Window {
     bytes.erase(0, static_cast<std::size_t>(upto - base));
     base = upto;
   }
-  // From the part's first two bytes: a byte order mark, or "<" in UTF-16.
-  void detect(unsigned char a, unsigned char b) {
-    if ((a == 0xFF && b == 0xFE) || (a == '<' && b == 0)) unit = 2;
-    if ((a == 0xFE && b == 0xFF) || (a == 0 && b == '<')) unit = 2, big_endian = true;
-  }
-  // Markup in one byte a character, which the attributes of a tag are read
-  // from: a code unit above 0x7F becomes 0x80, which is no markup.
-  std::string narrow(std::string_view raw) const {
-    if (unit == 1) return std::string(raw);
-    std::string out(raw.size() / 2, '\0');
-    for (std::size_t i = 0; i < out.size(); ++i) {
-      const auto hi = static_cast<unsigned char>(raw[2 * i + (big_endian ? 0 : 1)]);
-      const auto lo = static_cast<unsigned char>(raw[2 * i + (big_endian ? 1 : 0)]);
-      out[i] = hi == 0 && lo < 0x80 ? static_cast<char>(lo) : '\x80';
-    }
-    return out;
-  }
-  // Markup written in the part's encoding.
-  std::string wide(std::string_view ascii) const {
-    if (unit == 1) return std::string(ascii);
-    std::string out;
-    for (const char c : ascii) {
-      out += big_endian ? '\0' : c;
-      out += big_endian ? c : '\0';
-    }
-    return out;
-  }
 };
+
+// The first attribute of that name in a whole start tag, placed in it.
+RawAttribute tag_attribute(std::string_view tag, std::string_view name) {
+  std::size_t end = 1;
+  while (end < tag.size() && !is_xml_space(tag[end]) && tag[end] != '/' && tag[end] != '>') ++end;
+  RawAttribute a = raw_attribute(tag.substr(end), name);
+  a.from += end;
+  a.to += end;
+  return a;
+}
+
+// The start tag of a cell whose value goes, as written anew: without its
+// type, which goes with the value, and without its '>' where that waits
+// for what follows (held).
+std::string value_less_tag(std::string_view raw, const MarkupUnits& units, bool held) {
+  const RawAttribute type = tag_attribute(units.narrow(raw), "t");
+  std::string rewritten(raw);
+  if (type.found) rewritten.erase(type.from * units.unit, (type.to - type.from) * units.unit);
+  if (held) rewritten.resize(rewritten.size() - units.unit);
+  return rewritten;
+}
 
 // Where an element stands in a worksheet.
 enum class Place { kOther, kRoot, kData, kRow, kCell, kInCell };
@@ -347,8 +411,8 @@ class SheetStream::Parser {
     window_.bytes.append(bytes);
     total_ += bytes.size();
     if (!detected_ && total_ >= 2) {
-      window_.detect(static_cast<unsigned char>(window_.bytes[0]),
-                     static_cast<unsigned char>(window_.bytes[1]));
+      window_.units.detect(static_cast<unsigned char>(window_.bytes[0]),
+                           static_cast<unsigned char>(window_.bytes[1]));
       detected_ = true;
     }
     if (total_ - parsed_ >= parsed_ - consumed_) parse(window_.view(parsed_, total_), false);
@@ -431,11 +495,12 @@ namespace {
 
 // Hands each formula cell on: its place, its attributes and its whole text
 // (references resolved, CDATA sections taken in); markup inside the text
-// makes it unsure.
+// makes it unsure. Notes the spots of the formula cells and of the cells in
+// the blocks of array formulas before them, where spots are given.
 class Noter final : public SheetStream::Reader {
  public:
-  Noter(Stop& stop, SheetStream::OnFormula on_formula)
-      : Reader(stop), on_formula_(std::move(on_formula)) {}
+  Noter(Stop& stop, SheetStream::OnFormula on_formula, ValueSpots* spots)
+      : Reader(stop), on_formula_(std::move(on_formula)), spots_(spots) {}
 
   void text(std::string_view s) override {
     if (!in_formula_ || formula_depth_ != shape_.depth()) return;
@@ -451,10 +516,19 @@ class Noter final : public SheetStream::Reader {
   }
 
  private:
-  void started(std::string_view local, const char** atts, int count, Place place, Span) override {
+  void started(std::string_view local, const char** atts, int count, Place place,
+               Span bytes) override {
     if (place == Place::kCell) {
       cell_has_formula_ = false;
+      if (spotting()) start_spot(bytes);
     } else if (place == Place::kInCell) {
+      if (spotting() && (local == "v" || local == "is")) {
+        in_value_ = true;
+        if (bytes.at > cursor_) spot_.bare = false;
+        value_at_ = bytes.at;
+      } else {
+        in_value_ = false;
+      }
       if (local != "f" || cell_has_formula_) return;
       cell_has_formula_ = true;
       formula_ = {};
@@ -473,17 +547,80 @@ class Noter final : public SheetStream::Reader {
     }
   }
 
-  void ended(Place place, Span) override {
+  void ended(Place place, Span bytes) override {
+    if (place == Place::kInCell && in_value_ && spotting()) {
+      in_value_ = false;
+      values_.push_back(Span{value_at_, bytes.end() - value_at_}.part());
+      cursor_ = bytes.end();
+    }
     if (place == Place::kInCell && in_formula_ && shape_.depth() + 1 == formula_depth_) {
       in_formula_ = false;
+      if (spotting()) enter_block();
       if (on_formula_ && !on_formula_(formula_)) stop_(SheetStream::Outcome::kStopped);
     }
+    if (place == Place::kCell && spotting()) end_spot(bytes);
+  }
+
+  bool spotting() const { return spots_ != nullptr && spots_->whole; }
+
+  void start_spot(Span tag) {
+    spot_ = {};
+    spot_.tag = tag.part();
+    spot_.row = shape_.placer.row;
+    spot_.column = shape_.placer.column;
+    cursor_ = tag.end();
+    values_.clear();
+    in_value_ = false;
+    while (!open_blocks_.empty() && open_blocks_.front().last_row < spot_.row) {
+      std::pop_heap(open_blocks_.begin(), open_blocks_.end(), later_last_row);
+      cover_.leave(open_blocks_.back());
+      open_blocks_.pop_back();
+    }
+    in_block_ = cover_.covered(spot_.column);
+  }
+
+  void end_spot(Span end) {
+    if (!cell_has_formula_ && !in_block_) return;
+    if (end.at > cursor_) spot_.bare = false;
+    spot_.end = end.part();
+    spot_.values = static_cast<std::uint32_t>(values_.size());
+    if (!spots_->make_room(values_.size())) return;
+    spots_->cells.push_back(spot_);
+    spots_->values.insert(spots_->values.end(), values_.begin(), values_.end());
+  }
+
+  // The block a formula fills: its cells after it are spotted. One that
+  // starts before its formula would have cells before it too.
+  void enter_block() {
+    if (!fills_block(formula_.kind)) return;
+    const std::optional<CellBlock> b = ref_block(formula_.ref);
+    if (!b) return;
+    if (b->first_row != formula_.row || b->first_column != formula_.column)
+      return spots_->give_up();
+    cover_.enter(*b);
+    open_blocks_.push_back(*b);
+    std::push_heap(open_blocks_.begin(), open_blocks_.end(), later_last_row);
+  }
+
+  static bool later_last_row(const CellBlock& a, const CellBlock& b) {
+    return a.last_row > b.last_row;
   }
 
   SheetStream::OnFormula on_formula_;
   bool cell_has_formula_ = false, in_formula_ = false;
   int formula_depth_ = 0;
   FormulaCell formula_;
+  // The spots, the cell's as it is read (its values so far, the end of the
+  // last, whether a value is open and whether a block holds the cell), and
+  // the blocks open at the row: a heap by last row and the columns they
+  // cover.
+  ValueSpots* spots_;
+  ValueSpot spot_;
+  std::vector<PartBytes> values_;
+  std::uint64_t cursor_ = 0, value_at_ = 0;
+  bool in_value_ = false, in_block_ = false;
+  std::vector<CellBlock> open_blocks_;
+  ColumnCover cover_;
 };
 
 // Writes the part anew as it comes, every byte as it stands but the stored
@@ -510,18 +647,12 @@ class Rewriter final : public SheetStream::Reader {
       drop_cell_ = dropper_.drop(shape_.placer.row, shape_.placer.column);
       if (!drop_cell_) return;
       copy_to(bytes.at);
-      // The type of a value left out goes with it.
+      // The type of a value left out goes with it. A cell left with nothing
+      // in it is written as an empty element: the '>' of its start tag
+      // waits for what follows.
       const std::string_view raw = window_.view(bytes.at, bytes.end());
-      const std::string tag = window_.narrow(raw);
-      const RawAttribute type = tag_attribute(tag, "t");
-      std::string rewritten(raw);
-      if (type.found)
-        rewritten.erase(type.from * window_.unit, (type.to - type.from) * window_.unit);
-      // A cell left with nothing in it is written as an empty element: the
-      // '>' of its start tag waits for what follows.
-      pending_close_ = !tag.ends_with("/>");
-      if (pending_close_) rewritten.resize(rewritten.size() - window_.unit);
-      out_ += rewritten;
+      pending_close_ = !window_.units.narrow(raw).ends_with("/>");
+      out_ += value_less_tag(raw, window_.units, pending_close_);
       copied_ = bytes.end();
     } else if (place == Place::kInCell && (local == "v" || local == "is") && drop_cell_) {
       copy_to(bytes.at);
@@ -542,7 +673,7 @@ class Rewriter final : public SheetStream::Reader {
     copy_to(bytes.at);
     if (pending_close_) {
       pending_close_ = false;
-      out_ += window_.wide("/>");
+      out_ += window_.units.wide("/>");
       copied_ = bytes.end();
     }
   }
@@ -551,21 +682,11 @@ class Rewriter final : public SheetStream::Reader {
   void copy_to(std::uint64_t at) {
     if (at <= copied_) return;
     if (pending_close_) {
-      out_ += window_.wide(">");
+      out_ += window_.units.wide(">");
       pending_close_ = false;
     }
     out_.append(window_.view(copied_, at));
     copied_ = at;
-  }
-
-  // The first attribute of that name in a whole start tag, placed in it.
-  static RawAttribute tag_attribute(std::string_view tag, std::string_view name) {
-    std::size_t end = 1;
-    while (end < tag.size() && !is_xml_space(tag[end]) && tag[end] != '/' && tag[end] != '>') ++end;
-    RawAttribute a = raw_attribute(tag.substr(end), name);
-    a.from += end;
-    a.to += end;
-    return a;
   }
 
   const Window& window_;
@@ -597,9 +718,10 @@ SheetStream::SheetStream() : stop_(std::make_unique<Stop>()) {
   parser_->read_into(*reader_);
 }
 
-SheetStream::SheetStream(OnFormula on_formula) : stop_(std::make_unique<Stop>()) {
+SheetStream::SheetStream(OnFormula on_formula, ValueSpots* spots)
+    : stop_(std::make_unique<Stop>()) {
   parser_ = std::make_unique<Parser>(*stop_);
-  reader_ = std::make_unique<Noter>(*stop_, std::move(on_formula));
+  reader_ = std::make_unique<Noter>(*stop_, std::move(on_formula), spots);
   parser_->read_into(*reader_);
 }
 
@@ -619,6 +741,82 @@ bool SheetStream::feed(std::string_view bytes) {
 
 SheetStream::Outcome SheetStream::finish() {
   return parser_->finish();
+}
+
+// -------------------------------------------------------------- SpotWriter
+
+bool SpotWriter::next_change(PartBytes& span) const {
+  if (cell_ == spots_.cells.size()) return false;
+  const ValueSpot& c = spots_.cells[cell_];
+  switch (step_) {
+    case Step::kTag:
+      span = c.tag;
+      break;
+    case Step::kValue:
+      span = spots_.values[value_];
+      break;
+    case Step::kEnd:
+      span = c.end;
+      break;
+  }
+  return true;
+}
+
+// On to the next change once one is made: a cell's tag, its values, then
+// its end tag where the cell is left bare; an empty element has none.
+void SpotWriter::changed() {
+  const ValueSpot& c = spots_.cells[cell_];
+  const bool held = c.bare && c.end.length > 0;
+  if (step_ == Step::kTag) {
+    value_of_cell_ = 0;
+  } else if (step_ == Step::kValue) {
+    ++value_;
+    ++value_of_cell_;
+  }
+  if (step_ != Step::kEnd && value_of_cell_ < c.values) {
+    step_ = Step::kValue;
+  } else if (step_ != Step::kEnd && held) {
+    step_ = Step::kEnd;
+  } else {
+    ++cell_;
+    step_ = Step::kTag;
+  }
+}
+
+void SpotWriter::feed(std::string_view bytes) {
+  if (head_.size() < 2) {
+    head_.append(bytes.substr(0, 2 - head_.size()));
+    if (head_.size() == 2)
+      units_.detect(static_cast<unsigned char>(head_[0]), static_cast<unsigned char>(head_[1]));
+  }
+  PartBytes span;
+  while (!bytes.empty()) {
+    if (!next_change(span)) {
+      out_.append(bytes);
+      at_ += bytes.size();
+      return;
+    }
+    std::size_t n = 0;
+    if (at_ < span.at) {
+      n = static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), span.at - at_));
+      out_.append(bytes.substr(0, n));
+    } else {
+      n = static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), span.end() - at_));
+      if (step_ == Step::kTag) tag_.append(bytes.substr(0, n));
+      if (at_ + n == span.end()) {
+        const ValueSpot& c = spots_.cells[cell_];
+        if (step_ == Step::kTag) {
+          out_ += value_less_tag(tag_, units_, c.bare && c.end.length > 0);
+          tag_.clear();
+        } else if (step_ == Step::kEnd) {
+          out_ += units_.wide("/>");
+        }
+        changed();
+      }
+    }
+    at_ += n;
+    bytes.remove_prefix(n);
+  }
 }
 
 // ------------------------------------------------------------ stored parts

@@ -17,6 +17,64 @@
 
 namespace kelo::platform::xlsx {
 
+// How a part's markup is written: the bytes of a code unit (2 for UTF-16,
+// whose markup characters are units below 0x80), in the byte order
+// big_endian says.
+struct MarkupUnits {
+  std::size_t unit = 1;
+  bool big_endian = false;
+  // From the part's first two bytes: a byte order mark, or "<" in UTF-16.
+  void detect(unsigned char a, unsigned char b);
+  // Markup in one byte a character, which the attributes of a tag are read
+  // from: a code unit above 0x7F becomes 0x80, which is no markup.
+  std::string narrow(std::string_view raw) const;
+  // Markup written in the part's encoding.
+  std::string wide(std::string_view ascii) const;
+};
+
+// The bytes of something in a part: where they start, and how many. A
+// part is far smaller than 4 GiB (kMaxPartSize).
+struct PartBytes {
+  std::uint32_t at = 0, length = 0;
+  std::uint64_t end() const { return std::uint64_t{at} + length; }
+};
+static_assert(kMaxPartSize < (1ULL << 31));
+
+// Where a cell whose stored value may go stands in its part: its start tag,
+// its end tag (no bytes for an empty element), and how many of the spots'
+// values (its <v> and <is>) follow; bare where nothing else stands between
+// its tags.
+struct ValueSpot {
+  PartBytes tag, end;
+  std::uint32_t values = 0;
+  int32_t row = 0, column = 0;
+  bool bare = true;
+};
+
+// The spots of a sheet's formula cells and of the cells in the blocks its
+// array formulas fill, in document order, noted as the sheet is read: the
+// part is then written anew by them, without reading its XML again (see
+// SpotWriter). whole is false where they could not all be noted (no room,
+// or a block that starts before the formula that fills it); then the part is
+// read again to be written.
+struct ValueSpots {
+  bool whole = true;
+  std::vector<ValueSpot> cells;
+  std::vector<PartBytes> values;
+  // Whether they may take that many bytes more; none: no limit.
+  std::function<bool(std::uint64_t)> fits;
+
+  std::uint64_t bytes() const {
+    return cells.capacity() * sizeof(ValueSpot) + values.capacity() * sizeof(PartBytes);
+  }
+  void give_up();
+  // Room for one more cell and count more values; false (given up) where
+  // there is none.
+  bool make_room(std::size_t count);
+  // Keeps the spots of the cells whose values the dropper names.
+  void keep_dropped(ValueDropper& dropper);
+};
+
 // What the <f> of a formula cell says.
 struct FormulaCell {
   int32_t row = 0, column = 0;
@@ -69,7 +127,8 @@ class SheetStream {
   using OnFormula = std::function<bool(const FormulaCell&)>;
   // Checks that the part is well-formed, nothing more.
   SheetStream();
-  explicit SheetStream(OnFormula on_formula);
+  // spots, where given, are noted too.
+  explicit SheetStream(OnFormula on_formula, ValueSpots* spots = nullptr);
   SheetStream(ValueDropper& dropper, std::string& out);
   ~SheetStream();
   SheetStream(const SheetStream&) = delete;
@@ -86,6 +145,33 @@ class SheetStream {
   std::unique_ptr<Stop> stop_;
   std::unique_ptr<Reader> reader_;
   std::unique_ptr<Parser> parser_;
+};
+
+// Writes a part anew as it comes by the spots of the cells whose values go,
+// as the stream's rewriter would: each such cell loses its values and its
+// type, and one left with nothing in it is written as an empty element;
+// every other byte is copied as it stands.
+class SpotWriter {
+ public:
+  SpotWriter(const ValueSpots& spots, std::string& out) : spots_(spots), out_(out) {}
+  void feed(std::string_view bytes);
+  // False where the spots do not fit the part.
+  bool finish() const { return cell_ == spots_.cells.size(); }
+
+ private:
+  enum class Step { kTag, kValue, kEnd };
+  // Where the next change stands; false once none is left.
+  bool next_change(PartBytes& span) const;
+  void changed();
+
+  const ValueSpots& spots_;
+  std::string& out_;
+  std::uint64_t at_ = 0;  // the part's bytes fed so far
+  std::size_t cell_ = 0, value_ = 0;
+  std::uint32_t value_of_cell_ = 0;
+  Step step_ = Step::kTag;
+  MarkupUnits units_;
+  std::string head_, tag_;  // the part's first two bytes; the tag in hand
 };
 
 // Reads a part of the archive as it is stored into a stream: the stream's

@@ -27,6 +27,20 @@ struct SheetVerdict {
   }
 };
 
+// How many of the blocks entered cover each column (a Fenwick tree, made
+// with the first block).
+class ColumnCover {
+ public:
+  void enter(const CellBlock& b) { change(b, 1); }
+  void leave(const CellBlock& b) { change(b, -1); }
+  bool covered(int32_t column) const;
+
+ private:
+  void change(const CellBlock& b, int delta);
+  void add(int32_t column, int delta);
+  std::vector<int> covered_;
+};
+
 // Tells, for the cells of a sheet in document order, whose stored value goes:
 // a stale formula's, or that of a cell without a formula in a block a stale
 // array formula fills.
@@ -37,16 +51,14 @@ class ValueDropper {
 
  private:
   bool formula_at(int32_t row, int32_t column);
-  void add(int32_t column, int delta);
-  int coverage(int32_t column) const;
 
   const SheetVerdict& verdict_;
   std::size_t next_ = 0;  // into verdict_.positions
-  // The stale arrays by their first and by their last row, and how many of
-  // those the rows so far have entered cover each column (a Fenwick tree).
+  // The stale arrays by their first and by their last row, and the columns
+  // those the rows so far have entered cover.
   std::vector<const CellBlock*> by_first_, by_last_;
   std::size_t entered_ = 0, left_ = 0;
-  std::vector<int> covered_;
+  ColumnCover cover_;
 };
 
 }  // namespace kelo::platform::xlsx

@@ -260,6 +260,13 @@ std::string reason_text(const std::string& error, const SaveReport& report, bool
     failure.fault = report.fault;
     return platform::file_reason(failure, de);
   }
+  if (report.too_large)
+    return de ? "die Arbeitsmappe wäre mit den Ergebnissen größer als " +
+                    std::to_string(platform::kMaxFileSize >> 20) +
+                    " MiB, die größte Datei, die das Programm als Arbeitsmappe liest"
+              : "with the results the workbook would be larger than " +
+                    std::to_string(platform::kMaxFileSize >> 20) +
+                    " MiB, the largest file the program reads as a workbook";
   if (report.archive_error != 0) {
     const std::string why = archive_reason(report.archive_error, report.archive_error_number, de);
     return de ? "die Arbeitsmappe konnte nicht zusammengestellt werden (" + why + ")"
@@ -489,6 +496,7 @@ WorkbookSaving Excel_close() {
   report.refused_part = beside.refused_part;
   report.damaged = beside.damaged;
   report.damaged_part = beside.damaged_part;
+  report.too_large = beside.too_large;
   report.archive_error = beside.archive_error;
   report.archive_error_number = beside.archive_error_number;
   report.error_number = beside.error_number;

@@ -206,6 +206,9 @@ class Workbook {
     // The blocks of array formulas and data tables the batch wrote into,
     // whose formulas went with the save ("S!A1:A3"), in the order found.
     std::vector<std::string> removed_fills;
+    // The saved archive would be larger than kMaxFileSize, which no open
+    // reads: nothing was written.
+    bool too_large = false;
     // errno of the system call that failed the save (0: none did), for the
     // reason in the user's language.
     int error_number = 0;

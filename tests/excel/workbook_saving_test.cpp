@@ -634,6 +634,66 @@ TEST_F(WorkbookSavingTest, AFolderGoneAtTheSaveIsNamed) {
   EXPECT_FALSE(fs::exists(gone));
 }
 
+// Results that would make the file larger than any open reads: the save
+// fails, says so in the interface language and leaves the file as it was;
+// a little less room, and the same writes save.
+TEST_F(WorkbookSavingTest, AWorkbookTheResultsWouldMakeTooLargeToOpenIsNotWritten) {
+  std::uint32_t x = 4711;
+  const auto random_text = [&](std::size_t n) {
+    std::string t(n, ' ');
+    for (char& c : t) {
+      x = x * 1664525U + 1013904223U;
+      c = static_cast<char>('0' + (x >> 26));  // 64 characters
+    }
+    return t;
+  };
+  // A stored part of random bytes that no sheet refers to fills the file to
+  // margin below the largest size read.
+  const Parts parts = unzip(file_bytes(workbook()));
+  const auto book_with_margin = [&](std::size_t margin) {
+    Parts with_filler = parts;
+    with_filler.emplace_back("customXml/filler.bin", "");
+    const std::size_t without = zip_bytes(with_filler, true).size();
+    with_filler.back().second = random_text(platform::kMaxFileSize - margin - without);
+    return zip_bytes(with_filler, true);
+  };
+  // Ten cells of 32 000 random characters add about 240 kB deflated.
+  const std::vector<std::string> texts = [&] {
+    std::vector<std::string> t;
+    for (int i = 0; i < 10; ++i) t.push_back(random_text(32000));
+    return t;
+  }();
+  for (const std::size_t margin : {std::size_t{64} << 10, std::size_t{1} << 20}) {
+    SCOPED_TRACE(margin);
+    const std::vector<char> bytes = book_with_margin(margin);
+    ASSERT_LE(bytes.size(), platform::kMaxFileSize);
+    const std::string path = (work_.path() / kBook).string();
+    write_file(path, bytes);
+    platform::WorkbookOpening o = platform::Workbook::open(path);
+    ASSERT_TRUE(o.workbook) << o.detail;
+    ASSERT_EQ(o.workbook->select_sheet("variable_input_result"),
+              platform::SheetSelection::kSelected);
+    for (int i = 0; i < 10; ++i) o.workbook->write_text(4 + i, 13, texts[i]);
+    excel::WorkbookSaving saving;
+    const platform::Workbook::SaveOutcome outcome =
+        o.workbook->save_if_unchanged(saving.reason, &saving.report);
+    if (margin > (std::size_t{512} << 10)) {
+      EXPECT_EQ(outcome, platform::Workbook::SaveOutcome::kSaved) << saving.reason;
+      EXPECT_TRUE(platform::Workbook::open(path).workbook);
+      continue;
+    }
+    ASSERT_EQ(outcome, platform::Workbook::SaveOutcome::kFailed);
+    saving.outcome = excel::WorkbookSaving::Outcome::kFailed;
+    EXPECT_EQ(excel::saving_reason_text(saving, true),
+              "die Arbeitsmappe wäre mit den Ergebnissen größer als 32 MiB, die größte Datei, "
+              "die das Programm als Arbeitsmappe liest");
+    EXPECT_EQ(excel::saving_reason_text(saving, false),
+              "with the results the workbook would be larger than 32 MiB, the largest file the "
+              "program reads as a workbook");
+    EXPECT_EQ(file_bytes(path), bytes);
+  }
+}
+
 // A workbook whose path cannot be examined: the message gives the system's
 // reason in the interface language; a link into a folder that is gone names
 // that folder.

@@ -479,7 +479,17 @@ bool Workbook::save_to_bytes(std::vector<char>& out_bytes, std::string& error, S
       return false;
     }
   }
-  return write_archive(d.bytes, deflated, dropped, out_bytes, error, report);
+  std::vector<char> written;
+  if (!write_archive(d.bytes, deflated, dropped, written, error, report)) return false;
+  // Parts written anew at the fastest level may take more than the input
+  // took: a file the next open would refuse is not written.
+  if (written.size() > kMaxFileSize) {
+    error = "the saved workbook would be larger than the largest file read as a workbook";
+    if (report != nullptr) report->too_large = true;
+    return false;
+  }
+  out_bytes = std::move(written);
+  return true;
 }
 
 bool Workbook::save(std::string& error) {

@@ -10,6 +10,7 @@
 //   budget.cpp          the parsed-size estimate and parsing within the budget
 //   sheets.cpp          the parts opened, the sheet index and the cells' values
 //   stale.cpp           stored formula values made stale by a batch
+//   reader_index.h      the index of the blocks formulas read, by rows and columns
 //   stream.cpp          a sheet read as a stream, noted or written anew; the
 //                       verdict's values dropped (verdict.h)
 //   layout.cpp          the archive held against libzip's reading, entries' data checked

@@ -23,8 +23,10 @@ namespace kelo::platform::xlsx {
 // every block such a node holds meets those columns, and its blocks that
 // meet the rows are found by descending where the last rows reach the run,
 // in O(log n) for each block found. A block that has told its formula is
-// taken out, so that each block is told once; a query costs the nodes it
-// asks beside the blocks it finds, and work counts those nodes.
+// taken out of the node that told it, so that each of its entries tells it
+// once (a block wider than a column has several; the pass ignores a formula
+// already stale); a query costs the nodes it asks beside the blocks it finds,
+// and work counts those nodes.
 class ReaderIndex {
  public:
   struct Entry {

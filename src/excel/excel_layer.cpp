@@ -493,15 +493,14 @@ WorkbookSaving Excel_close() {
                  mb::kOk + mb::kExclamation);
     return {WorkbookSaving::Outcome::kSavedBeside, written, {}, true, report};
   }
-  report.refused_part = beside.refused_part;
-  report.damaged = beside.damaged;
-  report.damaged_part = beside.damaged_part;
-  report.too_large = beside.too_large;
-  report.archive_error = beside.archive_error;
-  report.archive_error_number = beside.archive_error_number;
-  report.error_number = beside.error_number;
-  report.fault = beside.fault;
-  report.missing_folder = beside.missing_folder;
+  // Why it failed is the save beside's; what the exchange left and the
+  // blocks the first save found stay.
+  SaveReport failure = std::move(beside);
+  failure.kept_what = report.kept_what;
+  failure.kept = std::move(report.kept);
+  failure.kept_error_number = report.kept_error_number;
+  failure.removed_fills = std::move(report.removed_fills);
+  report = std::move(failure);
   const bool nothing_kept = kept_text(report, false, de).empty();
   WorkbookSaving failed{WorkbookSaving::Outcome::kFailed, path, error, nothing_kept, report, true};
   show_problem(saving_failure_text(failed, de));

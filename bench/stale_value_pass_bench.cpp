@@ -100,6 +100,12 @@ enum class Shape {
   // One shared formula of a range(1)-character master over range(0) cells
   // of column B, its master's cell B1 written.
   kMasterWrittenOver,
+  // One shared formula over range(0) cells of column B, every cell written
+  // in reading order: each written cell is the master of what is left.
+  kEveryMasterWrittenOver,
+  // One group whose range(1) masters B1..B(range(1)) each claim all
+  // range(0) cells of column B: every cell read, then every master written.
+  kManyMasters,
 };
 
 // Rows of a sheet, about mib MiB: each a formula on Data!C5 with its value
@@ -237,6 +243,35 @@ void BM_StaleValuePass(benchmark::State& state, Shape shape) {
           "S", [](Workbook& wb) { wb.write_number(1, 2, 4711.25); }, false);
       return;
     }
+    case Shape::kEveryMasterWrittenOver:
+      save_after(
+          state, kelo::test::zip_bytes(stale::book({stale::data_sheet(), {"S", stale::shared_over("Data!C5*2", n)}})),
+          "S",
+          [n](Workbook& wb) {
+            for (int32_t row = 1; row <= n; ++row) wb.write_number(row, 2, row);
+          },
+          true);
+      return;
+    case Shape::kManyMasters: {
+      const int masters = static_cast<int>(state.range(1));
+      std::string rows;
+      for (int k = 1; k <= n; ++k) {
+        const std::string r = std::to_string(k);
+        rows += "<row r=\"" + r + "\"><c r=\"B" + r + "\"><f t=\"shared\" si=\"0\"" +
+                (k <= masters ? " ref=\"B1:B" + std::to_string(n) + "\">A" + r + "</f>" : "/>") +
+                "<v>1</v></c></row>";
+      }
+      save_after(
+          state, kelo::test::zip_bytes(stale::book({stale::data_sheet(), {"S", rows}})), "S",
+          [n, masters](Workbook& wb) {
+            double sum = 0;
+            for (int32_t row = 1; row <= n; ++row) sum += wb.read(row, 2).number;
+            benchmark::DoNotOptimize(sum);
+            for (int32_t row = 1; row <= masters; ++row) wb.write_number(row, 2, row);
+          },
+          true);
+      return;
+    }
   }
 }
 BENCHMARK_CAPTURE(BM_StaleValuePass, WholeColumnSums, Shape::kWholeColumnSums)
@@ -289,6 +324,18 @@ BENCHMARK_CAPTURE(BM_StaleValuePass, CopiedPart, Shape::kCopiedPart)
 BENCHMARK_CAPTURE(BM_StaleValuePass, MasterWrittenOver, Shape::kMasterWrittenOver)
     ->Args({300000, 300})
     ->Args({30000, 8000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_StaleValuePass, EveryMasterWrittenOver, Shape::kEveryMasterWrittenOver)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Arg(40000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_StaleValuePass, ManyMasters, Shape::kManyMasters)
+    ->Args({4000, 2000})
+    ->Args({8000, 4000})
+    ->Args({16000, 8000})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK_CAPTURE(BM_StaleValuePass, ManySmallFormulas, Shape::kManySmallFormulas)

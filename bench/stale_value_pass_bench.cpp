@@ -101,7 +101,8 @@ enum class Shape {
   // of column B, its master's cell B1 written.
   kMasterWrittenOver,
   // One shared formula over range(0) cells of column B, every cell written
-  // in reading order: each written cell is the master of what is left.
+  // in reading order, each the master of what is left; range(1) = 1: the
+  // cell below each first (B1, B3, B2, B5, B4, ...).
   kEveryMasterWrittenOver,
   // One group whose range(1) masters B1..B(range(1)) each claim all
   // range(0) cells of column B: every cell read, then every master written.
@@ -247,8 +248,16 @@ void BM_StaleValuePass(benchmark::State& state, Shape shape) {
       save_after(
           state, kelo::test::zip_bytes(stale::book({stale::data_sheet(), {"S", stale::shared_over("Data!C5*2", n)}})),
           "S",
-          [n](Workbook& wb) {
-            for (int32_t row = 1; row <= n; ++row) wb.write_number(row, 2, row);
+          [n, below = state.range(1) != 0](Workbook& wb) {
+            if (!below) {
+              for (int32_t row = 1; row <= n; ++row) wb.write_number(row, 2, row);
+              return;
+            }
+            wb.write_number(1, 2, 1);
+            for (int32_t row = 2; row + 1 <= n; row += 2) {
+              wb.write_number(row + 1, 2, row + 1);
+              wb.write_number(row, 2, row);
+            }
           },
           true);
       return;
@@ -327,9 +336,10 @@ BENCHMARK_CAPTURE(BM_StaleValuePass, MasterWrittenOver, Shape::kMasterWrittenOve
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK_CAPTURE(BM_StaleValuePass, EveryMasterWrittenOver, Shape::kEveryMasterWrittenOver)
-    ->Arg(10000)
-    ->Arg(20000)
-    ->Arg(40000)
+    ->Args({10000, 0})
+    ->Args({40000, 0})
+    ->Args({10000, 1})
+    ->Args({40000, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK_CAPTURE(BM_StaleValuePass, ManyMasters, Shape::kManyMasters)

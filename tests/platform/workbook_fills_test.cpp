@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <map>
 #include <pugixml.hpp>
 #include <sstream>
 #include <string>
@@ -329,6 +332,104 @@ TEST(StaleValueForms, AMasterWrittenOverLeavesItsCellsShared) {
     // A group of several masters stays unsure in the groups made of it.
     for (const std::string& cell : c.gone) EXPECT_FALSE(stores_value(cell_of(doc, cell))) << cell;
     for (const std::string& cell : c.stays) EXPECT_TRUE(stores_value(cell_of(doc, cell))) << cell;
+  }
+}
+
+// Cells of one group written in turn, in the orders a batch writes them
+// (row by row, column by column, the cells before their master, at random):
+// each time the cell written may be the master of what is left. Every cell
+// not written computes what it computed before, as openpyxl reads it.
+TEST(StaleValueForms, CellsOfAGroupWrittenInTurnKeepTheirFormulas) {
+  // B2:E6 share $A$1+A2*2 from B2.
+  std::string block;
+  for (int r = 2; r <= 6; ++r) {
+    block += "<row r=\"" + std::to_string(r) + "\">";
+    for (char c = 'B'; c <= 'E'; ++c) {
+      const std::string name = c + std::to_string(r);
+      block += "<c r=\"" + name + "\"><f t=\"shared\" si=\"0\"" +
+               (name == "B2" ? R"( ref="B2:E6">$A$1+A2*2</f>)" : "/>") + "<v>1</v></c>";
+    }
+    block += "</row>";
+  }
+  std::vector<std::string> all;
+  for (int r = 2; r <= 6; ++r)
+    for (char c = 'B'; c <= 'E'; ++c) all.push_back(c + std::to_string(r));
+  std::vector<std::string> by_column;
+  for (char c = 'B'; c <= 'E'; ++c)
+    for (int r = 2; r <= 6; ++r) by_column.push_back(c + std::to_string(r));
+  struct Order {
+    std::string name;
+    std::vector<std::string> written;
+  };
+  std::vector<Order> orders = {
+      {"row by row, all but the last", {all.begin(), all.end() - 1}},
+      {"column by column, two columns", {by_column.begin(), by_column.begin() + 10}},
+      {"the cells before their master", {"C3", "B4", "E2", "B2", "C2", "B3", "D2", "B5"}},
+      {"the first row, then the first column", {"B2", "C2", "D2", "E2", "B3", "B4", "B5", "B6"}},
+      {"each first cell of what is left", {"B2", "B3", "C3", "B4"}},
+      {"down the first column, halfway", {"B2", "B3", "B4"}},
+      {"along the first row, halfway", {"B2", "C2", "D2"}},
+      {"a cell below, then the master above it", {"B2", "C4", "B3"}},
+      {"cells further down, then their masters", {"B2", "D3", "E5", "B3", "B5", "C5"}},
+  };
+  std::uint32_t x = 7;
+  for (int k = 0; k < 12; ++k) {
+    std::vector<std::string> pool = all, written;
+    const int n = 3 + k % 9;
+    for (int i = 0; i < n; ++i) {
+      x = x * 1103515245U + 12345U;
+      const std::size_t at = (x >> 8) % pool.size();
+      written.push_back(pool[at]);
+      pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    orders.push_back({"at random " + std::to_string(k), written});
+  }
+  test::TempFolder folder;
+  for (const Order& order : orders) {
+    SCOPED_TRACE(order.name);
+    std::vector<Written> writes;
+    for (const std::string& cell : order.written)
+      writes.push_back({"S", std::stoi(cell.substr(1)), cell[0] - 'A' + 1, ""});
+    const fs::path file = folder.path() / "in_turn.xlsx";
+    const Saved saved = save_after(block, writes, true, file);
+    ASSERT_TRUE(saved.ok);
+    // Each cell of a group lies in the block its one master's ref names
+    // (a reader that places cells by the master's ref finds it there).
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(saved.sheet.c_str()));
+    std::map<std::string, std::vector<std::string>> refs;      // si: the masters' refs
+    std::vector<std::pair<std::string, std::string>> members;  // cell, si
+    for (pugi::xml_node row : doc.document_element().child("sheetData").children("row"))
+      for (pugi::xml_node c : row.children("c"))
+        if (const pugi::xml_node f = c.child("f");
+            std::string(f.attribute("t").value()) == "shared") {
+          if (f.attribute("ref"))
+            refs[f.attribute("si").value()].push_back(f.attribute("ref").value());
+          members.push_back({c.attribute("r").value(), f.attribute("si").value()});
+        }
+    for (const auto& [cell, si] : members) {
+      int holders = 0;
+      for (const std::string& ref : refs[si]) {
+        const std::string last =
+            ref.find(':') == std::string::npos ? ref : ref.substr(ref.find(':') + 1);
+        holders += cell[0] >= ref[0] && cell[0] <= last[0] &&
+                   std::stoi(cell.substr(1)) >= std::stoi(ref.substr(1)) &&
+                   std::stoi(cell.substr(1)) <= std::stoi(last.substr(1));
+      }
+      EXPECT_EQ(holders, 1) << cell << " of group " << si;
+    }
+    std::vector<std::string> left;
+    std::string expected;
+    for (const std::string& cell : all) {
+      if (std::find(order.written.begin(), order.written.end(), cell) != order.written.end())
+        continue;
+      left.push_back(cell);
+      expected +=
+          "'=$A$1+" + std::string(1, static_cast<char>(cell[0] - 1)) + cell.substr(1) + "*2'\n";
+    }
+    EXPECT_EQ(test::second_reader(file, "S", left), expected);
+    WorkbookOpening back = Workbook::open(file.string());
+    ASSERT_TRUE(back.workbook) << back.detail;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/workbook.h"
@@ -24,6 +25,12 @@ struct SharedFormula {
   int32_t column = 0;
   std::string text;
   CellBlock block;  // the cells its ref names
+  // How many cells of its block take their formula from it alone; -1 while
+  // not yet counted. And those of them written since (row, column), which
+  // hold values now. When these and its own cell make its whole block, the
+  // cells left after it is written over are known from them alone.
+  int64_t children = -1;
+  std::vector<std::pair<int32_t, int32_t>> holes;
 };
 
 struct ColumnStyle {
@@ -63,6 +70,9 @@ struct Sheet {
 
   // The master a cell of group si takes; nullptr where none or several hold it.
   const SharedFormula* master_of(const std::string& si, int32_t row, int32_t column) const;
+  SharedFormula* master_of(const std::string& si, int32_t row, int32_t column) {
+    return const_cast<SharedFormula*>(std::as_const(*this).master_of(si, row, column));
+  }
 
   pugi::xml_node find(int32_t row, int32_t column) const {
     const auto r = rows.find(row);

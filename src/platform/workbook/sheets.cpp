@@ -114,7 +114,8 @@ bool index_sheet(Sheet& sheet) {
         if (shared_master(f.attribute("t").value(), static_cast<bool>(f.attribute("si")), ref,
                           text))
           if (const std::optional<CellBlock> block = ref_block(ref))
-            sheet.shared[f.attribute("si").value()].push_back({r, col, std::move(text), *block});
+            sheet.shared[f.attribute("si").value()].push_back(
+                {r, col, std::move(text), *block, -1, {}});
       }
     }
   }
@@ -543,6 +544,16 @@ class Rectangles {
     row_ = row;
     first_ = last_ = column;
   }
+  // Every column first..last of rows from..to, as add would take them.
+  void add_rows(int32_t from, int32_t to, int32_t first, int32_t last) {
+    if (from > to) return;
+    close();
+    row_ = from;
+    first_ = first;
+    last_ = last;
+    close();
+    blocks_[ending_[{first, last}]].last_row = to;
+  }
   std::vector<CellBlock>& done() {
     close();
     return blocks_;
@@ -573,6 +584,17 @@ uint64_t cells_of(const CellBlock& b) {
          static_cast<uint64_t>(b.last_column - b.first_column + 1);
 }
 
+// Whether the cell at row, column is one of group si's that take their
+// formula from master alone (not the master's own cell, nor another master).
+bool takes_from(const Sheet& sheet, const std::string& si, int32_t row, int32_t column,
+                const pugi::xml_node& cell, const SharedFormula* master) {
+  const pugi::xml_node f = child(cell, "f");
+  return f && std::string_view(f.attribute("t").value()) == "shared" &&
+         si == f.attribute("si").value() &&
+         !shared_master("shared", true, f.attribute("ref").value(), formula_text(f)) &&
+         sheet.master_of(si, row, column) == master;
+}
+
 }  // namespace
 
 // A shared formula's master written over: the cells that took their formula
@@ -595,18 +617,37 @@ void Workbook::Impl::unshare(Sheet& sheet, const std::string& si, int32_t row, i
                    [&](const SharedFormula& m) { return m.row == row && m.column == column; });
   if (at == group->second.end()) return;
   const SharedFormula master = *at;
-  Rectangles rectangles;
-  each_cell_in(sheet, master.block, [&](int32_t r, int32_t c, const pugi::xml_node& cell) {
-    const pugi::xml_node f = child(cell, "f");
-    if ((r == row && c == column) || !f || std::string_view(f.attribute("t").value()) != "shared" ||
-        si != f.attribute("si").value() ||
-        shared_master("shared", true, f.attribute("ref").value(), formula_text(f)) ||
-        sheet.master_of(si, r, c) != &*at)
-      return;
-    rectangles.add(r, c);
-  });
-  const std::vector<CellBlock>& blocks = rectangles.done();
   const bool unsure = sheet.unsure_groups.count(si) > 0;
+  const CellBlock& whole = master.block;
+  Rectangles rectangles;
+  const auto add_cells_of = [&](const CellBlock& b) {
+    each_cell_in(sheet, b, [&](int32_t r, int32_t c, const pugi::xml_node& cell) {
+      if (!(r == row && c == column) && takes_from(sheet, si, r, c, cell, &*at))
+        rectangles.add(r, c);
+    });
+  };
+  const bool inside = row >= whole.first_row && row <= whole.last_row &&
+                      column >= whole.first_column && column <= whole.last_column;
+  if (!unsure && inside && master.children >= 0 &&
+      static_cast<uint64_t>(master.children) + master.holes.size() == cells_of(whole) - 1) {
+    // Every cell of the block but its own and those written since is one of
+    // its cells: only the rows of those need looking at; the others are
+    // whole.
+    std::vector<int32_t> rows{row};
+    for (const auto& [r, c] : master.holes) rows.push_back(r);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    int32_t next = whole.first_row;
+    for (const int32_t r : rows) {
+      rectangles.add_rows(next, r - 1, whole.first_column, whole.last_column);
+      add_cells_of({r, whole.first_column, r, whole.last_column});
+      next = r + 1;
+    }
+    rectangles.add_rows(next, whole.last_row, whole.first_column, whole.last_column);
+  } else {
+    add_cells_of(whole);
+  }
+  const std::vector<CellBlock>& blocks = rectangles.done();
   // Each rectangle's first formula; where one is left empty, each cell of
   // that rectangle stands alone.
   std::vector<std::string> firsts(blocks.size());
@@ -667,7 +708,8 @@ void Workbook::Impl::unshare(Sheet& sheet, const std::string& si, int32_t row, i
       set_attribute(f, "si", id);
       set_formula_text(f, formula);
       if (unsure) sheet.unsure_groups.insert(id);
-      sheet.shared[id].push_back({r, c, std::move(formula), block});
+      sheet.shared[id].push_back(
+          {r, c, std::move(formula), block, static_cast<int64_t>(cells_of(block)) - 1, {}});
       return id;
     };
     if (alone[k]) {
@@ -685,13 +727,13 @@ void Workbook::Impl::unshare(Sheet& sheet, const std::string& si, int32_t row, i
       });
       continue;
     }
-    std::string id;
+    // Its first cell anchors it; the other cells keep si, or take the new one.
+    const std::string id =
+        anchor(b.first_row, b.first_column, child(sheet.find(b.first_row, b.first_column), "f"), b,
+               std::move(firsts[k]));
+    if (id == si) continue;
     each_cell_in(sheet, b, [&](int32_t r, int32_t c, const pugi::xml_node& cell) {
-      pugi::xml_node f = child(cell, "f");
-      if (id.empty())
-        id = anchor(r, c, f, b, std::move(firsts[k]));
-      else if (id != si)
-        set_attribute(f, "si", id);
+      if (r != b.first_row || c != b.first_column) set_attribute(child(cell, "f"), "si", id);
     });
   }
 }
@@ -700,8 +742,16 @@ void Workbook::Impl::remove_value(Sheet& sheet, pugi::xml_node cell, int32_t row
   sheet.changed[row].insert(column);
   if (pugi::xml_node f = child(cell, "f")) {
     const std::string_view kind = f.attribute("t").value();
-    if (kind == "shared" && f.attribute("si"))
-      unshare(sheet, f.attribute("si").value(), row, column);
+    if (kind == "shared" && f.attribute("si")) {
+      const std::string si = f.attribute("si").value();
+      if (SharedFormula* master = sheet.master_of(si, row, column);
+          master != nullptr && master->children > 0 &&
+          takes_from(sheet, si, row, column, cell, master)) {
+        --master->children;
+        master->holes.emplace_back(row, column);
+      }
+      unshare(sheet, si, row, column);
+    }
     if (fills_block(kind))
       if (const std::optional<CellBlock> b = ref_block(f.attribute("ref").value())) {
         sheet.broken_fills.push_back(*b);

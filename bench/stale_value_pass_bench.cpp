@@ -34,9 +34,11 @@ std::unique_ptr<Workbook> open_bytes(const std::vector<char>& bytes) {
 }
 
 // Opens the bytes, selects sheet, writes what write writes and saves; the
-// time of the writes too where timed_writes.
+// time of the writes too where timed_writes; a refused save is the outcome
+// where refusal.
 void save_after(benchmark::State& state, const std::vector<char>& bytes, const char* sheet,
-                const std::function<void(Workbook&)>& write, bool timed_writes) {
+                const std::function<void(Workbook&)>& write, bool timed_writes,
+                bool refusal = false) {
   for (auto _ : state) {
     state.PauseTiming();
     std::unique_ptr<Workbook> wb = open_bytes(bytes);
@@ -49,8 +51,8 @@ void save_after(benchmark::State& state, const std::vector<char>& bytes, const c
     if (!timed_writes) state.ResumeTiming();
     std::vector<char> saved;
     std::string error;
-    if (!wb->save_to_bytes(saved, error)) {
-      state.SkipWithError(error.c_str());
+    if (wb->save_to_bytes(saved, error) == refusal) {
+      state.SkipWithError(refusal ? "the save was not refused" : error.c_str());
       break;
     }
     benchmark::DoNotOptimize(saved);
@@ -104,8 +106,10 @@ enum class Shape {
   // in reading order, each the master of what is left; range(1) = 1: the
   // cell below each first (B1, B3, B2, B5, B4, ...).
   kEveryMasterWrittenOver,
-  // One group whose range(1) masters B1..B(range(1)) each claim all
-  // range(0) cells of column B: every cell read, then every master written.
+  // One group of range(1) masters over range(0) cells of column B, every
+  // cell read, then every master written. range(2) = 0: masters
+  // B1..B(range(1)) each claim the whole column, and the save is refused as
+  // damaged; 1: each master has a block of its own.
   kManyMasters,
 };
 
@@ -246,7 +250,9 @@ void BM_StaleValuePass(benchmark::State& state, Shape shape) {
     }
     case Shape::kEveryMasterWrittenOver:
       save_after(
-          state, kelo::test::zip_bytes(stale::book({stale::data_sheet(), {"S", stale::shared_over("Data!C5*2", n)}})),
+          state,
+          kelo::test::zip_bytes(
+              stale::book({stale::data_sheet(), {"S", stale::shared_over("Data!C5*2", n)}})),
           "S",
           [n, below = state.range(1) != 0](Workbook& wb) {
             if (!below) {
@@ -263,22 +269,28 @@ void BM_StaleValuePass(benchmark::State& state, Shape shape) {
       return;
     case Shape::kManyMasters: {
       const int masters = static_cast<int>(state.range(1));
+      const bool apart = state.range(2) != 0;
+      const int each = n / masters;  // the cells of a block apart
+      std::vector<int32_t> master_rows;
       std::string rows;
       for (int k = 1; k <= n; ++k) {
         const std::string r = std::to_string(k);
+        const bool master = apart ? (k - 1) % each == 0 : k <= masters;
+        const std::string ref =
+            apart ? "B" + r + ":B" + std::to_string(k + each - 1) : "B1:B" + std::to_string(n);
+        if (master) master_rows.push_back(k);
         rows += "<row r=\"" + r + "\"><c r=\"B" + r + "\"><f t=\"shared\" si=\"0\"" +
-                (k <= masters ? " ref=\"B1:B" + std::to_string(n) + "\">A" + r + "</f>" : "/>") +
-                "<v>1</v></c></row>";
+                (master ? " ref=\"" + ref + "\">A" + r + "</f>" : "/>") + "<v>1</v></c></row>";
       }
       save_after(
           state, kelo::test::zip_bytes(stale::book({stale::data_sheet(), {"S", rows}})), "S",
-          [n, masters](Workbook& wb) {
+          [n, &master_rows](Workbook& wb) {
             double sum = 0;
             for (int32_t row = 1; row <= n; ++row) sum += wb.read(row, 2).number;
             benchmark::DoNotOptimize(sum);
-            for (int32_t row = 1; row <= masters; ++row) wb.write_number(row, 2, row);
+            for (const int32_t row : master_rows) wb.write_number(row, 2, row);
           },
-          true);
+          true, !apart);
       return;
     }
   }
@@ -343,9 +355,11 @@ BENCHMARK_CAPTURE(BM_StaleValuePass, EveryMasterWrittenOver, Shape::kEveryMaster
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK_CAPTURE(BM_StaleValuePass, ManyMasters, Shape::kManyMasters)
-    ->Args({4000, 2000})
-    ->Args({8000, 4000})
-    ->Args({16000, 8000})
+    ->Args({4000, 2000, 0})
+    ->Args({16000, 8000, 0})
+    ->Args({64000, 32000, 0})
+    ->Args({40000, 2000, 1})
+    ->Args({160000, 8000, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK_CAPTURE(BM_StaleValuePass, ManySmallFormulas, Shape::kManySmallFormulas)

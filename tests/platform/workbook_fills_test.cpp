@@ -433,6 +433,62 @@ TEST(StaleValueForms, CellsOfAGroupWrittenInTurnKeepTheirFormulas) {
   }
 }
 
+// One si for many masters, each master written over. Where each master
+// has a block of its own, as a writer that reuses si writes them, every
+// other cell keeps its formula and loses its value. Where their blocks
+// overlap over and over, no spreadsheet program wrote the sheet: the save
+// is refused as damaged before the work grows with masters times cells,
+// and the file stays as it was.
+TEST(StaleValueForms, AGroupOfManyMastersWrittenOver) {
+  test::TempFolder folder;
+  {
+    std::string apart;
+    for (int k = 1; k <= 1200; ++k) {
+      const std::string r = std::to_string(k);
+      apart += "<row r=\"" + r + "\"><c r=\"B" + r + "\"><f t=\"shared\" si=\"0\"" +
+               (k % 4 == 1 ? " ref=\"B" + r + ":B" + std::to_string(k + 3) + "\">A" + r + "*2</f>"
+                           : "/>") +
+               "<v>1</v></c></row>";
+    }
+    std::vector<Written> writes;
+    for (int k = 1; k <= 1200; k += 4) writes.push_back({"S", k, 2, ""});
+    const fs::path file = folder.path() / "apart.xlsx";
+    const Saved saved = save_after(apart, writes, true, file);
+    ASSERT_TRUE(saved.ok);
+    std::vector<std::string> cells;
+    std::string expected, none;
+    for (int k = 1; k <= 1200; ++k) {
+      if (k % 4 == 1) continue;
+      cells.push_back("B" + std::to_string(k));
+      expected += "'=A" + std::to_string(k) + "*2'\n";
+      none += "None\n";
+    }
+    EXPECT_EQ(test::second_reader(file, "S", cells), expected);
+    EXPECT_EQ(test::second_reader(file, "S", cells, test::Shown::kStoredValue), none);
+  }
+  std::string overlapping;
+  for (int k = 1; k <= 6000; ++k) {
+    const std::string r = std::to_string(k);
+    overlapping += "<row r=\"" + r + "\"><c r=\"B" + r + "\"><f t=\"shared\" si=\"0\"" +
+                   (k <= 3000 ? R"( ref="B1:B6000">A)" + r + "</f>" : "/>") + "<v>1</v></c></row>";
+  }
+  const fs::path file = folder.path() / "overlapping.xlsx";
+  const std::vector<char> bytes =
+      test::zip_bytes(stale::book({stale::data_sheet(), {"S", overlapping}}));
+  test::write_file(file, bytes);
+  WorkbookOpening opened = Workbook::open(file.string());
+  ASSERT_TRUE(opened.workbook) << opened.detail;
+  Workbook& wb = *opened.workbook;
+  ASSERT_EQ(wb.select_sheet("S"), SheetSelection::kSelected);
+  for (int32_t row = 1; row <= 3000; ++row) wb.write_number(row, 2, 4711.25);
+  std::string error;
+  Workbook::SaveReport report;
+  EXPECT_EQ(wb.save_if_unchanged(error, &report), Workbook::SaveOutcome::kFailed);
+  EXPECT_EQ(report.damaged_part, "xl/worksheets/sheet2.xml");
+  EXPECT_NE(error.find("xl/worksheets/sheet2.xml"), std::string::npos) << error;
+  EXPECT_EQ(test::file_bytes(file), bytes);
+}
+
 // 300 000 cells sharing a master of 300 characters, the master written
 // over: the sheet grows by one formula, and the program opens what it saved.
 TEST(StaleValueForms, AMasterWrittenOverOfManyCellsGrowsTheSheetByOneFormula) {

@@ -302,10 +302,19 @@ TEST(Workbook, OnlyAFormulaOfOneCellOfItsSheetIsFollowed) {
     row += "<c r=\"" + cell_name(2, static_cast<int32_t>(k) + 1) + "\"><f>" + escaped.str() +
            "</f><v>99</v></c>";
   }
+  // Shared from A3 over A3:B3; and from A4 over A4:B4 and D4 over D4:E4
+  // with one si, which readers read apart.
+  const std::string shared =
+      R"(<row r="3"><c r="A3"><f t="shared" ref="A3:B3" si="0">$A$1</f><v>99</v></c>)"
+      R"(<c r="B3"><f t="shared" si="0"/><v>99</v></c></row>)"
+      R"(<row r="4"><c r="A4"><f t="shared" ref="A4:B4" si="1">$A$1</f><v>99</v></c>)"
+      R"(<c r="B4"><f t="shared" si="1"/><v>99</v></c>)"
+      R"(<c r="D4"><f t="shared" ref="D4:E4" si="1">$A$1</f><v>99</v></c>)"
+      R"(<c r="E4"><f t="shared" si="1"/><v>99</v></c></row>)";
   parts.emplace_back("xl/worksheets/sheet1.xml",
                      std::string(R"(<worksheet xmlns=")") + kMain +
                          R"("><sheetData><row r="1"><c r="A1"><v>10</v></c></row><row r="2">)" +
-                         row + "</row></sheetData></worksheet>");
+                         row + "</row>" + shared + "</sheetData></worksheet>");
   auto wb = open_bytes(test::zip_bytes(parts));
   ASSERT_EQ(wb->select_sheet("Jan"), SheetSelection::kSelected);
   // The first six name A1 of their own sheet; the rest are anything else.
@@ -313,6 +322,17 @@ TEST(Workbook, OnlyAFormulaOfOneCellOfItsSheetIsFollowed) {
     SCOPED_TRACE(formulas[k]);
     EXPECT_DOUBLE_EQ(wb->read(2, static_cast<int32_t>(k) + 1).number, k < 6 ? 10.0 : 99.0);
   }
+  // A cell shared with a master is followed as the master's formula moved
+  // there, unless its group has several masters: then readers differ on
+  // what it computes, and it brings its stored value. A master's own
+  // formula is its own.
+  const struct {
+    const char* cell;
+    int32_t row, column;
+    double value;
+  } cells[] = {{"A3", 3, 1, 10.0}, {"B3", 3, 2, 10.0}, {"A4", 4, 1, 10.0},
+               {"B4", 4, 2, 99.0}, {"D4", 4, 4, 10.0}, {"E4", 4, 5, 99.0}};
+  for (const auto& c : cells) EXPECT_DOUBLE_EQ(wb->read(c.row, c.column).number, c.value) << c.cell;
 }
 
 // A refused cell brings its kind and raw value, so that the program can

@@ -402,12 +402,18 @@ bool Workbook::save_to_bytes(std::vector<char>& out_bytes, std::string& error, S
   } reported{d, report};
   // A sheet that writing over shared masters would have grown beyond what
   // the program opens.
-  for (const auto& s : d.sheets)
+  for (const auto& s : d.sheets) {
     if (s->over_budget) {
       d.refused_part = s->part;
       error = over_budget_text(s->part);
       return false;
     }
+    if (s->tangled) {
+      if (report != nullptr) report->damaged_part = s->part;
+      error = "the part " + s->part + " is damaged";
+      return false;
+    }
+  }
   Replaced replaced;  // by folded part name
   std::set<std::string> dropped;
   StaleValues stale;

@@ -20,6 +20,8 @@ struct RowEntry {
   std::map<int32_t, pugi::xml_node> cells;
 };
 
+inline constexpr std::uint64_t kMaxTangle = std::uint64_t{1} << 28;
+
 struct SharedFormula {
   int32_t row = 0;
   int32_t column = 0;
@@ -58,6 +60,13 @@ struct Sheet {
   // it would have added more than the budget holds, which refuses the save.
   std::uint64_t grown = 0;
   bool over_budget = false;
+  // What writing over the masters of groups of several masters has looked
+  // at: each master's block, each cell there asking every master. Groups
+  // whose blocks overlap over and over are no sheet a spreadsheet program
+  // writes; beyond kMaxTangle looks the sheet is taken for damaged, nothing
+  // more of it changes, and the save is refused.
+  std::uint64_t tangle = 0;
+  bool tangled = false;
   std::vector<ColumnStyle> column_styles;
   bool modified = false;
   // Cells whose value was written or removed since the sheet was read.

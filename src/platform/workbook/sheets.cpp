@@ -329,6 +329,7 @@ void Workbook::Impl::unload_sheet(Sheet& sheet) {
   sheet.unsure_groups.clear();
   sheet.free_si = 0;
   sheet.grown = 0;
+  sheet.tangle = 0;
   sheet.broken_fills.clear();
   sheet.column_styles.clear();
 }
@@ -424,10 +425,11 @@ std::optional<Address> Workbook::Impl::plain_reference(const Sheet& sheet,
   const std::string_view kind = f.attribute("t").value();
   if (kind == "shared" && !shared_master(kind, static_cast<bool>(f.attribute("si")),
                                          f.attribute("ref").value(), text)) {
-    // A cell the formula is shared with; one with a text of its own is none
-    // a reader can be sure of.
-    if (!blank(text)) return std::nullopt;
-    const SharedFormula* master = sheet.master_of(f.attribute("si").value(), row, column);
+    // A cell the formula is shared with; one with a text of its own, or of a
+    // group readers read apart, is none a reader can be sure of.
+    const std::string si = f.attribute("si").value();
+    if (!blank(text) || sheet.unsure_groups.count(si) > 0) return std::nullopt;
+    const SharedFormula* master = sheet.master_of(si, row, column);
     if (master == nullptr) return std::nullopt;
     text = shift_formula(master->text, row - master->row, column - master->column);
   }
@@ -584,15 +586,17 @@ uint64_t cells_of(const CellBlock& b) {
          static_cast<uint64_t>(b.last_column - b.first_column + 1);
 }
 
-// Whether the cell at row, column is one of group si's that take their
-// formula from master alone (not the master's own cell, nor another master).
-bool takes_from(const Sheet& sheet, const std::string& si, int32_t row, int32_t column,
-                const pugi::xml_node& cell, const SharedFormula* master) {
+// Whether the cell is one of group si's cells, not a master of it.
+bool member_of(const std::string& si, const pugi::xml_node& cell) {
   const pugi::xml_node f = child(cell, "f");
   return f && std::string_view(f.attribute("t").value()) == "shared" &&
          si == f.attribute("si").value() &&
-         !shared_master("shared", true, f.attribute("ref").value(), formula_text(f)) &&
-         sheet.master_of(si, row, column) == master;
+         !shared_master("shared", true, f.attribute("ref").value(), formula_text(f));
+}
+
+bool holds(const CellBlock& b, int32_t row, int32_t column) {
+  return row >= b.first_row && row <= b.last_row && column >= b.first_column &&
+         column <= b.last_column;
 }
 
 }  // namespace
@@ -611,23 +615,42 @@ bool takes_from(const Sheet& sheet, const std::string& si, int32_t row, int32_t 
 // where the budget refuses it, nothing changes and the save is refused.
 void Workbook::Impl::unshare(Sheet& sheet, const std::string& si, int32_t row, int32_t column) {
   const auto group = sheet.shared.find(si);
-  if (group == sheet.shared.end()) return;
+  if (group == sheet.shared.end() || sheet.tangled) return;
+  const bool unsure = sheet.unsure_groups.count(si) > 0;
+  // A group of several masters: finding the master asks each of them, and
+  // each cell of its block each whose block meets it.
+  const std::uint64_t masters = group->second.size();
+  const auto tangle = [&](std::uint64_t looks) {
+    if (!unsure) return true;
+    sheet.tangle += looks;
+    sheet.tangled = sheet.tangle > kMaxTangle;
+    return !sheet.tangled;
+  };
+  if (!tangle(masters)) return;
   const auto at =
       std::find_if(group->second.begin(), group->second.end(),
                    [&](const SharedFormula& m) { return m.row == row && m.column == column; });
   if (at == group->second.end()) return;
   const SharedFormula master = *at;
-  const bool unsure = sheet.unsure_groups.count(si) > 0;
   const CellBlock& whole = master.block;
+  // The other masters' blocks that meet this one: a cell one of them holds
+  // too is not this master's alone.
+  std::vector<CellBlock> others;
+  for (const SharedFormula& m : group->second)
+    if (&m != &*at && m.block.first_row <= whole.last_row && m.block.last_row >= whole.first_row &&
+        m.block.first_column <= whole.last_column && m.block.last_column >= whole.first_column)
+      others.push_back(m.block);
   Rectangles rectangles;
   const auto add_cells_of = [&](const CellBlock& b) {
     each_cell_in(sheet, b, [&](int32_t r, int32_t c, const pugi::xml_node& cell) {
-      if (!(r == row && c == column) && takes_from(sheet, si, r, c, cell, &*at))
-        rectangles.add(r, c);
+      if (!tangle(1 + others.size()) || (r == row && c == column) || !member_of(si, cell) ||
+          std::any_of(others.begin(), others.end(),
+                      [&](const CellBlock& o) { return holds(o, r, c); }))
+        return;
+      rectangles.add(r, c);
     });
   };
-  const bool inside = row >= whole.first_row && row <= whole.last_row &&
-                      column >= whole.first_column && column <= whole.last_column;
+  const bool inside = holds(whole, row, column);
   if (!unsure && inside && master.children >= 0 &&
       static_cast<uint64_t>(master.children) + master.holes.size() == cells_of(whole) - 1) {
     // Every cell of the block but its own and those written since is one of
@@ -648,6 +671,7 @@ void Workbook::Impl::unshare(Sheet& sheet, const std::string& si, int32_t row, i
     add_cells_of(whole);
   }
   const std::vector<CellBlock>& blocks = rectangles.done();
+  if (sheet.tangled) return;
   // Each rectangle's first formula; where one is left empty, each cell of
   // that rectangle stands alone.
   std::vector<std::string> firsts(blocks.size());
@@ -744,9 +768,9 @@ void Workbook::Impl::remove_value(Sheet& sheet, pugi::xml_node cell, int32_t row
     const std::string_view kind = f.attribute("t").value();
     if (kind == "shared" && f.attribute("si")) {
       const std::string si = f.attribute("si").value();
-      if (SharedFormula* master = sheet.master_of(si, row, column);
-          master != nullptr && master->children > 0 &&
-          takes_from(sheet, si, row, column, cell, master)) {
+      if (SharedFormula* master =
+              sheet.unsure_groups.count(si) > 0 ? nullptr : sheet.master_of(si, row, column);
+          master != nullptr && master->children > 0 && member_of(si, cell)) {
         --master->children;
         master->holes.emplace_back(row, column);
       }

@@ -14,7 +14,6 @@
 #include "platform/safe_file.h"
 #include "platform/workbook/file_stamp.h"
 #include "platform/workbook/impl.h"
-#include "platform/workbook/layout.h"
 #include "platform/workbook/part_names.h"
 #include "platform/workbook/parts.h"
 #include "platform/workbook/sheet.h"
@@ -183,12 +182,13 @@ zip_int64_t serve_part(void* user, void* data, zip_uint64_t length, zip_source_c
 
 // Every entry the save copies, folders and entries without a name too,
 // read to its end and checked before anything is written (see
-// entry_sound): libzip copies an entry's data as they stand and checks
+// StoredPart): libzip copies an entry's data as they stand and checks
 // nothing of them. A damaged one fails the save, named. The old data of a
-// part written anew reach no file (its writer read them through libzip,
-// which checked them); a dropped part's neither. What was checked is
-// remembered for the source, so another save of the same bytes reads none
-// of it again.
+// part written anew reach no file; a dropped part's neither. The readers
+// of parts check as they read, so what opening or the stale-value pass
+// read whole is verified already and is not read again; what is checked
+// here is remembered for the source, so another save of the same bytes
+// reads none of it again.
 bool verify_entries(ZipReader& source, const Replaced& replaced,
                     const std::set<std::string>& dropped, std::string& damaged,
                     std::string& error) {
@@ -204,13 +204,12 @@ bool verify_entries(ZipReader& source, const Replaced& replaced,
       if (replaced.count(folded) > 0 || dropped.count(folded) > 0) continue;
     }
     std::string why;
-    if (!entry_sound(source.zip, index, why)) {
+    if (!entry_sound(source, index, why)) {
       const char* name = zip_get_name(source.zip, index, 0);
       damaged = name != nullptr ? name : "";
       error = "the part " + damaged + " is damaged (" + why + ")";
       return false;
     }
-    source.verified[index] = true;
   }
   return true;
 }

@@ -3,8 +3,9 @@
 // and the parts it writes anew are stored as a spreadsheet program stores
 // them, without the 64-bit extension a part of unknown size would get. An
 // archive that readers could read in different ways is refused at opening,
-// and one whose stored data are damaged fails the save; either file stays
-// byte for byte.
+// and one whose stored data are damaged in any part, copied, written anew
+// or dropped, is refused at opening where opening reads that part, else
+// fails the save; either file stays byte for byte.
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -284,7 +285,8 @@ std::string text_of(std::size_t n) {
 
 // Crafted archives, each written here record by record: refused at opening
 // where readers could take different entries from it, failing the save
-// where an entry's stored data do not hold (whatever its name), else saved
+// where an entry's stored data do not hold (whatever its name, and at
+// opening already where opening reads the entry), else saved
 // so that Python's zipfile, openpyxl and the program read the same entries,
 // with the file no larger than what the batch wrote adds. A refused file
 // and one whose save failed stay byte for byte.
@@ -298,6 +300,7 @@ TEST(WorkbookArchive, ACraftedArchiveIsRefusedOrSavedAsEveryReaderReadsIt) {
     std::string named = {};                    // kRefused, kDamaged
     std::string other = {};                    // kRefused
     Parts extra = {};                          // kSaved: the entries beyond the book's
+    int32_t written_row = 5;                   // the batch writes C5, or C6 over its formula
   };
   const std::string sheet1 = "xl/worksheets/sheet1.xml", sheet2 = "xl/worksheets/sheet2.xml";
   const std::string app = "docProps/app.xml";
@@ -459,22 +462,27 @@ TEST(WorkbookArchive, ACraftedArchiveIsRefusedOrSavedAsEveryReaderReadsIt) {
        "",
        {{"xl/media/", ""}, {"", "empty name"}}},
   };
-  // The same damage in parts the save writes anew, whose old data reach no
-  // file: refused at opening, which reads them. The batch writes into Data
-  // (sheet1); S (sheet2) is streamed anew without its stale value; the
-  // workbook part is written anew by every save.
+  // The same damage in parts the save writes anew or drops, whose old data
+  // reach no file: refused at opening where opening reads the part, else at
+  // the save. The batch writes into Data (sheet1); S (sheet2) is streamed
+  // anew without its stale value; writing over C6's formula drops the
+  // calculation chain and writes the content types anew; the workbook part
+  // is written anew by every save.
   enum class Damage { kSizeLie, kTrailer, kChecksum };
   struct Damaged {
     std::string part;
     Parts (*book)();
     Outcome outcome;
     std::vector<Damage> damages;
+    int32_t written_row = 5;
   };
   const std::vector<Damage> every = {Damage::kSizeLie, Damage::kTrailer, Damage::kChecksum};
   const Damaged damaged[] = {
       {sheet1, crafted_book, Outcome::kRefused, every},
       {sheet2, crafted_book, Outcome::kRefused, every},
       {"xl/workbook.xml", crafted_book, Outcome::kRefused, {Damage::kTrailer}},
+      {"xl/calcChain.xml", book_with_chain, Outcome::kDamaged, every, 6},
+      {"[Content_Types].xml", book_with_chain, Outcome::kDamaged, {Damage::kTrailer}, 6},
   };
   for (const Damaged& d : damaged)
     for (const Damage how : d.damages) {
@@ -490,7 +498,12 @@ TEST(WorkbookArchive, ACraftedArchiveIsRefusedOrSavedAsEveryReaderReadsIt) {
                          if (how == Damage::kChecksum) e.crc ^= 0x0100;
                          return laid_out(entries);
                        },
-                       d.outcome, ArchiveFault::kNone, d.part});
+                       d.outcome,
+                       ArchiveFault::kNone,
+                       d.part,
+                       "",
+                       {},
+                       d.written_row});
     }
   test::TempFolder folder;
   const fs::path file = folder.path() / "book.xlsx";
@@ -510,7 +523,7 @@ TEST(WorkbookArchive, ACraftedArchiveIsRefusedOrSavedAsEveryReaderReadsIt) {
     }
     ASSERT_TRUE(o.workbook) << o.detail;
     ASSERT_EQ(o.workbook->select_sheet("Data"), SheetSelection::kSelected);
-    o.workbook->write_number(5, 3, 4.0);
+    o.workbook->write_number(c.written_row, 3, 4.0);
     std::string error;
     Workbook::SaveReport report;
     const Workbook::SaveOutcome saved = o.workbook->save_if_unchanged(error, &report);

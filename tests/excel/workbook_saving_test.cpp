@@ -26,6 +26,7 @@
 #include "support/file_faults.h"
 #include "support/syscall_faults.h"
 #include "support/system_reasons.h"
+#include "support/zip_records.h"
 
 namespace kelo::test {
 namespace {
@@ -287,9 +288,10 @@ TEST_F(WorkbookSavingTest, AReadOnlyWorkbookIsRefusedBeforeAnythingIsComputed) {
 }
 
 // Damage that only the archive shows, two entries of one name or two
-// sheets in one part, and a sheet whose XML is not well-formed are refused
-// at opening, by the part, before any row is computed: not after every row,
-// when the save could not write it back.
+// sheets in one part, a sheet whose XML is not well-formed and one whose
+// stored data do not hold are refused at opening, by the part, before any
+// row is computed: not after every row, when the save could not write it
+// back.
 TEST_F(WorkbookSavingTest, ADamagedArchiveIsRefusedBeforeAnythingIsComputed) {
   struct Case {
     const char* name;
@@ -320,6 +322,19 @@ TEST_F(WorkbookSavingTest, ADamagedArchiveIsRefusedBeforeAnythingIsComputed) {
              content.insert(content.rfind("</sheetData>"),
                             R"(<row r="1048576"><c r="A1048576"><f>B5</f><v>2</c></row>)");
          bytes = zip_bytes(parts);
+         return part;
+       }},
+      {"the sheet's deflate stream followed by more data",
+       [](std::vector<char>& bytes, const std::string& part) {
+         CraftedZip z;
+         std::vector<std::string> records;
+         for (const auto& [name, content] : unzip(bytes)) {
+           CraftedEntry e = crafted(name, content);
+           if (name == part) e.data += "more";
+           records.push_back(CraftedZip::central(e, z.local(e)));
+         }
+         z.directory(records);
+         bytes = z.bytes;
          return part;
        }},
       {"the sheet's part twice", twice(false)},

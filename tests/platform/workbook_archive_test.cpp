@@ -3,13 +3,15 @@
 // and the parts it writes anew are stored as a spreadsheet program stores
 // them, without the 64-bit extension a part of unknown size would get. An
 // archive that readers could read in different ways is refused at opening,
-// and one whose stored data are damaged fails the save; either file stays
-// byte for byte.
+// and one whose stored data are damaged in any part, copied, written anew
+// or dropped, is refused at opening where opening reads that part, else
+// fails the save; either file stays byte for byte.
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -283,20 +285,22 @@ std::string text_of(std::size_t n) {
 
 // Crafted archives, each written here record by record: refused at opening
 // where readers could take different entries from it, failing the save
-// where an entry's stored data do not hold (whatever its name), else saved
+// where an entry's stored data do not hold (whatever its name, and at
+// opening already where opening reads the entry), else saved
 // so that Python's zipfile, openpyxl and the program read the same entries,
 // with the file no larger than what the batch wrote adds. A refused file
 // and one whose save failed stay byte for byte.
 TEST(WorkbookArchive, ACraftedArchiveIsRefusedOrSavedAsEveryReaderReadsIt) {
   enum class Outcome { kRefused, kDamaged, kSaved };
   struct Case {
-    const char* what;
+    std::string what;
     std::function<std::vector<char>()> make;
     Outcome outcome;
     ArchiveFault fault = ArchiveFault::kNone;  // kRefused
     std::string named = {};                    // kRefused, kDamaged
     std::string other = {};                    // kRefused
     Parts extra = {};                          // kSaved: the entries beyond the book's
+    int32_t written_row = 5;                   // the batch writes C5, or C6 over its formula
   };
   const std::string sheet1 = "xl/worksheets/sheet1.xml", sheet2 = "xl/worksheets/sheet2.xml";
   const std::string app = "docProps/app.xml";
@@ -309,7 +313,7 @@ TEST(WorkbookArchive, ACraftedArchiveIsRefusedOrSavedAsEveryReaderReadsIt) {
       return laid_out(entries);
     };
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {"a: two end records, the second directory's sheets swapped",
        [&] {
          const auto entries = deflated_entries(crafted_book());
@@ -458,6 +462,49 @@ TEST(WorkbookArchive, ACraftedArchiveIsRefusedOrSavedAsEveryReaderReadsIt) {
        "",
        {{"xl/media/", ""}, {"", "empty name"}}},
   };
+  // The same damage in parts the save writes anew or drops, whose old data
+  // reach no file: refused at opening where opening reads the part, else at
+  // the save. The batch writes into Data (sheet1); S (sheet2) is streamed
+  // anew without its stale value; writing over C6's formula drops the
+  // calculation chain and writes the content types anew; the workbook part
+  // is written anew by every save.
+  enum class Damage { kSizeLie, kTrailer, kChecksum };
+  struct Damaged {
+    std::string part;
+    Parts (*book)();
+    Outcome outcome;
+    std::vector<Damage> damages;
+    int32_t written_row = 5;
+  };
+  const std::vector<Damage> every = {Damage::kSizeLie, Damage::kTrailer, Damage::kChecksum};
+  const Damaged damaged[] = {
+      {sheet1, crafted_book, Outcome::kRefused, every},
+      {sheet2, crafted_book, Outcome::kRefused, every},
+      {"xl/workbook.xml", crafted_book, Outcome::kRefused, {Damage::kTrailer}},
+      {"xl/calcChain.xml", book_with_chain, Outcome::kDamaged, every, 6},
+      {"[Content_Types].xml", book_with_chain, Outcome::kDamaged, {Damage::kTrailer}, 6},
+  };
+  for (const Damaged& d : damaged)
+    for (const Damage how : d.damages) {
+      const char* what = how == Damage::kSizeLie   ? "a byte less claimed, its checksum right"
+                         : how == Damage::kTrailer ? "data after the end of its deflate stream"
+                                                   : "a checksum that does not hold";
+      cases.push_back({d.part + ": " + what,
+                       [d, how] {
+                         std::vector<test::CraftedEntry> entries = deflated_entries(d.book());
+                         test::CraftedEntry& e = entries[index_of(entries, d.part)];
+                         if (how == Damage::kSizeLie) e.size -= 1;
+                         if (how == Damage::kTrailer) e.data += "trailer";
+                         if (how == Damage::kChecksum) e.crc ^= 0x0100;
+                         return laid_out(entries);
+                       },
+                       d.outcome,
+                       ArchiveFault::kNone,
+                       d.part,
+                       "",
+                       {},
+                       d.written_row});
+    }
   test::TempFolder folder;
   const fs::path file = folder.path() / "book.xlsx";
   for (const Case& c : cases) {
@@ -476,7 +523,7 @@ TEST(WorkbookArchive, ACraftedArchiveIsRefusedOrSavedAsEveryReaderReadsIt) {
     }
     ASSERT_TRUE(o.workbook) << o.detail;
     ASSERT_EQ(o.workbook->select_sheet("Data"), SheetSelection::kSelected);
-    o.workbook->write_number(5, 3, 4.0);
+    o.workbook->write_number(c.written_row, 3, 4.0);
     std::string error;
     Workbook::SaveReport report;
     const Workbook::SaveOutcome saved = o.workbook->save_if_unchanged(error, &report);
@@ -505,6 +552,46 @@ TEST(WorkbookArchive, ACraftedArchiveIsRefusedOrSavedAsEveryReaderReadsIt) {
     ASSERT_TRUE(again.workbook) << again.detail;
     ASSERT_EQ(again.workbook->select_sheet("Data"), SheetSelection::kSelected);
     EXPECT_EQ(again.workbook->read(5, 3).number, 4.0);
+  }
+}
+
+// A damaged entry's failed save says what fails of its data, for each way
+// they can: here a copied part, which the save reads itself.
+TEST(WorkbookArchive, ADamagedEntryIsSaidForWhatFails) {
+  const std::string app = "docProps/app.xml";
+  struct Case {
+    const char* why;
+    std::function<void(test::CraftedEntry&)> damage;
+    bool deflated = true;
+  };
+  const Case cases[] = {
+      {"it unpacks to more than its size", [](test::CraftedEntry& e) { e.size -= 1; }},
+      {"its size is not the one its record gives", [](test::CraftedEntry& e) { e.size += 1; }},
+      {"data follow the end of its compressed data", [](test::CraftedEntry& e) { e.data += "x"; }},
+      {"its checksum does not hold", [](test::CraftedEntry& e) { e.crc ^= 1; }},
+      {"its compressed data are invalid",
+       [](test::CraftedEntry& e) { e.data.assign(e.data.size(), '\xFF'); }},
+      {"its compressed data end too early",
+       [](test::CraftedEntry& e) { e.data.resize(e.data.size() / 2); }},
+      {"its size does not hold", [](test::CraftedEntry& e) { e.size += 1; }, false},
+      {"it is packed in a way that cannot be checked",
+       [](test::CraftedEntry& e) { e.method = 12; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    std::vector<test::CraftedEntry> entries = deflated_entries(crafted_book());
+    entries.push_back(test::crafted(app, text_of(10263), c.deflated));
+    c.damage(entries.back());
+    auto wb = Workbook::from_bytes(laid_out(entries), "/nowhere/book.xlsx").workbook;
+    ASSERT_TRUE(wb);
+    ASSERT_EQ(wb->select_sheet("Data"), SheetSelection::kSelected);
+    wb->write_number(5, 3, 4.0);
+    std::vector<char> bytes;
+    std::string error;
+    Workbook::SaveReport report;
+    EXPECT_FALSE(wb->save_to_bytes(bytes, error, &report));
+    EXPECT_EQ(error, "the part " + app + " is damaged (" + std::string(c.why) + ")");
+    EXPECT_EQ(report.damaged_part, app);
   }
 }
 

@@ -107,12 +107,12 @@ using namespace xlsx;
 // over_budget: whether a refusal was for want of what is left, not a part
 // that is missing or damaged.
 bool Workbook::Impl::parse_part(const std::string& part, std::string& text, pugi::xml_document& doc,
-                                std::uint64_t* cost, bool* over_budget) const {
+                                std::uint64_t* cost, bool* over_budget) {
   if (over_budget) *over_budget = false;
   const std::uint64_t left = kMaxParsedSize - parsed;
   const zip_int64_t index = entry_of(part);
   if (index < 0) return false;
-  if (!read_entry(source.zip, static_cast<zip_uint64_t>(index), left, text)) {
+  if (!read_entry(source, static_cast<zip_uint64_t>(index), left, text)) {
     zip_stat_t st;
     zip_stat_init(&st);
     if (over_budget && zip_stat_index(source.zip, static_cast<zip_uint64_t>(index), 0, &st) == 0 &&
@@ -152,7 +152,7 @@ bool Workbook::Impl::take_growth(Sheet& sheet, std::uint64_t text, std::uint64_t
 // Target longer than kMaxRelationshipText, is damage: false, with the part
 // named in problem. kept: what the texts of rels take.
 bool Workbook::Impl::relationships_of(const std::string& part, std::vector<Relationship>& rels,
-                                      std::uint64_t& kept, std::string& problem) const {
+                                      std::uint64_t& kept, std::string& problem) {
   rels.clear();
   kept = 0;
   const std::string rels_part = rels_part_of(part);

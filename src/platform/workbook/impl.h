@@ -3,7 +3,8 @@
 //
 //   workbook.cpp        opening a file, selecting sheets, reading and writing cells
 //   xml.cpp             names, cell addresses, numbers, texts, dates in the XML
-//   zip.cpp             the archive as libzip reads it, entries within the size caps
+//   zip.cpp             the archive as libzip reads it, entries' data unpacked and
+//                       checked as they are read (StoredPart), within the size caps
 //   zip_frame.cpp       the frame of a zip file, checked before it is read
 //   file_stamp.cpp      the file read with its stamp, which tells another's save
 //   part_names.cpp      part names resolved from relationships
@@ -13,7 +14,7 @@
 //   reader_index.h      the index of the blocks formulas read, by rows and columns
 //   stream.cpp          a sheet read as a stream, noted or written anew; the
 //                       verdict's values dropped (verdict.h)
-//   layout.cpp          the archive held against libzip's reading, entries' data checked
+//   layout.cpp          the archive held against libzip's reading
 //   save.cpp            the save: parts deflated, the archive written by libzip
 //   formulas.cpp        moved formulas and what a formula depends on
 //   formula_tokens.cpp  the formula language read as tokens
@@ -73,9 +74,9 @@ struct Workbook::Impl {
   bool open_source(std::string& problem);
   zip_int64_t entry_of(const std::string& part) const;
   bool parse_part(const std::string& part, std::string& text, pugi::xml_document& doc,
-                  std::uint64_t* cost = nullptr, bool* over_budget = nullptr) const;
+                  std::uint64_t* cost = nullptr, bool* over_budget = nullptr);
   bool relationships_of(const std::string& part, std::vector<xlsx::Relationship>& rels,
-                        std::uint64_t& kept, std::string& problem) const;
+                        std::uint64_t& kept, std::string& problem);
   bool load(std::string& problem);
   // What is not kLoaded leaves part of the sheet's cost counted until
   // unload_sheet gives it back.

@@ -7,8 +7,6 @@
 
 #include "platform/workbook/layout.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -227,102 +225,6 @@ LayoutFault layout_fault(std::string_view bytes, zip_t* zip) {
     if (extents[i].start < extents[i - 1].end)
       return fault(ArchiveFault::kEntriesOverlap, extents[i - 1].index, extents[i].index);
   return found;
-}
-
-bool entry_sound(zip_t* zip, zip_uint64_t index, std::string& why) {
-  zip_stat_t st;
-  zip_stat_init(&st);
-  constexpr zip_uint64_t kKnown =
-      ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD;
-  if (zip_stat_index(zip, index, 0, &st) != 0 || (st.valid & kKnown) != kKnown) {
-    why = "its record cannot be read";
-    return false;
-  }
-  if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) {
-    why = "it is encrypted";
-    return false;
-  }
-  const bool deflated = st.comp_method == ZIP_CM_DEFLATE;
-  if (!deflated && st.comp_method != ZIP_CM_STORE) {
-    why = "it is packed in a way that cannot be checked";
-    return false;
-  }
-  // Neither read nor unpacked past what a part may hold.
-  if (st.size > kMaxPartSize || (!deflated && st.comp_size != st.size)) {
-    why = "its size does not hold";
-    return false;
-  }
-  zip_file_t* f = zip_fopen_index(zip, index, ZIP_FL_COMPRESSED);
-  if (f == nullptr) {
-    why = "its data cannot be read";
-    return false;
-  }
-  z_stream z{};
-  bool inflating = false;
-  if (deflated) {
-    inflating = inflateInit2(&z, -MAX_WBITS) == Z_OK;
-    if (!inflating) {
-      zip_fclose(f);
-      why = "its data cannot be unpacked";
-      return false;
-    }
-  }
-  std::vector<unsigned char> in(64 * 1024), out(deflated ? 64 * 1024 : 0);
-  uLong crc = crc32(0, nullptr, 0);
-  std::uint64_t read = 0, unpacked = 0;
-  bool ended = !deflated;  // a stored entry ends with its data
-  while (why.empty()) {
-    const zip_int64_t n = zip_fread(f, in.data(), in.size());
-    if (n < 0) {
-      why = "its data cannot be read";
-      break;
-    }
-    if (n == 0) break;
-    read += static_cast<std::uint64_t>(n);
-    if (!deflated) {
-      crc = crc32(crc, in.data(), static_cast<uInt>(n));
-      unpacked += static_cast<std::uint64_t>(n);
-      continue;
-    }
-    if (ended) {
-      why = "data follow the end of its compressed data";
-      break;
-    }
-    z.next_in = in.data();
-    z.avail_in = static_cast<uInt>(n);
-    // On while input is left or the output was filled (more may wait).
-    do {
-      z.next_out = out.data();
-      z.avail_out = static_cast<uInt>(out.size());
-      const int result = inflate(&z, Z_NO_FLUSH);
-      const auto made = static_cast<uInt>(out.size() - z.avail_out);
-      crc = crc32(crc, out.data(), made);
-      unpacked += made;
-      if (unpacked > st.size) {
-        why = "it unpacks to more than its size";
-      } else if (result == Z_STREAM_END) {
-        ended = true;
-        if (z.avail_in > 0) why = "data follow the end of its compressed data";
-        break;
-      } else if (result == Z_BUF_ERROR) {
-        break;  // wants more input
-      } else if (result != Z_OK) {
-        why = "its compressed data are invalid";
-      }
-    } while (why.empty() && (z.avail_in > 0 || z.avail_out == 0));
-  }
-  if (inflating) inflateEnd(&z);
-  zip_fclose(f);
-  if (!why.empty()) return false;
-  if (read != st.comp_size)
-    why = "its data are not as long as its record says";
-  else if (!ended)
-    why = "its compressed data end too early";
-  else if (unpacked != st.size)
-    why = "its size is not the one its record gives";
-  else if (static_cast<zip_uint32_t>(crc) != st.crc)
-    why = "its checksum does not hold";
-  return why.empty();
 }
 
 }  // namespace kelo::platform::xlsx

@@ -14,7 +14,6 @@
 #include "platform/safe_file.h"
 #include "platform/workbook/file_stamp.h"
 #include "platform/workbook/impl.h"
-#include "platform/workbook/layout.h"
 #include "platform/workbook/part_names.h"
 #include "platform/workbook/parts.h"
 #include "platform/workbook/sheet.h"
@@ -181,17 +180,16 @@ zip_int64_t serve_part(void* user, void* data, zip_uint64_t length, zip_source_c
   }
 }
 
-// Every entry the save copies, folders and entries without a name too,
-// read to its end and checked before anything is written (see
-// entry_sound): libzip copies an entry's data as they stand and checks
-// nothing of them. A damaged one fails the save, named. The old data of a
-// part written anew reach no file (its writer read them through libzip,
-// which checked them); a dropped part's neither. What was checked is
+// Every entry of the archive, folders and entries without a name too,
+// read to its end and checked before anything is written (see StoredPart):
+// libzip copies an entry's data as they stand and checks nothing of them,
+// and a part written anew or dropped may hide damage no less. A damaged
+// one fails the save, named. The readers of parts check as they read, so
+// what opening, the stale-value pass or a loaded sheet read whole is
+// verified already and is not read again; what is checked here is
 // remembered for the source, so another save of the same bytes reads none
 // of it again.
-bool verify_entries(ZipReader& source, const Replaced& replaced,
-                    const std::set<std::string>& dropped, std::string& damaged,
-                    std::string& error) {
+bool verify_entries(ZipReader& source, std::string& damaged, std::string& error) {
   const zip_int64_t entries = zip_get_num_entries(source.zip, 0);
   if (entries < 0) return true;
   if (source.verified.size() != static_cast<std::size_t>(entries))
@@ -199,18 +197,13 @@ bool verify_entries(ZipReader& source, const Replaced& replaced,
   for (zip_int64_t i = 0; i < entries; ++i) {
     const auto index = static_cast<zip_uint64_t>(i);
     if (source.verified[index]) continue;
-    if (const char* name = zip_get_name(source.zip, index, 0); name != nullptr) {
-      const std::string folded = folded_name(name);
-      if (replaced.count(folded) > 0 || dropped.count(folded) > 0) continue;
-    }
     std::string why;
-    if (!entry_sound(source.zip, index, why)) {
+    if (!entry_sound(source, index, why)) {
       const char* name = zip_get_name(source.zip, index, 0);
       damaged = name != nullptr ? name : "";
       error = "the part " + damaged + " is damaged (" + why + ")";
       return false;
     }
-    source.verified[index] = true;
   }
   return true;
 }
@@ -452,7 +445,7 @@ bool Workbook::save_to_bytes(std::vector<char>& out_bytes, std::string& error, S
       std::make_unique<TextPart>([&d] { return serialize(d.workbook_doc); });
   if (d.formulas_removed && !d.drop_calc_chain(replaced, dropped, error)) return false;
   std::string damaged;
-  const bool sound = verify_entries(d.source, replaced, dropped, damaged, error);
+  const bool sound = verify_entries(d.source, damaged, error);
   if (report != nullptr && !sound) {
     report->damaged = true;
     report->damaged_part = damaged;

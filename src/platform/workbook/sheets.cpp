@@ -246,12 +246,13 @@ bool Workbook::Impl::load(std::string& problem) {
       problem = sheet->part;
       return false;
     }
-    // A sheet that is not well-formed is refused now, before a batch
-    // computes for it: its save would fail. A pass of expat over each
-    // sheet, in pieces, costs little beside inflating it.
+    // A sheet that is not well-formed, or whose stored data do not hold,
+    // is refused now, before a batch computes for it: its save would fail.
+    // A pass of expat over each sheet, in pieces, costs little beside
+    // inflating it; read whole, the sheet needs no check at the save.
     if (index >= 0) {
       SheetStream check;
-      if (stream_part(source.zip, static_cast<zip_uint64_t>(index), check) ==
+      if (stream_part(source, static_cast<zip_uint64_t>(index), check) ==
           SheetStream::Outcome::kDamaged) {
         problem = sheet->part;
         return false;

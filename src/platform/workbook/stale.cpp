@@ -442,13 +442,13 @@ void drop_in_tree(Sheet& s, const SheetVerdict& verdict) {
 // all noted, else read again as a stream.
 class StreamedSheet final : public PartWriter {
  public:
-  StreamedSheet(zip_t* zip, zip_uint64_t index, SheetVerdict verdict, ValueSpots spots)
-      : zip_(zip), index_(index), verdict_(std::move(verdict)), spots_(std::move(spots)) {}
+  StreamedSheet(ZipReader& source, zip_uint64_t index, SheetVerdict verdict, ValueSpots spots)
+      : source_(source), index_(index), verdict_(std::move(verdict)), spots_(std::move(spots)) {}
   ~StreamedSheet() override { close(); }
 
   bool open() override {
     close();
-    if (!part_.open(zip_, index_)) return false;
+    if (!part_.open(source_, index_)) return false;
     if (spots_.whole) {
       spot_writer_.emplace(spots_, written_);
     } else {
@@ -492,7 +492,7 @@ class StreamedSheet final : public PartWriter {
   }
 
  private:
-  zip_t* zip_;
+  ZipReader& source_;
   zip_uint64_t index_;
   SheetVerdict verdict_;
   ValueSpots spots_;
@@ -566,7 +566,7 @@ class Workbook::Impl::StalePass {
     notes.spots = &spots;
     SheetStream stream([&](const FormulaCell& f) { return notes.add(f); }, &spots);
     const auto at = static_cast<zip_uint64_t>(index);
-    switch (stream_part(d_.source.zip, at, stream)) {
+    switch (stream_part(d_.source, at, stream)) {
       case SheetStream::Outcome::kStopped:
         return refuse(s);
       case SheetStream::Outcome::kDone:
@@ -579,9 +579,8 @@ class Workbook::Impl::StalePass {
           }
           spots.fits = nullptr;
           held_ += v->bytes() + spots.bytes();
-          out_.rewritten.emplace_back(
-              s.part,
-              std::make_unique<StreamedSheet>(d_.source.zip, at, std::move(*v), std::move(spots)));
+          out_.rewritten.emplace_back(s.part, std::make_unique<StreamedSheet>(
+                                                  d_.source, at, std::move(*v), std::move(spots)));
         }
         return true;
       case SheetStream::Outcome::kNoCells:

@@ -821,40 +821,15 @@ void SpotWriter::feed(std::string_view bytes) {
 
 // ------------------------------------------------------------ stored parts
 
-bool StoredPart::open(zip_t* z, zip_uint64_t index) {
-  close();
-  zip_stat_t st;
-  zip_stat_init(&st);
-  if (zip_stat_index(z, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
-      st.size > kMaxPartSize)
-    return false;
-  size_ = st.size;
-  read_ = 0;
-  file_ = zip_fopen_index(z, index, 0);
-  return file_ != nullptr;
-}
-
-bool StoredPart::read(std::string& piece, std::size_t& n) {
-  n = 0;
-  const zip_int64_t got = zip_fread(file_, piece.data(), piece.size());
-  if (got < 0) return false;
-  n = static_cast<std::size_t>(got);
-  read_ += n;
-  return n > 0 ? read_ <= size_ : read_ == size_;
-}
-
-void StoredPart::close() {
-  if (file_ != nullptr) zip_fclose(file_);
-  file_ = nullptr;
-}
-
-SheetStream::Outcome stream_part(zip_t* z, zip_uint64_t index, SheetStream& stream) {
+SheetStream::Outcome stream_part(ZipReader& source, zip_uint64_t index, SheetStream& stream) {
   StoredPart part;
-  if (!part.open(z, index)) return SheetStream::Outcome::kDamaged;
+  if (!part.open(source, index)) return SheetStream::Outcome::kDamaged;
   std::string piece(kStreamPiece, '\0');
   std::size_t n = 0;
   bool whole = false;
-  while (part.read(piece, n)) {
+  for (;;) {
+    // Damaged data are the outcome, whatever the stream made of them so far.
+    if (!part.read(piece, n)) return SheetStream::Outcome::kDamaged;
     if (n == 0) {
       whole = true;
       break;

@@ -14,6 +14,7 @@
 
 #include "platform/workbook.h"
 #include "platform/workbook/verdict.h"
+#include "platform/workbook/zip.h"
 
 namespace kelo::platform::xlsx {
 
@@ -174,30 +175,10 @@ class SpotWriter {
   std::string head_, tag_;  // the part's first two bytes; the tag in hand
 };
 
-// Reads a part of the archive as it is stored into a stream: the stream's
-// outcome, or kDamaged when the part cannot be read whole (a part that holds
-// more or less than its entry says; reading it to its end lets libzip check
-// the checksum).
-SheetStream::Outcome stream_part(zip_t* z, zip_uint64_t index, SheetStream& stream);
-
-// A part of the archive read as it is stored, a piece at a time.
-class StoredPart {
- public:
-  StoredPart() = default;
-  StoredPart(const StoredPart&) = delete;
-  StoredPart& operator=(const StoredPart&) = delete;
-  ~StoredPart() { close(); }
-
-  bool open(zip_t* z, zip_uint64_t index);
-  // The next piece into the start of piece, n bytes of it; n is 0 once the
-  // part is read whole. False where it cannot be.
-  bool read(std::string& piece, std::size_t& n);
-  void close();
-
- private:
-  zip_file_t* file_ = nullptr;
-  std::uint64_t size_ = 0, read_ = 0;
-};
+// Reads a part of the archive as it is stored into a stream, through a
+// StoredPart: the stream's outcome, or kDamaged when the part cannot be read
+// whole or does not hold what its entry says (see StoredPart).
+SheetStream::Outcome stream_part(ZipReader& source, zip_uint64_t index, SheetStream& stream);
 
 // What a stream reads and writes in.
 inline constexpr std::size_t kStreamPiece = 64U << 10;

@@ -253,6 +253,9 @@ std::string shift_formula(std::string_view formula, int32_t rows, int32_t column
 struct CellBlock {
   int32_t first_row = 0, first_column = 0, last_row = 0, last_column = 0;
   bool operator==(const CellBlock&) const = default;
+  bool holds(int32_t row, int32_t column) const {
+    return row >= first_row && row <= last_row && column >= first_column && column <= last_column;
+  }
 };
 struct FormulaReferences {
   bool unsure = false;

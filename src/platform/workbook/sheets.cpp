@@ -67,8 +67,7 @@ const SharedFormula* Sheet::master_of(const std::string& si, int32_t row, int32_
   if (group == shared.end()) return nullptr;
   const SharedFormula* found = nullptr;
   for (const SharedFormula& m : group->second)
-    if (row >= m.block.first_row && row <= m.block.last_row && column >= m.block.first_column &&
-        column <= m.block.last_column) {
+    if (m.block.holds(row, column)) {
       if (found != nullptr) return nullptr;
       found = &m;
     }
@@ -595,11 +594,6 @@ bool member_of(const std::string& si, const pugi::xml_node& cell) {
          !shared_master("shared", true, f.attribute("ref").value(), formula_text(f));
 }
 
-bool holds(const CellBlock& b, int32_t row, int32_t column) {
-  return row >= b.first_row && row <= b.last_row && column >= b.first_column &&
-         column <= b.last_column;
-}
-
 }  // namespace
 
 // A shared formula's master written over: the cells that took their formula
@@ -646,12 +640,12 @@ void Workbook::Impl::unshare(Sheet& sheet, const std::string& si, int32_t row, i
     each_cell_in(sheet, b, [&](int32_t r, int32_t c, const pugi::xml_node& cell) {
       if (!tangle(1 + others.size()) || (r == row && c == column) || !member_of(si, cell) ||
           std::any_of(others.begin(), others.end(),
-                      [&](const CellBlock& o) { return holds(o, r, c); }))
+                      [&](const CellBlock& o) { return o.holds(r, c); }))
         return;
       rectangles.add(r, c);
     });
   };
-  const bool inside = holds(whole, row, column);
+  const bool inside = whole.holds(row, column);
   if (!unsure && inside && master.children >= 0 &&
       static_cast<uint64_t>(master.children) + master.holes.size() == cells_of(whole) - 1) {
     // Every cell of the block but its own and those written since is one of

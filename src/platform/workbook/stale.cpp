@@ -219,9 +219,7 @@ void SheetNotes::finish() {
     const Group& g = groups_[note & ~kSlot];
     const CellPosition at = positions[k];
     const CellBlock& b = g.block;
-    const bool held = g.masters == 1 && !g.blockless && at.row >= b.first_row &&
-                      at.row <= b.last_row && at.column >= b.first_column &&
-                      at.column <= b.last_column;
+    const bool held = g.masters == 1 && !g.blockless && b.holds(at.row, at.column);
     note = held ? g.note : kUnsure;
   }
   std::unordered_map<std::string, std::uint32_t>().swap(slots_);

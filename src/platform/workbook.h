@@ -197,9 +197,11 @@ class Workbook {
     // An entry whose stored data are damaged (its checksum, its sizes or
     // its compressed data do not hold; damaged_part names it, which may be
     // empty), stored or deflated alike, a sheet whose XML is not
-    // well-formed (it would keep its stale values), or content types that
-    // nest deeper than 256 levels (the calculation chain could not go): the
-    // save failed for it, before anything was written.
+    // well-formed (it would keep its stale values), a sheet whose shared
+    // formulas' blocks overlap over and over (tangled), a part written
+    // anew whose source could not be read, or content types that nest
+    // deeper than 256 levels (the calculation chain could not go): the save
+    // failed for it, before anything was written.
     bool damaged = false;
     std::string damaged_part;
     // Where libzip could not assemble the archive: its error code (ZIP_ER_*)

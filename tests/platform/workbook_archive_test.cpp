@@ -602,6 +602,27 @@ TEST(WorkbookArchive, ACraftedArchiveIsRefusedOrSavedAsEveryReaderReadsIt) {
          return bytes;
        },
        Outcome::kSaved},
+      {"a comment holding a locator right before an end record",
+       [] {
+         std::vector<char> bytes = laid_out(deflated_entries(crafted_book()));
+         const std::size_t end = bytes.size() - 22;
+         const std::string held = locator64(end) + test::CraftedZip::end_record(0, 0, 0);
+         test::put_le16(bytes, bytes.size() - 2, static_cast<std::uint16_t>(held.size()));
+         bytes.insert(bytes.end(), held.begin(), held.end());
+         return bytes;
+       },
+       Outcome::kRefused, ArchiveFault::kReadManyWays},
+      {"a comment holding the signatures of a 64-bit end record and its locator, no end "
+       "record after them",
+       [] {
+         std::vector<char> bytes = laid_out(deflated_entries(crafted_book()));
+         const std::string comment = std::string("PK\6\6 and PK\6\7", 17) + locator64(0) +
+                                     end_record64(3, 10, 0).substr(0, 30);
+         test::put_le16(bytes, bytes.size() - 2, static_cast<std::uint16_t>(comment.size()));
+         bytes.insert(bytes.end(), comment.begin(), comment.end());
+         return bytes;
+       },
+       Outcome::kSaved},
       {"a second directory whose end record stands a byte before libzip's search",
        [] { return end_record_at_distance(65559); }, Outcome::kSaved},
       {"gaps between entries, a sound folder entry and one without a name",

@@ -41,8 +41,10 @@ std::string sheet(const std::string& lead, const std::string& text) {
          text + "</t></is></c></row></sheetData></worksheet>";
 }
 
-// UTF-8 (of the basic plane) as UTF-16 in either byte order.
-std::string utf16(const std::string& utf8, bool big_endian, bool bom) {
+// UTF-8 as UTF-16 in either byte order, a character beyond the basic plane
+// as a pair of surrogates. Each kLone in the text becomes the unit lone.
+constexpr char kLone = '\x01';
+std::string utf16(const std::string& utf8, bool big_endian, bool bom, unsigned lone = 0) {
   std::string out;
   const auto unit = [&](unsigned u) {
     out += static_cast<char>(big_endian ? u >> 8 : u & 0xFF);
@@ -51,11 +53,16 @@ std::string utf16(const std::string& utf8, bool big_endian, bool bom) {
   if (bom) unit(0xFEFF);
   for (std::size_t i = 0; i < utf8.size();) {
     const auto b = static_cast<unsigned char>(utf8[i]);
-    const std::size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : 3;
-    unsigned u = n == 1 ? b : n == 2 ? b & 0x1F : b & 0x0F;
+    const std::size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    unsigned u = n == 1 ? b : n == 2 ? b & 0x1F : n == 3 ? b & 0x0F : b & 0x07;
     for (std::size_t k = 1; k < n; ++k)
       u = (u << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    unit(u);
+    if (u >= 0x10000) {
+      unit(0xD800 + ((u - 0x10000) >> 10));
+      unit(0xDC00 + ((u - 0x10000) & 0x3FF));
+    } else {
+      unit(utf8[i] == kLone ? lone : u);
+    }
     i += n;
   }
   return out;
@@ -92,6 +99,29 @@ std::vector<Form> forms() {
                      utf16(sheet(lead, kText), big_endian, bom), kText});
   f.push_back(
       {"UTF-16LE declared so", utf16(sheet(declaration("UTF-16LE"), kText), false, false), kText});
+  // Surrogates: a pair is one character beyond the basic plane; a unit out
+  // of its pair is read apart by the readers (expat takes a lead with the
+  // '<' after it), so the part is refused. Python's codecs refuse it too.
+  const std::string beyond = kText + " \xF0\x9F\x98\x80";  // U+1F600
+  std::string hidden = sheet("", "x");
+  hidden.replace(hidden.find("<f>Data!C5*2</f>"), 16,
+                 std::string(1, kLone) + "<f>Data!C5*2" + kLone + "</f>");
+  for (const bool big_endian : {false, true}) {
+    const std::string order = big_endian ? "UTF-16BE" : "UTF-16LE";
+    f.push_back({order + ", a pair beyond the basic plane",
+                 utf16(sheet("", beyond), big_endian, true), beyond});
+    f.push_back({order + ", a lone lead before a formula's tags",
+                 utf16(hidden, big_endian, true, 0xD800), ""});
+    f.push_back({order + ", a lone lead in a text",
+                 utf16(sheet("", std::string("a") + kLone + "bc"), big_endian, true, 0xDBFF), ""});
+    f.push_back({order + ", a lead before a lead",
+                 utf16(sheet("", std::string("a") + kLone + kLone), big_endian, false, 0xD801),
+                 ""});
+    f.push_back({order + ", a lone trail in a text",
+                 utf16(sheet("", std::string("a") + kLone + "bc"), big_endian, true, 0xDC00), ""});
+    f.push_back({order + ", a lead at the end",
+                 utf16(sheet("", "x") + kLone, big_endian, true, 0xD800), ""});
+  }
   f.push_back({"UTF-16BE declared utf-16be",
                utf16(sheet(declaration("utf-16be"), kText), true, true), kText});
   // UTF-8 and its aliases.
@@ -160,6 +190,14 @@ std::vector<std::string> judged(const fs::path& folder, std::size_t count) {
   const std::string script = R"(import re, sys, xml.parsers.expat
 def judge(data):
     cells, path = [], []
+    # UTF-16 must be so to Python's codecs, whatever expat makes of it.
+    if data[:2] in (b'\xff\xfe', b'\xfe\xff') or b'\0' in data[:2]:
+        le = data[:2] == b'\xff\xfe' or (data[:2] != b'\xfe\xff' and data[1:2] == b'\0')
+        try:
+            data.decode('utf-16-le' if le else 'utf-16-be')
+        except UnicodeDecodeError:
+            return 'bad'
+
     m = re.match(rb'^(\xef\xbb\xbf)?<\?xml[^>]*encoding=["\']([^"\']*)', data)
     utf8 = m and m.group(2).lower().replace(b'-', b'').replace(b'_', b'') == b'utf8'
     p = xml.parsers.expat.ParserCreate('utf-8' if utf8 else None)
@@ -260,6 +298,42 @@ TEST(SheetEncoding, EveryFormIsReadAndSavedInOneEncodingOrRefused) {
   const std::vector<std::string> after = judged(folder.path() / "out", outputs.size());
   ASSERT_EQ(after.size(), outputs.size());
   for (std::size_t k = 0; k < after.size(); ++k) EXPECT_EQ(after[k], expected[k]) << k;
+}
+
+// A surrogate out of its pair is damage in every part the program reads,
+// held as a tree (pugixml would drop it) or streamed (expat would pair it
+// with what follows): refused at opening, the part named, the file byte for
+// byte. The same parts in UTF-16 without it open.
+TEST(SheetEncoding, ALoneSurrogateInAnyPartIsRefusedAtOpening) {
+  const std::string parts[] = {"_rels/.rels", "xl/workbook.xml", "xl/_rels/workbook.xml.rels",
+                               "xl/worksheets/sheet1.xml", "xl/worksheets/sheet2.xml"};
+  test::TempFolder folder;
+  const fs::path file = folder.path() / "book.xlsx";
+  for (const std::string& name : parts)
+    for (const bool big_endian : {false, true})
+      for (const unsigned lone : {0U, 0xD800U, 0xDBFFU, 0xDC00U}) {
+        SCOPED_TRACE(name + (big_endian ? " BE " : " LE ") + std::to_string(lone));
+        test::Parts book =
+            stale::book({stale::data_sheet(), {"S", R"(<row r="1"><c r="A1"><v>3</v></c></row>)"}});
+        for (auto& [part, content] : book)
+          if (part == name)
+            // In the root's text, before its end tag.
+            content = utf16(content.insert(content.rfind("</"), lone ? "a\x01" : "a"), big_endian,
+                            true, lone);
+        const std::vector<char> input = test::zip_bytes(book);
+        test::write_file(file, input);
+        const WorkbookOpening o = Workbook::open(file.string());
+        if (lone == 0) {
+          ASSERT_TRUE(o.workbook) << o.detail;
+          ASSERT_EQ(o.workbook->select_sheet("S"), SheetSelection::kSelected);
+          EXPECT_EQ(o.workbook->read(1, 1).number, 3.0);
+          continue;
+        }
+        EXPECT_FALSE(o.workbook);
+        EXPECT_EQ(o.problem, WorkbookProblem::kNotAWorkbook);
+        EXPECT_EQ(o.detail, name);
+        EXPECT_EQ(test::file_bytes(file), input);
+      }
 }
 
 // Every code page decodes its bytes as Python's codecs do, under its name

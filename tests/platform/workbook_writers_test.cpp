@@ -4,7 +4,9 @@
 // sheets last, as openpyxl lays them out): each is opened, written into,
 // saved and opened again, and the saved file is read by Python's zipfile,
 // openpyxl and Info-ZIP's unzip, which must find every entry sound, in the
-// input's order, with the value written.
+// input's order, under the names they read before, with the value written;
+// every entry's headers keep their names' bytes, flags, times and extra
+// fields as stored.
 
 #include <gtest/gtest.h>
 
@@ -103,6 +105,91 @@ elif mode == 'unicode-path-field':
         out.writestr(info, b'Gr\xf6\xdfe')
     data = open(dst, 'rb').read()
     open(dst, 'wb').write(data.replace(placeholder, raw))
+elif mode.startswith('path-fields-'):
+    # Two sheets beyond ASCII, each with a Unicode path field naming itself
+    # or (swapped) the other; flag: stored in UTF-8 with the flag, cp437:
+    # in the old DOS code page without it.
+    import zlib
+    swapped, flagged = 'swapped' in mode, mode.endswith('-flag')
+    names = {'sheet1.xml': 'bl\u00e4tt1.xml', 'sheet2.xml': 'bl\u00e4tt2.xml'}
+    def renamed(text):
+        for old, new in names.items():
+            text = text.replace(old.encode(), new.encode())
+        return text
+    renamed_parts = [(renamed(n.encode()).decode(), renamed(d)) for n, d in parts]
+    sheets = ['xl/worksheets/' + n for n in names.values()]
+    placeholder = {s: s.replace('\u00e4', 'X') for s in sheets}
+    def field(name, other):
+        raw = name.encode('utf-8' if flagged else 'cp437')
+        f = b'\x01' + zlib.crc32(raw).to_bytes(4, 'little') + other.encode()
+        return (0x7075).to_bytes(2, 'little') + len(f).to_bytes(2, 'little') + f
+    with zipfile.ZipFile(dst, 'w', zipfile.ZIP_DEFLATED) as out:
+        for name, data in renamed_parts:
+            stored = name
+            info = zipfile.ZipInfo(name, (2024, 1, 1, 12, 0, 0))
+            if name in sheets:
+                other = sheets[1 - sheets.index(name)] if swapped else name
+                info = zipfile.ZipInfo(name if flagged else placeholder[name], (2024, 1, 1, 12, 0, 0))
+                info.extra = field(name, other)
+            info.compress_type = zipfile.ZIP_DEFLATED
+            out.writestr(info, data)
+    if not flagged:
+        data = open(dst, 'rb').read()
+        for s in sheets:
+            data = data.replace(placeholder[s].encode(), s.encode('cp437'))
+        open(dst, 'wb').write(data)
+elif mode == 'zipfile-odd-times':
+    # Times no clock gives (month 13, day 0, hour 25, minute 61), and folder
+    # entries of no length, as some writers add them.
+    times = [(2024, 13, 0, 25, 61, 62), (1980, 0, 0, 0, 0, 0), (2107, 15, 31, 31, 63, 62),
+             (2024, 3, 31, 2, 30, 0)]
+    with zipfile.ZipFile(dst, 'w', zipfile.ZIP_DEFLATED) as out:
+        for k, (name, data) in enumerate(parts + [('xl/media/', b''), ('docProps/', b'')]):
+            info = zipfile.ZipInfo(name, times[k % len(times)])
+            info.compress_type = zipfile.ZIP_STORED if name.endswith('/') else zipfile.ZIP_DEFLATED
+            out.writestr(info, data)
+elif mode == 'info-zip-latin1':
+    # Info-ZIP in a C locale, a file name in Latin-1 stored as it is, a
+    # folder entry of its own, and Info-ZIP's time and owner fields.
+    folder = tempfile.mkdtemp(dir=os.path.dirname(dst))
+    for name, data in parts + [('xl/media/bild_\xe4.bin', b'\x00\x01')]:
+        path = os.path.join(folder.encode(), name.encode('latin-1'))
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, 'wb') as f:
+            f.write(data)
+    names = [n.encode() for n, _ in parts] + [b'xl/media', b'xl/media/bild_\xe4.bin']
+    subprocess.run(['zip', '-q', os.path.abspath(dst).encode(), *names], cwd=folder, check=True,
+                   env=dict(os.environ, LC_ALL='C'))
+    shutil.rmtree(folder)
+elif mode == 'names':
+    print('\n'.join(name for name, _ in parts))
+elif mode == 'headers':
+    # What each entry's headers hold as stored, a line each in the central
+    # directory's order: its name's bytes, then for the central record and
+    # the local header the UTF-8 flag, the time and date fields and the
+    # extra fields (but the 64-bit extension, which a writer makes for its
+    # own offsets), a malformed rest of a block left out.
+    import struct
+    def fields(block):
+        out, at = [], 0
+        while at + 4 <= len(block):
+            kind, size = struct.unpack('<HH', block[at:at + 4])
+            if at + 4 + size > len(block):
+                break
+            if kind != 1:
+                out.append('%04x:%s' % (kind, block[at + 4:at + 4 + size].hex()))
+            at += 4 + size
+        return ','.join(out)
+    data = open(dst, 'rb').read()
+    with zipfile.ZipFile(dst) as z:
+        for i in z.infolist():
+            raw = i.orig_filename.encode('utf-8' if i.flag_bits & 0x800 else 'cp437')
+            at = i.header_offset
+            flags, time, date = struct.unpack('<H2xHH', data[at + 6:at + 14])
+            name_length, extra_length = struct.unpack('<HH', data[at + 26:at + 30])
+            local = data[at + 30 + name_length:at + 30 + name_length + extra_length]
+            print(raw.hex(), i.flag_bits & 0x800, i.date_time, fields(i.extra),
+                  '| local', flags & 0x800, time, date, fields(local))
 elif mode.startswith('order-'):
     rng = random.Random(int(mode[6:]))
     last = [p for p in parts if p[0] == 'xl/workbook.xml' or p[0].startswith('xl/worksheets/')]
@@ -163,15 +250,36 @@ std::string lines(const std::vector<std::string>& names) {
   return s;
 }
 
-TEST(WorkbookWriters, ArchivesAsRealWritersWriteThemSaveAndOpenAgain) {
-  std::string out;
+// The writers' script in a folder of the test's own, beside the template
+// the writers start from.
+class WorkbookWriters : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string out;
+    if (run_command(py + " -c 'import openpyxl'", out) != 0)
+      GTEST_SKIP() << "python3 with openpyxl is missing: run scripts/setup";
+    std::ofstream(script) << kWriters;
+    base = test::make_template(folder.path(), "Template_calc_v_german_80.xlsx");
+  }
+  // The script in mode on src and dst (a file's own modes: on file); its
+  // exit status, what it printed into out.
+  int run(const std::string& mode, const fs::path& src, const fs::path& dst, std::string& out) {
+    return run_command(py + " '" + script.string() + "' " + mode + " '" + src.string() + "' '" +
+                           dst.string() + "'",
+                       out);
+  }
+  int run(const std::string& mode, const fs::path& file, std::string& out) {
+    return run(mode, file, file, out);
+  }
+
   const std::string py = python();
-  if (run_command(py + " -c 'import openpyxl'", out) != 0)
-    GTEST_SKIP() << "python3 with openpyxl is missing: run scripts/setup";
   test::TempFolder folder;
   const fs::path script = folder.path() / "writers.py";
-  std::ofstream(script) << kWriters;
-  const fs::path base = test::make_template(folder.path(), "Template_calc_v_german_80.xlsx");
+  fs::path base;
+};
+
+TEST_F(WorkbookWriters, ArchivesAsRealWritersWriteThemSaveAndOpenAgain) {
+  std::string out;
   const bool info_zip = have("zip");
   const bool unzip = have("unzip");
 
@@ -179,12 +287,21 @@ TEST(WorkbookWriters, ArchivesAsRealWritersWriteThemSaveAndOpenAgain) {
     std::string writer;  // a mode of the script, or a shipped template's file name
     bool shipped = false;
   };
-  std::vector<Case> cases = {{"openpyxl"},          {"zipfile-deflated"},
-                             {"zipfile-stored"},    {"zipfile-descriptors"},
-                             {"zipfile-zip64"},     {"zipfile-lying-local-extra"},
-                             {"info-zip"},          {"info-zip-descriptors"},
-                             {"info-zip-stored"},   {"info-zip-non-ascii"},
-                             {"unicode-path-field"}};
+  std::vector<Case> cases = {{"openpyxl"},
+                             {"zipfile-deflated"},
+                             {"zipfile-stored"},
+                             {"zipfile-descriptors"},
+                             {"zipfile-zip64"},
+                             {"zipfile-lying-local-extra"},
+                             {"info-zip"},
+                             {"info-zip-descriptors"},
+                             {"info-zip-stored"},
+                             {"info-zip-non-ascii"},
+                             {"info-zip-latin1"},
+                             {"unicode-path-field"},
+                             {"zipfile-odd-times"},
+                             {"path-fields-own-flag"},
+                             {"path-fields-own-cp437"}};
   for (int seed = 1; seed <= 8; ++seed) cases.push_back({"order-" + std::to_string(seed)});
   for (const auto& entry : fs::directory_iterator(fs::path(KELO_SOURCE_DATA_DIR) / "templates"))
     if (entry.path().extension() == ".xlsx") cases.push_back({entry.path().filename(), true});
@@ -200,14 +317,19 @@ TEST(WorkbookWriters, ArchivesAsRealWritersWriteThemSaveAndOpenAgain) {
     if (c.shipped) {
       fs::copy_file(fs::path(KELO_SOURCE_DATA_DIR) / "templates" / c.writer, file);
     } else {
-      ASSERT_EQ(run_command(py + " '" + script.string() + "' " + c.writer + " '" + base.string() +
-                                "' '" + file.string() + "'",
-                            out),
-                0)
-          << out;
+      ASSERT_EQ(run(c.writer, base, file, out), 0) << out;
     }
     const std::vector<char> input = test::file_bytes(file);
     const std::vector<std::string> input_names = names_of(input);
+    // The names as zipfile reads them, which differ from libzip's where a
+    // name is neither ASCII nor flagged.
+    std::string zipfile_names;
+    ASSERT_EQ(run("names", file, zipfile_names), 0) << zipfile_names;
+    std::string input_headers, input_listing;
+    ASSERT_EQ(run("headers", file, input_headers), 0) << input_headers;
+    if (unzip) {
+      ASSERT_EQ(run_command("unzip -Z1 '" + file.string() + "'", input_listing), 0);
+    }
     const std::string sheet = c.shipped && c.writer.find("transient") != std::string::npos
                                   ? "fixed_input"
                                   : "variable_input_result";
@@ -251,16 +373,56 @@ TEST(WorkbookWriters, ArchivesAsRealWritersWriteThemSaveAndOpenAgain) {
     }
     // Other readers read it whole.
     if (sheet == "variable_input_result") {
-      ASSERT_EQ(run_command(py + " '" + script.string() + "' check '" + base.string() + "' '" +
-                                file.string() + "'",
-                            out),
-                0)
-          << out;
-      EXPECT_EQ(out, lines(input_names) + "AD3=4711.25\n");
+      ASSERT_EQ(run("check", base, file, out), 0) << out;
+      EXPECT_EQ(out, zipfile_names + "AD3=4711.25\n");
     }
     if (unzip) {
       EXPECT_EQ(run_command("unzip -tqq '" + file.string() + "'", out), 0) << out;
+      // Info-ZIP, which takes Unicode path fields, lists the names it did.
+      EXPECT_EQ(run_command("unzip -Z1 '" + file.string() + "'", out), 0);
+      EXPECT_EQ(out, input_listing);
     }
+    // Every entry keeps what its headers held as stored: its name's bytes,
+    // the UTF-8 flag, its time and date, its extra fields.
+    ASSERT_EQ(run("headers", file, out), 0) << out;
+    EXPECT_EQ(out, input_headers);
+  }
+}
+
+// Sheets whose Unicode path fields name each other's entries: a reader that
+// takes the fields (libzip; Info-ZIP for names without the UTF-8 flag) reads
+// one sheet where a reader that does not (Python's zipfile, and the programs
+// built on it) reads the other.
+// Refused at opening, the file byte for byte; with each field naming its
+// own entry, the same archive opens (and saves, above).
+TEST_F(WorkbookWriters, SheetsThatUnicodePathFieldsSwapAreRefused) {
+  std::string out;
+  // Each entry's name as zipfile reads it.
+  const auto zipfile_names = [&](const fs::path& file) {
+    std::string names;
+    EXPECT_EQ(run("names", file, names), 0) << names;
+    return names;
+  };
+  for (const std::string writer : {"path-fields-swapped-flag", "path-fields-swapped-cp437",
+                                   "path-fields-own-flag", "path-fields-own-cp437"}) {
+    SCOPED_TRACE(writer);
+    const fs::path file = folder.path() / (writer + ".xlsx");
+    ASSERT_EQ(run(writer, base, file, out), 0) << out;
+    const std::vector<char> input = test::file_bytes(file);
+    // libzip, as the tests read archives, takes the fields.
+    const std::string libzip_names = lines(names_of(input));
+    const WorkbookOpening o = Workbook::open(file.string());
+    if (writer.find("swapped") == std::string::npos) {
+      EXPECT_EQ(libzip_names, zipfile_names(file));
+      EXPECT_EQ(o.problem, WorkbookProblem::kNone) << o.detail;
+      continue;
+    }
+    // The readers do read two ways.
+    EXPECT_NE(libzip_names, zipfile_names(file));
+    EXPECT_FALSE(o.workbook);
+    EXPECT_EQ(o.problem, WorkbookProblem::kNotAWorkbook);
+    EXPECT_EQ(o.archive_fault, ArchiveFault::kReadManyWays);
+    EXPECT_EQ(test::file_bytes(file), input);
   }
 }
 

@@ -13,14 +13,6 @@
 
 namespace kelo::platform::xlsx {
 
-// Whether pugixml parses the text where it lies: UTF-8 as decided (see
-// decide_encoding). Any other encoding is converted into a new text first.
-bool parsed_in_place(std::string_view xml) {
-  PartEncoding e;
-  return decide_encoding(xml, true, e) == EncodingDecision::kDecided &&
-         e.form == PartEncoding::Form::kUtf8;
-}
-
 namespace {
 
 constexpr std::uint64_t kNode = 64;       // pugixml's node
@@ -47,8 +39,10 @@ namespace {
 // copy of every text run (shared strings, formulas), and what the sheet
 // index, the string table and the relationships add per element. A tag ends
 // here at its first '>' even where an attribute value holds one; what
-// follows then counts as text, which only adds.
-std::uint64_t parsed_size(std::string_view xml) {
+// follows then counts as text, which only adds. in_place: whether pugixml
+// parses the text where it lies (UTF-8 as decided); any other is converted
+// into a new text first.
+std::uint64_t parsed_size(std::string_view xml, bool in_place) {
   constexpr std::uint64_t kReference = 72;  // added to a row or cell without one
   struct Extra {
     std::string_view name;
@@ -64,7 +58,7 @@ std::uint64_t parsed_size(std::string_view xml) {
       {"sheet", 1024},        // a sheet of the workbook, before it is read
   };
   std::uint64_t size = xml.size();
-  if (!parsed_in_place(xml)) size += 2 * xml.size();
+  if (!in_place) size += 2 * xml.size();
   for (std::size_t i = 0; i < xml.size();) {
     if (xml[i] != '<') {
       const std::size_t end = std::min(xml.find('<', i), xml.size());
@@ -88,11 +82,9 @@ std::uint64_t parsed_size(std::string_view xml) {
   return size + kAttribute * static_cast<std::uint64_t>(std::count(xml.begin(), xml.end(), '='));
 }
 
-// pugixml parses a part in the encoding decided for it, after its byte
+// pugixml parses a part in the encoding decided for it (e), after its byte
 // order mark; a code page is converted to UTF-8 first, in place of the part.
-bool load_in_encoding(std::string& text, pugi::xml_document& doc) {
-  PartEncoding e;
-  if (decide_encoding(text, true, e) != EncodingDecision::kDecided) return false;
+bool load_in_encoding(std::string& text, pugi::xml_document& doc, PartEncoding e) {
   pugi::xml_encoding as = pugi::encoding_utf8;
   if (e.form == PartEncoding::Form::kSingleByte) {
     std::string converted;
@@ -101,6 +93,9 @@ bool load_in_encoding(std::string& text, pugi::xml_document& doc) {
     e.bom = 0;
   } else if (e.form != PartEncoding::Form::kUtf8) {
     as = e.big_endian() ? pugi::encoding_utf16_be : pugi::encoding_utf16_le;
+    SurrogatePairs pairs(e.big_endian());
+    pairs.feed(std::string_view(text).substr(e.bom));
+    if (!pairs.sound(true)) return false;
   }
   return doc.load_buffer_inplace(text.data() + e.bom, text.size() - e.bom, kParseOptions, as);
 }
@@ -135,10 +130,13 @@ bool Workbook::Impl::parse_part(const std::string& part, std::string& text, pugi
       *over_budget = st.size > left;
     return false;
   }
-  const std::uint64_t size = parsed_size(text);
+  // Its encoding decided once, for the estimate and the parse.
+  PartEncoding e;
+  const bool decided = decide_encoding(text, true, e) == EncodingDecision::kDecided;
+  const std::uint64_t size = parsed_size(text, decided && e.form == PartEncoding::Form::kUtf8);
   // A part nested deeper than any spreadsheet program writes is damage
   // (pugixml's removal of a node recurses into it).
-  const bool well_formed = size <= left && load_in_encoding(text, doc);
+  const bool well_formed = size <= left && decided && load_in_encoding(text, doc, e);
   if (!well_formed || !within_depth(doc)) {
     if (over_budget) *over_budget = size > left;
     if (too_deep) *too_deep = well_formed;

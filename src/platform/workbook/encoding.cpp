@@ -158,6 +158,24 @@ EncodingDecision decide_encoding(std::string_view head, bool whole, PartEncoding
   return EncodingDecision::kDecided;
 }
 
+void SurrogatePairs::feed(std::string_view bytes) {
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (held_ < 0) {
+      held_ = b;
+      continue;
+    }
+    // Only the unit's high byte tells a surrogate.
+    const unsigned high = big_endian_ ? static_cast<unsigned>(held_) : b;
+    held_ = -1;
+    const bool lead = high >= 0xD8 && high <= 0xDB;
+    const bool trail = high >= 0xDC && high <= 0xDF;
+    // A trail must follow a lead, and only a trail may.
+    if (trail != lead_) sound_ = false;
+    lead_ = lead;
+  }
+}
+
 bool code_page_to_utf8(std::string_view bytes, const CodePage& page, std::string& out) {
   out.clear();
   out.reserve(bytes.size() + bytes.size() / 2);

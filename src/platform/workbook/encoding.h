@@ -55,6 +55,26 @@ enum class EncodingDecision {
 // declaration's encoding, which must agree with them.
 EncodingDecision decide_encoding(std::string_view head, bool whole, PartEncoding& encoding);
 
+// UTF-16 code units taken as they come, a piece at a time: a surrogate
+// stands only in a pair, a lead followed by a trail. Readers part on one
+// that does not: expat takes a lead with whatever unit follows it as a pair
+// (a '<' or a quote after it then vanishes from what it reads), pugixml
+// drops the lone unit. A part holding one is damaged.
+class SurrogatePairs {
+ public:
+  explicit SurrogatePairs(bool big_endian) : big_endian_(big_endian) {}
+  void feed(std::string_view bytes);
+  // Whether every surrogate so far stands in its pair; whole: the part is
+  // at its end, which no lead may be.
+  bool sound(bool whole) const { return sound_ && !(whole && lead_); }
+
+ private:
+  bool big_endian_;
+  bool sound_ = true;
+  bool lead_ = false;  // the last unit was a lead
+  int held_ = -1;      // a unit's first byte, its second still to come
+};
+
 // The bytes of a part in a code page as UTF-8; false where one has no
 // character in it.
 bool code_page_to_utf8(std::string_view bytes, const CodePage& page, std::string& out);

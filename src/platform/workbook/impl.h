@@ -1,7 +1,8 @@
 #pragma once
 // The workbook's inner state, which only the workbook's own files see.
 //
-//   workbook.cpp        opening a file, selecting sheets, reading and writing cells
+//   opening.cpp         opening a file and its archive, selecting sheets, reading
+//                       and writing cells
 //   xml.cpp             names, cell addresses, numbers, texts, dates in the XML
 //   zip.cpp             the archive as libzip reads it, entries' data unpacked and
 //                       checked as they are read (StoredPart), within the size caps
@@ -15,7 +16,9 @@
 //   stream.cpp          a sheet read as a stream, noted or written anew; the
 //                       verdict's values dropped (verdict.h)
 //   layout.cpp          the archive held against libzip's reading
-//   save.cpp            the save: parts deflated, the archive written by libzip
+//   save.cpp            the save: the parts written anew, the calculation chain
+//                       dropped, the file replaced
+//   archive.cpp         the saved archive assembled by libzip, parts deflated
 //   formulas.cpp        moved formulas and what a formula depends on
 //   formula_tokens.cpp  the formula language read as tokens
 //   functions.cpp       the functions the formula language defines

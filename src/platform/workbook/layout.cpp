@@ -10,8 +10,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "platform/workbook/encoding.h"
 #include "platform/workbook/zip.h"
 #include "platform/workbook/zip_frame.h"
 
@@ -28,6 +31,7 @@ constexpr std::uint32_t kDescriptorSignature = 0x08074b50;
 constexpr std::uint16_t kDescriptorFlag = 0x0008;
 constexpr std::uint16_t kZip64Field = 0x0001;
 constexpr std::uint16_t kUnicodePathField = 0x7075;
+constexpr std::uint16_t kUtf8Flag = 0x0800;
 constexpr std::uint64_t kCentralRecord = 46, kLocalHeader = 30;
 // What the 64-bit end record says of its own size: its fixed fields, without
 // the twelve bytes of its signature and that size.
@@ -55,6 +59,12 @@ struct Bytes {
     return b.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(n));
   }
 };
+
+// Writes n bytes of v little-endian at at.
+void put_le(std::vector<char>& bytes, std::uint64_t at, int n, std::uint64_t v) {
+  for (int i = 0; i < n; ++i)
+    bytes[static_cast<std::size_t>(at) + i] = static_cast<char>(v >> (8 * i));
+}
 
 // Where an end record says its central directory stands; limit: where the
 // directory must end (the end record, or the 64-bit one before it).
@@ -96,8 +106,11 @@ bool directory_of(const Bytes& b, std::uint64_t p, Directory& d) {
 // its locator, or read the 32-bit fields, and the last end record in the
 // file. So the directory must end where the (64-bit) end record begins, that
 // record stand right before its locator, the 32-bit fields say what the
-// 64-bit ones say (or be full), and no other end record, 64-bit record or
-// locator stand after the directory.
+// 64-bit ones say (or be full), and no other end record stand after the
+// directory, the archive comment included. A 64-bit record or a locator is
+// found only from an end record (the locator right before it, the record
+// the locator names or right before it): such bytes in the comment with no
+// end record after them are what they are to every reader, text.
 bool read_one_way(const Bytes& b, const Directory& d) {
   const std::uint64_t p = d.end;
   if (d.locator != kNone) {
@@ -115,11 +128,8 @@ bool read_one_way(const Bytes& b, const Directory& d) {
       return false;
   }
   if (d.offset + d.size != d.limit) return false;
-  for (std::uint64_t q = d.limit; q + 4 <= b.b.size(); ++q) {
-    if (q == d.end || q == d.locator || q == d.end64) continue;
-    const std::uint64_t sig = b.get(q, 4);
-    if (sig == kEndSignature || sig == kEnd64Signature || sig == kLocator64Signature) return false;
-  }
+  for (std::uint64_t q = d.limit; q + 4 <= b.b.size(); ++q)
+    if (q != d.end && b.get(q, 4) == kEndSignature) return false;
   return true;
 }
 
@@ -173,12 +183,31 @@ bool has_non_ascii(std::string_view s) {
   return std::any_of(s.begin(), s.end(), [](char c) { return (c & 0x80) != 0; });
 }
 
-// An entry as its central record lays it out.
-struct Central {
-  std::uint16_t flags = 0;
-  std::uint64_t method = 0, crc = 0, compressed = 0, size = 0, local = 0;
+// What a local header and a central record both say of an entry, in the
+// same order, from its flags on.
+struct Fields {
+  std::uint16_t flags = 0, time = 0, date = 0;
+  std::uint64_t method = 0, crc = 0, compressed = 0, size = 0;
   std::string_view name;
+  std::uint64_t extra = 0, extra_length = 0;  // its extra fields
+};
+
+// The fields from at, where the flags stand, to the sizes.
+void read_fields(const Bytes& b, std::uint64_t at, Fields& f) {
+  f.flags = static_cast<std::uint16_t>(b.get(at, 2));
+  f.method = b.get(at + 2, 2);
+  f.time = static_cast<std::uint16_t>(b.get(at + 4, 2));
+  f.date = static_cast<std::uint16_t>(b.get(at + 6, 2));
+  f.crc = b.get(at + 8, 4);
+  f.compressed = b.get(at + 12, 4);
+  f.size = b.get(at + 16, 4);
+}
+
+// An entry as its central record lays it out.
+struct Central : Fields {
+  std::uint64_t local = 0;
   std::uint64_t length = 0;  // of the record
+  bool renamed = false;      // libzip took its name from a Unicode path field
 };
 
 // An entry's extent: its local header to past its data and descriptor.
@@ -186,6 +215,25 @@ struct Extent {
   std::uint64_t start = 0, end = 0;
   std::uint64_t index = 0;
 };
+
+// The central record at at, its sizes and offset from the 64-bit extension
+// where they are full; false where it is none or runs past dir_end.
+bool parse_central(const Bytes& b, std::uint64_t at, std::uint64_t dir_end, Central& c) {
+  if (at + kCentralRecord > dir_end || b.get(at, 4) != kCentralSignature) return false;
+  read_fields(b, at + 8, c);
+  const std::uint64_t name_length = b.get(at + 28, 2), comment_length = b.get(at + 32, 2);
+  c.extra_length = b.get(at + 30, 2);
+  c.local = b.get(at + 42, 4);
+  c.length = kCentralRecord + name_length + c.extra_length + comment_length;
+  if (at + c.length > dir_end) return false;
+  c.name = b.view(at + kCentralRecord, name_length);
+  c.extra = at + kCentralRecord + name_length;
+  std::vector<std::uint64_t*> saturated;
+  if (c.size == kSaturated32) saturated.push_back(&c.size);
+  if (c.compressed == kSaturated32) saturated.push_back(&c.compressed);
+  if (c.local == kSaturated32) saturated.push_back(&c.local);
+  return zip64_values(b, c.extra, c.extra_length, saturated);
+}
 
 // The central record at at, read as libzip reads it; false where it cannot
 // be, or says other than libzip read of entry k. libzip hands the name of
@@ -195,25 +243,7 @@ struct Extent {
 // parts are looked up by, is the same to every reader.
 bool read_central(const Bytes& b, std::uint64_t at, std::uint64_t dir_end, zip_t* zip,
                   std::uint64_t k, Central& c) {
-  if (at + kCentralRecord > dir_end || b.get(at, 4) != kCentralSignature) return false;
-  c.flags = static_cast<std::uint16_t>(b.get(at + 8, 2));
-  c.method = b.get(at + 10, 2);
-  c.crc = b.get(at + 16, 4);
-  c.compressed = b.get(at + 20, 4);
-  c.size = b.get(at + 24, 4);
-  const std::uint64_t name_length = b.get(at + 28, 2), extra_length = b.get(at + 30, 2),
-                      comment_length = b.get(at + 32, 2);
-  c.local = b.get(at + 42, 4);
-  c.length = kCentralRecord + name_length + extra_length + comment_length;
-  if (at + c.length > dir_end) return false;
-  c.name = b.view(at + kCentralRecord, name_length);
-  const std::uint64_t extra = at + kCentralRecord + name_length;
-  std::vector<std::uint64_t*> saturated;
-  if (c.size == kSaturated32) saturated.push_back(&c.size);
-  if (c.compressed == kSaturated32) saturated.push_back(&c.compressed);
-  if (c.local == kSaturated32) saturated.push_back(&c.local);
-  if (!zip64_values(b, extra, extra_length, saturated)) return false;
-
+  if (!parse_central(b, at, dir_end, c)) return false;
   zip_stat_t st;
   zip_stat_init(&st);
   const char* libzip_name = zip_get_name(zip, k, ZIP_FL_ENC_RAW);
@@ -222,44 +252,162 @@ bool read_central(const Bytes& b, std::uint64_t at, std::uint64_t dir_end, zip_t
       st.comp_size != c.compressed || st.crc != c.crc ||
       static_cast<std::uint64_t>(static_cast<std::uint16_t>(st.comp_method)) != c.method)
     return false;
+  // A name holding a NUL byte reads as less of it to every reader of names
+  // as texts.
   const std::string_view read_name(libzip_name);
-  return read_name == c.name || (has_field(b, extra, extra_length, kUnicodePathField) &&
-                                 has_non_ascii(c.name) && has_non_ascii(read_name));
+  if (c.name.find('\0') != std::string_view::npos) return false;
+  c.renamed = read_name != c.name;
+  return !c.renamed || (has_field(b, c.extra, c.extra_length, kUnicodePathField) &&
+                        has_non_ascii(c.name) && has_non_ascii(read_name));
+}
+
+// Whether libzip takes a name without the UTF-8 flag as UTF-8: bytes of
+// ASCII but the controls (tab and line ends aside), or sequences of a lead
+// byte and its continuation bytes; any other it reads as code page 437.
+bool libzip_takes_as_utf8(std::string_view name) {
+  for (std::size_t i = 0; i < name.size();) {
+    const auto c = static_cast<unsigned char>(name[i++]);
+    if ((c > 31 && c < 128) || c == '\r' || c == '\n' || c == '\t') continue;
+    const int more = (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+    if (more < 0 || name.size() - i < static_cast<std::size_t>(more)) return false;
+    for (int k = 0; k < more; ++k)
+      if ((static_cast<unsigned char>(name[i++]) & 0xC0) != 0x80) return false;
+  }
+  return true;
+}
+
+// Code page 437's upper half, which readers take a name in that is neither
+// flagged nor UTF-8.
+constexpr CodePage kCp437 = {
+    "IBM437",
+    {},
+    {0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF,
+     0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
+     0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA,
+     0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+     0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557,
+     0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
+     0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559,
+     0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+     0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4,
+     0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
+     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0}};
+
+// A stored name as a reader without Unicode path fields reads it, in UTF-8.
+std::string name_without_field(std::string_view raw, std::uint16_t flags) {
+  if ((flags & kUtf8Flag) != 0 || libzip_takes_as_utf8(raw)) return std::string(raw);
+  std::string out;
+  code_page_to_utf8(raw, kCp437, out);  // every byte has a character there
+  return out;
+}
+
+// Whether any name leads to another entry when names are read without
+// Unicode path fields than when read with them (as libzip reads them), or
+// to two entries: readers that do not know the field would then take one
+// part for another. with: libzip's names; without: those of the entries it
+// renamed, read from their stored bytes. Names are compared as parts are
+// looked up, folded.
+bool names_read_apart(const std::vector<std::string>& with,
+                      const std::vector<std::pair<std::uint64_t, std::string>>& without) {
+  if (without.empty()) return false;
+  std::unordered_map<std::string, std::uint64_t> by_with, by_without;
+  for (std::uint64_t k = 0; k < with.size(); ++k) by_with.emplace(folded_name(with[k]), k);
+  // Without the fields, the entries not renamed keep their names (two of
+  // those of one name are refused as such).
+  std::vector<std::string> read(with);
+  std::vector<bool> renamed(with.size(), false);
+  for (const auto& [k, name] : without) {
+    read[k] = name;
+    renamed[k] = true;
+  }
+  for (std::uint64_t k = 0; k < read.size(); ++k) {
+    const std::string folded = folded_name(read[k]);
+    if (const auto [first, added] = by_without.emplace(folded, k);
+        !added && (renamed[k] || renamed[first->second]))
+      return true;
+    const auto there = by_with.find(folded);
+    if (there != by_with.end() && there->second != k) return true;
+  }
+  return false;
+}
+
+// A local header as it lays out an entry.
+struct Local : Fields {
+  std::uint64_t header = 0;  // its length, to the data
+};
+
+// The local header at at, its sizes from the 64-bit extension where they are
+// full; false where it is none or runs past the bytes.
+bool parse_local(const Bytes& b, std::uint64_t at, Local& l) {
+  if (!b.has(at, kLocalHeader) || b.get(at, 4) != kLocalSignature) return false;
+  read_fields(b, at + 6, l);
+  const std::uint64_t name_length = b.get(at + 26, 2);
+  l.extra_length = b.get(at + 28, 2);
+  l.header = kLocalHeader + name_length + l.extra_length;
+  if (!b.has(at, l.header)) return false;
+  l.name = b.view(at + kLocalHeader, name_length);
+  l.extra = at + kLocalHeader + name_length;
+  std::vector<std::uint64_t*> saturated;
+  if (l.size == kSaturated32) saturated.push_back(&l.size);
+  if (l.compressed == kSaturated32) saturated.push_back(&l.compressed);
+  return zip64_values(b, l.extra, l.extra_length, saturated);
 }
 
 // The local header of the entry c describes, which must say what c says,
 // raw bytes against raw bytes; its extent into e.
 bool read_local(const Bytes& b, const Central& c, Extent& e) {
-  const std::uint64_t local = c.local;
-  if (!b.has(local, kLocalHeader) || b.get(local, 4) != kLocalSignature) return false;
-  const auto flags = static_cast<std::uint16_t>(b.get(local + 6, 2));
-  const std::uint64_t method = b.get(local + 8, 2), crc = b.get(local + 14, 4);
-  std::uint64_t compressed = b.get(local + 18, 4), size = b.get(local + 22, 4);
-  const std::uint64_t name_length = b.get(local + 26, 2), extra_length = b.get(local + 28, 2);
-  const std::uint64_t header = kLocalHeader + name_length + extra_length;
-  if (!b.has(local, header) || b.view(local + kLocalHeader, name_length) != c.name ||
-      method != c.method || (flags & kDescriptorFlag) != (c.flags & kDescriptorFlag))
+  Local l;
+  if (!parse_local(b, c.local, l) || l.name != c.name || l.method != c.method ||
+      (l.flags & kDescriptorFlag) != (c.flags & kDescriptorFlag))
     return false;
-  const std::uint64_t extra = local + kLocalHeader + name_length;
-  std::vector<std::uint64_t*> saturated;
-  if (size == kSaturated32) saturated.push_back(&size);
-  if (compressed == kSaturated32) saturated.push_back(&compressed);
-  if (!zip64_values(b, extra, extra_length, saturated)) return false;
   // With a descriptor, the header may leave the sizes and checksum zero.
   const bool described = (c.flags & kDescriptorFlag) != 0;
   const auto agrees = [&](std::uint64_t there, std::uint64_t here) {
     return there == here || (described && there == 0);
   };
-  if (!agrees(crc, c.crc) || !agrees(compressed, c.compressed) || !agrees(size, c.size))
+  if (!agrees(l.crc, c.crc) || !agrees(l.compressed, c.compressed) || !agrees(l.size, c.size))
     return false;
-  e.start = local;
-  e.end = c.compressed > b.b.size() ? kNone : local + header + c.compressed;
+  e.start = c.local;
+  e.end = c.compressed > b.b.size() ? kNone : c.local + l.header + c.compressed;
   if (described && e.end != kNone) {
     const bool signed_descriptor = b.signature(e.end, kDescriptorSignature);
-    const bool zip64 = has_field(b, extra, extra_length, kZip64Field);
+    const bool zip64 = has_field(b, l.extra, l.extra_length, kZip64Field);
     e.end += (signed_descriptor ? 4 : 0) + 4 + (zip64 ? 16 : 8);
   }
   return true;
+}
+
+// The extra fields of a block as stored, but the 64-bit extension; bytes
+// past the last whole field (padding some writers leave) are none.
+std::vector<ExtraField> extra_fields(const Bytes& b, std::uint64_t at, std::uint64_t length) {
+  std::vector<ExtraField> out;
+  for (std::uint64_t p = at; p + 4 <= at + length;) {
+    const auto id = static_cast<std::uint16_t>(b.get(p, 2));
+    const std::uint64_t size = b.get(p + 2, 2);
+    if (p + 4 + size > at + length) break;
+    if (id != kZip64Field) out.push_back({id, std::string(b.view(p + 4, size))});
+    p += 4 + size;
+  }
+  return out;
+}
+
+// Sets the ids of the extra fields of the block at at in bytes to those
+// given, in order, the 64-bit extension passed over; false where the fields
+// are not those given (their number, their data).
+bool set_field_ids(std::vector<char>& bytes, std::uint64_t at, std::uint64_t length,
+                   const std::vector<ExtraField>& given) {
+  const Bytes b{std::string_view(bytes.data(), bytes.size())};
+  std::size_t k = 0;
+  for (std::uint64_t p = at; p + 4 <= at + length;) {
+    const std::uint64_t size = b.get(p + 2, 2);
+    if (p + 4 + size > at + length) return false;
+    if (b.get(p, 2) != kZip64Field) {
+      if (k == given.size() || b.view(p + 4, size) != given[k].data) return false;
+      put_le(bytes, p, 2, given[k++].id);
+    }
+    p += 4 + size;
+  }
+  return k == given.size();
 }
 
 }  // namespace
@@ -286,10 +434,12 @@ LayoutFault layout_fault(std::string_view bytes, zip_t* zip) {
 
   std::vector<Extent> extents;
   extents.reserve(static_cast<std::size_t>(count));
+  std::vector<std::pair<std::uint64_t, std::string>> renamed;
   const std::uint64_t dir_end = dir.offset + dir.size;
   for (std::uint64_t k = 0, at = dir.offset; k < dir.count; ++k) {
     Central c;
     if (!read_central(b, at, dir_end, zip, k, c)) return fault(ArchiveFault::kInconsistent, k);
+    if (c.renamed) renamed.emplace_back(k, name_without_field(c.name, c.flags));
     Extent e;
     e.index = k;
     if (!read_local(b, c, e)) return fault(ArchiveFault::kHeaderDiffers, k);
@@ -303,7 +453,71 @@ LayoutFault layout_fault(std::string_view bytes, zip_t* zip) {
   for (std::size_t i = 1; i < extents.size(); ++i)
     if (extents[i].start < extents[i - 1].end)
       return fault(ArchiveFault::kEntriesOverlap, extents[i - 1].index, extents[i].index);
+  if (!renamed.empty()) {
+    std::vector<std::string> names(static_cast<std::size_t>(count));
+    for (std::uint64_t k = 0; k < names.size(); ++k) names[k] = name_of(k);
+    if (names_read_apart(names, renamed)) return fault(ArchiveFault::kReadManyWays);
+  }
   return found;
+}
+
+}  // namespace kelo::platform::xlsx
+
+namespace kelo::platform::xlsx {
+
+bool is_libzip_own_field(std::uint16_t id) {
+  // Info-ZIP's Unicode path and comment, the 64-bit extension, WinZip's AES.
+  return id == kUnicodePathField || id == 0x6375 || id == kZip64Field || id == 0x9901;
+}
+
+bool stored_entries(std::string_view bytes, std::vector<StoredEntry>& out) {
+  const Bytes b{bytes};
+  Directory dir;
+  if (find_directory(b, dir) != ArchiveFault::kNone) return false;
+  out.assign(static_cast<std::size_t>(dir.count), {});
+  const std::uint64_t dir_end = dir.offset + dir.size;
+  std::uint64_t at = dir.offset;
+  for (StoredEntry& e : out) {
+    Central c;
+    Local l;
+    if (!parse_central(b, at, dir_end, c) || !parse_local(b, c.local, l)) return false;
+    e.name = c.name;
+    e.central = {(c.flags & kUtf8Flag) != 0, c.time, c.date,
+                 extra_fields(b, c.extra, c.extra_length)};
+    e.local = {(l.flags & kUtf8Flag) != 0, l.time, l.date,
+               extra_fields(b, l.extra, l.extra_length)};
+    at += c.length;
+  }
+  return true;
+}
+
+bool restamp(std::vector<char>& bytes, const std::vector<const StoredEntry*>& entries) {
+  const Bytes b{std::string_view(bytes.data(), bytes.size())};
+  Directory dir;
+  if (bytes.size() < kEndRecordSize || !b.signature(bytes.size() - kEndRecordSize, kEndSignature) ||
+      !directory_of(b, bytes.size() - kEndRecordSize, dir) || dir.count != entries.size())
+    return false;
+  const auto stamp = [&](std::uint64_t flags_at, std::uint64_t time_at,
+                         const StoredEntry::Header& h) {
+    const std::uint64_t flags = b.get(flags_at, 2);
+    put_le(bytes, flags_at, 2, h.utf8 ? flags | kUtf8Flag : flags & ~std::uint64_t{kUtf8Flag});
+    put_le(bytes, time_at, 2, h.time);
+    put_le(bytes, time_at + 2, 2, h.date);
+  };
+  const std::uint64_t dir_end = dir.offset + dir.size;
+  std::uint64_t at = dir.offset;
+  for (const StoredEntry* e : entries) {
+    Central c;
+    Local l;
+    if (!parse_central(b, at, dir_end, c) || !parse_local(b, c.local, l) || c.name != e->name ||
+        l.name != e->name || !set_field_ids(bytes, c.extra, c.extra_length, e->central.extra) ||
+        !set_field_ids(bytes, l.extra, l.extra_length, e->local.extra))
+      return false;
+    stamp(at + 8, at + 12, e->central);
+    stamp(c.local + 6, c.local + 10, e->local);
+    at += c.length;
+  }
+  return true;
 }
 
 }  // namespace kelo::platform::xlsx

@@ -1,11 +1,15 @@
 #pragma once
 // The zip archive held against what libzip read of it: refused where
 // another reader could take other parts from the same bytes. libzip is the
-// one reader; what is read here only refuses.
+// one reader of the archive's structure; what is read here refuses, and
+// gives the save what each entry's headers hold as stored, which it sets
+// again in the archive libzip wrote.
 #include <zip.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/workbook.h"
 
@@ -22,5 +26,42 @@ struct LayoutFault {
 // whose extents (local header, data, descriptor) overlap each other or the
 // central directory. Gaps between entries are allowed.
 LayoutFault layout_fault(std::string_view bytes, zip_t* zip);
+
+// An extra field of an entry's header, as stored.
+struct ExtraField {
+  std::uint16_t id = 0;
+  std::string data;
+};
+
+// What an entry's headers hold besides its data, as stored: its name's
+// bytes, and for its local header and its central record each the UTF-8
+// flag, the time and date, and the extra fields but the 64-bit extension
+// (which the writer of an archive makes for its own offsets and sizes).
+struct StoredEntry {
+  std::string name;
+  struct Header {
+    bool utf8 = false;
+    std::uint16_t time = 0, date = 0;
+    std::vector<ExtraField> extra;
+  } local, central;
+};
+
+// The stored headers of every entry, in the order of the central directory
+// (libzip's indexes), of an archive layout_fault found none in; false where
+// they cannot be read.
+bool stored_entries(std::string_view bytes, std::vector<StoredEntry>& out);
+
+// The extra fields libzip keeps to itself and will not be given: they are
+// handed to it under this id, which restamp gives back their own.
+constexpr std::uint16_t kStandInField = 0x4B4C;
+bool is_libzip_own_field(std::uint16_t id);
+
+// Sets the headers of an archive libzip wrote (no comment), entry by entry
+// in order, to what the stored entries say: the UTF-8 flag, the time and
+// date, and the ids of the extra fields, which libzip wrote with their data
+// in their order (the 64-bit extension of its own aside). False where the
+// archive does not match them (name, fields), which cannot happen with
+// what libzip was given.
+bool restamp(std::vector<char>& bytes, const std::vector<const StoredEntry*>& entries);
 
 }  // namespace kelo::platform::xlsx

@@ -2,16 +2,13 @@
 // copied as it is stored, and the file replaced unless another program
 // wrote it since it was read.
 
-#include <zlib.h>
-
 #include <algorithm>
-#include <cstdio>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <utility>
 
 #include "platform/safe_file.h"
+#include "platform/workbook/archive.h"
 #include "platform/workbook/file_stamp.h"
 #include "platform/workbook/impl.h"
 #include "platform/workbook/part_names.h"
@@ -26,9 +23,17 @@ using namespace xlsx;
 
 namespace {
 
-// A damaged part named, in English for the log; an entry may have no name.
-std::string damaged_text(const std::string& part) {
-  return part.empty() ? "a part without a name is damaged" : "the part " + part + " is damaged";
+// A damaged part fails the save: named in the report (an entry may have no
+// name) and in error, in English for the log, with why where known.
+bool fail_damaged(const std::string& part, std::string& error, Workbook::SaveReport* report,
+                  const std::string& why = {}) {
+  error = (part.empty() ? "a part without a name is damaged" : "the part " + part + " is damaged") +
+          (why.empty() ? "" : " (" + why + ")");
+  if (report != nullptr) {
+    report->damaged = true;
+    report->damaged_part = part;
+  }
+  return false;
 }
 
 // Why a part the save must read could not be.
@@ -82,125 +87,6 @@ void set_full_calc_on_load(pugi::xml_document& workbook_doc) {
     calc.append_attribute("fullCalcOnLoad") = "1";
 }
 
-// A part written anew, deflated (raw, as a zip entry holds it) at the
-// fastest level as its writer makes it, a piece at a time, so that no
-// rewritten sheet is held whole: libzip would deflate it at its strongest
-// level, which takes about six times as long on a sheet of ten thousand
-// rows for a file a third smaller.
-struct DeflatedPart {
-  std::string data;
-  std::uint64_t size = 0;
-  std::uint32_t crc = 0;
-  time_t mtime = 0;
-  bool has_mtime = false;
-  // The system and file attributes of the entry it replaces, kept.
-  std::uint8_t host_system = 0;
-  std::uint32_t attributes = 0;
-  bool has_attributes = false;
-};
-
-bool deflate_part(PartWriter& writer, DeflatedPart& part) {
-  z_stream z{};
-  if (deflateInit2(&z, 1, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
-  if (!writer.open()) {
-    deflateEnd(&z);
-    return false;
-  }
-  constexpr std::size_t kChunk = 64U << 10;
-  uLong crc = crc32(0, nullptr, 0);
-  std::string piece;
-  bool done = false, ok = true, finished = false;
-  while (ok && !finished) {
-    if (z.avail_in == 0 && !done) {
-      ok = writer.next(piece, done);
-      part.size += piece.size();
-      if (!piece.empty())
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(piece.data()),
-                    static_cast<uInt>(piece.size()));
-      z.next_in = reinterpret_cast<Bytef*>(piece.data());
-      z.avail_in = static_cast<uInt>(piece.size());
-      continue;
-    }
-    const std::size_t at = part.data.size();
-    part.data.resize(at + kChunk);
-    z.next_out = reinterpret_cast<Bytef*>(part.data.data() + at);
-    z.avail_out = kChunk;
-    const int result = deflate(&z, done && z.avail_in == 0 ? Z_FINISH : Z_NO_FLUSH);
-    part.data.resize(part.data.size() - z.avail_out);
-    if (result == Z_STREAM_END)
-      finished = true;
-    else if (result != Z_OK && result != Z_BUF_ERROR)
-      ok = false;
-  }
-  writer.close();
-  deflateEnd(&z);
-  part.crc = static_cast<std::uint32_t>(crc);
-  part.data.shrink_to_fit();
-  return ok;
-}
-
-// A deflated part handed to libzip with its sizes, checksum and method in
-// its stat: libzip writes such data as they stand (as it copies an entry),
-// with the sizes in the local header and without the 64-bit extension.
-struct Served {
-  const DeflatedPart* part;
-  std::size_t at = 0;
-};
-
-zip_int64_t serve_part(void* user, void* data, zip_uint64_t length, zip_source_cmd_t command) {
-  auto* s = static_cast<Served*>(user);
-  switch (command) {
-    case ZIP_SOURCE_OPEN:
-      s->at = 0;
-      return 0;
-    case ZIP_SOURCE_READ: {
-      const std::size_t n =
-          static_cast<std::size_t>(std::min<zip_uint64_t>(length, s->part->data.size() - s->at));
-      std::memcpy(data, s->part->data.data() + s->at, n);
-      s->at += n;
-      return static_cast<zip_int64_t>(n);
-    }
-    case ZIP_SOURCE_CLOSE:
-      return 0;
-    case ZIP_SOURCE_STAT: {
-      auto* st = static_cast<zip_stat_t*>(data);
-      zip_stat_init(st);
-      st->size = s->part->size;
-      st->comp_size = s->part->data.size();
-      st->crc = s->part->crc;
-      st->comp_method = ZIP_CM_DEFLATE;
-      st->valid |= ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD;
-      if (s->part->has_mtime) {
-        st->mtime = s->part->mtime;
-        st->valid |= ZIP_STAT_MTIME;
-      }
-      return sizeof(zip_stat_t);
-    }
-    case ZIP_SOURCE_GET_FILE_ATTRIBUTES: {
-      if (length < sizeof(zip_file_attributes_t)) return -1;
-      auto* a = static_cast<zip_file_attributes_t*>(data);
-      zip_file_attributes_init(a);
-      if (s->part->has_attributes) {
-        a->host_system = s->part->host_system;
-        a->external_file_attributes = s->part->attributes;
-        a->valid |= ZIP_FILE_ATTRIBUTES_HOST_SYSTEM | ZIP_FILE_ATTRIBUTES_EXTERNAL_FILE_ATTRIBUTES;
-      }
-      return sizeof(zip_file_attributes_t);
-    }
-    case ZIP_SOURCE_ERROR:
-      return zip_error_to_data(nullptr, data, length);
-    case ZIP_SOURCE_FREE:
-      delete s;
-      return 0;
-    case ZIP_SOURCE_SUPPORTS:
-      return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
-                                            ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
-                                            ZIP_SOURCE_GET_FILE_ATTRIBUTES, -1);
-    default:
-      return -1;
-  }
-}
-
 // Every entry of the archive, folders and entries without a name too,
 // read to its end and checked before anything is written (see StoredPart):
 // libzip copies an entry's data as they stand and checks nothing of them,
@@ -210,7 +96,7 @@ zip_int64_t serve_part(void* user, void* data, zip_uint64_t length, zip_source_c
 // verified already and is not read again; what is checked here is
 // remembered for the source, so another save of the same bytes reads none
 // of it again.
-bool verify_entries(ZipReader& source, std::string& damaged, std::string& error) {
+bool verify_entries(ZipReader& source, std::string& error, Workbook::SaveReport* report) {
   const zip_int64_t entries = zip_get_num_entries(source.zip, 0);
   if (entries < 0) return true;
   if (source.verified.size() != static_cast<std::size_t>(entries))
@@ -221,142 +107,9 @@ bool verify_entries(ZipReader& source, std::string& damaged, std::string& error)
     std::string why;
     if (!entry_sound(source, index, why)) {
       const char* name = zip_get_name(source.zip, index, 0);
-      damaged = name != nullptr ? name : "";
-      error = damaged_text(damaged) + " (" + why + ")";
-      return false;
+      return fail_damaged(name != nullptr ? name : "", error, report, why);
     }
   }
-  return true;
-}
-
-// What libzip said where it could not write the archive: the report gets
-// its code and any errno, error its text.
-void archive_failed(const zip_error_t* err, std::string& error, Workbook::SaveReport* report) {
-  error = "the workbook could not be assembled (" +
-          std::string(zip_error_strerror(const_cast<zip_error_t*>(err))) + ")";
-  if (report == nullptr) return;
-  report->archive_error = zip_error_code_zip(err);
-  if (report->archive_error == ZIP_ER_OK) report->archive_error = ZIP_ER_INTERNAL;
-  if (zip_error_system_type(err) == ZIP_ET_SYS)
-    report->archive_error_number = zip_error_code_system(err);
-}
-
-// Reads back the bytes of the archive written into out_src; false when there
-// are none or they could not be read.
-bool read_archive(zip_source_t* out_src, std::vector<char>& bytes) {
-  bool ok = true;
-  if (zip_source_open(out_src) == 0) {
-    zip_source_seek(out_src, 0, SEEK_END);
-    const zip_int64_t size = zip_source_tell(out_src);
-    zip_source_seek(out_src, 0, SEEK_SET);
-    if (size > 0) {
-      bytes.resize(static_cast<std::size_t>(size));
-      ok = zip_source_read(out_src, bytes.data(), bytes.size()) == size;
-    } else {
-      ok = false;
-    }
-    zip_source_close(out_src);
-  } else {
-    ok = false;
-  }
-  return ok;
-}
-
-// Adds the entry at index of source to out as it is stored: its compressed
-// data as they stand, its time and attributes; libzip writes its headers.
-// A stored entry is told to stay stored, else libzip would deflate it.
-bool add_kept_entry(zip_t* out, zip_t* source, zip_uint64_t index, const char* name) {
-  zip_stat_t st;
-  zip_stat_init(&st);
-  if (zip_stat_index(source, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_COMP_METHOD)) {
-    zip_error_set(zip_get_error(out), ZIP_ER_INTERNAL, 0);
-    return false;
-  }
-  zip_source_t* data = zip_source_zip(out, source, index, ZIP_FL_COMPRESSED, 0, 0);
-  if (data == nullptr) return false;
-  const zip_int64_t added = zip_file_add(out, name, data, 0);
-  if (added < 0) {
-    zip_source_free(data);
-    return false;
-  }
-  return st.comp_method != ZIP_CM_STORE ||
-         zip_set_file_compression(out, static_cast<zip_uint64_t>(added), ZIP_CM_STORE, 0) == 0;
-}
-
-// Adds a part written anew, deflated, under its entry's name.
-bool add_written_entry(zip_t* out, const DeflatedPart& part, const char* name) {
-  auto* served = new Served{&part};
-  zip_source_t* data = zip_source_function(out, serve_part, served);
-  if (data == nullptr) {
-    delete served;
-    return false;
-  }
-  if (zip_file_add(out, name, data, 0) < 0) {
-    zip_source_free(data);
-    return false;
-  }
-  return true;
-}
-
-// Writes a new archive, in memory libzip allocates and owns, with every
-// entry of source in its order: the parts written anew (deflated, by folded
-// name) in place of theirs, the dropped ones left out, every other one with
-// its data as they are stored. libzip writes every header, and no comment.
-// The archive's bytes go to out_bytes; false, saying why in error and
-// report, where libzip could not write it. Nothing of the workbook's own
-// memory is handed to libzip to write into or free.
-bool write_archive(ZipReader& source, const std::map<std::string, DeflatedPart>& replaced,
-                   const std::set<std::string>& dropped, std::vector<char>& out_bytes,
-                   std::string& error, Workbook::SaveReport* report) {
-  zip_error_t err;
-  zip_error_init(&err);
-  zip_source_t* out_src = zip_source_buffer_create(nullptr, 0, 0, &err);
-  if (out_src == nullptr) {
-    archive_failed(&err, error, report);
-    zip_error_fini(&err);
-    return false;
-  }
-  zip_source_keep(out_src);
-  zip_t* out = zip_open_from_source(out_src, ZIP_CREATE | ZIP_TRUNCATE, &err);
-  if (out == nullptr) {
-    archive_failed(&err, error, report);
-    zip_error_fini(&err);
-    zip_source_free(out_src);
-    return false;
-  }
-  zip_error_fini(&err);
-  bool added = true;
-  const zip_int64_t entries = zip_get_num_entries(source.zip, 0);
-  for (zip_int64_t i = 0; added && i < entries; ++i) {
-    const auto index = static_cast<zip_uint64_t>(i);
-    const char* name = zip_get_name(source.zip, index, 0);
-    if (name == nullptr) {
-      zip_error_set(zip_get_error(out), ZIP_ER_INTERNAL, 0);
-      added = false;
-      break;
-    }
-    const std::string folded = folded_name(name);
-    if (dropped.count(folded) > 0) continue;
-    const auto rep = replaced.find(folded);
-    added = rep == replaced.end() ? add_kept_entry(out, source.zip, index, name)
-                                  : add_written_entry(out, rep->second, name);
-  }
-  if (!added || zip_close(out) != 0) {
-    archive_failed(zip_get_error(out), error, report);
-    zip_discard(out);
-    zip_source_free(out_src);
-    return false;
-  }
-  std::vector<char> bytes;
-  const bool ok = read_archive(out_src, bytes);
-  if (!ok) {
-    zip_error_t* read_error = zip_source_error(out_src);
-    if (zip_error_code_zip(read_error) == ZIP_ER_OK) zip_error_set(read_error, ZIP_ER_READ, 0);
-    archive_failed(read_error, error, report);
-  }
-  zip_source_free(out_src);
-  if (!ok) return false;
-  out_bytes = std::move(bytes);
   return true;
 }
 
@@ -395,11 +148,7 @@ bool Workbook::Impl::drop_calc_chain(Replaced& replaced, std::set<std::string>& 
         error = over_budget_text(part);
       } else if (too_deep) {
         refused = true;
-        error = "the part " + part + " is damaged";
-        if (report != nullptr) {
-          report->damaged = true;
-          report->damaged_part = part;
-        }
+        fail_damaged(part, error, report);
       }
       return false;
     }
@@ -459,11 +208,7 @@ bool Workbook::save_to_bytes(std::vector<char>& out_bytes, std::string& error, S
       error = over_budget_text(s->part);
       return false;
     }
-    if (s->tangled) {
-      if (report != nullptr) report->damaged_part = s->part;
-      error = damaged_text(s->part);
-      return false;
-    }
+    if (s->tangled) return fail_damaged(s->part, error, report);
   }
   Replaced replaced;  // by folded part name
   std::set<std::string> dropped;
@@ -481,9 +226,7 @@ bool Workbook::save_to_bytes(std::vector<char>& out_bytes, std::string& error, S
   if (!d.drop_stale_values(stale)) {
     if (!stale.damaged.empty()) {
       // It would keep its stale values: nothing is written.
-      if (report != nullptr) report->damaged_part = stale.damaged;
-      error = damaged_text(stale.damaged);
-      return false;
+      return fail_damaged(stale.damaged, error, report);
     }
     d.refused_part = stale.refused;
     error = over_budget_text(stale.refused);
@@ -502,13 +245,7 @@ bool Workbook::save_to_bytes(std::vector<char>& out_bytes, std::string& error, S
   replaced[folded_name(d.workbook_part)] =
       std::make_unique<TextPart>([&d] { return serialize(d.workbook_doc); });
   if (d.formulas_removed && !d.drop_calc_chain(replaced, dropped, error, report)) return false;
-  std::string damaged;
-  const bool sound = verify_entries(d.source, damaged, error);
-  if (report != nullptr && !sound) {
-    report->damaged = true;
-    report->damaged_part = damaged;
-  }
-  if (!sound) return false;
+  if (!verify_entries(d.source, error, report)) return false;
   // Each part written anew made once, before libzip writes the archive; an
   // entry's time and attributes stay its own.
   std::map<std::string, DeflatedPart> deflated;
@@ -520,12 +257,6 @@ bool Workbook::save_to_bytes(std::vector<char>& out_bytes, std::string& error, S
     const auto rep = replaced.find(folded_name(name));
     if (rep == replaced.end()) continue;
     DeflatedPart& part = deflated[rep->first];
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(d.source.zip, index, 0, &st) == 0 && (st.valid & ZIP_STAT_MTIME)) {
-      part.mtime = st.mtime;
-      part.has_mtime = true;
-    }
     zip_uint8_t system = 0;
     zip_uint32_t attributes = 0;
     if (zip_file_get_external_attributes(d.source.zip, index, 0, &system, &attributes) == 0) {
@@ -544,7 +275,9 @@ bool Workbook::save_to_bytes(std::vector<char>& out_bytes, std::string& error, S
     }
   }
   std::vector<char> written;
-  if (!write_archive(d.source, deflated, dropped, written, error, report)) return false;
+  if (!write_archive(d.source, std::string_view(d.bytes.data(), d.bytes.size()), deflated, dropped,
+                     written, error, report))
+    return false;
   // Parts written anew at the fastest level may take more than the input
   // took: a file the next open would refuse is not written.
   if (written.size() > kMaxFileSize) {

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -381,6 +382,7 @@ class Parser {
 
   Outcome finish() {
     if (!stop_.stopped && !decided_ && decide(true)) take_head();
+    if (!stop_.stopped && pairs_ && !pairs_->sound(true)) stop_(Outcome::kDamaged);
     if (!stop_.stopped) parse(window_.view(parsed_, total_), true);
     if (stop_.stopped) return stop_.outcome;
     reader_->finished(total_);
@@ -399,6 +401,7 @@ class Parser {
         break;
     }
     decided_ = true;
+    if (window_.encoding.unit() == 2) pairs_.emplace(window_.encoding.big_endian());
     if (XML_SetEncoding(parser_, window_.encoding.expat_name()) != XML_STATUS_OK) {
       stop_(Outcome::kDamaged);
       return false;
@@ -419,6 +422,10 @@ class Parser {
   // over, not once for each piece it spans.
   void take(std::string_view bytes) {
     if (stop_.stopped || bytes.empty()) return;
+    if (pairs_) {
+      pairs_->feed(bytes);
+      if (!pairs_->sound(false)) return stop_(Outcome::kDamaged);
+    }
     // A reader that copies nothing has the piece read where it lies.
     if (window_.bytes.empty() && reader_->needed_from() == Reader::kNothing &&
         bytes.size() >= parsed_ - consumed_) {
@@ -510,6 +517,8 @@ class Parser {
   std::string head_;
   std::size_t tried_ = 0;
   bool decided_ = false;
+  // Of a part in UTF-16: its surrogates, each in its pair.
+  std::optional<SurrogatePairs> pairs_;
   // Bytes fed, handed to expat, and read whole into events.
   std::uint64_t total_ = 0, parsed_ = 0, consumed_ = 0;
   int depth_ = 0;

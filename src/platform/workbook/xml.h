@@ -90,8 +90,6 @@ std::string serialize(pugi::xml_document& doc);
 // takes no stack.
 bool within_depth(const pugi::xml_document& doc);
 
-// Whether pugixml parses the text where it lies (UTF-8).
-bool parsed_in_place(std::string_view xml);
 // The size of a text as the serializer writes it into an element, at most.
 std::uint64_t written_size(std::string_view text);
 // What a tree takes more for text bytes added in nodes and attributes, as

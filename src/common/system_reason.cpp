@@ -1,6 +1,7 @@
 #include "common/system_reason.h"
 
 #include <cerrno>
+#include <utility>
 
 namespace kelo {
 
@@ -123,12 +124,23 @@ std::string system_reason(int error_number, bool german) {
 }
 
 std::string missing_folder_reason(const std::string& folder, bool german) {
-  return german ? "der Ordner " + folder + " fehlt" : "the folder " + folder + " is missing";
+  const std::string named = name_on_own_line(folder);
+  return german ? "der Ordner" + named + "fehlt" : "the folder" + named + "is missing";
+}
+
+std::string name_on_own_line(const std::string& name) {
+  return "\r\n   " + name + "\r\n";
+}
+
+std::string ending_sentence(std::string phrase) {
+  if (phrase.empty() || (phrase.back() != '.' && phrase.back() != '?' && phrase.back() != '!'))
+    phrase += '.';
+  return phrase;
 }
 
 std::string as_sentence(std::string s) {
   if (!s.empty() && s[0] >= 'a' && s[0] <= 'z') s[0] = static_cast<char>(s[0] - 'a' + 'A');
-  return s + ".";
+  return ending_sentence(std::move(s));
 }
 
 std::string system_reason_sentence(int error_number, bool german) {

@@ -20,6 +20,16 @@ std::string system_reason(int error_number, bool german);
 // elsewhere.
 std::string missing_folder_reason(const std::string& folder, bool german);
 
+// A folder, a file or a part of a workbook named within a sentence, on a
+// line of its own and indented as the messages set a workbook's path
+// ("\r\n   NAME\r\n"): a message box wraps a long name mid-name otherwise.
+// The sentence goes on on the next line.
+std::string name_on_own_line(const std::string& name);
+
+// A phrase that ends a sentence, with its full stop: none is added where it
+// ends in one already, or in a question or exclamation mark.
+std::string ending_sentence(std::string phrase);
+
 // A phrase as a sentence of its own: a capital first and a full stop.
 std::string as_sentence(std::string phrase);
 

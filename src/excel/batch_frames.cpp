@@ -117,19 +117,7 @@ bool save_step(std::string& saved_to) {
       break;
   }
   auto& x = model::excel();
-  const std::string reason_de = saving_reason_text(saved, true);
-  const std::string reason_en = saving_reason_text(saved, false);
-  // The message box's words: the workbook holds the other program's save.
-  if (saved.changed_by_another)
-    append(saving_failure_text(saved, true) + kBr, saving_failure_text(saved, false) + kBr);
-  else if (saved.unchanged)
-    append("Die Ergebnisse konnten nicht gespeichert werden: " + reason_de + kBr +
-               "Die Arbeitsmappe" + kBr + "   " + saved.path + kBr + "ist unverändert." + kBr,
-           "The results could not be saved: " + reason_en + kBr + "The workbook" + kBr + "   " +
-               saved.path + kBr + "is unchanged." + kBr);
-  else
-    append("Die Ergebnisse konnten nicht gespeichert werden: " + reason_de + kBr + kept(true),
-           "The results could not be saved: " + reason_en + kBr + kept(false));
+  append(saving_failure_display_text(saved, true), saving_failure_display_text(saved, false));
   x.Excel_progress_text2.clear();
   progress(0.0F);
   return false;

@@ -56,11 +56,28 @@ void show_problem(const std::string& text, int style = mb::kOk + mb::kCritical) 
   host().message_box(text, style, german() ? "Excel-Arbeitsmappe" : "Excel workbook");
 }
 
+// A part of the workbook as the subject of a reason, on a line of its own;
+// the predicate follows.
+std::string part_named(const std::string& part, bool de) {
+  return (de ? "der Teil" : "the part") + name_on_own_line(part);
+}
+
+std::string damaged_part_reason(const std::string& part, bool de) {
+  if (part.empty())
+    return de ? "ein Teil ohne Namen ist beschädigt" : "a part without a name is damaged";
+  return part_named(part, de) + (de ? "ist beschädigt" : "is damaged");
+}
+
 // How the workbook's zip archive contradicts itself, naming the entries;
 // empty where it does not.
 std::string archive_fault_text(platform::ArchiveFault fault, const std::string& entry,
                                const std::string& other, bool de) {
-  const auto named = [](const std::string& name) { return "\"" + name + "\""; };
+  // An entry as the subject, on a line of its own; the predicate follows.
+  const auto named = [de](const std::string& name) {
+    if (name.empty())
+      return std::string(de ? "ein Eintrag ohne Namen " : "an entry without a name ");
+    return (de ? "der Eintrag" : "the entry") + name_on_own_line(name);
+  };
   switch (fault) {
     case platform::ArchiveFault::kSecondEndRecord:
       return de ? "das Zip-Archiv hat mehr als ein Inhaltsverzeichnis"
@@ -69,20 +86,14 @@ std::string archive_fault_text(platform::ArchiveFault fault, const std::string& 
       return de ? "das Zip-Archiv lässt sich auf mehr als eine Weise lesen"
                 : "the zip archive can be read in more than one way";
     case platform::ArchiveFault::kHeaderDiffers:
-      return de ? "der Eintrag " + named(entry) +
-                      " im Zip-Archiv widerspricht seinem Inhaltsverzeichnis"
-                : "the entry " + named(entry) +
-                      " of the zip archive contradicts its central directory";
+      return named(entry) + (de ? "im Zip-Archiv widerspricht seinem Inhaltsverzeichnis"
+                                : "in the zip archive contradicts its central directory");
     case platform::ArchiveFault::kEntriesOverlap:
       if (other.empty())
-        return de ? "der Eintrag " + named(entry) +
-                        " im Zip-Archiv reicht in sein Inhaltsverzeichnis hinein"
-                  : "the entry " + named(entry) +
-                        " of the zip archive runs into its central directory";
-      return de ? "die Einträge " + named(entry) + " und " + named(other) +
-                      " im Zip-Archiv überlappen sich"
-                : "the entries " + named(entry) + " and " + named(other) +
-                      " of the zip archive overlap";
+        return named(entry) + (de ? "im Zip-Archiv reicht in sein Inhaltsverzeichnis hinein"
+                                  : "in the zip archive runs into its central directory");
+      return named(entry) + (de ? "und " : "and ") + named(other) +
+             (de ? "im Zip-Archiv überlappen sich" : "in the zip archive overlap");
     case platform::ArchiveFault::kInconsistent:
       return de ? "das Inhaltsverzeichnis des Zip-Archivs ist widersprüchlich"
                 : "the central directory of the zip archive is inconsistent";
@@ -106,29 +117,31 @@ std::string open_problem_text(const std::string& path, platform::WorkbookProblem
         m += de ? "wurde nicht gefunden." : "was not found.";
       else
         m += (de ? "wurde nicht gefunden: " : "was not found: ") +
-             missing_folder_reason(missing_folder, de) + ".";
+             ending_sentence(missing_folder_reason(missing_folder, de));
       break;
     case platform::WorkbookProblem::kNotAFile:
       m += de ? "ist keine Datei." : "is not a file.";
       break;
     case platform::WorkbookProblem::kUnreadable:
       m += (de ? "kann nicht gelesen werden: " : "cannot be read: ") +
-           (error_number != 0 ? system_reason(error_number, de) : detail);
+           ending_sentence(error_number != 0 ? system_reason(error_number, de) : detail);
       break;
     case platform::WorkbookProblem::kLocked:
-      m += de ? "ist in einem anderen Programm geöffnet (Sperrdatei "
-              : "is open in another program (lock file ";
-      m += detail + ").\r\n";
-      m += de ? "Bitte schließen Sie sie dort und starten Sie die Berechnung erneut."
-              : "Please close it there and start the calculation again.";
+      m += (de ? "ist in einem anderen Programm geöffnet, wie die Sperrdatei"
+               : "is open in another program, as the lock file") +
+           name_on_own_line(detail) + (de ? "zeigt.\r\n" : "shows.\r\n");
+      m += de ? "Bitte schließen Sie die Arbeitsmappe dort und starten Sie die Berechnung erneut."
+              : "Please close the workbook there and start the calculation again.";
       break;
     case platform::WorkbookProblem::kNotAWorkbook: {
       m += de ? "ist keine Excel-Arbeitsmappe (.xlsx) oder sie ist beschädigt"
               : "is no Excel workbook (.xlsx), or it is damaged";
-      const std::string fault = archive_fault_text(fault_of, detail, other_entry, de);
-      m += !fault.empty()   ? " (" + fault + ")."
-           : detail.empty() ? std::string(".")
-                            : " (" + detail + ").";
+      // What is wrong, where it is known: the archive's fault, or the part
+      // that cannot be read.
+      std::string why = archive_fault_text(fault_of, detail, other_entry, de);
+      if (why.empty() && !detail.empty())
+        why = part_named(detail, de) + (de ? "kann nicht gelesen werden" : "cannot be read");
+      m += why.empty() ? "." : ": " + ending_sentence(why);
       m += "\r\n";
       m += de ? "Bitte wählen Sie eine gültige Arbeitsmappe aus."
               : "Please select a valid workbook.";
@@ -146,7 +159,8 @@ std::string lock_problem_text(const std::string& path, const platform::FileResul
   const bool de = german();
   const std::string reason = platform::file_reason(failure, de);
   return (de ? "Die Arbeitsmappe\r\n   " : "The workbook\r\n   ") + path +
-         (de ? "\r\nkann nicht gesperrt werden: " : "\r\ncannot be locked: ") + reason;
+         (de ? "\r\nkann nicht gesperrt werden: " : "\r\ncannot be locked: ") +
+         ending_sentence(reason);
 }
 
 // Refuses a workbook that cannot be written before anything is computed
@@ -242,15 +256,11 @@ std::string archive_reason(int archive_error, int error_number, bool de) {
 // libzip from assembling the archive.
 std::string reason_text(const std::string& error, const SaveReport& report, bool de) {
   if (!report.refused_part.empty())
-    return de ? "der Teil " + report.refused_part +
-                    " braucht mehr Arbeitsspeicher, als für die Arbeitsmappe übrig ist"
-              : error;
-  if (report.damaged || !report.damaged_part.empty()) {
-    if (report.damaged_part.empty())
-      return de ? "ein Teil ohne Namen ist beschädigt" : "a part without a name is damaged";
-    return de ? "der Teil " + report.damaged_part + " ist beschädigt"
-              : "the part " + report.damaged_part + " is damaged";
-  }
+    return part_named(report.refused_part, de) +
+           (de ? "braucht mehr Arbeitsspeicher, als für die Arbeitsmappe übrig ist"
+               : "needs more memory than is left for the workbook");
+  if (report.damaged || !report.damaged_part.empty())
+    return damaged_part_reason(report.damaged_part, de);
   if (error == kTooManyResultsFiles)
     return de ? "neben der Arbeitsmappe stehen schon " + std::to_string(kMostResultsFiles) +
                     " Ergebnisdateien"
@@ -396,16 +406,18 @@ bool Excel_select_worksheet(const std::string& name) {
   if (s == platform::SheetSelection::kSelected) return true;
   // Nothing of this workbook is saved: the batch has not worked on it.
   const std::string path = current()->path();
-  const std::string part = " (" + current()->sheet_part(name) + ")";
+  const std::string part = current()->sheet_part(name);
   Excel_discard();
   if (s == platform::SheetSelection::kMissing) {
     int16_t line = 0;
     Handle_runtime_error(RuntimeError(err::kSubscript), line, kModule, "Excel_select_worksheet");
   } else {
-    show_problem(german() ? "Das Arbeitsblatt   " + name + "\r\nder Arbeitsmappe\r\n   " + path +
-                                "\r\nist beschädigt" + part + " und kann nicht gelesen werden."
-                          : "The worksheet   " + name + "\r\nof the workbook\r\n   " + path +
-                                "\r\nis damaged" + part + " and cannot be read.");
+    const bool de = german();
+    show_problem((de ? "Das Arbeitsblatt   " + name + "\r\nder Arbeitsmappe\r\n   " + path +
+                           "\r\nkann nicht gelesen werden: "
+                     : "The worksheet   " + name + "\r\nof the workbook\r\n   " + path +
+                           "\r\ncannot be read: ") +
+                 ending_sentence(damaged_part_reason(part, de)));
   }
   return false;
 }
@@ -466,13 +478,10 @@ WorkbookSaving Excel_close() {
       return {WorkbookSaving::Outcome::kSaved, path, {}, true, report};
     }
     if (saved == Save::kFailed) {
-      const bool unchanged = !workbook->changed_on_disk();
-      const std::string why = reason_text(error, report, de);
-      show_problem(de ? "Die Arbeitsmappe\r\n   " + path + "\r\nkonnte nicht gespeichert werden: " +
-                            why + (unchanged ? "\r\nDie Datei ist unverändert." : "")
-                      : "The workbook\r\n   " + path + "\r\ncould not be saved: " + why +
-                            (unchanged ? "\r\nThe file is unchanged." : ""));
-      return {WorkbookSaving::Outcome::kFailed, path, error, unchanged, report};
+      const WorkbookSaving failed{WorkbookSaving::Outcome::kFailed, path, error,
+                                  !workbook->changed_on_disk(), report};
+      show_problem(saving_failure_text(failed, de));
+      return failed;
     }
   }
   // Another program wrote the file or holds it: its work is not
@@ -521,6 +530,12 @@ std::string changed_by_another_text(const std::string& path, bool put_back, bool
 }
 
 std::string saving_failure_text(const WorkbookSaving& saving, bool in_german) {
+  const std::string why = ending_sentence(reason_text(saving.reason, saving.report, in_german));
+  const char* unchanged = in_german ? "Die Datei ist unverändert." : "The file is unchanged.";
+  if (!saving.changed_by_another)
+    return (in_german ? "Die Arbeitsmappe\r\n   " : "The workbook\r\n   ") + saving.path +
+           (in_german ? "\r\nkonnte nicht gespeichert werden: " : "\r\ncould not be saved: ") +
+           why + (saving.unchanged ? "\r\n" + std::string(unchanged) : std::string());
   const bool put_back = saving.report.kept_what != platform::KeptFile::kNotPutBack;
   const std::string kept =
       kept_text(saving.report, saving.outcome != WorkbookSaving::Outcome::kFailed, in_german);
@@ -528,10 +543,21 @@ std::string saving_failure_text(const WorkbookSaving& saving, bool in_german) {
          (in_german ? "\r\nDie Ergebnisse konnten auch nicht in eine neue Arbeitsmappe daneben "
                       "geschrieben werden: "
                     : "\r\nThe results could not be written to a new workbook beside it either: ") +
-         reason_text(saving.reason, saving.report, in_german) + "\r\n" +
-         (!kept.empty() ? kept
-          : in_german   ? "Die Datei ist unverändert."
-                        : "The file is unchanged.");
+         why + "\r\n" + (!kept.empty() ? kept : unchanged);
+}
+
+std::string saving_failure_display_text(const WorkbookSaving& saving, bool in_german) {
+  // The message box's words: the workbook holds the other program's save.
+  if (saving.changed_by_another) return saving_failure_text(saving, in_german) + "\r\n";
+  const std::string text = (in_german ? "Die Ergebnisse konnten nicht gespeichert werden: "
+                                      : "The results could not be saved: ") +
+                           ending_sentence(reason_text(saving.reason, saving.report, in_german)) +
+                           "\r\n";
+  if (saving.unchanged)
+    return text + (in_german ? "Die Arbeitsmappe\r\n   " : "The workbook\r\n   ") + saving.path +
+           (in_german ? "\r\nist unverändert.\r\n" : "\r\nis unchanged.\r\n");
+  const std::string kept = saving_kept_text(saving, in_german);
+  return kept.empty() ? text : text + kept + "\r\n";
 }
 
 std::string saving_reason_text(const WorkbookSaving& saving, bool in_german) {

@@ -84,9 +84,14 @@ std::string saving_reason_text(const WorkbookSaving& saving, bool in_german);
 // its place), for the message and the display alike; the workbook's path on
 // lines of its own where given.
 std::string changed_by_another_text(const std::string& path, bool put_back, bool in_german);
-// A save that another program's change ended and whose results could not go
-// beside either (changed_by_another), whole, in German or in English.
+// A failed save as its message box says it, whole, in German or in English:
+// the workbook's own save, or one that another program's change ended and
+// whose results could not go beside either (changed_by_another). Each ends
+// its reason with a full stop; a part or folder it names stands on a line of
+// its own.
 std::string saving_failure_text(const WorkbookSaving& saving, bool in_german);
+// The same for the progress display, each line ended.
+std::string saving_failure_display_text(const WorkbookSaving& saving, bool in_german);
 // What a save left beside the workbook under a hidden name, and why, in
 // German or in English; empty when it left nothing.
 std::string saving_kept_text(const WorkbookSaving& saving, bool in_german);

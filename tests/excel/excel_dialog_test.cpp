@@ -273,6 +273,7 @@ TEST_F(ExcelDialogTest, AnEndOfTheProgramSavesTheOpenWorkbook) {
 
 TEST_F(ExcelDialogTest, AWorkbookThatCannotBeOpenedIsSaidSo) {
   struct Case {
+    int16_t language;
     std::string path;
     std::string text;
   };
@@ -280,24 +281,33 @@ TEST_F(ExcelDialogTest, AWorkbookThatCannotBeOpenedIsSaidSo) {
   const std::string not_zip = (work_.path() / "text.xlsx").string();
   std::ofstream(not_zip) << "keine Arbeitsmappe";
   const std::string locked = workbook();
-  std::ofstream(work_.path() / ".~lock.Meine Berechnung.xlsx#") << "x";
+  const std::string lock = (work_.path() / ".~lock.Meine Berechnung.xlsx#").string();
+  std::ofstream(lock) << "x";
   const Case cases[] = {
-      {missing, "Die Arbeitsmappe\r\n   " + missing + "\r\nwurde nicht gefunden."},
-      {not_zip, "Die Arbeitsmappe\r\n   " + not_zip +
-                    "\r\nist keine Excel-Arbeitsmappe (.xlsx) oder sie ist beschädigt.\r\n"
-                    "Bitte wählen Sie eine gültige Arbeitsmappe aus."},
-      {locked, "Die Arbeitsmappe\r\n   " + locked +
-                   "\r\nist in einem anderen Programm geöffnet (Sperrdatei " +
-                   (work_.path() / ".~lock.Meine Berechnung.xlsx#").string() +
-                   ").\r\nBitte schließen Sie sie dort und starten Sie die Berechnung erneut."},
+      {1, missing, "Die Arbeitsmappe\r\n   " + missing + "\r\nwurde nicht gefunden."},
+      {1, not_zip,
+       "Die Arbeitsmappe\r\n   " + not_zip +
+           "\r\nist keine Excel-Arbeitsmappe (.xlsx) oder sie ist beschädigt.\r\n"
+           "Bitte wählen Sie eine gültige Arbeitsmappe aus."},
+      // The lock file on a line of its own, as the workbook.
+      {1, locked,
+       "Die Arbeitsmappe\r\n   " + locked +
+           "\r\nist in einem anderen Programm geöffnet, wie die Sperrdatei\r\n   " + lock +
+           "\r\nzeigt.\r\nBitte schließen Sie die Arbeitsmappe dort und starten Sie die "
+           "Berechnung erneut."},
+      {2, locked,
+       "The workbook\r\n   " + locked + "\r\nis open in another program, as the lock file\r\n   " +
+           lock + "\r\nshows.\r\nPlease close the workbook there and start the calculation again."},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    model::language().UI_language = c.language;
     host_->messages.clear();
     EXPECT_FALSE(excel::Excel_open_workbook(c.path));
     EXPECT_FALSE(excel::workbook_is_open());
     ASSERT_EQ(host_->messages.size(), 1u);
     EXPECT_EQ(host_->messages[0].text, c.text);
-    EXPECT_EQ(host_->messages[0].title, "Excel-Arbeitsmappe");
+    EXPECT_EQ(host_->messages[0].title, c.language == 1 ? "Excel-Arbeitsmappe" : "Excel workbook");
   }
 }
 
@@ -325,14 +335,23 @@ TEST_F(ExcelDialogTest, AWorksheetThatCannotBeReadIsNamedWithItsPart) {
     if (name == part) content = sheet;
   write_file(path, zip_bytes(parts));
 
-  ASSERT_TRUE(excel::Excel_open_workbook(path));
-  host_->messages.clear();
-  EXPECT_FALSE(excel::Excel_select_worksheet("variable_input_result"));
-  EXPECT_FALSE(excel::workbook_is_open());
-  ASSERT_EQ(host_->messages.size(), 1u);
-  EXPECT_EQ(host_->messages[0].text,
-            "Das Arbeitsblatt   variable_input_result\r\nder Arbeitsmappe\r\n   " + path +
-                "\r\nist beschädigt (" + part + ") und kann nicht gelesen werden.");
+  // The part on a line of its own, the sentence ended after it.
+  for (const int16_t language : {1, 2}) {
+    SCOPED_TRACE(language);
+    model::language().UI_language = language;
+    ASSERT_TRUE(excel::Excel_open_workbook(path));
+    host_->messages.clear();
+    EXPECT_FALSE(excel::Excel_select_worksheet("variable_input_result"));
+    EXPECT_FALSE(excel::workbook_is_open());
+    ASSERT_EQ(host_->messages.size(), 1u);
+    EXPECT_EQ(host_->messages[0].text,
+              language == 1
+                  ? "Das Arbeitsblatt   variable_input_result\r\nder Arbeitsmappe\r\n   " + path +
+                        "\r\nkann nicht gelesen werden: der Teil\r\n   " + part +
+                        "\r\nist beschädigt."
+                  : "The worksheet   variable_input_result\r\nof the workbook\r\n   " + path +
+                        "\r\ncannot be read: the part\r\n   " + part + "\r\nis damaged.");
+  }
 }
 
 }  // namespace

@@ -70,6 +70,19 @@ class WorkbookSavingTest : public ExcelTest {
     d.Command1->click();
   }
 
+  // A batch of the mode on path that is to be refused before any input is
+  // read: the one message it gave.
+  std::string refused_before_reading(int16_t mode, const std::string& path) {
+    bool worked = false;
+    excel::batch_steps().fixed_input_static = [&] { worked = true; };
+    excel::batch_steps().fixed_input_transient = [&] { worked = true; };
+    start(mode, path);
+    excel::reset_batch_steps();
+    EXPECT_FALSE(worked);
+    EXPECT_EQ(host_->messages.size(), 1u);
+    return host_->messages.empty() ? std::string() : host_->messages[0].text;
+  }
+
   // The row step of the mode, to be replaced by a test.
   static std::function<void()>& rows(int16_t mode) {
     return mode == 1 ? excel::batch_steps().rows_static : excel::batch_steps().rows_transient_array;
@@ -165,7 +178,7 @@ TEST_F(WorkbookSavingTest, AFailedSaveIsShownAsFailureNeverAsSuccess) {
     EXPECT_FALSE(contains(x.Excel_progress_text1, c.finished)) << x.Excel_progress_text1;
     EXPECT_TRUE(
         contains(x.Excel_progress_text1,
-                 "Die Ergebnisse konnten nicht gespeichert werden: die Datei ist zu groß\r\n"
+                 "Die Ergebnisse konnten nicht gespeichert werden: die Datei ist zu groß.\r\n"
                  "Die Arbeitsmappe\r\n   " +
                      path + "\r\nist unverändert.\r\n"))
         << x.Excel_progress_text1;
@@ -246,8 +259,8 @@ TEST_F(WorkbookSavingTest, ASheetTooLargeToLookThroughFailsTheSave) {
   start(1, path);
 
   const std::string reason =
-      "der Teil xl/worksheets/sheet3.xml braucht mehr Arbeitsspeicher, als für die Arbeitsmappe "
-      "übrig ist";
+      "der Teil\r\n   xl/worksheets/sheet3.xml\r\nbraucht mehr Arbeitsspeicher, als für die "
+      "Arbeitsmappe übrig ist.";
   const auto& x = model::excel();
   EXPECT_TRUE(contains(x.Excel_progress_text1,
                        "Die Ergebnisse konnten nicht gespeichert werden: " + reason +
@@ -255,8 +268,9 @@ TEST_F(WorkbookSavingTest, ASheetTooLargeToLookThroughFailsTheSave) {
       << x.Excel_progress_text1;
   EXPECT_FALSE(succeeded());
   ASSERT_EQ(host_->messages.size(), 1u);
-  EXPECT_TRUE(contains(host_->messages[0].text, "konnte nicht gespeichert werden: " + reason))
-      << host_->messages[0].text;
+  EXPECT_EQ(host_->messages[0].text, "Die Arbeitsmappe\r\n   " + path +
+                                         "\r\nkonnte nicht gespeichert werden: " + reason +
+                                         "\r\nDie Datei ist unverändert.");
   EXPECT_EQ(file_bytes(path), before);
   EXPECT_EQ(names(), std::vector<std::string>{kBook});  // no temporary or lock file
 }
@@ -269,14 +283,9 @@ TEST_F(WorkbookSavingTest, AReadOnlyWorkbookIsRefusedBeforeAnythingIsComputed) {
     // No write bit: read-only for root too.
     fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     const std::vector<char> before = file_bytes(path);
-    bool worked = false;
-    excel::batch_steps().fixed_input_static = [&] { worked = true; };
-    excel::batch_steps().fixed_input_transient = [&] { worked = true; };
-    start(mode, path);
-    EXPECT_FALSE(worked);
-    ASSERT_EQ(host_->messages.size(), 1u);
-    EXPECT_EQ(host_->messages[0].text, "Die Arbeitsmappe\r\n   " + path +
-                                           "\r\nist schreibgeschützt; es wurde nichts berechnet.");
+    EXPECT_EQ(
+        refused_before_reading(mode, path),
+        "Die Arbeitsmappe\r\n   " + path + "\r\nist schreibgeschützt; es wurde nichts berechnet.");
     EXPECT_TRUE(contains(model::excel().Excel_progress_text1,
                          "Die Arbeitsmappe ist schreibgeschützt - es wurde nichts berechnet."));
     EXPECT_EQ(model::excel().Excel_progress_percent, 0.0F);
@@ -357,34 +366,40 @@ TEST_F(WorkbookSavingTest, ADamagedArchiveIsRefusedBeforeAnythingIsComputed) {
   };
   for (int16_t mode : {1, 2}) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::to_string(mode) + ": " + c.name);
-      host_->messages.clear();
-      const std::string path = workbook(mode == 1 ? kSteadyGerman : kTransientGerman);
-      std::string sheet_part;
-      {
-        const platform::WorkbookOpening o = platform::Workbook::open(path);
-        ASSERT_TRUE(o.workbook);
-        sheet_part = o.workbook->sheet_part("variable_input_result");
+      for (const int16_t language : {1, 2}) {
+        SCOPED_TRACE(std::to_string(mode) + "/" + std::to_string(language) + ": " + c.name);
+        model::language().UI_language = language;
+        host_->messages.clear();
+        const std::string path = workbook(mode == 1 ? kSteadyGerman : kTransientGerman);
+        std::string sheet_part;
+        {
+          const platform::WorkbookOpening o = platform::Workbook::open(path);
+          ASSERT_TRUE(o.workbook);
+          sheet_part = o.workbook->sheet_part("variable_input_result");
+        }
+        std::vector<char> bytes = file_bytes(path);
+        const std::string part = c.damage(bytes, sheet_part);
+        write_file(path, bytes);
+        // The part on a line of its own, the sentence ended after it.
+        EXPECT_EQ(refused_before_reading(mode, path),
+                  language == 1
+                      ? "Die Arbeitsmappe\r\n   " + path +
+                            "\r\nist keine Excel-Arbeitsmappe (.xlsx) oder sie ist "
+                            "beschädigt: der Teil\r\n   " +
+                            part +
+                            "\r\nkann nicht gelesen werden.\r\nBitte wählen Sie eine "
+                            "gültige Arbeitsmappe aus."
+                      : "The workbook\r\n   " + path +
+                            "\r\nis no Excel workbook (.xlsx), or it is damaged: the "
+                            "part\r\n   " +
+                            part + "\r\ncannot be read.\r\nPlease select a valid workbook.");
+        EXPECT_EQ(model::excel().Excel_progress_percent, 0.0F);
+        EXPECT_EQ(file_bytes(path), bytes);
+        EXPECT_EQ(names(), std::vector<std::string>{kBook});
+        EXPECT_FALSE(succeeded());
+        excel::reset_batch_steps();
+        fs::remove(path);
       }
-      std::vector<char> bytes = file_bytes(path);
-      const std::string part = c.damage(bytes, sheet_part);
-      write_file(path, bytes);
-      bool worked = false;
-      excel::batch_steps().fixed_input_static = [&] { worked = true; };
-      excel::batch_steps().fixed_input_transient = [&] { worked = true; };
-      start(mode, path);
-      EXPECT_FALSE(worked);
-      ASSERT_EQ(host_->messages.size(), 1u);
-      EXPECT_EQ(host_->messages[0].text,
-                "Die Arbeitsmappe\r\n   " + path +
-                    "\r\nist keine Excel-Arbeitsmappe (.xlsx) oder sie ist beschädigt (" + part +
-                    ").\r\nBitte wählen Sie eine gültige Arbeitsmappe aus.");
-      EXPECT_EQ(model::excel().Excel_progress_percent, 0.0F);
-      EXPECT_EQ(file_bytes(path), bytes);
-      EXPECT_EQ(names(), std::vector<std::string>{kBook});
-      EXPECT_FALSE(succeeded());
-      excel::reset_batch_steps();
-      fs::remove(path);
     }
   }
 }
@@ -407,16 +422,30 @@ TEST_F(WorkbookSavingTest, AnArchiveThatContradictsItselfIsRefusedInTheInterface
       if (all.substr(at + 30, part.size()) == part) return at;
     throw std::runtime_error("no local header of " + part);
   };
+  // The parts of bytes laid out anew, and after them what more adds.
+  const auto laid_out_with =
+      [](std::vector<char>& bytes,
+         const std::function<void(CraftedZip & z, std::vector<std::string> & records)>& more) {
+        CraftedZip z;
+        std::vector<std::string> records;
+        for (const auto& [name, content] : unzip(bytes)) {
+          const CraftedEntry e = crafted(name, content);
+          records.push_back(CraftedZip::central(e, z.local(e)));
+        }
+        more(z, records);
+        z.directory(records);
+        bytes = z.bytes;
+      };
   const Case cases[] = {
       {"the sheet's local header names another part",
        [&](std::vector<char>& bytes, const std::string& part) {
          bytes[local_header(bytes, part) + 30 + part.size() - 1] = '#';
        },
        [](const std::string& part, bool de) {
-         return de ? "der Eintrag \"" + part +
-                         "\" im Zip-Archiv widerspricht seinem Inhaltsverzeichnis"
-                   : "the entry \"" + part +
-                         "\" of the zip archive contradicts its central directory";
+         return de ? "der Eintrag\r\n   " + part +
+                         "\r\nim Zip-Archiv widerspricht seinem Inhaltsverzeichnis"
+                   : "the entry\r\n   " + part +
+                         "\r\nin the zip archive contradicts its central directory";
        }},
       {"a second end record after the first",
        [](std::vector<char>& bytes, const std::string&) {
@@ -440,6 +469,41 @@ TEST_F(WorkbookSavingTest, AnArchiveThatContradictsItselfIsRefusedInTheInterface
          return std::string(de ? "das Zip-Archiv lässt sich auf mehr als eine Weise lesen"
                                : "the zip archive can be read in more than one way");
        }},
+      // Two entries named, each on a line of its own.
+      {"a part whose data hold another entry",
+       [&](std::vector<char>& bytes, const std::string&) {
+         laid_out_with(bytes, [](CraftedZip& z, std::vector<std::string>& records) {
+           const CraftedEntry inner = crafted("customXml/item2.xml", "<inner/>", false);
+           CraftedZip holder;
+           holder.local(inner);
+           const CraftedEntry outer = crafted(
+               "customXml/item1.xml", std::string(holder.bytes.begin(), holder.bytes.end()), false);
+           const std::size_t at = z.local(outer);
+           records.push_back(CraftedZip::central(outer, at));
+           records.push_back(CraftedZip::central(inner, at + 30 + outer.name.size()));
+         });
+       },
+       [](const std::string&, bool de) {
+         return std::string(de ? "der Eintrag\r\n   customXml/item1.xml\r\nund der Eintrag\r\n"
+                                 "   customXml/item2.xml\r\nim Zip-Archiv überlappen sich"
+                               : "the entry\r\n   customXml/item1.xml\r\nand the entry\r\n"
+                                 "   customXml/item2.xml\r\nin the zip archive overlap");
+       }},
+      // No name to put on a line.
+      {"an entry without a name whose local header names one",
+       [&](std::vector<char>& bytes, const std::string&) {
+         laid_out_with(bytes, [](CraftedZip& z, std::vector<std::string>& records) {
+           CraftedEntry nameless = crafted("", "<x/>", false);
+           nameless.local_name = "customXml/item1.xml";
+           records.push_back(CraftedZip::central(nameless, z.local(nameless)));
+         });
+       },
+       [](const std::string&, bool de) {
+         return std::string(de ? "ein Eintrag ohne Namen im Zip-Archiv widerspricht seinem "
+                                 "Inhaltsverzeichnis"
+                               : "an entry without a name in the zip archive contradicts its "
+                                 "central directory");
+       }},
   };
   for (const Case& c : cases) {
     for (const int16_t language : {1, 2}) {
@@ -456,20 +520,15 @@ TEST_F(WorkbookSavingTest, AnArchiveThatContradictsItselfIsRefusedInTheInterface
       std::vector<char> bytes = file_bytes(path);
       c.damage(bytes, sheet_part);
       write_file(path, bytes);
-      bool worked = false;
-      excel::batch_steps().fixed_input_static = [&] { worked = true; };
-      start(1, path);
-      EXPECT_FALSE(worked);
-      ASSERT_EQ(host_->messages.size(), 1u);
       const bool de = language == 1;
-      EXPECT_EQ(host_->messages[0].text,
+      EXPECT_EQ(refused_before_reading(1, path),
                 (de ? "Die Arbeitsmappe\r\n   " + path +
-                          "\r\nist keine Excel-Arbeitsmappe (.xlsx) oder sie ist beschädigt ("
+                          "\r\nist keine Excel-Arbeitsmappe (.xlsx) oder sie ist beschädigt: "
                     : "The workbook\r\n   " + path +
-                          "\r\nis no Excel workbook (.xlsx), or it is damaged (") +
+                          "\r\nis no Excel workbook (.xlsx), or it is damaged: ") +
                     c.said(sheet_part, de) +
-                    (de ? ").\r\nBitte wählen Sie eine gültige Arbeitsmappe aus."
-                        : ").\r\nPlease select a valid workbook."));
+                    (de ? ".\r\nBitte wählen Sie eine gültige Arbeitsmappe aus."
+                        : ".\r\nPlease select a valid workbook."));
       EXPECT_EQ(file_bytes(path), bytes);
       EXPECT_EQ(names(), std::vector<std::string>{kBook});
       excel::reset_batch_steps();
@@ -512,6 +571,99 @@ TEST_F(WorkbookSavingTest, AnArchiveThatCannotBeAssembledIsSaidInTheInterfaceLan
     zip_error_init_with_code(&e, c.archive_error);
     EXPECT_EQ(de.find(zip_error_strerror(&e)), std::string::npos);
     zip_error_fini(&e);
+  }
+}
+
+// Every message of a failed save, the box of the workbook's own save, the
+// box of one that could not go beside the workbook either and the display
+// of each, ends its reason with one full stop, also after a folder or a
+// part it names, which stands on a line of its own; a reason that ends its
+// sentence itself gets no second stop.
+TEST_F(WorkbookSavingTest, AFailedSaveEndsItsReasonOnceWithNamesOnLinesOfTheirOwn) {
+  using Report = platform::Workbook::SaveReport;
+  struct Case {
+    const char* what;
+    std::function<void(Report&)> report;
+    std::string german, english;  // the reason as the messages end it
+  };
+  const Case cases[] = {
+      {"the system's reason", [](Report& r) { r.error_number = ENOSPC; },
+       "auf dem Datenträger ist kein Platz mehr.", "there is no space left on the disk."},
+      {"a file without write permission",
+       [](Report& r) {
+         r.error_number = EACCES;
+         r.fault = platform::FileFault::kReadOnlyFile;
+       },
+       "die Datei oder ihr Ordner ist schreibgeschützt.", "the file or its folder is read-only."},
+      // A name that ends in a full stop does not end the sentence.
+      {"a missing folder",
+       [](Report& r) {
+         r.error_number = ENOENT;
+         r.fault = platform::FileFault::kMissingFolder;
+         r.missing_folder = "/daten/Mappen v2.";
+       },
+       "der Ordner\r\n   /daten/Mappen v2.\r\nfehlt.",
+       "the folder\r\n   /daten/Mappen v2.\r\nis missing."},
+      {"a damaged part",
+       [](Report& r) {
+         r.damaged = true;
+         r.damaged_part = "xl/worksheets/sheet2.xml";
+       },
+       "der Teil\r\n   xl/worksheets/sheet2.xml\r\nist beschädigt.",
+       "the part\r\n   xl/worksheets/sheet2.xml\r\nis damaged."},
+      {"a damaged entry without a name", [](Report& r) { r.damaged = true; },
+       "ein Teil ohne Namen ist beschädigt.", "a part without a name is damaged."},
+      {"a part over the memory budget", [](Report& r) { r.refused_part = "xl/sharedStrings.xml"; },
+       "der Teil\r\n   xl/sharedStrings.xml\r\nbraucht mehr Arbeitsspeicher, als für die "
+       "Arbeitsmappe übrig ist.",
+       "the part\r\n   xl/sharedStrings.xml\r\nneeds more memory than is left for the workbook."},
+      {"a file too large to open again", [](Report& r) { r.too_large = true; },
+       "die Arbeitsmappe wäre mit den Ergebnissen größer als 32 MiB, die größte Datei, die das "
+       "Programm als Arbeitsmappe liest.",
+       "with the results the workbook would be larger than 32 MiB, the largest file the program "
+       "reads as a workbook."},
+      {"an archive that cannot be assembled", [](Report& r) { r.archive_error = ZIP_ER_MEMORY; },
+       "die Arbeitsmappe konnte nicht zusammengestellt werden (nicht genug Arbeitsspeicher).",
+       "the workbook could not be assembled (not enough memory)."},
+      // Nothing known but the save's own English words, a sentence already.
+      {"an unknown cause", [](Report&) {}, "die Ursache ist unbekannt.", "the save was given up."},
+  };
+  const std::string path = "/daten/Mappen/Meine Berechnung.xlsx";
+  for (const Case& c : cases) {
+    excel::WorkbookSaving failed;
+    failed.outcome = excel::WorkbookSaving::Outcome::kFailed;
+    failed.path = path;
+    failed.reason = "the save was given up.";
+    c.report(failed.report);
+    for (const bool de : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (de ? ", German" : ", English"));
+      const std::string& why = de ? c.german : c.english;
+      failed.changed_by_another = false;
+      EXPECT_EQ(excel::saving_failure_text(failed, de),
+                de ? "Die Arbeitsmappe\r\n   " + path + "\r\nkonnte nicht gespeichert werden: " +
+                         why + "\r\nDie Datei ist unverändert."
+                   : "The workbook\r\n   " + path + "\r\ncould not be saved: " + why +
+                         "\r\nThe file is unchanged.");
+      EXPECT_EQ(excel::saving_failure_display_text(failed, de),
+                de ? "Die Ergebnisse konnten nicht gespeichert werden: " + why +
+                         "\r\nDie Arbeitsmappe\r\n   " + path + "\r\nist unverändert.\r\n"
+                   : "The results could not be saved: " + why + "\r\nThe workbook\r\n   " + path +
+                         "\r\nis unchanged.\r\n");
+      failed.changed_by_another = true;
+      const std::string beside =
+          de ? "Die Arbeitsmappe\r\n   " + path +
+                   "\r\nwurde während der Berechnung von einem anderen Programm geändert oder "
+                   "geöffnet und wird nicht überschrieben.\r\nDie Ergebnisse konnten auch nicht "
+                   "in eine neue Arbeitsmappe daneben geschrieben werden: " +
+                   why + "\r\nDie Datei ist unverändert."
+             : "The workbook\r\n   " + path +
+                   "\r\nwas changed or opened by another program during the calculation and is "
+                   "not overwritten.\r\nThe results could not be written to a new workbook "
+                   "beside it either: " +
+                   why + "\r\nThe file is unchanged.";
+      EXPECT_EQ(excel::saving_failure_text(failed, de), beside);
+      EXPECT_EQ(excel::saving_failure_display_text(failed, de), beside + "\r\n");
+    }
   }
 }
 
@@ -571,7 +723,7 @@ TEST_F(WorkbookSavingTest, ALockThatCannotBeMadeIsSaidAsSuchAndNothingIsComputed
   EXPECT_FALSE(worked);
   ASSERT_EQ(host_->messages.size(), 1u);
   EXPECT_EQ(host_->messages[0].text, "Die Arbeitsmappe\r\n   " + path +
-                                         "\r\nkann nicht gesperrt werden: die Datei ist zu groß");
+                                         "\r\nkann nicht gesperrt werden: die Datei ist zu groß.");
   EXPECT_EQ(model::excel().Excel_progress_percent, 0.0F);
   EXPECT_FALSE(succeeded());
   EXPECT_EQ(file_bytes(path), before);
@@ -589,8 +741,8 @@ TEST_F(WorkbookSavingTest, ALockThatCannotBeMadeIsSaidAsSuchAndNothingIsComputed
   for (const SystemReason& r : kSystemReasons) {
     if (r.error == EEXIST) continue;  // a lock file in the way: a message of its own
     if (r.error == ENOENT) {
-      cases.push_back({r.error, 1, "der Ordner " + folder + " fehlt"});
-      cases.push_back({r.error, 2, "the folder " + folder + " is missing"});
+      cases.push_back({r.error, 1, "der Ordner\r\n   " + folder + "\r\nfehlt"});
+      cases.push_back({r.error, 2, "the folder\r\n   " + folder + "\r\nis missing"});
       continue;
     }
     cases.push_back({r.error, 1, r.german});
@@ -613,7 +765,7 @@ TEST_F(WorkbookSavingTest, ALockThatCannotBeMadeIsSaidAsSuchAndNothingIsComputed
         said.received(),
         (c.language == 1 ? "Die Arbeitsmappe\r\n   " + path + "\r\nkann nicht gesperrt werden: "
                          : "The workbook\r\n   " + path + "\r\ncannot be locked: ") +
-            c.reason + "|");
+            c.reason + ".|");
     EXPECT_EQ(file_bytes(path), before);
     EXPECT_EQ(names(), std::vector<std::string>{kBook});
   }
@@ -639,9 +791,9 @@ TEST_F(WorkbookSavingTest, AFailedSaveGivesTheSystemsReasonInTheInterfaceLanguag
       });
       EXPECT_EQ(said, (language == 1 ? "Die Arbeitsmappe\r\n   " + path +
                                            "\r\nkonnte nicht gespeichert werden: " + r.german +
-                                           "\r\nDie Datei ist unverändert.|"
+                                           ".\r\nDie Datei ist unverändert.|"
                                      : "The workbook\r\n   " + path + "\r\ncould not be saved: " +
-                                           r.english + "\r\nThe file is unchanged.|"));
+                                           r.english + ".\r\nThe file is unchanged.|"));
       EXPECT_EQ(file_bytes(path), before);
     }
   }
@@ -661,9 +813,10 @@ TEST_F(WorkbookSavingTest, AFolderGoneAtTheSaveIsNamed) {
   ASSERT_EQ(o.workbook->save_if_unchanged(saving.reason, &saving.report),
             platform::Workbook::SaveOutcome::kFailed);
   EXPECT_EQ(saving.report.error_number, ENOENT);
-  EXPECT_EQ(excel::saving_reason_text(saving, true), "der Ordner " + gone.string() + " fehlt");
+  EXPECT_EQ(excel::saving_reason_text(saving, true),
+            "der Ordner\r\n   " + gone.string() + "\r\nfehlt");
   EXPECT_EQ(excel::saving_reason_text(saving, false),
-            "the folder " + gone.string() + " is missing");
+            "the folder\r\n   " + gone.string() + "\r\nis missing");
   EXPECT_FALSE(fs::exists(gone));
 }
 
@@ -752,7 +905,7 @@ TEST_F(WorkbookSavingTest, AWorkbookThatCannotBeExaminedSaysWhyInTheInterfaceLan
                            ? "Die Arbeitsmappe\r\n   " + path +
                                  "\r\nkann nicht gelesen werden: " + r.german
                            : "The workbook\r\n   " + path + "\r\ncannot be read: " + r.english) +
-                          "|");
+                          ".|");
     }
   }
 
@@ -767,9 +920,9 @@ TEST_F(WorkbookSavingTest, AWorkbookThatCannotBeExaminedSaysWhyInTheInterfaceLan
     EXPECT_EQ(host_->messages[0].text,
               language == 1
                   ? "Die Arbeitsmappe\r\n   " + link.string() +
-                        "\r\nwurde nicht gefunden: der Ordner " + gone.string() + " fehlt."
-                  : "The workbook\r\n   " + link.string() + "\r\nwas not found: the folder " +
-                        gone.string() + " is missing.");
+                        "\r\nwurde nicht gefunden: der Ordner\r\n   " + gone.string() + "\r\nfehlt."
+                  : "The workbook\r\n   " + link.string() + "\r\nwas not found: the folder\r\n   " +
+                        gone.string() + "\r\nis missing.");
   }
   fs::remove(link);
 }
@@ -793,13 +946,13 @@ TEST_F(WorkbookSavingTest, AChangedWorkbookWhoseResultsCannotGoBesideIsShownAsTh
         (de ? "Die Arbeitsmappe\r\n   " : "The workbook\r\n   ") + path +
         (de ? "\r\nwurde während der Berechnung von einem anderen Programm geändert oder "
               "geöffnet und wird nicht überschrieben.\r\nDie Ergebnisse konnten auch nicht in "
-              "eine neue Arbeitsmappe daneben geschrieben werden: der Teil "
-              "xl/worksheets/sheet3.xml braucht mehr Arbeitsspeicher, als für die Arbeitsmappe "
-              "übrig ist\r\nDie Datei ist unverändert."
+              "eine neue Arbeitsmappe daneben geschrieben werden: der Teil\r\n   "
+              "xl/worksheets/sheet3.xml\r\nbraucht mehr Arbeitsspeicher, als für die Arbeitsmappe "
+              "übrig ist.\r\nDie Datei ist unverändert."
             : "\r\nwas changed or opened by another program during the calculation and is not "
               "overwritten.\r\nThe results could not be written to a new workbook beside it "
-              "either: the part xl/worksheets/sheet3.xml needs more memory than is left for the "
-              "workbook\r\nThe file is unchanged.");
+              "either: the part\r\n   xl/worksheets/sheet3.xml\r\nneeds more memory than is left "
+              "for the workbook.\r\nThe file is unchanged.");
     ASSERT_EQ(host_->messages.size(), 1u);
     EXPECT_EQ(host_->messages[0].text, said);
     const std::string& display = model::excel().Excel_progress_text1;
@@ -837,7 +990,7 @@ TEST_F(WorkbookSavingTest, ResultsThatFindNoFreeNameBesideAreSaidInTheInterfaceL
     ASSERT_EQ(host_->messages.size(), 1u);
     EXPECT_TRUE(
         contains(host_->messages[0].text,
-                 (de ? "daneben geschrieben werden: " : "beside it either: ") + why + "\r\n"))
+                 (de ? "daneben geschrieben werden: " : "beside it either: ") + why + ".\r\n"))
         << host_->messages[0].text;
     EXPECT_TRUE(contains(model::excel().Excel_progress_text1, why))
         << model::excel().Excel_progress_text1;
@@ -1076,7 +1229,7 @@ TEST_F(WorkbookSavingTest, TheOnlyCopyOfTheResultsIsNeverCalledOneToThrowAway) {
         "Die Arbeitsmappe\r\n   " + path +
         "\r\nwurde während der Berechnung von einem anderen Programm geändert oder geöffnet und "
         "wird nicht überschrieben.\r\nDie Ergebnisse konnten auch nicht in eine neue Arbeitsmappe "
-        "daneben geschrieben werden: keine Berechtigung\r\nDie Arbeitsmappe mit den Ergebnissen "
+        "daneben geschrieben werden: keine Berechtigung.\r\nDie Arbeitsmappe mit den Ergebnissen "
         "steht in der verborgenen Datei\r\n   " +
         swap +
         "\r\nDie Ergebnisse stehen in keiner anderen Datei: um sie zu behalten, benennen Sie "
@@ -1085,7 +1238,7 @@ TEST_F(WorkbookSavingTest, TheOnlyCopyOfTheResultsIsNeverCalledOneToThrowAway) {
         "The workbook\r\n   " + path +
         "\r\nwas changed or opened by another program during the calculation and is not "
         "overwritten.\r\nThe results could not be written to a new workbook beside it either: no "
-        "permission\r\nThe workbook with the results is kept in the hidden file\r\n   " +
+        "permission.\r\nThe workbook with the results is kept in the hidden file\r\n   " +
         swap + "\r\nThe results are in no other file: to keep them, rename or copy this file.";
     EXPECT_EQ(boxes, (language == 1 ? said_de : said_en) + "\x1f");
     EXPECT_TRUE(contains(display, (language == 1 ? said_de : said_en) + "\r\n")) << display;

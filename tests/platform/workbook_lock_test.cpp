@@ -104,8 +104,8 @@ TEST_F(WorkbookLockTest, ALockInAFolderThatIsGoneNamesTheFolder) {
   EXPECT_FALSE(failure.ok);
   EXPECT_EQ(failure.error_number, ENOENT);
   EXPECT_EQ(failure.fault, FileFault::kMissingFolder);
-  EXPECT_EQ(file_reason(failure, true), "der Ordner " + gone.string() + " fehlt");
-  EXPECT_EQ(file_reason(failure, false), "the folder " + gone.string() + " is missing");
+  EXPECT_EQ(file_reason(failure, true), "der Ordner\r\n   " + gone.string() + "\r\nfehlt");
+  EXPECT_EQ(file_reason(failure, false), "the folder\r\n   " + gone.string() + "\r\nis missing");
   EXPECT_FALSE(fs::exists(gone));
   EXPECT_EQ(names(), std::vector<std::string>{"steady.xlsx"});
 }

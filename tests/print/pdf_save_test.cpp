@@ -281,16 +281,16 @@ TEST_F(PdfSave, ADanglingLinkGetsTheFileItNames) {
   preview.mPdf_Click();
   ASSERT_EQ(host_->messages.size(), 1U);
   EXPECT_EQ(host_->messages[0].text, "The PDF file could not be written:\r\n" + astray.string() +
-                                         "\r\nThe folder " + (folder / "weg").string() +
-                                         " is missing.");
+                                         "\r\nThe folder\r\n   " + (folder / "weg").string() +
+                                         "\r\nis missing.");
   host_->messages.clear();
   model::language().UI_language = 1;
   choose({astray.string()});
   preview.mPdf_Click();
   ASSERT_EQ(host_->messages.size(), 1U);
   EXPECT_EQ(host_->messages[0].text, "Die PDF-Datei konnte nicht geschrieben werden:\r\n" +
-                                         astray.string() + "\r\nDer Ordner " +
-                                         (folder / "weg").string() + " fehlt.");
+                                         astray.string() + "\r\nDer Ordner\r\n   " +
+                                         (folder / "weg").string() + "\r\nfehlt.");
   EXPECT_TRUE(fs::is_symlink(astray));
   EXPECT_EQ(test::folder_names(folder),
             (std::vector<std::string>{"Berichte", "astray.pdf", "link.pdf"}));

@@ -51,7 +51,8 @@ TEST(SettingsWriteMessage, NamesTheFileAndTheReasonInTheInterfaceLanguage) {
       {failed(0, platform::FileFault::kNotAFile), "Unter dem Namen steht keine gewöhnliche Datei.",
        "No regular file has that name."},
       {failed(ENOENT, platform::FileFault::kMissingFolder, "/home/jdoe/dotfiles"),
-       "Der Ordner /home/jdoe/dotfiles fehlt.", "The folder /home/jdoe/dotfiles is missing."},
+       "Der Ordner\r\n   /home/jdoe/dotfiles\r\nfehlt.",
+       "The folder\r\n   /home/jdoe/dotfiles\r\nis missing."},
       {failed(EINVAL, platform::FileFault::kBadText),
        "Ein Name oder Wert enthält einen Zeilenumbruch oder ein Zeichen, das die Datei nicht "
        "aufnehmen kann.",
@@ -200,8 +201,10 @@ TEST_F(SettingsWritesTest, AMissingFolderIsNamedAndAReadOnlyFileSaidToBeSo) {
   const std::filesystem::path gone = env_.root() / "dotfiles";
   std::filesystem::create_directories(model::settings().Ini_folder);
   std::filesystem::create_symlink(gone / "ozm_8160.ini", ini_path());
-  EXPECT_EQ(said_by_a_write(1), failure_message(1, "Der Ordner " + gone.string() + " fehlt."));
-  EXPECT_EQ(said_by_a_write(2), failure_message(2, "The folder " + gone.string() + " is missing."));
+  EXPECT_EQ(said_by_a_write(1),
+            failure_message(1, "Der Ordner\r\n   " + gone.string() + "\r\nfehlt."));
+  EXPECT_EQ(said_by_a_write(2),
+            failure_message(2, "The folder\r\n   " + gone.string() + "\r\nis missing."));
   EXPECT_TRUE(std::filesystem::is_symlink(ini_path()));
   EXPECT_FALSE(std::filesystem::exists(gone));
   std::filesystem::remove(ini_path());

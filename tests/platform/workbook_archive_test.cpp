@@ -616,7 +616,7 @@ TEST(WorkbookArchive, ACraftedArchiveIsRefusedOrSavedAsEveryReaderReadsIt) {
        "record after them",
        [] {
          std::vector<char> bytes = laid_out(deflated_entries(crafted_book()));
-         const std::string comment = std::string("PK\6\6 and PK\6\7", 17) + locator64(0) +
+         const std::string comment = std::string("PK\6\6 and PK\6\7") + locator64(0) +
                                      end_record64(3, 10, 0).substr(0, 30);
          test::put_le16(bytes, bytes.size() - 2, static_cast<std::uint16_t>(comment.size()));
          bytes.insert(bytes.end(), comment.begin(), comment.end());

@@ -78,6 +78,10 @@ elif mode == 'zipfile-descriptors':
         write(parts, fp=Unseekable(f))
 elif mode == 'zipfile-zip64':
     write(parts, zip64=True)
+elif mode == 'zipfile-many-fields':
+    # Headers full of small extra fields of other programs' own.
+    write(parts, extra=b''.join((0xCA00 + k % 200).to_bytes(2, 'little') + b'\x01\x00' +
+                                bytes([k % 256]) for k in range(6000)))
 elif mode == 'zipfile-lying-local-extra':
     # An extra field of its own in every header; in the local headers it
     # claims more bytes than the header holds, which readers pass over.
@@ -300,6 +304,7 @@ TEST_F(WorkbookWriters, ArchivesAsRealWritersWriteThemSaveAndOpenAgain) {
                              {"info-zip-latin1"},
                              {"unicode-path-field"},
                              {"zipfile-odd-times"},
+                             {"zipfile-many-fields"},
                              {"path-fields-own-flag"},
                              {"path-fields-own-cp437"}};
   for (int seed = 1; seed <= 8; ++seed) cases.push_back({"order-" + std::to_string(seed)});

@@ -150,10 +150,10 @@ bool read_archive(zip_source_t* out_src, std::vector<char>& bytes) {
 
 // Adds data to out under the stored entry's name, its bytes as stored; the
 // UTF-8 flag is asked for where the entry has it. Its extra fields follow,
-// each header's own, those libzip keeps to itself under a stand-in id
-// (restamp gives them theirs, and the flag and time as stored, once libzip
-// has written the archive). The added entry's index goes to added; data
-// are freed where it could not be added.
+// each header's own, in a stand-in field (restamp makes them what they
+// were, and sets the flag and time as stored, once libzip has written the
+// archive). The added entry's index goes to added; data are freed where it
+// could not be added.
 bool add_entry(zip_t* out, const StoredEntry& entry, zip_source_t* data, zip_uint64_t& added) {
   const zip_int64_t index =
       zip_file_add(out, entry.name.c_str(), data, entry.central.utf8 ? ZIP_FL_ENC_UTF_8 : 0);
@@ -163,13 +163,14 @@ bool add_entry(zip_t* out, const StoredEntry& entry, zip_source_t* data, zip_uin
   }
   added = static_cast<zip_uint64_t>(index);
   for (const auto& [header, where] :
-       {std::pair{&entry.local, ZIP_FL_LOCAL}, std::pair{&entry.central, ZIP_FL_CENTRAL}})
-    for (const ExtraField& field : header->extra)
-      if (zip_file_extra_field_set(
-              out, added, is_libzip_own_field(field.id) ? kStandInField : field.id,
-              ZIP_EXTRA_FIELD_NEW, reinterpret_cast<const zip_uint8_t*>(field.data.data()),
-              static_cast<zip_uint16_t>(field.data.size()), where) != 0)
-        return false;
+       {std::pair{&entry.local, ZIP_FL_LOCAL}, std::pair{&entry.central, ZIP_FL_CENTRAL}}) {
+    const std::string& fields = header->extra;
+    if (!fields.empty() &&
+        zip_file_extra_field_set(out, added, kStandInField, ZIP_EXTRA_FIELD_NEW,
+                                 reinterpret_cast<const zip_uint8_t*>(fields.data()) + 4,
+                                 static_cast<zip_uint16_t>(fields.size() - 4), where) != 0)
+      return false;
+  }
   return true;
 }
 

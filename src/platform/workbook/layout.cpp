@@ -377,37 +377,34 @@ bool read_local(const Bytes& b, const Central& c, Extent& e) {
   return true;
 }
 
-// The extra fields of a block as stored, but the 64-bit extension; bytes
-// past the last whole field (padding some writers leave) are none.
-std::vector<ExtraField> extra_fields(const Bytes& b, std::uint64_t at, std::uint64_t length) {
-  std::vector<ExtraField> out;
+// The extra fields of a block as they stand, but the 64-bit extension;
+// bytes past the last whole field (padding some writers leave) are none.
+std::string extra_fields(const Bytes& b, std::uint64_t at, std::uint64_t length) {
+  std::string out;
   for (std::uint64_t p = at; p + 4 <= at + length;) {
-    const auto id = static_cast<std::uint16_t>(b.get(p, 2));
     const std::uint64_t size = b.get(p + 2, 2);
     if (p + 4 + size > at + length) break;
-    if (id != kZip64Field) out.push_back({id, std::string(b.view(p + 4, size))});
+    if (b.get(p, 2) != kZip64Field) out += b.view(p, 4 + size);
     p += 4 + size;
   }
   return out;
 }
 
-// Sets the ids of the extra fields of the block at at in bytes to those
-// given, in order, the 64-bit extension passed over; false where the fields
-// are not those given (their number, their data).
-bool set_field_ids(std::vector<char>& bytes, std::uint64_t at, std::uint64_t length,
-                   const std::vector<ExtraField>& given) {
+// Sets the extra fields of the block at at in bytes, as libzip wrote them
+// (its 64-bit extension, then the stand-in holding the stored fields but
+// the first one's id and length), to the stored ones; false where they are
+// not those.
+bool restore_fields(std::vector<char>& bytes, std::uint64_t at, std::uint64_t length,
+                    const std::string& stored) {
   const Bytes b{std::string_view(bytes.data(), bytes.size())};
-  std::size_t k = 0;
-  for (std::uint64_t p = at; p + 4 <= at + length;) {
-    const std::uint64_t size = b.get(p + 2, 2);
-    if (p + 4 + size > at + length) return false;
-    if (b.get(p, 2) != kZip64Field) {
-      if (k == given.size() || b.view(p + 4, size) != given[k].data) return false;
-      put_le(bytes, p, 2, given[k++].id);
-    }
-    p += 4 + size;
-  }
-  return k == given.size();
+  std::uint64_t p = at;
+  if (p + 4 <= at + length && b.get(p, 2) == kZip64Field) p += 4 + b.get(p + 2, 2);
+  if (stored.empty()) return p == at + length;
+  if (p + 4 + (stored.size() - 4) != at + length || b.get(p, 2) != kStandInField ||
+      b.get(p + 2, 2) != stored.size() - 4 || b.view(p + 4, stored.size() - 4) != stored.substr(4))
+    return false;
+  std::copy(stored.begin(), stored.begin() + 4, bytes.begin() + static_cast<std::ptrdiff_t>(p));
+  return true;
 }
 
 }  // namespace
@@ -465,11 +462,6 @@ LayoutFault layout_fault(std::string_view bytes, zip_t* zip) {
 
 namespace kelo::platform::xlsx {
 
-bool is_libzip_own_field(std::uint16_t id) {
-  // Info-ZIP's Unicode path and comment, the 64-bit extension, WinZip's AES.
-  return id == kUnicodePathField || id == 0x6375 || id == kZip64Field || id == 0x9901;
-}
-
 bool stored_entries(std::string_view bytes, std::vector<StoredEntry>& out) {
   const Bytes b{bytes};
   Directory dir;
@@ -510,8 +502,8 @@ bool restamp(std::vector<char>& bytes, const std::vector<const StoredEntry*>& en
     Central c;
     Local l;
     if (!parse_central(b, at, dir_end, c) || !parse_local(b, c.local, l) || c.name != e->name ||
-        l.name != e->name || !set_field_ids(bytes, c.extra, c.extra_length, e->central.extra) ||
-        !set_field_ids(bytes, l.extra, l.extra_length, e->local.extra))
+        l.name != e->name || !restore_fields(bytes, c.extra, c.extra_length, e->central.extra) ||
+        !restore_fields(bytes, l.extra, l.extra_length, e->local.extra))
       return false;
     stamp(at + 8, at + 12, e->central);
     stamp(c.local + 6, c.local + 10, e->local);

@@ -27,22 +27,17 @@ struct LayoutFault {
 // central directory. Gaps between entries are allowed.
 LayoutFault layout_fault(std::string_view bytes, zip_t* zip);
 
-// An extra field of an entry's header, as stored.
-struct ExtraField {
-  std::uint16_t id = 0;
-  std::string data;
-};
-
 // What an entry's headers hold besides its data, as stored: its name's
 // bytes, and for its local header and its central record each the UTF-8
 // flag, the time and date, and the extra fields but the 64-bit extension
-// (which the writer of an archive makes for its own offsets and sizes).
+// (which the writer of an archive makes for its own offsets and sizes), as
+// they stand in the header, a malformed rest left out.
 struct StoredEntry {
   std::string name;
   struct Header {
     bool utf8 = false;
     std::uint16_t time = 0, date = 0;
-    std::vector<ExtraField> extra;
+    std::string extra;
   } local, central;
 };
 
@@ -51,17 +46,18 @@ struct StoredEntry {
 // they cannot be read.
 bool stored_entries(std::string_view bytes, std::vector<StoredEntry>& out);
 
-// The extra fields libzip keeps to itself and will not be given: they are
-// handed to it under this id, which restamp gives back their own.
+// A header's extra fields are handed to libzip as one field of this id
+// holding all of them but the first one's id and length (libzip takes no
+// field of the ids it keeps to itself, such as Info-ZIP's Unicode path, and
+// adds a field in a time that grows with those it holds); restamp sets the
+// first field's own id and length again.
 constexpr std::uint16_t kStandInField = 0x4B4C;
-bool is_libzip_own_field(std::uint16_t id);
 
 // Sets the headers of an archive libzip wrote (no comment), entry by entry
 // in order, to what the stored entries say: the UTF-8 flag, the time and
-// date, and the ids of the extra fields, which libzip wrote with their data
-// in their order (the 64-bit extension of its own aside). False where the
-// archive does not match them (name, fields), which cannot happen with
-// what libzip was given.
+// date, and the extra fields as stored in place of the stand-in (the 64-bit
+// extension of libzip's own aside). False where the archive does not match
+// them (name, fields), which cannot happen with what libzip was given.
 bool restamp(std::vector<char>& bytes, const std::vector<const StoredEntry*>& entries);
 
 }  // namespace kelo::platform::xlsx

@@ -135,6 +135,7 @@ class SteadyBatchTest : public ExcelTest {
 };
 
 TEST_F(SteadyBatchTest, ACopyOfTheTemplateRunsFromTheDialogAndKeepsTheUsersSettings) {
+  KELO_SKIP_IF_MISSING(test::second_reader_missing());
   const std::string path = workbook(kSteadyGerman);
   model::session().Gravity = 9.78;
   model::session().Formel_merker = 2;
@@ -184,6 +185,7 @@ TEST_F(SteadyBatchTest, ACopyOfTheTemplateRunsFromTheDialogAndKeepsTheUsersSetti
 // What a user sees afterwards in a spreadsheet program with its default
 // settings: the comparison columns show the results, not a stale 0.
 TEST_F(SteadyBatchTest, ASpreadsheetProgramShowsTheResultsInTheComparisonColumns) {
+  KELO_SKIP_IF_MISSING(test::second_reader_missing());
   const std::string path = workbook(kSteadyGerman);
   // As copies of older templates and other programs' saves have them: the
   // formulas store 0.

@@ -67,6 +67,7 @@ class TransientBatchTest : public ExcelTest {
 };
 
 TEST_F(TransientBatchTest, TheTemplateRunsInBothModesWithTheSameCurrents) {
+  KELO_SKIP_IF_MISSING(test::second_reader_missing());
   const model::InputData before = model::input();
   std::vector<std::vector<std::string>> got;
   for (int16_t mode : {1, 2}) {

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -25,6 +26,8 @@
 
 #include "help_documents.h"
 #include "help_figures.h"
+#include "support/oracle_programs.h"
+#include "support/qt_program.h"
 
 namespace kelo::help {
 namespace {
@@ -34,14 +37,15 @@ const QString kShipped = QStringLiteral(KELO_HELP_SHIPPED);
 
 QString run(const QString& program, const QStringList& args,
             const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
-  QProcess p;
-  p.setProcessEnvironment(env);
-  p.start(program, args);
-  // No ceiling of our own: a slow machine is no fault, a hang is ctest's.
-  EXPECT_TRUE(p.waitForFinished(-1)) << program.toStdString();
-  EXPECT_EQ(p.exitCode(), 0) << program.toStdString() << ": "
-                             << p.readAllStandardError().toStdString();
-  return QString::fromUtf8(p.readAllStandardOutput());
+  return QString::fromUtf8(test::program_output(program, args, env));
+}
+
+// Why the tests that read the PDFs with poppler's tools cannot run: nothing
+// where they are installed.
+std::optional<std::string> missing_poppler() {
+  for (const char* tool : {"pdftotext", "pdfinfo", "pdfimages", "pdffonts"})
+    if (auto missing = test::missing_program(tool, "poppler-utils")) return missing;
+  return std::nullopt;
 }
 
 QString collapsed(QString s) {
@@ -87,6 +91,7 @@ const std::map<std::string, std::string>& figures() {
 }
 
 TEST(HelpPdfs, ShippedPdfsCarryTheHashOfTheCurrentSourcesAndFigures) {
+  KELO_SKIP_IF_MISSING(missing_poppler());
   const QString expected = creator_text(sources_hash(kSources, figures()));
   for (const HelpDocument& doc : help_documents()) {
     SCOPED_TRACE(doc.pdf_name);
@@ -101,6 +106,7 @@ TEST(HelpPdfs, ShippedPdfsCarryTheHashOfTheCurrentSourcesAndFigures) {
 }
 
 TEST(HelpPdfs, WorkedNumbersAreThoseTheMethodsGiveNow) {
+  KELO_SKIP_IF_MISSING(missing_poppler());
   static const QRegularExpression placeholder(QStringLiteral("\\{\\{([a-z0-9_]+)\\}\\}"));
   int checked = 0;
   for (const HelpDocument& doc : help_documents()) {
@@ -184,6 +190,7 @@ const std::vector<Topics> kTopics = {
 };
 
 TEST(HelpPdfs, EachPdfHasItsTitleSectionsAndTopics) {
+  KELO_SKIP_IF_MISSING(missing_poppler());
   for (const HelpDocument& doc : help_documents()) {
     SCOPED_TRACE(doc.pdf_name);
     const QString text = joined(words(shipped(doc)));
@@ -250,6 +257,7 @@ void expect_same_screenshots(const std::vector<QImage>& got, const std::vector<Q
 }
 
 TEST(HelpPdfs, AFreshBuildReadsAsTheShippedPdfs) {
+  KELO_SKIP_IF_MISSING(missing_poppler());
   static const QRegularExpression shot(QStringLiteral("!\\[[^\\]]*\\]\\(screenshot-"));
   for (const HelpDocument& doc : help_documents()) {
     SCOPED_TRACE(doc.pdf_name);
@@ -285,6 +293,7 @@ bool is_named_font(const QString& embedded) {
 // Whatever else the machine has installed, a document embeds only the fonts
 // it names, so the shipped PDFs and a build anywhere lay out alike.
 TEST(HelpPdfs, OnlyTheNamedFontsAreEmbedded) {
+  KELO_SKIP_IF_MISSING(missing_poppler());
   for (const HelpDocument& doc : help_documents()) {
     for (const QString& pdf : {shipped(doc), fresh(doc)}) {
       SCOPED_TRACE(pdf.toStdString());
@@ -393,6 +402,7 @@ TEST(HelpPdfs, TheEmbeddedFontsAreTheFilesSetupInstalls) {
 // a configuration of the test's own over the system's. The tool lays out
 // with its own files all the same.
 TEST(HelpPdfs, AnotherFontOfTheSameFamilyChangesNothing) {
+  KELO_SKIP_IF_MISSING(missing_poppler());
   QTemporaryDir stage;
   const QString impostor = stage.filePath(QStringLiteral("impostor.ttf"));
   ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/share/fonts/truetype/liberation/"
@@ -531,6 +541,7 @@ const std::vector<Staging>& user_stagings() {
 // The builds run at once, as on a busy machine, where a window drawn before
 // it has settled would differ.
 TEST(HelpPdfs, UserFontSettingsAndQtVariablesChangeNothing) {
+  KELO_SKIP_IF_MISSING(missing_poppler());
   struct Build {
     QTemporaryDir home, out;
     QProcess tool;

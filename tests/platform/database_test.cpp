@@ -7,19 +7,18 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <array>
 #include <cfloat>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/runtime_error.h"
 #include "support/file_faults.h"
 #include "support/locale_switch.h"
+#include "support/oracle_programs.h"
 #include "support/temp_env.h"
 
 namespace kelo::platform {
@@ -47,22 +46,25 @@ int error_of(F&& f) {
   return 0;
 }
 
-// What the sqlite3 tool prints for sql on the file; nothing when the tool is missing.
+// What the sqlite3 tool prints for sql on the file. Nothing where the tool
+// is missing, and the test, whatever else it checks, ends skipped; nothing
+// where it fails, and the test fails, showing what it said.
 std::optional<std::string> sqlite3_tool(const fs::path& db, const std::string& sql) {
-  if (std::system("command -v sqlite3 >/dev/null 2>&1") != 0) return std::nullopt;
+  if (const auto missing = test::missing_program("sqlite3", "sqlite3")) {
+    test::skip_and_go_on(*missing);
+    return std::nullopt;
+  }
   auto quote = [](const std::string& s) {
     std::string q = "'";
     for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
   };
-  const std::string command = "sqlite3 -batch " + quote(db.string()) + " " + quote(sql);
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  if (!pipe) return std::nullopt;
-  std::string out;
-  std::array<char, 4096> buffer{};
-  while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), pipe.get()))
-    out += buffer.data();
-  return out;
+  const test::Ran ran = test::run_shell("sqlite3 -batch " + quote(db.string()) + " " + quote(sql));
+  if (ran.status != 0) {
+    ADD_FAILURE() << test::ran_well(ran).message();
+    return std::nullopt;
+  }
+  return ran.out;
 }
 
 class DatabaseTest : public ::testing::Test {

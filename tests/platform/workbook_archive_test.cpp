@@ -82,6 +82,7 @@ Parts book_with_chain() {
 }
 
 TEST(WorkbookArchive, CopiedEntriesKeepTheirDataAndNewOnesAreStoredWithoutTheExtension) {
+  KELO_SKIP_IF_MISSING(test::second_reader_missing());
   struct Case {
     std::string name;
     std::function<void(Workbook&)> batch;
@@ -191,10 +192,8 @@ std::string python_zip_entries(const fs::path& file) {
                        "else:\n"
                        "    for i in z.infolist():\n"
                        "        print(i.filename, zlib.crc32(z.read(i)))\n";
-  std::string out;
-  if (test::run_command("python3 '" + py.string() + "' '" + file.string() + "'", out) < 0)
-    return "<no python3>";
-  return out;
+  const test::Ran ran = test::run_python("zipfile", py, "'" + file.string() + "'");
+  return ran.status == 0 ? ran.out : test::ran_well(ran).message();
 }
 
 // The same lines for entries listed by hand: name and content.
@@ -364,6 +363,7 @@ std::string text_of(std::size_t n) {
 // with the file no larger than what the batch wrote adds. A refused file
 // and one whose save failed stay byte for byte.
 TEST(WorkbookArchive, ACraftedArchiveIsRefusedOrSavedAsEveryReaderReadsIt) {
+  KELO_SKIP_IF_MISSING(test::second_reader_missing());
   enum class Outcome { kRefused, kDamaged, kSaved };
   struct Case {
     std::string what;
@@ -831,6 +831,7 @@ std::vector<char> zip_bytes_with_the_extension(const Parts& parts) {
 // An archive with the 64-bit extension is saved too (by libzip, which
 // rewrites its headers), and read back by another reader.
 TEST(WorkbookArchive, AnArchiveWithTheExtensionSavesAllTheSame) {
+  KELO_SKIP_IF_MISSING(test::second_reader_missing());
   const Parts parts = book_with_chain();
   const std::vector<char> input = zip_bytes_with_the_extension(parts);
   ASSERT_TRUE(test::has_extra(test::zip_records(input).front().local_extra, 0x0001));

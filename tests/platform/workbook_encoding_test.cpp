@@ -19,6 +19,7 @@
 #include "platform/workbook/encoding.h"
 #include "platform/workbook/stream.h"
 #include "stale_shapes.h"
+#include "support/oracle_programs.h"
 #include "workbook_support.h"
 
 namespace kelo::platform {
@@ -28,6 +29,7 @@ namespace fs = std::filesystem;
 namespace stale = test::stale;
 
 const std::string kPart = "xl/worksheets/sheet2.xml";
+const std::string kExpat = "xml.parsers.expat";
 
 // A1 and the array of B1:C1 read the written sheet: their values go
 // whichever way the sheet is saved, C1's plain value with the block. D1
@@ -219,7 +221,7 @@ for k in range()" + std::to_string(count) +
     line = judge(open(sys.argv[0].replace('judge.py', 'part%d' % k), 'rb').read())
     sys.stdout.buffer.write(line.encode('utf-8') + b'\n')
 )";
-  return test::python_lines(folder, script);
+  return test::python_lines(kExpat, folder, script);
 }
 
 std::vector<char> book_with(const std::string& part) {
@@ -247,13 +249,14 @@ void write_parts(const fs::path& folder, const std::vector<std::string>& parts) 
 }
 
 TEST(SheetEncoding, EveryFormIsReadAndSavedInOneEncodingOrRefused) {
+  KELO_SKIP_IF_MISSING(test::missing_python(kExpat));
   test::TempFolder folder;
   const std::vector<Form> table = forms();
   std::vector<std::string> parts;
   for (const Form& f : table) parts.push_back(f.part);
   write_parts(folder.path() / "in", parts);
   const std::vector<std::string> before = judged(folder.path() / "in", table.size());
-  if (before.size() != table.size()) GTEST_SKIP() << "python3 is missing: run scripts/setup";
+  ASSERT_EQ(before.size(), table.size());
 
   std::vector<std::string> outputs, expected;  // saved parts, both ways, and their verdicts
   for (std::size_t k = 0; k < table.size(); ++k) {
@@ -341,6 +344,7 @@ TEST(SheetEncoding, ALoneSurrogateInAnyPartIsRefusedAtOpening) {
 // has no character. A declaration names a page by any of its aliases, in any
 // case.
 TEST(SheetEncoding, CodePagesDecodeAsPythonsCodecs) {
+  KELO_SKIP_IF_MISSING(test::missing_python("codecs"));
   test::TempFolder folder;
   const std::string script = R"(import codecs
 for name, *aliases in PAGES:
@@ -382,8 +386,7 @@ for name, *aliases in PAGES:
     pages += "],";
   }
   const std::vector<std::string> lines =
-      test::python_lines(folder.path(), "PAGES = [" + pages + "]\n" + script);
-  if (lines.empty()) GTEST_SKIP() << "python3 is missing: run scripts/setup";
+      test::python_lines("codecs", folder.path(), "PAGES = [" + pages + "]\n" + script);
   EXPECT_EQ(lines, expected);
 }
 

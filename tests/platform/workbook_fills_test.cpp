@@ -176,6 +176,7 @@ TEST(StaleValueForms, AStaleArrayTakesTheTextOfItsBlock) {
 // over does, and the block's other cells lose their values, as do the
 // formulas that read them.
 TEST(StaleValueForms, WhatTheBatchWritesIntoAFilledBlockStays) {
+  KELO_SKIP_IF_MISSING(test::second_reader_missing());
   const std::string array =
       R"(<row r="1"><c r="A1"><f t="array" ref="A1:A3">Data!C5*{1;2;3}</f><v>1</v></c></row>)"
       R"(<row r="2"><c r="A2"><v>2</v></c></row>)"
@@ -232,6 +233,7 @@ TEST(StaleValueForms, WhatTheBatchWritesIntoAFilledBlockStays) {
 // rectangle they fill, and compute what they computed before (another
 // reader's formulas, listed by hand); those of another master keep theirs.
 TEST(StaleValueForms, AMasterWrittenOverLeavesItsCellsShared) {
+  KELO_SKIP_IF_MISSING(test::second_reader_missing());
   const std::string two_masters =
       R"(<row r="1"><c r="D1"><f t="shared" ref="D1:D3" si="0">C1*2</f><v>2</v></c></row>)"
       R"(<row r="2"><c r="D2"><f t="shared" si="0"/><v>2</v></c></row>)"
@@ -340,6 +342,7 @@ TEST(StaleValueForms, AMasterWrittenOverLeavesItsCellsShared) {
 // each time the cell written may be the master of what is left. Every cell
 // not written computes what it computed before, as openpyxl reads it.
 TEST(StaleValueForms, CellsOfAGroupWrittenInTurnKeepTheirFormulas) {
+  KELO_SKIP_IF_MISSING(test::second_reader_missing());
   // B2:E6 share $A$1+A2*2 from B2.
   std::string block;
   for (int r = 2; r <= 6; ++r) {
@@ -441,6 +444,7 @@ TEST(StaleValueForms, CellsOfAGroupWrittenInTurnKeepTheirFormulas) {
 // is refused as damaged before the work grows with masters times cells,
 // and the file stays as it was.
 TEST(StaleValueForms, AGroupOfManyMastersWrittenOver) {
+  KELO_SKIP_IF_MISSING(test::second_reader_missing());
   test::TempFolder folder;
   {
     std::string apart;
@@ -589,6 +593,7 @@ TEST(StaleValueForms, AMasterWhoseCellsWouldOutgrowTheBudgetRefusesTheSave) {
 // twice, which readers place by their references: every formula value on
 // it goes, with the values of the blocks its arrays fill; the rest stays.
 TEST(StaleValueForms, ASheetOutOfOrderLosesEveryFormulaValue) {
+  KELO_SKIP_IF_MISSING(test::second_reader_missing());
   const std::string sheets[] = {
       R"(<row r="3"><c r="B3"><v>3</v></c><c r="C3"><v>9</v></c></row>)"
       R"(<row r="2"><c r="A2"><f>Data!C5+1</f><v>2</v></c>)"

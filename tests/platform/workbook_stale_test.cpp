@@ -880,6 +880,7 @@ std::string saved_beside_data(const std::string& part, const fs::path& file = {}
 // references in formulas and attributes, rows and cells without their
 // reference, spaces, and an empty cell left as an empty element.
 TEST(StaleValuePass, ASheetWrittenAsAStreamChangesNothingElse) {
+  KELO_SKIP_IF_MISSING(test::second_reader_missing());
   const std::string head = std::string(R"(<?xml version="1.0" encoding="UTF-8"?>)") +
                            "\n<!-- made by hand -->" + R"(<x:worksheet xmlns:x=")" + stale::kMain +
                            R"("><x:dimension ref="A1:D3"/>)" + R"(<?keep this?><x:sheetData>)";

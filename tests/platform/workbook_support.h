@@ -14,7 +14,6 @@
 #include <random>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -191,19 +190,6 @@ inline int run_command(const std::string& command, std::string& out) {
   std::size_t n = 0;
   while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
   return pclose(p);
-}
-
-// The lines a Python script of the test's own prints, run in folder; none
-// where python3 is missing or the script fails.
-inline std::vector<std::string> python_lines(const fs::path& folder, const std::string& script) {
-  const fs::path py = folder / "judge.py";
-  std::ofstream(py) << script;
-  std::string out;
-  if (run_command("python3 '" + py.string() + "'", out) != 0) return {};
-  std::vector<std::string> lines;
-  std::istringstream in(out);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
 }
 
 // A temporary folder for one test.

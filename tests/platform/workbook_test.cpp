@@ -434,6 +434,7 @@ std::string style_of(const std::string& sheet_xml, const std::string& cell) {
 }
 
 TEST(Workbook, WritingAndSavingChangesOnlyTheWrittenCells) {
+  KELO_SKIP_IF_MISSING(test::second_reader_missing());
   test::TempFolder folder;
   const fs::path file = test::make_template(folder.path(), test::kTransientGerman);
   const Parts before = test::unzip(test::file_bytes(file));

@@ -17,6 +17,7 @@
 #include "platform/workbook.h"
 #include "platform/workbook/stream.h"
 #include "stale_shapes.h"
+#include "support/oracle_programs.h"
 #include "workbook_support.h"
 
 namespace kelo::platform {
@@ -160,7 +161,7 @@ for k in range()" + std::to_string(count) +
                              R"():
     print(judge(open(sys.argv[0].replace('judge.py', 'part%d' % k), 'rb').read()))
 )";
-  return test::python_lines(folder, script);
+  return test::python_lines("xml.parsers.expat", folder, script);
 }
 
 // The workbook of "Data" and the form as the sheet "S".
@@ -179,13 +180,14 @@ std::string saved(const std::vector<char>& bytes, bool as_tree, std::string& err
 }
 
 TEST(WellFormedSheet, EveryFormSavesAlikeBothWaysOrIsRefusedAsDamaged) {
+  KELO_SKIP_IF_MISSING(test::missing_python("xml.parsers.expat"));
   test::TempFolder folder;
   const std::vector<Form> table = forms();
   for (std::size_t k = 0; k < table.size(); ++k)
     test::write_file(folder.path() / ("part" + std::to_string(k)),
                      {table[k].part.begin(), table[k].part.end()});
   const std::vector<std::string> verdicts = judged(folder.path(), table.size());
-  if (verdicts.size() != table.size()) GTEST_SKIP() << "python3 is missing: run scripts/setup";
+  ASSERT_EQ(verdicts.size(), table.size());
 
   // The reader of the test judges the forms as they were meant.
   std::size_t well_formed = 0;

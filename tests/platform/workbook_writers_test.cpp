@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "platform/workbook.h"
+#include "support/oracle_programs.h"
 #include "support/zip_records.h"
 #include "workbook_support.h"
 
@@ -237,8 +237,7 @@ std::string python() {
 using test::run_command;
 
 bool have(const std::string& program) {
-  std::string out;
-  return run_command("command -v " + program, out) == 0;
+  return !test::find_program(program).empty();
 }
 
 // Names of a zip's entries as libzip reads them, in order.
@@ -286,6 +285,9 @@ TEST_F(WorkbookWriters, ArchivesAsRealWritersWriteThemSaveAndOpenAgain) {
   std::string out;
   const bool info_zip = have("zip");
   const bool unzip = have("unzip");
+  if (!unzip)
+    test::skip_and_go_on(*test::missing_program("unzip", "unzip") +
+                         ": the saved files are not tested with it");
 
   struct Case {
     std::string writer;  // a mode of the script, or a shipped template's file name
@@ -314,8 +316,8 @@ TEST_F(WorkbookWriters, ArchivesAsRealWritersWriteThemSaveAndOpenAgain) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.writer);
     if (c.writer.starts_with("info-zip") && !info_zip) {
-      std::printf("skipped %s: Info-ZIP's zip is missing (scripts/setup installs it)\n",
-                  c.writer.c_str());
+      test::skip_and_go_on(*test::missing_program("zip", "zip") + ": " + c.writer +
+                           " is not tried");
       continue;
     }
     const fs::path file = folder.path() / ("in-" + c.writer + ".xlsx");

@@ -212,6 +212,7 @@ TEST_F(BusbarTableSheet, AmbientRowsAndEnglishKeepTheirHeadings) {
 }
 
 TEST_F(BusbarTableSheet, PdfOfTwoSheetsCarriesHeadingRowsAndFooterInPlace) {
+  KELO_SKIP_IF_MISSING(test::pdftotext_missing());
   const Printout p = draw_printout(1);
   ASSERT_EQ(p.document.size(), 2U);
   const std::string file = path("busbar.pdf");

@@ -35,12 +35,9 @@ struct Page {
 
 Page read_page(const std::string& pdf) {
   const QString prefix = QString::fromStdString(pdf) + QStringLiteral("-page");
-  QProcess p;
-  p.start(QStringLiteral("pdftoppm"),
-          {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-gray"),
-           QStringLiteral("-singlefile"), QString::fromStdString(pdf), prefix});
-  EXPECT_TRUE(p.waitForFinished(-1));
-  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  test::program_output(QStringLiteral("pdftoppm"),
+                       {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-gray"),
+                        QStringLiteral("-singlefile"), QString::fromStdString(pdf), prefix});
   Page page;
   page.image = QImage(prefix + QStringLiteral(".pgm"));
   EXPECT_FALSE(page.image.isNull()) << "no page read from " << pdf;
@@ -123,6 +120,7 @@ const Way kWays[] = {
 using PaperPens = test::PrintFixture;
 
 TEST_F(PaperPens, TB601StandsOutAndDashesAndDotsShowOnTheSteadyGraphSheet) {
+  KELO_SKIP_IF_MISSING(test::missing_program("pdftoppm", "poppler-utils"));
   auto& in = model::input();
   in.Method_TB207 = 1;
   in.Method_Webs = 1;
@@ -169,6 +167,7 @@ TEST_F(PaperPens, TB601StandsOutAndDashesAndDotsShowOnTheSteadyGraphSheet) {
 }
 
 TEST_F(PaperPens, TemperatureAndCurrentAreToldApartOnTheTransientGraphSheet) {
+  KELO_SKIP_IF_MISSING(test::missing_program("pdftoppm", "poppler-utils"));
   run_transient();
   open_transient_window();
   const Printout p = draw_printout(3);

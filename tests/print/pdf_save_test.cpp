@@ -203,6 +203,7 @@ TEST_F(PdfSave, EveryReasonIsWordedInTheInterfaceLanguage) {
 // A process killed just before or just after the rename leaves a whole
 // PDF at the target: the old one or the new one, never none.
 TEST_F(PdfSave, ACrashAtTheRenameLeavesTheOldOrTheNewPdf) {
+  KELO_SKIP_IF_MISSING(test::pdftotext_missing());
   for (const std::string step : {"written", "renamed"}) {
     SCOPED_TRACE(step);
     const std::string file = path((step + ".pdf").c_str());
@@ -265,6 +266,7 @@ TEST_F(PdfSave, TheNextSaveRemovesWhatAKilledSaveLeft) {
 // created and the link stays. Where the file's folder is missing, the save
 // fails with a message naming that folder, and nothing is written.
 TEST_F(PdfSave, ADanglingLinkGetsTheFileItNames) {
+  KELO_SKIP_IF_MISSING(test::pdftotext_missing());
   const fs::path folder = fs::path(path("x.pdf")).parent_path();
   fs::create_directories(folder / "Berichte");
   const fs::path link = folder / "link.pdf";
@@ -300,6 +302,7 @@ TEST_F(PdfSave, ADanglingLinkGetsTheFileItNames) {
 // file of another user) is refused before the PDF is drawn and stays as it
 // was; a writable PDF is replaced and keeps its mode.
 TEST_F(PdfSave, ReadOnlyPdfsAreRefusedAndAReplacedPdfKeepsItsMode) {
+  KELO_SKIP_IF_MISSING(test::pdftotext_missing());
   std::vector<std::string> steps;
   platform::set_replace_hook(
       [&](std::string_view s, const std::string&, const std::string&) { steps.emplace_back(s); });
@@ -348,6 +351,7 @@ TEST_F(PdfSave, ReadOnlyPdfsAreRefusedAndAReplacedPdfKeepsItsMode) {
 // question, and saves through the same checked save; a cancel prints
 // nothing.
 TEST_F(PdfSave, PrintingIntoAFileAsksForTheNameEveryTime) {
+  KELO_SKIP_IF_MISSING(test::pdftotext_missing());
   std::vector<std::string> replaced;
   platform::set_replace_hook([&](std::string_view s, const std::string&, const std::string& t) {
     if (s == "renamed") replaced.push_back(t);

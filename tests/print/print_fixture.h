@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "boxes_qt_app.h"
 #include "diagram_case.h"
@@ -21,6 +23,8 @@
 #include "print/printout.h"
 #include "rating/transient/transient.h"
 #include "shell/hooks.h"
+#include "support/oracle_programs.h"
+#include "support/qt_program.h"
 #include "support/recording_host.h"
 
 namespace kelo::test {
@@ -111,12 +115,15 @@ struct PdfPage {
   }
 };
 
+// A test that reads a PDF skips first where pdftotext is missing.
+inline std::optional<std::string> pdftotext_missing() {
+  return missing_program("pdftotext", "poppler-utils");
+}
+
 inline std::vector<PdfPage> read_pdf(const std::string& file) {
-  QProcess p;
-  p.start(QStringLiteral("pdftotext"),
-          {QStringLiteral("-bbox"), QString::fromStdString(file), QStringLiteral("-")});
-  if (!p.waitForFinished(-1)) return {};
-  const QString out = QString::fromUtf8(p.readAllStandardOutput());
+  const QString out = QString::fromUtf8(
+      program_output(QStringLiteral("pdftotext"),
+                     {QStringLiteral("-bbox"), QString::fromStdString(file), QStringLiteral("-")}));
   std::vector<PdfPage> pages;
   static const QRegularExpression page_re(
       QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\">"));

@@ -423,6 +423,7 @@ TEST_F(ShortCircuitReport, ConductorDataLeavesOutWhatTheCaseDoesNotHave) {
 
 // The page as a PDF: A4 portrait, texts where the layout puts them.
 TEST_F(ShortCircuitReport, ThePdfPageCarriesTheReportInPlace) {
+  KELO_SKIP_IF_MISSING(test::pdftotext_missing());
   run_case(bare_conductor(2));
   const Printout p = draw_printout(5);
   QTemporaryDir dir;

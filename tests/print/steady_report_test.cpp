@@ -399,6 +399,7 @@ TEST_F(SteadyReport, CellsOfAFailingMethodPrintErrorAndNothingIsAsked) {
 }
 
 TEST_F(SteadyReport, PdfHasSheetOneAndTheTableSheet) {
+  KELO_SKIP_IF_MISSING(test::pdftotext_missing());
   test::winds({"0.6", "1"});
   table(20, 80, 10, {0.6, 1.0});
   const Printout p = print();

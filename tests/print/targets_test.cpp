@@ -23,6 +23,7 @@ void near_point(double points, double twips, double tolerance, const char* what)
 }
 
 TEST_F(Targets, EachSheetKindMakesOneLandscapeA4PageWithItsTextsInPlace) {
+  KELO_SKIP_IF_MISSING(test::pdftotext_missing());
   test::temperature_axis(60, 100);
   test::winds({"1", "3"});
   open_steady_window();
@@ -75,6 +76,7 @@ TEST_F(Targets, APdfThatCannotBeWrittenLeavesNoFile) {
 
 // The preview shows every sheet of a printout, however many.
 TEST_F(Targets, ThePreviewShowsTheSamePagesAsThePdf) {
+  KELO_SKIP_IF_MISSING(test::pdftotext_missing());
   run_transient();
   Printout p = draw_printout(4);
   for (int i = 0; i < 2; ++i) {
@@ -144,6 +146,7 @@ TEST_F(Targets, ThePreviewDrawsTextsAsWideAsTheyWereMeasured) {
 // The program's printer printing into a file: one job of the sheet's
 // orientation, and the printer's own settings back afterwards.
 TEST_F(Targets, ThePrinterGetsOneJobAndItsSettingsBack) {
+  KELO_SKIP_IF_MISSING(test::pdftotext_missing());
   run_transient();
   const Printout p = draw_printout(4);
   QPrinter printer(QPrinter::HighResolution);
@@ -175,6 +178,7 @@ TEST_F(Targets, ThePrinterGetsOneJobAndItsSettingsBack) {
 // The print window prints (here into a file), shows a failed save once and
 // closes; the busy pointer does not stay.
 TEST_F(Targets, ThePrintWindowPrintsOrReportsTheFailureOnce) {
+  KELO_SKIP_IF_MISSING(test::pdftotext_missing());
   run_transient();
   model::print_control().Print_kind = 4;
   model::print_control().Druckvorschau = 2;
@@ -207,6 +211,7 @@ TEST_F(Targets, ThePrintWindowPrintsOrReportsTheFailureOnce) {
 
 // The preview's PDF command writes the sheets it shows.
 TEST_F(Targets, ThePreviewSavesItsSheetsAsPdf) {
+  KELO_SKIP_IF_MISSING(test::pdftotext_missing());
   run_transient();
   model::print_control().Print_kind = 4;
   std::string chosen_name;

@@ -1,13 +1,15 @@
 #pragma once
 // Workbook cells as an independent reader (openpyxl) sees them.
 
-#include <cstdio>
-#include <cstdlib>
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "support/oracle_programs.h"
 
 namespace kelo::test {
 
@@ -18,7 +20,14 @@ enum class Shown {
   kType,         // the cell's data type ('s' text, 'n' number, 'f' formula …)
 };
 
-// One line per cell: repr() of what is shown.
+// Why a test cannot read cells a second way: nothing where it can.
+inline std::optional<std::string> second_reader_missing() {
+  return missing_python("openpyxl");
+}
+
+// One line per cell: repr() of what is shown; where the reader fails (or is
+// missing: a test skips on second_reader_missing first) what it said, which
+// no test expects.
 inline std::string second_reader(const std::filesystem::path& file, const std::string& sheet,
                                  const std::vector<std::string>& cells,
                                  Shown shown = Shown::kValue) {
@@ -41,35 +50,33 @@ inline std::string second_reader(const std::filesystem::path& file, const std::s
       std::string(what) + "')))\n";
   const std::filesystem::path py = file.parent_path() / "read.py";
   std::ofstream(py) << script;
-  for (const char* python : {"/usr/bin/python3", "python3"}) {
-    const std::string cmd = std::string(python) + " '" + py.string() + "' 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (p == nullptr) continue;
-    std::string out;
-    char buf[256];
-    while (fgets(buf, sizeof buf, p) != nullptr) out += buf;
-    if (pclose(p) == 0) return out;
-    if (out.find("No module named") == std::string::npos) return out;
-  }
-  return "<python3 with openpyxl missing: run scripts/setup>";
+  const Ran ran = run_python("openpyxl", py);
+  if (ran.status != 0) return "<the second reader failed> " + std::string(ran_well(ran).message());
+  return ran.out;
 }
 
 // A sheet as a spreadsheet program computes it on load (LibreOffice,
 // converting to CSV): rows of cell texts. Nothing when no soffice is
-// installed (the project does not install it).
+// installed (the project does not install it); no rows, and a failure of
+// the test showing what it said, where it does not convert the workbook.
 inline std::optional<std::vector<std::vector<std::string>>> office_sheet(
     const std::filesystem::path& file, const std::string& sheet) {
-  if (std::system("command -v soffice >/dev/null 2>&1") != 0) return std::nullopt;
+  if (find_program("soffice").empty()) return std::nullopt;
   const std::filesystem::path out = file.parent_path() / "office-csv";
   std::filesystem::create_directories(out);
   // Every sheet into NAME-SHEET.csv, UTF-8, comma separated.
-  const std::string cmd = "HOME='" + out.string() +
-                          "' soffice --headless --convert-to "
-                          "'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,"
-                          "false,-1' --outdir '" +
-                          out.string() + "' '" + file.string() + "' >/dev/null 2>&1";
-  if (std::system(cmd.c_str()) != 0) return std::vector<std::vector<std::string>>{};
-  std::ifstream in(out / (file.stem().string() + "-" + sheet + ".csv"));
+  const Ran ran = run_shell("HOME='" + out.string() +
+                            "' soffice --headless --convert-to "
+                            "'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,"
+                            "false,false,-1' --outdir '" +
+                            out.string() + "' '" + file.string() + "'");
+  const std::filesystem::path csv = out / (file.stem().string() + "-" + sheet + ".csv");
+  if (ran.status != 0 || !std::filesystem::exists(csv)) {  // it may end well having written none
+    ADD_FAILURE() << "soffice wrote no " << csv << " (status " << ran.status << ")\n"
+                  << ran.err << ran.out;
+    return std::vector<std::vector<std::string>>{};
+  }
+  std::ifstream in(csv);
   std::vector<std::vector<std::string>> rows;
   std::string line;
   while (std::getline(in, line)) {

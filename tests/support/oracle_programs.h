@@ -1,0 +1,155 @@
+#pragma once
+// Other programs the tests take as their oracles (Python and its modules,
+// the sqlite3 tool, Info-ZIP, LibreOffice, poppler's tools). A test skips
+// only where such a program or module is not installed, and says which; one
+// that is installed and fails fails the test, showing what it said. A failed
+// run never reads as "missing", nor its empty output as a verdict.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace kelo::test {
+
+// Where program is found on PATH; empty where it is not.
+inline std::string find_program(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::istringstream folders(path != nullptr ? path : "");
+  for (std::string folder; std::getline(folders, folder, ':');) {
+    const std::filesystem::path candidate =
+        std::filesystem::path(folder.empty() ? "." : folder) / program;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(candidate, ec) && ::access(candidate.c_str(), X_OK) == 0)
+      return candidate.string();
+  }
+  return {};
+}
+
+// Why a test cannot run without program; nothing where it is installed.
+inline std::optional<std::string> missing_program(const std::string& program,
+                                                  const std::string& package) {
+  if (!find_program(program).empty()) return std::nullopt;
+  return program + " is missing: install " + package + " (scripts/setup does)";
+}
+
+// A shell command's run: its exit status (128 + the signal where one ended
+// it, -1 where it could not be started), its output and its errors apart.
+struct Ran {
+  std::string command;
+  int status = -1;
+  std::string out, err;
+};
+
+// Runs command with sh, waiting as long as it takes.
+inline Ran run_shell(const std::string& command) {
+  Ran ran{command, -1, {}, {}};
+  std::string err_file = (std::filesystem::temp_directory_path() / "kelo-stderr-XXXXXX").string();
+  const int fd = ::mkstemp(err_file.data());
+  if (fd < 0) {
+    ran.err = "no file for the errors";
+    return ran;
+  }
+  ::close(fd);
+  FILE* p = ::popen(("( " + command + "\n) 2>'" + err_file + "'").c_str(), "r");
+  if (p == nullptr) {
+    ran.err = "sh could not be started\n";
+  } else {
+    char buf[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) ran.out.append(buf, n);
+    const int w = ::pclose(p);
+    ran.status = w == -1          ? -1
+                 : WIFEXITED(w)   ? WEXITSTATUS(w)
+                 : WIFSIGNALED(w) ? 128 + WTERMSIG(w)
+                                  : -1;
+  }
+  std::ifstream in(err_file, std::ios::binary);
+  ran.err.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::error_code ec;
+  std::filesystem::remove(err_file, ec);
+  return ran;
+}
+
+// Success where the run ended with status 0; else a failure showing the
+// command, its status and what it said.
+inline ::testing::AssertionResult ran_well(const Ran& ran) {
+  if (ran.status == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "`" << ran.command << "` ended with status " << ran.status << "\n"
+         << ran.err << ran.out;
+}
+
+// The Python that imports module: the system's first (scripts/setup installs
+// the modules for it, while another Python may stand first on the path), then
+// python3 on the path; empty where neither does.
+inline std::string python_with(const std::string& module) {
+  static std::map<std::string, std::string> found;
+  if (const auto known = found.find(module); known != found.end()) return known->second;
+  std::string python;
+  for (const char* candidate : {"/usr/bin/python3", "python3"})
+    if (run_shell(std::string(candidate) + " -c 'import " + module + "'").status == 0) {
+      python = candidate;
+      break;
+    }
+  return found[module] = python;
+}
+
+// Why a test cannot run without a Python that imports module; nothing where
+// one does.
+inline std::optional<std::string> missing_python(const std::string& module) {
+  if (!python_with(module).empty()) return std::nullopt;
+  return "python3 with " + module + " is missing: run scripts/setup";
+}
+
+// Runs the script file with the Python that imports module, arguments as
+// shell words after it. A Python without the module is a failed run too: a
+// test checks missing_python first.
+inline Ran run_python(const std::string& module, const std::filesystem::path& script,
+                      const std::string& arguments = "") {
+  const std::string python = python_with(module);
+  if (python.empty()) return Ran{"python3 " + script.string(), -1, {}, *missing_python(module)};
+  return run_shell(python + " '" + script.string() + "' " + arguments);
+}
+
+// The lines a Python script of the test's own prints, run in folder by the
+// Python that imports module. A script that fails fails the test, showing
+// what it said; its lines are then none.
+inline std::vector<std::string> python_lines(const std::string& module,
+                                             const std::filesystem::path& folder,
+                                             const std::string& script) {
+  const std::filesystem::path py = folder / "judge.py";
+  std::ofstream(py) << script;
+  const Ran ran = run_python(module, py);
+  if (ran.status != 0) {
+    ADD_FAILURE() << "the test's Python script failed: " << ran_well(ran).message();
+    return {};
+  }
+  std::vector<std::string> lines;
+  std::istringstream in(ran.out);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Marks the running test skipped for why, and lets it go on: what it checks
+// without the missing program still counts, and a failure still fails it.
+inline void skip_and_go_on(const std::string& why) {
+  GTEST_SKIP() << why;
+}
+
+}  // namespace kelo::test
+
+// Skips the test where reason (a missing_program or missing_python) says
+// what is missing.
+#define KELO_SKIP_IF_MISSING(reason) \
+  if (const auto kelo_missing_ = (reason)) GTEST_SKIP() << *kelo_missing_

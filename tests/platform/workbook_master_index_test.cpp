@@ -136,23 +136,32 @@ TEST(MasterIndex, LooksAtTheBlocksThatMeet) {
   }
 }
 
-// A master is found by its cell while it is left; the index says what it
-// holds before it is made.
+// A master is found by its cell while it is left, whether the masters
+// stand in reading order (as a group's do when read) or not; a cell of a
+// block is no master's. The index says what it holds before it is made.
 TEST(MasterIndex, FindsAMasterByItsCellUntilItIsWrittenOver) {
-  std::vector<SharedFormula> masters =
-      masters_of({{1, 1, 2, 2}, {5, 3, 6, 4}, {5, 1, 5, 1}, {9, 9, 9, 9}});
-  masters[1].row = 6;  // a master amid its block
-  masters[1].column = 4;
-  MasterIndex index(masters);
-  EXPECT_GT(index.bytes(), 0U);
-  index.make(masters);
-  EXPECT_EQ(index.at(masters, 6, 4), 1U);
-  EXPECT_EQ(index.at(masters, 5, 3), MasterIndex::npos);
-  EXPECT_EQ(index.at(masters, 5, 1), 2U);
-  EXPECT_EQ(index.remove(2), 3U);
-  EXPECT_EQ(index.remove(2), 3U);
-  EXPECT_EQ(index.at(masters, 5, 1), MasterIndex::npos);
-  EXPECT_EQ(index.at(masters, 9, 9), 3U);
+  const std::vector<CellBlock> blocks = {{1, 1, 2, 2}, {5, 1, 5, 1}, {5, 3, 6, 4}, {9, 9, 9, 9}};
+  for (const bool reading_order : {true, false}) {
+    SCOPED_TRACE(reading_order ? "in reading order" : "out of it");
+    std::vector<SharedFormula> masters = masters_of(blocks);
+    masters[2].row = 6;  // a master amid its block
+    masters[2].column = 4;
+    if (!reading_order) std::swap(masters[0], masters[3]);
+    const std::size_t first = reading_order ? 0 : 3, last = reading_order ? 3 : 0;
+    MasterIndex index(masters);
+    EXPECT_GT(index.bytes(), 0U);
+    index.make(masters);
+    EXPECT_EQ(index.at(masters, 1, 1), first);
+    EXPECT_EQ(index.at(masters, 6, 4), 2U);
+    EXPECT_EQ(index.at(masters, 5, 3), MasterIndex::npos);
+    EXPECT_EQ(index.at(masters, 2, 2), MasterIndex::npos);
+    EXPECT_EQ(index.at(masters, 10, 10), MasterIndex::npos);
+    EXPECT_EQ(index.at(masters, 5, 1), 1U);
+    EXPECT_EQ(index.remove(1), 3U);
+    EXPECT_EQ(index.remove(1), 3U);
+    EXPECT_EQ(index.at(masters, 5, 1), MasterIndex::npos);
+    EXPECT_EQ(index.at(masters, 9, 9), last);
+  }
 }
 
 }  // namespace

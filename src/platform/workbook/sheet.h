@@ -43,26 +43,28 @@ struct SharedFormula {
 // other's first, up to its last (rising into it), or its rows hold the
 // other's first row (spanning it), and their columns meet too. So two
 // trees over the rows: one whose nodes each hold the masters of a run of
-// first rows (runs shorter than 16 are looked at master by master), the
-// other whose nodes each hold the masters whose rows hold a run of rows (a
-// block in the few nodes whose runs make up its rows). Each node keeps its
-// masters by first column, with the furthest last column beneath each part
-// of it, so that a query looks in the O(log n) nodes that may hold a block
-// meeting it at about log n masters for each that meets: a block that
-// shares the rows but not the columns, or the columns but not the rows,
-// costs no look. A master written over is only marked so; where the
-// others are asked it is looked at and passed over. What it holds, about
-// 4.5 bytes a master for each level of the first tree and 8 for each node
-// of the second that holds it, is known before it is made and counted
-// against the budget. Its masters stay where they stand in the group's
-// list.
+// 16, 64, 256 ... first rows (fewer at either end of a query are looked at
+// master by master), the other whose nodes each hold the masters whose
+// rows hold a run of rows (a block in the few nodes whose runs make up its
+// rows). Each node keeps its masters by first column, with the furthest
+// last column beneath each part of it, so that a query looks in the
+// O(log n) nodes that may hold a block meeting it, at about log n masters
+// for each that meets, and at fewer than 32 more read one by one: a block
+// that shares only the rows, or only the columns, of the one asked for
+// costs no more. A master written over is only marked so; where the others
+// are asked it is looked at and passed over. What it holds, about 4.5
+// bytes a master for each level of the first tree and 8 for each node of
+// the second that holds it, is known before it is made and counted against
+// the budget. Its masters stay where they stand in the group's list.
 class MasterIndex {
  public:
   static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
-  // Plans the index of the masters: what it will hold is bytes().
+  // Plans the index of the masters: what it will hold is bytes(), and what
+  // making it takes beside building().
   explicit MasterIndex(const std::vector<SharedFormula>& masters);
   std::uint64_t bytes() const { return bytes_; }
+  std::uint64_t building() const { return building_; }
   // Makes it as planned.
   void make(const std::vector<SharedFormula>& masters);
   // The master left at the cell; npos where none is.
@@ -79,6 +81,8 @@ class MasterIndex {
   struct Query;
   struct List;  // the masters of a node, by first column, with their reach
   List rising(unsigned level, std::size_t k) const;
+  template <typename Run, typename One>
+  void rising_runs(std::size_t from, std::size_t to, Run&& run, One&& one) const;
   List spanning(unsigned level, std::size_t k) const;
   // The runs of rows a block's rows are made of, as spanning nodes.
   template <typename F>
@@ -90,13 +94,15 @@ class MasterIndex {
   void visit(Query& q, const List& list, std::size_t from, std::size_t to, std::size_t until) const;
 
   std::uint32_t n_ = 0;
-  std::vector<std::uint32_t> cells_;  // the masters in reading order of their cells
+  // The masters in reading order of their cells, where they stand in no
+  // such order themselves.
+  std::vector<std::uint32_t> cells_;
   std::vector<std::uint32_t> order_;  // the masters by first row
   std::vector<int32_t> firsts_;       // their first rows in that order
   // The rows on which a block starts or after which one ends: run s of the
   // spanning tree is lines_[s] up to lines_[s + 1].
   std::vector<int32_t> lines_;
-  // The rising tree's levels of runs of 16, 32 ... masters, each level in
+  // The rising tree's levels of runs of 16, 64 ... masters, each level in
   // stride_ entries; the spanning tree's levels of nodes (level_starts_),
   // each node's first entry (node_starts_, and the end). A slot's reach is
   // the furthest last column of the masters in it or beneath it, in the
@@ -111,7 +117,7 @@ class MasterIndex {
   std::vector<int32_t> spanning_reach_;  // an entry each
   std::vector<char> removed_;
   std::size_t left_ = 0;
-  std::uint64_t bytes_ = 0;
+  std::uint64_t bytes_ = 0, building_ = 0;
 };
 
 struct ColumnStyle {

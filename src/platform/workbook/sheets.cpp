@@ -86,11 +86,16 @@ void runs_of(std::size_t from, std::size_t to, F&& f) {
   }
 }
 
-// Runs of first rows shorter than 2^kShortRuns are read master by master;
-// the rising tree keeps the longer ones, with a reach for each kSlot
-// entries.
-constexpr unsigned kShortRuns = 4;
+// The rising tree keeps runs of 16, 64, 256 ... masters by first row, a
+// reach for each kSlot entries of a run; shorter runs are read master by
+// master.
+constexpr unsigned kFirstRun = 4;  // its shortest run: 2^4
+constexpr unsigned kFanOut = 2;    // each run four of the level below: 2^2
 constexpr std::size_t kSlot = 8;
+
+constexpr std::size_t run_length(unsigned level) {
+  return std::size_t{1} << (kFirstRun + kFanOut * level);
+}
 
 }  // namespace
 
@@ -104,13 +109,17 @@ struct MasterIndex::List {
 
 MasterIndex::MasterIndex(const std::vector<SharedFormula>& masters)
     : n_(static_cast<std::uint32_t>(masters.size())), left_(masters.size()) {
-  order_.resize(n_);
-  for (std::uint32_t i = 0; i < n_; ++i) order_[i] = i;
-  cells_ = order_;
-  std::sort(cells_.begin(), cells_.end(), [&](std::uint32_t a, std::uint32_t b) {
+  const auto reading = [&](std::uint32_t a, std::uint32_t b) {
     return std::pair(masters[a].row, masters[a].column) <
            std::pair(masters[b].row, masters[b].column);
-  });
+  };
+  order_.resize(n_);
+  for (std::uint32_t i = 0; i < n_; ++i) order_[i] = i;
+  // A group's masters as read stand in reading order already.
+  if (!std::is_sorted(order_.begin(), order_.end(), reading)) {
+    cells_ = order_;
+    std::sort(cells_.begin(), cells_.end(), reading);
+  }
   std::stable_sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) {
     return masters[a].block.first_row < masters[b].block.first_row;
   });
@@ -124,9 +133,8 @@ MasterIndex::MasterIndex(const std::vector<SharedFormula>& masters)
   std::sort(lines_.begin(), lines_.end());
   lines_.erase(std::unique(lines_.begin(), lines_.end()), lines_.end());
   lines_.shrink_to_fit();
-  const unsigned levels = levels_over(n_);
-  rising_levels_ = levels > kShortRuns ? levels - kShortRuns : 0;
-  stride_ = (std::size_t{n_} + (1U << kShortRuns) - 1) & ~std::size_t{(1U << kShortRuns) - 1};
+  while (run_length(rising_levels_) < 4 * std::size_t{n_} && n_ >= run_length(0)) ++rising_levels_;
+  stride_ = (std::size_t{n_} + run_length(0) - 1) & ~(run_length(0) - 1);
   spanning_levels_ = levels_over(lines_.size());
   level_starts_.resize(spanning_levels_ + 1);
   for (unsigned j = 0; j < spanning_levels_; ++j)
@@ -139,12 +147,12 @@ MasterIndex::MasterIndex(const std::vector<SharedFormula>& masters)
                [&](unsigned j, std::size_t k) { ++node_starts_[level_starts_[j] + k + 1]; });
   for (std::size_t node = 1; node < node_starts_.size(); ++node)
     node_starts_[node] += node_starts_[node - 1];
-  // What it holds, and the keys and places making it takes beside.
   const std::uint64_t rising = std::uint64_t{rising_levels_} * stride_;
   const std::uint64_t spanning = node_starts_.back();
   bytes_ = 4 * (rising + rising / kSlot + 2 * spanning + cells_.size() + order_.size() +
-                firsts_.size() + lines_.size() + level_starts_.size() + 2 * node_starts_.size()) +
-           n_ + 8 * (2 * std::uint64_t{n_} + spanning);
+                firsts_.size() + lines_.size() + level_starts_.size() + node_starts_.size()) +
+           n_;
+  building_ = 8 * (2 * std::uint64_t{n_} + spanning) + 4 * node_starts_.size();
 }
 
 void MasterIndex::make(const std::vector<SharedFormula>& masters) {
@@ -160,29 +168,30 @@ void MasterIndex::make(const std::vector<SharedFormula>& masters) {
   };
   std::vector<std::uint64_t> keys, merged;
   // The rising tree: the runs of masters by first row, each by first
-  // column, sorted on its lowest level and merged from the two below above.
+  // column, sorted on its lowest level and merged from those below above.
   if (rising_levels_ > 0) {
     keys.resize(n_);
     merged.resize(n_);
     for (std::uint32_t p = 0; p < n_; ++p) keys[p] = key(order_[p]);
+    for (std::size_t from = 0; from < n_; from += run_length(0))
+      std::sort(keys.begin() + static_cast<std::ptrdiff_t>(from),
+                keys.begin() +
+                    static_cast<std::ptrdiff_t>(std::min<std::size_t>(from + run_length(0), n_)));
   }
+  const auto at = [](std::vector<std::uint64_t>& v, std::size_t p) {
+    return v.begin() + static_cast<std::ptrdiff_t>(p);
+  };
   for (unsigned l = 0; l < rising_levels_; ++l) {
-    const std::size_t length = std::size_t{1} << (kShortRuns + l);
-    for (std::size_t from = 0; from < n_; from += length) {
-      const std::size_t to = std::min<std::size_t>(from + length, n_);
-      if (l == 0) {
-        std::sort(keys.begin() + static_cast<std::ptrdiff_t>(from),
-                  keys.begin() + static_cast<std::ptrdiff_t>(to));
-        continue;
+    // Each run four of the level below: merged two at a time, twice.
+    for (std::size_t length = 2 * run_length(l - (l > 0)); l > 0 && length <= run_length(l);
+         length *= 2) {
+      for (std::size_t from = 0; from < n_; from += length) {
+        const std::size_t half = std::min<std::size_t>(from + length / 2, n_),
+                          to = std::min<std::size_t>(from + length, n_);
+        std::merge(at(keys, from), at(keys, half), at(keys, half), at(keys, to), at(merged, from));
       }
-      const std::size_t half = std::min<std::size_t>(from + length / 2, to);
-      std::merge(keys.begin() + static_cast<std::ptrdiff_t>(from),
-                 keys.begin() + static_cast<std::ptrdiff_t>(half),
-                 keys.begin() + static_cast<std::ptrdiff_t>(half),
-                 keys.begin() + static_cast<std::ptrdiff_t>(to),
-                 merged.begin() + static_cast<std::ptrdiff_t>(from));
+      keys.swap(merged);
     }
-    if (l > 0) keys.swap(merged);
     for (std::size_t p = 0; p < n_; ++p)
       rising_[l * stride_ + p] = static_cast<std::uint32_t>(keys[p]);
   }
@@ -196,8 +205,8 @@ void MasterIndex::make(const std::vector<SharedFormula>& masters) {
     std::sort(keys.begin() + node_starts_[node], keys.begin() + node_starts_[node + 1]);
   for (std::size_t e = 0; e < keys.size(); ++e) spanning_[e] = static_cast<std::uint32_t>(keys[e]);
   for (unsigned l = 0; l < rising_levels_; ++l)
-    for (std::size_t k = 0; (k << (kShortRuns + l)) < n_; ++k) {
-      const List list = rising(kShortRuns + l, k);
+    for (std::size_t k = 0; k * run_length(l) < n_; ++k) {
+      const List list = rising(l, k);
       reach_of(masters, list, 0, list.slots());
     }
   for (unsigned j = 0; j < spanning_levels_; ++j)
@@ -208,15 +217,33 @@ void MasterIndex::make(const std::vector<SharedFormula>& masters) {
 }
 
 MasterIndex::List MasterIndex::rising(unsigned level, std::size_t k) const {
-  const std::size_t from = (level - kShortRuns) * stride_ + (k << level);
-  const std::size_t size = std::min<std::size_t>(std::size_t{1} << level, n_ - (k << level));
-  return {true, from, size, from / kSlot, kSlot};
+  const std::size_t start = k * run_length(level), from = level * stride_ + start;
+  return {true, from, std::min(run_length(level), n_ - start), from / kSlot, kSlot};
 }
 
 MasterIndex::List MasterIndex::spanning(unsigned level, std::size_t k) const {
   const std::size_t node = level_starts_[level] + k;
   return {false, node_starts_[node], node_starts_[node + 1] - node_starts_[node],
           node_starts_[node], 1};
+}
+
+// The runs of the rising tree that make up the places from..to, each told
+// to run(level, k), and the places no run of it fits, each told to one(p):
+// at most three runs of each level and fewer than 16 places at either end.
+template <typename Run, typename One>
+void MasterIndex::rising_runs(std::size_t from, std::size_t to, Run&& run, One&& one) const {
+  while (from < to) {
+    unsigned level = 0;
+    while (level < rising_levels_ && from % run_length(level) == 0 &&
+           from + run_length(level) <= to)
+      ++level;
+    if (level == 0) {
+      one(from++);
+      continue;
+    }
+    run(level - 1, from / run_length(level - 1));
+    from += run_length(level - 1);
+  }
 }
 
 template <typename F>
@@ -249,14 +276,27 @@ int32_t MasterIndex::reach_of(const std::vector<SharedFormula>& masters, const L
 
 std::size_t MasterIndex::at(const std::vector<SharedFormula>& masters, int32_t row,
                             int32_t column) const {
-  const auto it = std::lower_bound(cells_.begin(), cells_.end(), std::pair(row, column),
-                                   [&](std::uint32_t i, const std::pair<int32_t, int32_t>& cell) {
-                                     return std::pair(masters[i].row, masters[i].column) < cell;
-                                   });
-  if (it == cells_.end() || masters[*it].row != row || masters[*it].column != column ||
-      removed_[*it])
-    return npos;
-  return *it;
+  const auto before = [&](std::uint32_t i, const std::pair<int32_t, int32_t>& cell) {
+    return std::pair(masters[i].row, masters[i].column) < cell;
+  };
+  std::size_t i = npos;
+  if (cells_.empty()) {
+    // The masters by first cell: their places.
+    std::size_t lo = 0, hi = n_;
+    while (lo < hi) {
+      const std::size_t mid = lo + (hi - lo) / 2;
+      if (before(static_cast<std::uint32_t>(mid), {row, column}))
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    i = lo;
+  } else {
+    const auto it = std::lower_bound(cells_.begin(), cells_.end(), std::pair(row, column), before);
+    i = it == cells_.end() ? n_ : *it;
+  }
+  if (i >= n_ || masters[i].row != row || masters[i].column != column || removed_[i]) return npos;
+  return i;
 }
 
 struct MasterIndex::Query {
@@ -286,10 +326,10 @@ std::uint64_t MasterIndex::meeting(const std::vector<SharedFormula>& masters, co
     return static_cast<std::size_t>(std::upper_bound(firsts_.begin(), firsts_.end(), row) -
                                     firsts_.begin());
   };
-  runs_of(after(b.first_row), after(b.last_row), [&](unsigned j, std::size_t k) {
-    if (j >= kShortRuns) return search(q, rising(j, k));
-    for (std::size_t p = k << j; p < (k + 1) << j; ++p) q.look(order_[p]);
-  });
+  rising_runs(
+      after(b.first_row), after(b.last_row),
+      [&](unsigned level, std::size_t k) { search(q, rising(level, k)); },
+      [&](std::size_t p) { q.look(order_[p]); });
   // Spanning: the blocks whose rows hold its first, in the nodes of its
   // run at each level.
   const auto run = std::upper_bound(lines_.begin(), lines_.end(), b.first_row) - lines_.begin();
@@ -932,8 +972,10 @@ bool looked_at(Sheet& sheet, const Unshared& u, std::uint64_t looks) {
 // The master at the cell and the other masters' blocks that meet its block
 // (a cell one of those holds too is not this master's alone); false where
 // the cell is no master, or the sheet is tangled or its save refused
-// already. afford(bytes): whether what an index holds fits the budget.
-bool find_master(Sheet& sheet, Unshared& u, const std::function<bool(std::uint64_t)>& afford) {
+// already. afford(held, passing): whether what an index holds, and what
+// making it takes beside, fit the budget.
+bool find_master(Sheet& sheet, Unshared& u,
+                 const std::function<bool(std::uint64_t, std::uint64_t)>& afford) {
   const auto group = sheet.shared.find(u.si);
   if (group == sheet.shared.end() || sheet.tangled || sheet.over_budget) return false;
   u.unsure = sheet.unsure_groups.count(group->first) > 0;
@@ -943,7 +985,8 @@ bool find_master(Sheet& sheet, Unshared& u, const std::function<bool(std::uint64
     // each master, and then at those whose blocks meet the one asked for.
     auto [index, made] = sheet.master_indexes.try_emplace(group->first, masters);
     if (made) {
-      if (!looked_at(sheet, u, masters.size()) || !afford(index->second.bytes())) {
+      if (!looked_at(sheet, u, masters.size()) ||
+          !afford(index->second.bytes(), index->second.building())) {
         sheet.master_indexes.erase(index);
         return false;
       }
@@ -1148,8 +1191,15 @@ void Workbook::Impl::unshare(Sheet& sheet, std::uint32_t si, std::string_view sp
   u.spelled = spelled;
   u.row = row;
   u.column = column;
-  if (!find_master(sheet, u, [&](std::uint64_t bytes) { return take_growth(sheet, 0, bytes); }))
-    return;
+  // Room for an index and for what making it takes beside, which it gives
+  // back once it is made.
+  const auto afford = [&](std::uint64_t held, std::uint64_t passing) {
+    if (!take_growth(sheet, 0, held + passing)) return false;
+    sheet.cost -= passing;
+    parsed -= passing;
+    return true;
+  };
+  if (!find_master(sheet, u, afford)) return;
   collect_cells(sheet, u);
   if (sheet.tangled) return;
   plan_groups(sheet, u);

@@ -3,10 +3,11 @@
 // template, chains whose links run against row order, and a shared formula
 // of a long master, wide blocks that many formulas read beside many
 // written cells, a small file of very many formulas, and a shared
-// formula's master written over; and what the save costs on large parts: a
-// sheet it streams anew, a part it copies. Each is timed from the written
-// workbook to the saved bytes; the filled template also with its fill;
-// where a shape adds formulas, beside the same without them.
+// formula's master written over, also among many masters of one group;
+// and what the save costs on large parts: a sheet it streams anew, a part
+// it copies. Each is timed from the written workbook to the saved bytes;
+// the filled template also with its fill; where a shape adds formulas,
+// beside the same without them.
 
 #include <benchmark/benchmark.h>
 
@@ -111,6 +112,11 @@ enum class Shape {
   // B1..B(range(1)) each claim the whole column, and the save is refused as
   // damaged; 1: each master has a block of its own.
   kManyMasters,
+  // One group of range(0) masters of tall blocks C1:C(range(1)),
+  // D1:D(range(1)) ... (their masters' cells alone) beside range(1) masters
+  // of blocks A(r):B(r), one a row, and every row's master written: no cell
+  // lies in two blocks.
+  kTallBesideWide,
 };
 
 // Rows of a sheet, about mib MiB: each a formula on Data!C5 with its value
@@ -293,6 +299,17 @@ void BM_StaleValuePass(benchmark::State& state, Shape shape) {
           true, !apart);
       return;
     }
+    case Shape::kTallBesideWide: {
+      const int rows = static_cast<int>(state.range(1));
+      const std::string part = stale::tall_beside_rows(n, rows);
+      save_after(
+          state, kelo::test::zip_bytes(stale::book({stale::data_sheet(), {"S", part}})), "S",
+          [rows](Workbook& wb) {
+            for (int32_t row = 1; row <= rows; ++row) wb.write_number(row, 1, row);
+          },
+          true);
+      return;
+    }
   }
 }
 BENCHMARK_CAPTURE(BM_StaleValuePass, WholeColumnSums, Shape::kWholeColumnSums)
@@ -362,6 +379,10 @@ BENCHMARK_CAPTURE(BM_StaleValuePass, ManyMasters, Shape::kManyMasters)
     ->Args({160000, 8000, 1})
     ->Args({80000, 40000, 1})
     ->Args({320000, 160000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_StaleValuePass, TallBesideWide, Shape::kTallBesideWide)
+    ->Args({16000, 20000})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK_CAPTURE(BM_StaleValuePass, ManySmallFormulas, Shape::kManySmallFormulas)

@@ -161,6 +161,27 @@ inline std::string column_letters(int column) {
   return s;
 }
 
+// One group (si 0) of tall masters C1 over C1:C(rows), D1 over D1:D(rows)
+// ... (tall of them, their masters' cells alone, each A1*3) beside a master
+// in A(r) over A(r):B(r) on each row r (Z(r)*2), whose B(r) shares it: no
+// cell lies in two blocks. Each cell stores a value.
+inline std::string tall_beside_rows(int tall, int rows) {
+  std::ostringstream s;
+  for (int r = 1; r <= rows; ++r) {
+    s << "<row r=\"" << r << "\"><c r=\"A" << r << "\"><f t=\"shared\" ref=\"A" << r << ":B" << r
+      << "\" si=\"0\">Z" << r << "*2</f><v>1</v></c><c r=\"B" << r
+      << "\"><f t=\"shared\" si=\"0\"/><v>1</v></c>";
+    if (r == 1)
+      for (int c = 3; c < 3 + tall; ++c) {
+        const std::string column = column_letters(c);
+        s << "<c r=\"" << column << "1\"><f t=\"shared\" ref=\"" << column << "1:" << column << rows
+          << "\" si=\"0\">A1*3</f><v>3</v></c>";
+      }
+    s << "</row>";
+  }
+  return s.str();
+}
+
 // A sheet of rows 1..n: a key in BA, a small table of keys and values in C
 // and D, and where lookups, in BB a lookup of the row's key in the whole
 // table C1:AZn: every lookup reads the one wide block.

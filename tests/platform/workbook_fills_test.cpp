@@ -88,7 +88,7 @@ TEST(StaleValueForms, ValuesFollowTheFormulaASpreadsheetProgramReads) {
     std::vector<std::string> gone, stays;
   };
   const std::string trigger = R"(<row r="6"><c r="C6"><f>Data!C5</f><v>1</v></c></row>)";
-  const Case cases[] = {
+  std::vector<Case> cases = {
       // Readers differ on which master E4 follows: the first (C4*2) or the
       // one whose ref holds it (D2*3). Every cell of the group is unsure.
       {"two masters of one group",
@@ -130,6 +130,23 @@ TEST(StaleValueForms, ValuesFollowTheFormulaASpreadsheetProgramReads) {
        {"C6", "A1"},
        {"B1"}},
   };
+  // Two masters whose si are one number spelled two ways, "0" and another:
+  // one group to a spreadsheet program, whose cells A4:A6 follow A1 (the
+  // first) or A3 (whose ref holds them); two groups to openpyxl.
+  for (const char* spelled : {"00", " 0 ", "+0", "-0"})
+    cases.push_back({std::string("one si spelled \"0\" and \"") + spelled + "\"",
+                     R"(<row r="1"><c r="A1"><f t="shared" ref="A1:A6" si="0">C1</f><v>1</v></c>)"
+                     R"(<c r="F1"><f>C1*2</f><v>2</v></c></row>)"
+                     R"(<row r="2"><c r="A2"><f t="shared" si="0"/><v>1</v></c></row>)"
+                     R"(<row r="3"><c r="A3"><f t="shared" ref="A3:A6" si=")" +
+                         std::string(spelled) +
+                         R"(">D3</f><v>1</v></c></row>)"
+                         R"(<row r="4"><c r="A4"><f t="shared" si="0"/><v>1</v></c></row>)"
+                         R"(<row r="5"><c r="A5"><f t="shared" si="0"/><v>1</v></c></row>)"
+                         R"(<row r="6"><c r="A6"><f t="shared" si="0"/><v>1</v></c>)"
+                         R"(<c r="C6"><f>Data!C5</f><v>1</v></c></row>)",
+                     {"A1", "A2", "A3", "A4", "A5", "A6", "C6"},
+                     {"F1"}});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (const bool selected : {false, true}) {
@@ -251,6 +268,26 @@ TEST(StaleValueForms, AMasterWrittenOverLeavesItsCellsShared) {
     }
     block += "</row>";
   }
+  // B1:D3 of group si as spelled, beside F1:F2 of group other: writing B1
+  // leaves C1:D1 to a group of a free si.
+  const auto numbered = [](const std::string& si, const std::string& other) {
+    std::string rows;
+    for (int r = 1; r <= 3; ++r) {
+      rows += "<row r=\"" + std::to_string(r) + "\">";
+      for (const char* c : {"B", "C", "D"}) {
+        const std::string name = c + std::to_string(r);
+        rows += "<c r=\"" + name + "\"><f t=\"shared\" si=\"" + si + "\"" +
+                (name == "B1" ? R"( ref="B1:D3">A1*2</f>)" : "/>") + "<v>1</v></c>";
+      }
+      if (r <= 2)
+        rows += "<c r=\"F" + std::to_string(r) + "\"><f t=\"shared\" si=\"" + other + "\"" +
+                (r == 1 ? R"( ref="F1:F2">E1</f>)" : "/>") + "<v>1</v></c>";
+      rows += "</row>";
+    }
+    return rows;
+  };
+  const std::vector<std::pair<std::string, std::string>> numbered_formulas = {
+      {"C1", "'=B1*2'"}, {"D1", "'=C1*2'"}, {"B2", "'=A2*2'"}, {"D3", "'=C3*2'"}, {"F2", "'=E2'"}};
   // A master in the middle of its block: B1 would read A0, off the sheet.
   const std::string middle =
       R"(<row r="1"><c r="B1"><f t="shared" si="0"/></c></row>)"
@@ -310,6 +347,37 @@ TEST(StaleValueForms, AMasterWrittenOverLeavesItsCellsShared) {
         {"D11", R"(<f t="shared" si="1" ref="D11">$Z$1+C11</f>)"}},
        {{"D2", "'=C2*2'"}, {"D3", "'=C3*2'"}, {"D11", "'=$Z$1+C11'"}},
        {"D2", "D3", "D11"}},
+      // A free si is one no group has, read as numbers; the group that
+      // keeps its si keeps it as its master spelled it.
+      {"a free si beyond one spelled with a plus",
+       numbered("0", "+1"),
+       {"S", 1, 2, ""},
+       {{"C1", R"(<f t="shared" si="2" ref="C1:D1">B1*2</f>)"},
+        {"D1", R"(<f t="shared" si="2"/>)"},
+        {"B2", R"(<f t="shared" si="0" ref="B2:D3">A2*2</f>)"},
+        {"F2", R"(<f t="shared" si="+1"/>)"}},
+       numbered_formulas,
+       {"C1", "D1"},
+       {"B2", "D3", "F2"}},
+      {"no free si beyond the largest: the lowest free one",
+       numbered("4294967295", "0"),
+       {"S", 1, 2, ""},
+       {{"C1", R"(<f t="shared" si="1" ref="C1:D1">B1*2</f>)"},
+        {"D1", R"(<f t="shared" si="1"/>)"},
+        {"B2", R"(<f t="shared" si="4294967295" ref="B2:D3">A2*2</f>)"},
+        {"F2", R"(<f t="shared" si="0"/>)"}},
+       numbered_formulas,
+       {"C1", "D1"},
+       {"B2", "D3", "F2"}},
+      {"an si spelled with spaces and a leading zero",
+       numbered(" 05 ", "1"),
+       {"S", 1, 2, ""},
+       {{"C1", R"(<f t="shared" si="6" ref="C1:D1">B1*2</f>)"},
+        {"B2", R"(<f t="shared" si=" 05 " ref="B2:D3">A2*2</f>)"},
+        {"C2", R"(<f t="shared" si=" 05 "/>)"}},
+       numbered_formulas,
+       {"C1", "D1"},
+       {"B2", "D3", "F2"}},
   };
   test::TempFolder folder;
   for (const Case& c : cases) {
@@ -334,6 +402,83 @@ TEST(StaleValueForms, AMasterWrittenOverLeavesItsCellsShared) {
     // A group of several masters stays unsure in the groups made of it.
     for (const std::string& cell : c.gone) EXPECT_FALSE(stores_value(cell_of(doc, cell))) << cell;
     for (const std::string& cell : c.stays) EXPECT_TRUE(stores_value(cell_of(doc, cell))) << cell;
+  }
+}
+
+// A master of a group of several written over beside another master whose
+// block meets its own at the edge, or stands just past it, on the rows and
+// on the columns: the cells both blocks hold stay in the group as they
+// were, since readers differ on which master they follow; the others take
+// the written master's formula moved to them, as openpyxl reads them.
+TEST(StaleValueForms, ABlockMeetingAWrittenMasterAtItsEdgeKeepsTheCellsItHolds) {
+  // The master C3 of C3:E5 reads $A$1 and the cell two columns left.
+  const CellBlock written{3, 3, 5, 5};
+  struct Case {
+    std::string name;
+    CellBlock other;      // the other master's block
+    int32_t row, column;  // and its cell, outside C3:E5
+  };
+  const Case cases[] = {
+      {"starts on its last row", {5, 2, 6, 3}, 5, 2},
+      {"starts just past its last row", {6, 2, 7, 3}, 6, 2},
+      {"starts on its first row", {3, 5, 4, 6}, 3, 6},
+      {"ends on its first row", {1, 4, 3, 6}, 1, 6},
+      {"ends just before its first row", {1, 4, 2, 6}, 1, 6},
+      {"starts on its last column, across its first row", {2, 5, 4, 6}, 2, 6},
+      {"starts just past its last column, across its first row", {2, 6, 4, 7}, 2, 6},
+      {"ends on its first column, across its first row", {2, 1, 4, 3}, 2, 1},
+      {"ends just before its first column, across its first row", {2, 1, 4, 2}, 2, 1},
+      {"starts on its last column, below its first row", {4, 5, 6, 6}, 4, 6},
+      {"ends on its first column, below its first row", {4, 1, 6, 3}, 4, 1},
+  };
+  const auto name = [](int32_t r, int32_t c) {
+    return stale::column_letters(c) + std::to_string(r);
+  };
+  test::TempFolder folder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::map<std::pair<int32_t, int32_t>, std::string> formulas;  // by row, column
+    for (const CellBlock& b : {written, c.other})
+      for (int32_t r = b.first_row; r <= b.last_row; ++r)
+        for (int32_t col = b.first_column; col <= b.last_column; ++col)
+          formulas[{r, col}] = R"(<f t="shared" si="0"/>)";
+    formulas[{3, 3}] = R"(<f t="shared" ref="C3:E5" si="0">$A$1+A3</f>)";
+    formulas[{c.row, c.column}] =
+        "<f t=\"shared\" ref=\"" + name(c.other.first_row, c.other.first_column) + ":" +
+        name(c.other.last_row, c.other.last_column) + R"(" si="0">$Z$9*2</f>)";
+    std::string sheet;
+    int32_t row = 0;
+    for (const auto& [at, f] : formulas) {
+      if (at.first != row) {
+        sheet += (row != 0 ? "</row>" : "") + std::string("<row r=\"") + std::to_string(at.first) +
+                 "\">";
+        row = at.first;
+      }
+      sheet += "<c r=\"" + name(at.first, at.second) + "\">" + f + "<v>1</v></c>";
+    }
+    sheet += "</row>";
+    const fs::path file = folder.path() / "edge.xlsx";
+    const Saved saved = save_after(sheet, {{"S", 3, 3, ""}}, true, file);
+    ASSERT_TRUE(saved.ok);
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(saved.sheet.c_str()));
+    std::vector<std::string> moved;
+    std::string expected;
+    for (int32_t r = written.first_row; r <= written.last_row; ++r)
+      for (int32_t col = written.first_column; col <= written.last_column; ++col) {
+        if (r == 3 && col == 3) continue;
+        const pugi::xml_node f = cell_of(doc, name(r, col)).child("f");
+        if (c.other.holds(r, col)) {
+          std::ostringstream text;
+          f.print(text, "", pugi::format_raw);
+          EXPECT_EQ(text.str(), R"(<f t="shared" si="0"/>)") << name(r, col);
+          continue;
+        }
+        EXPECT_STRNE(f.attribute("si").value(), "0") << name(r, col);
+        moved.push_back(name(r, col));
+        expected += "'=$A$1+" + name(r, col - 2) + "'\n";
+      }
+    EXPECT_EQ(test::second_reader(file, "S", moved), expected);
   }
 }
 
@@ -439,8 +584,8 @@ TEST(StaleValueForms, CellsOfAGroupWrittenInTurnKeepTheirFormulas) {
 // One si for many masters, each master written over. Where each master
 // has a block of its own, as a writer that reuses si writes them, every
 // other cell keeps its formula and loses its value, however many masters
-// the group has. Where their blocks
-// overlap over and over, no spreadsheet program wrote the sheet: the save
+// the group has and however many share a master's rows or columns. Where
+// their blocks overlap over and over, no spreadsheet program wrote the sheet: the save
 // is refused as damaged before the work grows with masters times cells,
 // and the file stays as it was.
 TEST(StaleValueForms, AGroupOfManyMastersWrittenOver) {
@@ -523,6 +668,34 @@ TEST(StaleValueForms, AGroupOfManyMastersWrittenOver) {
     EXPECT_EQ(
         test::second_reader(file, "S", {name(1, 0), name(masters, 0)}, test::Shown::kStoredValue),
         "5\n5\n");
+  }
+  // 16 000 masters of tall blocks C1:C20000, D1:D20000 ... (their masters'
+  // cells alone) beside 20 000 of row blocks A(r):B(r), every row's master
+  // written over: each looks at the blocks that meet its own, not at the
+  // tall ones that share its row.
+  {
+    const int tall = 16000, rows = 20000;
+    std::vector<Written> writes;
+    std::vector<std::string> cells;
+    std::string expected, none;
+    for (int r = 1; r <= rows; ++r) {
+      writes.push_back({"S", r, 1, ""});
+      cells.push_back("B" + std::to_string(r));
+      expected += "'=AA" + std::to_string(r) + "*2'\n";
+      none += "None\n";
+    }
+    const fs::path file = folder.path() / "tall_beside_rows.xlsx";
+    const Saved saved = save_after(stale::tall_beside_rows(tall, rows), writes, true, file);
+    ASSERT_TRUE(saved.ok);
+    EXPECT_TRUE(test::second_reader(file, "S", cells) == expected);
+    EXPECT_TRUE(test::second_reader(file, "S", cells, test::Shown::kStoredValue) == none);
+    // The tall masters keep their formulas, without their values.
+    const std::string last = stale::column_letters(2 + tall);
+    EXPECT_NE(saved.sheet.find("<c r=\"" + last + "1\"><f t=\"shared\" ref=\"" + last +
+                               "1:" + last + std::to_string(rows) + "\" si=\"0\">A1*3</f></c>"),
+              std::string::npos);
+    EXPECT_EQ(test::second_reader(file, "S", {"C1", last + "1"}, test::Shown::kStoredValue),
+              "None\nNone\n");
   }
   std::string overlapping;
   for (int k = 1; k <= 6000; ++k) {

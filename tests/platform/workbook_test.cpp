@@ -317,7 +317,13 @@ TEST(Workbook, OnlyAFormulaOfOneCellOfItsSheetIsFollowed) {
       R"(<c r="C5"><v>11</v></c></row>)"
       R"(<row r="6"><c r="A6"><f t="shared" si="2"/><v>12</v></c><c r="C6"><v>12</v></c></row>)"
       R"(<row r="7"><c r="A7"><f t="shared" ref="A7" si="2">D7</f><v>13</v></c>)"
-      R"(<c r="C7"><v>13</v></c><c r="D7"><v>3</v></c></row>)";
+      R"(<c r="C7"><v>13</v></c><c r="D7"><v>3</v></c></row>)"
+      // A8 over A8:B8 and D8 over D8:E8 with si "3" and "03": one number,
+      // one group of two masters.
+      R"(<row r="8"><c r="A8"><f t="shared" ref="A8:B8" si="3">$A$1</f><v>99</v></c>)"
+      R"(<c r="B8"><f t="shared" si="3"/><v>99</v></c>)"
+      R"(<c r="D8"><f t="shared" ref="D8:E8" si="03">$A$1</f><v>99</v></c>)"
+      R"(<c r="E8"><f t="shared" si="03"/><v>99</v></c></row>)";
   parts.emplace_back("xl/worksheets/sheet1.xml",
                      std::string(R"(<worksheet xmlns=")") + kMain +
                          R"("><sheetData><row r="1"><c r="A1"><v>10</v></c></row><row r="2">)" +
@@ -337,9 +343,9 @@ TEST(Workbook, OnlyAFormulaOfOneCellOfItsSheetIsFollowed) {
     const char* cell;
     int32_t row, column;
     double value;
-  } cells[] = {{"A3", 3, 1, 10.0}, {"B3", 3, 2, 10.0}, {"A4", 4, 1, 99.0},
-               {"B4", 4, 2, 99.0}, {"D4", 4, 4, 99.0}, {"E4", 4, 5, 99.0},
-               {"A5", 5, 1, 11.0}, {"A6", 6, 1, 12.0}, {"A7", 7, 1, 13.0}};
+  } cells[] = {{"A3", 3, 1, 10.0}, {"B3", 3, 2, 10.0}, {"A4", 4, 1, 99.0}, {"B4", 4, 2, 99.0},
+               {"D4", 4, 4, 99.0}, {"E4", 4, 5, 99.0}, {"A5", 5, 1, 11.0}, {"A6", 6, 1, 12.0},
+               {"A7", 7, 1, 13.0}, {"A8", 8, 1, 99.0}, {"B8", 8, 2, 99.0}, {"E8", 8, 5, 99.0}};
   for (const auto& c : cells) EXPECT_DOUBLE_EQ(wb->read(c.row, c.column).number, c.value) << c.cell;
 }
 

@@ -179,6 +179,17 @@ std::string saved(const std::vector<char>& bytes, bool as_tree, std::string& err
   return out.empty() ? std::string() : test::part(test::unzip(out), kPart);
 }
 
+// A form the stream refuses as damaged, and opening too, by its part.
+void expect_refused(const std::string& part) {
+  xlsx::SheetStream stream;
+  stream.feed(part);
+  EXPECT_EQ(stream.finish(), xlsx::SheetStream::Outcome::kDamaged);
+  const WorkbookOpening o = Workbook::from_bytes(book_with(part), "/nowhere/book.xlsx");
+  EXPECT_FALSE(o.workbook);
+  EXPECT_EQ(o.problem, WorkbookProblem::kNotAWorkbook);
+  EXPECT_EQ(o.detail, kPart);
+}
+
 TEST(WellFormedSheet, EveryFormSavesAlikeBothWaysOrIsRefusedAsDamaged) {
   KELO_SKIP_IF_MISSING(test::missing_python("xml.parsers.expat"));
   test::TempFolder folder;
@@ -273,12 +284,7 @@ TEST(WellFormedSheet, DeepNestingAndDeclaredEntitiesAreRefusedAsDamaged) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    xlsx::SheetStream stream;
-    stream.feed(c.part);
-    EXPECT_EQ(stream.finish(), xlsx::SheetStream::Outcome::kDamaged);
-    const WorkbookOpening o = Workbook::from_bytes(book_with(c.part), "/nowhere/book.xlsx");
-    EXPECT_FALSE(o.workbook);
-    EXPECT_EQ(o.detail, kPart);
+    expect_refused(c.part);
   }
   // Nesting at the limit opens and saves both ways.
   const std::vector<char> bytes =
@@ -305,6 +311,43 @@ TEST(WellFormedSheet, DeepNestingAndDeclaredEntitiesAreRefusedAsDamaged) {
   const WorkbookOpening o = Workbook::from_bytes(test::zip_bytes(parts), "/nowhere/book.xlsx");
   EXPECT_FALSE(o.workbook);
   EXPECT_EQ(o.detail, "xl/sharedStrings.xml");
+}
+
+// A formula's si is the number of its shared group, an unsigned 32-bit
+// number as the schema types it: between spaces, with leading zeros or a
+// plus sign (a minus only before zero), it opens and saves both ways; any
+// other text, on a group's master, on one of its cells or on another
+// formula, also where rows stand out of order, is damage, refused at
+// opening by the part and by the stream.
+TEST(WellFormedSheet, AnSiThatIsNoGroupNumberIsRefusedAsDamaged) {
+  const auto shared = [](const std::string& master, const std::string& cell) {
+    return R"(<row r="1"><c r="A1"><f t="shared" ref="A1:A2" si=")" + master +
+           R"(">Data!C5*2</f><v>2</v></c></row><row r="2"><c r="A2"><f t="shared" si=")" + cell +
+           R"("/><v>4</v></c></row>)";
+  };
+  for (const char* si : {" 7 ", "+7", "-0", "007", "4294967295", "0"}) {
+    SCOPED_TRACE(si);
+    const std::vector<char> bytes = book_with(sheet(shared(si, si)));
+    ASSERT_TRUE(Workbook::from_bytes(bytes, "/nowhere/book.xlsx").workbook);
+    for (const bool as_tree : {false, true}) {
+      std::string error;
+      EXPECT_FALSE(saved(bytes, as_tree, error).empty()) << error;
+    }
+  }
+  std::vector<Form> damaged;
+  for (const char* si : {"x", "", " ", "-1", "-01", "4294967296", "18446744073709551616", "1.0",
+                         "0x1", "1 2", "+-1", "++1", "1e3", "\xEF\xBC\x91"}) {
+    damaged.push_back({std::string("a master's si \"") + si + "\"", sheet(shared(si, si))});
+    damaged.push_back({std::string("a cell's si \"") + si + "\"", sheet(shared("0", si))});
+  }
+  damaged.push_back(
+      {"an array formula's si",
+       sheet(R"(<row r="1"><c r="A1"><f t="array" ref="A1" si="a">1</f></c></row>)")});
+  damaged.push_back({"rows out of order", sheet(R"(<row r="3"/>)" + shared("0", "-1"))});
+  for (const Form& form : damaged) {
+    SCOPED_TRACE(form.name);
+    expect_refused(form.part);
+  }
 }
 
 // The tree keeps what the stream keeps: comments, processing instructions

@@ -95,10 +95,11 @@ struct Workbook::Impl {
 
   pugi::xml_node cell_for_writing(xlsx::Sheet& sheet, int32_t row, int32_t column);
   void remove_value(xlsx::Sheet& sheet, pugi::xml_node cell, int32_t row, int32_t column);
-  // The master of group si at row, column written over: the cells it is
-  // shared with stay shared, in groups anchored at new masters within its
-  // block (see sheets.cpp).
-  void unshare(xlsx::Sheet& sheet, const std::string& si, int32_t row, int32_t column);
+  // The master of group si at row, column written over (spelled: its si as
+  // its cell writes it): the cells it is shared with stay shared, in groups
+  // anchored at new masters within its block (see sheets.cpp).
+  void unshare(xlsx::Sheet& sheet, std::uint32_t si, std::string_view spelled, int32_t row,
+               int32_t column);
   // Room for a sheet's text to grow by text bytes, which the tree holds in
   // held more: counted in parsed and the sheet's cost. False, marking the
   // sheet over_budget, where the part would outgrow kMaxPartSize or the

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <climits>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <queue>
 #include <unordered_set>
@@ -65,111 +66,313 @@ std::optional<CellBlock> ref_block(std::string_view ref) {
 
 namespace {
 
-// The most blocks that share a line on the axis.
-std::size_t depth(const std::vector<SharedFormula>& masters, bool columns) {
-  std::vector<std::pair<int32_t, int>> ends;  // a block's first line, and the line after its last
-  ends.reserve(2 * masters.size());
-  for (const SharedFormula& m : masters) {
-    const CellBlock& b = m.block;
-    ends.emplace_back(columns ? b.first_column : b.first_row, 1);
-    ends.emplace_back((columns ? b.last_column : b.last_row) + 1, -1);
+// The levels of a tree over count places, of aligned runs of 1, 2, 4 ...
+// places, up to one run of them all.
+unsigned levels_over(std::size_t count) {
+  unsigned levels = 1;
+  while ((std::size_t{1} << (levels - 1)) < count) ++levels;
+  return levels;
+}
+
+// The aligned runs [k·2^j, (k+1)·2^j) that make up the places from..to,
+// each handed to f(j, k): at most two of each length.
+template <typename F>
+void runs_of(std::size_t from, std::size_t to, F&& f) {
+  while (from < to) {
+    unsigned j = 0;
+    while ((from & ((std::size_t{2} << j) - 1)) == 0 && from + (std::size_t{2} << j) <= to) ++j;
+    f(j, from >> j);
+    from += std::size_t{1} << j;
   }
-  std::sort(ends.begin(), ends.end());  // a block's end before the next one's start
-  std::size_t most = 0;
-  std::int64_t open = 0;
-  for (const auto& [line, step] : ends) {
-    open += step;
-    most = std::max(most, static_cast<std::size_t>(std::max<std::int64_t>(open, 0)));
-  }
-  return most;
+}
+
+// The rising tree keeps runs of 16, 64, 256 ... masters by first row, a
+// reach for each kSlot entries of a run; shorter runs are read master by
+// master.
+constexpr unsigned kFirstRun = 4;  // its shortest run: 2^4
+constexpr unsigned kFanOut = 2;    // each run four of the level below: 2^2
+constexpr std::size_t kSlot = 8;
+
+constexpr std::size_t run_length(unsigned level) {
+  return std::size_t{1} << (kFirstRun + kFanOut * level);
 }
 
 }  // namespace
 
-MasterIndex::MasterIndex(const std::vector<SharedFormula>& masters) : left_(masters.size()) {
-  by_columns_ = depth(masters, true) < depth(masters, false);
-  const std::size_t n = masters.size();
-  cells_.resize(n);
-  for (std::size_t i = 0; i < n; ++i) cells_[i] = static_cast<std::uint32_t>(i);
-  order_ = cells_;
-  std::sort(cells_.begin(), cells_.end(), [&](std::uint32_t a, std::uint32_t b) {
+struct MasterIndex::List {
+  bool rising;
+  std::size_t from, size;  // its entries
+  std::size_t reach;       // its first reach
+  std::size_t slot;        // the entries under one reach
+  std::size_t slots() const { return (size + slot - 1) / slot; }
+};
+
+MasterIndex::MasterIndex(const std::vector<SharedFormula>& masters)
+    : n_(static_cast<std::uint32_t>(masters.size())), left_(masters.size()) {
+  const auto reading = [&](std::uint32_t a, std::uint32_t b) {
     return std::pair(masters[a].row, masters[a].column) <
            std::pair(masters[b].row, masters[b].column);
-  });
-  std::sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return first_of(masters[a].block) < first_of(masters[b].block);
-  });
-  firsts_.resize(n);
-  place_.resize(n);
-  while (size_ < n) size_ <<= 1;
-  tree_.assign(2 * size_, INT_MIN);
-  for (std::size_t p = 0; p < n; ++p) {
-    const CellBlock& b = masters[order_[p]].block;
-    firsts_[p] = first_of(b);
-    place_[order_[p]] = static_cast<std::uint32_t>(p);
-    tree_[size_ + p] = last_of(b);
+  };
+  order_.resize(n_);
+  for (std::uint32_t i = 0; i < n_; ++i) order_[i] = i;
+  // A group's masters as read stand in reading order already.
+  if (!std::is_sorted(order_.begin(), order_.end(), reading)) {
+    cells_ = order_;
+    std::sort(cells_.begin(), cells_.end(), reading);
   }
-  for (std::size_t node = size_ - 1; node > 0; --node)
-    tree_[node] = std::max(tree_[2 * node], tree_[2 * node + 1]);
+  std::stable_sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return masters[a].block.first_row < masters[b].block.first_row;
+  });
+  firsts_.resize(n_);
+  for (std::uint32_t p = 0; p < n_; ++p) firsts_[p] = masters[order_[p]].block.first_row;
+  lines_.reserve(2 * std::size_t{n_});
+  for (const SharedFormula& m : masters) {
+    lines_.push_back(m.block.first_row);
+    lines_.push_back(m.block.last_row + 1);
+  }
+  std::sort(lines_.begin(), lines_.end());
+  lines_.erase(std::unique(lines_.begin(), lines_.end()), lines_.end());
+  lines_.shrink_to_fit();
+  while (run_length(rising_levels_) < 4 * std::size_t{n_} && n_ >= run_length(0)) ++rising_levels_;
+  stride_ = (std::size_t{n_} + run_length(0) - 1) & ~(run_length(0) - 1);
+  spanning_levels_ = levels_over(lines_.size());
+  level_starts_.resize(spanning_levels_ + 1);
+  for (unsigned j = 0; j < spanning_levels_; ++j)
+    level_starts_[j + 1] =
+        level_starts_[j] + static_cast<std::uint32_t>(((lines_.size() - 1) >> j) + 1);
+  // How many masters each spanning node holds, then where its own start.
+  node_starts_.assign(level_starts_.back() + 1, 0);
+  for (const SharedFormula& m : masters)
+    spanned_by(m.block,
+               [&](unsigned j, std::size_t k) { ++node_starts_[level_starts_[j] + k + 1]; });
+  for (std::size_t node = 1; node < node_starts_.size(); ++node)
+    node_starts_[node] += node_starts_[node - 1];
+  const std::uint64_t rising = std::uint64_t{rising_levels_} * stride_;
+  const std::uint64_t spanning = node_starts_.back();
+  bytes_ = 4 * (rising + rising / kSlot + 2 * spanning + cells_.size() + order_.size() +
+                firsts_.size() + lines_.size() + level_starts_.size() + node_starts_.size()) +
+           n_;
+  building_ = 8 * (2 * std::uint64_t{n_} + spanning) + 4 * node_starts_.size();
+}
+
+void MasterIndex::make(const std::vector<SharedFormula>& masters) {
+  rising_.resize(std::size_t{rising_levels_} * stride_);
+  rising_reach_.resize(rising_.size() / kSlot);
+  spanning_.resize(node_starts_.back());
+  spanning_reach_.resize(spanning_.size());
+  removed_.assign(n_, 0);
+  // Masters by first column (then number) as one key each, which sorts
+  // without looking at the masters again.
+  const auto key = [&](std::uint32_t i) {
+    return std::uint64_t{static_cast<std::uint32_t>(masters[i].block.first_column)} << 32 | i;
+  };
+  std::vector<std::uint64_t> keys, merged;
+  // The rising tree: the runs of masters by first row, each by first
+  // column, sorted on its lowest level and merged from those below above.
+  if (rising_levels_ > 0) {
+    keys.resize(n_);
+    merged.resize(n_);
+    for (std::uint32_t p = 0; p < n_; ++p) keys[p] = key(order_[p]);
+    for (std::size_t from = 0; from < n_; from += run_length(0))
+      std::sort(keys.begin() + static_cast<std::ptrdiff_t>(from),
+                keys.begin() +
+                    static_cast<std::ptrdiff_t>(std::min<std::size_t>(from + run_length(0), n_)));
+  }
+  const auto at = [](std::vector<std::uint64_t>& v, std::size_t p) {
+    return v.begin() + static_cast<std::ptrdiff_t>(p);
+  };
+  for (unsigned l = 0; l < rising_levels_; ++l) {
+    // Each run four of the level below: merged two at a time, twice.
+    for (std::size_t length = 2 * run_length(l - (l > 0)); l > 0 && length <= run_length(l);
+         length *= 2) {
+      for (std::size_t from = 0; from < n_; from += length) {
+        const std::size_t half = std::min<std::size_t>(from + length / 2, n_),
+                          to = std::min<std::size_t>(from + length, n_);
+        std::merge(at(keys, from), at(keys, half), at(keys, half), at(keys, to), at(merged, from));
+      }
+      keys.swap(merged);
+    }
+    for (std::size_t p = 0; p < n_; ++p)
+      rising_[l * stride_ + p] = static_cast<std::uint32_t>(keys[p]);
+  }
+  // The spanning tree: each block in the nodes of its runs, by first column.
+  keys.assign(node_starts_.back(), 0);
+  std::vector<std::uint32_t> next(node_starts_.begin(), node_starts_.end() - 1);
+  for (std::uint32_t i = 0; i < n_; ++i)
+    spanned_by(masters[i].block,
+               [&](unsigned j, std::size_t k) { keys[next[level_starts_[j] + k]++] = key(i); });
+  for (std::size_t node = 0; node + 1 < node_starts_.size(); ++node)
+    std::sort(keys.begin() + node_starts_[node], keys.begin() + node_starts_[node + 1]);
+  for (std::size_t e = 0; e < keys.size(); ++e) spanning_[e] = static_cast<std::uint32_t>(keys[e]);
+  for (unsigned l = 0; l < rising_levels_; ++l)
+    for (std::size_t k = 0; k * run_length(l) < n_; ++k) {
+      const List list = rising(l, k);
+      reach_of(masters, list, 0, list.slots());
+    }
+  for (unsigned j = 0; j < spanning_levels_; ++j)
+    for (std::size_t k = 0; k < level_starts_[j + 1] - level_starts_[j]; ++k) {
+      const List list = spanning(j, k);
+      reach_of(masters, list, 0, list.slots());
+    }
+}
+
+MasterIndex::List MasterIndex::rising(unsigned level, std::size_t k) const {
+  const std::size_t start = k * run_length(level), from = level * stride_ + start;
+  return {true, from, std::min(run_length(level), n_ - start), from / kSlot, kSlot};
+}
+
+MasterIndex::List MasterIndex::spanning(unsigned level, std::size_t k) const {
+  const std::size_t node = level_starts_[level] + k;
+  return {false, node_starts_[node], node_starts_[node + 1] - node_starts_[node],
+          node_starts_[node], 1};
+}
+
+// The runs of the rising tree that make up the places from..to, each told
+// to run(level, k), and the places no run of it fits, each told to one(p):
+// at most three runs of each level and fewer than 16 places at either end.
+template <typename Run, typename One>
+void MasterIndex::rising_runs(std::size_t from, std::size_t to, Run&& run, One&& one) const {
+  while (from < to) {
+    unsigned level = 0;
+    while (level < rising_levels_ && from % run_length(level) == 0 &&
+           from + run_length(level) <= to)
+      ++level;
+    if (level == 0) {
+      one(from++);
+      continue;
+    }
+    run(level - 1, from / run_length(level - 1));
+    from += run_length(level - 1);
+  }
+}
+
+template <typename F>
+void MasterIndex::spanned_by(const CellBlock& b, F&& f) const {
+  const auto run = [&](int32_t line) {
+    return static_cast<std::size_t>(std::lower_bound(lines_.begin(), lines_.end(), line) -
+                                    lines_.begin());
+  };
+  runs_of(run(b.first_row), run(b.last_row + 1), f);
+}
+
+const std::uint32_t* MasterIndex::entries(const List& list) const {
+  return (list.rising ? rising_ : spanning_).data() + list.from;
+}
+
+// The reach of the list's slots from..to: each the furthest last column at
+// or beneath it, in the tree whose root is the middle slot.
+int32_t MasterIndex::reach_of(const std::vector<SharedFormula>& masters, const List& list,
+                              std::size_t from, std::size_t to) {
+  if (from >= to) return INT_MIN;
+  const std::size_t mid = from + (to - from) / 2;
+  const std::uint32_t* e = entries(list);
+  int32_t reach =
+      std::max(reach_of(masters, list, from, mid), reach_of(masters, list, mid + 1, to));
+  for (std::size_t k = mid * list.slot; k < std::min(list.size, (mid + 1) * list.slot); ++k)
+    reach = std::max(reach, masters[e[k]].block.last_column);
+  (list.rising ? rising_reach_ : spanning_reach_)[list.reach + mid] = reach;
+  return reach;
 }
 
 std::size_t MasterIndex::at(const std::vector<SharedFormula>& masters, int32_t row,
                             int32_t column) const {
-  const auto it = std::lower_bound(cells_.begin(), cells_.end(), std::pair(row, column),
-                                   [&](std::uint32_t i, const std::pair<int32_t, int32_t>& cell) {
-                                     return std::pair(masters[i].row, masters[i].column) < cell;
-                                   });
-  if (it == cells_.end() || masters[*it].row != row || masters[*it].column != column ||
-      tree_[size_ + place_[*it]] == INT_MIN)
-    return npos;
-  return *it;
+  const auto before = [&](std::uint32_t i, const std::pair<int32_t, int32_t>& cell) {
+    return std::pair(masters[i].row, masters[i].column) < cell;
+  };
+  std::size_t i = npos;
+  if (cells_.empty()) {
+    // The masters by first cell: their places.
+    std::size_t lo = 0, hi = n_;
+    while (lo < hi) {
+      const std::size_t mid = lo + (hi - lo) / 2;
+      if (before(static_cast<std::uint32_t>(mid), {row, column}))
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    i = lo;
+  } else {
+    const auto it = std::lower_bound(cells_.begin(), cells_.end(), std::pair(row, column), before);
+    i = it == cells_.end() ? n_ : *it;
+  }
+  if (i >= n_ || masters[i].row != row || masters[i].column != column || removed_[i]) return npos;
+  return i;
 }
 
 struct MasterIndex::Query {
   const std::vector<SharedFormula>& masters;
+  const std::vector<char>& removed;
   const CellBlock& block;
   std::size_t except;
-  std::size_t until;  // the masters whose first line is not beyond the block's last
   std::vector<CellBlock>& out;
   std::uint64_t looked = 0;
+
+  // Master i looked at, and kept where it is left and its columns meet the
+  // block's; its rows meet them where it was found.
+  void look(std::uint32_t i) {
+    ++looked;
+    const CellBlock& m = masters[i].block;
+    if (!removed[i] && i != except && m.first_column <= block.last_column &&
+        m.last_column >= block.first_column)
+      out.push_back(m);
+  }
 };
 
 std::uint64_t MasterIndex::meeting(const std::vector<SharedFormula>& masters, const CellBlock& b,
                                    std::size_t except, std::vector<CellBlock>& out) const {
-  const auto until = std::upper_bound(firsts_.begin(), firsts_.end(), last_of(b));
-  Query q{masters, b, except, static_cast<std::size_t>(until - firsts_.begin()), out};
-  descend(1, 0, size_, q);
+  Query q{masters, removed_, b, except, out};
+  // Rising: the blocks that start on a row after its first, up to its last.
+  const auto after = [&](int32_t row) {
+    return static_cast<std::size_t>(std::upper_bound(firsts_.begin(), firsts_.end(), row) -
+                                    firsts_.begin());
+  };
+  rising_runs(
+      after(b.first_row), after(b.last_row),
+      [&](unsigned level, std::size_t k) { search(q, rising(level, k)); },
+      [&](std::size_t p) { q.look(order_[p]); });
+  // Spanning: the blocks whose rows hold its first, in the nodes of its
+  // run at each level.
+  const auto run = std::upper_bound(lines_.begin(), lines_.end(), b.first_row) - lines_.begin();
+  if (run > 0)
+    for (unsigned j = 0; j < spanning_levels_; ++j)
+      search(q, spanning(j, static_cast<std::size_t>(run - 1) >> j));
   return q.looked;
 }
 
-// The masters among those of node (places from..to) before q.until whose
-// last line reaches the block's first.
-void MasterIndex::descend(std::size_t node, std::size_t from, std::size_t to, Query& q) const {
-  if (from >= q.until || tree_[node] < first_of(q.block)) return;
-  if (to - from == 1) {
-    const std::uint32_t i = order_[from];
-    ++q.looked;
-    const CellBlock& m = q.masters[i].block;
-    if (i != q.except && m.first_row <= q.block.last_row && m.last_row >= q.block.first_row &&
-        m.first_column <= q.block.last_column && m.last_column >= q.block.first_column)
-      q.out.push_back(m);
-    return;
-  }
+// The masters of a list whose columns meet the block's: those whose first
+// column is not beyond its last, and among them those that reach its first.
+void MasterIndex::search(Query& q, const List& list) const {
+  if (list.size == 0) return;
+  const std::uint32_t* e = entries(list);
+  const std::size_t until =
+      static_cast<std::size_t>(std::upper_bound(e, e + list.size, q.block.last_column,
+                                                [&](int32_t column, std::uint32_t i) {
+                                                  return column < q.masters[i].block.first_column;
+                                                }) -
+                               e);
+  visit(q, list, 0, list.slots(), until);
+}
+
+void MasterIndex::visit(Query& q, const List& list, std::size_t from, std::size_t to,
+                        std::size_t until) const {
+  if (from >= to || from * list.slot >= until) return;
   const std::size_t mid = from + (to - from) / 2;
-  descend(2 * node, from, mid, q);
-  descend(2 * node + 1, mid, to, q);
+  if ((list.rising ? rising_reach_ : spanning_reach_)[list.reach + mid] < q.block.first_column)
+    return;
+  visit(q, list, from, mid, until);
+  const std::uint32_t* e = entries(list);
+  for (std::size_t k = mid * list.slot; k < std::min(until, (mid + 1) * list.slot); ++k)
+    q.look(e[k]);
+  visit(q, list, mid + 1, to, until);
 }
 
 std::size_t MasterIndex::remove(std::size_t i) {
-  std::size_t node = size_ + place_[i];
-  if (tree_[node] == INT_MIN) return left_;
-  tree_[node] = INT_MIN;
-  for (node >>= 1; node > 0; node >>= 1)
-    tree_[node] = std::max(tree_[2 * node], tree_[2 * node + 1]);
+  if (removed_[i]) return left_;
+  removed_[i] = 1;
   return --left_;
 }
 
-const SharedFormula* Sheet::master_of(const std::string& si, int32_t row, int32_t column) const {
+const SharedFormula* Sheet::master_of(std::uint32_t si, int32_t row, int32_t column) const {
   const auto group = shared.find(si);
   if (group == shared.end()) return nullptr;
   const SharedFormula* found = nullptr;
@@ -191,7 +394,9 @@ std::optional<std::string_view> reference(const pugi::xml_node& n) {
 
 // Reads the rows and cells of a sheet into the index. Rows and cells without
 // their reference attribute take the place after the one before and get the
-// attribute written, so that a changed sheet always carries it.
+// attribute written, so that a changed sheet always carries it. False where
+// they stand out of order, or where a formula's si is no group number (which
+// the check at opening refuses already).
 bool index_sheet(Sheet& sheet) {
   CellPlacer placer;
   for (pugi::xml_node row = sheet.data.first_child(); row; row = row.next_sibling()) {
@@ -210,18 +415,17 @@ bool index_sheet(Sheet& sheet) {
       if (!cell_named) c.append_attribute("r") = cell_name(r, col).c_str();
       entry.cells[col] = c;
       if (pugi::xml_node f = child(c, "f")) {
-        if (const pugi::xml_attribute si = f.attribute("si")) {
-          int64_t n = 0;
-          if (parse_int(trim_xml_space(si.value()), n) && n >= 0)
-            sheet.free_si = std::max(sheet.free_si, static_cast<std::uint64_t>(n) + 1);
+        std::optional<std::uint32_t> si;
+        if (const pugi::xml_attribute a = f.attribute("si")) {
+          si = group_number(a.value());
+          if (!si) return false;
+          sheet.free_si = std::max(sheet.free_si, std::uint64_t{*si} + 1);
         }
         std::string text = formula_text(f);
         const std::string_view ref = f.attribute("ref").value();
-        if (shared_master(f.attribute("t").value(), static_cast<bool>(f.attribute("si")), ref,
-                          text))
+        if (shared_master(f.attribute("t").value(), si.has_value(), ref, text))
           if (const std::optional<CellBlock> block = ref_block(ref))
-            sheet.shared[f.attribute("si").value()].push_back(
-                {r, col, std::move(text), *block, -1, {}});
+            sheet.shared[*si].push_back({r, col, std::move(text), *block, -1, {}});
       }
     }
   }
@@ -436,6 +640,8 @@ void Workbook::Impl::unload_sheet(Sheet& sheet) {
   sheet.master_indexes.clear();
   sheet.unsure_groups.clear();
   sheet.free_si = 0;
+  sheet.taken_si.clear();
+  sheet.low_free_si = 0;
   sheet.grown = 0;
   sheet.tangle = 0;
   sheet.broken_fills.clear();
@@ -443,6 +649,13 @@ void Workbook::Impl::unload_sheet(Sheet& sheet) {
 }
 
 namespace {
+
+// The group number of a formula element; nullopt where it has no si. A
+// loaded sheet's are all numbers.
+std::optional<std::uint32_t> si_of(const pugi::xml_node& f) {
+  const pugi::xml_attribute a = f.attribute("si");
+  return a ? group_number(a.value()) : std::nullopt;
+}
 
 // Whether a formula cell holds its value: an inline string, or a <v> that
 // is not empty. Writers that leave the value to the spreadsheet program
@@ -531,18 +744,15 @@ std::optional<Address> Workbook::Impl::plain_reference(const Sheet& sheet,
   std::string text = formula_text(f, &whole);
   if (!whole) return std::nullopt;
   const std::string_view kind = f.attribute("t").value();
+  const std::optional<std::uint32_t> si = si_of(f);
   // A cell of a group readers read apart, a master too, is none a reader
   // can be sure of.
-  if (kind == "shared" && f.attribute("si") &&
-      sheet.unsure_groups.count(f.attribute("si").value()) > 0)
-    return std::nullopt;
-  if (kind == "shared" && !shared_master(kind, static_cast<bool>(f.attribute("si")),
-                                         f.attribute("ref").value(), text)) {
+  if (kind == "shared" && si && sheet.unsure_groups.count(*si) > 0) return std::nullopt;
+  if (kind == "shared" && !shared_master(kind, si.has_value(), f.attribute("ref").value(), text)) {
     // A cell the formula is shared with; one with a text of its own is none
     // a reader can be sure of either.
-    const std::string si = f.attribute("si").value();
-    if (!blank(text)) return std::nullopt;
-    const SharedFormula* master = sheet.master_of(si, row, column);
+    if (!si || !blank(text)) return std::nullopt;
+    const SharedFormula* master = sheet.master_of(*si, row, column);
     if (master == nullptr) return std::nullopt;
     text = shift_formula(master->text, row - master->row, column - master->column);
   }
@@ -700,16 +910,40 @@ uint64_t cells_of(const CellBlock& b) {
 }
 
 // Whether the cell is one of group si's cells, not a master of it.
-bool member_of(const std::string& si, const pugi::xml_node& cell) {
+bool member_of(std::uint32_t si, const pugi::xml_node& cell) {
   const pugi::xml_node f = child(cell, "f");
-  return f && std::string_view(f.attribute("t").value()) == "shared" &&
-         si == f.attribute("si").value() &&
+  return f && std::string_view(f.attribute("t").value()) == "shared" && si_of(f) == si &&
          !shared_master("shared", true, f.attribute("ref").value(), formula_text(f));
 }
 
-// A shared formula's master written over, as the steps of unshare see it.
+// An si for a new group: one more than the largest on the sheet; once that
+// would be no group number, the lowest numbers no formula of the sheet
+// carried then, in turn. A part holds far fewer formulas than there are
+// numbers, so one is always left.
+std::uint32_t take_free_si(Sheet& sheet) {
+  if (sheet.free_si <= UINT32_MAX) return static_cast<std::uint32_t>(sheet.free_si++);
+  if (sheet.taken_si.empty()) {
+    for (const auto& [r, entry] : sheet.rows)
+      for (const auto& [c, cell] : entry.cells)
+        if (const pugi::xml_node f = child(cell, "f"))
+          if (const std::optional<std::uint32_t> si = si_of(f)) sheet.taken_si.push_back(*si);
+    std::sort(sheet.taken_si.begin(), sheet.taken_si.end());
+    sheet.taken_si.erase(std::unique(sheet.taken_si.begin(), sheet.taken_si.end()),
+                         sheet.taken_si.end());
+  }
+  auto taken = std::lower_bound(sheet.taken_si.begin(), sheet.taken_si.end(), sheet.low_free_si);
+  while (taken != sheet.taken_si.end() && *taken == sheet.low_free_si) {
+    ++taken;
+    ++sheet.low_free_si;
+  }
+  return static_cast<std::uint32_t>(sheet.low_free_si++);
+}
+
+// A shared formula's master written over, as the steps of unshare see it:
+// its group's number, and its si as its cell spells it.
 struct Unshared {
-  std::string_view si;
+  std::uint32_t si = 0;
+  std::string_view spelled;
   int32_t row = 0, column = 0;
   // Of a group of several masters as read, or of one made of its cells.
   bool unsure = false;
@@ -737,17 +971,27 @@ bool looked_at(Sheet& sheet, const Unshared& u, std::uint64_t looks) {
 
 // The master at the cell and the other masters' blocks that meet its block
 // (a cell one of those holds too is not this master's alone); false where
-// the cell is no master or the sheet is tangled.
-bool find_master(Sheet& sheet, Unshared& u) {
-  const auto group = sheet.shared.find(std::string(u.si));
-  if (group == sheet.shared.end() || sheet.tangled) return false;
+// the cell is no master, or the sheet is tangled or its save refused
+// already. afford(held, passing): whether what an index holds, and what
+// making it takes beside, fit the budget.
+bool find_master(Sheet& sheet, Unshared& u,
+                 const std::function<bool(std::uint64_t, std::uint64_t)>& afford) {
+  const auto group = sheet.shared.find(u.si);
+  if (group == sheet.shared.end() || sheet.tangled || sheet.over_budget) return false;
   u.unsure = sheet.unsure_groups.count(group->first) > 0;
   std::vector<SharedFormula>& masters = group->second;
   if (u.unsure && masters.size() > 1) {
     // A group of several masters as read: its index, made once, looks at
     // each master, and then at those whose blocks meet the one asked for.
     auto [index, made] = sheet.master_indexes.try_emplace(group->first, masters);
-    if (made && !looked_at(sheet, u, masters.size())) return false;
+    if (made) {
+      if (!looked_at(sheet, u, masters.size()) ||
+          !afford(index->second.bytes(), index->second.building())) {
+        sheet.master_indexes.erase(index);
+        return false;
+      }
+      index->second.make(masters);
+    }
     if (!looked_at(sheet, u, 1)) return false;
     u.at = index->second.at(masters, u.row, u.column);
     if (u.at == MasterIndex::npos) return false;
@@ -768,11 +1012,10 @@ bool find_master(Sheet& sheet, Unshared& u) {
 // alone, in reading order.
 void collect_cells(Sheet& sheet, Unshared& u) {
   Rectangles rectangles;
-  const std::string si(u.si);
   const auto add_cells_of = [&](const CellBlock& b) {
     each_cell_in(sheet, b, [&](int32_t r, int32_t c, const pugi::xml_node& cell) {
       if (!looked_at(sheet, u, 1 + u.others.size()) || (r == u.row && c == u.column) ||
-          !member_of(si, cell) ||
+          !member_of(u.si, cell) ||
           std::any_of(u.others.begin(), u.others.end(),
                       [&](const CellBlock& o) { return o.holds(r, c); }))
         return;
@@ -808,7 +1051,7 @@ void collect_cells(Sheet& sheet, Unshared& u) {
 // that rectangle stands alone. The largest rectangle keeps si where the
 // master was its sure group's only one.
 void plan_groups(const Sheet& sheet, Unshared& u) {
-  const bool only = sheet.shared.find(std::string(u.si))->second.size() == 1;
+  const bool only = sheet.shared.find(u.si)->second.size() == 1;
   u.firsts.assign(u.blocks.size(), {});
   u.alone.assign(u.blocks.size(), 0);
   u.keeps = u.blocks.size();
@@ -832,11 +1075,15 @@ struct Growth {
 
 // What the new formulas take: each one's text and a node for it; for a new
 // group its ref and si, and the index's copy of its formula; and an si
-// longer than the old one in each cell of a group that takes a free one.
-// Counted no further than what cannot fit.
+// longer than the old one in each cell of a group that takes a free one
+// (the old one at its shortest spelling). Counted no further than what
+// cannot fit.
 Growth growth_of(Sheet& sheet, const Unshared& u) {
   const std::uint64_t si_digits =
-      std::to_string(sheet.free_si + u.blocks.size() + cells_of(u.master.block)).size();
+      std::to_string(std::min<std::uint64_t>(
+                         sheet.free_si + u.blocks.size() + cells_of(u.master.block), UINT32_MAX))
+          .size();
+  const std::uint64_t old_digits = std::to_string(u.si).size();
   const std::uint64_t attributes = sizeof(" ref=\"XFD1048576:XFD1048576\" si=\"\"") + si_digits;
   const std::uint64_t indexed = sizeof(SharedFormula) + 2 * (64 + si_digits);
   Growth g;
@@ -855,8 +1102,8 @@ Growth growth_of(Sheet& sheet, const Unshared& u) {
       continue;
     }
     formula(u.firsts[k], true);
-    if (k != u.keeps && si_digits > u.si.size()) {
-      const std::uint64_t longer = (si_digits - u.si.size()) * (cells_of(b) - 1);
+    if (k != u.keeps && si_digits > old_digits) {
+      const std::uint64_t longer = (si_digits - old_digits) * (cells_of(b) - 1);
       g.text += longer;
       g.held += parsed_growth(longer, 0, 0);
     }
@@ -865,13 +1112,17 @@ Growth growth_of(Sheet& sheet, const Unshared& u) {
 }
 
 // The master taken out of its group, and its cells regrouped as planned.
-void regroup(Sheet& sheet, Unshared& u) {
-  const std::string si(u.si);
-  const auto group = sheet.shared.find(si);
+// The rectangle that keeps the group keeps its si as the master spelled it,
+// so that a reader that matches the texts finds its cells as before. What
+// an index that is no longer needed held.
+std::uint64_t regroup(Sheet& sheet, Unshared& u) {
+  std::uint64_t freed = 0;
+  const auto group = sheet.shared.find(u.si);
   if (!u.indexed) {
     group->second.erase(group->second.begin() + static_cast<std::ptrdiff_t>(u.at));
     if (group->second.empty()) sheet.shared.erase(group);
-  } else if (const auto index = sheet.master_indexes.find(si); index->second.remove(u.at) == 0) {
+  } else if (const auto index = sheet.master_indexes.find(u.si); index->second.remove(u.at) == 0) {
+    freed = index->second.bytes();
     sheet.master_indexes.erase(index);
     sheet.shared.erase(group);
   }
@@ -880,9 +1131,9 @@ void regroup(Sheet& sheet, Unshared& u) {
     // A new group at the cell, of the block, with its formula.
     const auto anchor = [&](int32_t r, int32_t c, pugi::xml_node f, const CellBlock& block,
                             std::string formula) {
-      const std::string id = k == u.keeps ? si : std::to_string(sheet.free_si++);
+      const std::uint32_t id = k == u.keeps ? u.si : take_free_si(sheet);
       set_attribute(f, "ref", ref_of(block));
-      set_attribute(f, "si", id);
+      set_attribute(f, "si", k == u.keeps ? std::string(u.spelled) : std::to_string(id));
       set_formula_text(f, formula);
       if (u.unsure) sheet.unsure_groups.insert(id);
       sheet.shared[id].push_back(
@@ -905,14 +1156,16 @@ void regroup(Sheet& sheet, Unshared& u) {
       continue;
     }
     // Its first cell anchors it; the other cells keep si, or take the new one.
-    const std::string id =
+    const std::uint32_t id =
         anchor(b.first_row, b.first_column, child(sheet.find(b.first_row, b.first_column), "f"), b,
                std::move(u.firsts[k]));
-    if (id == si) continue;
+    if (k == u.keeps) continue;
+    const std::string spelled = std::to_string(id);
     each_cell_in(sheet, b, [&](int32_t r, int32_t c, const pugi::xml_node& cell) {
-      if (r != b.first_row || c != b.first_column) set_attribute(child(cell, "f"), "si", id);
+      if (r != b.first_row || c != b.first_column) set_attribute(child(cell, "f"), "si", spelled);
     });
   }
+  return freed;
 }
 
 }  // namespace
@@ -927,35 +1180,48 @@ void regroup(Sheet& sheet, Unshared& u) {
 // largest rectangle keeps the group's si where the master was its only
 // one; the others take free ones. Cells of a group of several masters stay
 // unsure: their new groups are noted so, each cell of theirs in a group,
-// never a plain formula. The growth is counted before anything changes;
-// where the budget refuses it, nothing changes and the save is refused.
-void Workbook::Impl::unshare(Sheet& sheet, const std::string& si, int32_t row, int32_t column) {
+// never a plain formula. The growth is counted before anything changes,
+// and so is the index of a group of several masters, which is given back
+// once its last master is written over; where the budget refuses either,
+// nothing changes and the save is refused.
+void Workbook::Impl::unshare(Sheet& sheet, std::uint32_t si, std::string_view spelled, int32_t row,
+                             int32_t column) {
   Unshared u;
   u.si = si;
+  u.spelled = spelled;
   u.row = row;
   u.column = column;
-  if (!find_master(sheet, u)) return;
+  // Room for an index and for what making it takes beside, which it gives
+  // back once it is made.
+  const auto afford = [&](std::uint64_t held, std::uint64_t passing) {
+    if (!take_growth(sheet, 0, held + passing)) return false;
+    sheet.cost -= passing;
+    parsed -= passing;
+    return true;
+  };
+  if (!find_master(sheet, u, afford)) return;
   collect_cells(sheet, u);
   if (sheet.tangled) return;
   plan_groups(sheet, u);
   const Growth growth = growth_of(sheet, u);
   if (!take_growth(sheet, growth.text, growth.held)) return;
-  regroup(sheet, u);
+  const std::uint64_t freed = regroup(sheet, u);
+  sheet.cost -= freed;
+  parsed -= freed;
 }
 
 void Workbook::Impl::remove_value(Sheet& sheet, pugi::xml_node cell, int32_t row, int32_t column) {
   sheet.changed[row].insert(column);
   if (pugi::xml_node f = child(cell, "f")) {
     const std::string_view kind = f.attribute("t").value();
-    if (kind == "shared" && f.attribute("si")) {
-      const std::string si = f.attribute("si").value();
+    if (const std::optional<std::uint32_t> si = si_of(f); kind == "shared" && si) {
       if (SharedFormula* master =
-              sheet.unsure_groups.count(si) > 0 ? nullptr : sheet.master_of(si, row, column);
-          master != nullptr && master->children > 0 && member_of(si, cell)) {
+              sheet.unsure_groups.count(*si) > 0 ? nullptr : sheet.master_of(*si, row, column);
+          master != nullptr && master->children > 0 && member_of(*si, cell)) {
         --master->children;
         master->holes.emplace_back(row, column);
       }
-      unshare(sheet, si, row, column);
+      unshare(sheet, *si, std::string(f.attribute("si").value()), row, column);
     }
     if (fills_block(kind))
       if (const std::optional<CellBlock> b = ref_block(f.attribute("ref").value())) {

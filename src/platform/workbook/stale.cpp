@@ -35,6 +35,8 @@ constexpr std::size_t kPiece = kStreamPiece;
 
 constexpr std::uint32_t kUnsure = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint32_t kSlot = 1U << 31;  // a shared formula's cell, by its master's slot
+// What a group's slot takes: the map's node and its key.
+constexpr std::uint64_t kSlotBytes = 64;
 
 // A formula's references as written in one cell: its blocks in the note's
 // block list, and the cell they were written for, from which a shared
@@ -74,7 +76,7 @@ class SheetNotes {
   std::vector<std::pair<std::uint32_t, CellBlock>> arrays;  // by formula, in order
 
  private:
-  std::uint32_t slot(const std::string& si);
+  std::uint32_t slot(std::uint32_t si);
   void give_up_references();
   // Whether v has room for n more; where it must grow, it grows only when
   // it fits.
@@ -100,7 +102,7 @@ class SheetNotes {
     std::uint32_t formula = 0;
   };
 
-  std::unordered_map<std::string, std::uint32_t> slots_;  // by si
+  std::unordered_map<std::uint32_t, std::uint32_t> slots_;  // by si
   std::uint64_t slot_bytes_ = 0;
   std::vector<Group> groups_;  // by slot
 };
@@ -136,11 +138,11 @@ bool SheetNotes::make_room_kept(std::vector<T>& v) {
   return make_room(v, 1);
 }
 
-std::uint32_t SheetNotes::slot(const std::string& si) {
+std::uint32_t SheetNotes::slot(std::uint32_t si) {
   const auto [it, added] = slots_.try_emplace(si, static_cast<std::uint32_t>(groups_.size()));
   if (added) {
     groups_.emplace_back();
-    slot_bytes_ += 64 + si.size();  // the map's node and its key
+    slot_bytes_ += kSlotBytes;
   }
   return it->second;
 }
@@ -150,7 +152,7 @@ void SheetNotes::give_up_references() {
   std::vector<std::uint32_t>().swap(pattern_of);
   std::vector<Pattern>().swap(patterns);
   std::vector<PatternBlock>().swap(blocks);
-  std::unordered_map<std::string, std::uint32_t>().swap(slots_);
+  std::unordered_map<std::uint32_t, std::uint32_t>().swap(slots_);
   std::vector<Group>().swap(groups_);
   slot_bytes_ = 0;
 }
@@ -167,8 +169,8 @@ bool SheetNotes::add(const FormulaCell& f) {
       }
   // Room for the note and for two slots of a shared formula, the map's
   // nodes among them.
-  if (!all && !(fits(2 * (64 + f.si.size())) && make_room(pattern_of, 1) &&
-                make_room(patterns, 1) && make_room(groups_, 2)))
+  if (!all && !(fits(2 * kSlotBytes) && make_room(pattern_of, 1) && make_room(patterns, 1) &&
+                make_room(groups_, 2)))
     give_up_references();
   if (!all) {
     std::uint32_t note = kUnsure;
@@ -222,7 +224,7 @@ void SheetNotes::finish() {
     const bool held = g.masters == 1 && !g.blockless && b.holds(at.row, at.column);
     note = held ? g.note : kUnsure;
   }
-  std::unordered_map<std::string, std::uint32_t>().swap(slots_);
+  std::unordered_map<std::uint32_t, std::uint32_t>().swap(slots_);
   std::vector<Group>().swap(groups_);
   slot_bytes_ = 0;
 }
@@ -238,7 +240,7 @@ bool note_tree(const Sheet& s, SheetNotes& notes) {
       fc.column = col;
       fc.kind = f.attribute("t").value();
       fc.has_si = static_cast<bool>(f.attribute("si"));
-      fc.si = f.attribute("si").value();
+      fc.si = group_number(f.attribute("si").value()).value_or(0);  // a number, as loaded
       fc.ref = f.attribute("ref").value();
       bool whole = true;
       fc.text = formula_text(f, &whole);

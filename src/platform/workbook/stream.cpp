@@ -11,6 +11,8 @@
 #include <expat.h>
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <string>
@@ -34,7 +36,29 @@ std::optional<std::string_view> attribute_of(const char** atts, int count, std::
   return std::nullopt;
 }
 
+// Whether a formula element's si, where it has one, is a group number.
+bool si_holds(const char** atts, int count) {
+  const std::optional<std::string_view> si = attribute_of(atts, count, "si");
+  return !si || group_number(*si).has_value();
+}
+
 }  // namespace
+
+std::optional<std::uint32_t> group_number(std::string_view si) {
+  si = trim_xml_space(si);
+  bool minus = false;
+  if (!si.empty() && (si.front() == '+' || si.front() == '-')) {
+    minus = si.front() == '-';
+    si.remove_prefix(1);
+  }
+  std::uint32_t n = 0;
+  // from_chars takes no sign for an unsigned number, and says where it
+  // would not fit.
+  const auto [end, ec] = std::from_chars(si.data(), si.data() + si.size(), n);
+  if (si.empty() || ec != std::errc() || end != si.data() + si.size() || (minus && n != 0))
+    return std::nullopt;
+  return n;
+}
 
 // ------------------------------------------------------------ ValueDropper
 
@@ -313,6 +337,8 @@ class Reader {
     const std::string_view local = local_name(name);
     const std::optional<Place> place = shape_.start(local, atts, count);
     if (!place) return stop_(Outcome::kMisplaced);
+    if (*place == Place::kInCell && local == "f" && !si_holds(atts, count))
+      return stop_(Outcome::kDamaged);
     started(local, atts, count, *place, bytes);
   }
   // An end tag; an empty element's ends where it does, in no bytes.
@@ -572,7 +598,7 @@ class Noter final : public Reader {
       const auto kind = attribute_of(atts, count, "t"), si = attribute_of(atts, count, "si"),
                  ref = attribute_of(atts, count, "ref");
       formula_.kind = kind.value_or("");
-      formula_.si = si.value_or("");
+      formula_.si = si ? group_number(*si).value_or(0) : 0;  // a number, as start checked
       formula_.has_si = si.has_value();
       formula_.ref = ref.value_or("");
       in_formula_ = true;
@@ -734,13 +760,27 @@ class Rewriter final : public Reader {
   int skip_depth_ = 0;
 };
 
-// Only checks that the part is well-formed: no shape, no places.
+// Only checks that the part is well-formed, and that each formula of a cell
+// carries a group number where it carries an si, wherever its row or cell
+// stands: no shape, no places.
 class Checker final : public Reader {
  public:
   using Reader::Reader;
-  void start(const char*, const char**, int, Span) override {}
-  void end(Span) override {}
+  void start(const char* name, const char** atts, int count, Span) override {
+    static constexpr std::string_view kPath[] = {"worksheet", "sheetData", "row", "c", "f"};
+    const std::string_view local = local_name(name);
+    const int level = depth_++;
+    if (level != matched_ || level >= static_cast<int>(std::size(kPath)) || local != kPath[level])
+      return;
+    ++matched_;
+    if (local == "f" && !si_holds(atts, count)) stop_(Outcome::kDamaged);
+  }
+  void end(Span) override { matched_ = std::min(matched_, --depth_); }
   Outcome outcome() const override { return Outcome::kDone; }
+
+ private:
+  int depth_ = 0;
+  int matched_ = 0;  // the elements open from the root that stand on the path to a formula
 };
 
 }  // namespace

@@ -63,10 +63,21 @@ struct ValueSpots {
   void keep_dropped(ValueDropper& dropper);
 };
 
+// A shared formula's group number as its si attribute writes it: an
+// xsd:unsignedInt, which may stand between XML spaces and carry leading
+// zeros and a plus sign (a minus only before zero). Spreadsheet programs
+// take it as that number, so "0", "00" and " +0" name one group (openpyxl
+// compares the texts, and takes them for three: where they differ, the
+// group has several masters to one of them, and its cells are unsure
+// either way). The program groups by the number. nullopt where the text is
+// no such number: the part is damaged.
+std::optional<std::uint32_t> group_number(std::string_view si);
+
 // What the <f> of a formula cell says.
 struct FormulaCell {
   int32_t row = 0, column = 0;
-  std::string kind, si, ref, text;
+  std::string kind, ref, text;
+  std::uint32_t si = 0;  // its group's number (see group_number)
   bool has_si = false;
   bool unsure = false;  // its text could not be taken whole
 };
@@ -103,13 +114,14 @@ struct CellPlacer {
 // (see decide_encoding), one nested deeper than kMaxXmlDepth or one that
 // declares entities or refers to one it does not know beyond XML's own (no
 // spreadsheet program writes them, and the tree reader would not expand
-// them as expat does).
+// them as expat does), and one where a formula of a cell carries an si that
+// is no group number, in or out of order.
 class SheetStream {
  public:
   enum class Outcome {
     kDone,
     kNoCells,    // no worksheet, or no sheetData
-    kDamaged,    // not well-formed (see above): a damaged part
+    kDamaged,    // not well-formed, or damaged as above
     kMisplaced,  // rows or cells out of order, twice or off the sheet: read it as a tree
     kStopped,    // on_formula said so
   };

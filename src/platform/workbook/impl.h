@@ -11,6 +11,8 @@
 //   part_names.cpp      part names resolved from relationships
 //   budget.cpp          the parsed-size estimate and parsing within the budget
 //   sheets.cpp          the parts opened, the sheet index and the cells' values
+//   masters.cpp         masters of shared formulas written over: the index of a
+//                       group's masters, its cells regrouped
 //   stale.cpp           stored formula values made stale by a batch
 //   reader_index.h      the index of the blocks formulas read, by rows and columns
 //   stream.cpp          a sheet read as a stream, noted or written anew; the

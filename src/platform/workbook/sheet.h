@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <pugixml.hpp>
 #include <set>
 #include <string>
@@ -200,5 +201,13 @@ enum class SheetLoad {
 // its metadata.
 void drop_value_and_text(pugi::xml_node cell);
 void empty_cell(pugi::xml_node cell);
+
+// The group number of a formula element; nullopt where it has no si. A
+// loaded sheet's are all numbers.
+std::optional<std::uint32_t> si_of(const pugi::xml_node& f);
+// Whether the cell is one of group si's cells, not a master of it.
+bool member_of(std::uint32_t si, const pugi::xml_node& cell);
+// The block as a ref names it: "B2:C9", or "B2" for one cell.
+std::string ref_of(const CellBlock& b);
 
 }  // namespace kelo::platform::xlsx

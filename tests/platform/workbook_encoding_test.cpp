@@ -339,8 +339,9 @@ TEST(SheetEncoding, ALoneSurrogateInAnyPartIsRefusedAtOpening) {
       }
 }
 
-// Every code page decodes its bytes as Python's codecs do, under its name
-// and each of its aliases that Python knows; a byte Python leaves undefined
+// Every code page, and that of zip entries' names, decodes its bytes as
+// Python's codecs do, under its name and each of its aliases that Python
+// knows; a byte Python leaves undefined
 // has no character. A declaration names a page by any of its aliases, in any
 // case.
 TEST(SheetEncoding, CodePagesDecodeAsPythonsCodecs) {
@@ -362,7 +363,11 @@ for name, *aliases in PAGES:
 )";
   std::string pages;
   std::vector<std::string> expected;
-  for (const xlsx::CodePage& page : xlsx::code_pages()) {
+  std::vector<const xlsx::CodePage*> all;
+  for (const xlsx::CodePage& page : xlsx::code_pages()) all.push_back(&page);
+  all.push_back(&xlsx::zip_name_page());
+  for (const xlsx::CodePage* listed : all) {
+    const xlsx::CodePage& page = *listed;
     std::string line = std::string(page.name) + " ";
     for (const char16_t c : page.high) {
       char hex[5];

@@ -127,6 +127,14 @@ void archive_failed(const zip_error_t* err, std::string& error, Workbook::SaveRe
     report->archive_error_number = zip_error_code_system(err);
 }
 
+// The archive could not be assembled for a fault of this program's own.
+void archive_failed_inside(std::string& error, Workbook::SaveReport* report) {
+  zip_error_t internal;
+  zip_error_init_with_code(&internal, ZIP_ER_INTERNAL);
+  archive_failed(&internal, error, report);
+  zip_error_fini(&internal);
+}
+
 // Reads back the bytes of the archive written into out_src; false when there
 // are none or they could not be read.
 bool read_archive(zip_source_t* out_src, std::vector<char>& bytes) {
@@ -217,9 +225,8 @@ bool write_archive(ZipReader& source, std::string_view stored,
   const zip_int64_t entries = zip_get_num_entries(source.zip, 0);
   if (!stored_entries(stored, headers) || entries < 0 ||
       headers.size() != static_cast<std::size_t>(entries)) {
-    zip_error_set(&err, ZIP_ER_INTERNAL, 0);
-    archive_failed(&err, error, report);
     zip_error_fini(&err);
+    archive_failed_inside(error, report);
     return false;
   }
   zip_source_t* out_src = zip_source_buffer_create(nullptr, 0, 0, &err);
@@ -269,10 +276,7 @@ bool write_archive(ZipReader& source, std::string_view stored,
     archive_failed(read_error, error, report);
   } else if (!restamp(bytes, written)) {
     ok = false;
-    zip_error_t internal;
-    zip_error_init_with_code(&internal, ZIP_ER_INTERNAL);
-    archive_failed(&internal, error, report);
-    zip_error_fini(&internal);
+    archive_failed_inside(error, report);
   }
   zip_source_free(out_src);
   if (!ok) return false;

@@ -22,6 +22,9 @@ struct CodePage {
 
 // Every code page a part may be written in besides UTF-8 and UTF-16.
 std::span<const CodePage> code_pages();
+// Code page 437, which zip readers take an entry's name in where it is
+// neither flagged UTF-8 nor UTF-8.
+const CodePage& zip_name_page();
 
 struct PartEncoding {
   enum class Form : std::uint8_t { kUtf8, kUtf16Le, kUtf16Be, kSingleByte };

@@ -381,7 +381,7 @@ BENCHMARK_CAPTURE(BM_StaleValuePass, ManyMasters, Shape::kManyMasters)
     ->Args({320000, 160000, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
-BENCHMARK_CAPTURE(BM_StaleValuePass, TallBesideWide, Shape::kTallBesideWide)
+BENCHMARK_CAPTURE(BM_StaleValuePass, ManyMastersTallBesideWide, Shape::kTallBesideWide)
     ->Args({16000, 20000})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

@@ -616,8 +616,8 @@ TEST(WorkbookArchive, ACraftedArchiveIsRefusedOrSavedAsEveryReaderReadsIt) {
        "record after them",
        [] {
          std::vector<char> bytes = laid_out(deflated_entries(crafted_book()));
-         const std::string comment = std::string("PK\6\6 and PK\6\7") + locator64(0) +
-                                     end_record64(3, 10, 0).substr(0, 30);
+         const std::string comment =
+             std::string("PK\6\6 and PK\6\7") + locator64(0) + end_record64(3, 10, 0).substr(0, 30);
          test::put_le16(bytes, bytes.size() - 2, static_cast<std::uint16_t>(comment.size()));
          bytes.insert(bytes.end(), comment.begin(), comment.end());
          return bytes;
@@ -659,7 +659,7 @@ TEST(WorkbookArchive, ACraftedArchiveIsRefusedOrSavedAsEveryReaderReadsIt) {
       {sheet2, crafted_book, Outcome::kRefused, every},
       {"xl/workbook.xml", crafted_book, Outcome::kRefused, {Damage::kTrailer}},
       {"xl/calcChain.xml", book_with_chain, Outcome::kDamaged, every, 6},
-      {"[Content_Types].xml", book_with_chain, Outcome::kDamaged, {Damage::kTrailer}, 6},
+      {"[Content_Types].xml", book_with_chain, Outcome::kRefused, every, 6},
   };
   for (const Damaged& d : damaged)
     for (const Damage how : d.damages) {

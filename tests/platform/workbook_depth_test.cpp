@@ -155,8 +155,7 @@ std::vector<char> nested_book(const std::string& part, int holder, const Form& f
 TEST(XmlDepth, APartNestedTooDeepIsRefusedAsDamagedInEveryPartTheProgramReads) {
   enum class TooDeep {
     kRefusedAtOpening,
-    kFailsTheSave,  // read only by the save, which edits it
-    kDropped,       // never read: the save drops it whole
+    kDropped,  // never read: the save drops it whole
   };
   struct Case {
     std::string part;
@@ -164,7 +163,7 @@ TEST(XmlDepth, APartNestedTooDeepIsRefusedAsDamagedInEveryPartTheProgramReads) {
     TooDeep too_deep;
   };
   const Case cases[] = {
-      {"[Content_Types].xml", 2, TooDeep::kFailsTheSave},  // in the chain's override
+      {"[Content_Types].xml", 2, TooDeep::kRefusedAtOpening},  // in the chain's override
       {"_rels/.rels", 1, TooDeep::kRefusedAtOpening},
       {"xl/workbook.xml", 2, TooDeep::kRefusedAtOpening},
       {"xl/_rels/workbook.xml.rels", 2, TooDeep::kRefusedAtOpening},  // in the chain's
@@ -208,15 +207,6 @@ TEST(XmlDepth, APartNestedTooDeepIsRefusedAsDamagedInEveryPartTheProgramReads) {
       std::string error;
       Workbook::SaveReport report;
       const Workbook::SaveOutcome saved = wb.save_if_unchanged(error, &report);
-      if (!within && c.too_deep == TooDeep::kFailsTheSave) {
-        EXPECT_EQ(saved, Workbook::SaveOutcome::kFailed);
-        EXPECT_TRUE(report.damaged);
-        EXPECT_EQ(report.damaged_part, c.part);
-        EXPECT_EQ(error, "the part " + c.part + " is damaged");
-        EXPECT_TRUE(wb.modified());
-        EXPECT_EQ(test::file_bytes(file), input);
-        continue;
-      }
       ASSERT_EQ(saved, Workbook::SaveOutcome::kSaved) << error;
       const Parts after = test::unzip(test::file_bytes(file));
       EXPECT_EQ(test::dangling_references(after), std::vector<std::string>{});

@@ -1795,11 +1795,13 @@ TEST(Workbook, ASaveNearTheBudgetsEdgeIsWholeOrRefused) {
   struct Case {
     std::string name;
     Parts parts;
-    std::string refused;       // the part a refusal names; empty: saved
-    bool chain_kept = false;   // with every reference to it
-    bool all_dropped = false;  // every stored formula value of the third sheet goes
+    std::string refused;              // the part a refusal names; empty: saved
+    bool chain_kept = false;          // with every reference to it
+    bool all_dropped = false;         // every stored formula value of the third sheet goes
+    bool refused_at_opening = false;  // naming refused
   };
-  // Content types no program can read: the chain cannot go with them.
+  // Content types no program can read: refused before a save could keep the
+  // chain with them.
   Parts damaged_types = with_third(third(0));
   damaged_types[0].second.erase(damaged_types[0].second.rfind("</Types>"));
   const Case cases[] = {
@@ -1814,7 +1816,7 @@ TEST(Workbook, ASaveNearTheBudgetsEdgeIsWholeOrRefused) {
        "[Content_Types].xml"},
       {"a chart sheet", with_third(chart, true), ""},
       {"a worksheet without sheetData", with_third(no_data), ""},
-      {"damaged content types", damaged_types, "", true},
+      {"damaged content types", damaged_types, "[Content_Types].xml", false, false, true},
   };
   test::TempFolder folder;
   for (const Case& c : cases) {
@@ -1823,6 +1825,13 @@ TEST(Workbook, ASaveNearTheBudgetsEdgeIsWholeOrRefused) {
     test::write_file(file, test::zip_bytes(c.parts));
     const std::vector<char> before = test::file_bytes(file);
     WorkbookOpening o = Workbook::open(file.string());
+    if (c.refused_at_opening) {
+      EXPECT_FALSE(o.workbook);
+      EXPECT_EQ(o.problem, WorkbookProblem::kNotAWorkbook);
+      EXPECT_EQ(o.detail, c.refused);
+      EXPECT_TRUE(test::file_bytes(file) == before);
+      continue;
+    }
     ASSERT_TRUE(o.workbook) << o.detail;
     Workbook& wb = *o.workbook;
     ASSERT_EQ(wb.select_sheet("Data sheet"), SheetSelection::kSelected);

@@ -10,10 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "common/runtime_error.h"
 #include "platform/workbook.h"
 #include "platform/workbook/stream.h"
 #include "stale_shapes.h"
@@ -362,6 +364,289 @@ TEST(WellFormedSheet, ATreeWrittenAnewKeepsCommentsAndProcessingInstructions) {
   for (const char* kept : {"<!DOCTYPE worksheet>", "<!-- made by hand -->", "<?app keep?>",
                            "<!-- rows -->", "<?app row?>"})
     EXPECT_NE(tree.find(kept), std::string::npos) << kept << " in " << tree;
+}
+
+// ------------------------------------------------- every part, every form
+
+// The workbook of the sheet S, whose A1 is the first shared string, with
+// shared strings and styles: every part opening reads.
+Parts whole_book() {
+  Parts parts = stale::book({{"S", R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)"}});
+  const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+  const std::string type = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
+  for (auto& [name, content] : parts) {
+    if (name == "xl/_rels/workbook.xml.rels")
+      content.insert(content.rfind("</"), "<Relationship Id=\"rId8\" Type=\"" + rel +
+                                              "sharedStrings\" Target=\"sharedStrings.xml\"/>"
+                                              "<Relationship Id=\"rId9\" Type=\"" +
+                                              rel + "styles\" Target=\"styles.xml\"/>");
+    if (name == "[Content_Types].xml")
+      content.insert(content.rfind("</"),
+                     "<Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"" + type +
+                         "sharedStrings+xml\"/><Override PartName=\"/xl/styles.xml\" "
+                         "ContentType=\"" +
+                         type + "styles+xml\"/>");
+  }
+  parts.emplace_back("xl/sharedStrings.xml", std::string("<sst xmlns=\"") + stale::kMain +
+                                                 "\" count=\"1\" uniqueCount=\"1\"><si><t>Text"
+                                                 "</t></si></sst>");
+  parts.emplace_back("xl/styles.xml", std::string("<styleSheet xmlns=\"") + stale::kMain +
+                                          "\"><cellXfs count=\"1\"><xf numFmtId=\"0\"/>"
+                                          "</cellXfs></styleSheet>");
+  return parts;
+}
+
+std::string utf16be(const std::string& ascii) {
+  std::string out = "\xFE\xFF";
+  for (const char c : ascii) {
+    out += '\0';
+    out += c;
+  }
+  return out;
+}
+
+// A form of a part: text put into it (the shared string's text, the root's
+// text before its end tag in any other part), or the whole part made anew.
+struct PartForm {
+  std::string name;
+  std::string text;
+  std::string (*whole)(const std::string&) = nullptr;
+};
+
+std::string with_text_after_the_root(const std::string& p) {
+  return p + "x";
+}
+std::string with_an_element_after_the_root(const std::string& p) {
+  return p + "<a/>";
+}
+std::string in_utf16(const std::string& p) {
+  return utf16le(p);
+}
+std::string in_utf16_with_an_odd_last_byte(const std::string& p) {
+  return utf16le(p) + "\n";
+}
+std::string in_utf16_with_a_lone_lead_last(const std::string& p) {
+  return utf16le(p) + std::string("\x00\xD8", 2);
+}
+std::string in_utf16be_with_a_lone_lead_last(const std::string& p) {
+  return utf16be(p) + std::string("\xDB\xFF", 2);
+}
+std::string in_utf16_with_a_lone_lead_in_it(const std::string& p) {
+  std::string u = utf16le(p);
+  return u.insert(u.rfind(std::string("<\0/\0", 4)), std::string("\x00\xD8", 2));
+}
+
+// Every character XML 1.0 allows, and forms of those it does not.
+const PartForm kPartForms[] = {
+    {"plain text", "a"},
+    {"a character beyond the basic plane", "\xF0\x9F\x98\x80"},
+    {"a reference beyond the basic plane", "&#x1F600;"},
+    {"the edges of what XML allows, referenced", "&#xD7FF;&#xE000;&#xFFFD;&#x10FFFF;"},
+    {"tab, line feed and carriage return, referenced", "&#9;&#10;&#13;"},
+    {"a C1 control, raw and referenced", "\xC2\x85&#x86;"},
+    {"UTF-16", "", &in_utf16},
+    {"a reference to a lead surrogate", "&#xD800;"},
+    {"a reference to a trail surrogate", "&#xDFFF;"},
+    {"a pair as two references", "&#xD83D;&#xDE00;"},
+    {"a reference above U+10FFFF", "&#x110000;"},
+    {"a reference to NUL", "&#0;"},
+    {"references to C0 controls", "&#1;&#x1F;"},
+    {"a raw C0 control", "\x01"},
+    {"a raw vertical tab", "\x0B"},
+    {"a reference to U+FFFE", "&#xFFFE;"},
+    {"a reference to U+FFFF", "&#xFFFF;"},
+    {"a raw U+FFFE", "\xEF\xBF\xBE"},
+    {"a raw U+FFFF", "\xEF\xBF\xBF"},
+    {"the UTF-8 bytes of a surrogate", "\xED\xA0\x80"},
+    {"a CESU-8 pair", "\xED\xA0\xBD\xED\xB8\x80"},
+    {"an overlong form", "\xC0\xAF"},
+    {"text after the root", "", &with_text_after_the_root},
+    {"an element after the root", "", &with_an_element_after_the_root},
+    {"UTF-16 with an odd last byte", "", &in_utf16_with_an_odd_last_byte},
+    {"UTF-16 with a lone lead as its last unit", "", &in_utf16_with_a_lone_lead_last},
+    {"UTF-16BE with a lone lead as its last unit", "", &in_utf16be_with_a_lone_lead_last},
+    {"UTF-16 with a lone lead before the end tag", "", &in_utf16_with_a_lone_lead_in_it},
+};
+
+std::string formed(const std::string& name, std::string content, const PartForm& form) {
+  if (form.whole != nullptr) return form.whole(content);
+  const std::size_t at =
+      name == "xl/sharedStrings.xml" ? content.find("</t>") : content.rfind("</");
+  return content.insert(at, form.text);
+}
+
+// What Python's expat (through ElementTree) makes of each file part0,
+// part1 ... in folder: "bad", or "ok" and the text of its first <t> as
+// UTF-8 in hex.
+std::vector<std::string> judged_parts(const fs::path& folder, std::size_t count) {
+  const std::string script = R"(import sys, xml.etree.ElementTree as ET
+def judge(data):
+    try:
+        root = ET.fromstring(data)
+    except ET.ParseError:
+        return 'bad'
+    t = [e for e in root.iter() if e.tag.split('}')[-1] == 't']
+    return 'ok ' + (''.join(t[0].itertext()).encode('utf-8').hex() if t else '')
+for k in range()" + std::to_string(count) +
+                             R"():
+    print(judge(open(sys.argv[0].replace('judge.py', 'part%d' % k), 'rb').read()))
+)";
+  return test::python_lines("xml.etree.ElementTree", folder, script);
+}
+
+std::string hex(const std::string& bytes) {
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  for (const char c : bytes) {
+    out += digits[static_cast<unsigned char>(c) >> 4];
+    out += digits[static_cast<unsigned char>(c) & 15];
+  }
+  return out;
+}
+
+// Every part opening reads, the content types too, is held to expat's
+// verdict: a form it refuses is refused at opening, naming the part, the
+// file byte for byte; one it reads opens, reads the shared string as it
+// does, and saves a file the program opens again.
+TEST(WellFormedPart, EveryPartIsReadAsExpatReadsItOrRefusedNamed) {
+  KELO_SKIP_IF_MISSING(test::missing_python("xml.etree.ElementTree"));
+  const std::string parts[] = {"[Content_Types].xml",  "_rels/.rels",
+                               "xl/workbook.xml",      "xl/_rels/workbook.xml.rels",
+                               "xl/sharedStrings.xml", "xl/styles.xml"};
+  struct Case {
+    std::string part;
+    const PartForm* form;
+    std::vector<char> book;
+    std::string content;
+  };
+  std::vector<Case> cases;
+  for (const std::string& part : parts)
+    for (const PartForm& form : kPartForms) {
+      Parts book = whole_book();
+      std::string content;
+      for (auto& [name, c] : book)
+        if (name == part) content = c = formed(name, c, form);
+      cases.push_back({part, &form, test::zip_bytes(book), content});
+    }
+  test::TempFolder folder;
+  for (std::size_t k = 0; k < cases.size(); ++k)
+    test::write_file(folder.path() / ("part" + std::to_string(k)),
+                     {cases[k].content.begin(), cases[k].content.end()});
+  const std::vector<std::string> verdicts = judged_parts(folder.path(), cases.size());
+  ASSERT_EQ(verdicts.size(), cases.size());
+  const fs::path file = folder.path() / "book.xlsx";
+  std::size_t well_formed = 0;
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    const Case& c = cases[k];
+    SCOPED_TRACE(c.part + ": " + c.form->name + " (" + verdicts[k] + ")");
+    test::write_file(file, c.book);
+    const WorkbookOpening o = Workbook::open(file.string());
+    if (verdicts[k] == "bad") {
+      EXPECT_FALSE(o.workbook);
+      EXPECT_EQ(o.problem, WorkbookProblem::kNotAWorkbook);
+      EXPECT_EQ(o.detail, c.part);
+      EXPECT_EQ(test::file_bytes(file), c.book);
+      continue;
+    }
+    ++well_formed;
+    ASSERT_TRUE(o.workbook) << o.detail;
+    Workbook& wb = *o.workbook;
+    ASSERT_EQ(wb.select_sheet("S"), SheetSelection::kSelected);
+    const std::string text = wb.read(1, 1).text;
+    if (c.part == "xl/sharedStrings.xml")
+      EXPECT_EQ("ok " + hex(text), verdicts[k]);
+    else
+      EXPECT_EQ(text, "Text");
+    wb.write_text(1, 2, text);
+    std::vector<char> saved;
+    std::string error;
+    ASSERT_TRUE(wb.save_to_bytes(saved, error)) << error;
+    const WorkbookOpening again = Workbook::from_bytes(saved, "/nowhere/book.xlsx");
+    ASSERT_TRUE(again.workbook) << again.detail;
+    ASSERT_EQ(again.workbook->select_sheet("S"), SheetSelection::kSelected);
+    EXPECT_EQ(again.workbook->read(1, 2).text, text);
+  }
+  // The test's reader judges the forms as they were meant: the first seven.
+  EXPECT_EQ(well_formed, 7 * std::size(parts));
+}
+
+// ------------------------------------------------------- texts written
+
+// A text is written so that it reads back as it was, by the program and by
+// the format's own escapes: characters XML has not as _xHHHH_, a literal
+// escape's underscore as _x005F_. The saved sheet is judged by Python's
+// expat, its cells read by openpyxl (which leaves the escapes as they stand:
+// the script undoes them with openpyxl's own unescape). A text that is not
+// UTF-8 has no such form: write_text refuses it, the cell as it was.
+TEST(WrittenText, ReadsBackAsWrittenOrIsRefusedBeforeTheCellChanges) {
+  KELO_SKIP_IF_MISSING(test::missing_python("openpyxl"));
+  const std::string texts[] = {
+      std::string("\x00", 1),
+      "a\x01\x0B\x1F"
+      "b",
+      "tab\tline\nreturn\r\n",
+      "\xEF\xBF\xBE\xEF\xBF\xBF",
+      "_x0041_ stays, _x005F_ too, _x00_ and _X0041_ are no escapes",
+      "\xF0\x9F\x98\x80 \xC2\x85 \xEF\xBF\xBD",
+      " two  spaces ",
+  };
+  const std::string not_utf8[] = {"\xFF",
+                                  "\x80",
+                                  "a\xE2\x82",
+                                  "\xC0\xAF",
+                                  "\xED\xA0\x80",
+                                  "\xED\xA0\xBD\xED\xB8\x80",
+                                  "\xF4\x90\x80\x80"};
+  // The shared string holds escapes of a pair and of a surrogate out of
+  // its pair, which reads as U+FFFD: what is read is UTF-8, and is written
+  // back as it reads.
+  Parts book = whole_book();
+  for (auto& [name, content] : book)
+    if (name == "xl/sharedStrings.xml")
+      content.replace(content.find("Text"), 4, "_xD83D__xDE00_|_xD800_|_x005F_x0041_");
+  auto wb = Workbook::from_bytes(test::zip_bytes(book), "/nowhere/book.xlsx").workbook;
+  ASSERT_TRUE(wb);
+  ASSERT_EQ(wb->select_sheet("S"), SheetSelection::kSelected);
+  const std::string shared = wb->read(1, 1).text;
+  EXPECT_EQ(shared, "\xF0\x9F\x98\x80|\xEF\xBF\xBD|_x0041_");
+  std::vector<std::string> written(std::begin(texts), std::end(texts));
+  written.push_back(shared);
+  for (std::size_t k = 0; k < written.size(); ++k)
+    wb->write_text(2, static_cast<int32_t>(k + 1), written[k]);
+  for (const std::string& bad : not_utf8) {
+    SCOPED_TRACE(hex(bad));
+    try {
+      wb->write_text(1, 1, bad);
+      ADD_FAILURE() << "written";
+    } catch (const RuntimeError& e) {
+      EXPECT_EQ(e.number(), err::kInvalidCall);
+    }
+    EXPECT_EQ(wb->read(1, 1).text, shared);
+  }
+  std::vector<char> saved;
+  std::string error;
+  ASSERT_TRUE(wb->save_to_bytes(saved, error)) << error;
+
+  const auto again = Workbook::from_bytes(saved, "/nowhere/book.xlsx").workbook;
+  ASSERT_TRUE(again);
+  ASSERT_EQ(again->select_sheet("S"), SheetSelection::kSelected);
+  for (std::size_t k = 0; k < written.size(); ++k)
+    EXPECT_EQ(again->read(2, static_cast<int32_t>(k + 1)).text, written[k]) << k;
+
+  test::TempFolder folder;
+  test::write_file(folder.path() / "book.xlsx", saved);
+  const std::string sheet_part = test::part(test::unzip(saved), "xl/worksheets/sheet1.xml");
+  test::write_file(folder.path() / "part0", {sheet_part.begin(), sheet_part.end()});
+  const std::vector<std::string> verdicts = judged_parts(folder.path(), 1);
+  ASSERT_EQ(verdicts.size(), 1U);
+  EXPECT_TRUE(verdicts[0].starts_with("ok")) << verdicts[0];
+  const std::vector<std::string> read = test::python_lines(
+      "openpyxl", folder.path(),
+      "import sys, openpyxl\nfrom openpyxl.utils.escape import unescape\n"
+      "ws = openpyxl.load_workbook(sys.argv[0].replace('judge.py', 'book.xlsx'))['S']\n"
+      "for c in ws[2]: print(unescape(c.value or '').encode('utf-8').hex())\n");
+  ASSERT_EQ(read.size(), written.size());
+  for (std::size_t k = 0; k < written.size(); ++k) EXPECT_EQ(read[k], hex(written[k])) << k;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/workbook/impl.h"
 #include "platform/workbook/part_names.h"
 #include "platform/workbook/sheet.h"
+#include "platform/workbook/stream.h"
 #include "platform/workbook/xml.h"
 #include "platform/workbook/zip.h"
 
@@ -93,11 +94,24 @@ bool load_in_encoding(std::string& text, pugi::xml_document& doc, PartEncoding e
     e.bom = 0;
   } else if (e.form != PartEncoding::Form::kUtf8) {
     as = e.big_endian() ? pugi::encoding_utf16_be : pugi::encoding_utf16_le;
-    SurrogatePairs pairs(e.big_endian());
-    pairs.feed(std::string_view(text).substr(e.bom));
-    if (!pairs.sound(true)) return false;
   }
   return doc.load_buffer_inplace(text.data() + e.bom, text.size() - e.bom, kParseOptions, as);
+}
+
+// Whether expat reads the part as well-formed, as it reads a sheet: pugixml
+// takes characters XML has not (a reference to a surrogate or to NUL, a
+// UTF-8 surrogate, U+FFFE), text after the root and a cut last unit, which
+// would then be held and written again. expat takes what is left of the
+// budget besides the text: the window the stream holds for a token cut by a
+// piece's end is never larger than what expat holds of it, so each gets
+// half. A part it could not read within that is over budget, not damaged.
+bool expat_reads(std::string_view text, std::uint64_t left, bool& over_budget) {
+  SheetStream check((left - std::min<std::uint64_t>(left, text.size())) / 2);
+  for (std::size_t at = 0; at < text.size(); at += kStreamPiece)
+    if (!check.feed(text.substr(at, kStreamPiece))) break;
+  const bool read = check.finish() != SheetStream::Outcome::kDamaged;
+  over_budget = check.out_of_room();
+  return read;
 }
 
 }  // namespace
@@ -113,12 +127,12 @@ using namespace xlsx;
 // what is kept parsed, is refused before it is parsed (and, when its size
 // alone is too much, before it is unpacked). cost: its parsed_size.
 // over_budget: whether a refusal was for want of what is left, not a part
-// that is missing or damaged. too_deep: whether it was for a well-formed
-// part nested deeper than kMaxXmlDepth.
+// that is missing or damaged. A part is damaged where expat refuses it, or
+// where it nests deeper than kMaxXmlDepth; streamed: expat has read it
+// already, as opening reads every sheet.
 bool Workbook::Impl::parse_part(const std::string& part, std::string& text, pugi::xml_document& doc,
-                                std::uint64_t* cost, bool* over_budget, bool* too_deep) {
+                                std::uint64_t* cost, bool* over_budget, bool streamed) {
   if (over_budget) *over_budget = false;
-  if (too_deep) *too_deep = false;
   const std::uint64_t left = kMaxParsedSize - parsed;
   const zip_int64_t index = entry_of(part);
   if (index < 0) return false;
@@ -136,10 +150,11 @@ bool Workbook::Impl::parse_part(const std::string& part, std::string& text, pugi
   const std::uint64_t size = parsed_size(text, decided && e.form == PartEncoding::Form::kUtf8);
   // A part nested deeper than any spreadsheet program writes is damage
   // (pugixml's removal of a node recurses into it).
-  const bool well_formed = size <= left && decided && load_in_encoding(text, doc, e);
+  bool no_room = size > left;
+  const bool well_formed = !no_room && decided && (streamed || expat_reads(text, left, no_room)) &&
+                           load_in_encoding(text, doc, e);
   if (!well_formed || !within_depth(doc)) {
-    if (over_budget) *over_budget = size > left;
-    if (too_deep) *too_deep = well_formed;
+    if (over_budget) *over_budget = no_room;
     doc.reset();
     std::string().swap(text);
     return false;

@@ -81,7 +81,7 @@ struct Workbook::Impl {
   zip_int64_t entry_of(const std::string& part) const;
   bool parse_part(const std::string& part, std::string& text, pugi::xml_document& doc,
                   std::uint64_t* cost = nullptr, bool* over_budget = nullptr,
-                  bool* too_deep = nullptr);
+                  bool streamed = false);
   bool relationships_of(const std::string& part, std::vector<xlsx::Relationship>& rels,
                         std::uint64_t& kept, std::string& problem);
   bool load(std::string& problem, xlsx::LayoutFault* fault = nullptr);

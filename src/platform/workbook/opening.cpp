@@ -224,13 +224,16 @@ CellValue Workbook::read(int32_t row, int32_t column) const {
 void Workbook::write_text(int32_t row, int32_t column, std::string_view text) {
   if (impl_->current == nullptr) throw RuntimeError(91);
   check_address(row, column);
+  // A text that is not UTF-8 has no form that reads back as it is: refused
+  // before the cell changes, as a number that cannot be stored is.
+  std::string encoded;
+  if (!encode_text(text, encoded)) throw RuntimeError(err::kInvalidCall);
   Sheet& sheet = *impl_->current;
   pugi::xml_node cell = impl_->cell_for_writing(sheet, row, column);
   impl_->remove_value(sheet, cell, row, column);
   cell.append_attribute("t") = "inlineStr";
   pugi::xml_node is_node = cell.append_child(sheet.el("is").c_str());
   pugi::xml_node t = is_node.append_child(sheet.el("t").c_str());
-  const std::string encoded = encode_text(text);
   if (!encoded.empty() && (encoded.front() == ' ' || encoded.back() == ' ' ||
                            encoded.find_first_of("\t\n") != std::string::npos ||
                            encoded.find("  ") != std::string::npos))

@@ -120,11 +120,9 @@ bool verify_entries(ZipReader& source, std::string& error, Workbook::SaveReport*
 // is rebuilt on load without it. The chain goes only together with every
 // reference to it, its content type and its relationship, edited one part
 // after the other within the budget. Where the budget refuses either part,
-// the save fails rather than leave a reference to a part that is gone; a
-// part that cannot be read at all (damage no spreadsheet program reads)
-// keeps the chain as the file has it. A part nested deeper than this
-// program holds as a tree, which other programs read, fails the save as
-// damaged: kept, it would keep the chain too.
+// the save fails rather than leave a reference to a part that is gone.
+// Opening refused either part damaged; should the save meet one all the
+// same, it fails as damaged: kept, the part would keep the chain.
 bool Workbook::Impl::drop_calc_chain(Replaced& replaced, std::set<std::string>& dropped,
                                      std::string& error, SaveReport* report) {
   std::set<std::string> chains;  // by folded part name
@@ -140,14 +138,13 @@ bool Workbook::Impl::drop_calc_chain(Replaced& replaced, std::set<std::string>& 
                         const std::function<bool(const pugi::xml_node&)>& names_chain) {
     std::string text;
     pugi::xml_document doc;
-    bool over_budget = false, too_deep = false;
-    if (!parse_part(part, text, doc, nullptr, &over_budget, &too_deep)) {
+    bool over_budget = false;
+    if (!parse_part(part, text, doc, nullptr, &over_budget)) {
+      refused = true;
       if (over_budget) {
-        refused = true;
         refused_part = part;
         error = over_budget_text(part);
-      } else if (too_deep) {
-        refused = true;
+      } else {
         fail_damaged(part, error, report);
       }
       return false;

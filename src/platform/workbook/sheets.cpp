@@ -185,6 +185,16 @@ bool Workbook::Impl::load(std::string& problem, LayoutFault* fault) {
   if (bytes.size() > kMaxFileSize || !zip_frame_fits(bytes.size(), read_bytes) ||
       !open_source(problem, fault))
     return false;
+  // The content types, which the save may write anew, are read now like
+  // every other such part: damaged, the workbook is refused by them.
+  if (const std::string types = "[Content_Types].xml"; entry_of(types) >= 0) {
+    std::string text;
+    pugi::xml_document doc;
+    if (!parse_part(types, text, doc)) {
+      problem = types;
+      return false;
+    }
+  }
   // The package's relationships are needed only to find the workbook part.
   std::uint64_t kept = 0;
   {
@@ -315,7 +325,7 @@ bool Workbook::Impl::load(std::string& problem, LayoutFault* fault) {
 SheetLoad Workbook::Impl::load_sheet(Sheet& sheet) {
   if (sheet.part.empty()) return SheetLoad::kNoCells;
   bool over_budget = false;
-  if (!parse_part(sheet.part, sheet.text, sheet.doc, &sheet.cost, &over_budget))
+  if (!parse_part(sheet.part, sheet.text, sheet.doc, &sheet.cost, &over_budget, true))
     return over_budget ? SheetLoad::kRefused : SheetLoad::kDamaged;
   parsed += sheet.cost;
   const pugi::xml_node root = sheet.doc.document_element();

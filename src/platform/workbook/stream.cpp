@@ -12,6 +12,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -199,6 +202,70 @@ namespace {
 
 using Outcome = SheetStream::Outcome;
 
+// What expat allocates, counted, and refused beyond a room where one is
+// given. expat's allocator has no context of its own: the parser at work on
+// a thread names its count.
+struct ExpatRoom {
+  std::uint64_t room = std::numeric_limits<std::uint64_t>::max();
+  std::uint64_t used = 0;
+  bool exceeded = false;
+
+  bool takes(std::size_t more) {
+    if (more <= room - std::min(used, room)) return true;
+    exceeded = true;
+    return false;
+  }
+};
+
+thread_local ExpatRoom* g_room = nullptr;
+
+// Sets the count for the expat calls of a scope.
+class RoomScope {
+ public:
+  explicit RoomScope(ExpatRoom& room) : was_(g_room) { g_room = &room; }
+  ~RoomScope() { g_room = was_; }
+  RoomScope(const RoomScope&) = delete;
+  RoomScope& operator=(const RoomScope&) = delete;
+
+ private:
+  ExpatRoom* was_;
+};
+
+// Each block carries its size before it.
+constexpr std::size_t kBlockHeader = alignof(std::max_align_t);
+
+std::size_t block_size(const unsigned char* block) {
+  std::size_t n = 0;
+  std::memcpy(&n, block, sizeof n);
+  return n;
+}
+
+void* counted_realloc(void* data, std::size_t n) {
+  auto* block = data != nullptr ? static_cast<unsigned char*>(data) - kBlockHeader : nullptr;
+  const std::size_t old = block != nullptr ? block_size(block) : 0;
+  if (n > std::numeric_limits<std::size_t>::max() - kBlockHeader) return nullptr;
+  if (g_room != nullptr && n > old && !g_room->takes(n - old)) return nullptr;
+  auto* grown = static_cast<unsigned char*>(std::realloc(block, n + kBlockHeader));
+  if (grown == nullptr) return nullptr;
+  std::memcpy(grown, &n, sizeof n);
+  if (g_room != nullptr) g_room->used = g_room->used - std::min(g_room->used, old) + n;
+  return grown + kBlockHeader;
+}
+
+void* counted_malloc(std::size_t n) {
+  return counted_realloc(nullptr, n);
+}
+
+void counted_free(void* data) {
+  if (data == nullptr) return;
+  auto* block = static_cast<unsigned char*>(data) - kBlockHeader;
+  if (g_room != nullptr) g_room->used -= std::min(g_room->used, block_size(block));
+  std::free(block);
+}
+
+constexpr XML_Memory_Handling_Suite kCountedMemory = {&counted_malloc, &counted_realloc,
+                                                      &counted_free};
+
 // How a stream stopped, shared by its parser and its reader; the parser is
 // stopped at once.
 struct Stop {
@@ -367,17 +434,23 @@ class Reader {
 
 class Parser {
  public:
-  explicit Parser(Stop& stop) : stop_(stop), parser_(XML_ParserCreate(nullptr)) {
+  explicit Parser(Stop& stop) : stop_(stop) {
+    const RoomScope scope(room_);
+    parser_ = XML_ParserCreate_MM(nullptr, &kCountedMemory, nullptr);
     stop_.parser = parser_;
   }
   ~Parser() {
     stop_.parser = nullptr;
+    const RoomScope scope(room_);
     if (parser_ != nullptr) XML_ParserFree(parser_);
   }
   Parser(const Parser&) = delete;
   Parser& operator=(const Parser&) = delete;
 
   Window& window() { return window_; }
+  // What expat may allocate from now on, besides what it holds.
+  void limit(std::uint64_t room) { room_.room = room_.used + room; }
+  bool out_of_room() const { return room_.exceeded; }
 
   void read_into(Reader& reader) {
     reader_ = &reader;
@@ -428,6 +501,7 @@ class Parser {
     }
     decided_ = true;
     if (window_.encoding.unit() == 2) pairs_.emplace(window_.encoding.big_endian());
+    const RoomScope scope(room_);
     if (XML_SetEncoding(parser_, window_.encoding.expat_name()) != XML_STATUS_OK) {
       stop_(Outcome::kDamaged);
       return false;
@@ -469,6 +543,7 @@ class Parser {
     const std::uint64_t skips = window_.encoding.expat_skips();
     if (parsed_ < skips) rest.remove_prefix(std::min<std::uint64_t>(skips - parsed_, rest.size()));
     parsed_ = total_;
+    const RoomScope scope(room_);
     if (XML_Parse(parser_, rest.data(), static_cast<int>(rest.size()),
                   final ? XML_TRUE : XML_FALSE) != XML_STATUS_OK)
       stop_(Outcome::kDamaged);
@@ -536,7 +611,8 @@ class Parser {
   }
 
   Stop& stop_;
-  XML_Parser parser_;
+  ExpatRoom room_;
+  XML_Parser parser_ = nullptr;
   Reader* reader_ = nullptr;
   Window window_;
   // The first bytes until they tell the encoding, and how many were tried last.
@@ -799,6 +875,10 @@ SheetStream::SheetStream() : state_(std::make_unique<State>()) {
   state_->parser.read_into(*state_->reader);
 }
 
+SheetStream::SheetStream(std::uint64_t room) : SheetStream() {
+  state_->parser.limit(room);
+}
+
 SheetStream::SheetStream(OnFormula on_formula, ValueSpots* spots)
     : state_(std::make_unique<State>()) {
   state_->reader = std::make_unique<Noter>(state_->stop, std::move(on_formula), spots);
@@ -820,6 +900,10 @@ bool SheetStream::feed(std::string_view bytes) {
 
 SheetStream::Outcome SheetStream::finish() {
   return state_->parser.finish();
+}
+
+bool SheetStream::out_of_room() const {
+  return state_->parser.out_of_room();
 }
 
 // -------------------------------------------------------------- SpotWriter

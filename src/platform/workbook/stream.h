@@ -128,6 +128,9 @@ class SheetStream {
   using OnFormula = std::function<bool(const FormulaCell&)>;
   // Checks that the part is well-formed, nothing more.
   SheetStream();
+  // The same, with expat allowed at most room bytes, as a part read as a
+  // tree is checked within what the budget has left.
+  explicit SheetStream(std::uint64_t room);
   // spots, where given, are noted too.
   explicit SheetStream(OnFormula on_formula, ValueSpots* spots = nullptr);
   SheetStream(ValueDropper& dropper, std::string& out);
@@ -137,6 +140,9 @@ class SheetStream {
   // False once the stream has stopped.
   bool feed(std::string_view bytes);
   Outcome finish();
+  // Whether expat was refused more than its room: kDamaged then says only
+  // that the part could not be read within it.
+  bool out_of_room() const;
 
  private:
   struct State;

@@ -182,60 +182,86 @@ bool escape_at(std::string_view s, std::size_t i, uint32_t& cp) {
   return true;
 }
 
-// Characters XML cannot hold are stored as _xHHHH_; such a literal text has
-// its underscore stored as _x005F_.
+// Characters XML cannot hold are stored as _xHHHH_, a character beyond the
+// basic plane by the escapes of its two surrogates; such a literal text has
+// its underscore stored as _x005F_. A surrogate escaped out of its pair has
+// no character in UTF-8: it reads as U+FFFD.
 std::string decode_escapes(std::string_view s) {
   if (s.find("_x") == std::string_view::npos) return std::string(s);
   std::string out;
   out.reserve(s.size());
   for (std::size_t i = 0; i < s.size();) {
     uint32_t cp = 0;
-    if (escape_at(s, i, cp)) {
-      append_utf8(out, cp);
-      i += 7;
-    } else {
+    if (!escape_at(s, i, cp)) {
       out += s[i++];
+      continue;
     }
+    i += 7;
+    uint32_t trail = 0;
+    if (cp >= 0xD800 && cp <= 0xDBFF && escape_at(s, i, trail) && trail >= 0xDC00 &&
+        trail <= 0xDFFF) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (trail - 0xDC00);
+      i += 7;
+    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+      cp = 0xFFFD;
+    }
+    append_utf8(out, cp);
   }
   return out;
 }
 
-// Valid UTF-8 with every character XML 1.0 cannot hold escaped.
-std::string encode_text(std::string_view s) {
-  std::string out;
+namespace {
+
+// The length of the UTF-8 character at s[i], 0 where none starts there: a
+// byte of no character, a cut or overlong form, a surrogate, or a code
+// point beyond U+10FFFF.
+std::size_t utf8_length(std::string_view s, std::size_t i, uint32_t& cp) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[i + k]); };
+  const unsigned char c = byte(0);
+  const std::size_t len = c < 0x80                ? 1
+                          : c >= 0xC2 && c < 0xE0 ? 2
+                          : c >= 0xE0 && c < 0xF0 ? 3
+                          : c >= 0xF0 && c < 0xF5 ? 4
+                                                  : 0;
+  if (len == 0 || i + len > s.size()) return 0;
+  cp = len == 1 ? c : len == 2 ? c & 0x1Fu : len == 3 ? c & 0x0Fu : c & 0x07u;
+  for (std::size_t k = 1; k < len; ++k) {
+    if ((byte(k) & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (byte(k) & 0x3Fu);
+  }
+  const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < least[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return len;
+}
+
+}  // namespace
+
+// Characters XML 1.0 cannot hold (the controls but tab and line feed, and
+// U+FFFE and U+FFFF; a carriage return, which XML reads as a line feed, too)
+// escaped as spreadsheet programs write them, and a literal escape's
+// underscore as _x005F_; false where the text is not UTF-8.
+bool encode_text(std::string_view s, std::string& out) {
+  out.clear();
   out.reserve(s.size());
   for (std::size_t i = 0; i < s.size();) {
-    const auto c = static_cast<unsigned char>(s[i]);
     uint32_t cp = 0;
     if (escape_at(s, i, cp)) {
       out += "_x005F_";
       ++i;
       continue;
     }
-    if (c < 0x80) {
-      if (c < 0x20 && c != '\t' && c != '\n') {
-        char buf[8];
-        std::snprintf(buf, sizeof buf, "_x%04X_", c);
-        out += buf;
-      } else {
-        out += static_cast<char>(c);
-      }
-      ++i;
-      continue;
-    }
-    std::size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
-    bool ok = len > 0 && c < 0xF5 && i + len <= s.size();
-    for (std::size_t k = 1; ok && k < len; ++k)
-      ok = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
-    if (ok) {
-      out.append(s.substr(i, len));
-      i += len;
+    const std::size_t len = utf8_length(s, i, cp);
+    if (len == 0) return false;
+    if ((cp < 0x20 && cp != '\t' && cp != '\n') || cp == 0xFFFE || cp == 0xFFFF) {
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "_x%04X_", static_cast<unsigned>(cp));
+      out += buf;
     } else {
-      out += "\xEF\xBF\xBD";  // a byte that starts no character
-      ++i;
+      out.append(s.substr(i, len));
     }
+    i += len;
   }
-  return out;
+  return true;
 }
 
 // The text of a string item: its own <t>, or the <t> of its runs; phonetic

@@ -73,7 +73,8 @@ std::optional<double> parse_xml_number(std::string_view s);
 std::string xml_number(double value);
 int hex_value(char c);
 std::string decode_escapes(std::string_view s);
-std::string encode_text(std::string_view s);
+// A text as a cell's inline string stores it; false where it is not UTF-8.
+bool encode_text(std::string_view s, std::string& out);
 std::string string_item_text(const pugi::xml_node& item);
 
 // ---------------------------------------------------------------- dates

@@ -26,6 +26,7 @@
 #include "ampacity_form/mod01.h"
 #include "ampacity_form/takeover_commands.h"
 #include "common/host.h"
+#include "common/system_reason.h"
 #include "model/input_data.h"
 #include "model/model.h"
 #include "model/settings.h"
@@ -699,7 +700,7 @@ void Form1::open_input_document(int button) {
             "\r\n";
   }
   model::Messages& m = model::messages();
-  m.Msg_text = t.Pdf_paths[2] + "\r\n" + lines;
+  m.Msg_text = std::string(kNameIndent) + t.Pdf_paths[2] + "\r\n" + lines;
   host().message_box(m.Msg_text, mb::kCritical, german ? "Fehlermeldung" : "Error");
 }
 

@@ -129,7 +129,7 @@ std::string missing_folder_reason(const std::string& folder, bool german) {
 }
 
 std::string name_on_own_line(const std::string& name) {
-  return "\r\n   " + name + "\r\n";
+  return "\r\n" + std::string(kNameIndent) + name + "\r\n";
 }
 
 std::string ending_sentence(std::string phrase) {

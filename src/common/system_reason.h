@@ -6,6 +6,7 @@
 // English.
 
 #include <string>
+#include <string_view>
 
 namespace kelo {
 
@@ -19,6 +20,10 @@ std::string system_reason(int error_number, bool german);
 // which: it is named, as the path the user sees may be a link that lives
 // elsewhere.
 std::string missing_folder_reason(const std::string& folder, bool german);
+
+// What a name stands after on its line. A message box takes a line that
+// begins with it for a name and keeps it whole (see Host::message_box).
+inline constexpr std::string_view kNameIndent = "   ";
 
 // A folder, a file or a part of a workbook named within a sentence, on a
 // line of its own and indented as the messages set a workbook's path

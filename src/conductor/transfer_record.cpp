@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "common/system_reason.h"
 #include "conductor/windows1252.h"
 
 namespace kelo::conductor {
@@ -198,7 +199,7 @@ std::string transfer_error_text(TransferReadError error, const std::string& path
   const std::string advice =
       german ? "Bitte wählen Sie den Leiter in der Seildatenbank erneut aus."
              : "Please select the conductor in the conductor database (Lumbase) again.";
-  return lead + "\r\n" + path + "\r\n" + reason + "\r\n" + advice + "\r\n";
+  return lead + name_on_own_line(path) + reason + "\r\n" + advice + "\r\n";
 }
 
 }  // namespace kelo::conductor

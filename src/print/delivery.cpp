@@ -10,6 +10,7 @@
 
 #include "common/host.h"
 #include "common/runtime_error.h"
+#include "common/system_reason.h"
 #include "model/model.h"
 #include "platform/busy_pointer.h"
 #include "platform/safe_file.h"
@@ -119,8 +120,9 @@ std::optional<std::string> choose_and_write_pdf(const platform::Document& doc,
   const bool german = model::language().UI_language == 1;
   std::string text;
   if (platform::is_read_only_file(*path)) {
-    text = german ? "Die PDF-Datei ist schreibgesch\u00fctzt und wurde nicht ersetzt:\r\n" + *path
-                  : "The PDF file is read-only and was not replaced:\r\n" + *path;
+    text = (german ? "Die PDF-Datei ist schreibgesch\u00fctzt und wurde nicht ersetzt:\r\n"
+                   : "The PDF file is read-only and was not replaced:\r\n") +
+           std::string(kNameIndent) + *path;
   } else {
     platform::PdfWritten written;
     {
@@ -128,9 +130,9 @@ std::optional<std::string> choose_and_write_pdf(const platform::Document& doc,
       written = platform::write_pdf(doc, *path);
     }
     if (written) return path;
-    text = (german ? "Die PDF-Datei konnte nicht geschrieben werden:\r\n"
-                   : "The PDF file could not be written:\r\n") +
-           *path + "\r\n" + platform::pdf_failure_sentence(written, german);
+    text = (german ? "Die PDF-Datei konnte nicht geschrieben werden:"
+                   : "The PDF file could not be written:") +
+           name_on_own_line(*path) + platform::pdf_failure_sentence(written, german);
   }
   host().message_box(text, mb::kOk + mb::kCritical, german ? "PDF-Datei" : "PDF file");
   return path;

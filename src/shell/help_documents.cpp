@@ -1,6 +1,7 @@
 #include "shell/help_documents.h"
 
 #include "common/host.h"
+#include "common/system_reason.h"
 #include "model/model.h"
 #include "platform/shell.h"
 #include "platform/shipped_data.h"
@@ -9,7 +10,7 @@ namespace kelo::shell {
 
 std::string help_open_failure_text(const std::string& path, int r, int16_t language) {
   const bool de = language == 1;
-  std::string m = path + "\r\n";
+  std::string m = std::string(kNameIndent) + path + "\r\n";
   switch (r) {
     case 2:
       m += de ? "Datei wurde nicht gefunden.\r\n" : "file was not found.\r\n";

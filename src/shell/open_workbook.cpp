@@ -1,6 +1,7 @@
 #include "shell/open_workbook.h"
 
 #include "common/host.h"
+#include "common/system_reason.h"
 #include "model/model.h"
 #include "platform/shell.h"
 
@@ -19,7 +20,7 @@ std::string workbook_open_failure_text(const std::string& path, const platform::
                                        int16_t language) {
   using Kind = platform::OpenerEnd::Kind;
   const bool german = language == 1;
-  const std::string text = (german ? "Die Arbeitsmappe\r\n" : "The workbook\r\n") + path + "\r\n";
+  const std::string text = (german ? "Die Arbeitsmappe" : "The workbook") + name_on_own_line(path);
   if (end.kind == Kind::kExited && end.exit_code == platform::kOpenerFileNotFound)
     return text + (german ? "wurde nicht gefunden." : "was not found.");
   const std::string cannot = german ? "kann nicht geöffnet werden: " : "cannot be opened: ";

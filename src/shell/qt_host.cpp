@@ -3,28 +3,55 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
 #include <QString>
+#include <QStringList>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTextEdit>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
 
+#include "common/system_reason.h"
 #include "model/model.h"
 
 namespace kelo::shell {
 
 namespace {
 
+// Room the box leaves free on its screen for the window's frame.
+constexpr int kFrameRoom = 32;
+
 // A box whose question must be answered with one of its buttons: Escape and
 // the window's close button do nothing. Qt would otherwise take them for No,
 // and some questions end the program on No.
-class AnswerOnlyBox : public QMessageBox {
+//
+// It also holds its names whole (see lay_out_names): Qt caps a box at
+// 1000 px, less on most screens, and then breaks lines anywhere; the
+// label's least width, that of the widest name, holds against that cap.
+class HostBox : public QMessageBox {
  public:
   using QMessageBox::QMessageBox;
   bool answer_only = false;
 
  protected:
+  bool event(QEvent* event) override {
+    const bool done = QMessageBox::event(event);
+    if (event->type() == QEvent::LayoutRequest) widen();
+    return done;
+  }
+  void showEvent(QShowEvent* event) override {
+    QMessageBox::showEvent(event);
+    widen();
+  }
   void keyPressEvent(QKeyEvent* event) override {
     if (answer_only && event->matches(QKeySequence::Cancel)) {
       event->accept();
@@ -39,7 +66,101 @@ class AnswerOnlyBox : public QMessageBox {
     }
     QMessageBox::closeEvent(event);
   }
+
+ private:
+  // Qt sizes the box on every layout change; this runs after it.
+  void widen() {
+    if (!isVisible() || layout() == nullptr) return;
+    layout()->activate();
+    const int least = layout()->totalMinimumSize().width();
+    if (width() >= least) return;
+    const int grown = least - width();
+    setFixedSize(least, layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(least)
+                                                      : layout()->totalMinimumSize().height());
+    // Grown about its middle, within its screen.
+    const QRect room = screen()->availableGeometry();
+    move(
+        std::clamp(x() - grown / 2, room.left(), std::max(room.left(), room.right() + 1 - width())),
+        y());
+  }
 };
+
+struct LaidOut {
+  QString text;
+  int names_width = 0;    // of the widest name line, indent included
+  QStringList shortened;  // the names shortened, whole
+};
+
+// A line that begins with the names' indent is a name (a workbook, a part,
+// a folder, a file): word wrap would break it at a blank, mid-name, so it
+// stands whole on its line, and the box grows for it. A name wider than
+// room is shortened in the middle.
+LaidOut lay_out_names(const QString& body, const QFontMetrics& metrics, int room) {
+  const QString indent = QString::fromUtf8(kNameIndent.data(), qsizetype(kNameIndent.size()));
+  LaidOut laid;
+  QStringList lines = body.split(QLatin1Char('\n'));
+  for (QString& line : lines) {
+    if (!line.startsWith(indent)) continue;
+    if (metrics.horizontalAdvance(line) > room) {
+      laid.shortened << line.mid(indent.size());
+      line = indent + metrics.elidedText(line.mid(indent.size()), Qt::ElideMiddle,
+                                         room - metrics.horizontalAdvance(indent));
+    }
+    laid.names_width = std::max(laid.names_width, metrics.horizontalAdvance(line));
+  }
+  laid.text = lines.join(QLatin1Char('\n'));
+  return laid;
+}
+
+// Sets the box's text with its names whole. The text can be selected and
+// copied with the mouse; where a name had to be shortened, the box's
+// details hold it whole, names apart by a blank line, to read and copy.
+void set_text_with_names(HostBox& box, const QString& body, bool german) {
+  box.setTextFormat(Qt::PlainText);
+  box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+  box.setText(body);
+  auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  if (label == nullptr || box.layout() == nullptr) return;
+  box.ensurePolished();
+  label->ensurePolished();
+  box.layout()->activate();
+  // What the box needs beside its text: margins, icon, spacing.
+  const int beside = box.width() - label->width();
+  const QScreen* screen = box.screen() != nullptr ? box.screen() : QGuiApplication::primaryScreen();
+  const int room = screen->availableGeometry().width() - kFrameRoom - beside;
+  const LaidOut laid = lay_out_names(body, label->fontMetrics(), room);
+  if (laid.names_width == 0) return;
+  box.setText(laid.text);
+  // A pixel more than the advance: the label lays out in fractions.
+  label->setMinimumWidth(laid.names_width + 1);
+  if (laid.shortened.isEmpty()) return;
+  box.setDetailedText(laid.shortened.join(QStringLiteral("\n\n")));
+  if (!german) return;
+  // Qt's own words are English without its translations installed.
+  const QString show = QStringLiteral("Details einblenden ...");
+  const QString hide = QStringLiteral("Details ausblenden ...");
+  auto* details = box.findChild<QTextEdit*>();
+  for (QPushButton* button : box.findChildren<QPushButton*>()) {
+    if (box.buttonRole(button) != QMessageBox::ActionRole ||
+        box.standardButton(button) != QMessageBox::NoButton)
+      continue;
+    // Qt sizes the button for its own words.
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = hide;
+    button->setMinimumSize(button->style()->sizeFromContents(
+        QStyle::CT_PushButton, &option, button->fontMetrics().size(Qt::TextShowMnemonic, hide),
+        button));
+    button->setText(show);
+    // After Qt's own toggle, which names it in English.
+    QObject::connect(
+        button, &QPushButton::clicked, button,
+        [button, details, show, hide] {
+          button->setText(details != nullptr && details->isVisible() ? hide : show);
+        },
+        Qt::QueuedConnection);
+  }
+}
 
 }  // namespace
 
@@ -48,9 +169,8 @@ int QtHost::message_box(std::string_view text, int style, std::string_view title
   body.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   body.replace(QLatin1String("\n\r"), QLatin1String("\n"));
   body.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  AnswerOnlyBox box(QApplication::activeWindow());
+  HostBox box(QApplication::activeWindow());
   box.setWindowTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
-  box.setText(body);
   switch (style & 0x70) {
     case mb::kCritical:
       box.setIcon(QMessageBox::Critical);
@@ -112,6 +232,8 @@ int QtHost::message_box(std::string_view text, int style, std::string_view title
     for (const auto& [button, text] : german)
       if (QAbstractButton* b = box.button(button)) b->setText(QString::fromUtf8(text));
   }
+  // Laid out last: the icon and the buttons take their room first.
+  set_text_with_names(box, body, model::language().UI_language == 1);
   // Styles 256/512 pick the second or third button as default.
   const std::size_t def = static_cast<std::size_t>((style >> 8) & 3);
   if (def < choices.size()) box.setDefaultButton(choices[def].button);

@@ -8,6 +8,7 @@
 
 #include "common/convert.h"
 #include "common/host.h"
+#include "common/system_reason.h"
 #include "model/model.h"
 #include "model/setting_codes.h"
 #include "model/settings.h"
@@ -70,9 +71,9 @@ std::string settings_write_failure_text(const std::string& path,
   } else {
     why = platform::file_reason_sentence(failure, german);
   }
-  return (german ? "Die Einstellungen konnten nicht gespeichert werden in der Datei\r\n"
-                 : "The settings could not be saved to the file\r\n") +
-         path + "\r\n\r\n" + why;
+  return (german ? "Die Einstellungen konnten nicht gespeichert werden in der Datei"
+                 : "The settings could not be saved to the file") +
+         name_on_own_line(path) + "\r\n" + why;
 }
 
 SettingsWrites::SettingsWrites(Origin origin) {

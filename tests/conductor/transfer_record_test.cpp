@@ -282,7 +282,7 @@ TEST(TransferRecord, ErrorTextsForTheUser) {
   const std::string de = transfer_error_text(TransferReadError::truncated, "/d/E.dat", 1);
   EXPECT_EQ(de,
             "Der Leiter kann nicht aus der \xC3\x9C"
-            "bergabedatei gelesen werden:\r\n/d/E.dat\r\nDie Datei ist unvollst\xC3\xA4ndig.\r\n"
+            "bergabedatei gelesen werden:\r\n   /d/E.dat\r\nDie Datei ist unvollst\xC3\xA4ndig.\r\n"
             "Bitte w\xC3\xA4hlen Sie den Leiter in der Seildatenbank erneut aus.\r\n");
   const std::string en = transfer_error_text(TransferReadError::missing, "/d/E.dat", 2);
   EXPECT_NE(en.find("The file was not found."), std::string::npos);

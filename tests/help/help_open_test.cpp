@@ -175,9 +175,9 @@ TEST_F(HelpOpen, AMissingDocumentIsReportedWithThePathTried) {
   }
   EXPECT_TRUE(opened_.empty());
   ASSERT_EQ(host_->messages.size(), 2u);
-  EXPECT_EQ(host_->messages[0].text, tried + "\r\nDatei wurde nicht gefunden.\r\n");
+  EXPECT_EQ(host_->messages[0].text, "   " + tried + "\r\nDatei wurde nicht gefunden.\r\n");
   EXPECT_EQ(host_->messages[0].title, "Fehlermeldung");
-  EXPECT_EQ(host_->messages[1].text, tried + "\r\nfile was not found.\r\n");
+  EXPECT_EQ(host_->messages[1].text, "   " + tried + "\r\nfile was not found.\r\n");
   EXPECT_EQ(host_->messages[1].title, "Error");
 }
 

@@ -118,9 +118,9 @@ TEST_F(PdfSave, AFullDiskKeepsTheOldPdfAndSaysWhy) {
     const char* reason;
   };
   frm_print_preview preview(draw_printout(4));
-  for (const Language& l : {Language{1, "Die PDF-Datei konnte nicht geschrieben werden:\r\n",
+  for (const Language& l : {Language{1, "Die PDF-Datei konnte nicht geschrieben werden:\r\n   ",
                                      "PDF-Datei", "Die Datei ist zu groß."},
-                            Language{2, "The PDF file could not be written:\r\n", "PDF file",
+                            Language{2, "The PDF file could not be written:\r\n   ", "PDF file",
                                      "The file is too large."}}) {
     SCOPED_TRACE(l.ui);
     model::language().UI_language = l.ui;
@@ -149,8 +149,8 @@ TEST_F(PdfSave, EveryReasonIsWordedInTheInterfaceLanguage) {
   frm_print_preview preview(draw_printout(4));
   const auto message = [](int16_t language, const std::string& at, std::string reason) {
     reason[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(reason[0])));
-    return (language == 1 ? "Die PDF-Datei konnte nicht geschrieben werden:\r\n"
-                          : "The PDF file could not be written:\r\n") +
+    return (language == 1 ? "Die PDF-Datei konnte nicht geschrieben werden:\r\n   "
+                          : "The PDF file could not be written:\r\n   ") +
            at + "\r\n" + reason + ".";
   };
   for (const test::SystemReason& r : test::kSystemReasons) {
@@ -282,7 +282,7 @@ TEST_F(PdfSave, ADanglingLinkGetsTheFileItNames) {
   frm_print_preview preview(draw_printout(4));
   preview.mPdf_Click();
   ASSERT_EQ(host_->messages.size(), 1U);
-  EXPECT_EQ(host_->messages[0].text, "The PDF file could not be written:\r\n" + astray.string() +
+  EXPECT_EQ(host_->messages[0].text, "The PDF file could not be written:\r\n   " + astray.string() +
                                          "\r\nThe folder\r\n   " + (folder / "weg").string() +
                                          "\r\nis missing.");
   host_->messages.clear();
@@ -290,7 +290,7 @@ TEST_F(PdfSave, ADanglingLinkGetsTheFileItNames) {
   choose({astray.string()});
   preview.mPdf_Click();
   ASSERT_EQ(host_->messages.size(), 1U);
-  EXPECT_EQ(host_->messages[0].text, "Die PDF-Datei konnte nicht geschrieben werden:\r\n" +
+  EXPECT_EQ(host_->messages[0].text, "Die PDF-Datei konnte nicht geschrieben werden:\r\n   " +
                                          astray.string() + "\r\nDer Ordner\r\n   " +
                                          (folder / "weg").string() + "\r\nfehlt.");
   EXPECT_TRUE(fs::is_symlink(astray));
@@ -318,7 +318,7 @@ TEST_F(PdfSave, ReadOnlyPdfsAreRefusedAndAReplacedPdfKeepsItsMode) {
   preview.mPdf_Click();
   ASSERT_EQ(host_->messages.size(), 1U);
   EXPECT_EQ(host_->messages[0].text,
-            "Die PDF-Datei ist schreibgesch\u00fctzt und wurde nicht ersetzt:\r\n" + file);
+            "Die PDF-Datei ist schreibgesch\u00fctzt und wurde nicht ersetzt:\r\n   " + file);
   EXPECT_TRUE(steps.empty());
   EXPECT_EQ(test::read_bytes(file), old);
   EXPECT_EQ(mode_of(file), 0444U);
@@ -393,7 +393,8 @@ TEST_F(PdfSave, PrintingIntoAFileAsksForTheNameEveryTime) {
   choose({first});
   preview.mPrint_Click();
   ASSERT_EQ(host_->messages.size(), 1U);
-  EXPECT_EQ(host_->messages[0].text, "The PDF file is read-only and was not replaced:\r\n" + first);
+  EXPECT_EQ(host_->messages[0].text,
+            "The PDF file is read-only and was not replaced:\r\n   " + first);
   EXPECT_EQ(test::read_bytes(first), before);
 }
 

@@ -195,7 +195,7 @@ TEST_F(Targets, ThePrintWindowPrintsOrReportsTheFailureOnce) {
   EXPECT_EQ(show_print_select(nullptr), PrintoutEnd::kDone);
   ASSERT_EQ(host_->messages.size(), 1U);
   EXPECT_EQ(host_->messages[0].text,
-            "The PDF file could not be written:\r\n" + chosen + "\r\nThe folder\r\n   " +
+            "The PDF file could not be written:\r\n   " + chosen + "\r\nThe folder\r\n   " +
                 std::filesystem::path(chosen).parent_path().string() + "\r\nis missing.");
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Portrait);

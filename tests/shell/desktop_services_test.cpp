@@ -99,7 +99,7 @@ TEST_F(DesktopServices, AWorkbookThatDoesNotOpenIsNamedWithWhatFailed) {
       settle();
       ASSERT_EQ(host_->messages.size(), 1u);
       const MessageCall& m = host_->messages[0];
-      EXPECT_EQ(m.text, (language == 1 ? "Die Arbeitsmappe\r\n" : "The workbook\r\n") +
+      EXPECT_EQ(m.text, (language == 1 ? "Die Arbeitsmappe\r\n   " : "The workbook\r\n   ") +
                             book.string() + "\r\n" + (language == 1 ? c.german : c.english));
       EXPECT_EQ(m.title, language == 1 ? "Fehlermeldung" : "Error");
       EXPECT_EQ(m.style, 16);
@@ -125,7 +125,8 @@ TEST_F(DesktopServices, AWorkbookThatIsGoneIsSaidSoWithoutStartingTheOpener) {
   const std::string gone = (env_.root() / "weg.xlsx").string();
   shell::Open_workbook_in_program(gone);
   ASSERT_EQ(host_->messages.size(), 1u);
-  EXPECT_EQ(host_->messages[0].text, "Die Arbeitsmappe\r\n" + gone + "\r\nwurde nicht gefunden.");
+  EXPECT_EQ(host_->messages[0].text,
+            "Die Arbeitsmappe\r\n   " + gone + "\r\nwurde nicht gefunden.");
   EXPECT_EQ(opener_calls(), 0);
 }
 

@@ -221,15 +221,15 @@ TEST_F(PathDialogTest, NoModeShowsNothingAndDoesNothing) {
 
 TEST(HelpDocuments, FailureTexts) {
   EXPECT_EQ(shell::help_open_failure_text("/p/kelo_usermanual.pdf", 2, 2),
-            "/p/kelo_usermanual.pdf\r\nfile was not found.\r\n");
+            "   /p/kelo_usermanual.pdf\r\nfile was not found.\r\n");
   EXPECT_EQ(shell::help_open_failure_text("/p/a.pdf", 3, 1),
-            "/p/a.pdf\r\nPfad wurde nicht gefunden.\r\n");
+            "   /p/a.pdf\r\nPfad wurde nicht gefunden.\r\n");
   EXPECT_EQ(shell::help_open_failure_text("/p/a.pdf", 5, 2),
-            "/p/a.pdf\r\nError(retval) number = 5\r\n");
+            "   /p/a.pdf\r\nError(retval) number = 5\r\n");
   EXPECT_EQ(shell::help_open_failure_text("/p/a.pdf", 5, 1),
-            "/p/a.pdf\r\nFehlernumer(retval) = 5\r\n");
+            "   /p/a.pdf\r\nFehlernumer(retval) = 5\r\n");
   const std::string de = shell::help_open_failure_text("/p/a.pdf", 31, 1);
-  EXPECT_EQ(de.rfind("/p/a.pdf\r\nist nicht mit einer Anwendung verknüpft.\r\nZum Lesen dieses "
+  EXPECT_EQ(de.rfind("   /p/a.pdf\r\nist nicht mit einer Anwendung verknüpft.\r\nZum Lesen dieses "
                      "Dokumentes ist die Installation\r\neines PDF-Leseprogrammes auf ihrem PC "
                      "erforderlich.\r\n",
                      0),
@@ -245,7 +245,7 @@ TEST_F(ShellTest, MissingHelpDocumentIsReportedWithItsPath) {
   const std::string path = platform::help_document_path("kein_benutzerhandbuch.pdf");
   EXPECT_EQ(model::titles().Pdf_paths[2], path);
   ASSERT_EQ(host_->messages.size(), 1u);
-  EXPECT_EQ(host_->messages[0].text, path + "\r\nDatei wurde nicht gefunden.\r\n");
+  EXPECT_EQ(host_->messages[0].text, "   " + path + "\r\nDatei wurde nicht gefunden.\r\n");
   EXPECT_EQ(host_->messages[0].title, "Fehlermeldung");
   EXPECT_EQ(host_->messages[0].style, mb::kCritical);
 }

@@ -72,10 +72,10 @@ TEST(SettingsWriteMessage, NamesTheFileAndTheReasonInTheInterfaceLanguage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.german);
     EXPECT_EQ(shell::settings_write_failure_text(path, c.failure, wait, 1),
-              "Die Einstellungen konnten nicht gespeichert werden in der Datei\r\n" + path +
+              "Die Einstellungen konnten nicht gespeichert werden in der Datei\r\n   " + path +
                   "\r\n\r\n" + c.german);
     EXPECT_EQ(shell::settings_write_failure_text(path, c.failure, wait, 2),
-              "The settings could not be saved to the file\r\n" + path + "\r\n\r\n" + c.english);
+              "The settings could not be saved to the file\r\n   " + path + "\r\n\r\n" + c.english);
   }
 }
 
@@ -104,12 +104,12 @@ TEST(SettingsWriteMessage, NamesTheWaitForTheLockAsItWas) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(shell::settings_write_failure_text("/x.ini", failed(EWOULDBLOCK), c.wait, 1),
-              "Die Einstellungen konnten nicht gespeichert werden in der Datei\r\n/x.ini\r\n\r\n"
+              "Die Einstellungen konnten nicht gespeichert werden in der Datei\r\n   /x.ini\r\n\r\n"
               "Ein anderes Programm schreibt gerade die Einstellungen: " +
                   std::string(c.german))
         << c.wait.count();
     EXPECT_EQ(shell::settings_write_failure_text("/x.ini", failed(EWOULDBLOCK), c.wait, 2),
-              "The settings could not be saved to the file\r\n/x.ini\r\n\r\n"
+              "The settings could not be saved to the file\r\n   /x.ini\r\n\r\n"
               "Another program is writing the settings: " +
                   std::string(c.english))
         << c.wait.count();
@@ -129,8 +129,8 @@ class SettingsWritesTest : public ShellTest {
 
   // The settings' failure message with reason, in the language.
   std::string failure_message(int16_t language, const std::string& reason) const {
-    return (language == 1 ? "Die Einstellungen konnten nicht gespeichert werden in der Datei\r\n"
-                          : "The settings could not be saved to the file\r\n") +
+    return (language == 1 ? "Die Einstellungen konnten nicht gespeichert werden in der Datei\r\n   "
+                          : "The settings could not be saved to the file\r\n   ") +
            ini_path() + "\r\n\r\n" + reason;
   }
 

@@ -219,6 +219,16 @@ void stopped_at_workbook(const WorkbookOpened& opened) {
   progress(0.0F);
 }
 
+// The hidden files a save that broke off left beside the workbook, which
+// stay: a paragraph of the display, as the message box says it.
+void hidden_files_notice(const WorkbookOpened& opened) {
+  if (opened.hidden_files.empty()) return;
+  const std::string& path = model::excel().Excel_workbook_path;
+  append(hidden_files_text(path, opened.hidden_files, true) + kBr + kBr,
+         hidden_files_text(path, opened.hidden_files, false) + kBr + kBr);
+  show_progress_record();
+}
+
 void stopped_at_sheet() {
   append(
       "Arbeitsblatt   " + sheet() + "   kann nicht gelesen werden - Berechnung abgebrochen." + kBr,
@@ -286,10 +296,12 @@ void S_00_io_excel_gesamt_rahmen_stat() {
     scope.busy();
     opening_text();
     progress(1.0F);
-    if (const WorkbookOpened opened = Excel_open_workbook(x.Excel_workbook_path); !opened) {
+    const WorkbookOpened opened = Excel_open_workbook(x.Excel_workbook_path);
+    if (!opened) {
       stopped_at_workbook(opened);
       return;
     }
+    hidden_files_notice(opened);
     if (!Excel_select_worksheet("fixed_input")) {
       stopped_at_sheet();
       return;
@@ -346,10 +358,12 @@ void S_100_io_excel_gesamt_rahmen_transient() {
     scope.busy();
     opening_text();
     progress(1.0F);
-    if (const WorkbookOpened opened = Excel_open_workbook(x.Excel_workbook_path); !opened) {
+    const WorkbookOpened opened = Excel_open_workbook(x.Excel_workbook_path);
+    if (!opened) {
       stopped_at_workbook(opened);
       return;
     }
+    hidden_files_notice(opened);
     if (!Excel_select_worksheet("fixed_input")) {
       stopped_at_sheet();
       return;

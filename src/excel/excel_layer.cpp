@@ -2,8 +2,10 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -207,16 +209,33 @@ bool is_results_file_name(const std::string& path, std::string_view name) {
 // What saves of ours left when they broke off: the workbook's own temporary
 // files (ours alone under its lock), and those of its lock files and of its
 // results files (whose names are never saved again), once they are old
-// enough not to be another instance's save in progress.
-void remove_leftovers(const std::string& path) {
+// enough not to be another instance's save in progress. A workbook's or
+// results file's leftover that is a whole workbook stays: written and synced
+// before the save broke off, it may be the only copy of a batch's results.
+// Returns the hidden files that stay for the user to look into: those, and
+// every file under the second hidden name, which no sweep takes.
+std::vector<std::string> remove_leftovers(const std::string& path) {
   using platform::kLeftoverTempAge;
-  platform::remove_leftover_temp_files(path);
+  std::vector<std::string> kept = platform::swap_files(path);
+  const platform::LeftoverKeep whole = [&](const std::string& leftover) {
+    if (!platform::Workbook::open(leftover).workbook) return false;
+    kept.push_back(leftover);
+    return true;
+  };
+  platform::remove_leftover_temp_files(path, 0, whole);
   platform::remove_leftover_temp_files(platform::office_lock_file(path), kLeftoverTempAge);
   platform::remove_leftover_temp_files(platform::owner_lock_file(path), kLeftoverTempAge);
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
   platform::remove_leftover_temp_files_in(
       folder.empty() ? "." : folder.string(),
-      [&](std::string_view name) { return is_results_file_name(path, name); }, kLeftoverTempAge);
+      [&](std::string_view name) { return is_results_file_name(path, name); }, kLeftoverTempAge,
+      whole);
+  std::sort(kept.begin(), kept.end());
+  return kept;
+}
+
+bool is_swap_file(const std::string& file) {
+  return file.ends_with(".swap");
 }
 
 using SaveReport = platform::Workbook::SaveReport;
@@ -338,6 +357,33 @@ std::string kept_text(const SaveReport& report, bool results_elsewhere, bool de)
   return {};
 }
 
+// The texts that are not empty, one after the other on lines of their own.
+std::string on_lines(std::initializer_list<std::string> texts) {
+  std::string joined;
+  for (const std::string& t : texts)
+    if (!t.empty()) joined += (joined.empty() ? "" : "\r\n") + t;
+  return joined;
+}
+
+// Lock files of ours that stayed after the batch, named: until they go, the
+// workbook counts as open, here and in spreadsheet programs.
+std::string locks_left_text(const std::vector<std::string>& files, bool de) {
+  if (files.empty()) return {};
+  const bool one = files.size() == 1;
+  std::string m = de ? (one ? "Die Sperrdatei" : "Die Sperrdateien")
+                     : (one ? "The lock file" : "The lock files");
+  for (const std::string& file : files) m += "\r\n   " + file;
+  if (de)
+    return m + (one ? "\r\nkonnte nicht gelöscht werden; solange sie dort steht, gilt die "
+                      "Arbeitsmappe als geöffnet. Bitte löschen Sie sie."
+                    : "\r\nkonnten nicht gelöscht werden; solange sie dort stehen, gilt die "
+                      "Arbeitsmappe als geöffnet. Bitte löschen Sie sie.");
+  return m + (one ? "\r\ncould not be removed; while it stays, the workbook counts as open. "
+                    "Please remove it."
+                  : "\r\ncould not be removed; while they stay, the workbook counts as open. "
+                    "Please remove them.");
+}
+
 // The results of a workbook that may not be overwritten, in a new file
 // beside it: "NAME - Ergebnisse.xlsx" (or "- results" in English), then
 // "NAME - Ergebnisse (2).xlsx" and so on; an existing file is never
@@ -391,12 +437,53 @@ WorkbookOpened Excel_open_workbook(const std::string& path) {
                      : open_problem_text(path, platform::WorkbookProblem::kLocked, in_way));
     return {};
   }
-  remove_leftovers(path);
+  std::vector<std::string> hidden = remove_leftovers(path);
   OpenWorkbook& w = open_workbook();
   w.workbook = std::move(opening.workbook);
   w.path = path;
   w.lock = std::move(lock);
-  return {true, false};
+  if (!hidden.empty())
+    show_problem(hidden_files_text(path, hidden, german()), mb::kOk + mb::kExclamation);
+  return {true, false, std::move(hidden)};
+}
+
+std::string hidden_files_text(const std::string& path, const std::vector<std::string>& files,
+                              bool in_german) {
+  if (files.empty()) return {};
+  const bool one = files.size() == 1;
+  std::string m = in_german ? "Neben der Arbeitsmappe\r\n   " + path +
+                                  (one ? "\r\nsteht eine verborgene Datei, die eine abgebrochene "
+                                         "Speicherung hinterlassen hat."
+                                       : "\r\nstehen verborgene Dateien, die abgebrochene "
+                                         "Speicherungen hinterlassen haben.")
+                            : "Beside the workbook\r\n   " + path +
+                                  (one ? "\r\nstands a hidden file left by a save that broke off."
+                                       : "\r\nstand hidden files left by saves that broke off.");
+  for (const std::string& file : files) {
+    m += (in_german ? "\r\nDie verborgene Datei\r\n   " : "\r\nThe hidden file\r\n   ") + file;
+    if (is_swap_file(file))
+      m += in_german ? "\r\nkann die vorige Fassung der Arbeitsmappe enthalten, die Speicherung "
+                       "eines anderen Programms aus diesem Moment oder die Ergebnisse einer "
+                       "Berechnung."
+                     : "\r\nmay hold the previous version of the workbook, another program's save "
+                       "of that moment, or the results of a calculation.";
+    else
+      m += in_german ? "\r\nist eine vollständige Arbeitsmappe und kann die einzige Kopie der "
+                       "Ergebnisse einer Berechnung sein."
+                     : "\r\nis a whole workbook and may be the only copy of the results of a "
+                       "calculation.";
+  }
+  if (in_german)
+    m += one ? "\r\nBitte sehen Sie die Datei durch, behalten Sie, was Sie brauchen, und löschen "
+               "Sie sie dann. Das Programm löscht sie nicht."
+             : "\r\nBitte sehen Sie die Dateien durch, behalten Sie, was Sie brauchen, und löschen "
+               "Sie sie dann. Das Programm löscht sie nicht.";
+  else
+    m += one ? "\r\nPlease look into the file, keep what you need and then remove it. The program "
+               "does not remove it."
+             : "\r\nPlease look into the files, keep what you need and then remove them. The "
+               "program does not remove them.";
+  return m;
 }
 
 bool Excel_select_worksheet(const std::string& name) {
@@ -454,11 +541,16 @@ WorkbookSaving Excel_close() {
   OpenWorkbook& w = open_workbook();
   std::unique_ptr<platform::Workbook> workbook = std::move(w.workbook);
   // Released on every way out (also when a message box throws) as it goes
-  // out of scope.
-  const std::optional<platform::WorkbookLock> lock = std::exchange(w.lock, std::nullopt);
+  // out of scope, and after a save before anything is said, so that the
+  // message can name the lock files that could not be removed.
+  std::optional<platform::WorkbookLock> lock = std::exchange(w.lock, std::nullopt);
   const std::string path = std::move(w.path);
   if (!workbook) return {};
   if (!workbook->modified()) return {WorkbookSaving::Outcome::kSaved, path, {}};
+  const auto release = [&](WorkbookSaving saving) {
+    if (lock) saving.locks_left = lock->release();
+    return saving;
+  };
   const bool de = german();
   std::string error;
   SaveReport report;
@@ -468,18 +560,20 @@ WorkbookSaving Excel_close() {
     using Save = platform::Workbook::SaveOutcome;
     const Save saved = workbook->save_if_unchanged(error, &report);
     if (saved == Save::kSaved) {
-      // Saved, yet the file it replaced stays hidden beside it: said, as no
-      // sweep takes it.
-      if (const std::string kept = kept_text(report, true, de); !kept.empty())
+      const WorkbookSaving done =
+          release({WorkbookSaving::Outcome::kSaved, path, {}, true, report});
+      // Saved, yet the file it replaced stays hidden beside it (no sweep
+      // takes it), or a lock file stays: said.
+      if (const std::string kept = saving_kept_text(done, de); !kept.empty())
         show_problem((de ? "Die Ergebnisse sind in der Arbeitsmappe\r\n   "
                          : "The results are saved in the workbook\r\n   ") +
                          path + (de ? "\r\ngespeichert.\r\n" : "\r\n") + kept,
                      mb::kOk + mb::kInformation);
-      return {WorkbookSaving::Outcome::kSaved, path, {}, true, report};
+      return done;
     }
     if (saved == Save::kFailed) {
-      const WorkbookSaving failed{WorkbookSaving::Outcome::kFailed, path, error,
-                                  !workbook->changed_on_disk(), report};
+      const WorkbookSaving failed = release(
+          {WorkbookSaving::Outcome::kFailed, path, error, !workbook->changed_on_disk(), report});
       show_problem(saving_failure_text(failed, de));
       return failed;
     }
@@ -493,15 +587,17 @@ WorkbookSaving Excel_close() {
   std::string written;
   SaveReport beside;
   if (save_beside(*workbook, path, written, error, beside)) {
-    const std::string kept = kept_text(report, true, de);
     results_file() = written;
     report.removed_fills = std::move(beside.removed_fills);
+    const WorkbookSaving done =
+        release({WorkbookSaving::Outcome::kSavedBeside, written, {}, true, report});
+    const std::string kept = saving_kept_text(done, de);
     show_problem(changed +
                      (de ? "\r\nDie Ergebnisse stehen in der neuen Arbeitsmappe\r\n   "
                          : "\r\nThe results are in the new workbook\r\n   ") +
                      written + (kept.empty() ? "" : "\r\n" + kept),
                  mb::kOk + mb::kExclamation);
-    return {WorkbookSaving::Outcome::kSavedBeside, written, {}, true, report};
+    return done;
   }
   // Why it failed is the save beside's; what the exchange left and the
   // blocks the first save found stay.
@@ -512,7 +608,8 @@ WorkbookSaving Excel_close() {
   failure.removed_fills = std::move(report.removed_fills);
   report = std::move(failure);
   const bool nothing_kept = kept_text(report, false, de).empty();
-  WorkbookSaving failed{WorkbookSaving::Outcome::kFailed, path, error, nothing_kept, report, true};
+  const WorkbookSaving failed =
+      release({WorkbookSaving::Outcome::kFailed, path, error, nothing_kept, report, true});
   show_problem(saving_failure_text(failed, de));
   return failed;
 }
@@ -531,19 +628,20 @@ std::string changed_by_another_text(const std::string& path, bool put_back, bool
 
 std::string saving_failure_text(const WorkbookSaving& saving, bool in_german) {
   const std::string why = ending_sentence(reason_text(saving.reason, saving.report, in_german));
-  const char* unchanged = in_german ? "Die Datei ist unverändert." : "The file is unchanged.";
+  const std::string unchanged = in_german ? "Die Datei ist unverändert." : "The file is unchanged.";
+  const std::string kept =
+      kept_text(saving.report, saving.outcome != WorkbookSaving::Outcome::kFailed, in_german);
+  const std::string locks = locks_left_text(saving.locks_left, in_german);
   if (!saving.changed_by_another)
     return (in_german ? "Die Arbeitsmappe\r\n   " : "The workbook\r\n   ") + saving.path +
            (in_german ? "\r\nkonnte nicht gespeichert werden: " : "\r\ncould not be saved: ") +
-           why + (saving.unchanged ? "\r\n" + std::string(unchanged) : std::string());
+           on_lines({why, saving.unchanged ? unchanged : std::string(), kept, locks});
   const bool put_back = saving.report.kept_what != platform::KeptFile::kNotPutBack;
-  const std::string kept =
-      kept_text(saving.report, saving.outcome != WorkbookSaving::Outcome::kFailed, in_german);
   return changed_by_another_text(saving.path, put_back, in_german) +
          (in_german ? "\r\nDie Ergebnisse konnten auch nicht in eine neue Arbeitsmappe daneben "
                       "geschrieben werden: "
                     : "\r\nThe results could not be written to a new workbook beside it either: ") +
-         why + "\r\n" + (!kept.empty() ? kept : unchanged);
+         on_lines({why, !kept.empty() ? kept : unchanged, locks});
 }
 
 std::string saving_failure_display_text(const WorkbookSaving& saving, bool in_german) {
@@ -553,11 +651,13 @@ std::string saving_failure_display_text(const WorkbookSaving& saving, bool in_ge
                                       : "The results could not be saved: ") +
                            ending_sentence(reason_text(saving.reason, saving.report, in_german)) +
                            "\r\n";
-  if (saving.unchanged)
-    return text + (in_german ? "Die Arbeitsmappe\r\n   " : "The workbook\r\n   ") + saving.path +
-           (in_german ? "\r\nist unverändert.\r\n" : "\r\nis unchanged.\r\n");
+  const std::string unchanged =
+      saving.unchanged
+          ? (in_german ? "Die Arbeitsmappe\r\n   " : "The workbook\r\n   ") + saving.path +
+                (in_german ? "\r\nist unverändert.\r\n" : "\r\nis unchanged.\r\n")
+          : std::string();
   const std::string kept = saving_kept_text(saving, in_german);
-  return kept.empty() ? text : text + kept + "\r\n";
+  return text + unchanged + (kept.empty() ? kept : kept + "\r\n");
 }
 
 std::string saving_reason_text(const WorkbookSaving& saving, bool in_german) {
@@ -582,7 +682,9 @@ std::string saving_removed_fills_text(const WorkbookSaving& saving, bool in_germ
 }
 
 std::string saving_kept_text(const WorkbookSaving& saving, bool in_german) {
-  return kept_text(saving.report, saving.outcome != WorkbookSaving::Outcome::kFailed, in_german);
+  return on_lines(
+      {kept_text(saving.report, saving.outcome != WorkbookSaving::Outcome::kFailed, in_german),
+       locks_left_text(saving.locks_left, in_german)});
 }
 
 const std::string& Excel_results_file() {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "excel/core/cell_numbers.h"
 #include "platform/workbook.h"
@@ -23,13 +24,23 @@ namespace kelo::excel {
 // the file or its folder cannot be written (read_only: nothing may be
 // computed for it), or when a spreadsheet program holds it. While it is
 // open, lock files beside it tell other programs it is in use; leftovers
-// of an earlier save that broke off are removed.
+// of an earlier save that broke off are removed, but for those that may
+// hold something of the user's (a whole workbook, a file under the second
+// hidden name): those stay, and a notice names them.
 struct WorkbookOpened {
   bool ok = false;
   bool read_only = false;
+  // The hidden files beside it that a save which broke off left and that
+  // stay for the user to look into.
+  std::vector<std::string> hidden_files{};
   explicit operator bool() const { return ok; }
 };
 WorkbookOpened Excel_open_workbook(const std::string& path);
+// The notice naming those files, what each may hold, and that the user
+// should look into them, keep what they need and remove them; in German or
+// in English. Empty when there are none.
+std::string hidden_files_text(const std::string& path, const std::vector<std::string>& files,
+                              bool in_german);
 
 // Sets Excel_sheet_name and makes that sheet current. False when the
 // workbook has none of that name (or it is damaged): the message names the
@@ -74,6 +85,9 @@ struct WorkbookSaving {
   // kFailed: another program's change ended the save, and the results could
   // not go to a new workbook beside it either.
   bool changed_by_another = false;
+  // Lock files of the batch that could not be removed (a folder gone
+  // read-only), which the message and the display name.
+  std::vector<std::string> locks_left{};
   explicit operator bool() const { return outcome != Outcome::kFailed; }
 };
 WorkbookSaving Excel_close();
@@ -92,8 +106,9 @@ std::string changed_by_another_text(const std::string& path, bool put_back, bool
 std::string saving_failure_text(const WorkbookSaving& saving, bool in_german);
 // The same for the progress display, each line ended.
 std::string saving_failure_display_text(const WorkbookSaving& saving, bool in_german);
-// What a save left beside the workbook under a hidden name, and why, in
-// German or in English; empty when it left nothing.
+// What a save left beside the workbook under a hidden name, and why, and
+// the lock files that stay, in German or in English; empty when it left
+// nothing.
 std::string saving_kept_text(const WorkbookSaving& saving, bool in_german);
 // The blocks of array formulas and data tables a saved batch wrote into,
 // whose formulas it removed, one a line, in German or in English; empty

@@ -174,15 +174,17 @@ std::string_view temp_target_name(std::string_view entry) {
 }
 
 // Our temporary files in folder whose target name is_target accepts (full
-// paths, regular files only).
+// paths, regular files only); with a suffix, those names with it appended.
 std::vector<std::string> temp_files_in(const std::string& folder,
-                                       const std::function<bool(std::string_view)>& is_target) {
+                                       const std::function<bool(std::string_view)>& is_target,
+                                       std::string_view suffix = {}) {
   std::vector<std::string> found;
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return found;
   while (const dirent* e = ::readdir(dir)) {
     const std::string_view entry(e->d_name);
-    const std::string_view name = temp_target_name(entry);
+    if (!entry.ends_with(suffix)) continue;
+    const std::string_view name = temp_target_name(entry.substr(0, entry.size() - suffix.size()));
     if (name.empty() || !is_target(name)) continue;
     const std::string p = (fs::path(folder) / std::string(entry)).string();
     struct stat st {};
@@ -193,13 +195,15 @@ std::vector<std::string> temp_files_in(const std::string& folder,
   return found;
 }
 
-std::size_t remove_old_enough(const std::vector<std::string>& files, long min_age_seconds) {
+std::size_t remove_old_enough(const std::vector<std::string>& files, long min_age_seconds,
+                              const LeftoverKeep& keep) {
   std::size_t removed = 0;
   const std::time_t now = std::time(nullptr);
   for (const std::string& p : files) {
     struct stat st {};
     if (::lstat(p.c_str(), &st) != 0) continue;
     if (min_age_seconds > 0 && now - st.st_mtime < min_age_seconds) continue;
+    if (keep && keep(p)) continue;
     if (::unlink(p.c_str()) == 0) ++removed;
   }
   return removed;
@@ -248,12 +252,30 @@ FileResult ask_about(const ReplaceCheck& still_ok, const std::string& path) {
   return still_ok(::lstat(path.c_str(), &st) == 0 ? &st : nullptr);
 }
 
+// A failure that leaves the complete new file at path: it goes; where it
+// cannot (removal gives the errno, 0 when it went), it stays and the failure
+// names it, as it holds the new content, perhaps in no other file. A
+// refusal, which has no errno of its own, takes the one of why it stays.
+FileResult keep_unless_removed(const std::string& path, FileResult failed, int removal) {
+  if (removal != 0) {
+    failed.reason += "; the new file could not be removed (" + std::string(std::strerror(removal)) +
+                     ") and is kept as " + path;
+    if (failed.error_number == 0) failed.error_number = removal;
+    failed.kept_what = KeptFile::kOursLeft;
+    failed.kept = path;
+  }
+  return failed;
+}
+
+int unlink_error(const std::string& path) {
+  return ::unlink(path.c_str()) == 0 ? 0 : errno;
+}
+
 // The last step of a replacement: from over target with rename(2).
 FileResult rename_over(const std::string& from, const fs::path& target) {
   if (::rename(from.c_str(), target.c_str()) != 0) {
     const int e = errno;
-    ::unlink(from.c_str());
-    return failure(e);
+    return keep_unless_removed(from, failure(e), unlink_error(from));
   }
   call_hook("renamed", from, target.string());
   sync_folder(target);
@@ -264,14 +286,7 @@ FileResult rename_over(const std::string& from, const fs::path& target) {
 // hidden name goes; where it cannot, it stays and the failure names it, as
 // no sweep takes that name.
 FileResult remove_ours(const std::string& swap, FileResult refused) {
-  if (const int e = remove_swapped_out(swap); e != 0) {
-    refused.reason += "; the new file could not be removed (" + std::string(std::strerror(e)) +
-                      ") and is kept as " + swap;
-    refused.error_number = e;
-    refused.kept_what = KeptFile::kOursLeft;
-    refused.kept = swap;
-  }
-  return refused;
+  return keep_unless_removed(swap, std::move(refused), remove_swapped_out(swap));
 }
 
 // Whether st is the file that write_synced_and_close gave written.
@@ -285,17 +300,12 @@ bool same_file_as_written(const struct stat& st, const struct stat& written) {
 // refuses what stands there, also at the very moment of the exchange.
 FileResult exchange_checked(const std::string& temp, const struct stat& ours,
                             const fs::path& target, const ReplaceCheck& still_ok) {
-  if (FileResult checked = ask_about(still_ok, target.string()); !checked) {
-    ::unlink(temp.c_str());
-    return checked;
-  }
+  if (FileResult checked = ask_about(still_ok, target.string()); !checked)
+    return keep_unless_removed(temp, std::move(checked), unlink_error(temp));
   const std::string swap = temp + std::string(kSwapMark);
   if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, swap.c_str(), RENAME_NOREPLACE) != 0) {
     const int e = errno;
-    if (!exchange_refused(e)) {
-      ::unlink(temp.c_str());
-      return failure(e);
-    }
+    if (!exchange_refused(e)) return keep_unless_removed(temp, failure(e), unlink_error(temp));
     // No exchange here: the look above was the last.
     call_hook("checked", temp, target.string());
     return rename_over(temp, target);
@@ -326,8 +336,7 @@ FileResult exchange_checked(const std::string& temp, const struct stat& ours,
       e = errno;
       if (e == EEXIST) continue;
     }
-    ::unlink(swap.c_str());
-    return failure(e);
+    return remove_ours(swap, failure(e));
   }
   call_hook("exchanged", swap, target.string());
   sync_folder(target);
@@ -499,22 +508,35 @@ FileResult check_replaceable(const std::string& path) {
   return {};
 }
 
-std::vector<std::string> leftover_temp_files(const std::string& target_path) {
+namespace {
+
+std::vector<std::string> temp_files_of(const std::string& target_path, std::string_view suffix) {
   const Resolved resolved = resolve(target_path);
   if (resolved.error != 0) return {};
   const std::string name = resolved.path.filename().string();
-  return temp_files_in(folder_of(resolved.path),
-                       [&](std::string_view target) { return target == name; });
+  return temp_files_in(
+      folder_of(resolved.path), [&](std::string_view target) { return target == name; }, suffix);
 }
 
-std::size_t remove_leftover_temp_files(const std::string& target, long min_age_seconds) {
-  return remove_old_enough(leftover_temp_files(target), min_age_seconds);
+}  // namespace
+
+std::vector<std::string> leftover_temp_files(const std::string& target) {
+  return temp_files_of(target, {});
+}
+
+std::vector<std::string> swap_files(const std::string& target) {
+  return temp_files_of(target, kSwapMark);
+}
+
+std::size_t remove_leftover_temp_files(const std::string& target, long min_age_seconds,
+                                       const LeftoverKeep& keep) {
+  return remove_old_enough(leftover_temp_files(target), min_age_seconds, keep);
 }
 
 std::size_t remove_leftover_temp_files_in(const std::string& folder,
                                           const std::function<bool(std::string_view)>& is_target,
-                                          long min_age_seconds) {
-  return remove_old_enough(temp_files_in(folder, is_target), min_age_seconds);
+                                          long min_age_seconds, const LeftoverKeep& keep) {
+  return remove_old_enough(temp_files_in(folder, is_target), min_age_seconds, keep);
 }
 
 namespace {

@@ -44,7 +44,7 @@ enum class KeptFile {
   kLaterSave,   // failed: another program's save after the one now in place
   kNotPutBack,  // failed: the file that stood there, which could not go back
   kSwappedOut,  // replaced: the file swapped out, which could not be removed
-  kOursLeft,    // failed: the new file, refused at the last look, which could not be removed
+  kOursLeft,    // failed: the new file, complete, which could not be removed (at either name)
 };
 
 // What a failure found besides the system's errno, for the words of its
@@ -110,8 +110,10 @@ FileResult replace_file(const std::string& target, std::string_view bytes);
 // was saved over in that moment too), both files stay and the failure names
 // the hidden file that holds the one not in place, in reason and in kept
 // (error_number says why a file that could not go back could not). Where
-// the new file, refused at the last look, cannot be removed from the second
-// hidden name, the failure says so too (kOursLeft, error_number why). Where
+// the new file, complete, cannot be removed after a failure or a refusal
+// (under the first hidden name or the second), the failure says so too
+// (kOursLeft, kept its path; error_number why, where the failure itself
+// has no errno), as that file may be the only copy of the content. Where
 // the file swapped out may go but cannot be removed, the replacement stands
 // and says so: ok, with kept naming that file and error_number and reason
 // why it stays. written, when given, receives the stat of the new
@@ -146,16 +148,27 @@ bool is_read_only_file(const std::string& path);
 // link leads to), for cleaning up after a crash.
 std::vector<std::string> leftover_temp_files(const std::string& target);
 
+// The files under a checked replacement's second hidden name beside target
+// (".NAME.kelo-XXXXXX.swap", full paths; beside the file a link leads to),
+// which no sweep removes: a save that broke off left them.
+std::vector<std::string> swap_files(const std::string& target);
+
+// Says of a leftover (its path) whether it stays: one that may hold the only
+// copy of what was saved.
+using LeftoverKeep = std::function<bool(const std::string& path)>;
+
 // Removes those leftovers; with min_age_seconds > 0 only those whose last
 // change is at least that old (so another running instance's save is never
-// touched). Returns how many were removed.
-std::size_t remove_leftover_temp_files(const std::string& target, long min_age_seconds = 0);
+// touched), and none that keep, where given, keeps. Returns how many were
+// removed.
+std::size_t remove_leftover_temp_files(const std::string& target, long min_age_seconds = 0,
+                                       const LeftoverKeep& keep = {});
 
 // The same for every file in folder whose name is_target accepts (for files
 // of many names, such as numbered copies).
 std::size_t remove_leftover_temp_files_in(const std::string& folder,
                                           const std::function<bool(std::string_view)>& is_target,
-                                          long min_age_seconds);
+                                          long min_age_seconds, const LeftoverKeep& keep = {});
 
 // An advisory lock for a read, change and replace of the file at target by
 // several processes: flock(2) on the lock file ".NAME.lock" beside the file
@@ -203,8 +216,8 @@ using ReplaceHook =
 void set_replace_hook(ReplaceHook hook);
 
 // Test hook: when set, the removal of a file under a checked replacement's
-// second hidden name (the file swapped out, or the new one, refused, after
-// the exchange back) fails with the errno it returns for that file's path
+// second hidden name (the file swapped out, or the new one after the
+// exchange back or a failed exchange) fails with the errno it returns for that file's path
 // (0: removed as usual). Empty by default.
 using RemoveFault = std::function<int(const std::string& path)>;
 void set_swap_removal_fault(RemoveFault fault);

@@ -222,8 +222,9 @@ class Workbook {
     FileFault fault = FileFault::kSystem;
     // With error_number ENOENT or ENOTDIR where known: the folder that is missing.
     std::string missing_folder;
-    // A file the exchange leaves beside the workbook under its hidden name
-    // ".NAME.kelo-XXXXXX.swap": what it holds, its path, and for a file that
+    // A file the save leaves beside the workbook under a hidden name
+    // (".NAME.kelo-XXXXXX.swap", or ".NAME.kelo-XXXXXX" for our new file that
+    // could not be removed after a failure): what it holds, its path, and for a file that
     // could not go back or (after a save, kSwappedOut) could not be removed,
     // the errno of why, for the reason in the user's language.
     KeptFile kept_what = KeptFile::kNothing;

@@ -167,9 +167,12 @@ bool is_our_stale_owner(std::string_view content) {
   return !process_runs(pid, start);
 }
 
-bool remove_if_content(const std::string& path, const std::string& content) {
+bool remove_if_content(const std::string& path, const std::string& content, bool* stays = nullptr) {
   const auto now = read_small_file(path);
-  return now && *now == content && ::unlink(path.c_str()) == 0;
+  if (!now || *now != content) return false;
+  const bool removed = ::unlink(path.c_str()) == 0;
+  if (stays != nullptr) *stays = !removed;
+  return removed;
 }
 
 }  // namespace
@@ -277,12 +280,18 @@ bool WorkbookLock::held() const {
   return true;
 }
 
-void WorkbookLock::release() {
-  if (!active_) return;
+std::vector<std::string> WorkbookLock::release() {
+  std::vector<std::string> left;
+  if (!active_) return left;
   active_ = false;
   // The office lock first: the owner file, which names us, goes last.
-  remove_if_content(office_file_, office_content_);
-  remove_if_content(owner_file_, owner_content_);
+  for (const auto& [file, content] :
+       {std::pair{&office_file_, &office_content_}, std::pair{&owner_file_, &owner_content_}}) {
+    bool stays = false;
+    remove_if_content(*file, *content, &stays);
+    if (stays) left.push_back(*file);
+  }
+  return left;
 }
 
 }  // namespace kelo::platform

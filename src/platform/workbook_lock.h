@@ -19,6 +19,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/safe_file.h"
 
@@ -56,7 +57,9 @@ class WorkbookLock {
   // no other lock of the workbook appeared.
   bool held() const;
   // Removes each of our files whose content is still ours. Idempotent.
-  void release();
+  // Returns those of ours that could not be removed (a folder gone
+  // read-only): they stay, and the workbook counts as open until they go.
+  std::vector<std::string> release();
 
  private:
   WorkbookLock() = default;

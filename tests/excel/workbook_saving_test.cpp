@@ -126,6 +126,35 @@ class WorkbookSavingTest : public ExcelTest {
     return result == 0 ? text : "<the child ended with " + std::to_string(result) + ">";
   }
 
+  // What a transient batch on path that is to fail says, its boxes (each
+  // ended by \x1f) and its display, when it runs in a forked child after
+  // stage, which sets staged once the fault it sets up has come.
+  struct Said {
+    int result = 0;
+    std::string boxes, display;
+  };
+  Said said_by_failed_batch(const std::string& path,
+                            const std::function<void(bool& staged)>& stage) {
+    ChildText said;
+    const int result = run_in_child([&] {
+      host_->messages.clear();
+      bool staged = false;
+      stage(staged);
+      excel::batch_steps().rows_transient_cells = [&] { excel::Excel_write_cell(4, 13, "1225"); };
+      model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
+      start(2, path);
+      if (!staged) return 3;
+      if (succeeded()) return 1;
+      for (const auto& m : host_->messages) said.send(m.text + "\x1f");
+      said.send("\x1e" + model::excel().Excel_progress_text1);
+      return 0;
+    });
+    const std::string text = said.received();
+    const std::size_t split = text.find('\x1e');
+    if (result != 0 || split == std::string::npos) return {result == 0 ? 4 : result, text, {}};
+    return {0, text.substr(0, split), text.substr(split + 1)};
+  }
+
   // The user's edit in another program: the bytes of the same workbook with
   // a cell of fixed_input changed.
   std::vector<char> users_edit() {
@@ -1185,37 +1214,23 @@ TEST_F(WorkbookSavingTest, TheOnlyCopyOfTheResultsIsNeverCalledOneToThrowAway) {
   const std::vector<char> edited = users_edit();
   for (const int16_t language : {1, 2}) {
     SCOPED_TRACE(language);
+    model::language().UI_language = language;
     const std::string path = workbook();
-    ChildText said;
-    const int result = run_in_child([&] {
-      model::language().UI_language = language;
-      host_->messages.clear();
+    const Said said = said_by_failed_batch(path, [&](bool& folder_refuses) {
       platform::set_replace_hook(
           [&](std::string_view s, const std::string&, const std::string& target) {
             if (s == "checked" && fs::path(target).filename() == kBook) write_file(path, edited);
           });
-      bool folder_refuses = false;
       platform::set_swap_removal_fault([&](const std::string&) {
         // From here on the folder takes no new file (a file is put in place
         // by a link), as a folder that became read-only.
         folder_refuses = fail_system_calls(link_calls(), EACCES);
         return EACCES;
       });
-      excel::batch_steps().rows_transient_cells = [&] { excel::Excel_write_cell(4, 13, "1225"); };
-      model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
-      start(2, path);
-      if (!folder_refuses) return 3;
-      if (succeeded()) return 1;
-      for (const auto& m : host_->messages) said.send(m.text + "\x1f");
-      said.send("\x1e" + model::excel().Excel_progress_text1);
-      return 0;
     });
-    ASSERT_EQ(result, 0);
-    const std::string text = said.received();
-    const std::size_t split = text.find('\x1e');
-    ASSERT_NE(split, std::string::npos) << text;
-    const std::string boxes = text.substr(0, split);
-    const std::string display = text.substr(split + 1);
+    ASSERT_EQ(said.result, 0) << said.boxes;
+    const std::string& boxes = said.boxes;
+    const std::string& display = said.display;
 
     std::string swap;
     for (const std::string& n : names())
@@ -1246,6 +1261,203 @@ TEST_F(WorkbookSavingTest, TheOnlyCopyOfTheResultsIsNeverCalledOneToThrowAway) {
       for (const char* never : {"lösch", "gelöscht", "nicht mehr gebraucht", "delete", "removed",
                                 "no longer needed", "unverändert", "unchanged"})
         EXPECT_FALSE(contains(words, never)) << never << " in " << words;
+    for (const std::string& n : names()) fs::remove(work_.path() / n);
+  }
+}
+
+// Right after our new file is synced, another program's save replaces the
+// workbook and the folder goes read-only: our file, a whole workbook with
+// the results, cannot be removed from its first hidden name, the results
+// cannot go beside, and the lock files cannot go either. The message and the
+// display name that file as the only copy of the results and name the lock
+// files. The next batch (the folder writable again) keeps that file and
+// names it.
+TEST_F(WorkbookSavingTest, TheOnlyCopyUnderTheFirstHiddenNameIsNamedAndKeptByTheNextBatch) {
+  const std::vector<char> edited = users_edit();
+  for (const int16_t language : {1, 2}) {
+    SCOPED_TRACE(language);
+    const bool de = language == 1;
+    model::language().UI_language = language;
+    model::input_switches().Reset_inputs_enabled = 0;
+    model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
+    const std::string path = workbook();
+    const Said said = said_by_failed_batch(path, [&](bool& refusing) {
+      platform::set_replace_hook(
+          [&](std::string_view s, const std::string&, const std::string& target) {
+            if (s != "written" || fs::path(target).filename() != kBook) return;
+            write_file(path + ".theirs", edited);
+            fs::rename(path + ".theirs", path);
+            refusing = fail_folder_changes(EACCES);
+          });
+    });
+    ASSERT_EQ(said.result, 0) << said.boxes;
+    const std::string& boxes = said.boxes;
+    const std::string& display = said.display;
+
+    std::string temp;
+    for (const std::string& n : names())
+      if (n.starts_with(".Meine Berechnung.xlsx.kelo-")) temp = (work_.path() / n).string();
+    ASSERT_FALSE(temp.empty());
+    EXPECT_EQ(names(), (std::vector<std::string>{fs::path(temp).filename().string(), kOffice, kBook,
+                                                 kOwner}));
+    EXPECT_EQ(file_bytes(path), edited);
+    EXPECT_EQ(cell(temp, "variable_input_result", 4, 13), "1225");  // ours, and only there
+
+    const std::string office = (work_.path() / kOffice).string();
+    const std::string owner = (work_.path() / kOwner).string();
+    const std::string said_de =
+        "Die Arbeitsmappe\r\n   " + path +
+        "\r\nwurde während der Berechnung von einem anderen Programm geändert oder geöffnet und "
+        "wird nicht überschrieben.\r\nDie Ergebnisse konnten auch nicht in eine neue Arbeitsmappe "
+        "daneben geschrieben werden: keine Berechtigung.\r\nDie Arbeitsmappe mit den Ergebnissen "
+        "steht in der verborgenen Datei\r\n   " +
+        temp +
+        "\r\nDie Ergebnisse stehen in keiner anderen Datei: um sie zu behalten, benennen Sie "
+        "diese Datei um oder kopieren Sie sie.\r\nDie Sperrdateien\r\n   " +
+        office + "\r\n   " + owner +
+        "\r\nkonnten nicht gelöscht werden; solange sie dort stehen, gilt die Arbeitsmappe als "
+        "geöffnet. Bitte löschen Sie sie.";
+    const std::string said_en =
+        "The workbook\r\n   " + path +
+        "\r\nwas changed or opened by another program during the calculation and is not "
+        "overwritten.\r\nThe results could not be written to a new workbook beside it either: no "
+        "permission.\r\nThe workbook with the results is kept in the hidden file\r\n   " +
+        temp +
+        "\r\nThe results are in no other file: to keep them, rename or copy this file.\r\nThe "
+        "lock files\r\n   " +
+        office + "\r\n   " + owner +
+        "\r\ncould not be removed; while they stay, the workbook counts as open. Please remove "
+        "them.";
+    EXPECT_EQ(boxes, (de ? said_de : said_en) + "\x1f");
+    EXPECT_TRUE(contains(display, (de ? said_de : said_en) + "\r\n")) << display;
+    for (const std::string& words : {boxes, display})
+      for (const char* never :
+           {"nicht mehr gebraucht", "no longer needed", "unverändert", "unchanged"})
+        EXPECT_FALSE(contains(words, never)) << never << " in " << words;
+
+    // The next batch: the batch that left the locks has ended, so they go;
+    // the hidden file stays, named.
+    host_->messages.clear();
+    excel::batch_steps().rows_transient_cells = [&] { excel::Excel_write_cell(4, 13, "1226"); };
+    start(2, path);
+    EXPECT_TRUE(succeeded()) << shown();
+    const std::string notice =
+        de ? "Neben der Arbeitsmappe\r\n   " + path +
+                 "\r\nsteht eine verborgene Datei, die eine abgebrochene Speicherung hinterlassen "
+                 "hat.\r\nDie verborgene Datei\r\n   " +
+                 temp +
+                 "\r\nist eine vollständige Arbeitsmappe und kann die einzige Kopie der "
+                 "Ergebnisse einer Berechnung sein.\r\nBitte sehen Sie die Datei durch, behalten "
+                 "Sie, was Sie brauchen, und löschen Sie sie dann. Das Programm löscht sie nicht."
+           : "Beside the workbook\r\n   " + path +
+                 "\r\nstands a hidden file left by a save that broke off.\r\nThe hidden "
+                 "file\r\n   " +
+                 temp +
+                 "\r\nis a whole workbook and may be the only copy of the results of a "
+                 "calculation.\r\nPlease look into the file, keep what you need and then remove "
+                 "it. The program does not remove it.";
+    ASSERT_EQ(host_->messages.size(), 1u);
+    EXPECT_EQ(host_->messages[0].text, notice);
+    EXPECT_EQ(host_->messages[0].style, mb::kOk + mb::kExclamation);
+    EXPECT_TRUE(contains(model::excel().Excel_progress_text1, notice + "\r\n\r\n"))
+        << model::excel().Excel_progress_text1;
+    EXPECT_EQ(names(), (std::vector<std::string>{fs::path(temp).filename().string(), kBook}));
+    EXPECT_EQ(cell(temp, "variable_input_result", 4, 13), "1225");
+    EXPECT_EQ(cell(path, "variable_input_result", 4, 13), "1226");
+    for (const std::string& n : names()) fs::remove(work_.path() / n);
+  }
+}
+
+// What a save that broke off leaves beside the workbook and may hold
+// something of the user's is named at the next batch and stays: a file
+// under the second hidden name (here from a save killed right after the
+// exchange: it holds the workbook as it was), and a leftover of the
+// workbook or of a results file that is a whole workbook. Only incomplete
+// leftovers go.
+TEST_F(WorkbookSavingTest, HiddenFilesABrokenSaveLeftAreNamedAtTheNextBatchAndOnlyHalfOnesGo) {
+  const auto ago = [](int minutes) {
+    return fs::file_time_type::clock::now() - std::chrono::minutes(minutes);
+  };
+  for (const int16_t language : {1, 2}) {
+    SCOPED_TRACE(language);
+    const bool de = language == 1;
+    model::language().UI_language = language;
+    model::input_switches().Reset_inputs_enabled = 0;
+    const std::string path = workbook();
+    const std::string before = read_bytes(path);
+    ASSERT_EQ(run_in_child([&] {
+                platform::set_replace_hook(
+                    [&](std::string_view s, const std::string&, const std::string& target) {
+                      if (s == "exchanged" && fs::path(target).filename() == kBook) ::_exit(0);
+                    });
+                excel::batch_steps().rows_transient_cells = [&] {
+                  excel::Excel_write_cell(4, 13, "1225");
+                };
+                model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
+                start(2, path);
+                return 9;
+              }),
+              0);
+    std::string swap;
+    for (const std::string& n : names())
+      if (n.ends_with(".swap")) swap = (work_.path() / n).string();
+    ASSERT_FALSE(swap.empty());
+    const std::string whole = (work_.path() / ".Meine Berechnung.xlsx.kelo-Wh0le1").string();
+    const std::string whole_results =
+        (work_.path() / ".Meine Berechnung - Ergebnisse.xlsx.kelo-Wh0le2").string();
+    const std::string half = before.substr(0, before.size() / 2);
+    write_bytes(whole, before);
+    write_bytes(whole_results, before);
+    write_bytes(work_.path() / ".Meine Berechnung.xlsx.kelo-Ha1f01", half);
+    write_bytes(work_.path() / ".Meine Berechnung - Ergebnisse.xlsx.kelo-Ha1f02", half);
+    for (const char* n : {".Meine Berechnung - Ergebnisse.xlsx.kelo-Wh0le2",
+                          ".Meine Berechnung - Ergebnisse.xlsx.kelo-Ha1f02"})
+      fs::last_write_time(work_.path() / n, ago(11));
+
+    host_->messages.clear();
+    excel::batch_steps().rows_transient_cells = [&] { excel::Excel_write_cell(4, 13, "1226"); };
+    model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
+    start(2, path);
+    EXPECT_TRUE(succeeded()) << shown();
+
+    std::vector<std::string> kept = {swap, whole, whole_results};
+    std::sort(kept.begin(), kept.end());
+    std::string notice = de ? "Neben der Arbeitsmappe\r\n   " + path +
+                                  "\r\nstehen verborgene Dateien, die abgebrochene Speicherungen "
+                                  "hinterlassen haben."
+                            : "Beside the workbook\r\n   " + path +
+                                  "\r\nstand hidden files left by saves that broke off.";
+    for (const std::string& k : kept) {
+      notice += (de ? "\r\nDie verborgene Datei\r\n   " : "\r\nThe hidden file\r\n   ") + k;
+      if (k == swap)
+        notice += de ? "\r\nkann die vorige Fassung der Arbeitsmappe enthalten, die Speicherung "
+                       "eines anderen Programms aus diesem Moment oder die Ergebnisse einer "
+                       "Berechnung."
+                     : "\r\nmay hold the previous version of the workbook, another program's save "
+                       "of that moment, or the results of a calculation.";
+      else
+        notice += de ? "\r\nist eine vollständige Arbeitsmappe und kann die einzige Kopie der "
+                       "Ergebnisse einer Berechnung sein."
+                     : "\r\nis a whole workbook and may be the only copy of the results of a "
+                       "calculation.";
+    }
+    notice += de ? "\r\nBitte sehen Sie die Dateien durch, behalten Sie, was Sie brauchen, und "
+                   "löschen Sie sie dann. Das Programm löscht sie nicht."
+                 : "\r\nPlease look into the files, keep what you need and then remove them. The "
+                   "program does not remove them.";
+    ASSERT_EQ(host_->messages.size(), 1u);
+    EXPECT_EQ(host_->messages[0].text, notice);
+    EXPECT_EQ(host_->messages[0].style, mb::kOk + mb::kExclamation);
+    EXPECT_TRUE(contains(model::excel().Excel_progress_text1, notice + "\r\n\r\n"))
+        << model::excel().Excel_progress_text1;
+
+    std::vector<std::string> left = {kBook};
+    for (const std::string& k : kept) left.push_back(fs::path(k).filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(names(), left);
+    EXPECT_EQ(read_bytes(swap), before);
+    EXPECT_EQ(read_bytes(whole), before);
+    EXPECT_EQ(cell(path, "variable_input_result", 4, 13), "1226");
     for (const std::string& n : names()) fs::remove(work_.path() / n);
   }
 }

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <pugixml.hpp>
 #include <random>
 #include <regex>
@@ -984,6 +985,16 @@ TEST(Workbook, ASaveByAnotherProgramUpToTheExchangeIsNeverOverwritten) {
   }
 }
 
+// The transient template at file opened with a result written into it, as a
+// batch leaves it before its save; empty where it cannot be read.
+std::unique_ptr<Workbook> with_a_result(const fs::path& file) {
+  WorkbookOpening o = Workbook::open(file.string());
+  if (!o.workbook || o.workbook->select_sheet("variable_input_result") != SheetSelection::kSelected)
+    return nullptr;
+  o.workbook->write_text(4, 13, "1225");
+  return std::move(o.workbook);
+}
+
 // Our new file, refused at the last look once it has the second hidden
 // name, that cannot be removed: it stays, and the failure names it and why,
 // after the exchange back as where the file system cannot exchange.
@@ -1018,6 +1029,65 @@ TEST(Workbook, OurFileRefusedAtTheLastLookThatCannotBeRemovedIsNamed) {
     const std::string kept = said.received();
     EXPECT_TRUE(kept.ends_with(".swap")) << kept;
     EXPECT_EQ(test::read_bytes(file), theirs);
+    WorkbookOpening ours = Workbook::open(kept);
+    ASSERT_TRUE(ours.workbook);
+    ASSERT_EQ(ours.workbook->select_sheet("variable_input_result"), SheetSelection::kSelected);
+    EXPECT_EQ(ours.workbook->read(4, 13).text, "1225");
+    EXPECT_EQ(
+        test::folder_names(folder.path()),
+        (std::vector<std::string>{fs::path(kept).filename().string(), test::kTransientGerman}));
+  }
+}
+
+// Our new file, complete and synced, that cannot be removed from its first
+// hidden name after the save ended there (the folder takes no change any
+// more): refused at the first look, as another program saved meanwhile, or
+// failed as it could not take the second hidden name. It stays, a whole
+// workbook with the results, and the failure names it, with the reason of
+// the failure itself where there is one; the workbook is as it was.
+TEST(Workbook, OurFileThatCannotBeRemovedFromItsFirstHiddenNameIsNamed) {
+  struct Case {
+    const char* what;
+    bool theirs_saved;
+    Workbook::SaveOutcome outcome;
+  };
+  const Case cases[] = {
+      {"refused at the first look", true, Workbook::SaveOutcome::kChangedOnDisk},
+      {"no second name", false, Workbook::SaveOutcome::kFailed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempFolder folder;
+    const fs::path file = test::make_template(folder.path(), test::kTransientGerman);
+    const std::string before = test::read_bytes(file);
+    const std::string theirs = before + " ";
+    test::ChildText said;
+    const int result = test::run_in_child([&] {
+      const std::unique_ptr<Workbook> ours = with_a_result(file);
+      if (!ours) return 1;
+      bool refusing = false;
+      set_replace_hook([&](std::string_view s, const std::string&, const std::string& target) {
+        if (s != "written" || target != file.string()) return;
+        if (c.theirs_saved) test::write_bytes(file, theirs);
+        refusing = test::fail_folder_changes(EACCES);
+      });
+      std::string error;
+      Workbook::SaveReport report;
+      if (ours->save_if_unchanged(error, &report) != c.outcome) return 2;
+      if (!refusing) return 10;
+      if (report.kept_what != KeptFile::kOursLeft || report.kept_error_number != EACCES) return 3;
+      if (error.find(report.kept) == std::string::npos) return 4;
+      // The failure's own reason stays for the user's words.
+      if (!c.theirs_saved && report.error_number != EACCES) return 5;
+      said.send(report.kept);
+      return 0;
+    });
+    ASSERT_EQ(result, 0);
+    const std::string kept = said.received();
+    const std::string prefix = std::string(".") + test::kTransientGerman + ".kelo-";
+    EXPECT_EQ(fs::path(kept).filename().string().substr(0, prefix.size()), prefix) << kept;
+    EXPECT_EQ(fs::path(kept).filename().string().size(), prefix.size() + 6) << kept;
+    EXPECT_EQ(test::read_bytes(file), c.theirs_saved ? theirs : before);
     WorkbookOpening ours = Workbook::open(kept);
     ASSERT_TRUE(ours.workbook);
     ASSERT_EQ(ours.workbook->select_sheet("variable_input_result"), SheetSelection::kSelected);
@@ -1113,11 +1183,8 @@ TEST(Workbook, TheirFileThatCannotGoBackIsKeptAndNamed) {
     test::ChildText said;
     test::ChildText reported;
     const int result = test::run_as_other_user([&] {
-      WorkbookOpening o = Workbook::open(file.string());
-      if (!o.workbook ||
-          o.workbook->select_sheet("variable_input_result") != SheetSelection::kSelected)
-        return 1;
-      o.workbook->write_text(4, 13, "1225");
+      const std::unique_ptr<Workbook> ours = with_a_result(file);
+      if (!ours) return 1;
       set_replace_hook([&](std::string_view step, const std::string&, const std::string& target) {
         if (target != file.string()) return;
         if (step == "checked") save_theirs(theirs);
@@ -1126,13 +1193,13 @@ TEST(Workbook, TheirFileThatCannotGoBackIsKeptAndNamed) {
       });
       std::string error;
       Workbook::SaveReport report;
-      const Workbook::SaveOutcome saved = o.workbook->save_if_unchanged(error, &report);
+      const Workbook::SaveOutcome saved = ours->save_if_unchanged(error, &report);
       said.send(error);
       reported.send(std::to_string(static_cast<int>(report.kept_what)) + "|" + report.kept + "|" +
                     std::to_string(report.kept_error_number) + "|" + report.refused_part);
       ::chmod(sub.c_str(), 0755);
       // Ended by their change: the changes go beside the workbook.
-      return saved == Workbook::SaveOutcome::kChangedOnDisk && o.workbook->modified() ? 0 : 2;
+      return saved == Workbook::SaveOutcome::kChangedOnDisk && ours->modified() ? 0 : 2;
     });
     ASSERT_EQ(result, 0);
     const std::vector<std::string> names = test::folder_names(sub);

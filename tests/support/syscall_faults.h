@@ -5,6 +5,7 @@
 // which cannot be taken back: use it in a forked child only
 // (file_faults.h, run_in_child).
 
+#include <fcntl.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <sys/prctl.h>
@@ -14,6 +15,7 @@
 #include <cstddef>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kelo::test {
@@ -57,6 +59,47 @@ inline bool fail_exchanges(int error_number) {
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
   };
   const sock_fprog filter{static_cast<unsigned short>(std::size(program)), program};
+  if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return false;
+  return ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+}
+
+// Makes every change of a folder's names fail with error_number for the
+// rest of this process's life, as in a folder that went read-only: files
+// are neither created (open with O_CREAT), linked, renamed nor removed.
+// Files already open are still written. False when the kernel refused the
+// filter.
+inline bool fail_folder_changes(int error_number) {
+  const __u32 refuse = SECCOMP_RET_ERRNO | (static_cast<__u32>(error_number) & SECCOMP_RET_DATA);
+  std::vector<sock_filter> program;
+  program.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)));
+  std::vector<long> calls = {SYS_unlinkat, SYS_linkat, SYS_renameat, SYS_renameat2, SYS_mkdirat};
+#ifdef SYS_unlink
+  calls.insert(calls.end(), {SYS_unlink, SYS_link, SYS_rename, SYS_mkdir, SYS_rmdir, SYS_creat});
+#endif
+  for (const long call : calls) {
+    program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<__u32>(call), 0, 1));
+    program.push_back(BPF_STMT(BPF_RET | BPF_K, refuse));
+  }
+  // open and openat where their flags (the low word) ask to create.
+  std::vector<std::pair<long, int>> opens = {{SYS_openat, 2}};
+#ifdef SYS_open
+  opens.emplace_back(SYS_open, 1);
+#endif
+  for (const auto& [call, flags] : opens) {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    const auto at = static_cast<__u32>(offsetof(seccomp_data, args) + flags * sizeof(__u64));
+#else
+    const auto at =
+        static_cast<__u32>(offsetof(seccomp_data, args) + flags * sizeof(__u64) + sizeof(__u32));
+#endif
+    program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<__u32>(call), 0, 4));
+    program.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, at));
+    program.push_back(BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, static_cast<__u32>(O_CREAT), 0, 1));
+    program.push_back(BPF_STMT(BPF_RET | BPF_K, refuse));
+    program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+  }
+  program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+  const sock_fprog filter{static_cast<unsigned short>(program.size()), program.data()};
   if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return false;
   return ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
 }

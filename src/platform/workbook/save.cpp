@@ -322,7 +322,8 @@ Workbook::SaveOutcome Workbook::save_if_unchanged(std::string& error, SaveReport
   }
   if (!written) {
     error = written.reason;
-    if (report != nullptr && written.kept_what == KeptFile::kNothing) {
+    // Why it failed, where no change of theirs did (their change has its own words).
+    if (report != nullptr && (written.kept_what == KeptFile::kNothing || !changed)) {
       report->error_number = written.error_number;
       report->fault = written.fault;
       report->missing_folder = written.folder;

@@ -97,7 +97,8 @@ enum class SheetSelection {
 enum class ArchiveFault {
   kNone,
   kSecondEndRecord,  // more than one end of a central directory a reader could take
-  kReadManyWays,     // readers that look for the central directory otherwise find another
+  kReadManyWays,     // readers that look for the central directory otherwise find another,
+                     // or that read names otherwise take another entry for a name
   kHeaderDiffers,    // an entry's local header disagrees with its central record (detail)
   kEntriesOverlap,   // the data of two entries overlap (detail, other_entry; that empty:
                      // the entry runs into the central directory)

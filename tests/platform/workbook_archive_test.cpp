@@ -18,12 +18,14 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/workbook.h"
 #include "stale_shapes.h"
+#include "support/oracle_programs.h"
 #include "support/second_reader.h"
 #include "support/zip_records.h"
 #include "workbook_support.h"
@@ -733,6 +735,233 @@ TEST(WorkbookArchive, ACraftedArchiveIsRefusedOrSavedAsEveryReaderReadsIt) {
     ASSERT_TRUE(again.workbook) << again.detail;
     ASSERT_EQ(again.workbook->select_sheet("Data"), SheetSelection::kSelected);
     EXPECT_EQ(again.workbook->read(5, 3).number, 4.0);
+  }
+}
+
+// An entry beside the book's, its name stored as raw, its content its name:
+// flagged UTF-8 or not, with the extra fields of its central record and of
+// its local header.
+test::CraftedEntry named_entry(const std::string& raw, bool flagged, std::string central_extra = {},
+                               std::string local_extra = {}) {
+  test::CraftedEntry e = test::crafted(raw, "entry " + raw, false);
+  e.flags = flagged ? 0x0800 : 0;
+  e.central_extra = std::move(central_extra);
+  e.local_extra = std::move(local_extra);
+  return e;
+}
+
+// How the readers at hand name a zip's entries, in the central directory's
+// order: libzip (with Unicode path fields, as the program reads), Python's
+// zipfile (without them, a name not flagged in code page 437), zipfile told
+// that such names are UTF-8 (empty where one is not), Info-ZIP's unzip (the
+// fields of names not flagged; empty where it is missing).
+struct Listings {
+  std::vector<std::string> libzip, zipfile, zipfile_utf8, unzip;
+};
+
+std::vector<std::string> from_hex_list(const std::string& line) {
+  std::vector<std::string> names;
+  std::string name;
+  for (std::size_t i = 0; i <= line.size(); ++i) {
+    if (i == line.size() || line[i] == ',') {
+      names.push_back(name);
+      name.clear();
+    } else if (i + 1 < line.size()) {
+      name += static_cast<char>(std::stoi(line.substr(i, 2), nullptr, 16));
+      ++i;
+    }
+  }
+  return names;
+}
+
+Listings listings(const fs::path& file, bool with_unzip) {
+  Listings l;
+  for (const auto& [name, content] : test::unzip(test::file_bytes(file))) l.libzip.push_back(name);
+  const std::vector<std::string> lines =
+      test::python_lines("zipfile", file.parent_path(),
+                         "import zipfile\n"
+                         "f = r'''" +
+                             file.string() +
+                             "'''\n"
+                             "def names(z):\n"
+                             "    return ','.join(i.filename.encode('utf-8', "
+                             "'surrogateescape').hex() for i in z.infolist())\n"
+                             "print(names(zipfile.ZipFile(f)))\n"
+                             "try:\n"
+                             "    print(names(zipfile.ZipFile(f, metadata_encoding='utf-8')))\n"
+                             "except UnicodeDecodeError:\n"
+                             "    print('-')\n");
+  if (lines.size() == 2) {
+    l.zipfile = from_hex_list(lines[0]);
+    if (lines[1] != "-") l.zipfile_utf8 = from_hex_list(lines[1]);
+  }
+  if (with_unzip) {
+    const test::Ran ran = test::run_shell("LC_ALL=C.UTF-8 unzip -Z1 '" + file.string() + "'");
+    EXPECT_TRUE(test::ran_well(ran));
+    std::istringstream in(ran.out);
+    for (std::string line; std::getline(in, line);)
+      l.unzip.push_back(test::from_unzip_listing(line));
+  }
+  return l;
+}
+
+// Entries whose names readers map otherwise than libzip: refused at
+// opening as read in more than one way, the file byte for byte, where a
+// reader takes the name libzip gives one entry for another entry, or gives
+// two entries one name, part names compared without case; else opened and
+// saved, every reader reading the names it read before. Each refused case
+// names the reader at hand that reads it apart (none: a reader not at hand,
+// zipfile from Python 3.12 on, which takes the last field, or a rule of
+// this program's own: more than one Unicode path field in a header).
+TEST(WorkbookArchive, NamesReadersMapApartAreRefused) {
+  KELO_SKIP_IF_MISSING(test::missing_python("zipfile"));
+  const bool unzip = !test::missing_program("unzip", "unzip");
+  if (!unzip)
+    test::skip_and_go_on(*test::missing_program("unzip", "unzip") +
+                         ": the cases Info-ZIP reads apart are not checked with it");
+  enum class Reader { kNone, kZipfile, kZipfileUtf8, kUnzip };
+  struct Case {
+    std::string what;
+    std::vector<test::CraftedEntry> entries;  // beside the book's
+    Reader reader;                            // kNone and not refused: it opens
+    bool refused = true;
+  };
+  const auto field = [](const std::string& raw, const std::string& name) {
+    return test::unicode_path_field(raw, name);
+  };
+  const std::string m = "xl/media/";
+  // ä, Ä, ö in UTF-8 and in code page 437; ä's UTF-8 read in code page 437
+  // (├ñ), in UTF-8.
+  const std::string ae = "\xC3\xA4", AE = "\xC3\x84", oe = "\xC3\xB6";
+  const std::string ae437 = "\x84", oe437 = "\x94";
+  const std::string ae_read_as_437 = "\xE2\x94\x9C\xC3\xB1";
+  // sheet2 of the issue: stored as blätt9 in code page 437 with a field
+  // naming bl├ñtt1, which zipfile reads the UTF-8 blätt1 as.
+  const std::string y = m + "bl" + ae437 + "tt9.bin";
+  const test::CraftedEntry named_apart =
+      named_entry(y, false, field(y, m + "bl" + ae_read_as_437 + "tt1.bin"));
+  // A chain: the first entry's name, read without its field, is the name
+  // the second's field gives; the second's, read without it, no entry's.
+  const auto chain = [&](const std::string& first) {
+    return std::vector<test::CraftedEntry>{
+        named_entry(first, false, field(first, m + "bild" + AE + ".bin")),
+        named_entry(m + "bild" + oe437 + ".bin", false,
+                    field(m + "bild" + oe437 + ".bin", m + "bild" + ae + ".bin"))};
+  };
+  const std::string two = m + "bild" + ae437 + ".bin";
+  std::vector<Case> cases = {
+      {"a field naming what zipfile reads another entry as, the renamed entry first",
+       {named_apart, named_entry(m + "bl" + ae + "tt1.bin", false)},
+       Reader::kZipfile},
+      {"a field naming what zipfile reads another entry as, the renamed entry last",
+       {named_entry(m + "bl" + ae + "tt1.bin", false), named_apart},
+       Reader::kZipfile},
+      {"no field: a flagged name zipfile reads another entry's UTF-8 as",
+       {named_entry(m + "bl" + ae_read_as_437 + "tt1.bin", true),
+        named_entry(m + "bl" + ae + "tt1.bin", false)},
+       Reader::kZipfile},
+      {"two fields, the first naming the entry, the last another entry",
+       {named_entry(two, false,
+                    field(two, m + "bild" + AE + "1.bin") + field(two, m + "bild" + AE + "2.bin")),
+        named_entry(m + "bild" + AE + "2.bin", true)},
+       Reader::kUnzip},
+      {"two fields naming the entry alike",
+       {named_entry(two, false,
+                    field(two, m + "bild" + ae + ".bin") + field(two, m + "bild" + ae + ".bin"))},
+       Reader::kNone},
+      {"two fields in the local header",
+       {named_entry(two, false, field(two, m + "bild" + ae + ".bin"),
+                    field(two, m + "bild" + ae + ".bin") + field(two, m + "bild" + ae + ".bin"))},
+       Reader::kNone},
+      {"a one-way chain, the renamed entry first", chain(m + "bild" + ae437 + ".bin"),
+       Reader::kZipfile},
+      {"a UTF-8 name not flagged that a field renames, another entry's name",
+       {named_entry(m + "bild" + ae + "1.bin", false,
+                    field(m + "bild" + ae + "1.bin", m + "bild" + ae + "9.bin")),
+        named_entry(m + "bild" + ae + "1.bin", true)},
+       Reader::kZipfileUtf8},
+      {"a field libzip passes over (a control character) that unzip takes as another's name",
+       {named_entry(m + "m" + ae437 + ".bin", false,
+                    field(m + "m" + ae437 + ".bin", m + "m\x01" + ae + ".bin")),
+        named_entry(m + "m\x01" + ae437 + ".bin", false)},
+       Reader::kUnzip},
+      // Capital letters, which part names do not tell apart.
+      {"capitals: a renamed entry zipfile reads as another entry's name",
+       {named_entry("XL/Media/Bild" + ae437 + ".bin", false,
+                    field("XL/Media/Bild" + ae437 + ".bin", m + "bild" + oe + ".bin")),
+        named_entry(m + "bild" + ae + ".bin", true)},
+       Reader::kZipfile},
+      {"capitals: a one-way chain, the renamed entry first",
+       chain("XL/MEDIA/BILD" + ae437 + ".bin"), Reader::kZipfile},
+      {"capitals: a field naming what zipfile reads another entry as",
+       {named_apart, named_entry("XL/Media/BL" + ae + "TT1.bin", false)},
+       Reader::kZipfile},
+      {"capitals: no field, a flagged name zipfile reads another entry's UTF-8 as",
+       {named_entry(m + "bl" + ae_read_as_437 + "tt1.bin", true),
+        named_entry("XL/MEDIA/BL" + ae + "TT1.bin", false)},
+       Reader::kZipfile},
+      // Opened: fields no reader takes, and names every reader maps alike.
+      {"a field whose checksum does not hold, naming another entry",
+       {named_entry(two, false, test::unicode_path_field(two, m + "bild" + oe + ".bin", 1, 1)),
+        named_entry(m + "bild" + oe + ".bin", true)},
+       Reader::kNone,
+       false},
+      {"a field of version 2 naming another entry",
+       {named_entry(two, false, test::unicode_path_field(two, m + "bild" + oe + ".bin", 2)),
+        named_entry(m + "bild" + oe + ".bin", true)},
+       Reader::kNone,
+       false},
+      {"an empty field", {named_entry(two, false, field(two, ""))}, Reader::kNone, false},
+      {"a UTF-8 name not flagged beside one a field names alike",
+       {named_entry(m + "bild" + ae + ".bin", false),
+        named_entry(m + "bild" + oe437 + ".bin", false,
+                    field(m + "bild" + oe437 + ".bin", m + "bild" + oe + ".bin"))},
+       Reader::kNone,
+       false},
+      {"a field naming the entry in other capitals",
+       {named_entry(m + "Bild" + ae437 + ".bin", false,
+                    field(m + "Bild" + ae437 + ".bin", "XL/MEDIA/BILD" + ae + ".bin"))},
+       Reader::kNone,
+       false},
+  };
+  test::TempFolder folder;
+  const fs::path file = folder.path() / "book.xlsx";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<test::CraftedEntry> entries = deflated_entries(crafted_book());
+    entries.insert(entries.end(), c.entries.begin(), c.entries.end());
+    const std::vector<char> input = laid_out(entries);
+    test::write_file(file, input);
+    // The readers at hand read the names as the case says.
+    const Listings before = listings(file, unzip);
+    const bool zipfile_apart = test::reads_apart(before.libzip, before.zipfile);
+    const bool utf8_apart =
+        !before.zipfile_utf8.empty() && test::reads_apart(before.libzip, before.zipfile_utf8);
+    const bool unzip_apart = unzip && test::reads_apart(before.libzip, before.unzip);
+    EXPECT_EQ(zipfile_apart, c.reader == Reader::kZipfile);
+    EXPECT_EQ(utf8_apart, c.reader == Reader::kZipfileUtf8);
+    if (unzip) {
+      EXPECT_EQ(unzip_apart, c.reader == Reader::kUnzip);
+    }
+    WorkbookOpening o = Workbook::open(file.string());
+    if (c.refused) {
+      EXPECT_FALSE(o.workbook);
+      EXPECT_EQ(o.problem, WorkbookProblem::kNotAWorkbook);
+      EXPECT_EQ(o.archive_fault, ArchiveFault::kReadManyWays);
+      EXPECT_EQ(test::file_bytes(file), input);
+      continue;
+    }
+    ASSERT_TRUE(o.workbook) << o.detail;
+    ASSERT_EQ(o.workbook->select_sheet("Data"), SheetSelection::kSelected);
+    o.workbook->write_number(5, 3, 4.0);
+    std::string error;
+    ASSERT_EQ(o.workbook->save_if_unchanged(error), Workbook::SaveOutcome::kSaved) << error;
+    const Listings after = listings(file, unzip);
+    EXPECT_EQ(after.libzip, before.libzip);
+    EXPECT_EQ(after.zipfile, before.zipfile);
+    EXPECT_EQ(after.zipfile_utf8, before.zipfile_utf8);
+    EXPECT_EQ(after.unzip, before.unzip);
+    EXPECT_TRUE(Workbook::open(file.string()).workbook);
   }
 }
 

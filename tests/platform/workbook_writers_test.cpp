@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,54 @@ elif mode.startswith('path-fields-'):
         for s in sheets:
             data = data.replace(placeholder[s].encode(), s.encode('cp437'))
         open(dst, 'wb').write(data)
+elif mode.startswith('read-apart-'):
+    # The sheets stored under names readers map to other entries (the
+    # workbook names them as libzip reads them, in brackets):
+    # field: sheet1 as the UTF-8 of blätt1.xml without the flag [blätt1.xml],
+    #   sheet2 as blätt9.xml in code page 437 with a Unicode path field
+    #   naming bl├ñtt1.xml [bl├ñtt1.xml], which zipfile reads sheet1 as;
+    # flag: the same, sheet2 stored as bl├ñtt1.xml flagged, without a field;
+    # fields: each in code page 437 with two fields, the first naming
+    #   itself [blätt1.xml, blätt2.xml], the last the other sheet.
+    import zlib
+    how = mode[len('read-apart-'):]
+    folder, mixed = 'xl/worksheets/', 'bl\u251c\u00f1tt1.xml'
+    given = ['bl\u00e4tt1.xml', 'bl\u00e4tt2.xml' if how == 'fields' else mixed]
+    def field(raw, name):
+        raw = folder.encode() + raw
+        f = b'\x01' + zlib.crc32(raw).to_bytes(4, 'little') + (folder + name).encode()
+        return (0x7075).to_bytes(2, 'little') + len(f).to_bytes(2, 'little') + f
+    # Each sheet's name bytes, flag and extra fields.
+    if how == 'fields':
+        raws = [n.encode('cp437') for n in given]
+        stored = [(raws[k], False, field(raws[k], given[k]) + field(raws[k], given[1 - k]))
+                  for k in range(2)]
+    else:
+        raw9 = 'bl\u00e4tt9.xml'.encode('cp437')
+        stored = [(given[0].encode(), False, b''),
+                  (mixed.encode(), True, b'') if how == 'flag'
+                  else (raw9, False, field(raw9, mixed))]
+    def renamed(text):
+        for k in range(2):
+            text = text.replace(b'sheet%d.xml' % (k + 1), given[k].encode())
+        return text
+    placeholder = lambda k: folder + str(k) * len(stored[k][0])
+    with zipfile.ZipFile(dst, 'w', zipfile.ZIP_DEFLATED) as out:
+        for name, data in parts:
+            info = zipfile.ZipInfo(name, (2024, 1, 1, 12, 0, 0))
+            for k in range(2):
+                if name == folder + 'sheet%d.xml' % (k + 1):
+                    raw, flagged, extra = stored[k]
+                    info = zipfile.ZipInfo(folder + raw.decode() if flagged else placeholder(k),
+                                           (2024, 1, 1, 12, 0, 0))
+                    info.extra = extra
+            info.compress_type = zipfile.ZIP_DEFLATED
+            out.writestr(info, renamed(data))
+    data = open(dst, 'rb').read()
+    for k, (raw, flagged, _) in enumerate(stored):
+        if not flagged:
+            data = data.replace(placeholder(k).encode(), folder.encode() + raw)
+    open(dst, 'wb').write(data)
 elif mode == 'zipfile-odd-times':
     # Times no clock gives (month 13, day 0, hour 25, minute 61), and folder
     # entries of no length, as some writers add them.
@@ -426,6 +475,47 @@ TEST_F(WorkbookWriters, SheetsThatUnicodePathFieldsSwapAreRefused) {
     }
     // The readers do read two ways.
     EXPECT_NE(libzip_names, zipfile_names(file));
+    EXPECT_FALSE(o.workbook);
+    EXPECT_EQ(o.problem, WorkbookProblem::kNotAWorkbook);
+    EXPECT_EQ(o.archive_fault, ArchiveFault::kReadManyWays);
+    EXPECT_EQ(test::file_bytes(file), input);
+  }
+}
+
+// The sheets stored under names readers map to other entries, as the
+// writer's read-apart modes make them: zipfile takes the name the workbook
+// gives sheet2 for sheet1 (a Unicode path field naming what zipfile reads
+// sheet1 as; the same name flagged, without a field), or unzip takes each
+// sheet's name for the other's (two fields in a header, libzip taking the
+// first). The reader named reads them apart; the program refuses them at
+// opening as read in more than one way, the file byte for byte.
+TEST_F(WorkbookWriters, SheetsReadersMapToOtherEntriesAreRefused) {
+  const bool unzip = have("unzip");
+  if (!unzip)
+    test::skip_and_go_on(*test::missing_program("unzip", "unzip") +
+                         ": two fields in a header are not shown read apart");
+  std::string out;
+  for (const auto& [writer, reader] :
+       {std::pair{"read-apart-field", "zipfile"}, std::pair{"read-apart-flag", "zipfile"},
+        std::pair{"read-apart-fields", "unzip"}}) {
+    SCOPED_TRACE(writer);
+    const fs::path file = folder.path() / (std::string(writer) + ".xlsx");
+    ASSERT_EQ(run(writer, base, file, out), 0) << out;
+    const std::vector<char> input = test::file_bytes(file);
+    // The names as the reader lists them, in the central directory's order.
+    const bool by_zipfile = reader == std::string("zipfile");
+    if (by_zipfile || unzip) {
+      ASSERT_EQ(by_zipfile ? run("names", file, out)
+                           : run_command("LC_ALL=C.UTF-8 unzip -Z1 '" + file.string() + "'", out),
+                0)
+          << out;
+      std::vector<std::string> names;
+      std::istringstream in(out);
+      for (std::string line; std::getline(in, line);)
+        names.push_back(by_zipfile ? line : test::from_unzip_listing(line));
+      EXPECT_TRUE(test::reads_apart(names_of(input), names)) << out;
+    }
+    const WorkbookOpening o = Workbook::open(file.string());
     EXPECT_FALSE(o.workbook);
     EXPECT_EQ(o.problem, WorkbookProblem::kNotAWorkbook);
     EXPECT_EQ(o.archive_fault, ArchiveFault::kReadManyWays);

@@ -8,6 +8,7 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -169,6 +170,74 @@ inline std::vector<char> with_descriptors(const std::vector<char>& b) {
   return out;
 }
 
+// Info-ZIP's Unicode path field (0x7075) for an entry stored as raw, naming
+// it name (UTF-8); of version 1, with the checksum of raw, unless told.
+inline std::string unicode_path_field(const std::string& raw, const std::string& name,
+                                      std::uint8_t version = 1, std::uint32_t crc_flip = 0) {
+  std::vector<char> f(9);
+  put_le16(f, 0, 0x7075);
+  put_le16(f, 2, static_cast<std::uint16_t>(5 + name.size()));
+  f[4] = static_cast<char>(version);
+  put_le32(f, 5,
+           static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(raw.data()),
+                                            static_cast<uInt>(raw.size()))) ^
+               crc_flip);
+  return std::string(f.begin(), f.end()) + name;
+}
+
+// Whether a reader's names of a zip's entries, in the central directory's
+// order, take the name libzip gives one entry (libzip's names, in the same
+// order) for another entry, or give two entries one name: then the two read
+// other parts for one name. Names compare as part names do, without (ASCII)
+// case.
+inline bool reads_apart(const std::vector<std::string>& libzip,
+                        const std::vector<std::string>& reader) {
+  const auto folded = [](std::string s) {
+    for (char& c : s)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+  };
+  std::map<std::string, std::size_t> by_libzip, by_reader;
+  for (std::size_t k = 0; k < libzip.size(); ++k) by_libzip.emplace(folded(libzip[k]), k);
+  for (std::size_t j = 0; j < reader.size(); ++j) {
+    const std::string name = folded(reader[j]);
+    const auto there = by_libzip.find(name);
+    if ((there != by_libzip.end() && there->second != j) || !by_reader.emplace(name, j).second)
+      return true;
+  }
+  return reader.size() != libzip.size();
+}
+
+// A name as Info-ZIP's unzip lists it (-Z1) in a UTF-8 locale, in UTF-8: it
+// gives a name from a Unicode path field or flagged in UTF-8, one it reads in
+// the DOS code page in Latin-1.
+inline std::string from_unzip_listing(const std::string& line) {
+  bool utf8 = true;
+  for (std::size_t i = 0; i < line.size() && utf8;) {
+    const auto c = static_cast<unsigned char>(line[i++]);
+    const int more = c < 0x80             ? 0
+                     : (c & 0xE0) == 0xC0 ? 1
+                     : (c & 0xF0) == 0xE0 ? 2
+                     : (c & 0xF8) == 0xF0 ? 3
+                                          : -1;
+    utf8 = more >= 0 && line.size() - i >= static_cast<std::size_t>(more);
+    for (int k = 0; k < more && utf8; ++k)
+      utf8 = (static_cast<unsigned char>(line[i++]) & 0xC0) == 0x80;
+  }
+  if (utf8) return line;
+  std::string out;
+  for (const char ch : line) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x80) {
+      out += ch;
+    } else {
+      out += static_cast<char>(0xC0 | c >> 6);
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
 // An entry as a crafted archive holds it: the data as stored and what its
 // records claim of them.
 struct CraftedEntry {
@@ -177,6 +246,8 @@ struct CraftedEntry {
   std::string data;        // as stored
   std::uint16_t method = 8;
   std::uint32_t crc = 0, size = 0;  // of the data unpacked
+  std::uint16_t flags = 0;          // in both headers
+  std::string central_extra = {}, local_extra = {};
 };
 
 // The text deflated raw (as a zip entry holds it) or stored, with its
@@ -220,12 +291,15 @@ struct CraftedZip {
     bytes.resize(at + 30);
     put_le32(bytes, at, 0x04034b50);
     put_le16(bytes, at + 4, 20);
+    put_le16(bytes, at + 6, e.flags);
     put_le16(bytes, at + 8, e.method);
     put_le32(bytes, at + 14, e.crc);
     put_le32(bytes, at + 18, static_cast<std::uint32_t>(e.data.size()));
     put_le32(bytes, at + 22, e.size);
     put_le16(bytes, at + 26, static_cast<std::uint16_t>(e.local_name.size()));
+    put_le16(bytes, at + 28, static_cast<std::uint16_t>(e.local_extra.size()));
     append(e.local_name);
+    append(e.local_extra);
     append(e.data);
     return at;
   }
@@ -236,13 +310,15 @@ struct CraftedZip {
     put_le32(r, 0, 0x02014b50);
     put_le16(r, 4, 20);
     put_le16(r, 6, 20);
+    put_le16(r, 8, e.flags);
     put_le16(r, 10, e.method);
     put_le32(r, 16, e.crc);
     put_le32(r, 20, static_cast<std::uint32_t>(e.data.size()));
     put_le32(r, 24, e.size);
     put_le16(r, 28, static_cast<std::uint16_t>(e.name.size()));
+    put_le16(r, 30, static_cast<std::uint16_t>(e.central_extra.size()));
     put_le32(r, 42, static_cast<std::uint32_t>(offset));
-    return std::string(r.begin(), r.end()) + e.name;
+    return std::string(r.begin(), r.end()) + e.name + e.central_extra;
   }
 
   // An end record for count records of the directory at offset, followed by

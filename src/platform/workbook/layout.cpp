@@ -8,8 +8,11 @@
 
 #include "platform/workbook/layout.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -276,42 +279,141 @@ bool libzip_takes_as_utf8(std::string_view name) {
   return true;
 }
 
-// A stored name as a reader without Unicode path fields reads it, in UTF-8.
-std::string name_without_field(std::string_view raw, std::uint16_t flags) {
-  if ((flags & kUtf8Flag) != 0 || libzip_takes_as_utf8(raw)) return std::string(raw);
+// The pictures libzip reads the controls of a name in code page 437 as
+// (and DEL as the house); other readers take the controls themselves.
+constexpr const char* kLibzipControls[32] = {
+    "",       "\u263A", "\u263B", "\u2665", "\u2666", "\u2663", "\u2660", "\u2022",
+    "\u25D8", "\u25CB", "\u25D9", "\u2642", "\u2640", "\u266A", "\u266B", "\u263C",
+    "\u25BA", "\u25C4", "\u2195", "\u203C", "\u00B6", "\u00A7", "\u25AC", "\u21A8",
+    "\u2191", "\u2193", "\u2192", "\u2190", "\u221F", "\u2194", "\u25B2", "\u25BC"};
+constexpr const char* kLibzipDelete = "\u2302";
+
+// A name in code page 437, in UTF-8; its controls as libzip's pictures
+// where pictures.
+std::string from_code_page_437(std::string_view raw, bool pictures) {
   std::string out;
   code_page_to_utf8(raw, zip_name_page(), out);  // every byte has a character there
-  return out;
+  if (!pictures) return out;
+  std::string shown;
+  for (const char c : out) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 32) {
+      shown += kLibzipControls[u];
+    } else if (u == 0x7F) {
+      shown += kLibzipDelete;
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
 }
 
-// Whether any name leads to another entry when names are read without
-// Unicode path fields than when read with them (as libzip reads them), or
-// to two entries: readers that do not know the field would then take one
-// part for another. with: libzip's names; without: those of the entries it
-// renamed, read from their stored bytes. Names are compared as parts are
-// looked up, folded.
-bool names_read_apart(const std::vector<std::string>& with,
-                      const std::vector<std::pair<std::uint64_t, std::string>>& without) {
-  if (without.empty()) return false;
-  std::unordered_map<std::string, std::uint64_t> by_with, by_without;
-  for (std::uint64_t k = 0; k < with.size(); ++k) by_with.emplace(folded_name(with[k]), k);
-  // Without the fields, the entries not renamed keep their names (two of
-  // those of one name are refused as such).
-  std::vector<std::string> read(with);
-  std::vector<bool> renamed(with.size(), false);
-  for (const auto& [k, name] : without) {
-    read[k] = name;
-    renamed[k] = true;
+// Info-ZIP's Unicode path fields in a block of extra fields: how many, and
+// the data of the last.
+struct PathFields {
+  int count = 0;
+  std::string_view data;
+};
+
+PathFields path_fields(const Bytes& b, std::uint64_t extra, std::uint64_t length) {
+  PathFields f;
+  for (std::uint64_t at = extra; at + 4 <= extra + length;) {
+    const std::uint64_t size = b.get(at + 2, 2);
+    if (at + 4 + size > extra + length) break;
+    if (b.get(at, 2) == kUnicodePathField) {
+      ++f.count;
+      f.data = b.view(at + 4, size);
+    }
+    at += 4 + size;
   }
-  for (std::uint64_t k = 0; k < read.size(); ++k) {
-    const std::string folded = folded_name(read[k]);
-    if (const auto [first, added] = by_without.emplace(folded, k);
-        !added && (renamed[k] || renamed[first->second]))
-      return true;
-    const auto there = by_with.find(folded);
-    if (there != by_with.end() && there->second != k) return true;
+  return f;
+}
+
+// The readers of names modelled beside libzip, which the program reads
+// with; each takes a name flagged UTF-8 as it stands. unzip reads a name not
+// flagged of an entry made on Unix as its bytes, as libzip without fields
+// reads one in UTF-8 (no other bytes can be a name read in UTF-8).
+enum Reader {
+  kLibzipWithoutFields,  // UTF-8 where the name is, else code page 437
+  kCodePage437,          // zipfile before Python 3.12; unzip without fields
+  kLastField,            // zipfile from 3.12: the last field, else code page 437
+  kUnzip,                // the last field of a name not flagged, else code page 437
+  kReaders
+};
+
+// An entry's name as each reader reads it: in UTF-8, or the bytes a reader
+// takes for it.
+struct Readings {
+  std::uint64_t entry = 0;
+  std::string name[kReaders];
+  std::string libzip;  // as libzip reads it, with the first field
+};
+
+// The name a Unicode path field gives an entry stored as raw, where readers
+// take the field: of version 1, with raw's checksum; nothing where not.
+std::optional<std::string_view> field_name(std::string_view raw, std::string_view data) {
+  if (data.size() < 5 || data[0] != 1) return std::nullopt;
+  std::uint32_t crc = 0;
+  for (int i = 4; i >= 1; --i) crc = crc << 8 | static_cast<unsigned char>(data[i]);
+  const auto bytes = reinterpret_cast<const Bytef*>(raw.data());
+  if (crc != crc32(0, bytes, static_cast<uInt>(raw.size()))) return std::nullopt;
+  return data.substr(5);
+}
+
+// How each reader reads the name stored as raw, flagged or not; field: the
+// data of its central record's one Unicode path field, where it has one.
+Readings readings_of(std::uint64_t entry, std::string_view raw, bool flagged,
+                     std::optional<std::string_view> field) {
+  Readings r;
+  r.entry = entry;
+  const std::string dos = flagged ? std::string(raw) : from_code_page_437(raw, false);
+  r.name[kLibzipWithoutFields] =
+      flagged || libzip_takes_as_utf8(raw) ? std::string(raw) : from_code_page_437(raw, true);
+  r.name[kCodePage437] = dos;
+  r.name[kLastField] = dos;
+  r.name[kUnzip] = dos;
+  r.libzip = r.name[kLibzipWithoutFields];
+  if (const std::optional<std::string_view> given = field_name(raw, field.value_or(""))) {
+    // Readers of names as C strings stop at a NUL; unzip takes an empty
+    // name for the stored one as UTF-8, zipfile passes over an empty field,
+    // libzip over one that is not UTF-8 to it.
+    const std::string_view text = given->substr(0, given->find('\0'));
+    if (!given->empty()) r.name[kLastField] = text;
+    if (!flagged) r.name[kUnzip] = text.empty() ? raw : text;
+    if (!given->empty() && libzip_takes_as_utf8(*given)) r.libzip = *given;
+  }
+  return r;
+}
+
+// Whether a reader takes the name libzip gives one entry for another entry,
+// or gives two entries one name. libzip: the names libzip read; apart: how
+// the readers read the entries any reader could read otherwise. Names are
+// compared as parts are looked up, folded.
+bool names_read_apart(const std::vector<std::string>& libzip, const std::vector<Readings>& apart) {
+  if (apart.empty()) return false;
+  std::unordered_map<std::string, std::uint64_t> by_libzip;
+  for (std::uint64_t k = 0; k < libzip.size(); ++k) by_libzip.emplace(folded_name(libzip[k]), k);
+  for (int reader = 0; reader < kReaders; ++reader) {
+    // The names the reader reads that libzip gives no entry.
+    std::unordered_map<std::string, std::uint64_t> others;
+    for (const Readings& e : apart) {
+      const std::string folded = folded_name(e.name[reader]);
+      const auto there = by_libzip.find(folded);
+      if (there != by_libzip.end() ? there->second != e.entry
+                                   : !others.emplace(folded, e.entry).second)
+        return true;
+    }
   }
   return false;
+}
+
+// Whether every reader reads a name alike where no field renames it: ASCII
+// without controls.
+bool read_alike(std::string_view name) {
+  return std::none_of(name.begin(), name.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 32 || u >= 127;
+  });
 }
 
 // A local header as it lays out an entry.
@@ -336,10 +438,9 @@ bool parse_local(const Bytes& b, std::uint64_t at, Local& l) {
   return zip64_values(b, l.extra, l.extra_length, saturated);
 }
 
-// The local header of the entry c describes, which must say what c says,
-// raw bytes against raw bytes; its extent into e.
-bool read_local(const Bytes& b, const Central& c, Extent& e) {
-  Local l;
+// The local header of the entry c describes into l, which must say what c
+// says, raw bytes against raw bytes; its extent into e.
+bool read_local(const Bytes& b, const Central& c, Local& l, Extent& e) {
   if (!parse_local(b, c.local, l) || l.name != c.name || l.method != c.method ||
       (l.flags & kDescriptorFlag) != (c.flags & kDescriptorFlag))
     return false;
@@ -414,18 +515,29 @@ LayoutFault layout_fault(std::string_view bytes, zip_t* zip) {
 
   std::vector<Extent> extents;
   extents.reserve(static_cast<std::size_t>(count));
-  std::vector<std::pair<std::uint64_t, std::string>> renamed;
+  // The entries whose names not every reader reads alike.
+  std::vector<Readings> apart;
   const std::uint64_t dir_end = dir.offset + dir.size;
   for (std::uint64_t k = 0, at = dir.offset; k < dir.count; ++k) {
     Central c;
     if (!read_central(b, at, dir_end, zip, k, c)) return fault(ArchiveFault::kInconsistent, k);
-    if (c.renamed) renamed.emplace_back(k, name_without_field(c.name, c.flags));
     Extent e;
     e.index = k;
-    if (!read_local(b, c, e)) return fault(ArchiveFault::kHeaderDiffers, k);
+    Local l;
+    if (!read_local(b, c, l, e)) return fault(ArchiveFault::kHeaderDiffers, k);
     if (e.end > dir.offset) return fault(ArchiveFault::kEntriesOverlap, k);
     extents.push_back(e);
     at += c.length;
+    // libzip takes the first Unicode path field, Info-ZIP and zipfile the
+    // last: a header holds one at most.
+    const PathFields central = path_fields(b, c.extra, c.extra_length);
+    if (central.count > 1 || path_fields(b, l.extra, l.extra_length).count > 1)
+      return fault(ArchiveFault::kReadManyWays);
+    if (central.count == 0 && read_alike(c.name)) continue;
+    apart.push_back(readings_of(k, c.name, (c.flags & kUtf8Flag) != 0,
+                                central.count == 1 ? std::optional(central.data) : std::nullopt));
+    // Read as libzip read it, or what is modelled of the others is not known.
+    if (apart.back().libzip != name_of(k)) return fault(ArchiveFault::kInconsistent, k);
   }
   // Each entry's extent ends before the next begins.
   std::sort(extents.begin(), extents.end(),
@@ -433,10 +545,10 @@ LayoutFault layout_fault(std::string_view bytes, zip_t* zip) {
   for (std::size_t i = 1; i < extents.size(); ++i)
     if (extents[i].start < extents[i - 1].end)
       return fault(ArchiveFault::kEntriesOverlap, extents[i - 1].index, extents[i].index);
-  if (!renamed.empty()) {
+  if (!apart.empty()) {
     std::vector<std::string> names(static_cast<std::size_t>(count));
     for (std::uint64_t k = 0; k < names.size(); ++k) names[k] = name_of(k);
-    if (names_read_apart(names, renamed)) return fault(ArchiveFault::kReadManyWays);
+    if (names_read_apart(names, apart)) return fault(ArchiveFault::kReadManyWays);
   }
   return found;
 }

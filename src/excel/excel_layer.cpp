@@ -70,16 +70,18 @@ std::string damaged_part_reason(const std::string& part, bool de) {
   return part_named(part, de) + (de ? "ist beschädigt" : "is damaged");
 }
 
+// An entry of the zip archive as the subject, on a line of its own; the
+// predicate follows.
+std::string entry_named(const std::string& name, bool de) {
+  if (name.empty()) return de ? "ein Eintrag ohne Namen " : "an entry without a name ";
+  return (de ? "der Eintrag" : "the entry") + name_on_own_line(name);
+}
+
 // How the workbook's zip archive contradicts itself, naming the entries;
 // empty where it does not.
 std::string archive_fault_text(platform::ArchiveFault fault, const std::string& entry,
                                const std::string& other, bool de) {
-  // An entry as the subject, on a line of its own; the predicate follows.
-  const auto named = [de](const std::string& name) {
-    if (name.empty())
-      return std::string(de ? "ein Eintrag ohne Namen " : "an entry without a name ");
-    return (de ? "der Eintrag" : "the entry") + name_on_own_line(name);
-  };
+  const auto named = [de](const std::string& name) { return entry_named(name, de); };
   switch (fault) {
     case platform::ArchiveFault::kSecondEndRecord:
       return de ? "das Zip-Archiv hat mehr als ein Inhaltsverzeichnis"
@@ -298,6 +300,17 @@ std::string reason_text(const std::string& error, const SaveReport& report, bool
               : "with the results the workbook would be larger than " +
                     std::to_string(platform::kMaxFileSize >> 20) +
                     " MiB, the largest file the program reads as a workbook";
+  if (report.not_read_back) {
+    std::string how = archive_fault_text(report.read_back_fault, report.read_back_entry,
+                                         report.read_back_other, de);
+    if (how.empty())
+      how = entry_named(report.read_back_entry, de) +
+            (de ? "liest sich anders, als er geschrieben wurde"
+                : "reads back unlike what was written");
+    return (de ? "die geschriebene Arbeitsmappe liest sich nicht so, wie sie geschrieben wurde: "
+               : "the workbook written does not read back as it was written: ") +
+           how;
+  }
   if (report.archive_error != 0) {
     const std::string why = archive_reason(report.archive_error, report.archive_error_number, de);
     return de ? "die Arbeitsmappe konnte nicht zusammengestellt werden (" + why + ")"

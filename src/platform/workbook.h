@@ -215,6 +215,14 @@ class Workbook {
     // The saved archive would be larger than kMaxFileSize, which no open
     // reads: nothing was written.
     bool too_large = false;
+    // The archive written, opened as a workbook's is opened, did not read
+    // back as written: nothing was written. read_back_fault says how its
+    // layout fails (read_back_entry and read_back_other name the entries);
+    // kNone: the entry read_back_entry reads back unlike the one it was
+    // written from.
+    bool not_read_back = false;
+    ArchiveFault read_back_fault = ArchiveFault::kNone;
+    std::string read_back_entry, read_back_other;
     // errno of the system call that failed the save (0: none did), for the
     // reason in the user's language.
     int error_number = 0;

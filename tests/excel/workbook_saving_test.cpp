@@ -654,6 +654,24 @@ TEST_F(WorkbookSavingTest, AFailedSaveEndsItsReasonOnceWithNamesOnLinesOfTheirOw
       {"an archive that cannot be assembled", [](Report& r) { r.archive_error = ZIP_ER_MEMORY; },
        "die Arbeitsmappe konnte nicht zusammengestellt werden (nicht genug Arbeitsspeicher).",
        "the workbook could not be assembled (not enough memory)."},
+      {"an archive written that opening would refuse",
+       [](Report& r) {
+         r.not_read_back = true;
+         r.read_back_fault = platform::ArchiveFault::kReadManyWays;
+       },
+       "die geschriebene Arbeitsmappe liest sich nicht so, wie sie geschrieben wurde: das "
+       "Zip-Archiv lässt sich auf mehr als eine Weise lesen.",
+       "the workbook written does not read back as it was written: the zip archive can be read "
+       "in more than one way."},
+      {"an entry written that reads back otherwise",
+       [](Report& r) {
+         r.not_read_back = true;
+         r.read_back_entry = "xl/media/carrier.bin";
+       },
+       "die geschriebene Arbeitsmappe liest sich nicht so, wie sie geschrieben wurde: der "
+       "Eintrag\r\n   xl/media/carrier.bin\r\nliest sich anders, als er geschrieben wurde.",
+       "the workbook written does not read back as it was written: the entry\r\n   "
+       "xl/media/carrier.bin\r\nreads back unlike what was written."},
       // Nothing known but the save's own English words, a sentence already.
       {"an unknown cause", [](Report&) {}, "die Ursache ist unbekannt.", "the save was given up."},
   };

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/workbook/layout.h"
@@ -156,20 +157,24 @@ bool read_archive(zip_source_t* out_src, std::vector<char>& bytes) {
   return ok;
 }
 
-// Adds data to out under the stored entry's name, its bytes as stored; the
-// UTF-8 flag is asked for where the entry has it. Its extra fields follow,
+// Adds data to out under the stored entry's name, its bytes as stored, and
+// its comment as stored. Its extra fields follow,
 // each header's own, in a stand-in field (restamp makes them what they
 // were, and sets the flag and time as stored, once libzip has written the
 // archive). The added entry's index goes to added; data are freed where it
 // could not be added.
 bool add_entry(zip_t* out, const StoredEntry& entry, zip_source_t* data, zip_uint64_t& added) {
-  const zip_int64_t index =
-      zip_file_add(out, entry.name.c_str(), data, entry.central.utf8 ? ZIP_FL_ENC_UTF_8 : 0);
+  const LibzipEncodings encodings = libzip_encodings(entry);
+  const zip_int64_t index = zip_file_add(out, entry.name.c_str(), data, encodings.name);
   if (index < 0) {
     zip_source_free(data);
     return false;
   }
   added = static_cast<zip_uint64_t>(index);
+  if (!entry.comment.empty() &&
+      zip_file_set_comment(out, added, entry.comment.data(),
+                           static_cast<zip_uint16_t>(entry.comment.size()), encodings.comment) != 0)
+    return false;
   for (const auto& [header, where] :
        {std::pair{&entry.local, ZIP_FL_LOCAL}, std::pair{&entry.central, ZIP_FL_CENTRAL}}) {
     const std::string& fields = header->extra;
@@ -211,6 +216,80 @@ bool add_written_entry(zip_t* out, const DeflatedPart& part, const StoredEntry& 
   return add_entry(out, entry, data, added);
 }
 
+// An entry of the archive written: the stored entry whose headers it
+// keeps, and where its data come from: the source's entry at index as
+// stored, or a part written anew.
+struct Written {
+  const StoredEntry* entry = nullptr;
+  zip_uint64_t index = 0;
+  const DeflatedPart* part = nullptr;  // none: kept
+};
+
+// Whether the archive written reads back as it was written, opened as a
+// workbook's is opened: libzip and every check of opening take it, and each
+// entry in its order has the name, headers and comment stored, what libzip
+// reads of its name, method, size and checksum, and byte for byte the data
+// it was written from. Else fault says what fails and names the entry. It
+// reads each entry's data once, without unpacking them.
+bool reads_back(std::string_view bytes, ZipReader& source, std::string_view stored,
+                const std::vector<Written>& written, LayoutFault& fault) {
+  ZipReader back;
+  std::unordered_map<std::string, zip_uint64_t> names;
+  if (!open_checked(bytes, back, names, fault)) {
+    if (fault.fault == ArchiveFault::kNone && fault.entry.empty())
+      fault.fault = ArchiveFault::kInconsistent;  // libzip could not read it at all
+    return false;
+  }
+  std::vector<StoredEntry> headers;
+  const zip_int64_t count = zip_get_num_entries(back.zip, 0);
+  if (!stored_entries(bytes, headers) || count < 0 ||
+      static_cast<std::size_t>(count) != written.size() || headers.size() != written.size()) {
+    fault.fault = ArchiveFault::kInconsistent;
+    return false;
+  }
+  for (std::size_t k = 0; k < written.size(); ++k) {
+    const Written& w = written[k];
+    const StoredEntry& h = headers[k];
+    const char* read = zip_get_name(back.zip, k, 0);
+    const char* was_read = zip_get_name(source.zip, w.index, 0);
+    zip_stat_t st, was;
+    zip_stat_init(&st);
+    zip_stat_init(&was);
+    bool same = read != nullptr && was_read != nullptr && std::strcmp(read, was_read) == 0 &&
+                h.same_headers(*w.entry) && zip_stat_index(back.zip, k, 0, &st) == 0;
+    const std::string_view data =
+        bytes.substr(static_cast<std::size_t>(h.data_at), static_cast<std::size_t>(h.compressed));
+    if (same && w.part != nullptr)
+      same = st.comp_method == ZIP_CM_DEFLATE && st.crc == w.part->crc && st.size == w.part->size &&
+             data == w.part->data;
+    else if (same)
+      same = zip_stat_index(source.zip, w.index, 0, &was) == 0 &&
+             st.comp_method == was.comp_method && st.crc == was.crc && st.size == was.size &&
+             data == stored.substr(static_cast<std::size_t>(w.entry->data_at),
+                                   static_cast<std::size_t>(w.entry->compressed));
+    if (!same) {
+      fault.entry = was_read != nullptr ? was_read : "";
+      return false;
+    }
+  }
+  return true;
+}
+
+// The archive written does not read back as written: the report says how.
+void not_read_back(const LayoutFault& fault, std::string& error, Workbook::SaveReport* report) {
+  error = "the saved workbook does not read back as written (";
+  if (fault.fault != ArchiveFault::kNone)
+    error += "opening would refuse its zip archive" +
+             (fault.entry.empty() ? std::string() : ", at the entry " + fault.entry) + ")";
+  else
+    error += "the entry " + fault.entry + " reads back unlike the one written)";
+  if (report == nullptr) return;
+  report->not_read_back = true;
+  report->read_back_fault = fault.fault;
+  report->read_back_entry = fault.entry;
+  report->read_back_other = fault.other;
+}
+
 }  // namespace
 
 bool write_archive(ZipReader& source, std::string_view stored,
@@ -245,7 +324,8 @@ bool write_archive(ZipReader& source, std::string_view stored,
   }
   zip_error_fini(&err);
   bool added = true;
-  std::vector<const StoredEntry*> written;  // in the order they are added
+  std::vector<Written> written;             // in the order they are added
+  std::vector<const StoredEntry*> stamped;  // their stored headers
   for (zip_int64_t i = 0; added && i < entries; ++i) {
     const auto index = static_cast<zip_uint64_t>(i);
     const char* name = zip_get_name(source.zip, index, 0);
@@ -260,7 +340,8 @@ bool write_archive(ZipReader& source, std::string_view stored,
     const StoredEntry& entry = headers[index];
     added = rep == replaced.end() ? add_kept_entry(out, source.zip, index, entry)
                                   : add_written_entry(out, rep->second, entry);
-    written.push_back(&entry);
+    written.push_back({&entry, index, rep == replaced.end() ? nullptr : &rep->second});
+    stamped.push_back(&entry);
   }
   if (!added || zip_close(out) != 0) {
     archive_failed(zip_get_error(out), error, report);
@@ -274,9 +355,13 @@ bool write_archive(ZipReader& source, std::string_view stored,
     zip_error_t* read_error = zip_source_error(out_src);
     if (zip_error_code_zip(read_error) == ZIP_ER_OK) zip_error_set(read_error, ZIP_ER_READ, 0);
     archive_failed(read_error, error, report);
-  } else if (!restamp(bytes, written)) {
+  } else if (!restamp(bytes, stamped)) {
     ok = false;
     archive_failed_inside(error, report);
+  } else if (LayoutFault fault; !reads_back(std::string_view(bytes.data(), bytes.size()), source,
+                                            stored, written, fault)) {
+    ok = false;
+    not_read_back(fault, error, report);
   }
   zip_source_free(out_src);
   if (!ok) return false;

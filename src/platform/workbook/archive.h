@@ -40,12 +40,15 @@ bool deflate_part(PartWriter& writer, DeflatedPart& part);
 // entry of source (opened on the bytes stored) in its order: the parts
 // written anew (deflated, by folded name) in place of theirs, the dropped
 // ones left out, every other one with its data as they are stored. libzip
-// writes every header, and no comment; each entry keeps what its headers
-// hold as stored: its name's bytes, the UTF-8 flag, the time and date, and
-// its extra fields (Unicode path fields among them), each header its own.
+// writes every header, and no archive comment; each entry keeps what its
+// headers hold as stored: its name's bytes, the UTF-8 flag, the time and
+// date, its extra fields (Unicode path fields among them), each header its
+// own, and its comment. The archive written is then read back as a
+// workbook's is opened, each entry compared with what it was written from.
 // The archive's bytes go to out_bytes; false, saying why in error and
-// report, where libzip could not write it. Nothing of the workbook's own
-// memory is handed to libzip to write into or free.
+// report, where libzip could not write it or it does not read back as
+// written. Nothing of the workbook's own memory is handed to libzip to
+// write into or free.
 bool write_archive(ZipReader& source, std::string_view stored,
                    const std::map<std::string, DeflatedPart>& replaced,
                    const std::set<std::string>& dropped, std::vector<char>& out_bytes,

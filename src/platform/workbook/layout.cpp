@@ -238,6 +238,12 @@ bool parse_central(const Bytes& b, std::uint64_t at, std::uint64_t dir_end, Cent
   return zip64_values(b, c.extra, c.extra_length, saturated);
 }
 
+// The comment of the central record c at at.
+std::string_view comment_of(const Bytes& b, std::uint64_t at, const Central& c) {
+  const std::uint64_t comment = c.extra + c.extra_length;
+  return b.view(comment, at + c.length - comment);
+}
+
 // The central record at at, read as libzip reads it; false where it cannot
 // be, or says other than libzip read of entry k. libzip hands the name of
 // Info-ZIP's Unicode path field for the raw name too: where the record has
@@ -264,19 +270,34 @@ bool read_central(const Bytes& b, std::uint64_t at, std::uint64_t dir_end, zip_t
                         has_non_ascii(c.name) && has_non_ascii(read_name));
 }
 
+// Bytes libzip takes as ASCII: but the controls, tab and line ends aside.
+bool libzip_ascii(unsigned char c) {
+  return (c > 31 && c < 128) || c == '\r' || c == '\n' || c == '\t';
+}
+
 // Whether libzip takes a name without the UTF-8 flag as UTF-8: bytes of
 // ASCII but the controls (tab and line ends aside), or sequences of a lead
 // byte and its continuation bytes; any other it reads as code page 437.
 bool libzip_takes_as_utf8(std::string_view name) {
   for (std::size_t i = 0; i < name.size();) {
     const auto c = static_cast<unsigned char>(name[i++]);
-    if ((c > 31 && c < 128) || c == '\r' || c == '\n' || c == '\t') continue;
+    if (libzip_ascii(c)) continue;
     const int more = (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
     if (more < 0 || name.size() - i < static_cast<std::size_t>(more)) return false;
     for (int k = 0; k < more; ++k)
       if ((static_cast<unsigned char>(name[i++]) & 0xC0) != 0x80) return false;
   }
   return true;
+}
+
+// What libzip takes a name or comment without the UTF-8 flag for.
+constexpr int kGuessAscii = 0, kGuessUtf8 = 1, kGuessCp437 = 4;
+int libzip_guess(std::string_view s) {
+  if (!libzip_takes_as_utf8(s)) return kGuessCp437;
+  return std::all_of(s.begin(), s.end(),
+                     [](char c) { return libzip_ascii(static_cast<unsigned char>(c)); })
+             ? kGuessAscii
+             : kGuessUtf8;
 }
 
 // The pictures libzip reads the controls of a name in code page 437 as
@@ -521,6 +542,12 @@ LayoutFault layout_fault(std::string_view bytes, zip_t* zip) {
   for (std::uint64_t k = 0, at = dir.offset; k < dir.count; ++k) {
     Central c;
     if (!read_central(b, at, dir_end, zip, k, c)) return fault(ArchiveFault::kInconsistent, k);
+    // libzip writes a name it takes as UTF-8 beside a comment it does not
+    // only with a Unicode path field of its own: such an entry could not be
+    // saved as stored.
+    if ((c.flags & kUtf8Flag) == 0 &&
+        libzip_guess(c.name) + libzip_guess(comment_of(b, at, c)) == kGuessUtf8 + kGuessCp437)
+      return fault(ArchiveFault::kInconsistent, k);
     Extent e;
     e.index = k;
     Local l;
@@ -553,6 +580,48 @@ LayoutFault layout_fault(std::string_view bytes, zip_t* zip) {
   return found;
 }
 
+bool open_checked(std::string_view bytes, ZipReader& reader,
+                  std::unordered_map<std::string, zip_uint64_t>& entries, LayoutFault& fault) {
+  fault = {};
+  if (reader.zip != nullptr) zip_discard(reader.zip);
+  reader.zip = nullptr;
+  zip_error_t err;
+  zip_error_init(&err);
+  zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &err);
+  if (src != nullptr) {
+    reader.zip = zip_open_from_source(src, ZIP_RDONLY, &err);
+    if (reader.zip == nullptr) zip_source_free(src);
+  }
+  zip_error_fini(&err);
+  reader.verified.clear();
+  if (reader.zip == nullptr) return false;
+  const auto refuse = [&] {
+    zip_discard(reader.zip);
+    reader.zip = nullptr;
+    return false;
+  };
+  // An archive another reader could read otherwise than libzip: the save
+  // would copy what libzip reads.
+  fault = layout_fault(bytes, reader.zip);
+  if (fault.fault != ArchiveFault::kNone) return refuse();
+  // libzip keeps entries of one name, which no spreadsheet program writes:
+  // which of them a reader takes is anyone's guess, and the save could not
+  // write them back. Names are told apart as parts are looked up. The index
+  // takes about what the central directory takes, which the file cap bounds.
+  entries.clear();
+  const zip_int64_t count = zip_get_num_entries(reader.zip, 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const char* name = zip_get_name(reader.zip, static_cast<zip_uint64_t>(i), 0);
+    if (name == nullptr) continue;
+    if (!entries.emplace(folded_name(name), static_cast<zip_uint64_t>(i)).second) {
+      fault.entry = name;
+      return refuse();
+    }
+  }
+  reader.verified.assign(static_cast<std::size_t>(std::max<zip_int64_t>(count, 0)), false);
+  return true;
+}
+
 bool stored_entries(std::string_view bytes, std::vector<StoredEntry>& out) {
   const Bytes b{bytes};
   Directory dir;
@@ -569,17 +638,35 @@ bool stored_entries(std::string_view bytes, std::vector<StoredEntry>& out) {
                  extra_fields(b, c.extra, c.extra_length)};
     e.local = {(l.flags & kUtf8Flag) != 0, l.time, l.date,
                extra_fields(b, l.extra, l.extra_length)};
+    e.comment = comment_of(b, at, c);
+    e.data_at = c.local + l.header;
+    e.compressed = c.compressed;
     at += c.length;
   }
   return true;
 }
 
+LibzipEncodings libzip_encodings(const StoredEntry& entry) {
+  // Without the flag libzip guesses both, and writes no field where it
+  // takes the name as UTF-8 and the comment as ASCII or UTF-8 too, nor where
+  // it takes the name as ASCII or code page 437 (opening refuses the rest).
+  if (entry.central.utf8) return {ZIP_FL_ENC_UTF_8, ZIP_FL_ENC_UTF_8};
+  return {};
+}
+
 bool restamp(std::vector<char>& bytes, const std::vector<const StoredEntry*>& entries) {
   const Bytes b{std::string_view(bytes.data(), bytes.size())};
+  // libzip writes its end record last, without a comment, right after its
+  // central directory: the 64-bit records it writes only for offsets and
+  // sizes past 32 bits, which no workbook reaches.
+  if (bytes.size() < kEndRecordSize) return false;
+  const std::uint64_t end = bytes.size() - kEndRecordSize;
+  if (!b.signature(end, kEndSignature) || b.get(end + 20, 2) != 0) return false;
   Directory dir;
-  if (bytes.size() < kEndRecordSize || !b.signature(bytes.size() - kEndRecordSize, kEndSignature) ||
-      !directory_of(b, bytes.size() - kEndRecordSize, dir) || dir.count != entries.size())
-    return false;
+  dir.count = b.get(end + 10, 2);
+  dir.size = b.get(end + 12, 4);
+  dir.offset = b.get(end + 16, 4);
+  if (dir.offset > end || dir.size != end - dir.offset || dir.count != entries.size()) return false;
   const auto stamp = [&](std::uint64_t flags_at, std::uint64_t time_at,
                          const StoredEntry::Header& h) {
     const std::uint64_t flags = b.get(flags_at, 2);

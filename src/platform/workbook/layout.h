@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/workbook.h"
+#include "platform/workbook/zip.h"
 
 namespace kelo::platform::xlsx {
 
@@ -24,21 +26,39 @@ struct LayoutFault {
 // (zip opened on those bytes): a second end record, a local header unlike
 // its central record (name, method, sizes, data-descriptor flag), entries
 // whose extents (local header, data, descriptor) overlap each other or the
-// central directory. Gaps between entries are allowed.
+// central directory, an entry libzip could not write back as stored (see
+// libzip_encodings). Gaps between entries are allowed.
 LayoutFault layout_fault(std::string_view bytes, zip_t* zip);
+
+// Opens the archive in bytes (which must outlive reader) as a workbook's is
+// opened: read by libzip, held against its bytes by layout_fault, and no two
+// entries of one name as parts are looked up (entries gets each folded
+// name's index). False where libzip cannot read it (fault kNone, no entry),
+// where layout_fault finds a fault, or where two entries have one name
+// (fault kNone, entry naming the second).
+bool open_checked(std::string_view bytes, ZipReader& reader,
+                  std::unordered_map<std::string, zip_uint64_t>& entries, LayoutFault& fault);
 
 // What an entry's headers hold besides its data, as stored: its name's
 // bytes, and for its local header and its central record each the UTF-8
 // flag, the time and date, and the extra fields but the 64-bit extension
 // (which the writer of an archive makes for its own offsets and sizes), as
-// they stand in the header, a malformed rest left out.
+// they stand in the header, a malformed rest left out; and the central
+// record's comment. Where its data stand, to compare them.
 struct StoredEntry {
   std::string name;
   struct Header {
     bool utf8 = false;
     std::uint16_t time = 0, date = 0;
     std::string extra;
+    bool operator==(const Header&) const = default;
   } local, central;
+  std::string comment;
+  std::uint64_t data_at = 0, compressed = 0;
+  // The same name, headers and comment.
+  bool same_headers(const StoredEntry& o) const {
+    return name == o.name && local == o.local && central == o.central && comment == o.comment;
+  }
 };
 
 // The stored headers of every entry, in the order of the central directory
@@ -53,11 +73,25 @@ bool stored_entries(std::string_view bytes, std::vector<StoredEntry>& out);
 // first field's own id and length again.
 constexpr std::uint16_t kStandInField = 0x4B4C;
 
-// Sets the headers of an archive libzip wrote (no comment), entry by entry
-// in order, to what the stored entries say: the UTF-8 flag, the time and
-// date, and the extra fields as stored in place of the stand-in (the 64-bit
-// extension of libzip's own aside). False where the archive does not match
-// them (name, fields), which cannot happen with what libzip was given.
+// How an entry's name and comment are handed to libzip (ZIP_FL_ENC_*) so
+// that it writes them as stored and adds no Unicode path or comment field
+// of its own, which it does where it takes one of the two as UTF-8 beyond
+// ASCII and the other as code page 437 (layout_fault refuses such an entry
+// without the UTF-8 flag); the flag is set as stored afterwards.
+struct LibzipEncodings {
+  zip_flags_t name = 0, comment = 0;
+};
+LibzipEncodings libzip_encodings(const StoredEntry& entry);
+
+// Sets the headers of an archive libzip wrote (no archive comment), entry by
+// entry in order, to what the stored entries say: the UTF-8 flag, the time
+// and date, and the extra fields as stored in place of the stand-in (the
+// 64-bit extension of libzip's own aside). The records are found from the
+// end record libzip wrote last, at the end of the bytes, and the offsets it
+// wrote in it and in its central records: never by a search of the bytes,
+// where the fields or the comment a kept entry stores could read as records.
+// False where the archive does not match them (name, fields), which cannot
+// happen with what libzip was given.
 bool restamp(std::vector<char>& bytes, const std::vector<const StoredEntry*>& entries);
 
 }  // namespace kelo::platform::xlsx

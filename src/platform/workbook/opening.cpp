@@ -45,52 +45,15 @@ std::string missing_folder_of_link(const std::string& path) {
 }  // namespace
 
 bool Workbook::Impl::open_source(std::string& problem, LayoutFault* fault) {
-  zip_error_t err;
-  zip_error_init(&err);
-  zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &err);
-  // Not a zip archive at all: no part to name.
-  if (src == nullptr) {
-    problem.clear();
-    zip_error_fini(&err);
-    return false;
-  }
-  source.zip = zip_open_from_source(src, ZIP_RDONLY, &err);
-  source.verified.clear();
-  if (source.zip == nullptr) {
-    zip_source_free(src);
-    problem.clear();
-    zip_error_fini(&err);
-    return false;
-  }
-  zip_error_fini(&err);
-  // An archive another reader could read otherwise than libzip: the save
-  // would copy what libzip reads.
-  LayoutFault found = layout_fault(std::string_view(bytes.data(), bytes.size()), source.zip);
-  if (found.fault != ArchiveFault::kNone) {
-    problem = found.entry;
-    if (fault != nullptr) *fault = std::move(found);
-    zip_discard(source.zip);
-    source.zip = nullptr;
-    return false;
-  }
-  // libzip keeps entries of one name, which no spreadsheet program writes:
-  // which of them a reader takes is anyone's guess, and the save could not
-  // write them back. Names are told apart as parts are looked up. The index
-  // takes about what the central directory takes, which the file cap bounds.
   std::unordered_map<std::string, zip_uint64_t> index;
-  const zip_int64_t count = zip_get_num_entries(source.zip, 0);
-  for (zip_int64_t i = 0; i < count; ++i) {
-    const char* name = zip_get_name(source.zip, static_cast<zip_uint64_t>(i), 0);
-    if (name == nullptr) continue;
-    if (!index.emplace(folded_name(name), static_cast<zip_uint64_t>(i)).second) {
-      problem = name;
-      zip_discard(source.zip);
-      source.zip = nullptr;
-      return false;
-    }
+  LayoutFault found;
+  if (!open_checked(std::string_view(bytes.data(), bytes.size()), source, index, found)) {
+    // Not a zip archive at all names no part.
+    problem = found.entry;
+    if (fault != nullptr && found.fault != ArchiveFault::kNone) *fault = std::move(found);
+    return false;
   }
   entries = std::move(index);
-  source.verified.assign(static_cast<std::size_t>(std::max<zip_int64_t>(count, 0)), false);
   return true;
 }
 

@@ -1,0 +1,359 @@
+// A save reads back the archive it wrote before the file is replaced: every
+// kept entry keeps what it stores, its comment included, and the headers
+// libzip wrote are found from the offsets it wrote, never by a search of
+// bytes a kept entry could have shaped. A result that opening would refuse,
+// or an entry unlike the one it was written from, fails the save and leaves
+// the file as it was.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/workbook.h"
+#include "stale_shapes.h"
+#include "support/oracle_programs.h"
+#include "support/second_reader.h"
+#include "support/zip_records.h"
+#include "workbook_support.h"
+
+namespace kelo::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Parts;
+namespace stale = test::stale;
+
+const std::string kCarrier = "xl/media/carrier.bin";
+const std::string kLast = "customXml/item1.xml";
+
+// A workbook whose sheet S holds a formula on Data!C5 (stale once the batch
+// writes C5) and 9 in B1.
+Parts book() {
+  return stale::book({stale::data_sheet(),
+                      {"S", R"(<row r="1"><c r="A1"><f>Data!C5+1</f><v>2</v></c>)"
+                            R"(<c r="B1"><v>9</v></c></row>)"}});
+}
+
+std::string le(std::uint64_t v, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += static_cast<char>(v >> (8 * i));
+  return s;
+}
+
+// A 64-bit end record for count records of the directory at offset.
+std::string end_record64(std::size_t count, std::size_t size, std::size_t offset) {
+  return le(0x06064b50, 4) + le(44, 8) + le(45, 2) + le(45, 2) + le(0, 4) + le(0, 4) +
+         le(count, 8) + le(count, 8) + le(size, 8) + le(offset, 8);
+}
+
+// A locator naming a 64-bit end record at at.
+std::string locator64(std::size_t at) {
+  return le(0x07064b50, 4) + le(0, 4) + le(at, 8) + le(1, 4);
+}
+
+std::string field(std::uint16_t id, const std::string& data) {
+  return le(id, 2) + le(data.size(), 2) + data;
+}
+
+// A central record of CraftedZip given extra fields, a comment and flags.
+std::string with_extra(std::string record, const std::string& extra, const std::string& comment,
+                       std::uint16_t flags = 0) {
+  std::vector<char> r(record.begin(), record.end());
+  test::put_le16(r, 8, flags);
+  test::put_le16(r, 30, static_cast<std::uint16_t>(extra.size()));
+  test::put_le16(r, 32, static_cast<std::uint16_t>(comment.size()));
+  return std::string(r.begin(), r.end()) + extra + comment;
+}
+
+// The entries of a crafted archive: first, the book's, and last kLast.
+struct Layout {
+  std::vector<test::CraftedEntry> entries;
+  std::vector<std::size_t> offsets;
+};
+
+Layout book_entries(const std::vector<test::CraftedEntry>& first) {
+  Layout l;
+  l.entries = first;
+  for (const auto& [name, content] : book()) l.entries.push_back(test::crafted(name, content));
+  l.entries.push_back(test::crafted(kLast, "<item>kept as stored</item>"));
+  return l;
+}
+
+// The carrier's data: a copy of a central directory for entries, with its
+// 64-bit end record, and local headers for it, all placed as they stand
+// once the carrier's data begin at data_at; *end64_at: where that end
+// record stands. The last record's extra fields are last_extra in the form
+// the save hands them to libzip (a stand-in field of id 0x4B4C).
+std::string carrier_data(const std::vector<test::CraftedEntry>& entries, std::size_t data_at,
+                         const std::string& last_extra, std::size_t& end64_at) {
+  std::string blob = "carrier payload.";
+  std::string locals;
+  std::vector<std::size_t> local_at;
+  // Records first, then the end record, then the local headers they name.
+  std::size_t records = 0;
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    records += 46 + entries[i].name.size() + (i + 1 == entries.size() ? last_extra.size() : 0);
+  std::size_t at = data_at + blob.size() + records + 56;
+  for (const test::CraftedEntry& e : entries) {
+    local_at.push_back(at);
+    test::CraftedEntry header = e;
+    header.data.clear();
+    test::CraftedZip z;
+    z.local(header);
+    locals.append(z.bytes.begin(), z.bytes.end());
+    at += z.bytes.size();
+  }
+  const std::size_t directory_at = data_at + blob.size();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const std::string r = test::CraftedZip::central(entries[i], local_at[i]);
+    blob += i + 1 == entries.size() ? with_extra(r, last_extra, "") : r;
+  }
+  end64_at = data_at + blob.size();
+  blob += end_record64(entries.size(), records, directory_at) + locals;
+  return blob;
+}
+
+// The crafted archive: its entries, the last central record's extra fields
+// ending in a 64-bit end record and a locator naming locator_at, and its
+// comment after them. With a carrier, the locator names the carrier's copy
+// of a directory.
+std::vector<char> locator_in_last_record(bool carrier, std::size_t locator_at,
+                                         const std::string& comment) {
+  const std::string filler = "some field data";
+  std::string tail;
+  Layout l;
+  if (carrier) {
+    // The carrier stands first: libzip writes it again at offset 0, its
+    // data after a header of its name alone.
+    l = book_entries({test::crafted(kCarrier, "", false)});
+    const std::size_t data_at = 30 + kCarrier.size();
+    const auto stand_in = [](const std::string& f) { return le(0x4B4C, 2) + f.substr(2); };
+    // The copy is placed by the length of the last record's fields alone.
+    std::size_t end64_at = 0;
+    const std::string sized = carrier_data(
+        l.entries, data_at, stand_in(field(0xCAFE, filler + std::string(76, '\0'))), end64_at);
+    tail = sized.substr(end64_at - data_at, 56) + locator64(end64_at);
+    l.entries[0] = test::crafted(
+        kCarrier,
+        carrier_data(l.entries, data_at, stand_in(field(0xCAFE, filler + tail)), end64_at), false);
+  } else {
+    l = book_entries({});
+    tail = end_record64(l.entries.size(), 4000, 1000) + locator64(locator_at);
+  }
+  const std::string extra = field(0xCAFE, filler + tail);
+  test::CraftedZip z;
+  std::vector<std::string> records;
+  for (std::size_t i = 0; i < l.entries.size(); ++i) {
+    const std::string r = test::CraftedZip::central(l.entries[i], z.local(l.entries[i]));
+    records.push_back(i + 1 == l.entries.size() ? with_extra(r, extra, comment) : r);
+  }
+  z.directory(records);
+  return z.bytes;
+}
+
+// What Python's zipfile reads of each entry after testzip found them all
+// sound: its name, its comment in hex, and the CRC-32 of its content but
+// for the parts the save writes anew; else what it said.
+std::string zipfile_lines(const fs::path& file) {
+  const fs::path py = file.parent_path() / "entries.py";
+  std::ofstream(py)
+      << "import sys, zipfile, zlib\n"
+         "z = zipfile.ZipFile(sys.argv[1])\n"
+         "bad = z.testzip()\n"
+         "if bad is not None:\n"
+         "    print('damaged', bad)\n"
+         "else:\n"
+         "    for i in z.infolist():\n"
+         "        anew = i.filename in ('xl/workbook.xml', 'xl/worksheets/sheet1.xml',"
+         " 'xl/worksheets/sheet2.xml')\n"
+         "        print(i.filename, i.comment.hex(), i.flag_bits & 0x800,"
+         " '' if anew else zlib.crc32(z.read(i)))\n";
+  const test::Ran ran = test::run_python("zipfile", py, "'" + file.string() + "'");
+  return ran.status == 0 ? ran.out : test::ran_well(ran).message();
+}
+
+// Saves the workbook at file with C5 of Data written.
+Workbook::SaveOutcome save_with_c5(const fs::path& file, std::string& error,
+                                   Workbook::SaveReport& report) {
+  WorkbookOpening o = Workbook::open(file.string());
+  if (!o.workbook) {
+    error = "not opened: " + o.detail;
+    return Workbook::SaveOutcome::kFailed;
+  }
+  if (o.workbook->select_sheet("Data") != SheetSelection::kSelected) {
+    error = "no sheet Data";
+    return Workbook::SaveOutcome::kFailed;
+  }
+  o.workbook->write_number(5, 3, 4.0);
+  return o.workbook->save_if_unchanged(error, &report);
+}
+
+// Crafted archives whose last central record carries the bytes of a 64-bit
+// end record and its locator in its extra fields, a comment after them, so
+// that no reader takes them for records: saved, every entry reads as it
+// did, for Python's zipfile, openpyxl, unzip and the program; no save
+// places those bytes before the end record or follows them.
+TEST(WorkbookReadBack, ALocatorInAKeptEntrysFieldsStaysText) {
+  KELO_SKIP_IF_MISSING(test::second_reader_missing());
+  KELO_SKIP_IF_MISSING(test::missing_program("unzip", "unzip"));
+  struct Case {
+    const char* what;
+    std::vector<char> input;
+  };
+  const Case cases[] = {
+      {"the locator names a copy of the directory in a kept entry's data",
+       locator_in_last_record(true, 0, "abc")},
+      {"the locator names nothing", locator_in_last_record(false, 0x7FFFFFF0, "abc")},
+  };
+  test::TempFolder folder;
+  const fs::path file = folder.path() / "book.xlsx";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::write_file(file, c.input);
+    // The readers take the input as it is meant.
+    const std::string read = zipfile_lines(file);
+    ASSERT_EQ(read.find("damaged"), std::string::npos) << read;
+    ASSERT_TRUE(test::ran_well(test::run_shell("unzip -tqq '" + file.string() + "'")));
+    std::string error;
+    Workbook::SaveReport report;
+    ASSERT_EQ(save_with_c5(file, error, report), Workbook::SaveOutcome::kSaved) << error;
+    EXPECT_EQ(zipfile_lines(file), read);
+    EXPECT_TRUE(test::ran_well(test::run_shell("unzip -tqq '" + file.string() + "'")));
+    EXPECT_EQ(test::second_reader(file, "S", {"B1", "A1"}, test::Shown::kStoredValue), "9\nNone\n");
+    const std::vector<char> output = test::file_bytes(file);
+    const std::vector<test::ZipRecord> before = test::zip_records(c.input);
+    const std::vector<test::ZipRecord> after = test::zip_records(output);
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(after.back().name, kLast);
+    EXPECT_EQ(after.back().comment, "abc");
+    EXPECT_EQ(after.back().central_extra, before.back().central_extra);
+    if (before.front().name == kCarrier) {
+      EXPECT_EQ(after.front().data, before.front().data);
+    }
+    WorkbookOpening again = Workbook::open(file.string());
+    ASSERT_TRUE(again.workbook) << again.detail;
+    ASSERT_EQ(again.workbook->select_sheet("Data"), SheetSelection::kSelected);
+    EXPECT_EQ(again.workbook->read(5, 3).number, 4.0);
+  }
+}
+
+// Entry comments in every form libzip tells apart, beside names of every
+// form: each kept byte for byte with its flag, and no field added.
+TEST(WorkbookReadBack, EntryCommentsAreKeptAsStored) {
+  KELO_SKIP_IF_MISSING(test::missing_python("zipfile"));
+  struct Commented {
+    std::string name, comment;
+    std::uint16_t flags;
+  };
+  const Commented commented[] = {
+      {"xl/media/bild-\xC3\xA4.bin", "gr\xC3\xBCn \xE2\x9C\x93", 0x0800},  // UTF-8, flagged
+      {"xl/media/m\xC3\xBCnze.bin", "plain", 0},  // a name in UTF-8, an ASCII comment
+      {"xl/media/cafe.bin", "caf\xC3\xA9", 0},    // ASCII, a comment in UTF-8
+      {"xl/media/plain.bin", "\x84 \x94", 0},     // ASCII, a comment in a code page
+      {"xl/media/\x81"
+       "ber.bin",
+       "\x84", 0},                                // both in a code page
+      {"xl/media/flagged.bin", "plain", 0x0800},  // flagged, an ASCII comment
+  };
+  Layout l = book_entries({});
+  test::CraftedZip z;
+  std::vector<std::string> records;
+  for (const test::CraftedEntry& e : l.entries)
+    records.push_back(test::CraftedZip::central(e, z.local(e)));
+  for (const Commented& c : commented) {
+    const test::CraftedEntry e = test::crafted(c.name, "data of " + c.name, false);
+    records.push_back(with_extra(test::CraftedZip::central(e, z.local(e)), "", c.comment, c.flags));
+  }
+  z.directory(records);
+  test::TempFolder folder;
+  const fs::path file = folder.path() / "book.xlsx";
+  test::write_file(file, z.bytes);
+  const std::string read = zipfile_lines(file);
+  std::string error;
+  Workbook::SaveReport report;
+  ASSERT_EQ(save_with_c5(file, error, report), Workbook::SaveOutcome::kSaved) << error;
+  EXPECT_EQ(zipfile_lines(file), read);
+  const std::vector<test::ZipRecord> after = test::zip_records(test::file_bytes(file));
+  ASSERT_EQ(after.size(), records.size());
+  for (std::size_t k = 0; k < std::size(commented); ++k) {
+    const test::ZipRecord& r = after[l.entries.size() + k];
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(r.name, commented[k].name);
+    EXPECT_EQ(r.comment, commented[k].comment);
+    EXPECT_EQ(r.central_flags & 0x0800, commented[k].flags);
+    EXPECT_EQ(r.central_extra, "");
+  }
+}
+
+// An entry without the UTF-8 flag whose name libzip takes as UTF-8 and its
+// comment as a code page, or the other way round, libzip would write only
+// with a Unicode field of its own: refused at opening, named.
+TEST(WorkbookReadBack, ANameAndCommentLibzipCouldNotWriteAsStoredAreRefused) {
+  struct Case {
+    std::string name, comment, named;  // named: as libzip reads the name
+  };
+  const Case cases[] = {
+      {"xl/media/m\xC3\xBCnze.bin",
+       "\x81"
+       "ber",
+       "xl/media/m\xC3\xBCnze.bin"},
+      {"xl/media/\x81"
+       "ber.bin",
+       "caf\xC3\xA9",
+       "xl/media/\xC3\xBC"
+       "ber.bin"},
+  };
+  for (const auto& [name, comment, named] : cases) {
+    Layout l = book_entries({});
+    test::CraftedZip z;
+    std::vector<std::string> records;
+    for (const test::CraftedEntry& e : l.entries)
+      records.push_back(test::CraftedZip::central(e, z.local(e)));
+    const test::CraftedEntry e = test::crafted(name, "data", false);
+    records.push_back(with_extra(test::CraftedZip::central(e, z.local(e)), "", comment));
+    z.directory(records);
+    const WorkbookOpening o = Workbook::from_bytes(z.bytes, "/nowhere/book.xlsx");
+    EXPECT_FALSE(o.workbook);
+    EXPECT_EQ(o.archive_fault, ArchiveFault::kInconsistent);
+    EXPECT_EQ(o.detail, named);
+  }
+}
+
+// An archive with 64-bit end records whose last central record ends in the
+// bytes of a locator: libzip writes no 64-bit records, so those bytes would
+// stand right before its end record. The read-back finds the archive one
+// opening refuses: the save fails, saying so, and the file stays.
+TEST(WorkbookReadBack, AnArchiveThatWouldReadOtherwiseFailsTheSave) {
+  Layout l = book_entries({});
+  test::CraftedZip z;
+  std::string directory;
+  for (std::size_t i = 0; i < l.entries.size(); ++i) {
+    const std::string r = test::CraftedZip::central(l.entries[i], z.local(l.entries[i]));
+    directory += i + 1 == l.entries.size()
+                     ? with_extra(r, field(0xCAFE, "x" + locator64(0x7FFFFFF0)), "")
+                     : r;
+  }
+  const std::size_t directory_at = z.bytes.size();
+  z.append(directory);
+  const std::size_t end64_at = z.bytes.size();
+  z.append(end_record64(l.entries.size(), directory.size(), directory_at));
+  z.append(locator64(end64_at));
+  z.append(test::CraftedZip::end_record(l.entries.size(), directory.size(), directory_at));
+  test::TempFolder folder;
+  const fs::path file = folder.path() / "book.xlsx";
+  test::write_file(file, z.bytes);
+  std::string error;
+  Workbook::SaveReport report;
+  EXPECT_EQ(save_with_c5(file, error, report), Workbook::SaveOutcome::kFailed);
+  EXPECT_TRUE(report.not_read_back);
+  EXPECT_NE(report.read_back_fault, ArchiveFault::kNone);
+  EXPECT_EQ(error.rfind("the saved workbook does not read back as written (", 0), 0U) << error;
+  EXPECT_EQ(test::file_bytes(file), z.bytes);
+}
+
+}  // namespace
+}  // namespace kelo::platform

@@ -217,6 +217,7 @@ TEST(QtHostMessageBox, EachNameLiesOnOneLineOfTheBox) {
 // 1000 px. The offscreen screen is 800 px wide, so the test runs itself
 // again on a wide one.
 TEST(QtHostMessageBox, ANameHoldsPastQtsCapOnAWideScreen) {
+  test::application();  // the program's own path comes from the application
   if (std::getenv("KELO_WIDE_SCREEN") == nullptr) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -239,7 +240,6 @@ TEST(QtHostMessageBox, ANameHoldsPastQtsCapOnAWideScreen) {
     EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
     return;
   }
-  test::application();
   const std::string name = long_name(200, 'W');
   const NamesShown shown =
       show_names("Die Arbeitsmappe\r\n   " + name + "\r\nkann nicht gesperrt werden.");

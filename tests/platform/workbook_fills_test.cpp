@@ -411,6 +411,7 @@ TEST(StaleValueForms, AMasterWrittenOverLeavesItsCellsShared) {
 // were, since readers differ on which master they follow; the others take
 // the written master's formula moved to them, as openpyxl reads them.
 TEST(StaleValueForms, ABlockMeetingAWrittenMasterAtItsEdgeKeepsTheCellsItHolds) {
+  KELO_SKIP_IF_MISSING(test::second_reader_missing());
   // The master C3 of C3:E5 reads $A$1 and the cell two columns left.
   const CellBlock written{3, 3, 5, 5};
   struct Case {

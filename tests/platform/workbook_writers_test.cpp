@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -226,15 +225,13 @@ else:
     sys.exit('unknown mode ' + mode)
 )PY";
 
-// The Python that has openpyxl: the system's, which scripts/setup gives
-// it, where another stands first on the path.
-std::string python() {
-  return std::system("/usr/bin/python3 -c 'import openpyxl' >/dev/null 2>&1") == 0
-             ? "/usr/bin/python3"
-             : "python3";
+// Runs a shell command: its exit status, what it printed into out; where it
+// failed, the command, its status and what it said on stderr.
+int run_command(const std::string& command, std::string& out) {
+  const test::Ran ran = test::run_shell(command);
+  out = ran.status == 0 ? ran.out : std::string(test::ran_well(ran).message());
+  return ran.status;
 }
-
-using test::run_command;
 
 bool have(const std::string& program) {
   return !test::find_program(program).empty();
@@ -258,9 +255,7 @@ std::string lines(const std::vector<std::string>& names) {
 class WorkbookWriters : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string out;
-    if (run_command(py + " -c 'import openpyxl'", out) != 0)
-      GTEST_SKIP() << "python3 with openpyxl is missing: run scripts/setup";
+    KELO_SKIP_IF_MISSING(test::missing_python("openpyxl"));
     std::ofstream(script) << kWriters;
     base = test::make_template(folder.path(), "Template_calc_v_german_80.xlsx");
   }
@@ -275,7 +270,9 @@ class WorkbookWriters : public ::testing::Test {
     return run(mode, file, file, out);
   }
 
-  const std::string py = python();
+  // The Python that has openpyxl: the system's, which scripts/setup gives
+  // it, where another stands first on the path.
+  const std::string py = test::python_for("openpyxl").python;
   test::TempFolder folder;
   const fs::path script = folder.path() / "writers.py";
   fs::path base;

@@ -16,8 +16,8 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <map>
-#include <memory>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <string_view>
@@ -485,10 +485,15 @@ QString font_rules(const char* rules) {
 
 // What a user sets for the programs on their desktop, in a home of its own.
 struct Staging {
+  const char* id;  // the case's name for ctest
   const char* name;
   std::vector<std::pair<QString, QString>> files;      // below the home
   std::vector<std::pair<QString, QString>> variables;  // "~" is the home
 };
+
+void PrintTo(const Staging& s, std::ostream* os) {
+  *os << s.name;
+}
 
 const char* const kHintFull =
     "<match target=\"font\"><edit name=\"hintstyle\" mode=\"assign\">"
@@ -498,8 +503,12 @@ const std::vector<Staging>& user_stagings() {
   // Render settings are set on the font matched, where they override what a
   // configuration sets on the pattern.
   static const std::vector<Staging> stagings = {
-      {"~/.fonts.conf sets hintfull", {{".fonts.conf", font_rules(kHintFull)}}, {}},
-      {"the other places fontconfig reads: drawing without antialiasing, with subpixels and "
+      {"HomeFontsConf",
+       "~/.fonts.conf sets hintfull",
+       {{".fonts.conf", font_rules(kHintFull)}},
+       {}},
+      {"OtherFontconfigPlaces",
+       "the other places fontconfig reads: drawing without antialiasing, with subpixels and "
        "the autohinter; another font for Arial; hintfull",
        {{".fonts.conf.d/99-user.conf",
          font_rules("<match target=\"font\">"
@@ -514,7 +523,8 @@ const std::vector<Staging>& user_stagings() {
                     "<prefer><family>DejaVu Sans</family></prefer></alias>")},
         {"search/conf.d/99-user.conf", font_rules(kHintFull)}},
        {{"XDG_CONFIG_HOME", "~/.config"}, {"FONTCONFIG_PATH", "~/search"}}},
-      {"Qt's variables for scale, resolution, style and theme, and the desktop's name",
+      {"QtVariables",
+       "Qt's variables for scale, resolution, style and theme, and the desktop's name",
        {},
        {{"QT_SCALE_FACTOR", "2"},
         {"QT_FONT_DPI", "144"},
@@ -523,7 +533,8 @@ const std::vector<Staging>& user_stagings() {
         {"QT_QPA_PLATFORMTHEME", "gtk3"},
         {"QT_NO_SYNTHESIZED_BOLD", "1"},
         {"XDG_CURRENT_DESKTOP", "GNOME"}}},
-      {"the font engine's own settings: FreeType's older interpreter and stem darkening, "
+      {"FontEngineSettings",
+       "the font engine's own settings: FreeType's older interpreter and stem darkening, "
        "HarfBuzz's fallback shaper",
        {},
        {{"FREETYPE_PROPERTIES",
@@ -538,46 +549,48 @@ const std::vector<Staging>& user_stagings() {
 // Whatever the user has set for fonts, the font engine and Qt, the tool lays
 // the documents out as under a bare environment: the words of the shipped
 // PDFs, each in the same place, and the same screenshots, pixel for pixel.
-// The builds run at once, as on a busy machine, where a window drawn before
-// it has settled would differ.
-TEST(HelpPdfs, UserFontSettingsAndQtVariablesChangeNothing) {
+// The build runs while the bare one does, as on a busy machine, where a
+// window drawn before it has settled would differ. A case for each staging,
+// so that ctest spreads them over the cores.
+class UserSettings : public ::testing::TestWithParam<Staging> {};
+
+TEST_P(UserSettings, ChangeNothing) {
   KELO_SKIP_IF_MISSING(missing_poppler());
-  struct Build {
-    QTemporaryDir home, out;
-    QProcess tool;
-  };
-  std::vector<std::unique_ptr<Build>> builds;
-  for (const Staging& staging : user_stagings()) {
-    auto& b = *builds.emplace_back(std::make_unique<Build>());
-    for (const auto& [path, text] : staging.files) {
-      ASSERT_TRUE(QDir(b.home.path()).mkpath(QFileInfo(path).path()));
-      QFile file(b.home.filePath(path));
-      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-      file.write(text.toUtf8());
-    }
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), b.home.path());
-    for (const auto& [name, value] : staging.variables)
-      env.insert(name, QString(value).replace(QLatin1Char('~'), b.home.path()));
-    b.tool.setProcessEnvironment(env);
-    b.tool.start(QStringLiteral(KELO_MAKE_HELP_DOCUMENTS), {kSources, b.out.path()});
+  const Staging& staging = GetParam();
+  QTemporaryDir home, out;
+  QProcess tool;
+  for (const auto& [path, text] : staging.files) {
+    ASSERT_TRUE(QDir(home.path()).mkpath(QFileInfo(path).path()));
+    QFile file(home.filePath(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text.toUtf8());
   }
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("HOME"), home.path());
+  for (const auto& [name, value] : staging.variables)
+    env.insert(name, QString(value).replace(QLatin1Char('~'), home.path()));
+  tool.setProcessEnvironment(env);
+  tool.start(QStringLiteral(KELO_MAKE_HELP_DOCUMENTS), {kSources, out.path()});
   std::map<std::string, Layout> expected;
   for (const HelpDocument& doc : help_documents()) expected[doc.pdf_name] = layout(fresh(doc));
-  for (std::size_t s = 0; s < builds.size(); ++s) {
-    SCOPED_TRACE(user_stagings()[s].name);
-    Build& b = *builds[s];
-    ASSERT_TRUE(b.tool.waitForFinished(-1));
-    ASSERT_EQ(b.tool.exitCode(), 0) << b.tool.readAllStandardError().toStdString();
-    for (const HelpDocument& doc : help_documents()) {
-      SCOPED_TRACE(doc.pdf_name);
-      const QString pdf = QDir(b.out.path()).filePath(QString::fromStdString(doc.pdf_name));
-      ASSERT_TRUE(QFileInfo::exists(pdf));
-      EXPECT_EQ(joined(words(pdf)).toStdString(), joined(words(shipped(doc))).toStdString());
-      expect_same_layout(layout(pdf), expected[doc.pdf_name]);
-    }
+  SCOPED_TRACE(staging.name);
+  ASSERT_TRUE(tool.waitForFinished(-1));
+  ASSERT_TRUE(tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0)
+      << KELO_MAKE_HELP_DOCUMENTS << " ended with status " << tool.exitCode() << "\n"
+      << tool.readAllStandardError().toStdString();
+  for (const HelpDocument& doc : help_documents()) {
+    SCOPED_TRACE(doc.pdf_name);
+    const QString pdf = QDir(out.path()).filePath(QString::fromStdString(doc.pdf_name));
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    EXPECT_EQ(joined(words(pdf)).toStdString(), joined(words(shipped(doc))).toStdString());
+    expect_same_layout(layout(pdf), expected[doc.pdf_name]);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(HelpPdfs, UserSettings, ::testing::ValuesIn(user_stagings()),
+                         [](const ::testing::TestParamInfo<Staging>& info) {
+                           return std::string(info.param.id);
+                         });
 
 // A font file the documents are laid out with that is missing is named.
 TEST(HelpPdfs, AMissingFontFileIsNamed) {

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <ostream>
 #include <pugixml.hpp>
 #include <sstream>
 #include <string>
@@ -411,6 +413,7 @@ TEST(StaleValueForms, AMasterWrittenOverLeavesItsCellsShared) {
 // were, since readers differ on which master they follow; the others take
 // the written master's formula moved to them, as openpyxl reads them.
 TEST(StaleValueForms, ABlockMeetingAWrittenMasterAtItsEdgeKeepsTheCellsItHolds) {
+  KELO_SKIP_IF_MISSING(test::second_reader_missing());
   // The master C3 of C3:E5 reads $A$1 and the cell two columns left.
   const CellBlock written{3, 3, 5, 5};
   struct Case {
@@ -587,123 +590,139 @@ TEST(StaleValueForms, CellsOfAGroupWrittenInTurnKeepTheirFormulas) {
 // the group has and however many share a master's rows or columns. Where
 // their blocks overlap over and over, no spreadsheet program wrote the sheet: the save
 // is refused as damaged before the work grows with masters times cells,
-// and the file stays as it was.
-TEST(StaleValueForms, AGroupOfManyMastersWrittenOver) {
+// and the file stays as it was. A case for each shape, so that ctest
+// spreads them over the cores.
+struct ManyMasters {
+  std::string id;
+  std::function<void(const fs::path& folder)> check;
+};
+
+void PrintTo(const ManyMasters& m, std::ostream* os) {
+  *os << m.id;
+}
+
+// 1 200 cells down a column in blocks of four, the master of each written
+// over.
+void masters_apart(const fs::path& folder) {
   KELO_SKIP_IF_MISSING(test::second_reader_missing());
-  test::TempFolder folder;
-  {
-    std::string apart;
-    for (int k = 1; k <= 1200; ++k) {
-      const std::string r = std::to_string(k);
-      apart += "<row r=\"" + r + "\"><c r=\"B" + r + "\"><f t=\"shared\" si=\"0\"" +
-               (k % 4 == 1 ? " ref=\"B" + r + ":B" + std::to_string(k + 3) + "\">A" + r + "*2</f>"
-                           : "/>") +
-               "<v>1</v></c></row>";
-    }
-    std::vector<Written> writes;
-    for (int k = 1; k <= 1200; k += 4) writes.push_back({"S", k, 2, ""});
-    const fs::path file = folder.path() / "apart.xlsx";
-    const Saved saved = save_after(apart, writes, true, file);
-    ASSERT_TRUE(saved.ok);
-    std::vector<std::string> cells;
-    std::string expected, none;
-    for (int k = 1; k <= 1200; ++k) {
-      if (k % 4 == 1) continue;
-      cells.push_back("B" + std::to_string(k));
-      expected += "'=A" + std::to_string(k) + "*2'\n";
-      none += "None\n";
-    }
-    EXPECT_EQ(test::second_reader(file, "S", cells), expected);
-    EXPECT_EQ(test::second_reader(file, "S", cells, test::Shown::kStoredValue), none);
-  }
-  // Masters of two cells each, one below the other (40 000 down column A,
-  // blocks A1:A2, A3:A4, ...) or side by side (rows 1 and 2 of every
-  // column, blocks A1:A2, B1:B2, ..., then rows 3 and 4, 5 and 6): writing
-  // each over looks at its own block, not at every master, whichever way
-  // they stand.
-  for (const bool down : {true, false}) {
-    SCOPED_TRACE(down ? "down a column" : "along a row");
-    const int masters = down ? 40000 : 3 * 16384;
-    // The cell of the k-th block's first (second 0) or second row, and its
-    // row; each cell reads the cell two rows below it.
-    const auto row_of = [&](int k, int second) {
-      return (down ? 2 * k - 1 : 2 * ((k - 1) / 16384) + 1) + second;
-    };
-    const auto column_of = [&](int k) {
-      return stale::column_letters(down ? 1 : (k - 1) % 16384 + 1);
-    };
-    const auto name = [&](int k, int second) {
-      return column_of(k) + std::to_string(row_of(k, second));
-    };
-    const auto reads = [&](int k, int second) {
-      return column_of(k) + std::to_string(row_of(k, second) + 2) + "*2";
-    };
-    std::vector<std::string> rows(down ? 2 * masters : 6);
-    std::vector<Written> writes;
-    std::vector<std::string> cells;
-    std::string expected, none;
-    for (int k = 1; k <= masters; ++k) {
-      for (const int second : {0, 1})
-        rows[static_cast<std::size_t>(row_of(k, second) - 1)] +=
-            "<c r=\"" + name(k, second) + "\"><f t=\"shared\" si=\"0\"" +
-            (second == 0 ? " ref=\"" + name(k, 0) + ":" + name(k, 1) + "\">" + reads(k, 0) + "</f>"
+  std::string apart;
+  for (int k = 1; k <= 1200; ++k) {
+    const std::string r = std::to_string(k);
+    apart += "<row r=\"" + r + "\"><c r=\"B" + r + "\"><f t=\"shared\" si=\"0\"" +
+             (k % 4 == 1 ? " ref=\"B" + r + ":B" + std::to_string(k + 3) + "\">A" + r + "*2</f>"
                          : "/>") +
-            "<v>1</v></c>";
-      writes.push_back({"S", row_of(k, 0), down ? 1 : (k - 1) % 16384 + 1, ""});
-      cells.push_back(name(k, 1));
-      expected += "'=" + reads(k, 1) + "'\n";
-      none += "None\n";
-    }
-    std::string part;
-    for (std::size_t r = 0; r < rows.size(); ++r)
-      part += "<row r=\"" + std::to_string(r + 1) + "\">" + rows[r] + "</row>";
-    const fs::path file = folder.path() / (down ? "down.xlsx" : "along.xlsx");
-    const Saved saved = save_after(part, writes, true, file);
-    ASSERT_TRUE(saved.ok);
-    WorkbookOpening back = Workbook::open(file.string());
-    ASSERT_TRUE(back.workbook) << back.detail;
-    // Compared as booleans: a diff of such long texts would take minutes.
-    EXPECT_TRUE(test::second_reader(file, "S", cells) == expected);
-    EXPECT_TRUE(test::second_reader(file, "S", cells, test::Shown::kStoredValue) == none);
-    EXPECT_EQ(
-        test::second_reader(file, "S", {name(1, 0), name(masters, 0)}, test::Shown::kStoredValue),
-        "5\n5\n");
+             "<v>1</v></c></row>";
   }
-  // 16 000 masters of tall blocks C1:C20000, D1:D20000 ... (their masters'
-  // cells alone) beside 20 000 of row blocks A(r):B(r), every row's master
-  // written over: each looks at the blocks that meet its own, not at the
-  // tall ones that share its row.
-  {
-    const int tall = 16000, rows = 20000;
-    std::vector<Written> writes;
-    std::vector<std::string> cells;
-    std::string expected, none;
-    for (int r = 1; r <= rows; ++r) {
-      writes.push_back({"S", r, 1, ""});
-      cells.push_back("B" + std::to_string(r));
-      expected += "'=AA" + std::to_string(r) + "*2'\n";
-      none += "None\n";
-    }
-    const fs::path file = folder.path() / "tall_beside_rows.xlsx";
-    const Saved saved = save_after(stale::tall_beside_rows(tall, rows), writes, true, file);
-    ASSERT_TRUE(saved.ok);
-    EXPECT_TRUE(test::second_reader(file, "S", cells) == expected);
-    EXPECT_TRUE(test::second_reader(file, "S", cells, test::Shown::kStoredValue) == none);
-    // The tall masters keep their formulas, without their values.
-    const std::string last = stale::column_letters(2 + tall);
-    EXPECT_NE(saved.sheet.find("<c r=\"" + last + "1\"><f t=\"shared\" ref=\"" + last +
-                               "1:" + last + std::to_string(rows) + "\" si=\"0\">A1*3</f></c>"),
-              std::string::npos);
-    EXPECT_EQ(test::second_reader(file, "S", {"C1", last + "1"}, test::Shown::kStoredValue),
-              "None\nNone\n");
+  std::vector<Written> writes;
+  for (int k = 1; k <= 1200; k += 4) writes.push_back({"S", k, 2, ""});
+  const fs::path file = folder / "apart.xlsx";
+  const Saved saved = save_after(apart, writes, true, file);
+  ASSERT_TRUE(saved.ok);
+  std::vector<std::string> cells;
+  std::string expected, none;
+  for (int k = 1; k <= 1200; ++k) {
+    if (k % 4 == 1) continue;
+    cells.push_back("B" + std::to_string(k));
+    expected += "'=A" + std::to_string(k) + "*2'\n";
+    none += "None\n";
   }
+  EXPECT_EQ(test::second_reader(file, "S", cells), expected);
+  EXPECT_EQ(test::second_reader(file, "S", cells, test::Shown::kStoredValue), none);
+}
+
+// Masters of two cells each, one below the other (40 000 down column A,
+// blocks A1:A2, A3:A4, ...) or side by side (rows 1 and 2 of every
+// column, blocks A1:A2, B1:B2, ..., then rows 3 and 4, 5 and 6): writing
+// each over looks at its own block, not at every master, whichever way
+// they stand.
+void two_cell_masters(const fs::path& folder, bool down) {
+  KELO_SKIP_IF_MISSING(test::second_reader_missing());
+  const int masters = down ? 40000 : 3 * 16384;
+  // The cell of the k-th block's first (second 0) or second row, and its
+  // row; each cell reads the cell two rows below it.
+  const auto row_of = [&](int k, int second) {
+    return (down ? 2 * k - 1 : 2 * ((k - 1) / 16384) + 1) + second;
+  };
+  const auto column_of = [&](int k) {
+    return stale::column_letters(down ? 1 : (k - 1) % 16384 + 1);
+  };
+  const auto name = [&](int k, int second) {
+    return column_of(k) + std::to_string(row_of(k, second));
+  };
+  const auto reads = [&](int k, int second) {
+    return column_of(k) + std::to_string(row_of(k, second) + 2) + "*2";
+  };
+  std::vector<std::string> rows(down ? 2 * masters : 6);
+  std::vector<Written> writes;
+  std::vector<std::string> cells;
+  std::string expected, none;
+  for (int k = 1; k <= masters; ++k) {
+    for (const int second : {0, 1})
+      rows[static_cast<std::size_t>(row_of(k, second) - 1)] +=
+          "<c r=\"" + name(k, second) + "\"><f t=\"shared\" si=\"0\"" +
+          (second == 0 ? " ref=\"" + name(k, 0) + ":" + name(k, 1) + "\">" + reads(k, 0) + "</f>"
+                       : "/>") +
+          "<v>1</v></c>";
+    writes.push_back({"S", row_of(k, 0), down ? 1 : (k - 1) % 16384 + 1, ""});
+    cells.push_back(name(k, 1));
+    expected += "'=" + reads(k, 1) + "'\n";
+    none += "None\n";
+  }
+  std::string part;
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    part += "<row r=\"" + std::to_string(r + 1) + "\">" + rows[r] + "</row>";
+  const fs::path file = folder / (down ? "down.xlsx" : "along.xlsx");
+  const Saved saved = save_after(part, writes, true, file);
+  ASSERT_TRUE(saved.ok);
+  WorkbookOpening back = Workbook::open(file.string());
+  ASSERT_TRUE(back.workbook) << back.detail;
+  // Compared as booleans: a diff of such long texts would take minutes.
+  EXPECT_TRUE(test::second_reader(file, "S", cells) == expected);
+  EXPECT_TRUE(test::second_reader(file, "S", cells, test::Shown::kStoredValue) == none);
+  EXPECT_EQ(
+      test::second_reader(file, "S", {name(1, 0), name(masters, 0)}, test::Shown::kStoredValue),
+      "5\n5\n");
+}
+
+// 16 000 masters of tall blocks C1:C20000, D1:D20000 ... (their masters'
+// cells alone) beside 20 000 of row blocks A(r):B(r), every row's master
+// written over: each looks at the blocks that meet its own, not at the
+// tall ones that share its row.
+void tall_beside_rows(const fs::path& folder) {
+  KELO_SKIP_IF_MISSING(test::second_reader_missing());
+  const int tall = 16000, rows = 20000;
+  std::vector<Written> writes;
+  std::vector<std::string> cells;
+  std::string expected, none;
+  for (int r = 1; r <= rows; ++r) {
+    writes.push_back({"S", r, 1, ""});
+    cells.push_back("B" + std::to_string(r));
+    expected += "'=AA" + std::to_string(r) + "*2'\n";
+    none += "None\n";
+  }
+  const fs::path file = folder / "tall_beside_rows.xlsx";
+  const Saved saved = save_after(stale::tall_beside_rows(tall, rows), writes, true, file);
+  ASSERT_TRUE(saved.ok);
+  EXPECT_TRUE(test::second_reader(file, "S", cells) == expected);
+  EXPECT_TRUE(test::second_reader(file, "S", cells, test::Shown::kStoredValue) == none);
+  // The tall masters keep their formulas, without their values.
+  const std::string last = stale::column_letters(2 + tall);
+  EXPECT_NE(saved.sheet.find("<c r=\"" + last + "1\"><f t=\"shared\" ref=\"" + last + "1:" + last +
+                             std::to_string(rows) + "\" si=\"0\">A1*3</f></c>"),
+            std::string::npos);
+  EXPECT_EQ(test::second_reader(file, "S", {"C1", last + "1"}, test::Shown::kStoredValue),
+            "None\nNone\n");
+}
+
+// 3 000 masters of one block B1:B6000, each written over: refused.
+void overlapping_masters(const fs::path& folder) {
   std::string overlapping;
   for (int k = 1; k <= 6000; ++k) {
     const std::string r = std::to_string(k);
     overlapping += "<row r=\"" + r + "\"><c r=\"B" + r + "\"><f t=\"shared\" si=\"0\"" +
                    (k <= 3000 ? R"( ref="B1:B6000">A)" + r + "</f>" : "/>") + "<v>1</v></c></row>";
   }
-  const fs::path file = folder.path() / "overlapping.xlsx";
+  const fs::path file = folder / "overlapping.xlsx";
   const std::vector<char> bytes =
       test::zip_bytes(stale::book({stale::data_sheet(), {"S", overlapping}}));
   test::write_file(file, bytes);
@@ -719,6 +738,24 @@ TEST(StaleValueForms, AGroupOfManyMastersWrittenOver) {
   EXPECT_NE(error.find("xl/worksheets/sheet2.xml"), std::string::npos) << error;
   EXPECT_EQ(test::file_bytes(file), bytes);
 }
+
+class AGroupOfManyMasters : public ::testing::TestWithParam<ManyMasters> {};
+
+TEST_P(AGroupOfManyMasters, WrittenOver) {
+  test::TempFolder folder;
+  GetParam().check(folder.path());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StaleValueForms, AGroupOfManyMasters,
+    ::testing::Values(ManyMasters{"Apart", masters_apart},
+                      ManyMasters{"TwoCellBlocksDownAColumn",
+                                  [](const fs::path& f) { two_cell_masters(f, true); }},
+                      ManyMasters{"TwoCellBlocksAlongARow",
+                                  [](const fs::path& f) { two_cell_masters(f, false); }},
+                      ManyMasters{"TallBesideRows", tall_beside_rows},
+                      ManyMasters{"Overlapping", overlapping_masters}),
+    [](const ::testing::TestParamInfo<ManyMasters>& info) { return info.param.id; });
 
 // 300 000 cells sharing a master of 300 characters, the master written
 // over: the sheet grows by one formula, and the program opens what it saved.

@@ -164,14 +164,23 @@ void exercise(const Bytes& bytes, int& opened, int& refused) {
   }
 }
 
-TEST(WorkbookFuzz, EveryMutationOpensOrIsRefused) {
+// The mutations in slices, a case each, so that ctest spreads them over the
+// cores. Each slice draws from a seed of its own: drawing the earlier slices'
+// mutations again would cost as much as trying them.
+constexpr int kSlices = 4;
+
+class EveryMutation : public ::testing::TestWithParam<int> {};
+
+TEST_P(EveryMutation, OpensOrIsRefused) {
+  const int first = GetParam() * kMutations / kSlices;
+  const int end = (GetParam() + 1) * kMutations / kSlices;
   test::TempFolder folder;
   const Bytes original =
       test::file_bytes(test::make_template(folder.path(), test::kTransientGerman));
   const test::Parts parts = test::unzip(original);
-  Dice dice(kSeed);
+  Dice dice(kSeed + static_cast<uint32_t>(GetParam()));
   int opened = 0, refused = 0;
-  for (int i = 0; i < kMutations; ++i) {
+  for (int i = first; i < end; ++i) {
     SCOPED_TRACE(i);
     Bytes b;
     switch (dice.below(4)) {
@@ -195,9 +204,11 @@ TEST(WorkbookFuzz, EveryMutationOpensOrIsRefused) {
     if (HasFatalFailure()) return;
   }
   // Both ways out were taken many times.
-  EXPECT_GT(opened, kMutations / 10);
-  EXPECT_GT(refused, kMutations / 10);
+  EXPECT_GT(opened, (end - first) / 10);
+  EXPECT_GT(refused, (end - first) / 10);
 }
+
+INSTANTIATE_TEST_SUITE_P(WorkbookFuzz, EveryMutation, ::testing::Range(0, kSlices));
 
 }  // namespace
 }  // namespace kelo::platform

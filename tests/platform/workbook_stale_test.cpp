@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <pugixml.hpp>
 #include <random>
 #include <set>
@@ -1010,42 +1011,52 @@ Saved save_in_child(const fs::path& file) {
   return r;
 }
 
+using Sheets = std::vector<std::pair<std::string, std::string>>;
+
+enum class Outcome {
+  kKept,           // nothing on the sheets is stale: they stay as they are
+  kRewritten,      // their stale values go, the rest stays
+  kKeptOrAllGone,  // as the budget decides: kept, or every formula value gone
+};
+
+struct LargeShape {
+  std::string id;  // the case's name for ctest
+  std::string name;
+  std::function<Sheets()> sheets;  // made when the case runs: a forked child counts what we hold
+  Outcome outcome;
+};
+
+void PrintTo(const LargeShape& s, std::ostream* os) {
+  *os << s.name;
+}
+
 // Shared formulas of a long master over many cells, a shared formula over
 // more cells than a tree of them would hold, many long formulas, sheets of
 // 120 MiB each that must be written anew, and a small file of two million
 // formulas whose notes reach the budget: each saves within the memory goal,
-// with what must go gone and the rest whole.
-TEST(StaleValuePass, LargeShapesSaveWithinTheMemoryGoal) {
-  if (!kPeaksComparable) GTEST_SKIP() << "peak memory is not comparable under the sanitizers";
-  const std::string master = stale::long_master(8000);
-  using Sheets = std::vector<std::pair<std::string, std::string>>;
-  enum class Outcome {
-    kKept,           // nothing on the sheets is stale: they stay as they are
-    kRewritten,      // their stale values go, the rest stays
-    kKeptOrAllGone,  // as the budget decides: kept, or every formula value gone
-  };
-  struct Case {
-    std::string name;
-    std::function<Sheets()> sheets;  // made when the case runs: a forked child counts what we hold
-    Outcome outcome;
-  };
-  const Case cases[] = {
-      {"a master of 8 000 characters over 100 000 cells",
-       [&] {
-         return Sheets{stale::data_sheet(), {"S", stale::shared_over(master, 100000)}};
+// with what must go gone and the rest whole. A case each, so that ctest
+// spreads them over the cores.
+std::vector<LargeShape> large_shapes() {
+  return {
+      {"LongMasterOverManyCells", "a master of 8 000 characters over 100 000 cells",
+       [] {
+         return Sheets{stale::data_sheet(),
+                       {"S", stale::shared_over(stale::long_master(8000), 100000)}};
        },
        Outcome::kKept},
-      {"a shared formula over 600 000 cells that read nothing written",
+      {"SharedFormulaOverManyCells",
+       "a shared formula over 600 000 cells that read nothing written",
        [] {
          return Sheets{stale::data_sheet(), {"S", stale::shared_over("A1+1", 600000)}};
        },
        Outcome::kKept},
-      {"15 000 formulas of 8 000 characters",
-       [&] {
-         return Sheets{stale::data_sheet(), {"S", stale::distinct_formulas(master, 15000)}};
+      {"ManyLongFormulas", "15 000 formulas of 8 000 characters",
+       [] {
+         return Sheets{stale::data_sheet(),
+                       {"S", stale::distinct_formulas(stale::long_master(8000), 15000)}};
        },
        Outcome::kKept},
-      {"six sheets of 120 MiB, each with a stale value",
+      {"SixSheetsOf120MiB", "six sheets of 120 MiB, each with a stale value",
        [] {
          Sheets sheets{stale::data_sheet()};
          for (int k = 1; k <= 6; ++k)
@@ -1053,57 +1064,67 @@ TEST(StaleValuePass, LargeShapesSaveWithinTheMemoryGoal) {
          return sheets;
        },
        Outcome::kRewritten},
-      {"129 rows of 16 384 formulas A1+B2+C3+D4+E5+F6+G7+H8",
+      {"TwoMillionOffsetSums", "129 rows of 16 384 formulas A1+B2+C3+D4+E5+F6+G7+H8",
        [] {
          return Sheets{stale::data_sheet(), {"S", stale::offset_sums(129, 16384)}};
        },
        Outcome::kKeptOrAllGone},
   };
+}
+
+class LargeShapes : public ::testing::TestWithParam<LargeShape> {};
+
+TEST_P(LargeShapes, SaveWithinTheMemoryGoal) {
+  if (!kPeaksComparable) GTEST_SKIP() << "peak memory is not comparable under the sanitizers";
+  const LargeShape& c = GetParam();
   test::TempFolder folder;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const fs::path file = folder.path() / "large.xlsx";
-    Parts before = stale::book(c.sheets());
-    test::write_file(file, test::zip_bytes(before));
-    if (c.outcome != Outcome::kKept) Parts().swap(before);  // not kept beside the child
-    const auto started = std::chrono::steady_clock::now();
-    const Saved s = save_in_child(file);
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
-    ASSERT_TRUE(s.saved) << s.error;
-    EXPECT_LT(s.peak_kb, kMemoryGoalKb);
-    // For the record, not a ceiling: the child's peak and the whole open and save.
-    std::printf("%s: peak %ld kB, opened and saved in %.1f s\n", c.name.c_str(), s.peak_kb,
-                took.count());
-    const Parts after = test::unzip(test::file_bytes(file));
-    for (const auto& [name, content] : after) {
-      if (name.rfind("xl/worksheets/sheet", 0) != 0 || name == "xl/worksheets/sheet1.xml") continue;
-      SCOPED_TRACE(name);
-      if (c.outcome == Outcome::kKept) {
-        EXPECT_EQ(content, test::part(before, name));
-        continue;
-      }
-      if (c.outcome == Outcome::kKeptOrAllGone) {
-        const std::string made = test::part(stale::book(c.sheets()), name);
-        if (content == made) continue;
-        // All gone: the part as made with every value left out.
-        std::string without;
-        for (std::size_t at = 0; at < made.size();) {
-          const std::size_t v = made.find("<v>", at);
-          without.append(made, at, v == std::string::npos ? std::string::npos : v - at);
-          if (v == std::string::npos) break;
-          at = made.find("</v>", v) + 4;
-        }
-        EXPECT_TRUE(content == without) << "neither kept nor every value gone";
-        continue;
-      }
-      EXPECT_EQ(content.find("OLD"), std::string::npos);
-      EXPECT_NE(content.find(R"(<c r="A1"><f>Data!C5&amp;"x"</f></c>)"), std::string::npos);
-      EXPECT_GT(content.size(), 120U << 20);
-      EXPECT_NE(content.find(std::string(1000, 'x') + "</t></is></c></row></sheetData>"),
-                std::string::npos);
+  SCOPED_TRACE(c.name);
+  const fs::path file = folder.path() / "large.xlsx";
+  Parts before = stale::book(c.sheets());
+  test::write_file(file, test::zip_bytes(before));
+  if (c.outcome != Outcome::kKept) Parts().swap(before);  // not kept beside the child
+  const auto started = std::chrono::steady_clock::now();
+  const Saved s = save_in_child(file);
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+  ASSERT_TRUE(s.saved) << s.error;
+  EXPECT_LT(s.peak_kb, kMemoryGoalKb);
+  // For the record, not a ceiling: the child's peak and the whole open and save.
+  std::printf("%s: peak %ld kB, opened and saved in %.1f s\n", c.name.c_str(), s.peak_kb,
+              took.count());
+  const Parts after = test::unzip(test::file_bytes(file));
+  for (const auto& [name, content] : after) {
+    if (name.rfind("xl/worksheets/sheet", 0) != 0 || name == "xl/worksheets/sheet1.xml") continue;
+    SCOPED_TRACE(name);
+    if (c.outcome == Outcome::kKept) {
+      EXPECT_EQ(content, test::part(before, name));
+      continue;
     }
+    if (c.outcome == Outcome::kKeptOrAllGone) {
+      const std::string made = test::part(stale::book(c.sheets()), name);
+      if (content == made) continue;
+      // All gone: the part as made with every value left out.
+      std::string without;
+      for (std::size_t at = 0; at < made.size();) {
+        const std::size_t v = made.find("<v>", at);
+        without.append(made, at, v == std::string::npos ? std::string::npos : v - at);
+        if (v == std::string::npos) break;
+        at = made.find("</v>", v) + 4;
+      }
+      EXPECT_TRUE(content == without) << "neither kept nor every value gone";
+      continue;
+    }
+    EXPECT_EQ(content.find("OLD"), std::string::npos);
+    EXPECT_NE(content.find(R"(<c r="A1"><f>Data!C5&amp;"x"</f></c>)"), std::string::npos);
+    EXPECT_GT(content.size(), 120U << 20);
+    EXPECT_NE(content.find(std::string(1000, 'x') + "</t></is></c></row></sheetData>"),
+              std::string::npos);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(StaleValuePass, LargeShapes, ::testing::ValuesIn(large_shapes()),
+                         [](const ::testing::TestParamInfo<LargeShape>& info) {
+                           return info.param.id;
+                         });
 
 }  // namespace
 }  // namespace kelo::platform

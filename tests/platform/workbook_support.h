@@ -6,7 +6,6 @@
 #include <zip.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -178,18 +177,6 @@ inline std::vector<std::string> dangling_references(const Parts& parts) {
     }
   }
   return dangling;
-}
-
-// Runs a shell command, what it prints (errors too) into out; its exit
-// status, -1 where it could not be started.
-inline int run_command(const std::string& command, std::string& out) {
-  out.clear();
-  FILE* p = popen((command + " 2>&1").c_str(), "r");
-  if (p == nullptr) return -1;
-  char buf[4096];
-  std::size_t n = 0;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  return pclose(p);
 }
 
 // A temporary folder for one test.

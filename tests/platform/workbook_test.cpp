@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <pugixml.hpp>
 #include <random>
@@ -1512,7 +1513,15 @@ TEST(Workbook, CraftedWorkbooksAreRefusedWithinTheMemoryGoal) {
 // goal, also beside shared strings and a sheet that take most of the budget.
 // Shorter ones are read, and what their texts take counts against the
 // budget as long as they are kept.
-TEST(Workbook, LongRelationshipsAreRefusedByTheirPartWithinTheMemoryGoal) {
+// A case for each text, with the cases that carry it, so that ctest spreads
+// them over the cores.
+constexpr const char* kLongTexts[] = {"Target120MiB", "TypeAndTarget60MiB",
+                                      "IdPast64KiB",  "TypeAndTarget64KiB",
+                                      "Many64KiB",    "SheetsInAPartOf64KiB"};
+
+class LongRelationships : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(LongRelationships, AreRefusedByTheirPartWithinTheMemoryGoal) {
   if (!kPeaksComparable) GTEST_SKIP() << "peak memory is not comparable under the sanitizers";
   test::TempFolder folder;
   constexpr std::size_t kLongest = 64U << 10;
@@ -1598,6 +1607,12 @@ TEST(Workbook, LongRelationshipsAreRefusedByTheirPartWithinTheMemoryGoal) {
          return all;
        }()},
   };
+  const std::map<std::string, const Text*> texts = {
+      {"Target120MiB", &target120}, {"TypeAndTarget60MiB", &type60_target60},
+      {"IdPast64KiB", &long_id},    {"TypeAndTarget64KiB", &longest_type_and_target},
+      {"Many64KiB", &many_longest}, {"SheetsInAPartOf64KiB", &longest_target}};
+  ASSERT_EQ(texts.size(), std::size(kLongTexts));
+  const Text* const chosen = texts.at(GetParam());
   // Each text is made once for all the cases that carry it, and a relationship
   // part with it is built and compressed once: a later case with the same part
   // copies that archive and replaces only the other parts (libzip copies an
@@ -1609,7 +1624,7 @@ TEST(Workbook, LongRelationshipsAreRefusedByTheirPartWithinTheMemoryGoal) {
     files.push_back(folder.path() / ("crafted" + std::to_string(i) + ".xlsx"));
   std::set<const Text*> made;
   for (const Case& first : cases) {
-    if (!made.insert(first.relationships).second) continue;
+    if (first.relationships != chosen || !made.insert(first.relationships).second) continue;
     const std::string text = (*first.relationships)();
     // The archive with the text, by the relationship part holding it.
     std::vector<fs::path> with_text(foreign_workbook().size());
@@ -1640,6 +1655,7 @@ TEST(Workbook, LongRelationshipsAreRefusedByTheirPartWithinTheMemoryGoal) {
   }
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
+    if (c.relationships != chosen) continue;
     SCOPED_TRACE(c.name);
     const Opened o = open_in_child(files[i], "Other", true);
     EXPECT_EQ(o.problem, static_cast<int>(c.problem));
@@ -1650,6 +1666,11 @@ TEST(Workbook, LongRelationshipsAreRefusedByTheirPartWithinTheMemoryGoal) {
     fs::remove(files[i]);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Workbook, LongRelationships, ::testing::ValuesIn(kLongTexts),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param);
+                         });
 
 // Two sheets in one part would each change the other's cells; no
 // spreadsheet program writes that. Such a workbook is refused at opening,

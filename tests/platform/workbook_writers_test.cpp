@@ -10,9 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -275,15 +276,13 @@ else:
     sys.exit('unknown mode ' + mode)
 )PY";
 
-// The Python that has openpyxl: the system's, which scripts/setup gives
-// it, where another stands first on the path.
-std::string python() {
-  return std::system("/usr/bin/python3 -c 'import openpyxl' >/dev/null 2>&1") == 0
-             ? "/usr/bin/python3"
-             : "python3";
+// Runs a shell command: its exit status, what it printed into out; where it
+// failed, the command, its status and what it said on stderr.
+int run_command(const std::string& command, std::string& out) {
+  const test::Ran ran = test::run_shell(command);
+  out = ran.status == 0 ? ran.out : std::string(test::ran_well(ran).message());
+  return ran.status;
 }
-
-using test::run_command;
 
 bool have(const std::string& program) {
   return !test::find_program(program).empty();
@@ -307,9 +306,7 @@ std::string lines(const std::vector<std::string>& names) {
 class WorkbookWriters : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string out;
-    if (run_command(py + " -c 'import openpyxl'", out) != 0)
-      GTEST_SKIP() << "python3 with openpyxl is missing: run scripts/setup";
+    KELO_SKIP_IF_MISSING(test::missing_python("openpyxl"));
     std::ofstream(script) << kWriters;
     base = test::make_template(folder.path(), "Template_calc_v_german_80.xlsx");
   }
@@ -324,126 +321,149 @@ class WorkbookWriters : public ::testing::Test {
     return run(mode, file, file, out);
   }
 
-  const std::string py = python();
+  // The Python that has openpyxl: the system's, which scripts/setup gives
+  // it, where another stands first on the path.
+  const std::string py = test::python_for("openpyxl").python;
   test::TempFolder folder;
   const fs::path script = folder.path() / "writers.py";
   fs::path base;
 };
 
-TEST_F(WorkbookWriters, ArchivesAsRealWritersWriteThemSaveAndOpenAgain) {
+// One writer's archive: a mode of the script, or a shipped template's file
+// name.
+struct Writer {
+  std::string writer;
+  bool shipped = false;
+};
+
+void PrintTo(const Writer& w, std::ostream* os) {
+  *os << w.writer;
+}
+
+// Every writer tried, each a case of its own, so that ctest spreads them over
+// the cores. A new writer is a mode of the script and a line here.
+std::vector<Writer> writers() {
+  std::vector<Writer> cases = {{"openpyxl"},
+                               {"zipfile-deflated"},
+                               {"zipfile-stored"},
+                               {"zipfile-descriptors"},
+                               {"zipfile-zip64"},
+                               {"zipfile-lying-local-extra"},
+                               {"info-zip"},
+                               {"info-zip-descriptors"},
+                               {"info-zip-stored"},
+                               {"info-zip-non-ascii"},
+                               {"info-zip-latin1"},
+                               {"unicode-path-field"},
+                               {"zipfile-odd-times"},
+                               {"zipfile-many-fields"},
+                               {"path-fields-own-flag"},
+                               {"path-fields-own-cp437"}};
+  for (int seed = 1; seed <= 8; ++seed) cases.push_back({"order-" + std::to_string(seed)});
+  for (const auto& entry : fs::directory_iterator(fs::path(KELO_SOURCE_DATA_DIR) / "templates"))
+    if (entry.path().extension() == ".xlsx") cases.push_back({entry.path().filename(), true});
+  return cases;
+}
+
+class ArchivesAsRealWritersWriteThem : public WorkbookWriters,
+                                       public ::testing::WithParamInterface<Writer> {};
+
+TEST_P(ArchivesAsRealWritersWriteThem, SaveAndOpenAgain) {
+  const Writer& c = GetParam();
   std::string out;
   const bool info_zip = have("zip");
   const bool unzip = have("unzip");
   if (!unzip)
     test::skip_and_go_on(*test::missing_program("unzip", "unzip") +
                          ": the saved files are not tested with it");
-
-  struct Case {
-    std::string writer;  // a mode of the script, or a shipped template's file name
-    bool shipped = false;
-  };
-  std::vector<Case> cases = {{"openpyxl"},
-                             {"zipfile-deflated"},
-                             {"zipfile-stored"},
-                             {"zipfile-descriptors"},
-                             {"zipfile-zip64"},
-                             {"zipfile-lying-local-extra"},
-                             {"info-zip"},
-                             {"info-zip-descriptors"},
-                             {"info-zip-stored"},
-                             {"info-zip-non-ascii"},
-                             {"info-zip-latin1"},
-                             {"unicode-path-field"},
-                             {"zipfile-odd-times"},
-                             {"zipfile-many-fields"},
-                             {"path-fields-own-flag"},
-                             {"path-fields-own-cp437"}};
-  for (int seed = 1; seed <= 8; ++seed) cases.push_back({"order-" + std::to_string(seed)});
-  for (const auto& entry : fs::directory_iterator(fs::path(KELO_SOURCE_DATA_DIR) / "templates"))
-    if (entry.path().extension() == ".xlsx") cases.push_back({entry.path().filename(), true});
-
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.writer);
-    if (c.writer.starts_with("info-zip") && !info_zip) {
-      test::skip_and_go_on(*test::missing_program("zip", "zip") + ": " + c.writer +
-                           " is not tried");
-      continue;
-    }
-    const fs::path file = folder.path() / ("in-" + c.writer + ".xlsx");
-    if (c.shipped) {
-      fs::copy_file(fs::path(KELO_SOURCE_DATA_DIR) / "templates" / c.writer, file);
-    } else {
-      ASSERT_EQ(run(c.writer, base, file, out), 0) << out;
-    }
-    const std::vector<char> input = test::file_bytes(file);
-    const std::vector<std::string> input_names = names_of(input);
-    // The names as zipfile reads them, which differ from libzip's where a
-    // name is neither ASCII nor flagged.
-    std::string zipfile_names;
-    ASSERT_EQ(run("names", file, zipfile_names), 0) << zipfile_names;
-    std::string input_headers, input_listing;
-    ASSERT_EQ(run("headers", file, input_headers), 0) << input_headers;
-    if (unzip) {
-      ASSERT_EQ(run_command("unzip -Z1 '" + file.string() + "'", input_listing), 0);
-    }
-    const std::string sheet = c.shipped && c.writer.find("transient") != std::string::npos
-                                  ? "fixed_input"
-                                  : "variable_input_result";
-    {
-      WorkbookOpening opened = Workbook::open(file.string());
-      ASSERT_EQ(opened.problem, WorkbookProblem::kNone) << opened.detail;
-      ASSERT_EQ(opened.workbook->select_sheet(sheet), SheetSelection::kSelected);
-      opened.workbook->write_number(3, 30, 4711.25);
-      std::string error;
-      ASSERT_EQ(opened.workbook->save_if_unchanged(error), Workbook::SaveOutcome::kSaved) << error;
-    }
-    const std::vector<char> saved = test::file_bytes(file);
-    // The program opens what it saved, with the value written.
-    {
-      WorkbookOpening again = Workbook::open(file.string());
-      ASSERT_EQ(again.problem, WorkbookProblem::kNone) << again.detail;
-      ASSERT_EQ(again.workbook->select_sheet(sheet), SheetSelection::kSelected);
-      const CellValue v = again.workbook->read(3, 30);
-      EXPECT_EQ(v.kind, CellKind::kNumber);
-      EXPECT_EQ(v.number, 4711.25);
-    }
-    // Every entry in the input's order; every header as its central record
-    // says, with no data descriptor.
-    EXPECT_EQ(lines(names_of(saved)), lines(input_names));
-    for (const test::ZipRecord& r : test::zip_records(saved)) {
-      SCOPED_TRACE(r.name);
-      EXPECT_EQ(r.local_flags, r.central_flags);
-      EXPECT_EQ(r.central_flags & 0x0008, 0);
-      EXPECT_EQ(r.local_method, r.central_method);
-      EXPECT_TRUE(r.descriptor.empty());
-    }
-    // Kept parts keep their data as they are stored.
-    const auto input_records = test::zip_records(input);
-    for (const test::ZipRecord& r : test::zip_records(saved)) {
-      for (const test::ZipRecord& i : input_records)
-        if (i.name == r.name && i.name.find("sheet") == std::string::npos &&
-            i.name != "xl/workbook.xml") {
-          EXPECT_EQ(r.data, i.data) << r.name;
-          EXPECT_EQ(r.central_method, i.central_method) << r.name;
-        }
-    }
-    // Other readers read it whole.
-    if (sheet == "variable_input_result") {
-      ASSERT_EQ(run("check", base, file, out), 0) << out;
-      EXPECT_EQ(out, zipfile_names + "AD3=4711.25\n");
-    }
-    if (unzip) {
-      EXPECT_EQ(run_command("unzip -tqq '" + file.string() + "'", out), 0) << out;
-      // Info-ZIP, which takes Unicode path fields, lists the names it did.
-      EXPECT_EQ(run_command("unzip -Z1 '" + file.string() + "'", out), 0);
-      EXPECT_EQ(out, input_listing);
-    }
-    // Every entry keeps what its headers held as stored: its name's bytes,
-    // the UTF-8 flag, its time and date, its extra fields.
-    ASSERT_EQ(run("headers", file, out), 0) << out;
-    EXPECT_EQ(out, input_headers);
+  SCOPED_TRACE(c.writer);
+  if (c.writer.starts_with("info-zip") && !info_zip) {
+    test::skip_and_go_on(*test::missing_program("zip", "zip") + ": " + c.writer + " is not tried");
+    return;
   }
+  const fs::path file = folder.path() / ("in-" + c.writer + ".xlsx");
+  if (c.shipped) {
+    fs::copy_file(fs::path(KELO_SOURCE_DATA_DIR) / "templates" / c.writer, file);
+  } else {
+    ASSERT_EQ(run(c.writer, base, file, out), 0) << out;
+  }
+  const std::vector<char> input = test::file_bytes(file);
+  const std::vector<std::string> input_names = names_of(input);
+  // The names as zipfile reads them, which differ from libzip's where a
+  // name is neither ASCII nor flagged.
+  std::string zipfile_names;
+  ASSERT_EQ(run("names", file, zipfile_names), 0) << zipfile_names;
+  std::string input_headers, input_listing;
+  ASSERT_EQ(run("headers", file, input_headers), 0) << input_headers;
+  if (unzip) {
+    ASSERT_EQ(run_command("unzip -Z1 '" + file.string() + "'", input_listing), 0);
+  }
+  const std::string sheet = c.shipped && c.writer.find("transient") != std::string::npos
+                                ? "fixed_input"
+                                : "variable_input_result";
+  {
+    WorkbookOpening opened = Workbook::open(file.string());
+    ASSERT_EQ(opened.problem, WorkbookProblem::kNone) << opened.detail;
+    ASSERT_EQ(opened.workbook->select_sheet(sheet), SheetSelection::kSelected);
+    opened.workbook->write_number(3, 30, 4711.25);
+    std::string error;
+    ASSERT_EQ(opened.workbook->save_if_unchanged(error), Workbook::SaveOutcome::kSaved) << error;
+  }
+  const std::vector<char> saved = test::file_bytes(file);
+  // The program opens what it saved, with the value written.
+  {
+    WorkbookOpening again = Workbook::open(file.string());
+    ASSERT_EQ(again.problem, WorkbookProblem::kNone) << again.detail;
+    ASSERT_EQ(again.workbook->select_sheet(sheet), SheetSelection::kSelected);
+    const CellValue v = again.workbook->read(3, 30);
+    EXPECT_EQ(v.kind, CellKind::kNumber);
+    EXPECT_EQ(v.number, 4711.25);
+  }
+  // Every entry in the input's order; every header as its central record
+  // says, with no data descriptor.
+  EXPECT_EQ(lines(names_of(saved)), lines(input_names));
+  for (const test::ZipRecord& r : test::zip_records(saved)) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(r.local_flags, r.central_flags);
+    EXPECT_EQ(r.central_flags & 0x0008, 0);
+    EXPECT_EQ(r.local_method, r.central_method);
+    EXPECT_TRUE(r.descriptor.empty());
+  }
+  // Kept parts keep their data as they are stored.
+  const auto input_records = test::zip_records(input);
+  for (const test::ZipRecord& r : test::zip_records(saved)) {
+    for (const test::ZipRecord& i : input_records)
+      if (i.name == r.name && i.name.find("sheet") == std::string::npos &&
+          i.name != "xl/workbook.xml") {
+        EXPECT_EQ(r.data, i.data) << r.name;
+        EXPECT_EQ(r.central_method, i.central_method) << r.name;
+      }
+  }
+  // Other readers read it whole.
+  if (sheet == "variable_input_result") {
+    ASSERT_EQ(run("check", base, file, out), 0) << out;
+    EXPECT_EQ(out, zipfile_names + "AD3=4711.25\n");
+  }
+  if (unzip) {
+    EXPECT_EQ(run_command("unzip -tqq '" + file.string() + "'", out), 0) << out;
+    // Info-ZIP, which takes Unicode path fields, lists the names it did.
+    EXPECT_EQ(run_command("unzip -Z1 '" + file.string() + "'", out), 0);
+    EXPECT_EQ(out, input_listing);
+  }
+  // Every entry keeps what its headers held as stored: its name's bytes,
+  // the UTF-8 flag, its time and date, its extra fields.
+  ASSERT_EQ(run("headers", file, out), 0) << out;
+  EXPECT_EQ(out, input_headers);
 }
+
+INSTANTIATE_TEST_SUITE_P(WorkbookWriters, ArchivesAsRealWritersWriteThem,
+                         ::testing::ValuesIn(writers()),
+                         [](const ::testing::TestParamInfo<Writer>& info) {
+                           std::string name = info.param.writer;
+                           for (char& ch : name)
+                             if (std::isalnum(static_cast<unsigned char>(ch)) == 0) ch = '_';
+                           return name;
+                         });
 
 // Sheets whose Unicode path fields name each other's entries: a reader that
 // takes the fields (libzip; Info-ZIP for names without the UTF-8 flag) reads

@@ -90,34 +90,78 @@ inline ::testing::AssertionResult ran_well(const Ran& ran) {
          << ran.err << ran.out;
 }
 
-// The Python that imports module: the system's first (scripts/setup installs
-// the modules for it, while another Python may stand first on the path), then
-// python3 on the path; empty where neither does.
-inline std::string python_with(const std::string& module) {
-  static std::map<std::string, std::string> found;
-  if (const auto known = found.find(module); known != found.end()) return known->second;
-  std::string python;
-  for (const char* candidate : {"/usr/bin/python3", "python3"})
-    if (run_shell(std::string(candidate) + " -c 'import " + module + "'").status == 0) {
-      python = candidate;
-      break;
-    }
-  return found[module] = python;
+// Whether a failed import says module (or a package that holds it) is not
+// installed: Python's last word is then "ModuleNotFoundError: No module
+// named ...". Any other failure, a Python that cannot start, a module that
+// fails as it loads, says something is broken, not missing.
+inline bool module_not_installed(const Ran& ran, const std::string& module) {
+  std::string last;
+  std::istringstream lines(ran.err);
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty()) last = line;
+  if (ran.status != 1) return false;
+  for (std::string name = module;;) {
+    if (last == "ModuleNotFoundError: No module named '" + name + "'") return true;
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos) return false;
+    name.erase(dot);
+  }
+}
+
+// The Python asked for module: the system's first (scripts/setup installs
+// the modules for it, while another Python may stand first on the path),
+// then python3 on the path. One that lacks the module is passed over; the
+// first that imports it is taken, as is the first that fails otherwise,
+// with that failed run, so that the tests fail showing it.
+struct PythonFor {
+  std::string python;         // empty where no Python installed has the module
+  std::optional<Ran> broken;  // the import that failed otherwise
+};
+
+inline const PythonFor& python_for(const std::string& module) {
+  // What a Python imports depends on the paths it is given: asked again
+  // where they have changed.
+  static std::map<std::string, PythonFor> found;
+  std::string key = module;
+  for (const char* variable : {"PATH", "PYTHONPATH", "PYTHONHOME"}) {
+    const char* value = std::getenv(variable);
+    key += std::string(1, '\0') + (value != nullptr ? value : "");
+  }
+  if (const auto known = found.find(key); known != found.end()) return known->second;
+  PythonFor f;
+  for (const std::string candidate : {"/usr/bin/python3", "python3"}) {
+    const bool installed = candidate.front() == '/' ? ::access(candidate.c_str(), X_OK) == 0
+                                                    : !find_program(candidate).empty();
+    if (!installed) continue;
+    const Ran ran = run_shell(candidate + " -c 'import " + module + "'");
+    if (ran.status != 0 && module_not_installed(ran, module)) continue;
+    f.python = candidate;
+    if (ran.status != 0) f.broken = ran;
+    break;
+  }
+  return found[key] = f;
 }
 
 // Why a test cannot run without a Python that imports module; nothing where
-// one does.
+// one does. A Python that fails otherwise fails the test, showing the
+// import and what it said, and is run all the same.
 inline std::optional<std::string> missing_python(const std::string& module) {
-  if (!python_with(module).empty()) return std::nullopt;
+  const PythonFor& f = python_for(module);
+  if (f.broken) {
+    ADD_FAILURE() << "python3 fails, not for want of " << module << ": "
+                  << ran_well(*f.broken).message();
+    return std::nullopt;
+  }
+  if (!f.python.empty()) return std::nullopt;
   return "python3 with " + module + " is missing: run scripts/setup";
 }
 
-// Runs the script file with the Python that imports module, arguments as
-// shell words after it. A Python without the module is a failed run too: a
-// test checks missing_python first.
+// Runs the script file with the Python asked for module, arguments as shell
+// words after it. A Python without the module is a failed run too: a test
+// checks missing_python first.
 inline Ran run_python(const std::string& module, const std::filesystem::path& script,
                       const std::string& arguments = "") {
-  const std::string python = python_with(module);
+  const std::string& python = python_for(module).python;
   if (python.empty()) return Ran{"python3 " + script.string(), -1, {}, *missing_python(module)};
   return run_shell(python + " '" + script.string() + "' " + arguments);
 }

@@ -762,6 +762,49 @@ TEST(StaleValueForms, AMasterWhoseCellsWouldOutgrowTheBudgetRefusesTheSave) {
   EXPECT_NE(error.find("xl/worksheets/sheet2.xml"), std::string::npos) << error;
 }
 
+// The index of a group of several masters, counted against the budget when
+// the first of them is written over, is given back with the last. What the
+// budget has left is measured by sheets of n '=' (64, 128, ... of them, each
+// '=' counted as about 42 bytes: 40 as if an attribute, 2 as text), each
+// loaded where it still fits, the largest first.
+TEST(StaleValueForms, TheBudgetIsWholeAgainOnceAGroupsLastMasterIsWrittenOver) {
+  // 4000 masters A1:A2, A3:A4 ... of group 0, each reading the cell beside it.
+  constexpr int kMasters = 4000;
+  constexpr int kRungs = 18;  // up to 64 << 17 '=', more than the whole budget
+  std::vector<std::pair<std::string, std::string>> sheets = {stale::data_sheet()};
+  std::string group;
+  for (int k = 1; k <= kMasters; ++k) {
+    const std::string r = std::to_string(2 * k - 1), next = std::to_string(2 * k);
+    group += "<row r=\"" + r + "\"><c r=\"A" + r + "\"><f t=\"shared\" ref=\"A" + r + ":A" + next +
+             "\" si=\"0\">B" + r + "*2</f><v>1</v></c></row><row r=\"" + next + "\"><c r=\"A" +
+             next + R"("><f t="shared" si="0"/><v>1</v></c></row>)";
+  }
+  sheets.emplace_back("S", group);
+  for (int k = 0; k < kRungs; ++k)
+    sheets.emplace_back("R" + std::to_string(k), R"(<row r="1"><c r="A1" t="inlineStr"><is><t>)" +
+                                                     std::string(std::size_t{64} << k, '=') +
+                                                     "</t></is></c></row>");
+  const std::vector<char> bytes = test::zip_bytes(stale::book(sheets));
+  // What is left, in '=', once the first masters (or all) are written over.
+  const auto left_after = [&](int written) {
+    auto wb = Workbook::from_bytes(bytes, "/nowhere/book.xlsx").workbook;
+    if (!wb || wb->select_sheet("S") != SheetSelection::kSelected) {
+      ADD_FAILURE() << "the book did not open";
+      return std::size_t{0};
+    }
+    for (int k = 1; k <= written; ++k) wb->write_number(2 * k - 1, 1, 5.0);
+    std::size_t left = 0;
+    for (int k = kRungs - 1; k >= 0; --k)
+      if (wb->select_sheet("R" + std::to_string(k)) == SheetSelection::kSelected)
+        left += std::size_t{64} << k;
+    return left;
+  };
+  const std::size_t held = left_after(kMasters - 1), whole = left_after(kMasters);
+  // The index holds more than 16 bytes a master: 4 levels of the rising
+  // tree at 4.5 bytes and a node of the spanning one at 8 for each.
+  EXPECT_GT(whole, held + 16 * kMasters / 42) << held;
+}
+
 // A sheet the batch does not use whose rows or cells stand out of order or
 // twice, which readers place by their references: every formula value on
 // it goes, with the values of the blocks its arrays fill; the rest stays.

@@ -4,8 +4,16 @@
 // in rectangles within its block.
 
 #include <algorithm>
+#include <climits>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/workbook/formulas.h"
 #include "platform/workbook/impl.h"
@@ -83,7 +91,9 @@ MasterIndex::MasterIndex(const std::vector<SharedFormula>& masters)
   std::sort(lines_.begin(), lines_.end());
   lines_.erase(std::unique(lines_.begin(), lines_.end()), lines_.end());
   lines_.shrink_to_fit();
-  while (run_length(rising_levels_) < 4 * std::size_t{n_} && n_ >= run_length(0)) ++rising_levels_;
+  // A query reads a run only where all of it lies between its ends: no
+  // level of runs longer than the masters are many.
+  while (run_length(rising_levels_) <= n_) ++rising_levels_;
   stride_ = (std::size_t{n_} + run_length(0) - 1) & ~(run_length(0) - 1);
   spanning_levels_ = levels_over(lines_.size());
   level_starts_.resize(spanning_levels_ + 1);

@@ -75,6 +75,13 @@ bool parse_int(std::string_view s, int64_t& value);
 // either way). The program groups by the number. nullopt where the text is
 // no such number: the part is damaged.
 std::optional<std::uint32_t> group_number(std::string_view si);
+// Some spreadsheet programs take si as a signed 32-bit number and read it
+// from 2^31 up as 0: new groups stay at or below kMaxAlikeSi, and stored
+// values are judged as such a reader groups the cells too (folded_si).
+inline constexpr std::uint32_t kMaxAlikeSi = 0x7fffffff;
+inline std::uint32_t folded_si(std::uint32_t si) {
+  return si > kMaxAlikeSi ? 0 : si;
+}
 
 // ---------------------------------------------------- numbers and texts
 

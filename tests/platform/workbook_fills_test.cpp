@@ -39,6 +39,19 @@ bool stores_value(const pugi::xml_node& cell) {
   return cell.child("v") || cell.child("is");
 }
 
+// Each cell's <f> in a saved sheet as given, and which cells store a value.
+void expect_cells(const pugi::xml_document& doc,
+                  const std::vector<std::pair<std::string, std::string>>& formulas,
+                  const std::vector<std::string>& gone, const std::vector<std::string>& stays) {
+  for (const auto& [cell, f] : formulas) {
+    std::ostringstream text;
+    cell_of(doc, cell).child("f").print(text, "", pugi::format_raw);
+    EXPECT_EQ(text.str(), f) << cell;
+  }
+  for (const std::string& cell : gone) EXPECT_FALSE(stores_value(cell_of(doc, cell))) << cell;
+  for (const std::string& cell : stays) EXPECT_TRUE(stores_value(cell_of(doc, cell))) << cell;
+}
+
 struct Written {
   std::string sheet;
   int32_t row, column;
@@ -361,12 +374,12 @@ TEST(StaleValueForms, AMasterWrittenOverLeavesItsCellsShared) {
        numbered_formulas,
        {"C1", "D1"},
        {"B2", "D3", "F2"}},
-      {"no free si beyond the largest: the lowest free one",
-       numbered("4294967295", "0"),
+      {"no free si up to the largest every reader reads alike: the lowest free one",
+       numbered("2147483647", "0"),
        {"S", 1, 2, ""},
        {{"C1", R"(<f t="shared" si="1" ref="C1:D1">B1*2</f>)"},
         {"D1", R"(<f t="shared" si="1"/>)"},
-        {"B2", R"(<f t="shared" si="4294967295" ref="B2:D3">A2*2</f>)"},
+        {"B2", R"(<f t="shared" si="2147483647" ref="B2:D3">A2*2</f>)"},
         {"F2", R"(<f t="shared" si="0"/>)"}},
        numbered_formulas,
        {"C1", "D1"},
@@ -389,11 +402,8 @@ TEST(StaleValueForms, AMasterWrittenOverLeavesItsCellsShared) {
     ASSERT_TRUE(saved.ok);
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_string(saved.sheet.c_str()));
-    for (const auto& [cell, f] : c.saved) {
-      std::ostringstream text;
-      cell_of(doc, cell).child("f").print(text, "", pugi::format_raw);
-      EXPECT_EQ(text.str(), f) << cell;
-    }
+    // A group of several masters stays unsure in the groups made of it.
+    expect_cells(doc, c.saved, c.gone, c.stays);
     std::vector<std::string> cells;
     std::string expected;
     for (const auto& [cell, formula] : c.formulas) {
@@ -401,10 +411,163 @@ TEST(StaleValueForms, AMasterWrittenOverLeavesItsCellsShared) {
       expected += formula + "\n";
     }
     EXPECT_EQ(test::second_reader(file, "S", cells), expected);
-    // A group of several masters stays unsure in the groups made of it.
-    for (const std::string& cell : c.gone) EXPECT_FALSE(stores_value(cell_of(doc, cell))) << cell;
-    for (const std::string& cell : c.stays) EXPECT_TRUE(stores_value(cell_of(doc, cell))) << cell;
   }
+}
+
+// Some readers take si as a signed 32-bit number and read it from 2^31 up
+// as 0. A model of such a reader (openpyxl's formula mover beside it) says
+// which cells it may compute from a written cell: a cell of a group with
+// several masters, folded so, from any of them. No such cell keeps its
+// stored value, and every group the save made is one group to it too, as
+// to openpyxl, which reads D1 and E1 as below.
+TEST(StaleValueForms, GroupNumbersFromTwoToTheThirtyFirstUpAreReadAsZeroBySome) {
+  KELO_SKIP_IF_MISSING(test::second_reader_missing());
+  const std::string folding_reader = R"(import sys, zipfile, xml.etree.ElementTree as ET
+from openpyxl.formula.tokenizer import Tokenizer
+from openpyxl.formula.translate import Translator
+from openpyxl.utils.cell import range_boundaries
+path, written, before = sys.argv[1], sys.argv[2].split(','), sys.argv[3].split(',')
+M = '{http://schemas.openxmlformats.org/spreadsheetml/2006/main}'
+root = ET.fromstring(zipfile.ZipFile(path).read('xl/worksheets/sheet2.xml'))
+fold = lambda si: 0 if int(si) >= 2**31 else int(si)
+cells = {c.get('r'): c for c in root.iter(M + 'c')}
+masters, numbers = {}, {}
+for name, c in cells.items():
+    f = c.find(M + 'f')
+    if f is not None and f.get('t') == 'shared':
+        numbers.setdefault(fold(f.get('si')), set()).add(int(f.get('si')))
+        if f.get('ref') and (f.text or '').strip():
+            masters.setdefault(fold(f.get('si')), []).append((name, f.text))
+def formulas(name, f):
+    own = [f.text] if (f.text or '').strip() else []
+    if f.get('t') != 'shared':
+        return own
+    group = masters.get(fold(f.get('si')), [])
+    if own and len(group) == 1:
+        return own
+    return own + [Translator('=' + t, origin=m).translate_formula(name)[1:] for m, t in group]
+def reads(text):
+    for t in Tokenizer('=' + text).items:
+        if t.type == 'OPERAND' and t.subtype == 'RANGE':
+            sheet, _, ref = t.value.replace('$', '').rpartition('!')
+            yield (sheet or 'S',) + range_boundaries(ref)
+stale = {tuple(w.split('!')) for w in written}
+def hit(sheet, c1, r1, c2, r2):
+    for s, n in stale:
+        c, r = range_boundaries(n)[:2]
+        if s == sheet and c1 <= c <= c2 and r1 <= r <= r2:
+            return True
+    return False
+grown = True
+while grown:
+    grown = False
+    for name, c in cells.items():
+        f = c.find(M + 'f')
+        if f is not None and ('S', name) not in stale and any(
+                hit(*b) for t in formulas(name, f) for b in reads(t)):
+            stale.add(('S', name))
+            grown = True
+for name, c in sorted(cells.items()):
+    if ('S', name) in stale and f'S!{name}' not in written and (
+            c.find(M + 'v') is not None or c.find(M + 'is') is not None):
+        print('keeps a stale value:', name)
+for folded, sis in sorted(numbers.items()):
+    for si in sis - {int(b) for b in before}:
+        if si >= 2**31 or len(sis) > 1:
+            print('a new group read as another:', si)
+)";
+  // C1:E1 or C1:E3 of group si reads column A; A5:B5 of group other reads
+  // Data!C5, which every case writes. Written over, C1 leaves D1:E1 to a
+  // new group, and C2:E3 keeps si.
+  const auto sheet = [](const std::string& si, const std::string& last, const std::string& other) {
+    std::string rows;
+    for (int r = 1; r <= 3; ++r) {
+      rows +=
+          "<row r=\"" + std::to_string(r) + "\"><c r=\"A" + std::to_string(r) + "\"><v>1</v></c>";
+      for (const char* c : {"C", "D", "E"}) {
+        const std::string name = c + std::to_string(r);
+        if (r > 1 && last == "E1") break;
+        rows += "<c r=\"" + name + "\"><f t=\"shared\" si=\"" + si + "\"" +
+                (name == "C1" ? " ref=\"C1:" + last + "\">$A1*2</f>" : "/>") + "<v>2</v></c>";
+      }
+      rows += "</row>";
+    }
+    return rows + R"(<row r="5"><c r="A5"><f t="shared" ref="A5:B5" si=")" + other +
+           R"(">Data!$C$5*10</f><v>10</v></c><c r="B5"><f t="shared" si=")" + other +
+           R"("/><v>10</v></c></row>)";
+  };
+  struct Case {
+    std::string name, sheet, before;                         // the si the input holds
+    bool master_written;                                     // C1 written, or Data!C5 alone
+    std::vector<std::pair<std::string, std::string>> saved;  // cell, its <f> as saved
+    std::vector<std::string> gone, stays;                    // stored values
+  };
+  const Case cases[] = {
+      {"a new group beside the largest number every reader reads alike",
+       sheet("2147483647", "E3", "0"),
+       "2147483647,0",
+       true,
+       {{"D1", R"(<f t="shared" si="1" ref="D1:E1">$A1*2</f>)"},
+        {"C2", R"(<f t="shared" si="2147483647" ref="C2:E3">$A2*2</f>)"}},
+       {"A5", "B5"},
+       {"D1", "E1", "C2", "E3"}},
+      {"a group past it beside group 0: one group to such a reader",
+       sheet("2147483648", "E1", "0"),
+       "2147483648,0",
+       false,
+       {{"C1", R"(<f t="shared" si="2147483648" ref="C1:E1">$A1*2</f>)"}},
+       {"A5", "B5", "C1", "D1", "E1"},
+       {"A1"}},
+      {"a group past it alone keeps its values",
+       sheet("4294967295", "E1", "7"),
+       "4294967295,7",
+       false,
+       {{"C1", R"(<f t="shared" si="4294967295" ref="C1:E1">$A1*2</f>)"}},
+       {"A5", "B5"},
+       {"C1", "D1", "E1"}},
+      {"a new group where one past it stands takes no 0",
+       sheet("2147483648", "E3", "7"),
+       "2147483648,7",
+       true,
+       {{"D1", R"(<f t="shared" si="1" ref="D1:E1">$A1*2</f>)"},
+        {"C2", R"(<f t="shared" si="2147483648" ref="C2:E3">$A2*2</f>)"}},
+       {"A5", "B5"},
+       {"D1", "E1", "C2", "E3"}},
+  };
+  test::TempFolder folder;
+  for (const Case& c : cases)
+    for (const bool tree : {true, false}) {
+      if (!tree && c.master_written) continue;
+      SCOPED_TRACE(c.name + (tree ? ", as a tree" : ", as a stream"));
+      const fs::path file = folder.path() / "folded.xlsx";
+      std::vector<Written> writes = {{"Data", 5, 3, ""}};
+      if (c.master_written) writes.push_back({"S", 1, 3, ""});
+      const Saved saved = save_after(c.sheet, writes, tree, file);
+      ASSERT_TRUE(saved.ok);
+      pugi::xml_document doc;
+      ASSERT_TRUE(doc.load_string(saved.sheet.c_str()));
+      expect_cells(doc, c.saved, c.gone, c.stays);
+      const std::string written = std::string("Data!C5") + (c.master_written ? ",S!C1" : "");
+      EXPECT_EQ(test::python_lines("openpyxl", folder.path(),
+                                   "import sys\nsys.argv = ['', '" + file.string() + "', '" +
+                                       written + "', '" + c.before + "']\n" + folding_reader),
+                std::vector<std::string>{});
+      if (c.master_written) {
+        EXPECT_EQ(test::second_reader(file, "S", {"D1", "E1"}), "'=$A1*2'\n'=$A1*2'\n");
+      }
+      // A spreadsheet program that computes on load shows each value kept.
+      if (const auto office = test::office_sheet(file, "S")) {
+        for (const std::string& cell : c.stays) {
+          const std::size_t row = static_cast<std::size_t>(cell[1] - '1'),
+                            column = static_cast<std::size_t>(cell[0] - 'A');
+          const std::string kept = cell_of(doc, cell).child_value("v");
+          EXPECT_EQ(
+              row < office->size() && column < (*office)[row].size() ? (*office)[row][column] : "",
+              kept)
+              << cell;
+        }
+      }
+    }
 }
 
 // A master of a group of several written over beside another master whose
@@ -797,6 +960,49 @@ TEST(StaleValueForms, AMasterWhoseCellsWouldOutgrowTheBudgetRefusesTheSave) {
   EXPECT_FALSE(wb->save_to_bytes(bytes, error, &report));
   EXPECT_EQ(report.refused_part, "xl/worksheets/sheet2.xml");
   EXPECT_NE(error.find("xl/worksheets/sheet2.xml"), std::string::npos) << error;
+}
+
+// The index of a group of several masters, counted against the budget when
+// the first of them is written over, is given back with the last. What the
+// budget has left is measured by sheets of n '=' (64, 128, ... of them, each
+// '=' counted as about 42 bytes: 40 as if an attribute, 2 as text), each
+// loaded where it still fits, the largest first.
+TEST(StaleValueForms, TheBudgetIsWholeAgainOnceAGroupsLastMasterIsWrittenOver) {
+  // 4000 masters A1:A2, A3:A4 ... of group 0, each reading the cell beside it.
+  constexpr int kMasters = 4000;
+  constexpr int kRungs = 18;  // up to 64 << 17 '=', more than the whole budget
+  std::vector<std::pair<std::string, std::string>> sheets = {stale::data_sheet()};
+  std::string group;
+  for (int k = 1; k <= kMasters; ++k) {
+    const std::string r = std::to_string(2 * k - 1), next = std::to_string(2 * k);
+    group += "<row r=\"" + r + "\"><c r=\"A" + r + "\"><f t=\"shared\" ref=\"A" + r + ":A" + next +
+             "\" si=\"0\">B" + r + "*2</f><v>1</v></c></row><row r=\"" + next + "\"><c r=\"A" +
+             next + R"("><f t="shared" si="0"/><v>1</v></c></row>)";
+  }
+  sheets.emplace_back("S", group);
+  for (int k = 0; k < kRungs; ++k)
+    sheets.emplace_back("R" + std::to_string(k), R"(<row r="1"><c r="A1" t="inlineStr"><is><t>)" +
+                                                     std::string(std::size_t{64} << k, '=') +
+                                                     "</t></is></c></row>");
+  const std::vector<char> bytes = test::zip_bytes(stale::book(sheets));
+  // What is left, in '=', once the first masters (or all) are written over.
+  const auto left_after = [&](int written) {
+    auto wb = Workbook::from_bytes(bytes, "/nowhere/book.xlsx").workbook;
+    if (!wb || wb->select_sheet("S") != SheetSelection::kSelected) {
+      ADD_FAILURE() << "the book did not open";
+      return std::size_t{0};
+    }
+    for (int k = 1; k <= written; ++k) wb->write_number(2 * k - 1, 1, 5.0);
+    std::size_t left = 0;
+    for (int k = kRungs - 1; k >= 0; --k)
+      if (wb->select_sheet("R" + std::to_string(k)) == SheetSelection::kSelected)
+        left += std::size_t{64} << k;
+    return left;
+  };
+  const std::size_t held = left_after(kMasters - 1), whole = left_after(kMasters);
+  // The index holds more than 16 bytes a master: 4 levels of the rising
+  // tree at 4.5 bytes and a node of the spanning one at 8 for each.
+  EXPECT_GT(whole, held + 16 * kMasters / 42) << held;
 }
 
 // A sheet the batch does not use whose rows or cells stand out of order or

@@ -99,7 +99,7 @@ struct Workbook::Impl {
   void remove_value(xlsx::Sheet& sheet, pugi::xml_node cell, int32_t row, int32_t column);
   // The master of group si at row, column written over (spelled: its si as
   // its cell writes it): the cells it is shared with stay shared, in groups
-  // anchored at new masters within its block (see sheets.cpp).
+  // anchored at new masters within its block (see masters.cpp).
   void unshare(xlsx::Sheet& sheet, std::uint32_t si, std::string_view spelled, int32_t row,
                int32_t column);
   // Room for a sheet's text to grow by text bytes, which the tree holds in

@@ -4,8 +4,16 @@
 // in rectangles within its block.
 
 #include <algorithm>
+#include <climits>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/workbook/formulas.h"
 #include "platform/workbook/impl.h"
@@ -83,7 +91,9 @@ MasterIndex::MasterIndex(const std::vector<SharedFormula>& masters)
   std::sort(lines_.begin(), lines_.end());
   lines_.erase(std::unique(lines_.begin(), lines_.end()), lines_.end());
   lines_.shrink_to_fit();
-  while (run_length(rising_levels_) < 4 * std::size_t{n_} && n_ >= run_length(0)) ++rising_levels_;
+  // A query reads a run only where all of it lies between its ends: no
+  // level of runs longer than the masters are many.
+  while (run_length(rising_levels_) <= n_) ++rising_levels_;
   stride_ = (std::size_t{n_} + run_length(0) - 1) & ~(run_length(0) - 1);
   spanning_levels_ = levels_over(lines_.size());
   level_starts_.resize(spanning_levels_ + 1);
@@ -410,16 +420,18 @@ uint64_t cells_of(const CellBlock& b) {
 }
 
 // An si for a new group: one more than the largest on the sheet; once that
-// would be no group number, the lowest numbers no formula of the sheet
-// carried then, in turn. A part holds far fewer formulas than there are
-// numbers, so one is always left.
+// would be past kMaxAlikeSi, the lowest numbers no formula of the sheet
+// carried then, in turn, as a reader that folds si onto 0 takes them (so 0
+// is not free beside an si past it). A part holds far fewer formulas than
+// there are numbers, so one is always left.
 std::uint32_t take_free_si(Sheet& sheet) {
-  if (sheet.free_si <= UINT32_MAX) return static_cast<std::uint32_t>(sheet.free_si++);
+  if (sheet.free_si <= kMaxAlikeSi) return static_cast<std::uint32_t>(sheet.free_si++);
   if (sheet.taken_si.empty()) {
     for (const auto& [r, entry] : sheet.rows)
       for (const auto& [c, cell] : entry.cells)
         if (const pugi::xml_node f = child(cell, "f"))
-          if (const std::optional<std::uint32_t> si = si_of(f)) sheet.taken_si.push_back(*si);
+          if (const std::optional<std::uint32_t> si = si_of(f))
+            sheet.taken_si.push_back(folded_si(*si));
     std::sort(sheet.taken_si.begin(), sheet.taken_si.end());
     sheet.taken_si.erase(std::unique(sheet.taken_si.begin(), sheet.taken_si.end()),
                          sheet.taken_si.end());
@@ -574,7 +586,7 @@ struct Growth {
 Growth growth_of(Sheet& sheet, const Unshared& u) {
   const std::uint64_t si_digits =
       std::to_string(std::min<std::uint64_t>(
-                         sheet.free_si + u.blocks.size() + cells_of(u.master.block), UINT32_MAX))
+                         sheet.free_si + u.blocks.size() + cells_of(u.master.block), kMaxAlikeSi))
           .size();
   const std::uint64_t old_digits = std::to_string(u.si).size();
   const std::uint64_t attributes = sizeof(" ref=\"XFD1048576:XFD1048576\" si=\"\"") + si_digits;

@@ -262,14 +262,8 @@ bool Workbook::save_to_bytes(std::vector<char>& out_bytes, std::string& error, S
       part.has_attributes = true;
     }
     // A writer fails only where the part it reads cannot be read.
-    if (!deflate_part(*rep->second, part)) {
-      error = "the part " + std::string(name) + " could not be written";
-      if (report != nullptr) {
-        report->damaged = true;
-        report->damaged_part = name;
-      }
-      return false;
-    }
+    if (!deflate_part(*rep->second, part))
+      return fail_damaged(name, error, report, "it could not be read to be written anew");
   }
   std::vector<char> written;
   if (!write_archive(d.source, std::string_view(d.bytes.data(), d.bytes.size()), deflated, dropped,

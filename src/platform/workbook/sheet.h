@@ -141,8 +141,9 @@ struct Sheet {
   // compute, so no stored value of theirs can be trusted.
   std::set<std::uint32_t> unsure_groups;
   // An si no formula of the sheet carries: one more than the largest; and,
-  // where that runs past the largest an si can be, every si the sheet's
-  // formulas carry, the free ones found between them (see take_free_si).
+  // where that runs past kMaxAlikeSi, every si the sheet's formulas carry
+  // as folded_si takes it, the free ones found between them (see
+  // take_free_si).
   std::uint64_t free_si = 0;
   std::vector<std::uint32_t> taken_si;
   std::uint64_t low_free_si = 0;

@@ -138,8 +138,11 @@ bool SheetNotes::make_room_kept(std::vector<T>& v) {
   return make_room(v, 1);
 }
 
+// Groups told apart as a reader that folds si onto 0 tells them: where
+// another reader keeps them apart, the cells are unsure all the same.
 std::uint32_t SheetNotes::slot(std::uint32_t si) {
-  const auto [it, added] = slots_.try_emplace(si, static_cast<std::uint32_t>(groups_.size()));
+  const auto [it, added] =
+      slots_.try_emplace(folded_si(si), static_cast<std::uint32_t>(groups_.size()));
   if (added) {
     groups_.emplace_back();
     slot_bytes_ += kSlotBytes;

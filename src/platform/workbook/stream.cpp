@@ -47,22 +47,6 @@ bool si_holds(const char** atts, int count) {
 
 }  // namespace
 
-std::optional<std::uint32_t> group_number(std::string_view si) {
-  si = trim_xml_space(si);
-  bool minus = false;
-  if (!si.empty() && (si.front() == '+' || si.front() == '-')) {
-    minus = si.front() == '-';
-    si.remove_prefix(1);
-  }
-  std::uint32_t n = 0;
-  // from_chars takes no sign for an unsigned number, and says where it
-  // would not fit.
-  const auto [end, ec] = std::from_chars(si.data(), si.data() + si.size(), n);
-  if (si.empty() || ec != std::errc() || end != si.data() + si.size() || (minus && n != 0))
-    return std::nullopt;
-  return n;
-}
-
 // ------------------------------------------------------------ ValueDropper
 
 void ColumnCover::change(const CellBlock& b, int delta) {

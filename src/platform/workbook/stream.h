@@ -63,16 +63,6 @@ struct ValueSpots {
   void keep_dropped(ValueDropper& dropper);
 };
 
-// A shared formula's group number as its si attribute writes it: an
-// xsd:unsignedInt, which may stand between XML spaces and carry leading
-// zeros and a plus sign (a minus only before zero). Spreadsheet programs
-// take it as that number, so "0", "00" and " +0" name one group (openpyxl
-// compares the texts, and takes them for three: where they differ, the
-// group has several masters to one of them, and its cells are unsure
-// either way). The program groups by the number. nullopt where the text is
-// no such number: the part is damaged.
-std::optional<std::uint32_t> group_number(std::string_view si);
-
 // What the <f> of a formula cell says.
 struct FormulaCell {
   int32_t row = 0, column = 0;

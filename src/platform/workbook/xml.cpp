@@ -133,6 +133,22 @@ bool parse_int(std::string_view s, int64_t& value) {
   return ec == std::errc() && end == s.data() + s.size();
 }
 
+std::optional<std::uint32_t> group_number(std::string_view si) {
+  si = trim_xml_space(si);
+  bool minus = false;
+  if (!si.empty() && (si.front() == '+' || si.front() == '-')) {
+    minus = si.front() == '-';
+    si.remove_prefix(1);
+  }
+  std::uint32_t n = 0;
+  // from_chars takes no sign for an unsigned number, and says where it
+  // would not fit.
+  const auto [end, ec] = std::from_chars(si.data(), si.data() + si.size(), n);
+  if (si.empty() || ec != std::errc() || end != si.data() + si.size() || (minus && n != 0))
+    return std::nullopt;
+  return n;
+}
+
 // ------------------------------------------------------------- numbers
 
 std::string_view trim_xml_space(std::string_view s) {

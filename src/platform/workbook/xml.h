@@ -66,6 +66,23 @@ struct Address {
 std::optional<Address> parse_address(std::string_view s);
 bool parse_int(std::string_view s, int64_t& value);
 
+// A shared formula's group number as its si attribute writes it: an
+// xsd:unsignedInt, which may stand between XML spaces and carry leading
+// zeros and a plus sign (a minus only before zero). Spreadsheet programs
+// take it as that number, so "0", "00" and " +0" name one group (openpyxl
+// compares the texts, and takes them for three: where they differ, the
+// group has several masters to one of them, and its cells are unsure
+// either way). The program groups by the number. nullopt where the text is
+// no such number: the part is damaged.
+std::optional<std::uint32_t> group_number(std::string_view si);
+// Some spreadsheet programs take si as a signed 32-bit number and read it
+// from 2^31 up as 0: new groups stay at or below kMaxAlikeSi, and stored
+// values are judged as such a reader groups the cells too (folded_si).
+inline constexpr std::uint32_t kMaxAlikeSi = 0x7fffffff;
+inline std::uint32_t folded_si(std::uint32_t si) {
+  return si > kMaxAlikeSi ? 0 : si;
+}
+
 // ---------------------------------------------------- numbers and texts
 
 std::string_view trim_xml_space(std::string_view s);

@@ -470,8 +470,8 @@ std::string hidden_files_text(const std::string& path, const std::vector<std::st
                                        : "\r\nstehen verborgene Dateien, die abgebrochene "
                                          "Speicherungen hinterlassen haben.")
                             : "Beside the workbook\r\n   " + path +
-                                  (one ? "\r\nstands a hidden file left by a save that broke off."
-                                       : "\r\nstand hidden files left by saves that broke off.");
+                                  (one ? "\r\nthere is a hidden file left by an interrupted save."
+                                       : "\r\nthere are hidden files left by interrupted saves.");
   for (const std::string& file : files) {
     m += (in_german ? "\r\nDie verborgene Datei\r\n   " : "\r\nThe hidden file\r\n   ") + file;
     if (is_swap_file(file))

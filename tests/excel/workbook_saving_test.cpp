@@ -1368,7 +1368,7 @@ TEST_F(WorkbookSavingTest, TheOnlyCopyUnderTheFirstHiddenNameIsNamedAndKeptByThe
                  "Ergebnisse einer Berechnung sein.\r\nBitte sehen Sie die Datei durch, behalten "
                  "Sie, was Sie brauchen, und löschen Sie sie dann. Das Programm löscht sie nicht."
            : "Beside the workbook\r\n   " + path +
-                 "\r\nstands a hidden file left by a save that broke off.\r\nThe hidden "
+                 "\r\nthere is a hidden file left by an interrupted save.\r\nThe hidden "
                  "file\r\n   " +
                  temp +
                  "\r\nis a whole workbook and may be the only copy of the results of a "
@@ -1444,7 +1444,7 @@ TEST_F(WorkbookSavingTest, HiddenFilesABrokenSaveLeftAreNamedAtTheNextBatchAndOn
                                   "\r\nstehen verborgene Dateien, die abgebrochene Speicherungen "
                                   "hinterlassen haben."
                             : "Beside the workbook\r\n   " + path +
-                                  "\r\nstand hidden files left by saves that broke off.";
+                                  "\r\nthere are hidden files left by interrupted saves.";
     for (const std::string& k : kept) {
       notice += (de ? "\r\nDie verborgene Datei\r\n   " : "\r\nThe hidden file\r\n   ") + k;
       if (k == swap)

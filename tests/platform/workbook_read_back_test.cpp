@@ -211,8 +211,8 @@ TEST(WorkbookReadBack, ALocatorInAKeptEntrysFieldsStaysText) {
   };
   test::TempFolder folder;
   const fs::path file = folder.path() / "book.xlsx";
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+  // Each case runs whole whatever the one before it met.
+  const auto check = [&](const Case& c) {
     test::write_file(file, c.input);
     // The readers take the input as it is meant.
     const std::string read = zipfile_lines(file);
@@ -238,6 +238,10 @@ TEST(WorkbookReadBack, ALocatorInAKeptEntrysFieldsStaysText) {
     ASSERT_TRUE(again.workbook) << again.detail;
     ASSERT_EQ(again.workbook->select_sheet("Data"), SheetSelection::kSelected);
     EXPECT_EQ(again.workbook->read(5, 3).number, 4.0);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    check(c);
   }
 }
 

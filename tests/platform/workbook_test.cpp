@@ -996,6 +996,17 @@ std::unique_ptr<Workbook> with_a_result(const fs::path& file) {
   return std::move(o.workbook);
 }
 
+// Our file kept under a hidden name holds the result with_a_result wrote,
+// and stands alone beside the workbook.
+void expect_only_ours_beside(const std::string& kept, const fs::path& folder) {
+  WorkbookOpening ours = Workbook::open(kept);
+  ASSERT_TRUE(ours.workbook);
+  ASSERT_EQ(ours.workbook->select_sheet("variable_input_result"), SheetSelection::kSelected);
+  EXPECT_EQ(ours.workbook->read(4, 13).text, "1225");
+  EXPECT_EQ(test::folder_names(folder),
+            (std::vector<std::string>{fs::path(kept).filename().string(), test::kTransientGerman}));
+}
+
 // Our new file, refused at the last look once it has the second hidden
 // name, that cannot be removed: it stays, and the failure names it and why,
 // after the exchange back as where the file system cannot exchange.
@@ -1030,13 +1041,7 @@ TEST(Workbook, OurFileRefusedAtTheLastLookThatCannotBeRemovedIsNamed) {
     const std::string kept = said.received();
     EXPECT_TRUE(kept.ends_with(".swap")) << kept;
     EXPECT_EQ(test::read_bytes(file), theirs);
-    WorkbookOpening ours = Workbook::open(kept);
-    ASSERT_TRUE(ours.workbook);
-    ASSERT_EQ(ours.workbook->select_sheet("variable_input_result"), SheetSelection::kSelected);
-    EXPECT_EQ(ours.workbook->read(4, 13).text, "1225");
-    EXPECT_EQ(
-        test::folder_names(folder.path()),
-        (std::vector<std::string>{fs::path(kept).filename().string(), test::kTransientGerman}));
+    expect_only_ours_beside(kept, folder.path());
   }
 }
 
@@ -1089,13 +1094,7 @@ TEST(Workbook, OurFileThatCannotBeRemovedFromItsFirstHiddenNameIsNamed) {
     EXPECT_EQ(fs::path(kept).filename().string().substr(0, prefix.size()), prefix) << kept;
     EXPECT_EQ(fs::path(kept).filename().string().size(), prefix.size() + 6) << kept;
     EXPECT_EQ(test::read_bytes(file), c.theirs_saved ? theirs : before);
-    WorkbookOpening ours = Workbook::open(kept);
-    ASSERT_TRUE(ours.workbook);
-    ASSERT_EQ(ours.workbook->select_sheet("variable_input_result"), SheetSelection::kSelected);
-    EXPECT_EQ(ours.workbook->read(4, 13).text, "1225");
-    EXPECT_EQ(
-        test::folder_names(folder.path()),
-        (std::vector<std::string>{fs::path(kept).filename().string(), test::kTransientGerman}));
+    expect_only_ours_beside(kept, folder.path());
   }
 }
 

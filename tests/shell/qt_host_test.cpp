@@ -236,7 +236,8 @@ TEST(QtHostMessageBox, ANameHoldsPastQtsCapOnAWideScreen) {
     child.start(
         QCoreApplication::applicationFilePath(),
         {QStringLiteral("--gtest_filter=QtHostMessageBox.ANameHoldsPastQtsCapOnAWideScreen")});
-    ASSERT_TRUE(child.waitForFinished(60000));
+    // No ceiling of our own: ctest's guards against a hang.
+    ASSERT_TRUE(child.waitForFinished(-1));
     EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
     return;
   }

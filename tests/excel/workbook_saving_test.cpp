@@ -101,6 +101,16 @@ class WorkbookSavingTest : public ExcelTest {
   }
 
   std::vector<std::string> names() const { return folder_names(work_.path()); }
+  // The path of the file beside the workbook whose name ends in (or, where
+  // at_start, begins with) part; empty where there is none.
+  std::string path_named(std::string_view part, bool at_start = false) const {
+    for (const std::string& n : names())
+      if (at_start ? n.starts_with(part) : n.ends_with(part)) return (work_.path() / n).string();
+    return {};
+  }
+  void empty_folder() const {
+    for (const std::string& n : names()) fs::remove(work_.path() / n);
+  }
 
   // Everything the dialog shows, as the user reads it.
   static std::string shown() {
@@ -1140,9 +1150,7 @@ TEST_F(WorkbookSavingTest, TwoSavesOfAnotherProgramAroundTheExchangeKeepAllThree
     platform::set_replace_hook(nullptr);
 
     const std::string results = (work_.path() / c.results).string();
-    std::string swap;
-    for (const std::string& n : names())
-      if (n.ends_with(".swap")) swap = (work_.path() / n).string();
+    const std::string swap = path_named(".swap");
     ASSERT_FALSE(swap.empty());
     EXPECT_EQ(file_bytes(path), edited);
     EXPECT_EQ(file_bytes(swap), later);
@@ -1163,7 +1171,7 @@ TEST_F(WorkbookSavingTest, TwoSavesOfAnotherProgramAroundTheExchangeKeepAllThree
       EXPECT_FALSE(contains(said, "unverändert")) << said;
       EXPECT_FALSE(contains(said, "unchanged")) << said;
     }
-    for (const std::string& n : names()) fs::remove(work_.path() / n);
+    empty_folder();
   }
 }
 
@@ -1219,7 +1227,7 @@ TEST_F(WorkbookSavingTest, AnOldFileLeftHiddenAfterTheSaveIsNamed) {
     // A paragraph of its own, a blank line after it.
     EXPECT_TRUE(model::excel().Excel_progress_text1.ends_with(notice + "\r\n\r\n"))
         << model::excel().Excel_progress_text1;
-    for (const std::string& n : names()) fs::remove(work_.path() / n);
+    empty_folder();
   }
 }
 
@@ -1250,9 +1258,7 @@ TEST_F(WorkbookSavingTest, TheOnlyCopyOfTheResultsIsNeverCalledOneToThrowAway) {
     const std::string& boxes = said.boxes;
     const std::string& display = said.display;
 
-    std::string swap;
-    for (const std::string& n : names())
-      if (n.ends_with(".swap")) swap = (work_.path() / n).string();
+    const std::string swap = path_named(".swap");
     ASSERT_FALSE(swap.empty());
     EXPECT_EQ(file_bytes(path), edited);
     EXPECT_EQ(cell(swap, "variable_input_result", 4, 13), "1225");  // ours, and only there
@@ -1279,7 +1285,7 @@ TEST_F(WorkbookSavingTest, TheOnlyCopyOfTheResultsIsNeverCalledOneToThrowAway) {
       for (const char* never : {"lösch", "gelöscht", "nicht mehr gebraucht", "delete", "removed",
                                 "no longer needed", "unverändert", "unchanged"})
         EXPECT_FALSE(contains(words, never)) << never << " in " << words;
-    for (const std::string& n : names()) fs::remove(work_.path() / n);
+    empty_folder();
   }
 }
 
@@ -1312,9 +1318,7 @@ TEST_F(WorkbookSavingTest, TheOnlyCopyUnderTheFirstHiddenNameIsNamedAndKeptByThe
     const std::string& boxes = said.boxes;
     const std::string& display = said.display;
 
-    std::string temp;
-    for (const std::string& n : names())
-      if (n.starts_with(".Meine Berechnung.xlsx.kelo-")) temp = (work_.path() / n).string();
+    const std::string temp = path_named(".Meine Berechnung.xlsx.kelo-", true);
     ASSERT_FALSE(temp.empty());
     EXPECT_EQ(names(), (std::vector<std::string>{fs::path(temp).filename().string(), kOffice, kBook,
                                                  kOwner}));
@@ -1382,7 +1386,7 @@ TEST_F(WorkbookSavingTest, TheOnlyCopyUnderTheFirstHiddenNameIsNamedAndKeptByThe
     EXPECT_EQ(names(), (std::vector<std::string>{fs::path(temp).filename().string(), kBook}));
     EXPECT_EQ(cell(temp, "variable_input_result", 4, 13), "1225");
     EXPECT_EQ(cell(path, "variable_input_result", 4, 13), "1226");
-    for (const std::string& n : names()) fs::remove(work_.path() / n);
+    empty_folder();
   }
 }
 
@@ -1416,9 +1420,7 @@ TEST_F(WorkbookSavingTest, HiddenFilesABrokenSaveLeftAreNamedAtTheNextBatchAndOn
                 return 9;
               }),
               0);
-    std::string swap;
-    for (const std::string& n : names())
-      if (n.ends_with(".swap")) swap = (work_.path() / n).string();
+    const std::string swap = path_named(".swap");
     ASSERT_FALSE(swap.empty());
     const std::string whole = (work_.path() / ".Meine Berechnung.xlsx.kelo-Wh0le1").string();
     const std::string whole_results =
@@ -1476,7 +1478,7 @@ TEST_F(WorkbookSavingTest, HiddenFilesABrokenSaveLeftAreNamedAtTheNextBatchAndOn
     EXPECT_EQ(read_bytes(swap), before);
     EXPECT_EQ(read_bytes(whole), before);
     EXPECT_EQ(cell(path, "variable_input_result", 4, 13), "1226");
-    for (const std::string& n : names()) fs::remove(work_.path() / n);
+    empty_folder();
   }
 }
 
@@ -1600,7 +1602,7 @@ TEST_F(WorkbookSavingTest, AWorkbookChangedDuringTheBatchIsNeverOverwritten) {
     expected.push_back(c.results);
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(names(), expected);  // our lock files are gone, theirs stay
-    for (const std::string& n : names()) fs::remove(work_.path() / n);
+    empty_folder();
   }
 }
 

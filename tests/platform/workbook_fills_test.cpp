@@ -414,48 +414,84 @@ TEST(StaleValueForms, AMasterWrittenOverLeavesItsCellsShared) {
   }
 }
 
-// Some readers take si as a signed 32-bit number and read it from 2^31 up
-// as 0. A model of such a reader (openpyxl's formula mover beside it) says
-// which cells it may compute from a written cell: a cell of a group with
-// several masters, folded so, from any of them. No such cell keeps its
-// stored value, and every group the save made is one group to it too, as
-// to openpyxl, which reads D1 and E1 as below.
-TEST(StaleValueForms, GroupNumbersFromTwoToTheThirtyFirstUpAreReadAsZeroBySome) {
-  KELO_SKIP_IF_MISSING(test::second_reader_missing());
-  const std::string folding_reader = R"(import sys, zipfile, xml.etree.ElementTree as ET
+// Shared formulas as readers may read them, sheet S (xl/worksheets/sheet2.xml)
+// of a file: some take si as a signed 32-bit number and read it from 2^31 up
+// as 0 (fold). formulas(name) is every formula a cell may compute: where its
+// group, folded so, has several masters, that of any of them (openpyxl's
+// formula mover beside it). readings(name) is what four readers compute
+// there: grouping by si or by si folded, taking a group's first master in
+// reading order, or the master whose ref holds the cell (a master its own);
+// None where one finds no master.
+constexpr const char* kFoldingReaders = R"(import sys, zipfile, xml.etree.ElementTree as ET
 from openpyxl.formula.tokenizer import Tokenizer
 from openpyxl.formula.translate import Translator
-from openpyxl.utils.cell import range_boundaries
-path, written, before = sys.argv[1], sys.argv[2].split(','), sys.argv[3].split(',')
+from openpyxl.utils.cell import coordinate_to_tuple, range_boundaries
 M = '{http://schemas.openxmlformats.org/spreadsheetml/2006/main}'
-root = ET.fromstring(zipfile.ZipFile(path).read('xl/worksheets/sheet2.xml'))
 fold = lambda si: 0 if int(si) >= 2**31 else int(si)
-cells = {c.get('r'): c for c in root.iter(M + 'c')}
-masters, numbers = {}, {}
-for name, c in cells.items():
-    f = c.find(M + 'f')
-    if f is not None and f.get('t') == 'shared':
-        numbers.setdefault(fold(f.get('si')), set()).add(int(f.get('si')))
-        if f.get('ref') and (f.text or '').strip():
-            masters.setdefault(fold(f.get('si')), []).append((name, f.text))
-def formulas(name, f):
-    own = [f.text] if (f.text or '').strip() else []
-    if f.get('t') != 'shared':
-        return own
-    group = masters.get(fold(f.get('si')), [])
-    if own and len(group) == 1:
-        return own
-    return own + [Translator('=' + t, origin=m).translate_formula(name)[1:] for m, t in group]
+class Sheet:
+    def __init__(self, path):
+        root = ET.fromstring(zipfile.ZipFile(path).read('xl/worksheets/sheet2.xml'))
+        self.cells = {c.get('r'): c for c in root.iter(M + 'c')}
+        self.masters, self.numbers, self.all = {}, {}, []
+        for name, c in self.cells.items():
+            f = c.find(M + 'f')
+            if f is not None and f.get('t') == 'shared':
+                self.numbers.setdefault(fold(f.get('si')), set()).add(int(f.get('si')))
+                if f.get('ref') and (f.text or '').strip():
+                    self.masters.setdefault(fold(f.get('si')), []).append((name, f.text))
+                    self.all.append((name, f.text, int(f.get('si')), f.get('ref')))
+    def formulas(self, name, f):
+        own = [f.text] if (f.text or '').strip() else []
+        if f.get('t') != 'shared':
+            return own
+        group = self.masters.get(fold(f.get('si')), [])
+        if own and len(group) == 1:
+            return own
+        return own + [Translator('=' + t, origin=m).translate_formula(name)[1:] for m, t in group]
+    def readings(self, name):
+        f = self.cells[name].find(M + 'f')
+        if f is None or f.get('t') != 'shared':
+            return {None if f is None else f.text}
+        si, out = int(f.get('si')), set()
+        row, column = coordinate_to_tuple(name)
+        def moved(m, t):
+            return t if m == name else Translator('=' + t, origin=m).translate_formula(name)[1:]
+        def holds(ref):
+            c1, r1, c2, r2 = range_boundaries(ref)
+            return c1 <= column <= c2 and r1 <= row <= r2
+        for key in (int, fold):
+            group = [m for m in self.all if key(m[2]) == key(si)]
+            out.add(moved(*group[0][:2]) if group else None)
+            holding = [m for m in group if m[0] == name] or [m for m in group if holds(m[3])]
+            out.add(moved(*holding[0][:2]) if len(holding) == 1 else None)
+        return out
 def reads(text):
     for t in Tokenizer('=' + text).items:
         if t.type == 'OPERAND' and t.subtype == 'RANGE':
             sheet, _, ref = t.value.replace('$', '').rpartition('!')
             yield (sheet or 'S',) + range_boundaries(ref)
+)";
+
+// Some readers take si as a signed 32-bit number and read it from 2^31 up
+// as 0. A model of such a reader says which cells it may compute from a
+// written cell: a cell of a group with several masters, folded so, from any
+// of them. No such cell keeps its stored value, and every group the save
+// made is one group to it too, as to openpyxl, which reads D1 and E1 as
+// below. A cell the readers of the model all read alike before the save
+// still reads so after it: a block that kept its si beside a group whose si
+// folds onto it would become another master of that group, one that a
+// reader taking the first may take for it.
+TEST(StaleValueForms, GroupNumbersFromTwoToTheThirtyFirstUpAreReadAsZeroBySome) {
+  KELO_SKIP_IF_MISSING(test::second_reader_missing());
+  const std::string folding_reader = std::string(kFoldingReaders) + R"(
+path, written, before, original = sys.argv[1], sys.argv[2].split(','), sys.argv[3].split(','), sys.argv[4]
+s = Sheet(path)
+cells, numbers = s.cells, s.numbers
 stale = {tuple(w.split('!')) for w in written}
 def hit(sheet, c1, r1, c2, r2):
-    for s, n in stale:
+    for s_, n in stale:
         c, r = range_boundaries(n)[:2]
-        if s == sheet and c1 <= c <= c2 and r1 <= r <= r2:
+        if s_ == sheet and c1 <= c <= c2 and r1 <= r <= r2:
             return True
     return False
 grown = True
@@ -464,7 +500,7 @@ while grown:
     for name, c in cells.items():
         f = c.find(M + 'f')
         if f is not None and ('S', name) not in stale and any(
-                hit(*b) for t in formulas(name, f) for b in reads(t)):
+                hit(*b) for t in s.formulas(name, f) for b in reads(t)):
             stale.add(('S', name))
             grown = True
 for name, c in sorted(cells.items()):
@@ -475,11 +511,24 @@ for folded, sis in sorted(numbers.items()):
     for si in sis - {int(b) for b in before}:
         if si >= 2**31 or len(sis) > 1:
             print('a new group read as another:', si)
+was = Sheet(original)
+for name in sorted(was.cells):
+    alike = was.readings(name)
+    if f'S!{name}' not in written and len(alike) == 1 and None not in alike:
+        if s.readings(name) != alike:
+            print('read otherwise once saved:', name, sorted(map(str, s.readings(name))))
 )";
-  // C1:E1 or C1:E3 of group si reads column A; A5:B5 of group other reads
-  // Data!C5, which every case writes. Written over, C1 leaves D1:E1 to a
-  // new group, and C2:E3 keeps si.
-  const auto sheet = [](const std::string& si, const std::string& last, const std::string& other) {
+  // C1:E1 or C1:E3 of group si reads column A; A5:B5 (or G1:H1, before C2
+  // in reading order) of group other reads Data!C5, which every case
+  // writes. Written over, C1 leaves D1:E1 to a new group, and C2:E3 keeps
+  // si where no other group's si folds onto it.
+  const auto sheet = [](const std::string& si, const std::string& last, const std::string& other,
+                        bool first_row = false) {
+    const std::string others = "<c r=\"" + std::string(first_row ? "G1" : "A5") +
+                               "\"><f t=\"shared\" ref=\"" + (first_row ? "G1:H1" : "A5:B5") +
+                               "\" si=\"" + other + "\">Data!$C$5*10</f><v>10</v></c><c r=\"" +
+                               (first_row ? "H1" : "B5") + "\"><f t=\"shared\" si=\"" + other +
+                               "\"/><v>10</v></c>";
     std::string rows;
     for (int r = 1; r <= 3; ++r) {
       rows +=
@@ -490,11 +539,9 @@ for folded, sis in sorted(numbers.items()):
         rows += "<c r=\"" + name + "\"><f t=\"shared\" si=\"" + si + "\"" +
                 (name == "C1" ? " ref=\"C1:" + last + "\">$A1*2</f>" : "/>") + "<v>2</v></c>";
       }
-      rows += "</row>";
+      rows += (r == 1 && first_row ? others : "") + "</row>";
     }
-    return rows + R"(<row r="5"><c r="A5"><f t="shared" ref="A5:B5" si=")" + other +
-           R"(">Data!$C$5*10</f><v>10</v></c><c r="B5"><f t="shared" si=")" + other +
-           R"("/><v>10</v></c></row>)";
+    return rows + (first_row ? "" : "<row r=\"5\">" + others + "</row>");
   };
   struct Case {
     std::string name, sheet, before;                         // the si the input holds
@@ -502,7 +549,7 @@ for folded, sis in sorted(numbers.items()):
     std::vector<std::pair<std::string, std::string>> saved;  // cell, its <f> as saved
     std::vector<std::string> gone, stays;                    // stored values
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {"a new group beside the largest number every reader reads alike",
        sheet("2147483647", "E3", "0"),
        "2147483647,0",
@@ -534,12 +581,29 @@ for folded, sis in sorted(numbers.items()):
        {"A5", "B5"},
        {"D1", "E1", "C2", "E3"}},
   };
+  // Kept, C2:E3 would be another master of the group to a reader that folds
+  // si, after G1, which it takes first.
+  for (const auto& [si, other] :
+       {std::pair<std::string, std::string>{"0", "2147483648"}, {"4294967295", "0"}})
+    cases.push_back({"a block of group " + si + " beside group " + other + " takes a new number",
+                     sheet(si, "E3", other, true),
+                     si + "," + other,
+                     true,
+                     {{"D1", R"(<f t="shared" si="1" ref="D1:E1">$A1*2</f>)"},
+                      {"C2", R"(<f t="shared" si="2" ref="C2:E3">$A2*2</f>)"},
+                      {"E3", R"(<f t="shared" si="2"/>)"},
+                      {"H1", "<f t=\"shared\" si=\"" + other + "\"/>"}},
+                     {"G1", "H1", "D1", "E1", "C2", "E3"},
+                     {"A1"}});
   test::TempFolder folder;
   for (const Case& c : cases)
     for (const bool tree : {true, false}) {
       if (!tree && c.master_written) continue;
       SCOPED_TRACE(c.name + (tree ? ", as a tree" : ", as a stream"));
-      const fs::path file = folder.path() / "folded.xlsx";
+      const fs::path file = folder.path() / "folded.xlsx",
+                     original = folder.path() / "original.xlsx";
+      test::write_file(original,
+                       test::zip_bytes(stale::book({stale::data_sheet(), {"S", c.sheet}})));
       std::vector<Written> writes = {{"Data", 5, 3, ""}};
       if (c.master_written) writes.push_back({"S", 1, 3, ""});
       const Saved saved = save_after(c.sheet, writes, tree, file);
@@ -550,7 +614,8 @@ for folded, sis in sorted(numbers.items()):
       const std::string written = std::string("Data!C5") + (c.master_written ? ",S!C1" : "");
       EXPECT_EQ(test::python_lines("openpyxl", folder.path(),
                                    "import sys\nsys.argv = ['', '" + file.string() + "', '" +
-                                       written + "', '" + c.before + "']\n" + folding_reader),
+                                       written + "', '" + c.before + "', '" + original.string() +
+                                       "']\n" + folding_reader),
                 std::vector<std::string>{});
       if (c.master_written) {
         EXPECT_EQ(test::second_reader(file, "S", {"D1", "E1"}), "'=$A1*2'\n'=$A1*2'\n");
@@ -568,6 +633,80 @@ for folded, sis in sorted(numbers.items()):
         }
       }
     }
+}
+
+// A formula of one cell of its sheet is followed to that cell only where
+// every reader computes it there. C2:C4 read $A$1 (10) and E2:E4 $B$1
+// (200000) in groups of the si given, each cell storing 999: where the two
+// are one group with si folded as some readers fold it, a cell may compute
+// either (the model of kFoldingReaders), and its stored value is taken, as
+// where both masters share si 0; apart, each cell is followed.
+TEST(SharedFormulaReading, CellsOfGroupsThatFoldIntoOneAreReadAtTheirStoredValues) {
+  KELO_SKIP_IF_MISSING(test::second_reader_missing());
+  const std::string judge = std::string(kFoldingReaders) + R"(
+s = Sheet(sys.argv[1])
+for name, c in s.cells.items():
+    f = c.find(M + 'f')
+    if f is None:
+        continue
+    texts, value = set(s.formulas(name, f)), c.findtext(M + 'v')
+    items = Tokenizer('=' + texts.pop()).items if len(texts) == 1 else []
+    if len(items) == 1 and items[0].type == 'OPERAND' and items[0].subtype == 'RANGE':
+        sheet, _, ref = items[0].value.replace('$', '').rpartition('!')
+        if sheet in ('', 'S') and ':' not in ref:
+            value = s.cells[ref].findtext(M + 'v')
+    print(name, *coordinate_to_tuple(name), value)
+)";
+  struct Case {
+    const char *first, *second;  // the si of C2:C4 and of E2:E4
+    bool one_group;              // to some reader
+  };
+  const Case cases[] = {
+      {"2147483648", "0", true},           {"0", "4294967295", true},
+      {"4294967295", "2147483648", true},  {"0", "0", true},
+      {"2147483647", "0", false},          {"2147483648", "7", false},
+      {"4294967295", "2147483647", false},
+  };
+  test::TempFolder folder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.first) + " and " + c.second);
+    std::string rows = R"(<row r="1"><c r="A1"><v>10</v></c><c r="B1"><v>200000</v></c></row>)";
+    for (int r = 2; r <= 4; ++r) {
+      const std::string n = std::to_string(r);
+      const auto shared = [&](const char* column, const char* si, const char* formula) {
+        return "<c r=\"" + std::string(column) + n + "\"><f t=\"shared\" si=\"" + si + "\"" +
+               (r == 2 ? " ref=\"" + std::string(column) + "2:" + column + "4\">" + formula + "</f>"
+                       : std::string("/>")) +
+               "<v>999</v></c>";
+      };
+      rows += "<row r=\"" + n + "\">" + shared("C", c.first, "$A$1") +
+              shared("E", c.second, "$B$1") +
+              (r == 2 ? R"(<c r="G2"><f>A1</f><v>999</v></c>)" : "") + "</row>";
+    }
+    const std::vector<char> bytes =
+        test::zip_bytes(stale::book({stale::data_sheet(), {"S", rows}}));
+    const fs::path file = folder.path() / "groups.xlsx";
+    test::write_file(file, bytes);
+    auto wb = Workbook::from_bytes(bytes, "/nowhere/book.xlsx").workbook;
+    ASSERT_TRUE(wb);
+    ASSERT_EQ(wb->select_sheet("S"), SheetSelection::kSelected);
+    const std::vector<std::string> lines =
+        test::python_lines("openpyxl", folder.path(),
+                           "import sys\nsys.argv = ['', '" + file.string() + "']\n" + judge);
+    EXPECT_EQ(lines.size(), 7u);  // C2:C4, E2:E4 and G2
+    for (const std::string& line : lines) {
+      std::istringstream in(line);
+      std::string name;
+      int32_t row = 0, column = 0;
+      double value = 0;
+      in >> name >> row >> column >> value;
+      EXPECT_EQ(wb->read(row, column).number, value) << name;
+      // The model agrees with the table on what is one group.
+      if (name == "C3" || name == "E4") {
+        EXPECT_EQ(value == 999, c.one_group) << name;
+      }
+    }
+  }
 }
 
 // A master of a group of several written over beside another master whose

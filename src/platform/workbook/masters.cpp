@@ -554,7 +554,9 @@ void collect_cells(Sheet& sheet, Unshared& u) {
 
 // Each rectangle's first formula; where one is left empty, each cell of
 // that rectangle stands alone. The largest rectangle keeps si where the
-// master was its sure group's only one.
+// master was its sure group's only one: where another group's si folds
+// onto its own, the group is unsure, and a kept si would make the block
+// another master of that group to a folding reader (one it may take first).
 void plan_groups(const Sheet& sheet, Unshared& u) {
   const bool only = sheet.shared.find(u.si)->second.size() == 1;
   u.firsts.assign(u.blocks.size(), {});
@@ -683,12 +685,13 @@ std::uint64_t regroup(Sheet& sheet, Unshared& u) {
 // one cell, or one whose first cell moves a reference off the sheet (where
 // the others' would not go), gives each of its cells its own moved copy. The
 // largest rectangle keeps the group's si where the master was its only
-// one; the others take free ones. Cells of a group of several masters stay
-// unsure: their new groups are noted so, each cell of theirs in a group,
-// never a plain formula. The growth is counted before anything changes,
-// and so is the index of a group of several masters, which is given back
-// once its last master is written over; where the budget refuses either,
-// nothing changes and the save is refused.
+// one and no other group's si folds onto it; the others take free ones.
+// Cells of a group of several masters, folded or not, stay unsure: their
+// new groups are noted so, each cell of theirs in a group, never a plain
+// formula. The growth is counted before anything changes, and so is the
+// index of a group of several masters, which is given back once its last
+// master is written over; where the budget refuses either, nothing changes
+// and the save is refused.
 void Workbook::Impl::unshare(Sheet& sheet, std::uint32_t si, std::string_view spelled, int32_t row,
                              int32_t column) {
   Unshared u;

@@ -136,9 +136,10 @@ struct Sheet {
   std::string prefix;      // namespace prefix of its elements ("" or "x:")
   std::map<int32_t, RowEntry> rows;
   std::map<std::uint32_t, std::vector<SharedFormula>> shared;  // the masters, by si
-  // The groups of several masters as read, and those made of their cells
-  // where a master was written over: readers differ on what their cells
-  // compute, so no stored value of theirs can be trusted.
+  // The groups of several masters as read (also where only a reader that
+  // folds si onto 0 finds several, folded_si), and those made of their
+  // cells where a master was written over: readers differ on what their
+  // cells compute, so no stored value of theirs can be trusted.
   std::set<std::uint32_t> unsure_groups;
   // An si no formula of the sheet carries: one more than the largest; and,
   // where that runs past kMaxAlikeSi, every si the sheet's formulas carry

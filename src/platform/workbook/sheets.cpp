@@ -128,8 +128,16 @@ bool index_sheet(Sheet& sheet) {
       }
     }
   }
-  for (const auto& [si, masters] : sheet.shared)
+  // A reader that reads si from 2^31 up as 0 (folded_si) takes such a group
+  // beside group 0, or beside another such, for one of several masters.
+  std::size_t folded = 0;
+  for (const auto& [si, masters] : sheet.shared) {
     if (masters.size() > 1) sheet.unsure_groups.insert(si);
+    if (folded_si(si) == 0) folded += masters.size();
+  }
+  if (folded > 1)
+    for (const auto& [si, masters] : sheet.shared)
+      if (folded_si(si) == 0) sheet.unsure_groups.insert(si);
   return true;
 }
 

@@ -448,6 +448,7 @@ class Parser {
     // from expanding entities, which are refused anyway.
     XML_SetDefaultHandler(parser_, &Parser::on_other);
     XML_SetEntityDeclHandler(parser_, &Parser::on_entity);
+    XML_SetAttlistDeclHandler(parser_, &Parser::on_attribute_list);
     XML_SetSkippedEntityHandler(parser_, &Parser::on_skipped);
     XML_SetUnknownEncodingHandler(parser_, &Parser::on_encoding, this);
   }
@@ -551,8 +552,8 @@ class Parser {
     Parser& self = of(p);
     if (self.stop_.stopped) return;
     if (++self.depth_ > kMaxXmlDepth) return self.stop_(Outcome::kDamaged);
-    // Attributes a document type gives by default are no part of the tag:
-    // the tree reader does not add them.
+    // Attributes a document type gives by default are no part of the tag
+    // (a part that declares any is refused as it declares it).
     self.reader_->start(name, atts, XML_GetSpecifiedAttributeCount(self.parser_), self.event());
   }
   static void on_end(void* p, const XML_Char*) {
@@ -580,6 +581,13 @@ class Parser {
     of(p).stop_(Outcome::kDamaged);
   }
   static void on_skipped(void* p, const XML_Char*, int) { of(p).stop_(Outcome::kDamaged); }
+  // An attribute the document type gives by default: expat and the readers
+  // built on it add it to every such element, the tree reader does not, so
+  // a cell would read as one type here and another there.
+  static void on_attribute_list(void* p, const XML_Char*, const XML_Char*, const XML_Char*,
+                                const XML_Char* given, int) {
+    if (given != nullptr) of(p).stop_(Outcome::kDamaged);
+  }
   // A code page expat does not know itself, from the decision's table.
   static int on_encoding(void* p, const XML_Char*, XML_Encoding* info) {
     const CodePage* page = of(p).window_.encoding.page;

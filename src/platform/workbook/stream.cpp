@@ -13,14 +13,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cstddef>
-#include <cstdlib>
-#include <cstring>
 #include <iterator>
 #include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/workbook/expat_memory.h"
 #include "platform/workbook/formulas.h"
 #include "platform/workbook/xml.h"
 
@@ -185,70 +184,6 @@ bool CellPlacer::place_cell(std::optional<std::string_view> r) {
 namespace {
 
 using Outcome = SheetStream::Outcome;
-
-// What expat allocates, counted, and refused beyond a room where one is
-// given. expat's allocator has no context of its own: the parser at work on
-// a thread names its count.
-struct ExpatRoom {
-  std::uint64_t room = std::numeric_limits<std::uint64_t>::max();
-  std::uint64_t used = 0;
-  bool exceeded = false;
-
-  bool takes(std::size_t more) {
-    if (more <= room - std::min(used, room)) return true;
-    exceeded = true;
-    return false;
-  }
-};
-
-thread_local ExpatRoom* g_room = nullptr;
-
-// Sets the count for the expat calls of a scope.
-class RoomScope {
- public:
-  explicit RoomScope(ExpatRoom& room) : was_(g_room) { g_room = &room; }
-  ~RoomScope() { g_room = was_; }
-  RoomScope(const RoomScope&) = delete;
-  RoomScope& operator=(const RoomScope&) = delete;
-
- private:
-  ExpatRoom* was_;
-};
-
-// Each block carries its size before it.
-constexpr std::size_t kBlockHeader = alignof(std::max_align_t);
-
-std::size_t block_size(const unsigned char* block) {
-  std::size_t n = 0;
-  std::memcpy(&n, block, sizeof n);
-  return n;
-}
-
-void* counted_realloc(void* data, std::size_t n) {
-  auto* block = data != nullptr ? static_cast<unsigned char*>(data) - kBlockHeader : nullptr;
-  const std::size_t old = block != nullptr ? block_size(block) : 0;
-  if (n > std::numeric_limits<std::size_t>::max() - kBlockHeader) return nullptr;
-  if (g_room != nullptr && n > old && !g_room->takes(n - old)) return nullptr;
-  auto* grown = static_cast<unsigned char*>(std::realloc(block, n + kBlockHeader));
-  if (grown == nullptr) return nullptr;
-  std::memcpy(grown, &n, sizeof n);
-  if (g_room != nullptr) g_room->used = g_room->used - std::min(g_room->used, old) + n;
-  return grown + kBlockHeader;
-}
-
-void* counted_malloc(std::size_t n) {
-  return counted_realloc(nullptr, n);
-}
-
-void counted_free(void* data) {
-  if (data == nullptr) return;
-  auto* block = static_cast<unsigned char*>(data) - kBlockHeader;
-  if (g_room != nullptr) g_room->used -= std::min(g_room->used, block_size(block));
-  std::free(block);
-}
-
-constexpr XML_Memory_Handling_Suite kCountedMemory = {&counted_malloc, &counted_realloc,
-                                                      &counted_free};
 
 // How a stream stopped, shared by its parser and its reader; the parser is
 // stopped at once.

@@ -129,8 +129,9 @@ class Workbook {
   // naming the part, as are a relationship part with an overlong
   // relationship, two sheets in one part, two entries of one name, a
   // sheet whose XML is not well-formed (see xlsx::SheetStream: expat's
-  // verdict, nesting deeper than 256 levels, declared entities) and any
-  // other part opening reads that nests deeper than 256 levels; a file
+  // verdict, nesting deeper than 256 levels, declared entities, attributes
+  // the document type gives by default) and any other part opening reads
+  // that is damaged so; a file
   // larger than kMaxFileSize is no workbook. So is an archive that
   // contradicts itself (archive_fault): a second end record, a local header
   // that disagrees with its central record, entries whose data overlap.

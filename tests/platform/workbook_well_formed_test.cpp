@@ -570,6 +570,62 @@ TEST(WellFormedPart, EveryPartIsReadAsExpatReadsItOrRefusedNamed) {
   EXPECT_EQ(well_formed, 7 * std::size(parts));
 }
 
+// A document type that gives an attribute by default gives it to every
+// element of that name in the readers built on expat (a cell's type, a
+// relationship's TargetMode), while the tree reader adds none: any part
+// opening reads that declares a default, fixed or not, is refused at
+// opening, naming it; one that declares attributes without a default
+// opens. The test's reader shows what the default makes of the sheet.
+TEST(WellFormedPart, AttributeDefaultsOfADocumentTypeAreRefusedNamed) {
+  const std::string parts[] = {"[Content_Types].xml",     "_rels/.rels",
+                               "xl/workbook.xml",         "xl/_rels/workbook.xml.rels",
+                               "xl/sharedStrings.xml",    "xl/styles.xml",
+                               "xl/worksheets/sheet1.xml"};
+  struct Declared {
+    std::string list;
+    bool refused;
+  };
+  const Declared declared[] = {
+      {"<!ATTLIST c t CDATA \"s\">", true},
+      {"<!ATTLIST Relationship TargetMode CDATA \"External\">", true},
+      {"<!ATTLIST x y CDATA #FIXED \"z\">", true},
+      {"<!ELEMENT c ANY><!ATTLIST c t CDATA #IMPLIED cm CDATA #REQUIRED>", false},
+  };
+  test::TempFolder folder;
+  const fs::path file = folder.path() / "book.xlsx";
+  for (const std::string& part : parts)
+    for (const Declared& d : declared) {
+      SCOPED_TRACE(part + ": " + d.list);
+      Parts book = whole_book();
+      for (auto& [name, content] : book)
+        if (name == part) content.insert(0, "<!DOCTYPE x [" + d.list + "]>");
+      const std::vector<char> bytes = test::zip_bytes(book);
+      test::write_file(file, bytes);
+      const WorkbookOpening o = Workbook::open(file.string());
+      if (!d.refused) {
+        ASSERT_TRUE(o.workbook) << o.detail;
+        ASSERT_EQ(o.workbook->select_sheet("S"), SheetSelection::kSelected);
+        EXPECT_EQ(o.workbook->read(1, 1).text, "Text");
+        continue;
+      }
+      EXPECT_FALSE(o.workbook);
+      EXPECT_EQ(o.problem, WorkbookProblem::kNotAWorkbook);
+      EXPECT_EQ(o.detail, part);
+      EXPECT_EQ(test::file_bytes(file), bytes);
+    }
+  // Python's expat gives a cell with no type of its own the declared one.
+  KELO_SKIP_IF_MISSING(test::missing_python("xml.etree.ElementTree"));
+  const std::string typed_part = "<!DOCTYPE worksheet [<!ATTLIST c t CDATA \"s\">]>" +
+                                 sheet(R"(<row r="2"><c r="A2"><v>0</v></c></row>)");
+  test::write_file(folder.path() / "part0", {typed_part.begin(), typed_part.end()});
+  const std::vector<std::string> typed =
+      test::python_lines("xml.etree.ElementTree", folder.path(),
+                         "import sys, xml.etree.ElementTree as ET\n"
+                         "root = ET.parse(sys.argv[0].replace('judge.py', 'part0')).getroot()\n"
+                         "print([e.get('t') for e in root.iter() if e.tag.endswith('}c')])\n");
+  EXPECT_EQ(typed, std::vector<std::string>{"['s']"});
+}
+
 // ------------------------------------------------------- texts written
 
 // A text is written so that it reads back as it was, by the program and by

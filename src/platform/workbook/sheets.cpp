@@ -379,7 +379,7 @@ bool stores_value(const pugi::xml_node& cell) {
   if (std::string_view(cell.attribute("t").value()) == "inlineStr")
     return static_cast<bool>(child(cell, "is"));
   const pugi::xml_node v = child(cell, "v");
-  return v && !trim_xml_space(v.text().get()).empty();
+  return v && !trim_xml_space(element_text(v)).empty();
 }
 
 }  // namespace
@@ -396,7 +396,7 @@ CellValue Workbook::Impl::cached_value(const pugi::xml_node& cell) const {
   }
   const pugi::xml_node vnode = child(cell, "v");
   if (!vnode) return v;
-  const std::string raw = vnode.text().get();
+  const std::string raw = element_text(vnode);
   if (type == "s") {
     int64_t index = -1;
     if (parse_int(trim_xml_space(raw), index) && index >= 0 &&

@@ -13,14 +13,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cstddef>
-#include <cstdlib>
-#include <cstring>
 #include <iterator>
 #include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/workbook/expat_memory.h"
 #include "platform/workbook/formulas.h"
 #include "platform/workbook/xml.h"
 
@@ -185,70 +184,6 @@ bool CellPlacer::place_cell(std::optional<std::string_view> r) {
 namespace {
 
 using Outcome = SheetStream::Outcome;
-
-// What expat allocates, counted, and refused beyond a room where one is
-// given. expat's allocator has no context of its own: the parser at work on
-// a thread names its count.
-struct ExpatRoom {
-  std::uint64_t room = std::numeric_limits<std::uint64_t>::max();
-  std::uint64_t used = 0;
-  bool exceeded = false;
-
-  bool takes(std::size_t more) {
-    if (more <= room - std::min(used, room)) return true;
-    exceeded = true;
-    return false;
-  }
-};
-
-thread_local ExpatRoom* g_room = nullptr;
-
-// Sets the count for the expat calls of a scope.
-class RoomScope {
- public:
-  explicit RoomScope(ExpatRoom& room) : was_(g_room) { g_room = &room; }
-  ~RoomScope() { g_room = was_; }
-  RoomScope(const RoomScope&) = delete;
-  RoomScope& operator=(const RoomScope&) = delete;
-
- private:
-  ExpatRoom* was_;
-};
-
-// Each block carries its size before it.
-constexpr std::size_t kBlockHeader = alignof(std::max_align_t);
-
-std::size_t block_size(const unsigned char* block) {
-  std::size_t n = 0;
-  std::memcpy(&n, block, sizeof n);
-  return n;
-}
-
-void* counted_realloc(void* data, std::size_t n) {
-  auto* block = data != nullptr ? static_cast<unsigned char*>(data) - kBlockHeader : nullptr;
-  const std::size_t old = block != nullptr ? block_size(block) : 0;
-  if (n > std::numeric_limits<std::size_t>::max() - kBlockHeader) return nullptr;
-  if (g_room != nullptr && n > old && !g_room->takes(n - old)) return nullptr;
-  auto* grown = static_cast<unsigned char*>(std::realloc(block, n + kBlockHeader));
-  if (grown == nullptr) return nullptr;
-  std::memcpy(grown, &n, sizeof n);
-  if (g_room != nullptr) g_room->used = g_room->used - std::min(g_room->used, old) + n;
-  return grown + kBlockHeader;
-}
-
-void* counted_malloc(std::size_t n) {
-  return counted_realloc(nullptr, n);
-}
-
-void counted_free(void* data) {
-  if (data == nullptr) return;
-  auto* block = static_cast<unsigned char*>(data) - kBlockHeader;
-  if (g_room != nullptr) g_room->used -= std::min(g_room->used, block_size(block));
-  std::free(block);
-}
-
-constexpr XML_Memory_Handling_Suite kCountedMemory = {&counted_malloc, &counted_realloc,
-                                                      &counted_free};
 
 // How a stream stopped, shared by its parser and its reader; the parser is
 // stopped at once.
@@ -448,6 +383,7 @@ class Parser {
     // from expanding entities, which are refused anyway.
     XML_SetDefaultHandler(parser_, &Parser::on_other);
     XML_SetEntityDeclHandler(parser_, &Parser::on_entity);
+    XML_SetAttlistDeclHandler(parser_, &Parser::on_attribute_list);
     XML_SetSkippedEntityHandler(parser_, &Parser::on_skipped);
     XML_SetUnknownEncodingHandler(parser_, &Parser::on_encoding, this);
   }
@@ -551,8 +487,8 @@ class Parser {
     Parser& self = of(p);
     if (self.stop_.stopped) return;
     if (++self.depth_ > kMaxXmlDepth) return self.stop_(Outcome::kDamaged);
-    // Attributes a document type gives by default are no part of the tag:
-    // the tree reader does not add them.
+    // Attributes a document type gives by default are no part of the tag
+    // (a part that declares any is refused as it declares it).
     self.reader_->start(name, atts, XML_GetSpecifiedAttributeCount(self.parser_), self.event());
   }
   static void on_end(void* p, const XML_Char*) {
@@ -580,6 +516,13 @@ class Parser {
     of(p).stop_(Outcome::kDamaged);
   }
   static void on_skipped(void* p, const XML_Char*, int) { of(p).stop_(Outcome::kDamaged); }
+  // An attribute the document type gives by default: expat and the readers
+  // built on it add it to every such element, the tree reader does not, so
+  // a cell would read as one type here and another there.
+  static void on_attribute_list(void* p, const XML_Char*, const XML_Char*, const XML_Char*,
+                                const XML_Char* given, int) {
+    if (given != nullptr) of(p).stop_(Outcome::kDamaged);
+  }
   // A code page expat does not know itself, from the decision's table.
   static int on_encoding(void* p, const XML_Char*, XML_Encoding* info) {
     const CodePage* page = of(p).window_.encoding.page;

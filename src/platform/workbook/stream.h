@@ -102,10 +102,11 @@ struct CellPlacer {
 //
 // A part expat refuses is damaged, and so is one in an encoding not read
 // (see decide_encoding), one nested deeper than kMaxXmlDepth or one that
-// declares entities or refers to one it does not know beyond XML's own (no
-// spreadsheet program writes them, and the tree reader would not expand
-// them as expat does), and one where a formula of a cell carries an si that
-// is no group number, in or out of order.
+// declares entities or refers to one it does not know beyond XML's own, or
+// whose document type gives attributes by default (no spreadsheet program
+// writes them, and the tree reader would neither expand the entities nor
+// add the attributes as expat does), and one where a formula of a cell
+// carries an si that is no group number, in or out of order.
 class SheetStream {
  public:
   enum class Outcome {

@@ -280,15 +280,23 @@ bool encode_text(std::string_view s, std::string& out) {
   return true;
 }
 
+std::string element_text(const pugi::xml_node& e) {
+  std::string text;
+  for (pugi::xml_node n = e.first_child(); n && n.type() != pugi::node_element;
+       n = n.next_sibling())
+    if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) text += n.value();
+  return text;
+}
+
 // The text of a string item: its own <t>, or the <t> of its runs; phonetic
 // runs are no part of it.
 std::string string_item_text(const pugi::xml_node& item) {
   std::string text;
   for (pugi::xml_node n = item.first_child(); n; n = n.next_sibling()) {
     if (is(n, "t")) {
-      text += n.text().get();
+      text += element_text(n);
     } else if (is(n, "r")) {
-      if (pugi::xml_node t = child(n, "t")) text += t.text().get();
+      if (pugi::xml_node t = child(n, "t")) text += element_text(t);
     }
   }
   return decode_escapes(text);

@@ -90,6 +90,12 @@ std::optional<double> parse_xml_number(std::string_view s);
 std::string xml_number(double value);
 int hex_value(char c);
 std::string decode_escapes(std::string_view s);
+// The text of a value's or a string's element, whole: every text and CDATA
+// run before its first child element, across the comments and processing
+// instructions that split it (pugixml's text() gives the first run only).
+// What stands after a child element is no part of it, as other readers
+// take it.
+std::string element_text(const pugi::xml_node& e);
 // A text as a cell's inline string stores it; false where it is not UTF-8.
 bool encode_text(std::string_view s, std::string& out);
 std::string string_item_text(const pugi::xml_node& item);

@@ -171,9 +171,14 @@ void set_text_with_names(HostBox& box, const QString& body, bool german) {
   if (laid.shortened.isEmpty()) return;
   box.setDetailedText(laid.shortened.join(QStringLiteral("\n\n")));
   auto* details = box.findChild<QTextEdit*>();
-  // Qt keeps the focus out of the details; with it, Ctrl+A and Ctrl+C work
-  // there as in any text.
-  if (details != nullptr) details->setFocusPolicy(Qt::StrongFocus);
+  if (details != nullptr) {
+    // Qt keeps the focus out of the details; with it, Ctrl+A and Ctrl+C
+    // work there as in any text.
+    details->setFocusPolicy(Qt::StrongFocus);
+    // A name wider than the details goes on at the next line's start,
+    // never broken at a blank, where it would read as two.
+    details->setWordWrapMode(QTextOption::WrapAnywhere);
+  }
   if (!german) return;
   // Qt's own words are English without its translations installed.
   const QString show = QStringLiteral("Details einblenden ...");

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
@@ -13,7 +14,10 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QTimer>
 #include <cstdlib>
 #include <initializer_list>
@@ -349,16 +353,22 @@ TEST(QtHostMessageBox, KeepsItsWidthAndPlaceAsTheDetailsOpenAndClose) {
 
 // Ctrl+A selects the whole text and Ctrl+C copies it, names whole; a part
 // selected with the mouse is copied as it is; the details copy the same
-// way once clicked into.
-TEST(QtHostMessageBox, CtrlAAndCtrlCCopyTheTextAndTheDetails) {
+// way once clicked into. A name too wide for the details goes on at the
+// next line's start: broken at a blank, it would read as two.
+TEST(QtHostMessageBox, TheTextAndTheDetailsAreCopiedWholeAndANameIsNeverBrokenAtABlank) {
   test::application();
-  const std::string name = long_name(300, 'K');
+  // Long words between the blanks, as German names have them.
+  std::string name = "/home/anna/Netzplanungsunterlagen/";
+  while (name.size() < 290) name += "Leitungsabschnittsverzeichnis Umspannwerksanbindung ";
+  name += "2026.xlsx";
   const QString whole = QStringLiteral("Die Arbeitsmappe\n   ") + QString::fromStdString(name) +
                         QStringLiteral("\nkann nicht gespeichert werden.");
   QStringList copies;
   QString selected;
   QString details_text;
   bool details_focused = false;
+  int details_lines = 0;
+  int short_lines = 0;
   QTimer::singleShot(0, [&] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box) return;
@@ -378,8 +388,22 @@ TEST(QtHostMessageBox, CtrlAAndCtrlCCopyTheTextAndTheDetails) {
     copies << clipboard->text();
 
     details_button(*box)->click();
+    QCoreApplication::processEvents();
     auto* details = box->findChild<QTextEdit*>();
     details_text = details->toPlainText();
+    // Every line the details laid out but a paragraph's last is full: the
+    // next character would not have fitted on it (Qt keeps a pixel or two).
+    const QFontMetricsF metrics(details->document()->defaultFont());
+    for (QTextBlock b = details->document()->begin(); b.isValid(); b = b.next()) {
+      const QTextLayout* layout = b.layout();
+      details_lines += layout->lineCount();
+      for (int i = 0; i + 1 < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        if (metrics.horizontalAdvance(b.text().mid(line.textStart(), line.textLength() + 1)) <
+            line.width() - 2)
+          ++short_lines;
+      }
+    }
     QTest::mouseClick(details->viewport(), Qt::LeftButton);
     details_focused = box->focusWidget() == details;
     press(box->focusWidget(), Qt::Key_A);
@@ -399,6 +423,8 @@ TEST(QtHostMessageBox, CtrlAAndCtrlCCopyTheTextAndTheDetails) {
   EXPECT_TRUE(details_focused);
   EXPECT_EQ(copies[2].toStdString(), name);
   EXPECT_EQ(details_text.toStdString(), name);
+  EXPECT_GT(details_lines, 1);
+  EXPECT_EQ(short_lines, 0);
 }
 
 }  // namespace

@@ -17,7 +17,6 @@
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QTextDocument>
 #include <QTextEdit>
 #include <QTextOption>
 #include <algorithm>
@@ -114,17 +113,6 @@ class HostBox : public QMessageBox {
 
   void fit(bool shown_now) {
     if (!isVisible() || layout() == nullptr) return;
-    if (QLabel* text = label()) {
-      // Qt wraps anywhere once a box would pass its cap, so a sentence
-      // wider than the box would break mid-word; the names have room.
-      if (auto* document = text->findChild<QTextDocument*>()) {
-        QTextOption option = document->defaultTextOption();
-        if (option.wrapMode() == QTextOption::WrapAnywhere) {
-          option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-          document->setDefaultTextOption(option);
-        }
-      }
-    }
     layout()->activate();
     const int wide = std::max(width(), layout()->totalMinimumSize().width());
     const int high = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(wide)

@@ -278,22 +278,33 @@ TEST(QtHostMessageBox, ANameHoldsPastQtsCapOnAWideScreen) {
   EXPECT_TRUE(shown.details.isEmpty());
 }
 
-// What is wrong with the box as it stands, empty when nothing: every line
-// of its text lies within the label, the label within the box, a name on
-// one line; the box as wide as `width` and centred across its screen.
+// What is wrong with the box as it stands, empty when nothing: the label
+// within the box; every line of the label's text, as the label's own
+// document lays it out at its width, within the label, a name on one line,
+// a sentence broken only at its blanks; the box as wide as `width` and
+// centred across its screen.
 std::string box_faults(const QMessageBox& box, int width) {
   std::string faults;
   const auto fault = [&faults](const std::string& what) { faults += what + "; "; };
   const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-  if (label == nullptr) return "no label";
+  // A selectable label lays its text out in a document of its own.
+  auto* document = label != nullptr ? label->findChild<QTextDocument*>() : nullptr;
+  if (document == nullptr) return "no label";
   const int room = label->contentsRect().width();
   if (label->geometry().left() < 0 || label->geometry().right() >= box.width())
     fault("label past the box");
-  for (const QString& line : label->text().split(QLatin1Char('\n'))) {
-    const test::LaidOutLine laid = test::lay_out_line(line, label->font(), room);
-    if (laid.widest > room) fault("wider than the label: " + line.toStdString());
-    if (line.startsWith(QLatin1String("   ")) && laid.lines != 1)
-      fault("a name broken: " + line.toStdString());
+  document->setTextWidth(room);
+  for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
+    const QTextLayout* layout = b.layout();
+    const std::string line = b.text().toStdString();
+    if (b.text().startsWith(QLatin1String("   ")) && layout->lineCount() != 1)
+      fault("a name broken: " + line);
+    for (int i = 0; i < layout->lineCount(); ++i) {
+      const QTextLine l = layout->lineAt(i);
+      if (l.naturalTextWidth() > room) fault("wider than the label: " + line);
+      if (i + 1 < layout->lineCount() && !b.text().at(l.textStart() + l.textLength() - 1).isSpace())
+        fault("broken mid-word: " + line);
+    }
   }
   if (box.width() != width)
     fault("width " + std::to_string(box.width()) + " for " + std::to_string(width));
@@ -314,39 +325,61 @@ QPushButton* details_button(const QMessageBox& box) {
 // Qt sizes a box anew to its cap (1000 px, less on screens below 1480 px)
 // whenever its details open or close; then a box as wide as its screen
 // cut its text at the right edge. It keeps its width and stays centred.
+// A sentence wider than the box wraps at its blanks, past Qt's cap too.
 TEST(QtHostMessageBox, KeepsItsWidthAndPlaceAsTheDetailsOpenAndClose) {
   QSize screen;
   if (!on_screens({{1920, 1080}, {1280, 1024}, {1024, 768}}, screen)) return;
-  const std::string name = long_name(400, 'D');
+  struct Case {
+    std::string text;
+    bool as_wide_as_the_screen;  // its name shortened
+  };
+  const Case cases[] = {
+      {"Die Arbeitsmappe\r\n   " + long_name(400, 'D') +
+           "\r\nist schreibgeschützt; es wurde nichts berechnet. Bitte sehen Sie die Datei durch, "
+           "behalten Sie, was Sie brauchen, und löschen Sie sie dann; sie kann die vorige Fassung "
+           "der Arbeitsmappe enthalten, die Speicherung eines anderen Programms aus diesem Moment "
+           "oder die Ergebnisse einer Berechnung.",
+       true},
+      // Whole past Qt's cap on the screens from 1280 px, shortened on 1024 px.
+      {"The workbook\r\n   " + long_name(170, 'E') +
+           "\r\nis a whole workbook and may be the only copy of the results of a calculation, or "
+           "the previous version of the workbook, or another program's save of that moment; "
+           "please look into the file, keep what you need and then remove it.",
+       false},
+  };
   const int16_t saved = model::language().UI_language;
   for (const int16_t language : {1, 2}) {
-    SCOPED_TRACE(language);
-    model::language().UI_language = language;
-    std::vector<std::string> seen;
-    bool checked = false;
-    QTimer::singleShot(0, [&] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box) return;
-      ASSERT_EQ(box->screen()->availableGeometry().width(), screen.width());
-      const int width = box->width();
-      // Shortened, the box as wide as the screen lets it be.
-      EXPECT_GT(width, screen.width() - 100);
-      seen.push_back(box_faults(*box, width));
-      QPushButton* details = details_button(*box);
-      ASSERT_NE(details, nullptr);
-      for (int toggle = 0; toggle < 3; ++toggle) {
-        details->click();
-        QCoreApplication::processEvents();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(language) + " " + c.text.substr(0, 20));
+      model::language().UI_language = language;
+      std::vector<std::string> seen;
+      bool checked = false;
+      QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        ASSERT_EQ(box->screen()->availableGeometry().width(), screen.width());
+        const int width = box->width();
+        if (c.as_wide_as_the_screen) {
+          EXPECT_GT(width, screen.width() - 100);
+        }
         seen.push_back(box_faults(*box, width));
-      }
-      checked = true;
-      box->button(QMessageBox::Ok)->click();
-    });
-    qt_host().message_box(
-        "Die Arbeitsmappe\r\n   " + name + "\r\nist schreibgeschützt; es wurde nichts berechnet.",
-        mb::kOk + mb::kCritical, "Excel-Arbeitsmappe");
-    ASSERT_TRUE(checked);
-    EXPECT_EQ(seen, std::vector<std::string>(4)) << "shown, details open, closed, open";
+        if (QPushButton* details = details_button(*box)) {
+          for (int toggle = 0; toggle < 3; ++toggle) {
+            details->click();
+            QCoreApplication::processEvents();
+            seen.push_back(box_faults(*box, width));
+          }
+        } else {
+          EXPECT_FALSE(c.as_wide_as_the_screen);
+        }
+        checked = true;
+        box->button(QMessageBox::Ok)->click();
+      });
+      qt_host().message_box(c.text, mb::kOk + mb::kCritical, "Excel-Arbeitsmappe");
+      ASSERT_TRUE(checked);
+      EXPECT_EQ(seen, std::vector<std::string>(seen.size(), ""))
+          << "shown, details open, closed, open";
+    }
   }
   model::language().UI_language = saved;
 }

@@ -239,8 +239,9 @@ void stopped_at_sheet() {
 void opening_text() {
   const std::string& path = model::excel().Excel_workbook_path;
   model::excel().Excel_progress_text1.clear();
-  append("Arbeitsmappe:" + std::string(kBr) + path + kBr + "wird geöffnet." + kBr + kBr,
-         "Excel workbook: " + std::string(kBr) + path + kBr + "will be opened." + kBr + kBr);
+  append(
+      "Arbeitsmappe:" + std::string(kBr) + "   " + path + kBr + "wird geöffnet." + kBr + kBr,
+      "Excel workbook: " + std::string(kBr) + "   " + path + kBr + "will be opened." + kBr + kBr);
 }
 
 void refused_fixed_input_text() {

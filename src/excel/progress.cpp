@@ -1,5 +1,6 @@
 #include "excel/progress.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <chrono>
 #include <ctime>
@@ -7,8 +8,10 @@
 #include "common/convert.h"
 #include "common/elapsed_time.h"
 #include "common/host.h"
+#include "common/system_reason.h"
 #include "excel/frm_excel_io.h"
 #include "model/model.h"
+#include "shell/qt_host.h"
 #include "shell/twips.h"
 
 namespace kelo::excel {
@@ -25,6 +28,52 @@ QString shown(const std::string& s) {
   return t;
 }
 
+// Keeps the names of a progress text on their own lines (see
+// shell::lay_out_names) at the label's width, laid out anew from the text as
+// it came whenever that width changes. A text the dialog set itself (a
+// cleared display) is left as it is.
+class NameLines final : public QObject {
+ public:
+  explicit NameLines(QLabel* label) : QObject(label), label_(label) {
+    setObjectName(QStringLiteral("kelo_name_lines"));
+    label->installEventFilter(this);
+  }
+  void set(const QString& text) {
+    text_ = text;
+    lay_out();
+  }
+
+ protected:
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    if ((event->type() == QEvent::Resize || event->type() == QEvent::Show) &&
+        label_->text() == laid_)
+      lay_out();
+    return false;
+  }
+
+ private:
+  void lay_out() {
+    // Hidden, the label has no width of its own yet: whole until shown.
+    // A pixel less than the width: the label lays out in fractions.
+    laid_ = label_->isVisible() ? shell::lay_out_names(text_, label_->fontMetrics(),
+                                                       label_->contentsRect().width() - 1)
+                                      .text
+                                : text_;
+    if (label_->text() != laid_) label_->setText(laid_);
+  }
+
+  QLabel* label_;
+  QString text_;
+  QString laid_;
+};
+
+void set_with_names(QLabel* label, const QString& text) {
+  auto* lines = static_cast<NameLines*>(
+      label->findChild<QObject*>(QStringLiteral("kelo_name_lines"), Qt::FindDirectChildrenOnly));
+  if (lines == nullptr) lines = new NameLines(label);
+  lines->set(text);
+}
+
 }  // namespace
 
 int16_t progress_bar_width(float percent) {
@@ -36,8 +85,8 @@ void Show_excel_progress(float percent, const std::string& text1, const std::str
   FrmExcelIO& d = frm_excel_io();
   d.Bezeichnung7->setText(q(format_single(percent, "##0.0")));
   d.set_bar_width(width);
-  d.Label1->setText(shown(text1));
-  d.Label2->setText(shown(text2));
+  set_with_names(d.Label1, shown(text1));
+  set_with_names(d.Label2, shown(text2));
 }
 
 void show_progress_record() {
@@ -74,7 +123,7 @@ std::string incorrect_cell_text(int32_t row, int32_t column, const std::string& 
   const std::string br = "\r\n";
   std::string m;
   m += (de ? "Es wurde in der Excel-Arbeitsmappe:" : "In excel work book:") + br;
-  m += x.Excel_workbook_path + br;
+  m += std::string(kNameIndent) + x.Excel_workbook_path + br;
   m += (de ? "im Arbeitsblatt:" : "at worksheet:") + br;
   m += x.Excel_sheet_name + br;
   m += (de ? "keine korrekte Eingabe" : "there was an incorrect input") + br;

@@ -8,7 +8,6 @@
 #include <string>
 #include <thread>
 
-#include "model/error_handler.h"
 #include "common/host.h"
 #include "common/runtime_error.h"
 #include "excel/batch_frames.h"
@@ -21,6 +20,7 @@
 #include "excel/workbook_choice.h"
 #include "model/checks.h"
 #include "model/context.h"
+#include "model/error_handler.h"
 #include "model/input_data.h"
 #include "model/model.h"
 #include "platform/busy_pointer.h"
@@ -192,10 +192,10 @@ void say_done(const std::string& saved_to, const std::string& german, const std:
   const int16_t lang = model::language().UI_language;
   if (lang != 1 && lang != 2) return;
   const std::string br = "\r\n";
-  x.Excel_progress_text1 = lang == 1 ? "Arbeitsmappe:" + br + saved_to + br + br + german + br +
-                                           "Die Arbeitsmappe ist gespeichert." + br
-                                     : "Excel workbook:" + br + saved_to + br + br + english + br +
-                                           "The workbook is saved." + br;
+  x.Excel_progress_text1 = lang == 1 ? "Arbeitsmappe:" + br + "   " + saved_to + br + br + german +
+                                           br + "Die Arbeitsmappe ist gespeichert." + br
+                                     : "Excel workbook:" + br + "   " + saved_to + br + br +
+                                           english + br + "The workbook is saved." + br;
   x.Excel_progress_text2.clear();
   x.Excel_progress_percent = 100.0F;
   show_progress_record();

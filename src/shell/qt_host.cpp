@@ -2,8 +2,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QDialogButtonBox>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -15,6 +18,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTextEdit>
+#include <QTextOption>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -37,23 +41,48 @@ constexpr int kFrameRoom = 32;
 // It also holds its names whole (see lay_out_names): Qt caps a box at
 // 1000 px, less on most screens, and then breaks lines anywhere; the
 // label's least width, that of the widest name, holds against that cap.
+// Qt sizes the box anew, to its cap, when it is shown, on every layout
+// change and on every toggle of the details; the box takes its width back
+// after each and stays centred on its screen.
 class HostBox : public QMessageBox {
  public:
   using QMessageBox::QMessageBox;
   bool answer_only = false;
+  // The text as the message has it, names whole: what a copy of the whole
+  // text gives.
+  QString whole_text;
+
+  // After Qt's own handling of a click (it connected first), so that a
+  // toggle of the details is sized by fit() last.
+  void follow_clicks() {
+    if (auto* buttons = findChild<QDialogButtonBox*>())
+      connect(buttons, &QDialogButtonBox::clicked, this, [this] { fit(false); });
+  }
 
  protected:
   bool event(QEvent* event) override {
     const bool done = QMessageBox::event(event);
-    if (event->type() == QEvent::LayoutRequest) widen();
+    if (event->type() == QEvent::LayoutRequest) fit(false);
     return done;
   }
   void showEvent(QShowEvent* event) override {
     QMessageBox::showEvent(event);
-    widen();
+    fit(true);
   }
   void keyPressEvent(QKeyEvent* event) override {
     if (answer_only && event->matches(QKeySequence::Cancel)) {
+      event->accept();
+      return;
+    }
+    // The label never has the focus (the buttons do), so its text is
+    // selected and copied from here.
+    if (event->matches(QKeySequence::SelectAll)) {
+      if (QLabel* text = label()) text->setSelection(0, int(text->text().size()));
+      event->accept();
+      return;
+    }
+    if (event->matches(QKeySequence::Copy)) {
+      QGuiApplication::clipboard()->setText(copied());
       event->accept();
       return;
     }
@@ -68,54 +97,48 @@ class HostBox : public QMessageBox {
   }
 
  private:
-  // Qt sizes the box on every layout change; this runs after it.
-  void widen() {
+  QLabel* label() const { return findChild<QLabel*>(QStringLiteral("qt_msgbox_label")); }
+
+  // What Ctrl+C copies: the part of the text selected with the mouse, or
+  // with all or nothing selected, the whole text with its names whole (a
+  // shortened name is of no use elsewhere).
+  QString copied() const {
+    const QLabel* text = label();
+    if (text == nullptr || !text->hasSelectedText()) return whole_text;
+    // A selection breaks its lines with the paragraph separator.
+    QString selected = text->selectedText();
+    selected.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return selected == text->text() ? whole_text : selected;
+  }
+
+  void fit(bool shown_now) {
     if (!isVisible() || layout() == nullptr) return;
     layout()->activate();
-    const int least = layout()->totalMinimumSize().width();
-    if (width() >= least) return;
-    const int grown = least - width();
-    setFixedSize(least, layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(least)
-                                                      : layout()->totalMinimumSize().height());
-    // Grown about its middle, within its screen.
+    const int wide = std::max(width(), layout()->totalMinimumSize().width());
+    const int high = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(wide)
+                                                   : layout()->totalMinimumSize().height();
+    if (wide != width() || high != height()) setFixedSize(wide, high);
+    // Centred across its screen; down it keeps its top, as Qt does when
+    // the details open, and is centred only as it is shown.
     const QRect room = screen()->availableGeometry();
-    move(
-        std::clamp(x() - grown / 2, room.left(), std::max(room.left(), room.right() + 1 - width())),
-        y());
+    const QRect frame = frameGeometry();
+    const auto within = [](int start, int length, int from, int span) {
+      return std::max(from, std::min(start, from + span - length));
+    };
+    const int left = room.left() + (room.width() - frame.width()) / 2;
+    const int top = shown_now ? room.top() + (room.height() - frame.height()) / 2
+                              : within(frame.top(), frame.height(), room.top(), room.height());
+    if (left != frame.left() || top != frame.top())
+      move(std::max(room.left(), left), std::max(room.top(), top));
   }
 };
 
-struct LaidOut {
-  QString text;
-  int names_width = 0;    // of the widest name line, indent included
-  QStringList shortened;  // the names shortened, whole
-};
-
-// A line that begins with the names' indent is a name (a workbook, a part,
-// a folder, a file): word wrap would break it at a blank, mid-name, so it
-// stands whole on its line, and the box grows for it. A name wider than
-// room is shortened in the middle.
-LaidOut lay_out_names(const QString& body, const QFontMetrics& metrics, int room) {
-  const QString indent = QString::fromUtf8(kNameIndent.data(), qsizetype(kNameIndent.size()));
-  LaidOut laid;
-  QStringList lines = body.split(QLatin1Char('\n'));
-  for (QString& line : lines) {
-    if (!line.startsWith(indent)) continue;
-    if (metrics.horizontalAdvance(line) > room) {
-      laid.shortened << line.mid(indent.size());
-      line = indent + metrics.elidedText(line.mid(indent.size()), Qt::ElideMiddle,
-                                         room - metrics.horizontalAdvance(indent));
-    }
-    laid.names_width = std::max(laid.names_width, metrics.horizontalAdvance(line));
-  }
-  laid.text = lines.join(QLatin1Char('\n'));
-  return laid;
-}
-
-// Sets the box's text with its names whole. The text can be selected and
-// copied with the mouse; where a name had to be shortened, the box's
-// details hold it whole, names apart by a blank line, to read and copy.
+// Sets the box's text with its names whole. The text can be selected with
+// the mouse, or whole with Ctrl+A, and copied with Ctrl+C; where a name had
+// to be shortened, the box's details hold it whole, names apart by a blank
+// line, to read and copy.
 void set_text_with_names(HostBox& box, const QString& body, bool german) {
+  box.whole_text = body;
   box.setTextFormat(Qt::PlainText);
   box.setTextInteractionFlags(Qt::TextSelectableByMouse);
   box.setText(body);
@@ -128,18 +151,26 @@ void set_text_with_names(HostBox& box, const QString& body, bool german) {
   const int beside = box.width() - label->width();
   const QScreen* screen = box.screen() != nullptr ? box.screen() : QGuiApplication::primaryScreen();
   const int room = screen->availableGeometry().width() - kFrameRoom - beside;
-  const LaidOut laid = lay_out_names(body, label->fontMetrics(), room);
+  const NamesLaidOut laid = lay_out_names(body, label->fontMetrics(), room);
   if (laid.names_width == 0) return;
   box.setText(laid.text);
   // A pixel more than the advance: the label lays out in fractions.
   label->setMinimumWidth(laid.names_width + 1);
   if (laid.shortened.isEmpty()) return;
   box.setDetailedText(laid.shortened.join(QStringLiteral("\n\n")));
+  auto* details = box.findChild<QTextEdit*>();
+  if (details != nullptr) {
+    // Qt keeps the focus out of the details; with it, Ctrl+A and Ctrl+C
+    // work there as in any text.
+    details->setFocusPolicy(Qt::StrongFocus);
+    // A name wider than the details goes on at the next line's start,
+    // never broken at a blank, where it would read as two.
+    details->setWordWrapMode(QTextOption::WrapAnywhere);
+  }
   if (!german) return;
   // Qt's own words are English without its translations installed.
   const QString show = QStringLiteral("Details einblenden ...");
   const QString hide = QStringLiteral("Details ausblenden ...");
-  auto* details = box.findChild<QTextEdit*>();
   for (QPushButton* button : box.findChildren<QPushButton*>()) {
     if (box.buttonRole(button) != QMessageBox::ActionRole ||
         box.standardButton(button) != QMessageBox::NoButton)
@@ -163,6 +194,23 @@ void set_text_with_names(HostBox& box, const QString& body, bool german) {
 }
 
 }  // namespace
+
+NamesLaidOut lay_out_names(const QString& text, const QFontMetrics& metrics, int room) {
+  const QString indent = QString::fromUtf8(kNameIndent.data(), qsizetype(kNameIndent.size()));
+  NamesLaidOut laid;
+  QStringList lines = text.split(QLatin1Char('\n'));
+  for (QString& line : lines) {
+    if (!line.startsWith(indent)) continue;
+    if (metrics.horizontalAdvance(line) > room) {
+      laid.shortened << line.mid(indent.size());
+      line = indent + metrics.elidedText(line.mid(indent.size()), Qt::ElideMiddle,
+                                         room - metrics.horizontalAdvance(indent));
+    }
+    laid.names_width = std::max(laid.names_width, metrics.horizontalAdvance(line));
+  }
+  laid.text = lines.join(QLatin1Char('\n'));
+  return laid;
+}
 
 int QtHost::message_box(std::string_view text, int style, std::string_view title) {
   QString body = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -234,6 +282,7 @@ int QtHost::message_box(std::string_view text, int style, std::string_view title
   }
   // Laid out last: the icon and the buttons take their room first.
   set_text_with_names(box, body, model::language().UI_language == 1);
+  box.follow_clicks();
   // Styles 256/512 pick the second or third button as default.
   const std::size_t def = static_cast<std::size_t>((style >> 8) & 3);
   if (def < choices.size()) box.setDefaultButton(choices[def].button);

@@ -81,7 +81,7 @@ TEST_F(BatchFrameTest, ATransientBatchReportsEachStageAndSavesWhatItsRowsWrote) 
   expect_switches_back();
   const auto& x = model::excel();
   EXPECT_EQ(x.Excel_progress_text1,
-            "Arbeitsmappe:\r\n" + path +
+            "Arbeitsmappe:\r\n   " + path +
                 "\r\nwird geöffnet.\r\n\r\nArbeitsblatt   fixed_input   wird bearbeitet\r\n"
                 "Bearbeitung Arbeitsblatt    fixed_input    ist abgeschlossen.\r\n\r\n"
                 "Arbeitsblatt    variable_input_result    wird bearbeitet.\r\n");

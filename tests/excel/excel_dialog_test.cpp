@@ -6,14 +6,19 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QTest>
 
 #include "common/runtime_error.h"
 #include "excel/excel_hooks.h"
+#include "excel/excel_layer.h"
+#include "excel/frm_excel_io.h"
 #include "excel/progress.h"
 #include "excel/workbook_choice.h"
 #include "excel_fixture.h"
 #include "platform/workbook.h"
 #include "shell/qt_host.h"
+#include "support/laid_out_lines.h"
 #include "support/locale_switch.h"
 
 namespace kelo::test {
@@ -132,6 +137,77 @@ TEST_F(ExcelDialogTest, ProgressShowsPercentageBarAndTexts) {
   }
 }
 
+// What is wrong with the names of a progress text as the label lays it out,
+// empty when nothing: each of `names` on one line of its own, whole or
+// shortened in the middle with its start and end.
+std::string name_faults(const QLabel& label, const std::vector<std::string>& names) {
+  std::string faults;
+  const int room = label.contentsRect().width();
+  std::size_t at = 0;
+  for (const QString& line : label.text().split(QLatin1Char('\n'))) {
+    if (!line.startsWith(QLatin1String("   "))) continue;
+    if (at == names.size()) return faults + "a name too many: " + line.toStdString();
+    const QString name = QString::fromStdString(names[at++]);
+    if (test::lay_out_line(line, label.font(), room).lines != 1)
+      faults += "broken: " + line.toStdString() + "; ";
+    const QString shown = line.mid(3);
+    if (shown != name && !(shown.contains(QChar(0x2026)) && shown.startsWith(name.left(12)) &&
+                           shown.endsWith(name.right(8))))
+      faults += "not the name: " + shown.toStdString() + "; ";
+  }
+  if (at != names.size()) faults += "names missing";
+  return faults;
+}
+
+// Each name the display gives (the workbook, a hidden file beside it)
+// stands on its own line, whole where it fits, else shortened in the
+// middle: word wrap broke it at a blank. As the dialog widens or narrows
+// the names are laid out anew; a display the dialog cleared stays clear.
+TEST_F(ExcelDialogTest, ProgressShowsEachNameWholeOrShortenedOnItsLine) {
+  excel::FrmExcelIO& d = frm_excel_io();
+  d.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+  const std::string folder = "/home/anna/Netzplanung Nord/Mast 12-47/";
+  const std::string fits = folder + "Leitung Nord 2026.xlsx";
+  std::string wide = folder;
+  while (wide.size() < 130) wide += "Abschnitt Nord 12/";
+  wide += "Leitung Nord 2026.xlsx";
+  const std::string hidden = folder + ".Leitung Nord 2026.xlsx.kelo-HvzAVk";
+  const std::vector<std::string> names = {fits, wide, hidden};
+  const std::string progress = "Arbeitsmappe:\r\n   " + fits + "\r\nwird geöffnet.\r\n\r\n" +
+                               excel::hidden_files_text(wide, {hidden}, true);
+  const QLabel& label = *d.Label1;
+  const auto name_line = [&label](std::size_t i) {
+    QStringList lines = label.text().split(QLatin1Char('\n'));
+    lines = lines.filter(QRegularExpression(QStringLiteral("^   ")));
+    return lines.value(qsizetype(i)).mid(3).toStdString();
+  };
+  const int narrow = d.width();
+  excel::Show_excel_progress(50.0F, progress, "");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(name_faults(label, names), "");
+  EXPECT_EQ(name_line(0), fits);
+  EXPECT_NE(name_line(1), wide);  // 130 characters in a dialog of 10900 twips
+  EXPECT_EQ(name_line(2), hidden);
+
+  d.resize(1400, d.height());
+  QCoreApplication::processEvents();
+  ASSERT_GE(d.width(), 1400);
+  EXPECT_EQ(name_faults(label, names), "");
+  EXPECT_EQ(name_line(1), wide);
+
+  d.resize(narrow, d.height());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(name_faults(label, names), "");
+  EXPECT_NE(name_line(1), wide);
+
+  d.Label1->clear();
+  d.resize(1400, d.height());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(text(d.Label1), "");
+  d.hide();
+}
+
 TEST_F(ExcelDialogTest, IncorrectCellMessageNamesWorkbookSheetColumnAndRow) {
   auto& x = model::excel();
   x.Excel_workbook_path = "/daten/Reihe.xlsx";
@@ -140,7 +216,7 @@ TEST_F(ExcelDialogTest, IncorrectCellMessageNamesWorkbookSheetColumnAndRow) {
   excel::Show_incorrect_cell_message(7, 4, "1.5", "");
   ASSERT_EQ(host_->messages.size(), 1u);
   EXPECT_EQ(host_->messages[0].text,
-            "In excel work book:\r\n/daten/Reihe.xlsx\r\nat worksheet:\r\n"
+            "In excel work book:\r\n   /daten/Reihe.xlsx\r\nat worksheet:\r\n"
             "variable_input_result\r\nthere was an incorrect input\r\nin column 4 / row 7\r\n"
             "\r\nIncorrect input value:\r\n1.5\r\n\r\nPlease correct your input !");
   EXPECT_EQ(host_->messages[0].style, 16);
@@ -150,7 +226,7 @@ TEST_F(ExcelDialogTest, IncorrectCellMessageNamesWorkbookSheetColumnAndRow) {
   excel::Show_incorrect_cell_message(2, 3, "x", "Zulässig: 1 bis 8\r\n");
   ASSERT_EQ(host_->messages.size(), 2u);
   EXPECT_EQ(host_->messages[1].text,
-            "Es wurde in der Excel-Arbeitsmappe:\r\n/daten/Reihe.xlsx\r\nim Arbeitsblatt:\r\n"
+            "Es wurde in der Excel-Arbeitsmappe:\r\n   /daten/Reihe.xlsx\r\nim Arbeitsblatt:\r\n"
             "variable_input_result\r\nkeine korrekte Eingabe\r\nin Spalte 3 / Zeile 2 gemacht.\r\n"
             "\r\nInkorrekter Eingabewert:\r\nx\r\nZulässig: 1 bis 8\r\n\r\n"
             "Bitte korrigieren Sie ihre Eingabe !");

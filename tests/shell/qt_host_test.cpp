@@ -4,19 +4,29 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QTextLayout>
 #include <QTimer>
 #include <cstdlib>
+#include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "model/model.h"
 #include "shell/shell_fixture.h"
+#include "support/laid_out_lines.h"
 
 namespace kelo::shell {
 namespace {
@@ -129,15 +139,7 @@ NamesShown show_names(const std::string& text) {
       for (const QString& line : label->text().split(QLatin1Char('\n'))) {
         if (!line.startsWith(QLatin1String("   "))) continue;
         shown.name_lines << line.mid(3);
-        QTextLayout layout(line, label->font());
-        layout.beginLayout();
-        int lines = 0;
-        for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
-          l.setLineWidth(width);
-          ++lines;
-        }
-        layout.endLayout();
-        shown.layout_lines.push_back(lines);
+        shown.layout_lines.push_back(test::lay_out_line(line, label->font(), width).lines);
       }
       shown.label_unwrapped = label->heightForWidth(width) == label->heightForWidth(1 << 20);
       shown.selectable = label->textInteractionFlags().testFlag(Qt::TextSelectableByMouse);
@@ -213,34 +215,57 @@ TEST(QtHostMessageBox, EachNameLiesOnOneLineOfTheBox) {
   EXPECT_NE(show_names(cases[0].text).name_lines.front().toStdString(), a);
 }
 
-// On a wide screen a name of 200 characters stands whole, past Qt's cap of
-// 1000 px. The offscreen screen is 800 px wide, so the test runs itself
-// again on a wide one.
-TEST(QtHostMessageBox, ANameHoldsPastQtsCapOnAWideScreen) {
+// The offscreen screen is 800 px wide. A test that needs other screens
+// runs itself again in a child on each; true in the child, where the test
+// goes on, with `screen` the screen it is on.
+bool on_screens(std::initializer_list<QSize> sizes, QSize& screen) {
   test::application();  // the program's own path comes from the application
-  if (std::getenv("KELO_WIDE_SCREEN") == nullptr) {
+  if (const QByteArray mine = qgetenv("KELO_SCREEN"); !mine.isEmpty()) {
+    const QList<QByteArray> wh = mine.split('x');
+    screen = QSize(wh.value(0).toInt(), wh.value(1).toInt());
+    return true;
+  }
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  const QString test = QString::fromUtf8(info->test_suite_name()) + QLatin1Char('.') +
+                       QString::fromUtf8(info->name());
+  for (const QSize size : sizes) {
+    const QString wh = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+    SCOPED_TRACE(wh.toStdString());
     QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString config = dir.filePath(QStringLiteral("wide.json"));
+    const QString config = dir.filePath(QStringLiteral("screen.json"));
     QFile file(config);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(R"({"screens": [{"name": "wide", "x": 0, "y": 0, "width": 2560, "height": 1440,)"
-               R"( "logicalDpiX": 96, "logicalDpiY": 96, "dpr": 1}]})");
+    if (!dir.isValid() || !file.open(QIODevice::WriteOnly)) {
+      ADD_FAILURE() << config.toStdString();
+      return false;
+    }
+    file.write(QStringLiteral(R"({"screens": [{"name": "s", "x": 0, "y": 0, "width": %1,)"
+                              R"( "height": %2, "logicalDpiX": 96, "logicalDpiY": 96, "dpr": 1}]})")
+                   .arg(size.width())
+                   .arg(size.height())
+                   .toUtf8());
     file.close();
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
-    env.insert(QStringLiteral("KELO_WIDE_SCREEN"), QStringLiteral("1"));
+    env.insert(QStringLiteral("KELO_SCREEN"), wh);
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(
-        QCoreApplication::applicationFilePath(),
-        {QStringLiteral("--gtest_filter=QtHostMessageBox.ANameHoldsPastQtsCapOnAWideScreen")});
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=") + test});
     // No ceiling of our own: ctest's guards against a hang.
-    ASSERT_TRUE(child.waitForFinished(-1));
-    EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
-    return;
+    EXPECT_TRUE(child.waitForFinished(-1));
+    const QByteArray out = child.readAll();
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test.")) << out.toStdString();
   }
+  return false;
+}
+
+// On a wide screen a name of 200 characters stands whole, past Qt's cap of
+// 1000 px.
+TEST(QtHostMessageBox, ANameHoldsPastQtsCapOnAWideScreen) {
+  QSize screen;
+  if (!on_screens({{2560, 1440}}, screen)) return;
   const std::string name = long_name(200, 'W');
   const NamesShown shown =
       show_names("Die Arbeitsmappe\r\n   " + name + "\r\nkann nicht gesperrt werden.");
@@ -251,6 +276,188 @@ TEST(QtHostMessageBox, ANameHoldsPastQtsCapOnAWideScreen) {
   EXPECT_TRUE(shown.label_unwrapped);
   EXPECT_GT(shown.box_width, 1000);
   EXPECT_TRUE(shown.details.isEmpty());
+}
+
+// What is wrong with the box as it stands, empty when nothing: the label
+// within the box; every line of the label's text, as the label's own
+// document lays it out at its width, within the label, a name on one line,
+// a sentence broken only at its blanks; the box as wide as `width` and
+// centred across its screen.
+std::string box_faults(const QMessageBox& box, int width) {
+  std::string faults;
+  const auto fault = [&faults](const std::string& what) { faults += what + "; "; };
+  const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  // A selectable label lays its text out in a document of its own.
+  auto* document = label != nullptr ? label->findChild<QTextDocument*>() : nullptr;
+  if (document == nullptr) return "no label";
+  const int room = label->contentsRect().width();
+  if (label->geometry().left() < 0 || label->geometry().right() >= box.width())
+    fault("label past the box");
+  document->setTextWidth(room);
+  for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
+    const QTextLayout* layout = b.layout();
+    const std::string line = b.text().toStdString();
+    if (b.text().startsWith(QLatin1String("   ")) && layout->lineCount() != 1)
+      fault("a name broken: " + line);
+    for (int i = 0; i < layout->lineCount(); ++i) {
+      const QTextLine l = layout->lineAt(i);
+      if (l.naturalTextWidth() > room) fault("wider than the label: " + line);
+      if (i + 1 < layout->lineCount() && !b.text().at(l.textStart() + l.textLength() - 1).isSpace())
+        fault("broken mid-word: " + line);
+    }
+  }
+  if (box.width() != width)
+    fault("width " + std::to_string(box.width()) + " for " + std::to_string(width));
+  const QRect screen = box.screen()->availableGeometry();
+  const QRect frame = box.frameGeometry();
+  if (std::abs(frame.center().x() - screen.center().x()) > 1 || !screen.contains(frame))
+    fault("not centred: x " + std::to_string(frame.x()) + ", width " +
+          std::to_string(frame.width()));
+  return faults;
+}
+
+QPushButton* details_button(const QMessageBox& box) {
+  for (QAbstractButton* b : box.buttons())
+    if (box.buttonRole(b) == QMessageBox::ActionRole) return qobject_cast<QPushButton*>(b);
+  return nullptr;
+}
+
+// Qt sizes a box anew to its cap (1000 px, less on screens below 1480 px)
+// whenever its details open or close; then a box as wide as its screen
+// cut its text at the right edge. It keeps its width and stays centred.
+// A sentence wider than the box wraps at its blanks, past Qt's cap too.
+TEST(QtHostMessageBox, KeepsItsWidthAndPlaceAsTheDetailsOpenAndClose) {
+  QSize screen;
+  if (!on_screens({{1920, 1080}, {1280, 1024}, {1024, 768}}, screen)) return;
+  struct Case {
+    std::string text;
+    bool as_wide_as_the_screen;  // its name shortened
+  };
+  const Case cases[] = {
+      {"Die Arbeitsmappe\r\n   " + long_name(400, 'D') +
+           "\r\nist schreibgeschützt; es wurde nichts berechnet. Bitte sehen Sie die Datei durch, "
+           "behalten Sie, was Sie brauchen, und löschen Sie sie dann; sie kann die vorige Fassung "
+           "der Arbeitsmappe enthalten, die Speicherung eines anderen Programms aus diesem Moment "
+           "oder die Ergebnisse einer Berechnung.",
+       true},
+      // Whole past Qt's cap on the screens from 1280 px, shortened on 1024 px.
+      {"The workbook\r\n   " + long_name(170, 'E') +
+           "\r\nis a whole workbook and may be the only copy of the results of a calculation, or "
+           "the previous version of the workbook, or another program's save of that moment; "
+           "please look into the file, keep what you need and then remove it.",
+       false},
+  };
+  const int16_t saved = model::language().UI_language;
+  for (const int16_t language : {1, 2}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(language) + " " + c.text.substr(0, 20));
+      model::language().UI_language = language;
+      std::vector<std::string> seen;
+      bool checked = false;
+      QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        ASSERT_EQ(box->screen()->availableGeometry().width(), screen.width());
+        const int width = box->width();
+        if (c.as_wide_as_the_screen) {
+          EXPECT_GT(width, screen.width() - 100);
+        }
+        seen.push_back(box_faults(*box, width));
+        if (QPushButton* details = details_button(*box)) {
+          for (int toggle = 0; toggle < 3; ++toggle) {
+            details->click();
+            QCoreApplication::processEvents();
+            seen.push_back(box_faults(*box, width));
+          }
+        } else {
+          EXPECT_FALSE(c.as_wide_as_the_screen);
+        }
+        checked = true;
+        box->button(QMessageBox::Ok)->click();
+      });
+      qt_host().message_box(c.text, mb::kOk + mb::kCritical, "Excel-Arbeitsmappe");
+      ASSERT_TRUE(checked);
+      EXPECT_EQ(seen, std::vector<std::string>(seen.size(), ""))
+          << "shown, details open, closed, open";
+    }
+  }
+  model::language().UI_language = saved;
+}
+
+// Ctrl+A selects the whole text and Ctrl+C copies it, names whole; a part
+// selected with the mouse is copied as it is; the details copy the same
+// way once clicked into. A name too wide for the details goes on at the
+// next line's start: broken at a blank, it would read as two.
+TEST(QtHostMessageBox, TheTextAndTheDetailsAreCopiedWholeAndANameIsNeverBrokenAtABlank) {
+  test::application();
+  // Long words between the blanks, as German names have them.
+  std::string name = "/home/anna/Netzplanungsunterlagen/";
+  while (name.size() < 290) name += "Leitungsabschnittsverzeichnis Umspannwerksanbindung ";
+  name += "2026.xlsx";
+  const QString whole = QStringLiteral("Die Arbeitsmappe\n   ") + QString::fromStdString(name) +
+                        QStringLiteral("\nkann nicht gespeichert werden.");
+  QStringList copies;
+  QString selected;
+  QString details_text;
+  bool details_focused = false;
+  int details_lines = 0;
+  int short_lines = 0;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const auto press = [](QWidget* target, Qt::Key key) {
+      QTest::keyClick(target, key, Qt::ControlModifier);
+    };
+    QWidget* focus = box->focusWidget() != nullptr ? box->focusWidget() : box;
+    clipboard->clear();
+    press(focus, Qt::Key_A);
+    selected = label->selectedText();
+    press(focus, Qt::Key_C);
+    copies << clipboard->text();
+    label->setSelection(0, 16);  // as dragged over with the mouse
+    press(focus, Qt::Key_C);
+    copies << clipboard->text();
+
+    details_button(*box)->click();
+    QCoreApplication::processEvents();
+    auto* details = box->findChild<QTextEdit*>();
+    details_text = details->toPlainText();
+    // Every line the details laid out but a paragraph's last is full: the
+    // next character would not have fitted on it (Qt keeps a pixel or two).
+    const QFontMetricsF metrics(details->document()->defaultFont());
+    for (QTextBlock b = details->document()->begin(); b.isValid(); b = b.next()) {
+      const QTextLayout* layout = b.layout();
+      details_lines += layout->lineCount();
+      for (int i = 0; i + 1 < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        if (metrics.horizontalAdvance(b.text().mid(line.textStart(), line.textLength() + 1)) <
+            line.width() - 2)
+          ++short_lines;
+      }
+    }
+    QTest::mouseClick(details->viewport(), Qt::LeftButton);
+    details_focused = box->focusWidget() == details;
+    press(box->focusWidget(), Qt::Key_A);
+    press(box->focusWidget(), Qt::Key_C);
+    copies << clipboard->text();
+    box->button(QMessageBox::Ok)->click();
+  });
+  qt_host().message_box(whole.toStdString(), mb::kOk + mb::kCritical, "Excel-Arbeitsmappe");
+  ASSERT_EQ(copies.size(), 3);
+  // On this 800 px screen the name is shortened on the label ...
+  EXPECT_TRUE(selected.contains(QChar(0x2026)));
+  EXPECT_TRUE(selected.startsWith(QStringLiteral("Die Arbeitsmappe")));
+  EXPECT_TRUE(selected.endsWith(QStringLiteral("werden.")));
+  // ... and whole in the copy.
+  EXPECT_EQ(copies[0].toStdString(), whole.toStdString());
+  EXPECT_EQ(copies[1].toStdString(), "Die Arbeitsmappe");
+  EXPECT_TRUE(details_focused);
+  EXPECT_EQ(copies[2].toStdString(), name);
+  EXPECT_EQ(details_text.toStdString(), name);
+  EXPECT_GT(details_lines, 1);
+  EXPECT_EQ(short_lines, 0);
 }
 
 }  // namespace

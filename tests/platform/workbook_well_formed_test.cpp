@@ -372,26 +372,39 @@ TEST(WellFormedSheet, ATreeWrittenAnewKeepsCommentsAndProcessingInstructions) {
 // or as a tree: a raw CR reads as a line feed, and a raw tab or line end in
 // a value as a space. Python's expat reads the sheet before and after; the
 // comment, the processing instruction and the CDATA section around them
-// hold quotes and '>', which must not lead the writer astray.
+// hold quotes and '>', which must not lead the writer astray, and the
+// processing instruction a raw line end, which must stay raw. Rows of
+// such instructions of many lengths put them across the pieces in which
+// pugixml hands its output on.
 TEST(WellFormedSheet, KeptReturnsTabsAndLineFeedsReadTheSameOnceSaved) {
+  std::string rows;
+  for (int k = 2; k <= 1000; ++k)
+    rows += "<row r=\"" + std::to_string(k) + "\"><?app " + std::string(k % 37, '>') +
+            "\r\n?><c r=\"A" + std::to_string(k) +
+            "\" t=\"inlineStr\"><is><t>&#13;</t></is></c></row>";
   const std::string part =
       kHead + "<sheetData><row r=\"1\">" + kA1 + kB1C1 +
       R"(<c r="E1" t="inlineStr"><is><t>a&#13;&#10;b</t></is></c>)"
       R"(<c r="F1" t="inlineStr"><is><r><t>&#13;</t></r><!-- " > --><r><t>c&#13;</t></r></is></c>)"
-      R"(<c r="G1" t="inlineStr"><is><t><![CDATA[">"]]]]></t></is></c><?app "?"?>)"
-      R"(<c r="H1" t="inlineStr"><is><t>&#13;x</t></is></c></row>)"
+      R"(<c r="G1" t="inlineStr"><is><t><![CDATA[">"]]]]></t></is></c>)"
+      "<?app a>\"?\r\n?>"
+      R"(<c r="H1" t="inlineStr"><is><t>&#13;x</t></is></c></row>)" +
+      rows +
       "</sheetData><dataValidations count=\"1\"><dataValidation sqref=\"E1\" "
       R"(prompt="tab&#9;lf&#10;cr&#13;crlf&#13;&#10;&gt;&quot;" promptTitle="&#13;"/>)"
       "</dataValidations><headerFooter><oddHeader>&amp;Ca&#13;b</oddHeader></headerFooter>"
       "</worksheet>";
-  // Every text and value in document order as UTF-8 in hex, but the stale
-  // value the stream leaves out and the cell written.
+  // Every text and value, comments and processing instructions too, in
+  // document order as UTF-8 in hex, but the stale value the stream leaves
+  // out and the cell written.
   const std::string script = R"(import sys, xml.etree.ElementTree as ET
 for k in range(3):
-    root = ET.parse(sys.argv[0].replace('judge.py', 'part%d' % k)).getroot()
+    builder = ET.TreeBuilder(insert_comments=True, insert_pis=True)
+    root = ET.parse(sys.argv[0].replace('judge.py', 'part%d' % k),
+                    ET.XMLParser(target=builder)).getroot()
     kept = []
     for e in root.iter():
-        name = e.tag.split('}')[-1]
+        name = e.tag.split('}')[-1] if isinstance(e.tag, str) else e.tag.__name__
         if name == 'v' and e.text == '2' or e.get('r') in ('9', 'D9'): continue
         kept += [name] + [a + '=' + v.encode('utf-8').hex() for a, v in sorted(e.attrib.items())]
         if e.text: kept.append(e.text.encode('utf-8').hex())
@@ -409,9 +422,10 @@ for k in range(3):
   const std::vector<std::string> read =
       test::python_lines("xml.etree.ElementTree", folder.path(), script);
   ASSERT_EQ(read.size(), 3U);
-  // The sheet holds what is to be kept: "a\r\nb", "tab\t".
+  // The sheet holds what is to be kept: "a\r\nb", "tab\t", "a>\"?\n".
   EXPECT_NE(read[0].find(" 610d0a62 "), std::string::npos) << read[0];
   EXPECT_NE(read[0].find("prompt=74616209"), std::string::npos) << read[0];
+  EXPECT_NE(read[0].find("ProcessingInstruction 61707020613e223f0a"), std::string::npos) << read[0];
   EXPECT_EQ(read[1], read[0]) << "streamed";
   EXPECT_EQ(read[2], read[0]) << "as a tree";
 }

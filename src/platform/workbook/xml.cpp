@@ -422,10 +422,11 @@ namespace {
 // reader takes for a line feed, and a reader takes a tab or a line end in an
 // attribute's value for a space. Within the document element this writer
 // puts a character reference in their place, whatever pugixml's version
-// escapes itself. Comments, processing instructions and CDATA sections go
-// as they are: no reference holds there, and parsing left no CR in them.
-// pugixml quotes every value with '"' and writes that character within one
-// as a reference.
+// escapes itself (older versions write a tab in a value raw). Comments,
+// processing instructions and CDATA sections go as they are: no reference
+// holds there, and a raw CR that parsing left in an instruction reads as it
+// did. pugixml quotes every value with '"' and writes that character
+// within one as a reference; the pieces it hands on may end anywhere.
 class ReferencingWriter final : public pugi::xml_writer {
  public:
   explicit ReferencingWriter(std::string& out) : out_(out) {}

@@ -440,6 +440,12 @@ class ReferencingWriter final : public pugi::xml_writer {
       run = i + 1;
     };
     for (std::size_t i = 0; i < in.size(); ++i) {
+      // Most of it is text or a tag outside its values, passed over at once.
+      if (at_ == At::kText)
+        while (i < in.size() && in[i] != '<' && in[i] != '\r') ++i;
+      else if (at_ == At::kTag)
+        while (i < in.size() && in[i] != '"' && in[i] != '>') ++i;
+      if (i == in.size()) break;
       const char c = in[i];
       switch (at_) {
         case At::kText:

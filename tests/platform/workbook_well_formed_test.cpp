@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <iterator>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -366,6 +367,69 @@ TEST(WellFormedSheet, ATreeWrittenAnewKeepsCommentsAndProcessingInstructions) {
     EXPECT_NE(tree.find(kept), std::string::npos) << kept << " in " << tree;
 }
 
+// A text or an attribute's value that holds a carriage return, a tab or a
+// line feed by reference reads the same once its sheet is saved, streamed
+// or as a tree: a raw CR reads as a line feed, and a raw tab or line end in
+// a value as a space. Python's expat reads the sheet before and after; the
+// comment, the processing instruction and the CDATA section around them
+// hold quotes and '>', which must not lead the writer astray, and the
+// processing instruction a raw line end, which must stay raw. Rows of
+// such instructions of many lengths put them across the pieces in which
+// pugixml hands its output on.
+TEST(WellFormedSheet, KeptReturnsTabsAndLineFeedsReadTheSameOnceSaved) {
+  std::string rows;
+  for (int k = 2; k <= 1000; ++k)
+    rows += "<row r=\"" + std::to_string(k) + "\"><?app " + std::string(k % 37, '>') +
+            "\r\n?><c r=\"A" + std::to_string(k) +
+            "\" t=\"inlineStr\"><is><t>&#13;</t></is></c></row>";
+  const std::string part =
+      kHead + "<sheetData><row r=\"1\">" + kA1 + kB1C1 +
+      R"(<c r="E1" t="inlineStr"><is><t>a&#13;&#10;b</t></is></c>)"
+      R"(<c r="F1" t="inlineStr"><is><r><t>&#13;</t></r><!-- " > --><r><t>c&#13;</t></r></is></c>)"
+      R"(<c r="G1" t="inlineStr"><is><t><![CDATA[">"]]]]></t></is></c>)"
+      "<?app a>\"?\r\n?>"
+      R"(<c r="H1" t="inlineStr"><is><t>&#13;x</t></is></c></row>)" +
+      rows +
+      "</sheetData><dataValidations count=\"1\"><dataValidation sqref=\"E1\" "
+      R"(prompt="tab&#9;lf&#10;cr&#13;crlf&#13;&#10;&gt;&quot;" promptTitle="&#13;"/>)"
+      "</dataValidations><headerFooter><oddHeader>&amp;Ca&#13;b</oddHeader></headerFooter>"
+      "</worksheet>";
+  // Every text and value, comments and processing instructions too, in
+  // document order as UTF-8 in hex, but the stale value the stream leaves
+  // out and the cell written.
+  const std::string script = R"(import sys, xml.etree.ElementTree as ET
+for k in range(3):
+    builder = ET.TreeBuilder(insert_comments=True, insert_pis=True)
+    root = ET.parse(sys.argv[0].replace('judge.py', 'part%d' % k),
+                    ET.XMLParser(target=builder)).getroot()
+    kept = []
+    for e in root.iter():
+        name = e.tag.split('}')[-1] if isinstance(e.tag, str) else e.tag.__name__
+        if name == 'v' and e.text == '2' or e.get('r') in ('9', 'D9'): continue
+        kept += [name] + [a + '=' + v.encode('utf-8').hex() for a, v in sorted(e.attrib.items())]
+        if e.text: kept.append(e.text.encode('utf-8').hex())
+    print(' '.join(kept))
+)";
+  test::TempFolder folder;
+  test::write_file(folder.path() / "part0", {part.begin(), part.end()});
+  for (const bool as_tree : {false, true}) {
+    std::string error;
+    const std::string out = saved(book_with(part), as_tree, error);
+    ASSERT_FALSE(out.empty()) << error;
+    test::write_file(folder.path() / ("part" + std::to_string(as_tree ? 2 : 1)),
+                     {out.begin(), out.end()});
+  }
+  const std::vector<std::string> read =
+      test::python_lines("xml.etree.ElementTree", folder.path(), script);
+  ASSERT_EQ(read.size(), 3U);
+  // The sheet holds what is to be kept: "a\r\nb", "tab\t", "a>\"?\n".
+  EXPECT_NE(read[0].find(" 610d0a62 "), std::string::npos) << read[0];
+  EXPECT_NE(read[0].find("prompt=74616209"), std::string::npos) << read[0];
+  EXPECT_NE(read[0].find("ProcessingInstruction 61707020613e223f0a"), std::string::npos) << read[0];
+  EXPECT_EQ(read[1], read[0]) << "streamed";
+  EXPECT_EQ(read[2], read[0]) << "as a tree";
+}
+
 // ------------------------------------------------- every part, every form
 
 // The workbook of the sheet S, whose A1 is the first shared string, with
@@ -703,6 +767,122 @@ TEST(WrittenText, ReadsBackAsWrittenOrIsRefusedBeforeTheCellChanges) {
       "for c in ws[2]: print(unescape(c.value or '').encode('utf-8').hex())\n");
   ASSERT_EQ(read.size(), written.size());
   for (std::size_t k = 0; k < written.size(); ++k) EXPECT_EQ(read[k], hex(written[k])) << k;
+}
+
+// Each text written into column A of S from row 2 on, the workbook saved:
+// what the program reads back, and what openpyxl reads (undoing the escapes
+// with its own unescape), one line each, UTF-8 in hex.
+struct ReadBack {
+  std::vector<std::string> program, openpyxl;
+};
+ReadBack written_and_read_back(const std::vector<std::string>& texts) {
+  ReadBack back;
+  auto wb = Workbook::from_bytes(test::zip_bytes(whole_book()), "/nowhere/book.xlsx").workbook;
+  if (!wb || wb->select_sheet("S") != SheetSelection::kSelected) {
+    ADD_FAILURE() << "did not open";
+    return back;
+  }
+  for (std::size_t k = 0; k < texts.size(); ++k)
+    wb->write_text(static_cast<int32_t>(k + 2), 1, texts[k]);
+  std::vector<char> saved;
+  std::string error;
+  if (!wb->save_to_bytes(saved, error)) {
+    ADD_FAILURE() << error;
+    return back;
+  }
+  const auto again = Workbook::from_bytes(saved, "/nowhere/book.xlsx").workbook;
+  if (!again || again->select_sheet("S") != SheetSelection::kSelected) {
+    ADD_FAILURE() << "did not open again";
+    return back;
+  }
+  for (std::size_t k = 0; k < texts.size(); ++k)
+    back.program.push_back(hex(again->read(static_cast<int32_t>(k + 2), 1).text));
+  test::TempFolder folder;
+  test::write_file(folder.path() / "book.xlsx", saved);
+  back.openpyxl = test::python_lines(
+      "openpyxl", folder.path(),
+      "import sys, openpyxl\nfrom openpyxl.utils.escape import unescape\n"
+      "ws = openpyxl.load_workbook(sys.argv[0].replace('judge.py', 'book.xlsx'))['S']\n"
+      "for (c,) in ws.iter_rows(min_row=2, max_col=1):\n"
+      "    print(unescape(c.value or '').encode('utf-8', 'surrogatepass').hex())\n");
+  return back;
+}
+
+void expect_read_back_as_written(const std::vector<std::string>& texts) {
+  const ReadBack back = written_and_read_back(texts);
+  ASSERT_EQ(back.program.size(), texts.size());
+  ASSERT_EQ(back.openpyxl.size(), texts.size());
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    EXPECT_EQ(back.program[k], hex(texts[k])) << "the program, text " << k;
+    EXPECT_EQ(back.openpyxl[k], hex(texts[k])) << "openpyxl, text " << k;
+  }
+}
+
+// A literal "_xHHHH" without its closing underscore, right before a
+// character written as an escape: the escape's own underscore would close
+// it, and the pair would read as another character and a broken escape.
+TEST(WrittenText, ALiteralEscapeClosedByTheNextEscapeReadsBackAsWritten) {
+  KELO_SKIP_IF_MISSING(test::missing_python("openpyxl"));
+  expect_read_back_as_written({
+      "_x0041\x01",
+      "_x0041\x02",
+      "_x0041\xEF\xBF\xBE",
+      "_x0041\xEF\xBF\xBF",
+      "_x0041\r",
+      "_x0041\r\n",
+      "_xD83D\x01",
+      "_xd83d_xDE00\x01",
+      "_x0041_x0042\x1F",
+      std::string("a_x00Ff\x00", 8),
+      "_x0041_x005F_\x01_x0041",
+      // Tab and line feed are written as they are: no escape follows.
+      "_x0041\t",
+      "_x0041\n",
+      // No escape: an upper-case X, three digits, a digit that is not hex.
+      "_X0041\x01",
+      "_x041\x01",
+      "_x004G\x01",
+  });
+}
+
+// Random texts of underscores, x and X, hex digits, controls and U+FFFE,
+// with many "_xHHHH" among them, written, saved and read back.
+TEST(WrittenText, RandomTextsOfEscapePiecesReadBackAsWritten) {
+  KELO_SKIP_IF_MISSING(test::missing_python("openpyxl"));
+  const std::string digits = "0123456789abcdefABCDEFg";
+  std::mt19937 random(20240611);
+  const auto pick = [&](std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+  };
+  std::vector<std::string> texts;
+  for (int k = 0; k < 4000; ++k) {
+    std::string t;
+    for (std::size_t n = pick(12); n > 0; --n) {
+      switch (pick(8)) {
+        case 0:
+          t += '_';
+          break;
+        case 1:
+          t += pick(2) == 0 ? 'x' : 'X';
+          break;
+        case 2:
+          t += digits[pick(digits.size())];
+          break;
+        case 3:
+          t += static_cast<char>(pick(32));
+          break;
+        case 4:
+          t += "\xEF\xBF\xBE";
+          break;
+        default:
+          t += "_x";
+          for (int d = 0; d < 4; ++d) t += digits[pick(digits.size() - 1)];
+          break;
+      }
+    }
+    texts.push_back(t);
+  }
+  expect_read_back_as_written(texts);
 }
 
 }  // namespace

@@ -5,11 +5,13 @@
 #include "platform/workbook/xml.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -186,8 +188,11 @@ int hex_value(char c) {
   return -1;
 }
 
-bool escape_at(std::string_view s, std::size_t i, uint32_t& cp) {
-  if (i + 7 > s.size() || s[i] != '_' || s[i + 1] != 'x' || s[i + 6] != '_') return false;
+namespace {
+
+// "_xHHHH" at s[i], an escape where an underscore follows.
+bool escape_head_at(std::string_view s, std::size_t i, uint32_t& cp) {
+  if (i + 6 > s.size() || s[i] != '_' || s[i + 1] != 'x') return false;
   uint32_t v = 0;
   for (std::size_t k = 2; k < 6; ++k) {
     const int h = hex_value(s[i + k]);
@@ -197,6 +202,12 @@ bool escape_at(std::string_view s, std::size_t i, uint32_t& cp) {
   cp = v;
   return true;
 }
+
+bool escape_at(std::string_view s, std::size_t i, uint32_t& cp) {
+  return i + 7 <= s.size() && s[i + 6] == '_' && escape_head_at(s, i, cp);
+}
+
+}  // namespace
 
 // Characters XML cannot hold are stored as _xHHHH_, a character beyond the
 // basic plane by the escapes of its two surrogates; such a literal text has
@@ -250,25 +261,39 @@ std::size_t utf8_length(std::string_view s, std::size_t i, uint32_t& cp) {
   return len;
 }
 
+// Characters XML 1.0 cannot hold (the controls but tab and line feed, and
+// U+FFFE and U+FFFF; a carriage return, which XML reads as a line feed, too).
+bool stored_as_escape(uint32_t cp) {
+  return (cp < 0x20 && cp != '\t' && cp != '\n') || cp == 0xFFFE || cp == 0xFFFF;
+}
+
+// Whether a reader takes the literal underscore at s[i] for the start of an
+// escape, as the text is written: "_xHHHH" and, written next, an
+// underscore, the text's own or the first of the next character's escape.
+bool read_as_escape(std::string_view s, std::size_t i) {
+  uint32_t cp = 0;
+  if (i + 7 > s.size() || !escape_head_at(s, i, cp)) return false;
+  return s[i + 6] == '_' || (utf8_length(s, i + 6, cp) != 0 && stored_as_escape(cp));
+}
+
 }  // namespace
 
-// Characters XML 1.0 cannot hold (the controls but tab and line feed, and
-// U+FFFE and U+FFFF; a carriage return, which XML reads as a line feed, too)
-// escaped as spreadsheet programs write them, and a literal escape's
-// underscore as _x005F_; false where the text is not UTF-8.
+// Characters XML cannot hold escaped as spreadsheet programs write them, and
+// the underscore of what would read as an escape in the written text as
+// _x005F_; false where the text is not UTF-8.
 bool encode_text(std::string_view s, std::string& out) {
   out.clear();
   out.reserve(s.size());
   for (std::size_t i = 0; i < s.size();) {
-    uint32_t cp = 0;
-    if (escape_at(s, i, cp)) {
+    if (read_as_escape(s, i)) {
       out += "_x005F_";
       ++i;
       continue;
     }
+    uint32_t cp = 0;
     const std::size_t len = utf8_length(s, i, cp);
     if (len == 0) return false;
-    if ((cp < 0x20 && cp != '\t' && cp != '\n') || cp == 0xFFFE || cp == 0xFFFF) {
+    if (stored_as_escape(cp)) {
       char buf[16];
       std::snprintf(buf, sizeof buf, "_x%04X_", static_cast<unsigned>(cp));
       out += buf;
@@ -399,13 +424,96 @@ bool within_depth(const pugi::xml_document& doc) {
   return true;
 }
 
+namespace {
+
+// pugixml writes a carriage return in a text as it stands, which every
+// reader takes for a line feed, and a reader takes a tab or a line end in an
+// attribute's value for a space. Within the document element this writer
+// puts a character reference in their place, whatever pugixml's version
+// escapes itself (older versions write a tab in a value raw). Comments,
+// processing instructions and CDATA sections go as they are: no reference
+// holds there, and a raw CR that parsing left in an instruction reads as it
+// did. pugixml quotes every value with '"' and writes that character
+// within one as a reference; the pieces it hands on may end anywhere.
+class ReferencingWriter final : public pugi::xml_writer {
+ public:
+  explicit ReferencingWriter(std::string& out) : out_(out) {}
+
+  void write(const void* data, size_t size) override {
+    const std::string_view in(static_cast<const char*>(data), size);
+    std::size_t run = 0;  // where the bytes not yet appended start
+    const auto put = [&](std::size_t i, std::string_view reference) {
+      out_.append(in.substr(run, i - run));
+      out_.append(reference);
+      run = i + 1;
+    };
+    for (std::size_t i = 0; i < in.size(); ++i) {
+      // Most of it is text or a tag outside its values, passed over at once.
+      if (at_ == At::kText)
+        while (i < in.size() && in[i] != '<' && in[i] != '\r') ++i;
+      else if (at_ == At::kTag)
+        while (i < in.size() && in[i] != '"' && in[i] != '>') ++i;
+      if (i == in.size()) break;
+      const char c = in[i];
+      switch (at_) {
+        case At::kText:
+          if (c == '\r') put(i, "&#13;");
+          if (c == '<') at_ = At::kOpen;
+          break;
+        case At::kOpen:
+          at_ = c == '?' ? At::kPi : c == '!' ? At::kBang : At::kTag;
+          last_ = {0, 0};
+          break;
+        case At::kBang:  // "<!--" or "<![CDATA["
+          at_ = c == '-' ? At::kComment : At::kCdata;
+          break;
+        case At::kTag:
+          if (c == '"') at_ = At::kValue;
+          if (c == '>') at_ = At::kText;
+          break;
+        case At::kValue:
+          if (c == '"') at_ = At::kTag;
+          if (c == '\t') put(i, "&#9;");
+          if (c == '\n') put(i, "&#10;");
+          if (c == '\r') put(i, "&#13;");
+          break;
+        case At::kComment:
+        case At::kPi:
+        case At::kCdata: {
+          const bool closes =
+              c == '>' && (at_ == At::kPi        ? last_[1] == '?'
+                           : at_ == At::kComment ? last_[0] == '-' && last_[1] == '-'
+                                                 : last_[0] == ']' && last_[1] == ']');
+          last_ = {last_[1], c};
+          if (closes) at_ = At::kText;
+          break;
+        }
+      }
+    }
+    out_.append(in.substr(run));
+  }
+
+ private:
+  enum class At { kText, kOpen, kBang, kTag, kValue, kComment, kPi, kCdata };
+  std::string& out_;
+  At at_ = At::kText;
+  std::array<char, 2> last_{};  // the last two characters of a comment, PI or CDATA section
+};
+
+}  // namespace
+
 std::string serialize(pugi::xml_document& doc) {
   // What is written is UTF-8, whatever the part was read in.
   for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling())
     if (n.type() == pugi::node_declaration && n.attribute("encoding"))
       n.attribute("encoding") = "UTF-8";
+  // The nodes before and after the document element go as pugixml writes
+  // them: a reference has no place in a document type.
   StringWriter w;
-  doc.save(w, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+  ReferencingWriter element(w.out);
+  for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling())
+    n.print(n.type() == pugi::node_element ? static_cast<pugi::xml_writer&>(element) : w, "",
+            pugi::format_raw, pugi::encoding_utf8);
   return w.out;
 }
 

@@ -212,7 +212,7 @@ struct Central : Fields {
   std::uint64_t length = 0;  // of the record
   bool renamed = false;      // libzip took its name from a Unicode path field
   std::uint16_t made_by = 0;
-  std::uint32_t external = 0;  // its attributes
+  std::uint32_t external = 0;  // its external attributes
 };
 
 // An entry's extent: its local header to past its data and descriptor.

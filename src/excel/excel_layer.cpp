@@ -101,6 +101,24 @@ std::string archive_fault_text(platform::ArchiveFault fault, const std::string& 
     case platform::ArchiveFault::kInconsistent:
       return de ? "das Inhaltsverzeichnis des Zip-Archivs ist widersprüchlich"
                 : "the central directory of the zip archive is inconsistent";
+    case platform::ArchiveFault::kNamesReadApart:
+      if (other.empty())
+        return named(entry) + (de ? "im Zip-Archiv lässt sich auf mehr als eine Weise lesen: "
+                                    "andere Zip-Programme lesen oder entpacken ihn unter einem "
+                                    "anderen Namen"
+                                  : "in the zip archive can be read in more than one way: other "
+                                    "zip programs read or extract it under another name");
+      return named(entry) + (de ? "und " : "and ") + named(other) +
+             (de ? "im Zip-Archiv lassen sich auf mehr als eine Weise lesen: andere Zip-Programme "
+                   "lesen oder entpacken sie unter einem Namen"
+                 : "in the zip archive can be read in more than one way: other zip programs read "
+                   "or extract them under one name");
+    case platform::ArchiveFault::kNameAndCommentApart:
+      return named(entry) + (de ? "im Zip-Archiv hat einen Namen und einen Kommentar, die sich in "
+                                  "verschiedenen Kodierungen lesen; so gespeichert lässt er sich "
+                                  "nicht zurückschreiben"
+                                : "in the zip archive has a name and a comment that read in "
+                                  "different encodings, which cannot be written back as stored");
     case platform::ArchiveFault::kNone:
       break;
   }

@@ -96,13 +96,16 @@ enum class SheetSelection {
 // itself, so that readers could take different parts from it.
 enum class ArchiveFault {
   kNone,
-  kSecondEndRecord,  // more than one end of a central directory a reader could take
-  kReadManyWays,     // readers that look for the central directory otherwise find another,
-                     // or that read names otherwise take another entry for a name
-  kHeaderDiffers,    // an entry's local header disagrees with its central record (detail)
-  kEntriesOverlap,   // the data of two entries overlap (detail, other_entry; that empty:
-                     // the entry runs into the central directory)
-  kInconsistent,     // the central directory cannot be read as libzip read it
+  kSecondEndRecord,      // more than one end of a central directory a reader could take
+  kReadManyWays,         // readers that look for the central directory otherwise find another
+  kHeaderDiffers,        // an entry's local header disagrees with its central record (detail)
+  kEntriesOverlap,       // the data of two entries overlap (detail, other_entry; that empty:
+                         // the entry runs into the central directory)
+  kInconsistent,         // the central directory cannot be read as libzip read it
+  kNameAndCommentApart,  // an entry's name and comment read in different encodings, which
+                         // libzip cannot write back as stored (detail)
+  kNamesReadApart,       // a zip reader reads or extracts an entry (detail) under the name of
+                         // another (other_entry), or cannot under its own (other_entry empty)
 };
 
 class Workbook;

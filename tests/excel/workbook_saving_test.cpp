@@ -543,6 +543,83 @@ TEST_F(WorkbookSavingTest, AnArchiveThatContradictsItselfIsRefusedInTheInterface
                                : "an entry without a name in the zip archive contradicts its "
                                  "central directory");
        }},
+      // Names other zip programs extract otherwise: the entry, or the two.
+      {"a copy of the sheet's name with backslashes, made on FAT",
+       [&](std::vector<char>& bytes, const std::string& part) {
+         laid_out_with(bytes, [part](CraftedZip& z, std::vector<std::string>& records) {
+           std::string name = part;
+           std::replace(name.begin(), name.end(), '/', '\\');
+           const CraftedEntry decoy = crafted(name, "<x/>", false);
+           records.push_back(CraftedZip::central(decoy, z.local(decoy)));
+         });
+       },
+       [](const std::string& part, bool de) {
+         std::string name = part;
+         std::replace(name.begin(), name.end(), '/', '\\');
+         return de ? "der Eintrag\r\n   " + name +
+                         "\r\nim Zip-Archiv lässt sich auf mehr als eine Weise lesen: andere "
+                         "Zip-Programme lesen oder entpacken ihn unter einem anderen Namen"
+                   : "the entry\r\n   " + name +
+                         "\r\nin the zip archive can be read in more than one way: other zip "
+                         "programs read or extract it under another name";
+       }},
+      {"an entry without a name",
+       [&](std::vector<char>& bytes, const std::string&) {
+         laid_out_with(bytes, [](CraftedZip& z, std::vector<std::string>& records) {
+           const CraftedEntry nameless = crafted("", "<x/>", false);
+           records.push_back(CraftedZip::central(nameless, z.local(nameless)));
+         });
+       },
+       [](const std::string&, bool de) {
+         return std::string(de ? "ein Eintrag ohne Namen im Zip-Archiv lässt sich auf mehr als "
+                                 "eine Weise lesen: andere Zip-Programme lesen oder entpacken "
+                                 "ihn unter einem anderen Namen"
+                               : "an entry without a name in the zip archive can be read in more "
+                                 "than one way: other zip programs read or extract it under "
+                                 "another name");
+       }},
+      // Made on FAT, unzip extracts the name in code page 437 as the bytes
+      // of the one made on Unix.
+      {"two entries unzip extracts onto one path",
+       [&](std::vector<char>& bytes, const std::string&) {
+         laid_out_with(bytes, [](CraftedZip& z, std::vector<std::string>& records) {
+           CraftedEntry on_fat = crafted("xl/media/a\x84.bin", "fat", false),
+                        on_unix = crafted("xl/media/a\xE4.bin", "unix", false);
+           on_unix.made_by = 0x0314;
+           for (const CraftedEntry& e : {on_fat, on_unix})
+             records.push_back(CraftedZip::central(e, z.local(e)));
+         });
+       },
+       [](const std::string&, bool de) {
+         return std::string(de ? "der Eintrag\r\n   xl/media/a\xC3\xA4.bin\r\nund der "
+                                 "Eintrag\r\n   xl/media/a\xCE\xA3.bin\r\nim Zip-Archiv "
+                                 "lassen sich auf mehr als eine Weise lesen: andere Zip-Programme "
+                                 "lesen oder entpacken sie unter einem Namen"
+                               : "the entry\r\n   xl/media/a\xC3\xA4.bin\r\nand the "
+                                 "entry\r\n   xl/media/a\xCE\xA3.bin\r\nin the zip archive "
+                                 "can be read in more than one way: other zip programs read or "
+                                 "extract them under one name");
+       }},
+      // A name in code page 437 with a comment in UTF-8: every reader reads
+      // both, but libzip would write them back only with a field of its own.
+      {"an entry whose name and comment read in different encodings",
+       [&](std::vector<char>& bytes, const std::string&) {
+         laid_out_with(bytes, [](CraftedZip& z, std::vector<std::string>& records) {
+           const CraftedEntry e = crafted("extra/x\x81.txt", "text", false);
+           std::string record = CraftedZip::central(e, z.local(e));
+           record[32] = 2;
+           records.push_back(record + "\xC3\xA4");
+         });
+       },
+       [](const std::string&, bool de) {
+         return std::string(de ? "der Eintrag\r\n   extra/x\xC3\xBC.txt\r\nim Zip-Archiv hat "
+                                 "einen Namen und einen Kommentar, die sich in verschiedenen "
+                                 "Kodierungen lesen; so gespeichert lässt er sich nicht "
+                                 "zurückschreiben"
+                               : "the entry\r\n   extra/x\xC3\xBC.txt\r\nin the zip archive "
+                                 "has a name and a comment that read in different encodings, "
+                                 "which cannot be written back as stored");
+       }},
   };
   for (const Case& c : cases) {
     for (const int16_t language : {1, 2}) {

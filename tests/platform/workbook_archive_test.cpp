@@ -21,6 +21,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/workbook.h"
@@ -357,6 +358,19 @@ std::string text_of(std::size_t n) {
   return t;
 }
 
+// A workbook refused at opening for its archive's fault, naming the
+// entries, the file byte for byte.
+void expect_refused(const WorkbookOpening& o, ArchiveFault fault, const std::string& named,
+                    const std::string& other, const fs::path& file,
+                    const std::vector<char>& input) {
+  EXPECT_FALSE(o.workbook);
+  EXPECT_EQ(o.problem, WorkbookProblem::kNotAWorkbook);
+  EXPECT_EQ(o.archive_fault, fault);
+  EXPECT_EQ(o.detail, named);
+  EXPECT_EQ(o.other_entry, other);
+  EXPECT_EQ(test::file_bytes(file), input);
+}
+
 // Crafted archives, each written here record by record: refused at opening
 // where readers could take different entries from it, failing the save
 // where an entry's stored data do not hold (whatever its name, and at
@@ -467,6 +481,8 @@ TEST(WorkbookArchive, ACraftedArchiveIsRefusedOrSavedAsEveryReaderReadsIt) {
          return laid_out(entries);
        },
        Outcome::kDamaged, ArchiveFault::kNone, "xl/media/"},
+      // Refused for its name before its data are read: unzip extracts it
+      // under the name of the entry before it.
       {"d: an entry without a name whose deflate data are invalid",
        [] {
          std::vector<test::CraftedEntry> entries = deflated_entries(crafted_book());
@@ -474,7 +490,7 @@ TEST(WorkbookArchive, ACraftedArchiveIsRefusedOrSavedAsEveryReaderReadsIt) {
          entries.back().data.assign(entries.back().data.size(), '\xFF');
          return laid_out(entries);
        },
-       Outcome::kDamaged, ArchiveFault::kNone, ""},
+       Outcome::kRefused, ArchiveFault::kNamesReadApart, ""},
       {"e: 10 258 bytes claimed for 10 263", size_lie(10258), Outcome::kDamaged,
        ArchiveFault::kNone, app},
       {"e: 5 131 bytes claimed for 10 263", size_lie(5131), Outcome::kDamaged, ArchiveFault::kNone,
@@ -627,19 +643,18 @@ TEST(WorkbookArchive, ACraftedArchiveIsRefusedOrSavedAsEveryReaderReadsIt) {
        Outcome::kSaved},
       {"a second directory whose end record stands a byte before libzip's search",
        [] { return end_record_at_distance(65559); }, Outcome::kSaved},
-      {"gaps between entries, a sound folder entry and one without a name",
+      {"gaps between entries and a sound folder entry",
        [] {
          Parts parts = crafted_book();
          std::vector<test::CraftedEntry> entries = deflated_entries(parts);
          entries.push_back(test::crafted("xl/media/", "", false));
-         entries.push_back(test::crafted("", "empty name", false));
          return laid_out(entries, 100);
        },
        Outcome::kSaved,
        ArchiveFault::kNone,
        "",
        "",
-       {{"xl/media/", ""}, {"", "empty name"}}},
+       {{"xl/media/", ""}}},
   };
   // The same damage in parts the save writes anew or drops, whose old data
   // reach no file: refused at opening where opening reads the part, else at
@@ -692,12 +707,7 @@ TEST(WorkbookArchive, ACraftedArchiveIsRefusedOrSavedAsEveryReaderReadsIt) {
     test::write_file(file, input);
     WorkbookOpening o = Workbook::open(file.string());
     if (c.outcome == Outcome::kRefused) {
-      EXPECT_FALSE(o.workbook);
-      EXPECT_EQ(o.problem, WorkbookProblem::kNotAWorkbook);
-      EXPECT_EQ(o.archive_fault, c.fault);
-      EXPECT_EQ(o.detail, c.named);
-      EXPECT_EQ(o.other_entry, c.other);
-      EXPECT_EQ(test::file_bytes(file), input);
+      expect_refused(o, c.fault, c.named, c.other, file, input);
       continue;
     }
     ASSERT_TRUE(o.workbook) << o.detail;
@@ -812,7 +822,8 @@ Listings listings(const fs::path& file, bool with_unzip) {
 // saved, every reader reading the names it read before. Each refused case
 // names the reader at hand that reads it apart (none: a reader not at hand,
 // zipfile from Python 3.12 on, which takes the last field, or a rule of
-// this program's own: more than one Unicode path field in a header).
+// this program's own: more than one Unicode path field in a header, one
+// that is not sound).
 TEST(WorkbookArchive, NamesReadersMapApartAreRefused) {
   KELO_SKIP_IF_MISSING(test::missing_python("zipfile"));
   const bool unzip = !test::missing_program("unzip", "unzip");
@@ -900,18 +911,19 @@ TEST(WorkbookArchive, NamesReadersMapApartAreRefused) {
        {named_entry(m + "bl" + ae_read_as_437 + "tt1.bin", true),
         named_entry("XL/MEDIA/BL" + ae + "TT1.bin", false)},
        Reader::kZipfile},
+      // Fields that are not sound, which no reader here takes: unzip and
+      // 7-Zip take version 0, 7-Zip an empty one (see below).
+      {"a field of version 2 naming another entry",
+       {named_entry(two, false, test::unicode_path_field(two, m + "bild" + oe + ".bin", 2)),
+        named_entry(m + "bild" + oe + ".bin", true)},
+       Reader::kNone},
+      {"an empty field", {named_entry(two, false, field(two, ""))}, Reader::kNone},
       // Opened: fields no reader takes, and names every reader maps alike.
       {"a field whose checksum does not hold, naming another entry",
        {named_entry(two, false, test::unicode_path_field(two, m + "bild" + oe + ".bin", 1, 1)),
         named_entry(m + "bild" + oe + ".bin", true)},
        Reader::kNone,
        false},
-      {"a field of version 2 naming another entry",
-       {named_entry(two, false, test::unicode_path_field(two, m + "bild" + oe + ".bin", 2)),
-        named_entry(m + "bild" + oe + ".bin", true)},
-       Reader::kNone,
-       false},
-      {"an empty field", {named_entry(two, false, field(two, ""))}, Reader::kNone, false},
       {"a UTF-8 name not flagged beside one a field names alike",
        {named_entry(m + "bild" + ae + ".bin", false),
         named_entry(m + "bild" + oe437 + ".bin", false,
@@ -947,7 +959,7 @@ TEST(WorkbookArchive, NamesReadersMapApartAreRefused) {
     if (c.refused) {
       EXPECT_FALSE(o.workbook);
       EXPECT_EQ(o.problem, WorkbookProblem::kNotAWorkbook);
-      EXPECT_EQ(o.archive_fault, ArchiveFault::kReadManyWays);
+      EXPECT_EQ(o.archive_fault, ArchiveFault::kNamesReadApart);
       EXPECT_EQ(test::file_bytes(file), input);
       continue;
     }
@@ -961,6 +973,272 @@ TEST(WorkbookArchive, NamesReadersMapApartAreRefused) {
     EXPECT_EQ(after.zipfile, before.zipfile);
     EXPECT_EQ(after.zipfile_utf8, before.zipfile_utf8);
     EXPECT_EQ(after.unzip, before.unzip);
+    EXPECT_TRUE(Workbook::open(file.string()).workbook);
+  }
+}
+
+// What a zip program lists and extracts of an archive in a UTF-8 locale:
+// the names it lists, in the central directory's order, and the files it
+// extracts into an empty folder, by their paths' bytes.
+struct Extracted {
+  std::vector<std::string> listed;
+  std::map<std::string, std::string> files;
+};
+
+// Runs a listing or an extraction; the zip programs end with 1 for a
+// warning and 2 for an error in the archive, which crafted archives hold.
+std::string ran_on_archive(const std::string& command) {
+  const test::Ran ran = test::run_shell("LC_ALL=C.UTF-8 " + command);
+  EXPECT_TRUE(ran.status >= 0 && ran.status <= 2) << test::ran_well(ran).message();
+  return ran.out;
+}
+
+std::map<std::string, std::string> files_in(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& f : fs::recursive_directory_iterator(folder))
+    if (f.is_regular_file()) {
+      const std::vector<char> b = test::file_bytes(f.path());
+      files.emplace(fs::relative(f.path(), folder).string(), std::string(b.begin(), b.end()));
+    }
+  return files;
+}
+
+Extracted by_unzip(const fs::path& file, const fs::path& into) {
+  Extracted e;
+  std::istringstream in(ran_on_archive("unzip -Z1 '" + file.string() + "'"));
+  for (std::string line; std::getline(in, line);) e.listed.push_back(line);
+  fs::create_directories(into);
+  ran_on_archive("unzip -o -q -d '" + into.string() + "' '" + file.string() + "'");
+  e.files = files_in(into);
+  return e;
+}
+
+Extracted by_seven_zip(const fs::path& file, const fs::path& into) {
+  Extracted e;
+  std::istringstream in(ran_on_archive("7z l -slt '" + file.string() + "'"));
+  // The first path is the archive's own.
+  bool archive = true;
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("Path = ", 0) == 0 && !std::exchange(archive, false))
+      e.listed.push_back(line.substr(7));
+  fs::create_directories(into);
+  ran_on_archive("7z x -y '-o" + into.string() + "' '" + file.string() + "'");
+  e.files = files_in(into);
+  return e;
+}
+
+// Printable ASCII, which every reader lists and extracts alike.
+bool plain(const std::string& name) {
+  return std::all_of(name.begin(), name.end(), [](char c) { return c >= 32 && c < 127; });
+}
+
+// Whether a program lists an entry under the name libzip gives another, two
+// under one name, or a plain name otherwise; slash: whether it lists folders
+// with their '/'.
+bool listed_apart(const Parts& libzip, const std::vector<std::string>& listed, bool slash) {
+  std::vector<std::string> names;
+  for (const auto& [name, content] : libzip)
+    names.push_back(!slash && name.ends_with('/') ? name.substr(0, name.size() - 1) : name);
+  if (test::reads_apart(names, listed)) return true;
+  for (std::size_t k = 0; k < names.size(); ++k)
+    if (plain(names[k]) && names[k] != listed[k]) return true;
+  return false;
+}
+
+// Whether a program extracts an entry onto another's path, or under another
+// name: each file entry's data in a file of their own, at its name where
+// that is plain.
+bool extracted_apart(const Parts& libzip, const std::map<std::string, std::string>& files) {
+  std::multiset<std::string> expected, got;
+  for (const auto& [name, content] : libzip) {
+    if (name.ends_with('/')) continue;
+    expected.insert(content);
+    const auto f = files.find(name);
+    if (plain(name) && (f == files.end() || f->second != content)) return true;
+  }
+  for (const auto& [path, content] : files) got.insert(content);
+  return got != expected;
+}
+
+// Names unzip or 7-Zip list or extract otherwise than libzip reads them: as
+// another entry's name, two entries under one, or under a name of their own.
+// Refused at opening, naming the entries, the file byte for byte; a case of
+// names every reader extracts apart opens and saves. Each case says which of
+// the two shows it, listing or extracting (none: a reader not at hand, or
+// Python's zipfile from 3.12, which refuses the archive, or a reader on
+// Windows, where a backslash parts a path).
+TEST(WorkbookArchive, NamesZipProgramsExtractOntoAnotherEntryAreRefused) {
+  KELO_SKIP_IF_MISSING(test::missing_program("unzip", "unzip"));
+  KELO_SKIP_IF_MISSING(test::missing_program("7z", "p7zip-full"));
+  enum : int { kUnzipLists = 1, kUnzipExtracts = 2, kSevenZipLists = 4, kSevenZipExtracts = 8 };
+  const std::string sheet1 = "xl/worksheets/sheet1.xml", sheet2 = "xl/worksheets/sheet2.xml";
+  // The entry of that name, from system made_by.
+  const auto entry = [](const std::string& raw, std::uint16_t made_by = 20,
+                        std::uint32_t external = 0) {
+    test::CraftedEntry e = test::crafted(raw, "entry " + raw, false);
+    e.made_by = made_by;
+    e.external = external;
+    return e;
+  };
+  const auto with_field = [](test::CraftedEntry e, std::string field) {
+    e.central_extra = std::move(field);
+    return e;
+  };
+  const std::uint16_t fat = 20, unix = 0x0314, ntfs = 0x0B14, ntfs5 = 0x0B32, fat25 = 25;
+  const std::uint32_t unix_attributes = 0100644u << 16;
+  const std::string a84 = "xl/media/a\x84.bin", aE4 = "xl/media/a\xE4.bin";
+  struct Case {
+    std::string what;
+    std::function<void(std::vector<test::CraftedEntry>&)> change;
+    int shown;                           // by which program, how
+    std::string named = {}, other = {};  // as libzip reads them
+    bool refused = true;
+  };
+  const std::vector<Case> cases = {
+      {"a field of version 0 naming sheet1",
+       [&](auto& es) {
+         es.push_back(with_field(entry(a84), test::unicode_path_field(a84, sheet1, 0)));
+       },
+       kUnzipLists | kUnzipExtracts | kSevenZipLists | kSevenZipExtracts, "xl/media/a\xC3\xA4.bin"},
+      {"fields of version 0 swapping the sheets",
+       [&](auto& es) {
+         es[index_of(es, sheet1)].central_extra = test::unicode_path_field(sheet1, sheet2, 0);
+         es[index_of(es, sheet2)].central_extra = test::unicode_path_field(sheet2, sheet1, 0);
+       },
+       kUnzipLists | kUnzipExtracts | kSevenZipLists | kSevenZipExtracts, sheet1},
+      {"empty fields on both sheets",
+       [&](auto& es) {
+         es[index_of(es, sheet1)].central_extra = test::unicode_path_field(sheet1, "");
+         es[index_of(es, sheet2)].central_extra = test::unicode_path_field(sheet2, "");
+       },
+       kSevenZipLists | kSevenZipExtracts, sheet1},
+      {"a field cut short",
+       [&](auto& es) {
+         es[index_of(es, sheet1)].central_extra = std::string("\x75\x70\3\0\1ab", 7);
+       },
+       0, sheet1},
+      {"a field not UTF-8 with the right checksum",
+       [&](auto& es) {
+         es.push_back(with_field(entry(a84), test::unicode_path_field(a84, "xl/media/b\xFF.bin")));
+         es.push_back(entry("xl/media/b.bin"));
+       },
+       kUnzipExtracts, "xl/media/a\xC3\xA4.bin"},
+      {"an entry without a name after sheet1",
+       [&](auto& es) {
+         es.insert(es.begin() + static_cast<std::ptrdiff_t>(index_of(es, sheet1)) + 1, entry(""));
+       },
+       kUnzipLists | kUnzipExtracts | kSevenZipLists | kSevenZipExtracts, ""},
+      {"sheet1's name with backslashes made on FAT, last",
+       [&](auto& es) { es.push_back(entry("xl\\worksheets\\sheet1.xml")); }, kUnzipExtracts,
+       "xl\\worksheets\\sheet1.xml"},
+      {"sheet2's name with backslashes made on FAT, first",
+       [&](auto& es) { es.insert(es.begin(), entry("xl\\worksheets\\sheet2.xml")); },
+       kUnzipExtracts, "xl\\worksheets\\sheet2.xml"},
+      {"sheet1's name with backslashes made on Unix, last",
+       [&](auto& es) { es.push_back(entry("xl\\worksheets\\sheet1.xml", unix)); }, 0,
+       "xl\\worksheets\\sheet1.xml"},
+      {"sheet1's name after a '/'", [&](auto& es) { es.push_back(entry("/" + sheet1)); },
+       kUnzipExtracts | kSevenZipExtracts, "/" + sheet1},
+      {"sheet1's name with a '.' folder",
+       [&](auto& es) { es.push_back(entry("xl/worksheets/./sheet1.xml")); },
+       kUnzipExtracts | kSevenZipExtracts, "xl/worksheets/./sheet1.xml"},
+      {"sheet1's name with an empty folder",
+       [&](auto& es) { es.push_back(entry("xl//worksheets/sheet1.xml")); },
+       kUnzipExtracts | kSevenZipExtracts, "xl//worksheets/sheet1.xml"},
+      {"sheet1's name after '../'", [&](auto& es) { es.push_back(entry("../" + sheet1)); },
+       kUnzipExtracts | kSevenZipExtracts, "../" + sheet1},
+      {"a control character, which unzip drops",
+       [&](auto& es) {
+         es.push_back(
+             entry("xl/media/a\x01"
+                   "b.bin",
+                   unix));
+         es.push_back(entry("xl/media/ab.bin"));
+       },
+       kUnzipExtracts,
+       "xl/media/a\xE2\x98\xBA"
+       "b.bin"},
+      {"a name in code page 437 made on FAT that unzip reads as a Unix name's bytes",
+       [&](auto& es) {
+         es.push_back(entry(a84, fat));
+         es.push_back(entry(aE4, unix));
+       },
+       kUnzipLists | kUnzipExtracts, "xl/media/a\xC3\xA4.bin", "xl/media/a\xCE\xA3.bin"},
+      {"the same made on NTFS with version 5.0",
+       [&](auto& es) {
+         es.push_back(entry(a84, ntfs5));
+         es.push_back(entry(aE4, unix));
+       },
+       kUnzipLists | kUnzipExtracts, "xl/media/a\xC3\xA4.bin", "xl/media/a\xCE\xA3.bin"},
+      {"a box-drawing name unzip reads as a plain one's",
+       [&](auto& es) {
+         es.push_back(entry("xl/media/a\xBB.bin", fat));
+         es.push_back(entry("xl/media/a+.bin", unix));
+       },
+       kUnzipLists | kUnzipExtracts, "xl/media/a\xE2\x95\x97.bin", "xl/media/a+.bin"},
+      {"a folder entry of a file's name",
+       [&](auto& es) {
+         es.push_back(entry("xl/media/x.bin"));
+         es.push_back(entry("xl/media/x.bin/"));
+         es.back().data = "";
+         es.back().crc = 0;
+         es.back().size = 0;
+       },
+       kSevenZipLists, "xl/media/x.bin", "xl/media/x.bin/"},
+      // Opened: unzip takes the stored bytes of names made on NTFS with
+      // version 2.0 and on FAT with Unix attributes and version 2.5.
+      {"the code page 437 name made on NTFS with version 2.0",
+       [&](auto& es) {
+         es.push_back(entry(a84, ntfs));
+         es.push_back(entry(aE4, unix));
+       },
+       0, "", "", false},
+      {"the code page 437 name made on FAT with Unix attributes and version 2.5",
+       [&](auto& es) {
+         es.push_back(entry(a84, fat25, unix_attributes));
+         es.push_back(entry(aE4, unix));
+       },
+       0, "", "", false},
+  };
+  test::TempFolder folder;
+  const fs::path file = folder.path() / "book.xlsx";
+  int run = 0;
+  // Which of the programs list or extract the archive in file apart.
+  const auto shown = [&](const Parts& libzip) {
+    const fs::path into = folder.path() / std::to_string(++run);
+    const Extracted u = by_unzip(file, into / "unzip"), s = by_seven_zip(file, into / "7z");
+    return (listed_apart(libzip, u.listed, true) ? kUnzipLists : 0) |
+           (extracted_apart(libzip, u.files) ? kUnzipExtracts : 0) |
+           (listed_apart(libzip, s.listed, false) ? kSevenZipLists : 0) |
+           (extracted_apart(libzip, s.files) ? kSevenZipExtracts : 0);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<test::CraftedEntry> entries = deflated_entries(crafted_book());
+    c.change(entries);
+    const std::vector<char> input = laid_out(entries);
+    test::write_file(file, input);
+    const Parts before = test::unzip(input);
+    EXPECT_EQ(shown(before), c.shown);
+    WorkbookOpening o = Workbook::open(file.string());
+    if (c.refused) {
+      expect_refused(o, ArchiveFault::kNamesReadApart, c.named, c.other, file, input);
+      continue;
+    }
+    ASSERT_TRUE(o.workbook) << o.detail;
+    ASSERT_EQ(o.workbook->select_sheet("Data"), SheetSelection::kSelected);
+    o.workbook->write_number(5, 3, 4.0);
+    std::string error;
+    // Saved so that every reader extracts the entries apart, or not at all:
+    // libzip writes an entry made on FAT with its own version, under which
+    // unzip reads the name in the OEM code page.
+    Workbook::SaveReport report;
+    if (o.workbook->save_if_unchanged(error, &report) != Workbook::SaveOutcome::kSaved) {
+      EXPECT_EQ(report.read_back_fault, ArchiveFault::kNamesReadApart) << error;
+      EXPECT_EQ(test::file_bytes(file), input);
+      continue;
+    }
+    EXPECT_EQ(shown(test::unzip(test::file_bytes(file))), 0);
     EXPECT_TRUE(Workbook::open(file.string()).workbook);
   }
 }

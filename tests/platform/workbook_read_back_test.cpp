@@ -295,7 +295,7 @@ TEST(WorkbookReadBack, EntryCommentsAreKeptAsStored) {
 
 // An entry without the UTF-8 flag whose name libzip takes as UTF-8 and its
 // comment as a code page, or the other way round, libzip would write only
-// with a Unicode field of its own: refused at opening, named.
+// with a Unicode field of its own: refused at opening as such, named.
 TEST(WorkbookReadBack, ANameAndCommentLibzipCouldNotWriteAsStoredAreRefused) {
   struct Case {
     std::string name, comment, named;  // named: as libzip reads the name
@@ -310,6 +310,7 @@ TEST(WorkbookReadBack, ANameAndCommentLibzipCouldNotWriteAsStoredAreRefused) {
        "caf\xC3\xA9",
        "xl/media/\xC3\xBC"
        "ber.bin"},
+      {"extra/x\x81.txt", "\xC3\xA4", "extra/x\xC3\xBC.txt"},
   };
   for (const auto& [name, comment, named] : cases) {
     Layout l = book_entries({});
@@ -322,7 +323,7 @@ TEST(WorkbookReadBack, ANameAndCommentLibzipCouldNotWriteAsStoredAreRefused) {
     z.directory(records);
     const WorkbookOpening o = Workbook::from_bytes(z.bytes, "/nowhere/book.xlsx");
     EXPECT_FALSE(o.workbook);
-    EXPECT_EQ(o.archive_fault, ArchiveFault::kInconsistent);
+    EXPECT_EQ(o.archive_fault, ArchiveFault::kNameAndCommentApart);
     EXPECT_EQ(o.detail, named);
   }
 }

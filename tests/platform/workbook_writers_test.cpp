@@ -497,7 +497,7 @@ TEST_F(WorkbookWriters, SheetsThatUnicodePathFieldsSwapAreRefused) {
     EXPECT_NE(libzip_names, zipfile_names(file));
     EXPECT_FALSE(o.workbook);
     EXPECT_EQ(o.problem, WorkbookProblem::kNotAWorkbook);
-    EXPECT_EQ(o.archive_fault, ArchiveFault::kReadManyWays);
+    EXPECT_EQ(o.archive_fault, ArchiveFault::kNamesReadApart);
     EXPECT_EQ(test::file_bytes(file), input);
   }
 }
@@ -538,7 +538,7 @@ TEST_F(WorkbookWriters, SheetsReadersMapToOtherEntriesAreRefused) {
     const WorkbookOpening o = Workbook::open(file.string());
     EXPECT_FALSE(o.workbook);
     EXPECT_EQ(o.problem, WorkbookProblem::kNotAWorkbook);
-    EXPECT_EQ(o.archive_fault, ArchiveFault::kReadManyWays);
+    EXPECT_EQ(o.archive_fault, ArchiveFault::kNamesReadApart);
     EXPECT_EQ(test::file_bytes(file), input);
   }
 }

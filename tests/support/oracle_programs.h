@@ -1,6 +1,6 @@
 #pragma once
 // Other programs the tests take as their oracles (Python and its modules,
-// the sqlite3 tool, Info-ZIP, LibreOffice, poppler's tools). A test skips
+// the sqlite3 tool, Info-ZIP, 7-Zip, LibreOffice, poppler's tools). A test skips
 // only where such a program or module is not installed, and says which; one
 // that is installed and fails fails the test, showing what it said. A failed
 // run never reads as "missing", nor its empty output as a verdict.

@@ -248,6 +248,10 @@ struct CraftedEntry {
   std::uint32_t crc = 0, size = 0;  // of the data unpacked
   std::uint16_t flags = 0;          // in both headers
   std::string central_extra = {}, local_extra = {};
+  // Of the central record: the system that made it (upper byte: 0 FAT,
+  // 3 Unix, 6 HPFS, 11 NTFS) and its version; its external attributes.
+  std::uint16_t made_by = 20;
+  std::uint32_t external = 0;
 };
 
 // The text deflated raw (as a zip entry holds it) or stored, with its
@@ -308,7 +312,7 @@ struct CraftedZip {
   static std::string central(const CraftedEntry& e, std::size_t offset) {
     std::vector<char> r(46);
     put_le32(r, 0, 0x02014b50);
-    put_le16(r, 4, 20);
+    put_le16(r, 4, e.made_by);
     put_le16(r, 6, 20);
     put_le16(r, 8, e.flags);
     put_le16(r, 10, e.method);
@@ -317,6 +321,7 @@ struct CraftedZip {
     put_le32(r, 24, e.size);
     put_le16(r, 28, static_cast<std::uint16_t>(e.name.size()));
     put_le16(r, 30, static_cast<std::uint16_t>(e.central_extra.size()));
+    put_le32(r, 38, e.external);
     put_le32(r, 42, static_cast<std::uint32_t>(offset));
     return std::string(r.begin(), r.end()) + e.name + e.central_extra;
   }

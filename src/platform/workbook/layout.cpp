@@ -211,6 +211,8 @@ struct Central : Fields {
   std::uint64_t local = 0;
   std::uint64_t length = 0;  // of the record
   bool renamed = false;      // libzip took its name from a Unicode path field
+  std::uint16_t made_by = 0;
+  std::uint32_t external = 0;  // its external attributes
 };
 
 // An entry's extent: its local header to past its data and descriptor.
@@ -224,6 +226,8 @@ struct Extent {
 bool parse_central(const Bytes& b, std::uint64_t at, std::uint64_t dir_end, Central& c) {
   if (at + kCentralRecord > dir_end || b.get(at, 4) != kCentralSignature) return false;
   read_fields(b, at + 8, c);
+  c.made_by = static_cast<std::uint16_t>(b.get(at + 4, 2));
+  c.external = static_cast<std::uint32_t>(b.get(at + 38, 4));
   const std::uint64_t name_length = b.get(at + 28, 2), comment_length = b.get(at + 32, 2);
   c.extra_length = b.get(at + 30, 2);
   c.local = b.get(at + 42, 4);
@@ -300,40 +304,110 @@ int libzip_guess(std::string_view s) {
              : kGuessUtf8;
 }
 
-// The pictures libzip reads the controls of a name in code page 437 as
-// (and DEL as the house); other readers take the controls themselves.
-constexpr const char* kLibzipControls[32] = {
-    "",       "\u263A", "\u263B", "\u2665", "\u2666", "\u2663", "\u2660", "\u2022",
-    "\u25D8", "\u25CB", "\u25D9", "\u2642", "\u2640", "\u266A", "\u266B", "\u263C",
-    "\u25BA", "\u25C4", "\u2195", "\u203C", "\u00B6", "\u00A7", "\u25AC", "\u21A8",
-    "\u2191", "\u2193", "\u2192", "\u2190", "\u221F", "\u2194", "\u25B2", "\u25BC"};
-constexpr const char* kLibzipDelete = "\u2302";
-
-// A name in code page 437, in UTF-8; its controls as libzip's pictures
-// where pictures.
-std::string from_code_page_437(std::string_view raw, bool pictures) {
+// A name in code page 437, in UTF-8 (names holding controls, which libzip
+// reads as pictures, are refused before they are read so).
+std::string from_code_page_437(std::string_view raw) {
   std::string out;
   code_page_to_utf8(raw, zip_name_page(), out);  // every byte has a character there
-  if (!pictures) return out;
-  std::string shown;
-  for (const char c : out) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 32) {
-      shown += kLibzipControls[u];
-    } else if (u == 0x7F) {
-      shown += kLibzipDelete;
-    } else {
-      shown += c;
-    }
-  }
-  return shown;
+  return out;
 }
 
-// Info-ZIP's Unicode path fields in a block of extra fields: how many, and
-// the data of the last.
+// What unzip extracts a name it reads in the OEM code page as: each byte of
+// code page 437 as the byte of Latin-1 it takes for it, lines and blocks as
+// '+', '-' and a broken bar, so that names of other bytes meet.
+constexpr unsigned char kUnzipOem[128] = {
+    0xC7, 0xFC, 0xE9, 0xE2, 0xE4, 0xE0, 0xE5, 0xE7, 0xEA, 0xEB, 0xE8, 0xEF, 0xEE, 0xEC, 0xC4, 0xC5,
+    0xC9, 0xE6, 0xC6, 0xF4, 0xF6, 0xF2, 0xFB, 0xF9, 0xFF, 0xD6, 0xDC, 0xF8, 0xA3, 0xD8, 0xD7, 0x83,
+    0xE1, 0xED, 0xF3, 0xFA, 0xF1, 0xD1, 0xAA, 0xBA, 0xBF, 0xAE, 0xAC, 0xBD, 0xBC, 0xA1, 0xAB, 0xBB,
+    0xA6, 0xA6, 0xA6, 0xA6, 0xA6, 0xC1, 0xC2, 0xC0, 0xA9, 0xA6, 0xA6, 0x2B, 0x2B, 0xA2, 0xA5, 0x2B,
+    0x2B, 0x2D, 0x2D, 0x2B, 0x2D, 0x2B, 0xE3, 0xC3, 0x2B, 0x2B, 0x2D, 0x2D, 0xA6, 0x2D, 0x2B, 0xA4,
+    0xF0, 0xD0, 0xCA, 0xCB, 0xC8, 0x69, 0xCD, 0xCE, 0xCF, 0x2B, 0x2B, 0xA6, 0x5F, 0xA6, 0xCC, 0xAF,
+    0xD3, 0xDF, 0xD4, 0xD2, 0xF5, 0xD5, 0xB5, 0xFE, 0xDE, 0xDA, 0xDB, 0xD9, 0xFD, 0xDD, 0xAF, 0xB4,
+    0xAD, 0xB1, 0x3D, 0xBE, 0xB6, 0xA7, 0xF7, 0xB8, 0xB0, 0xA8, 0xB7, 0xB9, 0xB3, 0xB2, 0xA6, 0xA0};
+
+std::string unzip_oem(std::string_view raw) {
+  std::string out(raw);
+  for (char& c : out)
+    if (const auto u = static_cast<unsigned char>(c); u >= 0x80)
+      c = static_cast<char>(kUnzipOem[u - 0x80]);
+  return out;
+}
+
+// Whether unzip reads a name not flagged UTF-8 in the OEM code page, as it
+// goes by the system that made the entry (the upper byte of "version made
+// by") and the version (the lower): FAT but where Unix attributes come with
+// version 2.5, 2.6 or 4.0, OS/2's HPFS, NTFS only with version 5.0. Any
+// other name it takes as stored.
+bool unzip_reads_oem(std::uint16_t made_by, std::uint32_t external) {
+  const int system = made_by >> 8, version = made_by & 0xFF;
+  switch (system) {
+    case 0:
+      return (external >> 16) == 0 || (version != 25 && version != 26 && version != 40);
+    case 6:
+      return true;
+    case 11:
+      return version == 50;
+    default:
+      return false;
+  }
+}
+
+// Whether every reader extracts an entry of this name to the path it names,
+// so that no other entry's name can mean that path: not empty (unzip takes
+// the entry before for it, 7-Zip the archive's name), no control (unzip
+// drops them), no backslash (a separator to unzip in names made on FAT, and
+// to every reader on Windows), no leading '/', no empty, '.' or '..' segment
+// (readers drop or strip them) but the empty one after a folder's '/'.
+bool extracted_as_named(std::string_view name) {
+  if (name.empty() || name.front() == '/') return false;
+  std::size_t segment = 0;
+  for (std::size_t i = 0; i <= name.size(); ++i) {
+    if (i < name.size() && name[i] != '/') {
+      const auto u = static_cast<unsigned char>(name[i]);
+      if (u < 32 || u == 127 || u == '\\') return false;
+      continue;
+    }
+    const std::string_view s = name.substr(segment, i - segment);
+    if ((s.empty() && i < name.size()) || s == "." || s == "..") return false;
+    segment = i + 1;
+  }
+  return true;
+}
+
+// Whether s is UTF-8 as a strict decoder takes it: no overlong form, no
+// surrogate, nothing past U+10FFFF.
+bool strict_utf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    const std::size_t n = c < 0x80                ? 1
+                          : c >= 0xC2 && c < 0xE0 ? 2
+                          : c >= 0xE0 && c < 0xF0 ? 3
+                          : c >= 0xF0 && c < 0xF5 ? 4
+                                                  : 0;
+    if (n == 0 || s.size() - i < n) return false;
+    char32_t cp = n == 1 ? c : c & (0x7F >> n);
+    for (std::size_t k = 1; k < n; ++k) {
+      const auto t = static_cast<unsigned char>(s[i + k]);
+      if ((t & 0xC0) != 0x80) return false;
+      cp = cp << 6 | (t & 0x3F);
+    }
+    constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kLeast[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp < 0xE000)) return false;
+    i += n;
+  }
+  return true;
+}
+
+// Info-ZIP's Unicode path fields in a block of extra fields: how many, the
+// data of the last, and whether each is sound: of version 1 (unzip and
+// 7-Zip take version 0 too, others not), a name in UTF-8 (unzip takes any
+// bytes, 7-Zip and libzip pass over them, zipfile from 3.12 refuses the
+// archive), not empty (unzip then takes the stored name, 7-Zip the
+// archive's), nor cut short (zipfile from 3.12 refuses the archive).
 struct PathFields {
   int count = 0;
   std::string_view data;
+  bool sound = true;
 };
 
 PathFields path_fields(const Bytes& b, std::uint64_t extra, std::uint64_t length) {
@@ -344,6 +418,7 @@ PathFields path_fields(const Bytes& b, std::uint64_t extra, std::uint64_t length
     if (b.get(at, 2) == kUnicodePathField) {
       ++f.count;
       f.data = b.view(at + 4, size);
+      if (f.data.size() <= 5 || f.data[0] != 1 || !strict_utf8(f.data.substr(5))) f.sound = false;
     }
     at += 4 + size;
   }
@@ -351,14 +426,15 @@ PathFields path_fields(const Bytes& b, std::uint64_t extra, std::uint64_t length
 }
 
 // The readers of names modelled beside libzip, which the program reads
-// with; each takes a name flagged UTF-8 as it stands. unzip reads a name not
-// flagged of an entry made on Unix as its bytes, as libzip without fields
-// reads one in UTF-8 (no other bytes can be a name read in UTF-8).
+// with; each takes a name flagged UTF-8 as it stands. unzip and 7-Zip as
+// they list and extract names in a UTF-8 locale, as bytes: names other
+// bytes than UTF-8 meet there.
 enum Reader {
   kLibzipWithoutFields,  // UTF-8 where the name is, else code page 437
-  kCodePage437,          // zipfile before Python 3.12; unzip without fields
+  kCodePage437,          // zipfile before Python 3.12
   kLastField,            // zipfile from 3.12: the last field, else code page 437
-  kUnzip,                // the last field of a name not flagged, else code page 437
+  kUnzip,                // the field of a name not flagged, else by the system that made it
+  kSevenZip,             // the field of a name not flagged, else as stored; a folder's without '/'
   kReaders
 };
 
@@ -370,10 +446,10 @@ struct Readings {
   std::string libzip;  // as libzip reads it, with the first field
 };
 
-// The name a Unicode path field gives an entry stored as raw, where readers
-// take the field: of version 1, with raw's checksum; nothing where not.
+// The name a sound Unicode path field gives an entry stored as raw, where
+// readers take the field: with raw's checksum; nothing where not.
 std::optional<std::string_view> field_name(std::string_view raw, std::string_view data) {
-  if (data.size() < 5 || data[0] != 1) return std::nullopt;
+  if (data.size() < 5) return std::nullopt;
   std::uint32_t crc = 0;
   for (int i = 4; i >= 1; --i) crc = crc << 8 | static_cast<unsigned char>(data[i]);
   const auto bytes = reinterpret_cast<const Bytef*>(raw.data());
@@ -381,37 +457,37 @@ std::optional<std::string_view> field_name(std::string_view raw, std::string_vie
   return data.substr(5);
 }
 
-// How each reader reads the name stored as raw, flagged or not; field: the
-// data of its central record's one Unicode path field, where it has one.
-Readings readings_of(std::uint64_t entry, std::string_view raw, bool flagged,
-                     std::optional<std::string_view> field) {
+// How each reader reads the name stored as raw, flagged or not, that unzip
+// reads in the OEM code page or not; given: the name its central record's
+// one sound Unicode path field gives, where readers take it.
+Readings readings_of(std::uint64_t entry, std::string_view raw, bool flagged, bool oem,
+                     std::optional<std::string_view> given) {
   Readings r;
   r.entry = entry;
-  const std::string dos = flagged ? std::string(raw) : from_code_page_437(raw, false);
-  r.name[kLibzipWithoutFields] =
-      flagged || libzip_takes_as_utf8(raw) ? std::string(raw) : from_code_page_437(raw, true);
+  const std::string dos = flagged ? std::string(raw) : from_code_page_437(raw);
+  r.name[kLibzipWithoutFields] = flagged || libzip_takes_as_utf8(raw) ? std::string(raw) : dos;
   r.name[kCodePage437] = dos;
   r.name[kLastField] = dos;
-  r.name[kUnzip] = dos;
+  r.name[kUnzip] = flagged || !oem ? std::string(raw) : unzip_oem(raw);
+  r.name[kSevenZip] = raw;
   r.libzip = r.name[kLibzipWithoutFields];
-  if (const std::optional<std::string_view> given = field_name(raw, field.value_or(""))) {
-    // Readers of names as C strings stop at a NUL; unzip takes an empty
-    // name for the stored one as UTF-8, zipfile passes over an empty field,
-    // libzip over one that is not UTF-8 to it.
-    const std::string_view text = given->substr(0, given->find('\0'));
-    if (!given->empty()) r.name[kLastField] = text;
-    if (!flagged) r.name[kUnzip] = text.empty() ? raw : text;
-    if (!given->empty() && libzip_takes_as_utf8(*given)) r.libzip = *given;
+  if (given) {
+    // Its name is UTF-8 without controls, which libzip takes too.
+    r.name[kLastField] = r.libzip = *given;
+    if (!flagged) r.name[kUnzip] = r.name[kSevenZip] = *given;
   }
+  if (r.name[kSevenZip].ends_with('/')) r.name[kSevenZip].pop_back();
   return r;
 }
 
-// Whether a reader takes the name libzip gives one entry for another entry,
-// or gives two entries one name. libzip: the names libzip read; apart: how
-// the readers read the entries any reader could read otherwise. Names are
-// compared as parts are looked up, folded.
-bool names_read_apart(const std::vector<std::string>& libzip, const std::vector<Readings>& apart) {
-  if (apart.empty()) return false;
+// Two entries a reader reads under one name: it takes the name libzip gives
+// one for another entry, or gives both one name. libzip: the names libzip
+// read; apart: how the readers read the entries any reader could read
+// otherwise. Names are compared as parts are looked up, folded. The two in
+// the order of the directory; nothing where none.
+std::optional<std::pair<std::uint64_t, std::uint64_t>> names_read_apart(
+    const std::vector<std::string>& libzip, const std::vector<Readings>& apart) {
+  if (apart.empty()) return std::nullopt;
   std::unordered_map<std::string, std::uint64_t> by_libzip;
   for (std::uint64_t k = 0; k < libzip.size(); ++k) by_libzip.emplace(folded_name(libzip[k]), k);
   for (int reader = 0; reader < kReaders; ++reader) {
@@ -420,12 +496,16 @@ bool names_read_apart(const std::vector<std::string>& libzip, const std::vector<
     for (const Readings& e : apart) {
       const std::string folded = folded_name(e.name[reader]);
       const auto there = by_libzip.find(folded);
-      if (there != by_libzip.end() ? there->second != e.entry
-                                   : !others.emplace(folded, e.entry).second)
-        return true;
+      std::uint64_t other = e.entry;
+      if (there != by_libzip.end()) {
+        other = there->second;
+      } else if (const auto [seen, added] = others.emplace(folded, e.entry); !added) {
+        other = seen->second;
+      }
+      if (other != e.entry) return std::pair(std::min(other, e.entry), std::max(other, e.entry));
     }
   }
-  return false;
+  return std::nullopt;
 }
 
 // Whether every reader reads a name alike where no field renames it: ASCII
@@ -547,7 +627,7 @@ LayoutFault layout_fault(std::string_view bytes, zip_t* zip) {
     // saved as stored.
     if ((c.flags & kUtf8Flag) == 0 &&
         libzip_guess(c.name) + libzip_guess(comment_of(b, at, c)) == kGuessUtf8 + kGuessCp437)
-      return fault(ArchiveFault::kInconsistent, k);
+      return fault(ArchiveFault::kNameAndCommentApart, k);
     Extent e;
     e.index = k;
     Local l;
@@ -556,13 +636,18 @@ LayoutFault layout_fault(std::string_view bytes, zip_t* zip) {
     extents.push_back(e);
     at += c.length;
     // libzip takes the first Unicode path field, Info-ZIP and zipfile the
-    // last: a header holds one at most.
+    // last: a header holds one at most, and that sound. A name, as stored
+    // and as the field gives it, every reader extracts as named.
     const PathFields central = path_fields(b, c.extra, c.extra_length);
-    if (central.count > 1 || path_fields(b, l.extra, l.extra_length).count > 1)
-      return fault(ArchiveFault::kReadManyWays);
+    const PathFields local = path_fields(b, l.extra, l.extra_length);
+    const std::optional<std::string_view> given =
+        central.count == 1 ? field_name(c.name, central.data) : std::nullopt;
+    if (central.count > 1 || local.count > 1 || !central.sound || !local.sound ||
+        !extracted_as_named(c.name) || (given && !extracted_as_named(*given)))
+      return fault(ArchiveFault::kNamesReadApart, k);
     if (central.count == 0 && read_alike(c.name)) continue;
     apart.push_back(readings_of(k, c.name, (c.flags & kUtf8Flag) != 0,
-                                central.count == 1 ? std::optional(central.data) : std::nullopt));
+                                unzip_reads_oem(c.made_by, c.external), given));
     // Read as libzip read it, or what is modelled of the others is not known.
     if (apart.back().libzip != name_of(k)) return fault(ArchiveFault::kInconsistent, k);
   }
@@ -575,7 +660,8 @@ LayoutFault layout_fault(std::string_view bytes, zip_t* zip) {
   if (!apart.empty()) {
     std::vector<std::string> names(static_cast<std::size_t>(count));
     for (std::uint64_t k = 0; k < names.size(); ++k) names[k] = name_of(k);
-    if (names_read_apart(names, apart)) return fault(ArchiveFault::kReadManyWays);
+    if (const auto two = names_read_apart(names, apart))
+      return fault(ArchiveFault::kNamesReadApart, two->first, two->second);
   }
   return found;
 }
@@ -617,6 +703,20 @@ bool open_checked(std::string_view bytes, ZipReader& reader,
       fault.entry = name;
       return refuse();
     }
+  }
+  // A folder entry of a file's name is one name with the file to readers
+  // that list folders without their '/' (7-Zip), and no reader makes both.
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const char* name = zip_get_name(reader.zip, static_cast<zip_uint64_t>(i), 0);
+    const std::string_view folder = name != nullptr ? name : "";
+    if (!folder.ends_with('/')) continue;
+    const auto file = entries.find(folded_name(folder.substr(0, folder.size() - 1)));
+    if (file == entries.end()) continue;
+    const auto j = static_cast<zip_int64_t>(file->second);
+    fault.fault = ArchiveFault::kNamesReadApart;
+    fault.entry = zip_get_name(reader.zip, static_cast<zip_uint64_t>(std::min(i, j)), 0);
+    fault.other = zip_get_name(reader.zip, static_cast<zip_uint64_t>(std::max(i, j)), 0);
+    return refuse();
   }
   reader.verified.assign(static_cast<std::size_t>(std::max<zip_int64_t>(count, 0)), false);
   return true;

@@ -27,15 +27,19 @@ struct LayoutFault {
 // its central record (name, method, sizes, data-descriptor flag), entries
 // whose extents (local header, data, descriptor) overlap each other or the
 // central directory, an entry libzip could not write back as stored (see
-// libzip_encodings). Gaps between entries are allowed.
+// libzip_encodings), names another zip reader (zipfile, unzip, 7-Zip) reads
+// or extracts under another entry's name or under another of its own, and
+// Unicode path fields that are not one sound field a header. Gaps between
+// entries are allowed.
 LayoutFault layout_fault(std::string_view bytes, zip_t* zip);
 
 // Opens the archive in bytes (which must outlive reader) as a workbook's is
 // opened: read by libzip, held against its bytes by layout_fault, and no two
 // entries of one name as parts are looked up (entries gets each folded
 // name's index). False where libzip cannot read it (fault kNone, no entry),
-// where layout_fault finds a fault, or where two entries have one name
-// (fault kNone, entry naming the second).
+// where layout_fault finds a fault, where two entries have one name (fault
+// kNone, entry naming the second), or where a folder entry has a file's
+// name (kNamesReadApart).
 bool open_checked(std::string_view bytes, ZipReader& reader,
                   std::unordered_map<std::string, zip_uint64_t>& entries, LayoutFault& fault);
 

@@ -183,7 +183,8 @@ bool refuse_read_only(const std::string& path) {
                  (de ? "\r\nist schreibgeschützt; es wurde nichts berechnet."
                      : "\r\nis read-only; nothing was calculated."));
   } else {
-    const fs::path folder = fs::absolute(fs::path(path), ec).parent_path();
+    // The folder of the file itself, also where the path is a link from elsewhere.
+    const fs::path folder = fs::path(platform::resolved_path(path)).parent_path();
     show_problem(de ? "Der Ordner\r\n   " + folder.string() + "\r\nder Arbeitsmappe\r\n   " + path +
                           "\r\nist schreibgeschützt; es wurde nichts berechnet."
                     : "The folder\r\n   " + folder.string() + "\r\nof the workbook\r\n   " + path +

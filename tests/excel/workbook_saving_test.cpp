@@ -791,6 +791,9 @@ TEST_F(WorkbookSavingTest, AWorkbookOrFolderAnotherUserMayNotWriteIsRefused) {
   const fs::path in_locked = make_template(locked_folder, kTransientGerman);
   ::chmod(in_locked.c_str(), 0666);
   ::chmod(locked_folder.c_str(), 0755);
+  // A link from a folder others may write into that folder.
+  const fs::path link = shared.path() / "verweis.xlsx";
+  fs::create_symlink(in_locked, link);
   struct Case {
     fs::path path;
     std::string message;
@@ -800,10 +803,13 @@ TEST_F(WorkbookSavingTest, AWorkbookOrFolderAnotherUserMayNotWriteIsRefused) {
                  "\r\nist schreibgeschützt; es wurde nichts berechnet."},
       {in_locked, "Der Ordner\r\n   " + locked_folder.string() + "\r\nder Arbeitsmappe\r\n   " +
                       in_locked.string() + "\r\nist schreibgeschützt; es wurde nichts berechnet."},
+      {link, "Der Ordner\r\n   " + locked_folder.string() + "\r\nder Arbeitsmappe\r\n   " +
+                 link.string() + "\r\nist schreibgeschützt; es wurde nichts berechnet."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path.string());
     const std::vector<char> before = file_bytes(c.path);
+    const std::vector<std::string> there = folder_names(shared.path());
     const int result = run_as_other_user([&] {
       host_->messages.clear();
       const excel::WorkbookOpened opened = excel::Excel_open_workbook(c.path.string());
@@ -813,7 +819,8 @@ TEST_F(WorkbookSavingTest, AWorkbookOrFolderAnotherUserMayNotWriteIsRefused) {
     });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(file_bytes(c.path), before);
-    EXPECT_EQ(folder_names(c.path.parent_path()).size(), c.path == book ? 2u : 1u);
+    EXPECT_EQ(folder_names(shared.path()), there);
+    EXPECT_EQ(folder_names(locked_folder).size(), 1u);
   }
 }
 

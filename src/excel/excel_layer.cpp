@@ -27,11 +27,13 @@ namespace {
 
 constexpr const char* kModule = "MODUL02EXCEL";
 
-// The open workbook, the path it was opened by (its lock files and a
-// results file go beside that), and its lock.
+// The open workbook, the path it was opened by (which the messages name),
+// the file that path leads to (its lock files and a results file go beside
+// that), and its lock.
 struct OpenWorkbook {
   std::unique_ptr<platform::Workbook> workbook;
   std::string path;
+  std::string real;
   std::optional<platform::WorkbookLock> lock;
 };
 
@@ -199,7 +201,8 @@ bool refuse_read_only(const std::string& path) {
                  (de ? "\r\nist schreibgeschützt; es wurde nichts berechnet."
                      : "\r\nis read-only; nothing was calculated."));
   } else {
-    const fs::path folder = fs::absolute(fs::path(path), ec).parent_path();
+    // The folder of the file itself, also where the path is a link from elsewhere.
+    const fs::path folder = fs::path(platform::resolved_path(path)).parent_path();
     show_problem(de ? "Der Ordner\r\n   " + folder.string() + "\r\nder Arbeitsmappe\r\n   " + path +
                           "\r\nist schreibgeschützt; es wurde nichts berechnet."
                     : "The folder\r\n   " + folder.string() + "\r\nof the workbook\r\n   " + path +
@@ -226,36 +229,77 @@ bool is_results_file_name(const std::string& path, std::string_view name) {
   return false;
 }
 
-// What saves of ours left when they broke off: the workbook's own temporary
-// files (ours alone under its lock), and those of its lock files and of its
-// results files (whose names are never saved again), once they are old
-// enough not to be another instance's save in progress. A workbook's or
-// results file's leftover that is a whole workbook stays: written and synced
-// before the save broke off, it may be the only copy of a batch's results.
-// Returns the hidden files that stay for the user to look into: those, and
-// every file under the second hidden name, which no sweep takes.
-std::vector<std::string> remove_leftovers(const std::string& path) {
-  using platform::kLeftoverTempAge;
-  std::vector<std::string> kept = platform::swap_files(path);
-  const platform::LeftoverKeep whole = [&](const std::string& leftover) {
-    if (!platform::Workbook::open(leftover).workbook) return false;
-    kept.push_back(leftover);
+// What saves of ours left when they failed or broke off beside the workbook
+// real leads to: its own temporary files and those of its results files
+// (all written under its lock, which the caller holds, so none is a save in
+// progress), and those of its lock files once they are old enough not to be
+// another instance's lock in the making. Each is judged by what it holds:
+// only an unfinished save goes, or a second name of the file it was made
+// for; every other one stays, as it may be the only copy of a batch's
+// results or a file of the user's. Returns the hidden files that stay for
+// the user to look into: those, and every file under the second hidden
+// name, which no sweep takes.
+std::vector<HiddenFile> remove_leftovers(const std::string& real) {
+  using Kind = HiddenFile::Kind;
+  std::vector<HiddenFile> kept;
+  for (std::string& swap : platform::swap_files(real))
+    kept.push_back({std::move(swap), Kind::kSwap});
+  const platform::LeftoverKeep judged = [&](const std::string& leftover) {
+    if (std::string lock = platform::workbook_lock_file(leftover); !lock.empty()) {
+      kept.push_back({leftover, Kind::kOpen, std::move(lock)});
+      return true;
+    }
+    if (platform::is_second_name_of_its_file(leftover)) return false;
+    int error = 0;
+    switch (platform::leftover_content(leftover, &error)) {
+      case platform::LeftoverContent::kUnfinished:
+        return false;
+      case platform::LeftoverContent::kWholeArchive:
+        kept.push_back({leftover, Kind::kWholeArchive});
+        break;
+      case platform::LeftoverContent::kNoArchive:
+        kept.push_back({leftover, Kind::kNoArchive});
+        break;
+      case platform::LeftoverContent::kUnreadable:
+        kept.push_back({leftover, Kind::kUnreadable, {}, error});
+        break;
+    }
     return true;
   };
-  platform::remove_leftover_temp_files(path, 0, whole);
-  platform::remove_leftover_temp_files(platform::office_lock_file(path), kLeftoverTempAge);
-  platform::remove_leftover_temp_files(platform::owner_lock_file(path), kLeftoverTempAge);
-  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  platform::remove_leftover_temp_files(real, 0, judged);
+  platform::remove_leftover_temp_files(platform::office_lock_file(real),
+                                       platform::kLeftoverTempAge);
+  platform::remove_leftover_temp_files(platform::owner_lock_file(real), platform::kLeftoverTempAge);
+  const std::filesystem::path folder = std::filesystem::path(real).parent_path();
+  // A results file that is open as a workbook itself has temporaries of the
+  // same name from its own batch's save: those are that batch's to judge.
   platform::remove_leftover_temp_files_in(
-      folder.empty() ? "." : folder.string(),
-      [&](std::string_view name) { return is_results_file_name(path, name); }, kLeftoverTempAge,
-      whole);
-  std::sort(kept.begin(), kept.end());
+      folder.string(),
+      [&](std::string_view name) {
+        return is_results_file_name(real, name) &&
+               platform::workbook_lock_file((folder / name).string()).empty();
+      },
+      0, judged);
+  std::sort(kept.begin(), kept.end(),
+            [](const HiddenFile& a, const HiddenFile& b) { return a.path < b.path; });
   return kept;
 }
 
-bool is_swap_file(const std::string& file) {
-  return file.ends_with(".swap");
+// That a hidden file is hidden, and how to keep the workbook it holds.
+std::string hidden_file_advice(bool one, bool de) {
+  if (de)
+    return std::string(one ? "Die Datei ist verborgen (ihr Name beginnt mit einem Punkt): "
+                           : "Die Dateien sind verborgen (ihre Namen beginnen mit einem Punkt): ") +
+           "eine Dateiauswahl zeigt sie nur, wo verborgene Dateien angezeigt werden.";
+  return (one ? "The file is hidden (its name begins with a dot): a file chooser lists it "
+              : "The files are hidden (their names begin with a dot): a file chooser lists them ") +
+         std::string("only where hidden files are shown.");
+}
+
+std::string copy_advice(bool de) {
+  return de ? "kopieren Sie sie in einen Ordner, in den Sie schreiben dürfen, unter einem Namen, "
+              "der auf .xlsx endet"
+            : "copy it to a folder you can write to under a name ending in .xlsx";
 }
 
 using SaveReport = platform::Workbook::SaveReport;
@@ -375,13 +419,15 @@ std::string kept_text(const SaveReport& report, bool results_elsewhere, bool de)
       if (results_elsewhere)
         return left_over(de ? "Die neue Fassung mit den Ergebnissen"
                             : "The new version with the results");
-      // The only copy of the results: never called one to throw away.
+      // The only copy of the results: never called one to throw away. Its
+      // folder may refuse a rename, and a file chooser hides it.
       return de ? "Die Arbeitsmappe mit den Ergebnissen steht in der verborgenen Datei" + where +
-                      "\r\nDie Ergebnisse stehen in keiner anderen Datei: um sie zu behalten, "
-                      "benennen Sie diese Datei um oder kopieren Sie sie."
+                      "\r\nDie Ergebnisse stehen in keiner anderen Datei. " +
+                      hidden_file_advice(true, de) + " Um die Ergebnisse zu behalten, " +
+                      copy_advice(de) + "."
                 : "The workbook with the results is kept in the hidden file" + where +
-                      "\r\nThe results are in no other file: to keep them, rename or copy this "
-                      "file.";
+                      "\r\nThe results are in no other file. " + hidden_file_advice(true, de) +
+                      " To keep the results, " + copy_advice(de) + ".";
     case platform::KeptFile::kNothing:
       break;
   }
@@ -468,52 +514,82 @@ WorkbookOpened Excel_open_workbook(const std::string& path) {
                      : open_problem_text(path, platform::WorkbookProblem::kLocked, in_way));
     return {};
   }
-  std::vector<std::string> hidden = remove_leftovers(path);
+  std::string real = platform::resolved_path(path);
+  std::vector<HiddenFile> hidden = remove_leftovers(real);
   OpenWorkbook& w = open_workbook();
   w.workbook = std::move(opening.workbook);
   w.path = path;
+  w.real = std::move(real);
   w.lock = std::move(lock);
   if (!hidden.empty())
     show_problem(hidden_files_text(path, hidden, german()), mb::kOk + mb::kExclamation);
   return {true, false, std::move(hidden)};
 }
 
-std::string hidden_files_text(const std::string& path, const std::vector<std::string>& files,
+std::string hidden_files_text(const std::string& path, const std::vector<HiddenFile>& files,
                               bool in_german) {
+  using Kind = HiddenFile::Kind;
   if (files.empty()) return {};
+  const bool de = in_german;
   const bool one = files.size() == 1;
-  std::string m = in_german ? "Neben der Arbeitsmappe\r\n   " + path +
-                                  (one ? "\r\nsteht eine verborgene Datei, die eine abgebrochene "
-                                         "Speicherung hinterlassen hat."
-                                       : "\r\nstehen verborgene Dateien, die abgebrochene "
-                                         "Speicherungen hinterlassen haben.")
-                            : "Beside the workbook\r\n   " + path +
-                                  (one ? "\r\nthere is a hidden file left by an interrupted save."
-                                       : "\r\nthere are hidden files left by interrupted saves.");
-  for (const std::string& file : files) {
-    m += (in_german ? "\r\nDie verborgene Datei\r\n   " : "\r\nThe hidden file\r\n   ") + file;
-    if (is_swap_file(file))
-      m += in_german ? "\r\nkann die vorige Fassung der Arbeitsmappe enthalten, die Speicherung "
-                       "eines anderen Programms aus diesem Moment oder die Ergebnisse einer "
-                       "Berechnung."
-                     : "\r\nmay hold the previous version of the workbook, another program's save "
-                       "of that moment, or the results of a calculation.";
-    else
-      m += in_german ? "\r\nist eine vollständige Arbeitsmappe und kann die einzige Kopie der "
-                       "Ergebnisse einer Berechnung sein."
-                     : "\r\nis a whole workbook and may be the only copy of the results of a "
-                       "calculation.";
+  // A save that failed says so at its end and may leave such a file as well
+  // as one that broke off; a file of the user's may bear the name too.
+  std::string m =
+      de ? "Neben der Arbeitsmappe\r\n   " + path +
+               (one ? "\r\nsteht eine verborgene Datei, die eine fehlgeschlagene oder "
+                      "abgebrochene Speicherung hinterlassen haben kann."
+                    : "\r\nstehen verborgene Dateien, die fehlgeschlagene oder "
+                      "abgebrochene Speicherungen hinterlassen haben können.")
+         : "Beside the workbook\r\n   " + path +
+               (one ? "\r\nthere is a hidden file that a save which failed or broke off "
+                      "may have left."
+                    : "\r\nthere are hidden files that saves which failed or broke off "
+                      "may have left.");
+  const std::string only_copy = de ? "die einzige Kopie der Ergebnisse einer Berechnung sein."
+                                   : "the only copy of the results of a calculation.";
+  for (const HiddenFile& file : files) {
+    m += (de ? "\r\nDie verborgene Datei\r\n   " : "\r\nThe hidden file\r\n   ") + file.path;
+    switch (file.kind) {
+      case Kind::kSwap:
+        m += de ? "\r\nkann die vorige Fassung der Arbeitsmappe enthalten, die Speicherung "
+                  "eines anderen Programms aus diesem Moment oder die Ergebnisse einer "
+                  "Berechnung."
+                : "\r\nmay hold the previous version of the workbook, another program's save "
+                  "of that moment, or the results of a calculation.";
+        break;
+      case Kind::kWholeArchive:
+        m += (de ? "\r\nist ein vollständiges Zip-Archiv, etwa eine Arbeitsmappe, und kann "
+                 : "\r\nis a complete zip archive, such as a workbook, and may be ") +
+             only_copy;
+        break;
+      case Kind::kOpen:
+        m += (de ? "\r\nist in einem anderen Programm geöffnet, wie die Sperrdatei"
+                 : "\r\nis open in another program, as the lock file") +
+             name_on_own_line(file.lock) + (de ? "zeigt, und kann " : "shows, and may be ") +
+             only_copy;
+        break;
+      case Kind::kNoArchive:
+        m += de ? "\r\nist kein Zip-Archiv und damit keine Speicherung des Programms; sie kann "
+                  "eine Datei von Ihnen sein."
+                : "\r\nis no zip archive and so no save of the program; it may be a file of "
+                  "yours.";
+        break;
+      case Kind::kUnreadable:
+        m += (de ? "\r\nkann nicht gelesen werden (" : "\r\ncannot be read (") +
+             system_reason(file.error_number, de) + (de ? ") und kann " : ") and may be ") +
+             only_copy;
+        break;
+    }
   }
-  if (in_german)
-    m += one ? "\r\nBitte sehen Sie die Datei durch, behalten Sie, was Sie brauchen, und löschen "
-               "Sie sie dann. Das Programm löscht sie nicht."
-             : "\r\nBitte sehen Sie die Dateien durch, behalten Sie, was Sie brauchen, und löschen "
-               "Sie sie dann. Das Programm löscht sie nicht.";
+  m += "\r\n" + hidden_file_advice(one, de);
+  if (de)
+    m += " Bitte sehen Sie sie durch und behalten Sie, was Sie brauchen (eine Arbeitsmappe: " +
+         copy_advice(de) + "), und löschen Sie sie dann. Das Programm löscht sie nicht.";
   else
-    m += one ? "\r\nPlease look into the file, keep what you need and then remove it. The program "
-               "does not remove it."
-             : "\r\nPlease look into the files, keep what you need and then remove them. The "
-               "program does not remove them.";
+    m += one ? " Please look into it and keep what you need (a workbook: " + copy_advice(de) +
+                   "), then remove it. The program does not remove it."
+             : " Please look into them and keep what you need (a workbook: " + copy_advice(de) +
+                   "), then remove them. The program does not remove them.";
   return m;
 }
 
@@ -576,6 +652,7 @@ WorkbookSaving Excel_close() {
   // message can name the lock files that could not be removed.
   std::optional<platform::WorkbookLock> lock = std::exchange(w.lock, std::nullopt);
   const std::string path = std::move(w.path);
+  const std::string real = std::move(w.real);
   if (!workbook) return {};
   if (!workbook->modified()) return {WorkbookSaving::Outcome::kSaved, path, {}};
   const auto release = [&](WorkbookSaving saving) {
@@ -617,7 +694,7 @@ WorkbookSaving Excel_close() {
   const std::string changed = changed_by_another_text(path, put_back, de);
   std::string written;
   SaveReport beside;
-  if (save_beside(*workbook, path, written, error, beside)) {
+  if (save_beside(*workbook, real, written, error, beside)) {
     results_file() = written;
     report.removed_fills = std::move(beside.removed_fills);
     const WorkbookSaving done =
@@ -727,6 +804,7 @@ void Excel_discard() {
   w.workbook.reset();
   w.lock.reset();  // takes the lock files away
   w.path.clear();
+  w.real.clear();
 }
 
 bool workbook_is_open() {

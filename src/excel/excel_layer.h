@@ -23,23 +23,40 @@ namespace kelo::excel {
 // one still open). Refused after its message when it cannot be opened, when
 // the file or its folder cannot be written (read_only: nothing may be
 // computed for it), or when a spreadsheet program holds it. While it is
-// open, lock files beside it tell other programs it is in use; leftovers
-// of an earlier save that broke off are removed, but for those that may
-// hold something of the user's (a whole workbook, a file under the second
-// hidden name): those stay, and a notice names them.
+// open, lock files beside it tell other programs it is in use. Lock files,
+// leftovers and results files go by the file the path leads to (links
+// followed, "." and ".." resolved), so every path to one workbook is one
+// workbook. Leftovers of an earlier save that failed or broke off are
+// judged by what they hold: only an unfinished save of ours goes (empty, or
+// a zip archive without its end, or a second name of the file it was made
+// for); every other one stays, and a notice names it.
+struct HiddenFile {
+  enum class Kind {
+    kSwap,          // under the second hidden name, which no sweep takes
+    kWholeArchive,  // a zip archive written to its end, whatever it holds
+    kNoArchive,     // no zip archive, so no save of ours: perhaps the user's
+    kOpen,          // a lock file beside it (lock): open in another program
+    kUnreadable,    // could not be read (error_number says why)
+  };
+  std::string path;
+  Kind kind = Kind::kWholeArchive;
+  std::string lock{};
+  int error_number = 0;
+};
 struct WorkbookOpened {
   bool ok = false;
   bool read_only = false;
-  // The hidden files beside it that a save which broke off left and that
-  // stay for the user to look into.
-  std::vector<std::string> hidden_files{};
+  // The hidden files beside it that a save may have left and that stay for
+  // the user to look into, by their paths.
+  std::vector<HiddenFile> hidden_files{};
   explicit operator bool() const { return ok; }
 };
 WorkbookOpened Excel_open_workbook(const std::string& path);
-// The notice naming those files, what each may hold, and that the user
-// should look into them, keep what they need and remove them; in German or
-// in English. Empty when there are none.
-std::string hidden_files_text(const std::string& path, const std::vector<std::string>& files,
+// The notice naming those files, what each may hold, that they are hidden,
+// and that the user should look into them, keep what they need (a workbook
+// copied under a name ending in .xlsx to a folder they may write to) and
+// remove them; in German or in English. Empty when there are none.
+std::string hidden_files_text(const std::string& path, const std::vector<HiddenFile>& files,
                               bool in_german);
 
 // Sets Excel_sheet_name and makes that sheet current. False when the

@@ -257,7 +257,8 @@ FileResult ask_about(const ReplaceCheck& still_ok, const std::string& path) {
 // names it, as it holds the new content, perhaps in no other file. A
 // refusal, which has no errno of its own, takes the one of why it stays.
 FileResult keep_unless_removed(const std::string& path, FileResult failed, int removal) {
-  if (removal != 0) {
+  // ENOENT: someone else removed it already; there is nothing to name.
+  if (removal != 0 && removal != ENOENT) {
     failed.reason += "; the new file could not be removed (" + std::string(std::strerror(removal)) +
                      ") and is kept as " + path;
     if (failed.error_number == 0) failed.error_number = removal;
@@ -346,8 +347,10 @@ FileResult exchange_checked(const std::string& temp, const struct stat& ours,
   if (checked) {
     const int stays = remove_swapped_out(swap);
     call_hook("renamed", swap, target.string());
-    // Ours stands; the old file stays under a name no sweep takes, so say so.
-    if (stays != 0) return {true, stays, std::strerror(stays), KeptFile::kSwappedOut, swap};
+    // Ours stands; the old file stays under a name no sweep takes, so say so
+    // (unless it is gone all the same).
+    if (stays != 0 && stays != ENOENT)
+      return {true, stays, std::strerror(stays), KeptFile::kSwappedOut, swap};
     return {};
   }
   // Not the file it may replace: that one stands again, ours goes.
@@ -526,6 +529,26 @@ std::vector<std::string> leftover_temp_files(const std::string& target) {
 
 std::vector<std::string> swap_files(const std::string& target) {
   return temp_files_of(target, kSwapMark);
+}
+
+std::string resolved_path(const std::string& path) {
+  const Resolved resolved = resolve(path);
+  if (resolved.error != 0) return path;
+  std::error_code ec;
+  const fs::path folder = fs::weakly_canonical(fs::absolute(resolved.path, ec).parent_path(), ec);
+  return ec ? resolved.path.string() : (folder / resolved.path.filename()).string();
+}
+
+bool is_second_name_of_its_file(const std::string& temp) {
+  const fs::path p(temp);
+  const std::string entry = p.filename().string();
+  const std::string_view name = temp_target_name(entry);
+  if (name.empty()) return false;
+  struct stat ours {
+  }, file{};
+  return ::lstat(temp.c_str(), &ours) == 0 && S_ISREG(ours.st_mode) &&
+         ::lstat((p.parent_path() / std::string(name)).c_str(), &file) == 0 &&
+         ours.st_dev == file.st_dev && ours.st_ino == file.st_ino;
 }
 
 std::size_t remove_leftover_temp_files(const std::string& target, long min_age_seconds,

@@ -116,7 +116,8 @@ FileResult replace_file(const std::string& target, std::string_view bytes);
 // has no errno), as that file may be the only copy of the content. Where
 // the file swapped out may go but cannot be removed, the replacement stands
 // and says so: ok, with kept naming that file and error_number and reason
-// why it stays. written, when given, receives the stat of the new
+// why it stays. A file that is gone when it is to be removed (ENOENT) is
+// never named as kept. written, when given, receives the stat of the new
 // file as it was written (what the target is once replaced).
 using ReplaceCheck = std::function<FileResult(const struct stat* there)>;
 FileResult replace_file_checked(const std::string& target, std::string_view bytes,
@@ -143,6 +144,17 @@ FileResult check_replaceable(const std::string& path);
 // the rule above (and so is to be refused as read-only), as distinct from a
 // folder that cannot be written.
 bool is_read_only_file(const std::string& path);
+
+// The file path leads to, as an absolute path: symbolic links followed (a
+// dangling last one too, as replace_file follows it), its folder without
+// links, "." or "..". path itself where a link cannot be read.
+std::string resolved_path(const std::string& path);
+
+// Whether temp, a temporary file of ours, is another name of the file it
+// stands for (".NAME.kelo-XXXXXX" and NAME one file): what create_file
+// leaves when it ends between its link and the removal of the temporary
+// name. Such a name holds nothing the file does not.
+bool is_second_name_of_its_file(const std::string& temp);
 
 // The temporary files of ours beside target (full paths; beside the file a
 // link leads to), for cleaning up after a crash.

@@ -285,4 +285,16 @@ FormulaReferences formula_references(std::string_view formula, std::string_view 
 // "A1"-style name of a cell; 0 when the text is no such name.
 std::string cell_name(int32_t row, int32_t column);
 
+// What a file a save may have left under its hidden name holds, judged by
+// its bytes alone (never by whether it opens as a workbook). Only an
+// unfinished save may go: every other file may hold the only copy of
+// results, or be a file of the user's.
+enum class LeftoverContent {
+  kUnfinished,    // empty, or the start of a zip archive without its end
+  kWholeArchive,  // a zip archive written to its end, whatever it holds
+  kNoArchive,     // something else: no save of ours
+  kUnreadable,    // could not be read (error_number says why)
+};
+LeftoverContent leftover_content(const std::string& path, int* error_number = nullptr);
+
 }  // namespace kelo::platform

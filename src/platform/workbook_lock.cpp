@@ -37,10 +37,11 @@ std::string file_name(const std::string& path) {
 
 // Every name under which a spreadsheet program keeps a lock of the workbook.
 std::vector<std::string> lock_candidates(const std::string& path) {
-  const std::string name = file_name(path);
-  std::vector<std::string> c = {office_lock_file(path), owner_lock_file(path)};
+  const std::string real = resolved_path(path);
+  const std::string name = file_name(real);
+  std::vector<std::string> c = {office_lock_file(real), owner_lock_file(real)};
   // Long names get their owner file with the first two letters dropped.
-  if (name.size() > 2) c.push_back(beside(path, "~$" + name.substr(2)).string());
+  if (name.size() > 2) c.push_back(beside(real, "~$" + name.substr(2)).string());
   return c;
 }
 
@@ -178,11 +179,13 @@ bool remove_if_content(const std::string& path, const std::string& content, bool
 }  // namespace
 
 std::string office_lock_file(const std::string& path) {
-  return beside(path, ".~lock." + file_name(path) + "#").string();
+  const std::string real = resolved_path(path);
+  return beside(real, ".~lock." + file_name(real) + "#").string();
 }
 
 std::string owner_lock_file(const std::string& path) {
-  return beside(path, "~$" + file_name(path)).string();
+  const std::string real = resolved_path(path);
+  return beside(real, "~$" + file_name(real)).string();
 }
 
 std::string workbook_lock_file(const std::string& path) {
@@ -218,10 +221,10 @@ std::optional<WorkbookLock> WorkbookLock::take(const std::string& path, std::str
     return std::nullopt;
   }
   WorkbookLock lock;
-  lock.workbook_ = path;
-  lock.owner_file_ = owner_lock_file(path);
+  lock.workbook_ = resolved_path(path);
+  lock.owner_file_ = owner_lock_file(lock.workbook_);
   lock.owner_content_ = owner_content();
-  lock.office_file_ = office_lock_file(path);
+  lock.office_file_ = office_lock_file(lock.workbook_);
   lock.office_content_ = office_content();
   // The owner file first: it names the process, so whatever a crash leaves
   // can be judged at the next open.

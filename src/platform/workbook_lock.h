@@ -12,6 +12,11 @@
 //   names the process holding the lock (start is the process's start time
 //   in clock ticks since boot, so a reused process id is not taken for it).
 //
+// The lock files go beside the file the workbook's path leads to (links
+// followed, "." and ".." resolved, see resolved_path), so that every path to
+// one workbook finds one lock, and a spreadsheet program's lock of that file
+// refuses each of them.
+//
 // A lock file is ours only while its content is what we wrote: only such a
 // file is ever removed. A lock of ours whose process no longer runs on this
 // host (a crash, a kill) is stale and removed when the workbook is next
@@ -26,10 +31,10 @@
 namespace kelo::platform {
 
 // The lock file a spreadsheet program (or a batch of ours) keeps beside the
-// workbook at path, or empty when there is none.
+// workbook path leads to, or empty when there is none.
 std::string workbook_lock_file(const std::string& path);
 
-// The two lock files beside the workbook at path.
+// The two lock files beside the workbook path leads to.
 std::string office_lock_file(const std::string& path);
 std::string owner_lock_file(const std::string& path);
 

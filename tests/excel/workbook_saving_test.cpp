@@ -11,6 +11,7 @@
 #include <cctype>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <optional>
 #include <regex>
 #include <stdexcept>
@@ -39,6 +40,61 @@ constexpr const char* kOffice = ".~lock.Meine Berechnung.xlsx#";
 constexpr const char* kOwner = "~$Meine Berechnung.xlsx";
 constexpr const char* kForeignOffice =
     ",jdoe,jdoe,desk,01.02.2024 10:00,file:///home/jdoe/.config/libreoffice/4;";
+
+// How the user keeps the only copy of the results, a hidden file in a
+// folder that may be read-only: by a copy under a name a spreadsheet
+// program opens, in a folder they may write to.
+constexpr const char* kOnlyCopyDe =
+    "\r\nDie Ergebnisse stehen in keiner anderen Datei. Die Datei ist verborgen (ihr Name beginnt "
+    "mit einem Punkt): eine Dateiauswahl zeigt sie nur, wo verborgene Dateien angezeigt werden. "
+    "Um die Ergebnisse zu behalten, kopieren Sie sie in einen Ordner, in den Sie schreiben "
+    "dürfen, unter einem Namen, der auf .xlsx endet.";
+constexpr const char* kOnlyCopyEn =
+    "\r\nThe results are in no other file. The file is hidden (its name begins with a dot): a "
+    "file chooser lists it only where hidden files are shown. To keep the results, copy it to a "
+    "folder you can write to under a name ending in .xlsx.";
+
+// The notice of hidden files a save may have left, around what it says of
+// each (files: "\r\nDie verborgene Datei ..." or "\r\nThe hidden file ...").
+std::string hidden_files_notice(const std::string& path, bool one, const std::string& files,
+                                bool de) {
+  if (de)
+    return "Neben der Arbeitsmappe\r\n   " + path +
+           (one ? "\r\nsteht eine verborgene Datei, die eine fehlgeschlagene oder abgebrochene "
+                  "Speicherung hinterlassen haben kann."
+                : "\r\nstehen verborgene Dateien, die fehlgeschlagene oder abgebrochene "
+                  "Speicherungen hinterlassen haben können.") +
+           files +
+           (one ? "\r\nDie Datei ist verborgen (ihr Name beginnt mit einem Punkt): "
+                : "\r\nDie Dateien sind verborgen (ihre Namen beginnen mit einem Punkt): ") +
+           "eine Dateiauswahl zeigt sie nur, wo verborgene Dateien angezeigt werden. Bitte sehen "
+           "Sie sie durch und behalten Sie, was Sie brauchen (eine Arbeitsmappe: kopieren Sie sie "
+           "in einen Ordner, in den Sie schreiben dürfen, unter einem Namen, der auf .xlsx "
+           "endet), und löschen Sie sie dann. Das Programm löscht sie nicht.";
+  return "Beside the workbook\r\n   " + path +
+         (one ? "\r\nthere is a hidden file that a save which failed or broke off may have left."
+              : "\r\nthere are hidden files that saves which failed or broke off may have "
+                "left.") +
+         files +
+         (one ? "\r\nThe file is hidden (its name begins with a dot): a file chooser lists it "
+                "only where hidden files are shown. Please look into it and keep what you need (a "
+                "workbook: copy it to a folder you can write to under a name ending in .xlsx), "
+                "then remove it. The program does not remove it."
+              : "\r\nThe files are hidden (their names begin with a dot): a file chooser lists "
+                "them only where hidden files are shown. Please look into them and keep what you "
+                "need (a workbook: copy it to a folder you can write to under a name ending in "
+                ".xlsx), then remove them. The program does not remove them.");
+}
+
+// What the notice says of a hidden file that is a whole archive.
+std::string whole_archive_named(const std::string& file, bool de) {
+  return de ? "\r\nDie verborgene Datei\r\n   " + file +
+                  "\r\nist ein vollständiges Zip-Archiv, etwa eine Arbeitsmappe, und kann die "
+                  "einzige Kopie der Ergebnisse einer Berechnung sein."
+            : "\r\nThe hidden file\r\n   " + file +
+                  "\r\nis a complete zip archive, such as a workbook, and may be the only copy of "
+                  "the results of a calculation.";
+}
 
 std::string cell(const std::string& path, const char* sheet, int32_t row, int32_t column) {
   platform::WorkbookOpening o = platform::Workbook::open(path);
@@ -812,6 +868,9 @@ TEST_F(WorkbookSavingTest, AWorkbookOrFolderAnotherUserMayNotWriteIsRefused) {
   const fs::path in_locked = make_template(locked_folder, kTransientGerman);
   ::chmod(in_locked.c_str(), 0666);
   ::chmod(locked_folder.c_str(), 0755);
+  // A link from a folder others may write into that folder.
+  const fs::path link = shared.path() / "verweis.xlsx";
+  fs::create_symlink(in_locked, link);
   struct Case {
     fs::path path;
     std::string message;
@@ -821,10 +880,13 @@ TEST_F(WorkbookSavingTest, AWorkbookOrFolderAnotherUserMayNotWriteIsRefused) {
                  "\r\nist schreibgeschützt; es wurde nichts berechnet."},
       {in_locked, "Der Ordner\r\n   " + locked_folder.string() + "\r\nder Arbeitsmappe\r\n   " +
                       in_locked.string() + "\r\nist schreibgeschützt; es wurde nichts berechnet."},
+      {link, "Der Ordner\r\n   " + locked_folder.string() + "\r\nder Arbeitsmappe\r\n   " +
+                 link.string() + "\r\nist schreibgeschützt; es wurde nichts berechnet."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path.string());
     const std::vector<char> before = file_bytes(c.path);
+    const std::vector<std::string> there = folder_names(shared.path());
     const int result = run_as_other_user([&] {
       host_->messages.clear();
       const excel::WorkbookOpened opened = excel::Excel_open_workbook(c.path.string());
@@ -834,7 +896,8 @@ TEST_F(WorkbookSavingTest, AWorkbookOrFolderAnotherUserMayNotWriteIsRefused) {
     });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(file_bytes(c.path), before);
-    EXPECT_EQ(folder_names(c.path.parent_path()).size(), c.path == book ? 2u : 1u);
+    EXPECT_EQ(folder_names(shared.path()), there);
+    EXPECT_EQ(folder_names(locked_folder).size(), 1u);
   }
 }
 
@@ -1347,15 +1410,13 @@ TEST_F(WorkbookSavingTest, TheOnlyCopyOfTheResultsIsNeverCalledOneToThrowAway) {
         "wird nicht überschrieben.\r\nDie Ergebnisse konnten auch nicht in eine neue Arbeitsmappe "
         "daneben geschrieben werden: keine Berechtigung.\r\nDie Arbeitsmappe mit den Ergebnissen "
         "steht in der verborgenen Datei\r\n   " +
-        swap +
-        "\r\nDie Ergebnisse stehen in keiner anderen Datei: um sie zu behalten, benennen Sie "
-        "diese Datei um oder kopieren Sie sie.";
+        swap + kOnlyCopyDe;
     const std::string said_en =
         "The workbook\r\n   " + path +
         "\r\nwas changed or opened by another program during the calculation and is not "
         "overwritten.\r\nThe results could not be written to a new workbook beside it either: no "
         "permission.\r\nThe workbook with the results is kept in the hidden file\r\n   " +
-        swap + "\r\nThe results are in no other file: to keep them, rename or copy this file.";
+        swap + kOnlyCopyEn;
     EXPECT_EQ(boxes, (language == 1 ? said_de : said_en) + "\x1f");
     EXPECT_TRUE(contains(display, (language == 1 ? said_de : said_en) + "\r\n")) << display;
     for (const std::string& words : {boxes, display})
@@ -1410,10 +1471,7 @@ TEST_F(WorkbookSavingTest, TheOnlyCopyUnderTheFirstHiddenNameIsNamedAndKeptByThe
         "wird nicht überschrieben.\r\nDie Ergebnisse konnten auch nicht in eine neue Arbeitsmappe "
         "daneben geschrieben werden: keine Berechtigung.\r\nDie Arbeitsmappe mit den Ergebnissen "
         "steht in der verborgenen Datei\r\n   " +
-        temp +
-        "\r\nDie Ergebnisse stehen in keiner anderen Datei: um sie zu behalten, benennen Sie "
-        "diese Datei um oder kopieren Sie sie.\r\nDie Sperrdateien\r\n   " +
-        office + "\r\n   " + owner +
+        temp + kOnlyCopyDe + "\r\nDie Sperrdateien\r\n   " + office + "\r\n   " + owner +
         "\r\nkonnten nicht gelöscht werden; solange sie dort stehen, gilt die Arbeitsmappe als "
         "geöffnet. Bitte löschen Sie sie.";
     const std::string said_en =
@@ -1421,10 +1479,7 @@ TEST_F(WorkbookSavingTest, TheOnlyCopyUnderTheFirstHiddenNameIsNamedAndKeptByThe
         "\r\nwas changed or opened by another program during the calculation and is not "
         "overwritten.\r\nThe results could not be written to a new workbook beside it either: no "
         "permission.\r\nThe workbook with the results is kept in the hidden file\r\n   " +
-        temp +
-        "\r\nThe results are in no other file: to keep them, rename or copy this file.\r\nThe "
-        "lock files\r\n   " +
-        office + "\r\n   " + owner +
+        temp + kOnlyCopyEn + "\r\nThe lock files\r\n   " + office + "\r\n   " + owner +
         "\r\ncould not be removed; while they stay, the workbook counts as open. Please remove "
         "them.";
     EXPECT_EQ(boxes, (de ? said_de : said_en) + "\x1f");
@@ -1440,21 +1495,7 @@ TEST_F(WorkbookSavingTest, TheOnlyCopyUnderTheFirstHiddenNameIsNamedAndKeptByThe
     excel::batch_steps().rows_transient_cells = [&] { excel::Excel_write_cell(4, 13, "1226"); };
     start(2, path);
     EXPECT_TRUE(succeeded()) << shown();
-    const std::string notice =
-        de ? "Neben der Arbeitsmappe\r\n   " + path +
-                 "\r\nsteht eine verborgene Datei, die eine abgebrochene Speicherung hinterlassen "
-                 "hat.\r\nDie verborgene Datei\r\n   " +
-                 temp +
-                 "\r\nist eine vollständige Arbeitsmappe und kann die einzige Kopie der "
-                 "Ergebnisse einer Berechnung sein.\r\nBitte sehen Sie die Datei durch, behalten "
-                 "Sie, was Sie brauchen, und löschen Sie sie dann. Das Programm löscht sie nicht."
-           : "Beside the workbook\r\n   " + path +
-                 "\r\nthere is a hidden file left by an interrupted save.\r\nThe hidden "
-                 "file\r\n   " +
-                 temp +
-                 "\r\nis a whole workbook and may be the only copy of the results of a "
-                 "calculation.\r\nPlease look into the file, keep what you need and then remove "
-                 "it. The program does not remove it.";
+    const std::string notice = hidden_files_notice(path, true, whole_archive_named(temp, de), de);
     ASSERT_EQ(host_->messages.size(), 1u);
     EXPECT_EQ(host_->messages[0].text, notice);
     EXPECT_EQ(host_->messages[0].style, mb::kOk + mb::kExclamation);
@@ -1467,15 +1508,39 @@ TEST_F(WorkbookSavingTest, TheOnlyCopyUnderTheFirstHiddenNameIsNamedAndKeptByThe
   }
 }
 
-// What a save that broke off leaves beside the workbook and may hold
-// something of the user's is named at the next batch and stays: a file
-// under the second hidden name (here from a save killed right after the
-// exchange: it holds the workbook as it was), and a leftover of the
-// workbook or of a results file that is a whole workbook. Only incomplete
-// leftovers go.
-TEST_F(WorkbookSavingTest, HiddenFilesABrokenSaveLeftAreNamedAtTheNextBatchAndOnlyHalfOnesGo) {
-  const auto ago = [](int minutes) {
-    return fs::file_time_type::clock::now() - std::chrono::minutes(minutes);
+// What a save left beside the workbook is judged at the next batch by what
+// it holds, whatever its age. A file under the second hidden name stays
+// (here from a save killed right after the exchange: it holds the workbook
+// as it was); so do a whole archive of the workbook's or of a results
+// file's, one a spreadsheet program has open (its lock file beside it, as
+// when the user opened it as the notice asked), whole or not, and a file of
+// the user's under the pattern: each named for what it is. An empty or cut
+// archive goes, and so does a second name of a results file. A results
+// file's hidden file while that results file is open as a workbook of its
+// own is that batch's: it stays, unnamed.
+TEST_F(WorkbookSavingTest, HiddenFilesASaveLeftAreJudgedByWhatTheyHold) {
+  enum class Fate { kRemoved, kWhole, kOpen, kNoArchive, kUnnamed };
+  struct Leftover {
+    const char* name;
+    const char* content;  // "whole", "half", "empty", "text", or "link:" and the file it names
+    const char* lock;     // a lock file beside it, or nullptr
+    Fate fate;
+  };
+  const Leftover leftovers[] = {
+      {".Meine Berechnung.xlsx.kelo-Wh0le1", "whole", nullptr, Fate::kWhole},
+      {".Meine Berechnung.xlsx.kelo-Ha1f01", "half", nullptr, Fate::kRemoved},
+      {".Meine Berechnung.xlsx.kelo-Empty1", "empty", nullptr, Fate::kRemoved},
+      {".Meine Berechnung.xlsx.kelo-backup", "text", nullptr, Fate::kNoArchive},
+      {".Meine Berechnung.xlsx.kelo-Open01", "whole", ".~lock..Meine Berechnung.xlsx.kelo-Open01#",
+       Fate::kOpen},
+      {".Meine Berechnung.xlsx.kelo-Open02", "half", "~$.Meine Berechnung.xlsx.kelo-Open02",
+       Fate::kOpen},
+      {".Meine Berechnung - Ergebnisse.xlsx.kelo-Wh0le2", "whole", nullptr, Fate::kWhole},
+      {".Meine Berechnung - Ergebnisse.xlsx.kelo-Ha1f02", "half", nullptr, Fate::kRemoved},
+      {".Meine Berechnung - results (2).xlsx.kelo-Link01",
+       "link:Meine Berechnung - results (2).xlsx", nullptr, Fate::kRemoved},
+      {".Meine Berechnung - Ergebnisse (3).xlsx.kelo-Busy01", "half",
+       ".~lock.Meine Berechnung - Ergebnisse (3).xlsx#", Fate::kUnnamed},
   };
   for (const int16_t language : {1, 2}) {
     SCOPED_TRACE(language);
@@ -1499,17 +1564,23 @@ TEST_F(WorkbookSavingTest, HiddenFilesABrokenSaveLeftAreNamedAtTheNextBatchAndOn
               0);
     const std::string swap = path_named(".swap");
     ASSERT_FALSE(swap.empty());
-    const std::string whole = (work_.path() / ".Meine Berechnung.xlsx.kelo-Wh0le1").string();
-    const std::string whole_results =
-        (work_.path() / ".Meine Berechnung - Ergebnisse.xlsx.kelo-Wh0le2").string();
-    const std::string half = before.substr(0, before.size() / 2);
-    write_bytes(whole, before);
-    write_bytes(whole_results, before);
-    write_bytes(work_.path() / ".Meine Berechnung.xlsx.kelo-Ha1f01", half);
-    write_bytes(work_.path() / ".Meine Berechnung - Ergebnisse.xlsx.kelo-Ha1f02", half);
-    for (const char* n : {".Meine Berechnung - Ergebnisse.xlsx.kelo-Wh0le2",
-                          ".Meine Berechnung - Ergebnisse.xlsx.kelo-Ha1f02"})
-      fs::last_write_time(work_.path() / n, ago(11));
+    // What the user keeps: results files, their own text.
+    write_bytes(work_.path() / "Meine Berechnung - results (2).xlsx", before);
+    write_bytes(work_.path() / "Meine Berechnung - Ergebnisse (3).xlsx", before);
+    std::map<std::string, std::string> bytes;
+    for (const Leftover& l : leftovers) {
+      const fs::path at = work_.path() / l.name;
+      const std::string content = l.content;
+      if (content.starts_with("link:"))
+        fs::create_hard_link(work_.path() / content.substr(5), at);
+      else
+        write_bytes(at, content == "whole"  ? before
+                        : content == "half" ? before.substr(0, before.size() / 2)
+                        : content == "text" ? "notes of mine"
+                                            : "");
+      bytes[l.name] = read_bytes(at);
+      if (l.lock != nullptr) write_bytes(work_.path() / l.lock, kForeignOffice);
+    }
 
     host_->messages.clear();
     excel::batch_steps().rows_transient_cells = [&] { excel::Excel_write_cell(4, 13, "1226"); };
@@ -1517,45 +1588,186 @@ TEST_F(WorkbookSavingTest, HiddenFilesABrokenSaveLeftAreNamedAtTheNextBatchAndOn
     start(2, path);
     EXPECT_TRUE(succeeded()) << shown();
 
-    std::vector<std::string> kept = {swap, whole, whole_results};
-    std::sort(kept.begin(), kept.end());
-    std::string notice = de ? "Neben der Arbeitsmappe\r\n   " + path +
-                                  "\r\nstehen verborgene Dateien, die abgebrochene Speicherungen "
-                                  "hinterlassen haben."
-                            : "Beside the workbook\r\n   " + path +
-                                  "\r\nthere are hidden files left by interrupted saves.";
-    for (const std::string& k : kept) {
-      notice += (de ? "\r\nDie verborgene Datei\r\n   " : "\r\nThe hidden file\r\n   ") + k;
-      if (k == swap)
-        notice += de ? "\r\nkann die vorige Fassung der Arbeitsmappe enthalten, die Speicherung "
-                       "eines anderen Programms aus diesem Moment oder die Ergebnisse einer "
-                       "Berechnung."
-                     : "\r\nmay hold the previous version of the workbook, another program's save "
-                       "of that moment, or the results of a calculation.";
-      else
-        notice += de ? "\r\nist eine vollständige Arbeitsmappe und kann die einzige Kopie der "
-                       "Ergebnisse einer Berechnung sein."
-                     : "\r\nis a whole workbook and may be the only copy of the results of a "
-                       "calculation.";
+    // Named in the order of their names, the .swap file among them.
+    std::map<std::string, std::string> named;
+    named[swap] =
+        de ? "\r\nDie verborgene Datei\r\n   " + swap +
+                 "\r\nkann die vorige Fassung der Arbeitsmappe enthalten, die Speicherung "
+                 "eines anderen Programms aus diesem Moment oder die Ergebnisse einer "
+                 "Berechnung."
+           : "\r\nThe hidden file\r\n   " + swap +
+                 "\r\nmay hold the previous version of the workbook, another program's "
+                 "save of that moment, or the results of a calculation.";
+    std::vector<std::string> left = {kBook, fs::path(swap).filename().string(),
+                                     "Meine Berechnung - results (2).xlsx",
+                                     "Meine Berechnung - Ergebnisse (3).xlsx"};
+    for (const Leftover& l : leftovers) {
+      const std::string file = (work_.path() / l.name).string();
+      if (l.lock != nullptr) left.push_back(l.lock);
+      if (l.fate != Fate::kRemoved) left.push_back(l.name);
+      const std::string lock = l.lock != nullptr ? (work_.path() / l.lock).string() : "";
+      switch (l.fate) {
+        case Fate::kWhole:
+          named[file] = whole_archive_named(file, de);
+          break;
+        case Fate::kOpen:
+          named[file] = de ? "\r\nDie verborgene Datei\r\n   " + file +
+                                 "\r\nist in einem anderen Programm geöffnet, wie die "
+                                 "Sperrdatei\r\n   " +
+                                 lock +
+                                 "\r\nzeigt, und kann die einzige Kopie der Ergebnisse einer "
+                                 "Berechnung sein."
+                           : "\r\nThe hidden file\r\n   " + file +
+                                 "\r\nis open in another program, as the lock file\r\n   " + lock +
+                                 "\r\nshows, and may be the only copy of the results of a "
+                                 "calculation.";
+          break;
+        case Fate::kNoArchive:
+          named[file] = de ? "\r\nDie verborgene Datei\r\n   " + file +
+                                 "\r\nist kein Zip-Archiv und damit keine Speicherung des "
+                                 "Programms; sie kann eine Datei von Ihnen sein."
+                           : "\r\nThe hidden file\r\n   " + file +
+                                 "\r\nis no zip archive and so no save of the program; it may be "
+                                 "a file of yours.";
+          break;
+        case Fate::kRemoved:
+        case Fate::kUnnamed:
+          break;
+      }
     }
-    notice += de ? "\r\nBitte sehen Sie die Dateien durch, behalten Sie, was Sie brauchen, und "
-                   "löschen Sie sie dann. Das Programm löscht sie nicht."
-                 : "\r\nPlease look into the files, keep what you need and then remove them. The "
-                   "program does not remove them.";
+    std::string files;
+    for (const auto& [file, words] : named) files += words;
+    const std::string notice = hidden_files_notice(path, false, files, de);
     ASSERT_EQ(host_->messages.size(), 1u);
     EXPECT_EQ(host_->messages[0].text, notice);
     EXPECT_EQ(host_->messages[0].style, mb::kOk + mb::kExclamation);
     EXPECT_TRUE(contains(model::excel().Excel_progress_text1, notice + "\r\n\r\n"))
         << model::excel().Excel_progress_text1;
 
-    std::vector<std::string> left = {kBook};
-    for (const std::string& k : kept) left.push_back(fs::path(k).filename().string());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(names(), left);
     EXPECT_EQ(read_bytes(swap), before);
-    EXPECT_EQ(read_bytes(whole), before);
+    for (const Leftover& l : leftovers) {
+      if (l.fate != Fate::kRemoved) {
+        EXPECT_EQ(read_bytes(work_.path() / l.name), bytes[l.name]) << l.name;
+      }
+    }
+    EXPECT_EQ(read_bytes(work_.path() / "Meine Berechnung - results (2).xlsx"), before);
     EXPECT_EQ(cell(path, "variable_input_result", 4, 13), "1226");
     empty_folder();
+  }
+}
+
+// A batch whose results go beside the workbook (the workbook changed during
+// the batch), killed as it puts the results file in place. Killed at the
+// sync or the link, its hidden file holds the only copy of the results: the
+// next batch, run at once, names it. Killed after the link, before the
+// hidden name is removed, that name is a second name of the results file:
+// the next batch removes it, and the results file stays.
+TEST_F(WorkbookSavingTest, AResultsFileKilledAsItIsPutInPlaceIsJudgedByTheNextBatchAtOnce) {
+  const std::vector<char> edited = users_edit();
+  const struct {
+    const char* at;
+    std::vector<long> calls;
+    bool only_copy;
+  } cases[] = {
+      {"sync", {SYS_fsync}, true},
+      {"link", link_calls(), true},
+      {"removal of the hidden name", unlink_calls(), false},
+  };
+  model::language().UI_language = 2;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.at);
+    const std::string path = workbook();
+    const int ended = run_in_child([&] {
+      excel::batch_steps().rows_transient_cells = [&] {
+        excel::Excel_write_cell(4, 13, "1225");
+        write_file(path, edited);
+        if (!kill_at_system_calls(c.calls)) ::_exit(2);
+      };
+      model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
+      start(2, path);
+      return 1;
+    });
+    ASSERT_EQ(ended, -1);  // killed
+    const std::string temp = path_named(".Meine Berechnung - results.xlsx.kelo-", true);
+    ASSERT_FALSE(temp.empty()) << testing::PrintToString(names());
+    const fs::path results = work_.path() / "Meine Berechnung - results.xlsx";
+    EXPECT_EQ(fs::exists(results), !c.only_copy);
+    EXPECT_EQ(cell(temp, "variable_input_result", 4, 13), "1225");
+
+    host_->messages.clear();
+    excel::batch_steps().rows_transient_cells = [&] { excel::Excel_write_cell(4, 13, "1226"); };
+    model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
+    start(2, path);
+    EXPECT_TRUE(succeeded()) << shown();
+    EXPECT_EQ(cell(path, "variable_input_result", 4, 13), "1226");
+    if (c.only_copy) {
+      ASSERT_EQ(host_->messages.size(), 1u);
+      EXPECT_EQ(host_->messages[0].text,
+                hidden_files_notice(path, true, whole_archive_named(temp, false), false));
+      EXPECT_EQ(names(), (std::vector<std::string>{fs::path(temp).filename().string(), kBook}));
+      EXPECT_EQ(cell(temp, "variable_input_result", 4, 13), "1225");
+    } else {
+      EXPECT_TRUE(host_->messages.empty()) << host_->messages[0].text;
+      EXPECT_EQ(names(), (std::vector<std::string>{results.filename().string(), kBook}));
+      EXPECT_EQ(cell(results.string(), "variable_input_result", 4, 13), "1225");
+    }
+    empty_folder();
+  }
+}
+
+// A workbook open elsewhere is refused by every path that leads to it (a
+// link beside it, a link in a folder below that leads up, ".."), as by its
+// own, and the message names its lock file: open in a spreadsheet program,
+// or held by a batch of ours, whose hidden file stays as it is.
+TEST_F(WorkbookSavingTest, AWorkbookOpenElsewhereIsRefusedByEveryPathToIt) {
+  model::language().UI_language = 2;
+  const std::string path = workbook();
+  const std::string before = read_bytes(path);
+  fs::create_directories(work_.path() / "sub");
+  fs::create_symlink(kBook, work_.path() / "link.xlsx");
+  fs::create_symlink(std::string("../") + kBook, work_.path() / "sub" / kBook);
+  const fs::path half = work_.path() / ".Meine Berechnung.xlsx.kelo-Ab12Cd";
+  const std::string office = (work_.path() / kOffice).string();
+  bool worked = false;
+  excel::batch_steps().rows_transient_cells = [&] {
+    worked = true;
+    excel::Excel_write_cell(4, 13, "1225");
+  };
+  model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
+  for (const std::string by : {"a spreadsheet program", "a batch of ours"}) {
+    std::optional<platform::WorkbookLock> ours;
+    if (by == "a batch of ours") {
+      fs::remove(office);
+      std::string in_way;
+      ours = platform::WorkbookLock::take(path, in_way);
+      ASSERT_TRUE(ours) << in_way;
+      write_bytes(half, before.substr(0, before.size() / 2));  // its save in progress
+    } else {
+      write_bytes(office, kForeignOffice);
+    }
+    const std::vector<std::string> there = names();
+    for (const fs::path& p : {work_.path() / "link.xlsx", work_.path() / "sub" / kBook,
+                              work_.path() / "sub" / ".." / kBook}) {
+      SCOPED_TRACE(by + " and " + p.string());
+      host_->messages.clear();
+      start(2, p.string());
+      EXPECT_FALSE(worked);
+      ASSERT_EQ(host_->messages.size(), 1u);
+      EXPECT_EQ(host_->messages[0].text,
+                "The workbook\r\n   " + p.string() +
+                    "\r\nis open in another program, as the lock file\r\n   " + office +
+                    "\r\nshows.\r\nPlease close the workbook there and start the calculation "
+                    "again.");
+      EXPECT_EQ(read_bytes(path), before);
+      EXPECT_EQ(names(), there);
+      EXPECT_EQ(folder_names(work_.path() / "sub"), std::vector<std::string>{kBook});
+    }
+    if (ours) {
+      EXPECT_TRUE(ours->held());
+      EXPECT_EQ(read_bytes(half), before.substr(0, before.size() / 2));
+    }
   }
 }
 
@@ -1712,13 +1924,16 @@ TEST_F(WorkbookSavingTest, TheResultsFileHoldsEveryComputedRow) {
 
 // What a save of ours left when it broke off goes at the next open, once the
 // workbook is known to be free; with another program's lock it stays. That
-// is the workbook's own temporary file, and, once ten minutes old (a younger
-// one may be another instance's save in progress), those of its lock files
-// and of its results files of either language; nothing else.
+// is the workbook's own temporary file and those of its results files of
+// either language, at once (they are written under the workbook's lock),
+// and, once ten minutes old (a younger one may be another instance's lock
+// in the making), those of its lock files; nothing else.
 TEST_F(WorkbookSavingTest, LeftoversOfABrokenSaveGoWhenTheWorkbookIsNextOpened) {
   const std::string path = workbook();
+  const std::string whole = read_bytes(path);
+  const std::string half = whole.substr(0, whole.size() / 3);
   const fs::path leftover = work_.path() / ".Meine Berechnung.xlsx.kelo-Ab12Cd";
-  write_bytes(leftover, "half a workbook");
+  write_bytes(leftover, half);
   const auto ago = [](int minutes) {
     return fs::file_time_type::clock::now() - std::chrono::minutes(minutes);
   };
@@ -1728,21 +1943,21 @@ TEST_F(WorkbookSavingTest, LeftoversOfABrokenSaveGoWhenTheWorkbookIsNextOpened) 
       ".Meine Berechnung - Ergebnisse.xlsx.kelo-Ab12Cd",
       ".Meine Berechnung - Ergebnisse (2).xlsx.kelo-Ab12Cd",
       ".Meine Berechnung - results (999).xlsx.kelo-Ab12Cd",
+      ".Meine Berechnung - Ergebnisse (3).xlsx.kelo-Yo9ng1",  // young, all the same
   };
   const std::vector<std::string> kept = {
       std::string(".") + kOffice + ".kelo-Yo9ng1",               // young
-      ".Meine Berechnung - Ergebnisse (3).xlsx.kelo-Yo9ng1",     // young
       ".Meine Berechnung - Ergebnisse (1000).xlsx.kelo-Ab12Cd",  // never a name of ours
       ".Andere - Ergebnisse.xlsx.kelo-Ab12Cd",                   // another workbook's
       "Meine Berechnung - Ergebnisse.xlsx.240115",               // the user's
       "Meine Berechnung.xlsx.Ab12Cd",                            // the user's
   };
   for (const std::string& n : old_ones) {
-    write_bytes(work_.path() / n, "half");
-    fs::last_write_time(work_.path() / n, ago(11));
+    write_bytes(work_.path() / n, half);
+    fs::last_write_time(work_.path() / n, n.find("Yo9ng1") != std::string::npos ? ago(1) : ago(11));
   }
   for (const std::string& n : kept) {
-    write_bytes(work_.path() / n, "kept");
+    write_bytes(work_.path() / n, half);
     fs::last_write_time(work_.path() / n, n.find("Yo9ng1") != std::string::npos ? ago(9) : ago(60));
   }
   write_bytes(work_.path() / kOffice, kForeignOffice);
@@ -1780,7 +1995,8 @@ TEST_F(WorkbookSavingTest, AWorkbookBehindALinkIsSavedAsTheFileItNames) {
   fs::create_symlink("../hop.xlsx", link);
   fs::create_symlink("echt.xlsx", work_.path() / "hop.xlsx");
   const fs::path leftover = work_.path() / ".echt.xlsx.kelo-Ab12Cd";
-  write_bytes(leftover, "half a workbook");
+  const std::string whole = read_bytes(real);
+  write_bytes(leftover, whole.substr(0, whole.size() / 2));
 
   excel::batch_steps().rows_transient_array = [] { excel::Excel_write_cell(4, 13, "1225"); };
   start(2, link.string());

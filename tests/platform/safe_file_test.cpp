@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "support/file_faults.h"
+#include "support/syscall_faults.h"
 
 namespace kelo::platform {
 namespace {
@@ -268,7 +269,76 @@ TEST_F(SafeFile, ALinkIsFollowedToItsFileAlsoWhenTheFileIsMissing) {
     EXPECT_EQ(remove_leftover_temp_files(link), 1U);
     EXPECT_EQ(lock_file_of(link),
               (file.parent_path() / ("." + file.filename().string() + ".lock")).string());
+    EXPECT_EQ(resolved_path(link), fs::canonical(file).string());
   }
+}
+
+// Every way to name a file resolves to the one file: links, "." and "..",
+// a path relative to the working folder.
+TEST_F(SafeFile, EveryPathToAFileResolvesToIt) {
+  fs::create_directories(dir.path() / "sub");
+  write_bytes(dir.path() / "book.xlsx", "book");
+  fs::create_symlink("book.xlsx", dir.path() / "link.xlsx");
+  fs::create_symlink("../book.xlsx", dir.path() / "sub" / "book.xlsx");
+  fs::create_directory_symlink("sub", dir.path() / "sub-link");
+  const std::string real = fs::canonical(dir.path() / "book.xlsx").string();
+  for (const fs::path& p :
+       {dir.path() / "book.xlsx", dir.path() / "link.xlsx", dir.path() / "sub" / "book.xlsx",
+        dir.path() / "sub" / ".." / "book.xlsx", dir.path() / "sub-link" / ".." / "link.xlsx",
+        dir.path() / "sub-link" / "book.xlsx", dir.path() / "." / "sub" / ".." / "book.xlsx",
+        fs::relative(dir.path() / "link.xlsx")}) {
+    SCOPED_TRACE(p);
+    EXPECT_EQ(resolved_path(p.string()), real);
+  }
+}
+
+// A save whose temporary file another process removed (a sweep of leftovers)
+// fails without naming that file, as does a removal of a swapped-out file
+// that is gone: no message names a hidden file that is not there.
+TEST_F(SafeFile, AFileGoneBeforeItIsRemovedIsNeverNamedAsKept) {
+  const ReplaceCheck always = [](const struct stat*) { return FileResult{}; };
+  write_bytes(target, "old");
+  set_replace_hook([](std::string_view s, const std::string& temp, const std::string&) {
+    if (s == "written") fs::remove(temp);
+  });
+  const FileResult swept = replace_file_checked(target.string(), "new", always);
+  set_replace_hook(nullptr);
+  EXPECT_FALSE(swept.ok);
+  EXPECT_EQ(swept.kept_what, KeptFile::kNothing);
+  EXPECT_EQ(swept.kept, "");
+  EXPECT_EQ(swept.reason.find("kept"), std::string::npos) << swept.reason;
+  EXPECT_EQ(read_bytes(target), "old");
+
+  set_swap_removal_fault([](const std::string& swap) {
+    fs::remove(swap);
+    return ENOENT;
+  });
+  const FileResult replaced = replace_file_checked(target.string(), "new", always);
+  set_swap_removal_fault(nullptr);
+  EXPECT_TRUE(replaced.ok) << replaced.reason;
+  EXPECT_EQ(replaced.kept_what, KeptFile::kNothing);
+  EXPECT_EQ(read_bytes(target), "new");
+  EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"report.pdf"});
+}
+
+// A new file whose temporary name could not be removed after the link is a
+// second name of that file, told apart from a copy of it: it holds nothing
+// the file does not.
+TEST_F(SafeFile, ASecondNameOfANewFileIsToldFromACopy) {
+  const fs::path results = dir.path() / "results.xlsx";
+  ASSERT_EQ(test::run_in_child([&] {
+              if (!test::fail_system_calls(test::unlink_calls(), EPERM)) return 2;
+              return create_file(results.string(), "results").ok ? 0 : 1;
+            }),
+            0);
+  const std::vector<std::string> left = leftover_temp_files(results.string());
+  ASSERT_EQ(left.size(), 1U);
+  EXPECT_TRUE(is_second_name_of_its_file(left[0]));
+  const fs::path copy = dir.path() / ".results.xlsx.kelo-Copy01";
+  fs::copy_file(results, copy);
+  EXPECT_FALSE(is_second_name_of_its_file(copy.string()));
+  fs::remove(results);
+  EXPECT_FALSE(is_second_name_of_its_file(left[0]));  // its file is gone: the only copy
 }
 
 // The lock of a file is one for every path that leads to it, and a second

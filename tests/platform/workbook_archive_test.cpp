@@ -26,6 +26,7 @@
 
 #include "platform/workbook.h"
 #include "stale_shapes.h"
+#include "support/file_faults.h"
 #include "support/oracle_programs.h"
 #include "support/second_reader.h"
 #include "support/zip_records.h"
@@ -1358,6 +1359,111 @@ TEST(WorkbookArchive, AnArchiveWithTheExtensionSavesAllTheSame) {
   const fs::path file = folder.path() / "saved.xlsx";
   test::write_file(file, bytes);
   EXPECT_EQ(test::second_reader(file, "S", {"B1", "C3"}, test::Shown::kStoredValue), "9\n4\n");
+}
+
+// The archive bytes with its end records moved to the 64-bit extension: a
+// 64-bit end record and its locator before the end record, whose fields
+// all point there.
+std::vector<char> with_64bit_end(std::vector<char> b) {
+  const std::size_t end = b.size() - 22;
+  const std::uint16_t entries = test::le16(b, end + 10);
+  const std::uint32_t dir_size = test::le32(b, end + 12);
+  const std::uint32_t dir_offset = test::le32(b, end + 16);
+  std::vector<char> records(56 + 20, '\0');
+  const auto put64 = [&](std::size_t at, std::uint64_t v) {
+    for (int i = 0; i < 8; ++i) records[at + i] = static_cast<char>(v >> (8 * i));
+  };
+  std::memcpy(records.data(), "PK\6\6", 4);
+  put64(4, 44);
+  test::put_le16(records, 12, 45);
+  test::put_le16(records, 14, 45);
+  put64(24, entries);
+  put64(32, entries);
+  put64(40, dir_size);
+  put64(48, dir_offset);
+  std::memcpy(records.data() + 56, "PK\6\7", 4);
+  put64(56 + 8, end);  // the 64-bit record stands where the end record stood
+  test::put_le32(records, 56 + 16, 1);
+  b.insert(b.begin() + static_cast<std::ptrdiff_t>(end), records.begin(), records.end());
+  const std::size_t moved = end + records.size();
+  test::put_le16(b, moved + 8, 0xFFFF);
+  test::put_le16(b, moved + 10, 0xFFFF);
+  test::put_le32(b, moved + 12, 0xFFFFFFFF);
+  test::put_le32(b, moved + 16, 0xFFFFFFFF);
+  return b;
+}
+
+// A file a save may have left under its hidden name is judged by its bytes
+// alone. Each cut of an archive, as a save that broke off leaves it (also
+// inside its 64-bit end records or its comment), is unfinished, and so is an
+// empty file; the archive to its end is whole, whatever it holds; anything
+// else is no archive, and a file that cannot be read is said as such.
+TEST(WorkbookArchive, ALeftoverIsJudgedByItsBytesAlone) {
+  KELO_SKIP_IF_MISSING(test::missing_python("zipfile"));
+  KELO_SKIP_IF_MISSING(test::missing_program("unzip", "unzip"));
+  test::TempFolder folder;
+  const std::string made =
+      test::read_bytes(test::make_template(folder.path(), test::kTransientGerman));
+  const std::vector<char> workbook(made.begin(), made.end());
+  // Another writer's archive of a text, with a comment.
+  const fs::path notes = folder.path() / "notes.zip";
+  const fs::path py = folder.path() / "write.py";
+  std::ofstream(py) << "import sys, zipfile\n"
+                       "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
+                       "    z.writestr('notes.txt', 'my notes ' * 50)\n"
+                       "    z.comment = b'kept by hand'\n";
+  ASSERT_TRUE(test::ran_well(test::run_python("zipfile", py, "'" + notes.string() + "'")));
+  const std::string text_archive = test::read_bytes(notes);
+  const struct {
+    const char* name;
+    std::vector<char> bytes;
+  } archives[] = {
+      {"a workbook", workbook},
+      {"a workbook with 64-bit end records", with_64bit_end(workbook)},
+      {"a text archive with a comment", {text_archive.begin(), text_archive.end()}},
+  };
+  const fs::path left = folder.path() / ".book.xlsx.kelo-Ab12Cd";
+  for (const auto& a : archives) {
+    SCOPED_TRACE(a.name);
+    test::write_file(left, a.bytes);
+    // Another reader takes the archive whole.
+    ASSERT_TRUE(test::ran_well(test::run_shell("unzip -tqq '" + left.string() + "'")));
+    EXPECT_EQ(leftover_content(left.string()), LeftoverContent::kWholeArchive);
+    // Each cut near the end, where the records are, and every 61st before.
+    for (std::size_t cut = a.bytes.size(); cut-- > 0;) {
+      if (cut + 300 < a.bytes.size() && cut % 61 != 0) continue;
+      ASSERT_EQ(::truncate(left.c_str(), static_cast<off_t>(cut)), 0);
+      ASSERT_EQ(leftover_content(left.string()), LeftoverContent::kUnfinished) << cut;
+    }
+  }
+
+  const struct {
+    const char* name;
+    std::string bytes;
+    LeftoverContent content;
+  } others[] = {
+      {"the user's text", "my notes, kept under this name", LeftoverContent::kNoArchive},
+      {"zeros where a save was", std::string(4096, '\0'), LeftoverContent::kNoArchive},
+      {"another header first", "PK\1\2" + std::string(100, 'x'), LeftoverContent::kNoArchive},
+      {"a workbook's first bytes", "PK\3", LeftoverContent::kUnfinished},
+  };
+  for (const auto& o : others) {
+    SCOPED_TRACE(o.name);
+    test::write_bytes(left, o.bytes);
+    EXPECT_EQ(leftover_content(left.string()), o.content);
+  }
+
+  // A file another user may not read: read by that user.
+  test::SharedTempDir shared;
+  const fs::path hidden = shared.path() / ".book.xlsx.kelo-Ab12Cd";
+  test::write_bytes(hidden, "PK\3\4");
+  ASSERT_EQ(::chmod(hidden.c_str(), 0), 0);
+  const int said = test::run_as_other_user([&] {
+    int error = 0;
+    if (leftover_content(hidden.string(), &error) != LeftoverContent::kUnreadable) return 1;
+    return error == EACCES ? 0 : 2;
+  });
+  EXPECT_EQ(said, 0);
 }
 
 }  // namespace

@@ -186,5 +186,49 @@ TEST_F(WorkbookLockTest, OurStaleLockIsRemovedAtOpenAndEveryOtherLockRefuses) {
   }
 }
 
+// Every path to the workbook (a link beside it, a link in a folder below
+// that leads up, "..", a path relative to the working folder) finds the one
+// lock beside the file itself: another program's lock refuses each of them,
+// and the lock one of them takes stands beside the file, refusing every
+// other, with nothing beside a link.
+TEST_F(WorkbookLockTest, EveryPathToTheWorkbookFindsItsOneLock) {
+  fs::create_directories(folder_.path() / "sub");
+  fs::create_symlink("steady.xlsx", at("link.xlsx"));
+  fs::create_symlink("../steady.xlsx", folder_.path() / "sub" / "steady.xlsx");
+  const std::vector<std::string> paths = {
+      path_.string(),
+      at("link.xlsx").string(),
+      (folder_.path() / "sub" / "steady.xlsx").string(),
+      (folder_.path() / "sub" / ".." / "steady.xlsx").string(),
+      fs::relative(at("link.xlsx")).string(),
+  };
+  const std::vector<std::string> alone = {"link.xlsx", "steady.xlsx", "sub"};
+  for (const std::string& p : paths) {
+    SCOPED_TRACE(p);
+    write_bytes(at(kOffice), kForeignOffice);
+    EXPECT_EQ(workbook_lock_file(p), at(kOffice).string());
+    const WorkbookOpening o = Workbook::open(p);
+    EXPECT_EQ(o.problem, WorkbookProblem::kLocked);
+    EXPECT_EQ(o.detail, at(kOffice).string());
+    std::string in_way;
+    EXPECT_FALSE(WorkbookLock::take(p, in_way));
+    EXPECT_EQ(in_way, at(kOffice).string());
+    fs::remove(at(kOffice));
+
+    std::optional<WorkbookLock> lock = WorkbookLock::take(p, in_way);
+    ASSERT_TRUE(lock) << in_way;
+    EXPECT_EQ(names(),
+              (std::vector<std::string>{kOffice, "link.xlsx", "steady.xlsx", "sub", kOwner}));
+    EXPECT_EQ(folder_names(folder_.path() / "sub"), std::vector<std::string>{"steady.xlsx"});
+    for (const std::string& other : paths) {
+      EXPECT_FALSE(WorkbookLock::take(other, in_way)) << other;
+      EXPECT_EQ(Workbook::open(other).problem, WorkbookProblem::kLocked) << other;
+    }
+    EXPECT_TRUE(lock->held());
+    lock.reset();
+    EXPECT_EQ(names(), alone);
+  }
+}
+
 }  // namespace
 }  // namespace kelo::platform

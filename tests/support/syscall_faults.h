@@ -114,6 +114,31 @@ inline std::vector<long> link_calls() {
 #endif
 }
 
+// The calls that remove a name from a folder.
+inline std::vector<long> unlink_calls() {
+#ifdef SYS_unlink
+  return {SYS_unlink, SYS_unlinkat};
+#else
+  return {SYS_unlinkat};
+#endif
+}
+
+// Ends this process with SIGSYS at its next system call of any of calls
+// before that call is made, as a kill at that moment would. False when the
+// kernel refused the filter. In a forked child only.
+inline bool kill_at_system_calls(const std::vector<long>& calls) {
+  std::vector<sock_filter> program;
+  program.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)));
+  for (const long call : calls) {
+    program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<__u32>(call), 0, 1));
+    program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS));
+  }
+  program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+  const sock_fprog filter{static_cast<unsigned short>(program.size()), program.data()};
+  if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return false;
+  return ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+}
+
 // What a forked child sends back to the test through a pipe.
 class ChildText {
  public:

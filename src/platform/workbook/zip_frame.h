@@ -30,4 +30,11 @@ using ReadAt = std::function<bool(std::uint64_t offset, std::size_t count, unsig
 
 bool zip_frame_fits(std::uint64_t size, const ReadAt& read_at);
 
+// Whether the bytes end as a zip archive that was written to its end: an end
+// record that ends the file (with its comment), whose central directory
+// (through the 64-bit records where its fields say so) lies right before it
+// or where it says, beginning as a directory does. A save that broke off
+// leaves a file without one.
+bool zip_end_complete(std::uint64_t size, const ReadAt& read_at);
+
 }  // namespace kelo::platform::xlsx

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <unordered_map>
 #include <utility>
 
@@ -57,6 +58,27 @@ bool deflate_part(PartWriter& writer, DeflatedPart& part) {
 }
 
 namespace {
+
+std::mutex& hook_mutex() {
+  static std::mutex m;
+  return m;
+}
+
+AssembledHook& assembled_hook() {
+  static AssembledHook h;
+  return h;
+}
+
+// Whether the archive assembled is read back: always, but where a test's
+// or benchmark's hook says otherwise.
+bool to_read_back(std::vector<char>& bytes) {
+  AssembledHook h;
+  {
+    std::lock_guard lock(hook_mutex());
+    h = assembled_hook();
+  }
+  return !h || h(bytes);
+}
 
 // A deflated part handed to libzip with its sizes, checksum and method in
 // its stat: libzip writes such data as they stand (as it copies an entry),
@@ -292,6 +314,11 @@ void not_read_back(const LayoutFault& fault, std::string& error, Workbook::SaveR
 
 }  // namespace
 
+void set_assembled_hook(AssembledHook hook) {
+  std::lock_guard lock(hook_mutex());
+  assembled_hook() = std::move(hook);
+}
+
 bool write_archive(ZipReader& source, std::string_view stored,
                    const std::map<std::string, DeflatedPart>& replaced,
                    const std::set<std::string>& dropped, std::vector<char>& out_bytes,
@@ -358,8 +385,9 @@ bool write_archive(ZipReader& source, std::string_view stored,
   } else if (!restamp(bytes, stamped)) {
     ok = false;
     archive_failed_inside(error, report);
-  } else if (LayoutFault fault; !reads_back(std::string_view(bytes.data(), bytes.size()), source,
-                                            stored, written, fault)) {
+  } else if (LayoutFault fault;
+             to_read_back(bytes) && !reads_back(std::string_view(bytes.data(), bytes.size()),
+                                                source, stored, written, fault)) {
     ok = false;
     not_read_back(fault, error, report);
   }

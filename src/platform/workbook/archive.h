@@ -5,6 +5,7 @@
 #include <zip.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -53,5 +54,13 @@ bool write_archive(ZipReader& source, std::string_view stored,
                    const std::map<std::string, DeflatedPart>& replaced,
                    const std::set<std::string>& dropped, std::vector<char>& out_bytes,
                    std::string& error, Workbook::SaveReport* report);
+
+// Seam of tests and benchmarks, never set by the program: where set, called
+// with the archive write_archive has assembled, its headers as stored,
+// before it is read back; it may change the bytes (a test makes an entry
+// differ from what was written) and returns whether they are read back (a
+// benchmark measures the save without). Empty by default.
+using AssembledHook = std::function<bool(std::vector<char>& bytes)>;
+void set_assembled_hook(AssembledHook hook);
 
 }  // namespace kelo::platform::xlsx

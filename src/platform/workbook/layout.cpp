@@ -638,6 +638,7 @@ bool stored_entries(std::string_view bytes, std::vector<StoredEntry>& out) {
                  extra_fields(b, c.extra, c.extra_length)};
     e.local = {(l.flags & kUtf8Flag) != 0, l.time, l.date,
                extra_fields(b, l.extra, l.extra_length)};
+    e.made_by = static_cast<std::uint16_t>(b.get(at + 4, 2));
     e.comment = comment_of(b, at, c);
     e.data_at = c.local + l.header;
     e.compressed = c.compressed;
@@ -683,6 +684,7 @@ bool restamp(std::vector<char>& bytes, const std::vector<const StoredEntry*>& en
         l.name != e->name || !restore_fields(bytes, c.extra, c.extra_length, e->central.extra) ||
         !restore_fields(bytes, l.extra, l.extra_length, e->local.extra))
       return false;
+    put_le(bytes, at + 4, 2, e->made_by);
     stamp(at + 8, at + 12, e->central);
     stamp(c.local + 6, c.local + 10, e->local);
     at += c.length;

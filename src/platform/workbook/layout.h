@@ -44,7 +44,9 @@ bool open_checked(std::string_view bytes, ZipReader& reader,
 // flag, the time and date, and the extra fields but the 64-bit extension
 // (which the writer of an archive makes for its own offsets and sizes), as
 // they stand in the header, a malformed rest left out; and the central
-// record's comment. Where its data stand, to compare them.
+// record's "version made by" and comment (Info-ZIP's unzip reads a name
+// without the UTF-8 flag in the code page that field names). Where its data
+// stand, to compare them.
 struct StoredEntry {
   std::string name;
   struct Header {
@@ -53,11 +55,13 @@ struct StoredEntry {
     std::string extra;
     bool operator==(const Header&) const = default;
   } local, central;
+  std::uint16_t made_by = 0;
   std::string comment;
   std::uint64_t data_at = 0, compressed = 0;
   // The same name, headers and comment.
   bool same_headers(const StoredEntry& o) const {
-    return name == o.name && local == o.local && central == o.central && comment == o.comment;
+    return name == o.name && local == o.local && central == o.central && made_by == o.made_by &&
+           comment == o.comment;
   }
 };
 
@@ -85,7 +89,8 @@ LibzipEncodings libzip_encodings(const StoredEntry& entry);
 
 // Sets the headers of an archive libzip wrote (no archive comment), entry by
 // entry in order, to what the stored entries say: the UTF-8 flag, the time
-// and date, and the extra fields as stored in place of the stand-in (the
+// and date, "version made by" (libzip writes its own version beside the
+// host), and the extra fields as stored in place of the stand-in (the
 // 64-bit extension of libzip's own aside). The records are found from the
 // end record libzip wrote last, at the end of the bytes, and the offsets it
 // wrote in it and in its central records: never by a search of the bytes,

@@ -835,8 +835,8 @@ TEST(WorkbookArchive, NamesReadersMapApartAreRefused) {
   const std::string ae = "\xC3\xA4", AE = "\xC3\x84", oe = "\xC3\xB6";
   const std::string ae437 = "\x84", oe437 = "\x94";
   const std::string ae_read_as_437 = "\xE2\x94\x9C\xC3\xB1";
-  // sheet2 of the issue: stored as blätt9 in code page 437 with a field
-  // naming bl├ñtt1, which zipfile reads the UTF-8 blätt1 as.
+  // A name zipfile takes for another entry's: stored as blätt9 in code page
+  // 437 with a field naming bl├ñtt1, which zipfile reads the UTF-8 blätt1 as.
   const std::string y = m + "bl" + ae437 + "tt9.bin";
   const test::CraftedEntry named_apart =
       named_entry(y, false, field(y, m + "bl" + ae_read_as_437 + "tt1.bin"));

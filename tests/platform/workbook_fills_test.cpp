@@ -17,6 +17,7 @@
 
 #include "platform/workbook.h"
 #include "stale_shapes.h"
+#include "support/oracle_programs.h"
 #include "support/second_reader.h"
 #include "workbook_support.h"
 
@@ -535,6 +536,7 @@ for folded, sis in sorted(numbers.items()):
        {"D1", "E1", "C2", "E3"}},
   };
   test::TempFolder folder;
+  bool office_missing = false;
   for (const Case& c : cases)
     for (const bool tree : {true, false}) {
       if (!tree && c.master_written) continue;
@@ -566,8 +568,13 @@ for folded, sis in sorted(numbers.items()):
               kept)
               << cell;
         }
+      } else {
+        office_missing = true;
       }
     }
+  if (office_missing)
+    test::skip_and_go_on(*test::missing_program("soffice", "libreoffice") +
+                         ": the values a spreadsheet program computes on load are not checked");
 }
 
 // A master of a group of several written over beside another master whose

@@ -67,19 +67,7 @@ Parts book_with_chain() {
       {{"Data",
         R"(<row r="5"><c r="C5"><v>1</v></c></row><row r="6"><c r="C6"><f>C5*2</f><v>2</v></c></row>)"},
        {"S", R"(<row r="1"><c r="A1"><f>Data!C5+1</f><v>2</v></c><c r="B1"><v>9</v></c></row>)"}});
-  const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-  for (auto& [name, content] : parts) {
-    if (name == "[Content_Types].xml")
-      content.insert(
-          content.rfind("</Types>"),
-          R"(<Override PartName="/xl/calcChain.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.calcChain+xml"/>)");
-    if (name == "xl/_rels/workbook.xml.rels")
-      content.insert(
-          content.rfind("</Relationships>"),
-          R"(<Relationship Id="rId9" Type=")" + rel + R"(/calcChain" Target="calcChain.xml"/>)");
-  }
-  parts.emplace_back("xl/calcChain.xml", std::string("<calcChain xmlns=\"") + stale::kMain +
-                                             R"("><c r="C6" i="1"/><c r="A1" i="2"/></calcChain>)");
+  stale::add_calc_chain(parts, R"(<c r="C6" i="1"/><c r="A1" i="2"/>)");
   return parts;
 }
 

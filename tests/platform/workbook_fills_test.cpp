@@ -573,8 +573,9 @@ for folded, sis in sorted(numbers.items()):
       }
     }
   if (office_missing)
-    test::skip_and_go_on(*test::missing_program("soffice", "libreoffice") +
-                         ": the values a spreadsheet program computes on load are not checked");
+    test::skip_and_go_on(
+        "no soffice installed (LibreOffice is not part of the setup): the values a spreadsheet "
+        "program computes on load are not checked");
 }
 
 // A master of a group of several written over beside another master whose

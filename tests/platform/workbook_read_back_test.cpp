@@ -549,5 +549,51 @@ TEST(WorkbookReadBack, AnEntryUnlikeTheOneWrittenFailsTheSaveNamed) {
   }
 }
 
+// Once the file is replaced the workbook reads the archive written, as the
+// read-back opened it: the sheets after the calculation chain, which the
+// save dropped, stand one place earlier there, and a sheet first read after
+// the save reads its own part; a second save keeps what the first wrote.
+TEST(WorkbookReadBack, TheWorkbookReadsTheArchiveItSaved) {
+  KELO_SKIP_IF_MISSING(test::missing_python("zipfile"));
+  Parts parts = stale::book({{"Data", R"(<row r="6"><c r="C6"><f>C5*2</f><v>2</v></c></row>)"},
+                             {"S", R"(<row r="1"><c r="B1"><v>9</v></c></row>)"}});
+  // The chain before the sheets.
+  stale::add_calc_chain(parts, R"(<c r="C6" i="1"/>)", 4);
+  test::TempFolder folder;
+  const fs::path file = folder.path() / "book.xlsx";
+  test::write_file(file, test::zip_bytes(parts));
+  WorkbookOpening o = Workbook::open(file.string());
+  ASSERT_TRUE(o.workbook) << o.detail;
+  Workbook& wb = *o.workbook;
+  ASSERT_EQ(wb.select_sheet("Data"), SheetSelection::kSelected);
+  wb.write_number(6, 3, 4.0);  // the formula written over: the chain goes
+  std::string error;
+  ASSERT_EQ(wb.save_if_unchanged(error), Workbook::SaveOutcome::kSaved) << error;
+  ASSERT_EQ(wb.select_sheet("S"), SheetSelection::kSelected);
+  EXPECT_EQ(wb.read(1, 2).number, 9.0);
+  wb.write_number(1, 3, 7.0);
+  ASSERT_EQ(wb.save_if_unchanged(error), Workbook::SaveOutcome::kSaved) << error;
+  // What Python's zipfile finds in the file.
+  EXPECT_EQ(test::python_lines("zipfile", folder.path(),
+                               "import zipfile\n"
+                               "z = zipfile.ZipFile(r'''" +
+                                   file.string() +
+                                   "''')\n"
+                                   "print(z.testzip())\n"
+                                   "print(','.join(z.namelist()))\n"
+                                   "print(b'<v>9</v>' in z.read('xl/worksheets/sheet2.xml'))\n"),
+            (std::vector<std::string>{"None",
+                                      "[Content_Types].xml,_rels/.rels,xl/workbook.xml,xl/_rels/"
+                                      "workbook.xml.rels,xl/worksheets/sheet1.xml,xl/worksheets/"
+                                      "sheet2.xml",
+                                      "True"}));
+  WorkbookOpening again = Workbook::open(file.string());
+  ASSERT_TRUE(again.workbook) << again.detail;
+  ASSERT_EQ(again.workbook->select_sheet("Data"), SheetSelection::kSelected);
+  EXPECT_EQ(again.workbook->read(6, 3).number, 4.0);
+  ASSERT_EQ(again.workbook->select_sheet("S"), SheetSelection::kSelected);
+  EXPECT_EQ(again.workbook->read(1, 3).number, 7.0);
+}
+
 }  // namespace
 }  // namespace kelo::platform

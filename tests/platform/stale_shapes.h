@@ -5,6 +5,7 @@
 // be rewritten. The tests build them small, the benchmark at the sizes
 // users and crafted files reach.
 
+#include <algorithm>
 #include <cstddef>
 #include <filesystem>
 #include <pugixml.hpp>
@@ -58,6 +59,26 @@ inline Parts book(const std::vector<std::pair<std::string, std::string>>& sheets
                        std::string("<worksheet xmlns=\"") + kMain + "\"><sheetData>" +
                            sheets[i].second + "</sheetData></worksheet>");
   return parts;
+}
+
+// A calculation chain of cells (its <c> elements) added to a book, with its
+// content type and relationship: the part at index at of parts, or last.
+inline void add_calc_chain(Parts& parts, const std::string& cells,
+                           std::size_t at = static_cast<std::size_t>(-1)) {
+  const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+  for (auto& [name, content] : parts) {
+    if (name == "[Content_Types].xml")
+      content.insert(
+          content.rfind("</Types>"),
+          R"(<Override PartName="/xl/calcChain.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.calcChain+xml"/>)");
+    if (name == "xl/_rels/workbook.xml.rels")
+      content.insert(
+          content.rfind("</Relationships>"),
+          R"(<Relationship Id="rId9" Type=")" + rel + R"(/calcChain" Target="calcChain.xml"/>)");
+  }
+  parts.insert(parts.begin() + static_cast<std::ptrdiff_t>(std::min(at, parts.size())),
+               {"xl/calcChain.xml",
+                std::string("<calcChain xmlns=\"") + kMain + "\">" + cells + "</calcChain>"});
 }
 
 // The sheet "Data" that a batch writes: C5 holds a value.

@@ -69,19 +69,7 @@ Parts book_with_chain() {
       {{"Data",
         R"(<row r="5"><c r="C5"><v>1</v></c></row><row r="6"><c r="C6"><f>C5*2</f><v>2</v></c></row>)"},
        {"S", R"(<row r="1"><c r="A1"><f>Data!C5+1</f><v>2</v></c><c r="B1"><v>9</v></c></row>)"}});
-  const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-  for (auto& [name, content] : parts) {
-    if (name == "[Content_Types].xml")
-      content.insert(
-          content.rfind("</Types>"),
-          R"(<Override PartName="/xl/calcChain.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.calcChain+xml"/>)");
-    if (name == "xl/_rels/workbook.xml.rels")
-      content.insert(
-          content.rfind("</Relationships>"),
-          R"(<Relationship Id="rId9" Type=")" + rel + R"(/calcChain" Target="calcChain.xml"/>)");
-  }
-  parts.emplace_back("xl/calcChain.xml", std::string("<calcChain xmlns=\"") + stale::kMain +
-                                             R"("><c r="C6" i="1"/><c r="A1" i="2"/></calcChain>)");
+  stale::add_calc_chain(parts, R"(<c r="C6" i="1"/><c r="A1" i="2"/>)");
   return parts;
 }
 
@@ -847,8 +835,8 @@ TEST(WorkbookArchive, NamesReadersMapApartAreRefused) {
   const std::string ae = "\xC3\xA4", AE = "\xC3\x84", oe = "\xC3\xB6";
   const std::string ae437 = "\x84", oe437 = "\x94";
   const std::string ae_read_as_437 = "\xE2\x94\x9C\xC3\xB1";
-  // sheet2 of the issue: stored as blätt9 in code page 437 with a field
-  // naming bl├ñtt1, which zipfile reads the UTF-8 blätt1 as.
+  // A name zipfile takes for another entry's: stored as blätt9 in code page
+  // 437 with a field naming bl├ñtt1, which zipfile reads the UTF-8 blätt1 as.
   const std::string y = m + "bl" + ae437 + "tt9.bin";
   const test::CraftedEntry named_apart =
       named_entry(y, false, field(y, m + "bl" + ae_read_as_437 + "tt1.bin"));

@@ -17,6 +17,7 @@
 
 #include "platform/workbook.h"
 #include "stale_shapes.h"
+#include "support/oracle_programs.h"
 #include "support/second_reader.h"
 #include "workbook_support.h"
 
@@ -596,6 +597,7 @@ for name in sorted(was.cells):
                      {"G1", "H1", "D1", "E1", "C2", "E3"},
                      {"A1"}});
   test::TempFolder folder;
+  bool office_missing = false;
   for (const Case& c : cases)
     for (const bool tree : {true, false}) {
       if (!tree && c.master_written) continue;
@@ -631,8 +633,14 @@ for name in sorted(was.cells):
               kept)
               << cell;
         }
+      } else {
+        office_missing = true;
       }
     }
+  if (office_missing)
+    test::skip_and_go_on(
+        "no soffice installed (LibreOffice is not part of the setup): the values a spreadsheet "
+        "program computes on load are not checked");
 }
 
 // A formula of one cell of its sheet is followed to that cell only where

@@ -10,10 +10,15 @@
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/workbook.h"
+#include "platform/workbook/archive.h"
 #include "stale_shapes.h"
 #include "support/oracle_programs.h"
 #include "support/second_reader.h"
@@ -358,6 +363,237 @@ TEST(WorkbookReadBack, AnArchiveThatWouldReadOtherwiseFailsTheSave) {
   EXPECT_NE(report.read_back_fault, ArchiveFault::kNone);
   EXPECT_EQ(error.rfind("the saved workbook does not read back as written (", 0), 0U) << error;
   EXPECT_EQ(test::file_bytes(file), z.bytes);
+}
+
+// A central record of CraftedZip saying it was made by version (the
+// host in the high byte).
+std::string made_by(std::string record, std::uint16_t version) {
+  record[4] = static_cast<char>(version & 0xFF);
+  record[5] = static_cast<char>(version >> 8);
+  return record;
+}
+
+// The names Info-ZIP's unzip lists, in UTF-8.
+std::vector<std::string> unzip_names(const fs::path& file) {
+  const test::Ran ran = test::run_shell("LC_ALL=C.UTF-8 unzip -Z1 '" + file.string() + "'");
+  EXPECT_TRUE(test::ran_well(ran));
+  std::vector<std::string> names;
+  std::istringstream in(ran.out);
+  for (std::string line; std::getline(in, line);) names.push_back(test::from_unzip_listing(line));
+  return names;
+}
+
+// "Version made by" stays as stored in every central record, the parts
+// written anew as the entries kept: unzip reads a name without the UTF-8
+// flag in the code page of the system and version it names (from NTFS
+// before 6.3 in the DOS code page, else as its bytes), so the names it
+// lists stay the ones it listed.
+TEST(WorkbookReadBack, VersionMadeByIsKeptAsStored) {
+  const std::uint16_t kNtfs50 = 0x0B32, kDos20 = 0x0014, kUnix30 = 0x031E, kNtfs20 = 0x0B14;
+  const std::pair<std::string, std::uint16_t> media[] = {
+      {"xl/media/\x81"
+       "ber.bin",
+       kNtfs50},
+      {"xl/media/\x84hnlich.bin", kDos20},
+      {"xl/media/gr\x81n.bin", kUnix30},
+      {"xl/media/plain.bin", kNtfs20},
+  };
+  Layout l = book_entries({});
+  test::CraftedZip z;
+  std::vector<std::string> records;
+  // The book's parts, those written anew among them, from NTFS 5.0 and 2.0 in turn.
+  for (std::size_t i = 0; i < l.entries.size(); ++i)
+    records.push_back(made_by(test::CraftedZip::central(l.entries[i], z.local(l.entries[i])),
+                              i % 2 == 0 ? kNtfs50 : kNtfs20));
+  for (const auto& [name, version] : media) {
+    const test::CraftedEntry e = test::crafted(name, "data of " + name, false);
+    records.push_back(made_by(test::CraftedZip::central(e, z.local(e)), version));
+  }
+  z.directory(records);
+  test::TempFolder folder;
+  const fs::path file = folder.path() / "book.xlsx";
+  test::write_file(file, z.bytes);
+  const std::optional<std::string> no_unzip = test::missing_program("unzip", "unzip");
+  const std::vector<std::string> listed = no_unzip ? std::vector<std::string>{} : unzip_names(file);
+  std::string error;
+  Workbook::SaveReport report;
+  ASSERT_EQ(save_with_c5(file, error, report), Workbook::SaveOutcome::kSaved) << error;
+  const std::vector<test::ZipRecord> before = test::zip_records(z.bytes);
+  const std::vector<test::ZipRecord> after = test::zip_records(test::file_bytes(file));
+  ASSERT_EQ(after.size(), before.size());
+  for (std::size_t k = 0; k < after.size(); ++k) {
+    SCOPED_TRACE(after[k].name);
+    EXPECT_EQ(after[k].name, before[k].name);
+    EXPECT_EQ(after[k].made_by, before[k].made_by);
+  }
+  if (no_unzip) return test::skip_and_go_on(*no_unzip + ": the names unzip lists are not checked");
+  EXPECT_EQ(unzip_names(file), listed);
+}
+
+// Sets what a test's hook does to the archive a save assembles, for the
+// scope.
+class AssembledHookScope {
+ public:
+  explicit AssembledHookScope(xlsx::AssembledHook hook) {
+    xlsx::set_assembled_hook(std::move(hook));
+  }
+  ~AssembledHookScope() { xlsx::set_assembled_hook({}); }
+  AssembledHookScope(const AssembledHookScope&) = delete;
+  AssembledHookScope& operator=(const AssembledHookScope&) = delete;
+};
+
+// Where an entry's records stand in an archive libzip wrote (no comment
+// after its end record), by the format alone.
+struct Placed {
+  std::size_t central = 0, local = 0, name = 0, central_extra = 0, local_extra = 0;
+};
+Placed placed(const std::vector<char>& bytes, const std::string& name) {
+  const std::size_t end = bytes.size() - 22;
+  std::size_t at = test::le32(bytes, end + 16);
+  for (const test::ZipRecord& r : test::zip_records(bytes)) {
+    if (r.name == name)
+      return {at, r.local_offset, r.name.size(), r.central_extra.size(), r.local_extra.size()};
+    at += r.central_bytes.size();
+  }
+  throw std::runtime_error("no entry " + name);
+}
+
+// An entry of the archive written that reads back unlike what it was
+// written from, in any of the things compared (the entry kept with its
+// comment and fields, the part written anew), fails the save, naming it,
+// and the file stays as it was. Each change keeps the archive one opening
+// takes, so that only the comparison can find it.
+TEST(WorkbookReadBack, AnEntryUnlikeTheOneWrittenFailsTheSaveNamed) {
+  const auto flip = [](std::vector<char>& b, std::size_t at) {
+    b[at] = static_cast<char>(b[at] ^ 1);
+  };
+  using Change = std::function<void(std::vector<char>&, const Placed&)>;
+  // The same field of the central record at c and the local header at l.
+  const auto both = [&](std::size_t c, std::size_t l) -> Change {
+    return [=](std::vector<char>& b, const Placed& p) {
+      flip(b, p.central + c);
+      flip(b, p.local + l);
+    };
+  };
+  const Change data = [&](std::vector<char>& b, const Placed& p) {
+    flip(b, p.local + 30 + p.name + p.local_extra + 1);
+  };
+  struct Case {
+    const char* what;
+    std::string entry;
+    Change change;
+  };
+  const std::string kWritten = "xl/workbook.xml";
+  const Case cases[] = {
+      {"a byte of the kept entry's data", kLast, data},
+      {"a byte of the written part's data", kWritten, data},
+      {"the kept entry's name", kLast, both(46 + kLast.size() - 1, 30 + kLast.size() - 1)},
+      {"the kept entry's checksum", kLast, both(16, 14)},
+      {"the written part's checksum", kWritten, both(16, 14)},
+      {"the kept entry's size", kLast, both(24, 22)},
+      {"the written part's size", kWritten, both(24, 22)},
+      {"the central record's time", kLast,
+       [&](std::vector<char>& b, const Placed& p) { flip(b, p.central + 12); }},
+      {"the local header's date", kLast,
+       [&](std::vector<char>& b, const Placed& p) { flip(b, p.local + 12); }},
+      {"version made by", kLast,
+       [&](std::vector<char>& b, const Placed& p) { flip(b, p.central + 4); }},
+      {"version made by of the written part", kWritten,
+       [&](std::vector<char>& b, const Placed& p) { flip(b, p.central + 4); }},
+      {"a central extra field", kLast,
+       [&](std::vector<char>& b, const Placed& p) { flip(b, p.central + 46 + p.name + 5); }},
+      {"a local extra field", kLast,
+       [&](std::vector<char>& b, const Placed& p) { flip(b, p.local + 30 + p.name + 5); }},
+      {"the comment", kLast,
+       [&](std::vector<char>& b, const Placed& p) {
+         flip(b, p.central + 46 + p.name + p.central_extra);
+       }},
+  };
+  // The book, its last entry kept with a comment and fields of its own in
+  // each header.
+  Layout l = book_entries({});
+  l.entries.back().local_extra = field(0xCAFE, "local fields");
+  test::CraftedZip z;
+  std::vector<std::string> records;
+  for (const test::CraftedEntry& e : l.entries) {
+    const std::string r = test::CraftedZip::central(e, z.local(e));
+    records.push_back(e.name == kLast ? with_extra(r, field(0xCAFE, "central fields"), "a comment")
+                                      : r);
+  }
+  z.directory(records);
+  test::TempFolder folder;
+  const fs::path file = folder.path() / "book.xlsx";
+  // The fixture saves as it is.
+  {
+    test::write_file(file, z.bytes);
+    const AssembledHookScope unchanged([](std::vector<char>&) { return true; });
+    std::string error;
+    Workbook::SaveReport report;
+    ASSERT_EQ(save_with_c5(file, error, report), Workbook::SaveOutcome::kSaved) << error;
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::write_file(file, z.bytes);
+    const AssembledHookScope changed([&](std::vector<char>& b) {
+      c.change(b, placed(b, c.entry));
+      return true;
+    });
+    std::string error;
+    Workbook::SaveReport report;
+    EXPECT_EQ(save_with_c5(file, error, report), Workbook::SaveOutcome::kFailed);
+    EXPECT_TRUE(report.not_read_back);
+    EXPECT_EQ(report.read_back_fault, ArchiveFault::kNone);
+    EXPECT_EQ(report.read_back_entry, c.entry);
+    EXPECT_EQ(error, "the saved workbook does not read back as written (the entry " + c.entry +
+                         " reads back unlike the one written)");
+    EXPECT_EQ(test::file_bytes(file), z.bytes);
+  }
+}
+
+// Once the file is replaced the workbook reads the archive written, as the
+// read-back opened it: the sheets after the calculation chain, which the
+// save dropped, stand one place earlier there, and a sheet first read after
+// the save reads its own part; a second save keeps what the first wrote.
+TEST(WorkbookReadBack, TheWorkbookReadsTheArchiveItSaved) {
+  KELO_SKIP_IF_MISSING(test::missing_python("zipfile"));
+  Parts parts = stale::book({{"Data", R"(<row r="6"><c r="C6"><f>C5*2</f><v>2</v></c></row>)"},
+                             {"S", R"(<row r="1"><c r="B1"><v>9</v></c></row>)"}});
+  // The chain before the sheets.
+  stale::add_calc_chain(parts, R"(<c r="C6" i="1"/>)", 4);
+  test::TempFolder folder;
+  const fs::path file = folder.path() / "book.xlsx";
+  test::write_file(file, test::zip_bytes(parts));
+  WorkbookOpening o = Workbook::open(file.string());
+  ASSERT_TRUE(o.workbook) << o.detail;
+  Workbook& wb = *o.workbook;
+  ASSERT_EQ(wb.select_sheet("Data"), SheetSelection::kSelected);
+  wb.write_number(6, 3, 4.0);  // the formula written over: the chain goes
+  std::string error;
+  ASSERT_EQ(wb.save_if_unchanged(error), Workbook::SaveOutcome::kSaved) << error;
+  ASSERT_EQ(wb.select_sheet("S"), SheetSelection::kSelected);
+  EXPECT_EQ(wb.read(1, 2).number, 9.0);
+  wb.write_number(1, 3, 7.0);
+  ASSERT_EQ(wb.save_if_unchanged(error), Workbook::SaveOutcome::kSaved) << error;
+  // What Python's zipfile finds in the file.
+  EXPECT_EQ(test::python_lines("zipfile", folder.path(),
+                               "import zipfile\n"
+                               "z = zipfile.ZipFile(r'''" +
+                                   file.string() +
+                                   "''')\n"
+                                   "print(z.testzip())\n"
+                                   "print(','.join(z.namelist()))\n"
+                                   "print(b'<v>9</v>' in z.read('xl/worksheets/sheet2.xml'))\n"),
+            (std::vector<std::string>{"None",
+                                      "[Content_Types].xml,_rels/.rels,xl/workbook.xml,xl/_rels/"
+                                      "workbook.xml.rels,xl/worksheets/sheet1.xml,xl/worksheets/"
+                                      "sheet2.xml",
+                                      "True"}));
+  WorkbookOpening again = Workbook::open(file.string());
+  ASSERT_TRUE(again.workbook) << again.detail;
+  ASSERT_EQ(again.workbook->select_sheet("Data"), SheetSelection::kSelected);
+  EXPECT_EQ(again.workbook->read(6, 3).number, 4.0);
+  ASSERT_EQ(again.workbook->select_sheet("S"), SheetSelection::kSelected);
+  EXPECT_EQ(again.workbook->read(1, 3).number, 7.0);
 }
 
 }  // namespace

@@ -1973,6 +1973,70 @@ TEST(Workbook, ASaveNearTheBudgetsEdgeIsWholeOrRefused) {
   }
 }
 
+// expat reads a part read as a tree within half of what the budget leaves
+// beside its text. Content types whose estimate fits what is left once a
+// large sheet is loaded, but whose one long attribute value expat must hold
+// whole (in its buffer, then as the value), more than that half: the save
+// that must edit them to drop the calculation chain is refused for want of
+// memory, naming them, not taken for damage; the file stays as it was. At
+// opening, with the whole budget left, they are read.
+TEST(Workbook, APartExpatCannotReadWithinTheBudgetIsOverItNotDamaged) {
+  const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+  const std::string types = "[Content_Types].xml";
+  // A content type of 24 MiB: its estimate is about its length.
+  constexpr std::size_t kValue = 24U << 20;
+  // 8 Mi '=' in a text cost 42 bytes each in the estimate (the part's byte,
+  // the text run's, an attribute's 40): the sheet takes 336 MiB of the
+  // 384 MiB budget once loaded, leaving about 48 MiB. The content types fit
+  // that, and expat gets (48 - 24) / 2 = 12 MiB for a value of 24 MiB; at
+  // opening (384 - 24) / 2 = 180 MiB.
+  constexpr std::size_t kPad = 8U << 20;
+  const Parts parts = {
+      {types,
+       R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+       R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+       R"(<Default Extension="xml" ContentType="application/xml"/>)"
+       R"(<Default Extension="bin" ContentType="application/x-)" +
+           std::string(kValue, 'a') +
+           R"("/><Override PartName="/xl/calcChain.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.calcChain+xml"/></Types>)"},
+      {"_rels/.rels",
+       R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+       R"(<Relationship Id="rId1" Type=")" +
+           rel + R"(/officeDocument" Target="xl/workbook.xml"/></Relationships>)"},
+      {"xl/workbook.xml",
+       std::string(R"(<workbook xmlns=")") + kMain + R"(" xmlns:r=")" + rel +
+           R"("><sheets><sheet name="Data" sheetId="1" r:id="rId1"/></sheets></workbook>)"},
+      {"xl/_rels/workbook.xml.rels",
+       R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+       R"(<Relationship Id="rId1" Type=")" +
+           rel + R"(/worksheet" Target="worksheets/sheet1.xml"/><Relationship Id="rId2" Type=")" +
+           rel + R"(/calcChain" Target="calcChain.xml"/></Relationships>)"},
+      {"xl/worksheets/sheet1.xml",
+       std::string(R"(<worksheet xmlns=")") + kMain +
+           R"("><sheetData><row r="1"><c r="A1"><f>B1*2</f><v>2</v></c>)" +
+           costly_text_cell("", "Z1", kPad) + "</row></sheetData></worksheet>"},
+      {"xl/calcChain.xml",
+       std::string(R"(<calcChain xmlns=")") + kMain + R"("><c r="A1" i="1"/></calcChain>)"},
+  };
+  test::TempFolder folder;
+  const fs::path file = folder.path() / "book.xlsx";
+  test::write_file(file, test::zip_bytes(parts));
+  const std::vector<char> before = test::file_bytes(file);
+  WorkbookOpening o = Workbook::open(file.string());
+  ASSERT_TRUE(o.workbook) << o.detail;
+  Workbook& wb = *o.workbook;
+  ASSERT_EQ(wb.select_sheet("Data"), SheetSelection::kSelected);
+  wb.write_number(1, 1, 3.0);  // the formula replaced: the chain goes
+  std::string error;
+  Workbook::SaveReport report;
+  EXPECT_EQ(wb.save_if_unchanged(error, &report), Workbook::SaveOutcome::kFailed);
+  EXPECT_EQ(report.refused_part, types);
+  EXPECT_FALSE(report.damaged);
+  EXPECT_EQ(error, "the part " + types + " needs more memory than is left for the workbook");
+  EXPECT_TRUE(test::file_bytes(file) == before);
+  EXPECT_TRUE(wb.modified());
+}
+
 // A part that would take more memory than any workbook of ours needs is
 // refused as damage, by its name, without being unpacked.
 TEST(Workbook, APartAboveTheCapIsRefusedByName) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <unordered_map>
 #include <utility>
 
@@ -57,6 +58,27 @@ bool deflate_part(PartWriter& writer, DeflatedPart& part) {
 }
 
 namespace {
+
+std::mutex& hook_mutex() {
+  static std::mutex m;
+  return m;
+}
+
+AssembledHook& assembled_hook() {
+  static AssembledHook h;
+  return h;
+}
+
+// Whether the archive assembled is read back: always, but where a test's
+// or benchmark's hook says otherwise.
+bool to_read_back(std::vector<char>& bytes) {
+  AssembledHook h;
+  {
+    std::lock_guard lock(hook_mutex());
+    h = assembled_hook();
+  }
+  return !h || h(bytes);
+}
 
 // A deflated part handed to libzip with its sizes, checksum and method in
 // its stat: libzip writes such data as they stand (as it copies an entry),
@@ -232,31 +254,30 @@ struct Written {
 // it was written from. Else fault says what fails and names the entry. It
 // reads each entry's data once, without unpacking them.
 bool reads_back(std::string_view bytes, ZipReader& source, std::string_view stored,
-                const std::vector<Written>& written, LayoutFault& fault) {
-  ZipReader back;
-  std::unordered_map<std::string, zip_uint64_t> names;
-  if (!open_checked(bytes, back, names, fault)) {
+                const std::vector<Written>& written, OpenedArchive& opened, LayoutFault& fault) {
+  ZipReader& back = opened.reader;
+  if (!open_checked(bytes, back, opened.entries, fault)) {
     if (fault.fault == ArchiveFault::kNone && fault.entry.empty())
       fault.fault = ArchiveFault::kInconsistent;  // libzip could not read it at all
     return false;
   }
-  std::vector<StoredEntry> headers;
+  std::vector<StoredView> headers;
   const zip_int64_t count = zip_get_num_entries(back.zip, 0);
-  if (!stored_entries(bytes, headers) || count < 0 ||
+  if (!stored_views(bytes, headers) || count < 0 ||
       static_cast<std::size_t>(count) != written.size() || headers.size() != written.size()) {
     fault.fault = ArchiveFault::kInconsistent;
     return false;
   }
   for (std::size_t k = 0; k < written.size(); ++k) {
     const Written& w = written[k];
-    const StoredEntry& h = headers[k];
+    const StoredView& h = headers[k];
     const char* read = zip_get_name(back.zip, k, 0);
     const char* was_read = zip_get_name(source.zip, w.index, 0);
     zip_stat_t st, was;
     zip_stat_init(&st);
     zip_stat_init(&was);
     bool same = read != nullptr && was_read != nullptr && std::strcmp(read, was_read) == 0 &&
-                h.same_headers(*w.entry) && zip_stat_index(back.zip, k, 0, &st) == 0;
+                same_headers(h, *w.entry) && zip_stat_index(back.zip, k, 0, &st) == 0;
     const std::string_view data =
         bytes.substr(static_cast<std::size_t>(h.data_at), static_cast<std::size_t>(h.compressed));
     if (same && w.part != nullptr)
@@ -292,10 +313,15 @@ void not_read_back(const LayoutFault& fault, std::string& error, Workbook::SaveR
 
 }  // namespace
 
+void set_assembled_hook(AssembledHook hook) {
+  std::lock_guard lock(hook_mutex());
+  assembled_hook() = std::move(hook);
+}
+
 bool write_archive(ZipReader& source, std::string_view stored,
                    const std::map<std::string, DeflatedPart>& replaced,
                    const std::set<std::string>& dropped, std::vector<char>& out_bytes,
-                   std::string& error, Workbook::SaveReport* report) {
+                   std::string& error, Workbook::SaveReport* report, OpenedArchive* opened) {
   zip_error_t err;
   zip_error_init(&err);
   // What every entry's headers hold as stored; the archive was read so at
@@ -350,6 +376,9 @@ bool write_archive(ZipReader& source, std::string_view stored,
     return false;
   }
   std::vector<char> bytes;
+  OpenedArchive own;
+  OpenedArchive& back = opened != nullptr ? *opened : own;
+  back.close();
   bool ok = read_archive(out_src, bytes);
   if (!ok) {
     zip_error_t* read_error = zip_source_error(out_src);
@@ -358,13 +387,18 @@ bool write_archive(ZipReader& source, std::string_view stored,
   } else if (!restamp(bytes, stamped)) {
     ok = false;
     archive_failed_inside(error, report);
-  } else if (LayoutFault fault; !reads_back(std::string_view(bytes.data(), bytes.size()), source,
-                                            stored, written, fault)) {
+  } else if (LayoutFault fault;
+             to_read_back(bytes) && !reads_back(std::string_view(bytes.data(), bytes.size()),
+                                                source, stored, written, back, fault)) {
     ok = false;
     not_read_back(fault, error, report);
   }
   zip_source_free(out_src);
-  if (!ok) return false;
+  if (!ok) {
+    back.close();
+    return false;
+  }
+  // The archive read back reads the buffer, which the move hands over.
   out_bytes = std::move(bytes);
   return true;
 }

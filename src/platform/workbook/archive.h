@@ -5,10 +5,12 @@
 #include <zip.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/workbook.h"
@@ -36,6 +38,21 @@ struct DeflatedPart {
 // (where the part it reads cannot be read).
 bool deflate_part(PartWriter& writer, DeflatedPart& part);
 
+// The archive written as the read-back opened it (open_checked on the
+// bytes write_archive gives out, which it reads where they lie): what
+// opening those bytes gives, so that the workbook need not open them again
+// once they are its file.
+struct OpenedArchive {
+  ZipReader reader;
+  std::unordered_map<std::string, zip_uint64_t> entries;
+  void close() {
+    if (reader.zip != nullptr) zip_discard(reader.zip);
+    reader.zip = nullptr;
+    reader.verified.clear();
+    entries.clear();
+  }
+};
+
 // Writes a new archive, in memory libzip allocates and owns, with every
 // entry of source (opened on the bytes stored) in its order: the parts
 // written anew (deflated, by folded name) in place of theirs, the dropped
@@ -48,10 +65,21 @@ bool deflate_part(PartWriter& writer, DeflatedPart& part);
 // The archive's bytes go to out_bytes; false, saying why in error and
 // report, where libzip could not write it or it does not read back as
 // written. Nothing of the workbook's own memory is handed to libzip to
-// write into or free.
+// write into or free. opened, where given, gets the archive as read back,
+// reading out_bytes' buffer: it must be closed before that goes (a move of
+// the vector keeps it); it stays closed where there was no read-back.
 bool write_archive(ZipReader& source, std::string_view stored,
                    const std::map<std::string, DeflatedPart>& replaced,
                    const std::set<std::string>& dropped, std::vector<char>& out_bytes,
-                   std::string& error, Workbook::SaveReport* report);
+                   std::string& error, Workbook::SaveReport* report,
+                   OpenedArchive* opened = nullptr);
+
+// Seam of tests and benchmarks, never set by the program: where set, called
+// with the archive write_archive has assembled, its headers as stored,
+// before it is read back; it may change the bytes (a test makes an entry
+// differ from what was written) and returns whether they are read back (a
+// benchmark measures the save without). Empty by default.
+using AssembledHook = std::function<bool(std::vector<char>& bytes)>;
+void set_assembled_hook(AssembledHook hook);
 
 }  // namespace kelo::platform::xlsx

@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "platform/workbook.h"
+#include "platform/workbook/archive.h"
 #include "platform/workbook/file_stamp.h"
 #include "platform/workbook/layout.h"
 #include "platform/workbook/part_names.h"
@@ -84,7 +85,24 @@ struct Workbook::Impl {
                   bool streamed = false);
   bool relationships_of(const std::string& part, std::vector<xlsx::Relationship>& rels,
                         std::uint64_t& kept, std::string& problem);
+  // Opens the archive and reads the parts every workbook needs (sheets.cpp);
+  // false, naming the part in problem (fault: how the archive fails), where
+  // the workbook is refused.
   bool load(std::string& problem, xlsx::LayoutFault* fault = nullptr);
+  // The steps of load, in its order: the archive opened within the caps of
+  // its size and frame; the content types read as every part opening reads;
+  // the workbook part found through the package's relationships, read with
+  // its own relationships; its sheets listed with their parts; each sheet
+  // checked by its size and by expat; the shared strings and the date
+  // styles, where the workbook has them.
+  bool open_archive(std::string& problem, xlsx::LayoutFault* fault);
+  bool check_content_types(std::string& problem);
+  bool find_workbook_part(std::string& problem);
+  bool load_workbook_part(std::string& problem);
+  bool list_sheets(std::string& problem);
+  bool check_sheets(std::string& problem);
+  bool load_shared_strings(const std::string& part, std::string& problem);
+  bool load_date_styles(const std::string& part, std::string& problem);
   // What is not kLoaded leaves part of the sheet's cost counted until
   // unload_sheet gives it back.
   xlsx::SheetLoad load_sheet(xlsx::Sheet& sheet);
@@ -121,6 +139,10 @@ struct Workbook::Impl {
   std::string new_cell_style(const xlsx::Sheet& sheet, const xlsx::RowEntry& row,
                              int32_t column) const;
 
+  // The bytes a save writes (Workbook::save_to_bytes); opened, where given,
+  // gets them as the read-back opened them (see write_archive).
+  bool assemble(std::vector<char>& out_bytes, std::string& error, SaveReport* report,
+                xlsx::OpenedArchive* opened);
   // For the save, once formulas were removed: the calculation chain's parts
   // put into dropped, the content types and the workbook's relationships
   // without them into replaced (both by folded part name). False, naming the

@@ -722,28 +722,74 @@ bool open_checked(std::string_view bytes, ZipReader& reader,
   return true;
 }
 
-bool stored_entries(std::string_view bytes, std::vector<StoredEntry>& out) {
+bool stored_views(std::string_view bytes, std::vector<StoredView>& out) {
   const Bytes b{bytes};
   Directory dir;
   if (find_directory(b, dir) != ArchiveFault::kNone) return false;
   out.assign(static_cast<std::size_t>(dir.count), {});
   const std::uint64_t dir_end = dir.offset + dir.size;
   std::uint64_t at = dir.offset;
-  for (StoredEntry& e : out) {
+  for (StoredView& e : out) {
     Central c;
     Local l;
     if (!parse_central(b, at, dir_end, c) || !parse_local(b, c.local, l)) return false;
     e.name = c.name;
-    e.central = {(c.flags & kUtf8Flag) != 0, c.time, c.date,
-                 extra_fields(b, c.extra, c.extra_length)};
-    e.local = {(l.flags & kUtf8Flag) != 0, l.time, l.date,
-               extra_fields(b, l.extra, l.extra_length)};
+    e.central = {(c.flags & kUtf8Flag) != 0, c.time, c.date, b.view(c.extra, c.extra_length)};
+    e.local = {(l.flags & kUtf8Flag) != 0, l.time, l.date, b.view(l.extra, l.extra_length)};
+    e.made_by = static_cast<std::uint16_t>(b.get(at + 4, 2));
     e.comment = comment_of(b, at, c);
     e.data_at = c.local + l.header;
     e.compressed = c.compressed;
     at += c.length;
   }
   return true;
+}
+
+bool stored_entries(std::string_view bytes, std::vector<StoredEntry>& out) {
+  std::vector<StoredView> views;
+  if (!stored_views(bytes, views)) return false;
+  out.assign(views.size(), {});
+  const auto kept = [](const StoredView::Header& h) {
+    return StoredEntry::Header{h.utf8, h.time, h.date,
+                               extra_fields(Bytes{h.extra}, 0, h.extra.size())};
+  };
+  for (std::size_t k = 0; k < views.size(); ++k) {
+    const StoredView& v = views[k];
+    out[k] = {std::string(v.name),    kept(v.local), kept(v.central), v.made_by,
+              std::string(v.comment), v.data_at,     v.compressed};
+  }
+  return true;
+}
+
+namespace {
+
+// Whether a header's extra fields are the ones kept, read as extra_fields
+// reads them, without copying them.
+bool same_fields(std::string_view block, std::string_view kept) {
+  const Bytes b{block};
+  for (std::uint64_t p = 0; p + 4 <= block.size();) {
+    const std::uint64_t size = b.get(p + 2, 2);
+    if (p + 4 + size > block.size()) break;
+    if (b.get(p, 2) != kZip64Field) {
+      if (kept.substr(0, 4 + size) != b.view(p, 4 + size)) return false;
+      kept.remove_prefix(4 + size);
+    }
+    p += 4 + size;
+  }
+  return kept.empty();
+}
+
+bool same_header(const StoredView::Header& h, const StoredEntry::Header& kept) {
+  return h.utf8 == kept.utf8 && h.time == kept.time && h.date == kept.date &&
+         same_fields(h.extra, kept.extra);
+}
+
+}  // namespace
+
+bool same_headers(const StoredView& entry, const StoredEntry& stored) {
+  return entry.name == stored.name && same_header(entry.local, stored.local) &&
+         same_header(entry.central, stored.central) && entry.made_by == stored.made_by &&
+         entry.comment == stored.comment;
 }
 
 LibzipEncodings libzip_encodings(const StoredEntry& entry) {
@@ -783,6 +829,7 @@ bool restamp(std::vector<char>& bytes, const std::vector<const StoredEntry*>& en
         l.name != e->name || !restore_fields(bytes, c.extra, c.extra_length, e->central.extra) ||
         !restore_fields(bytes, l.extra, l.extra_length, e->local.extra))
       return false;
+    put_le(bytes, at + 4, 2, e->made_by);
     stamp(at + 8, at + 12, e->central);
     stamp(c.local + 6, c.local + 10, e->local);
     at += c.length;

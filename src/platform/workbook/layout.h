@@ -45,29 +45,39 @@ bool open_checked(std::string_view bytes, ZipReader& reader,
 
 // What an entry's headers hold besides its data, as stored: its name's
 // bytes, and for its local header and its central record each the UTF-8
-// flag, the time and date, and the extra fields but the 64-bit extension
-// (which the writer of an archive makes for its own offsets and sizes), as
-// they stand in the header, a malformed rest left out; and the central
-// record's comment. Where its data stand, to compare them.
-struct StoredEntry {
-  std::string name;
+// flag, the time and date, and the extra fields; and the central record's
+// "version made by" and comment (Info-ZIP's unzip reads a name without the
+// UTF-8 flag in the code page that field names). Where its data stand, to
+// compare them.
+template <class Text>
+struct StoredHeaders {
+  Text name;
   struct Header {
     bool utf8 = false;
     std::uint16_t time = 0, date = 0;
-    std::string extra;
-    bool operator==(const Header&) const = default;
+    Text extra;
   } local, central;
-  std::string comment;
+  std::uint16_t made_by = 0;
+  Text comment;
   std::uint64_t data_at = 0, compressed = 0;
-  // The same name, headers and comment.
-  bool same_headers(const StoredEntry& o) const {
-    return name == o.name && local == o.local && central == o.central && comment == o.comment;
-  }
 };
+// Kept for the save: each header's extra fields but the 64-bit extension
+// (which the writer of an archive makes for its own offsets and sizes), as
+// they stand in the header, a malformed rest left out.
+using StoredEntry = StoredHeaders<std::string>;
+// Read where they lie in the bytes: each header's extra fields whole, the
+// 64-bit extension among them.
+using StoredView = StoredHeaders<std::string_view>;
 
-// The stored headers of every entry, in the order of the central directory
+// Whether the entry holds what was stored: the same name, headers (extra
+// fields as StoredEntry keeps them), "version made by" and comment.
+bool same_headers(const StoredView& entry, const StoredEntry& stored);
+
+// The headers of every entry, in the order of the central directory
 // (libzip's indexes), of an archive layout_fault found none in; false where
 // they cannot be read.
+bool stored_views(std::string_view bytes, std::vector<StoredView>& out);
+// The same, copied as they are kept.
 bool stored_entries(std::string_view bytes, std::vector<StoredEntry>& out);
 
 // A header's extra fields are handed to libzip as one field of this id
@@ -89,7 +99,8 @@ LibzipEncodings libzip_encodings(const StoredEntry& entry);
 
 // Sets the headers of an archive libzip wrote (no archive comment), entry by
 // entry in order, to what the stored entries say: the UTF-8 flag, the time
-// and date, and the extra fields as stored in place of the stand-in (the
+// and date, "version made by" (libzip writes its own version beside the
+// host), and the extra fields as stored in place of the stand-in (the
 // 64-bit extension of libzip's own aside). The records are found from the
 // end record libzip wrote last, at the end of the bytes, and the offsets it
 // wrote in it and in its central records: never by a search of the bytes,

@@ -187,7 +187,12 @@ bool Workbook::Impl::drop_calc_chain(Replaced& replaced, std::set<std::string>& 
 }
 
 bool Workbook::save_to_bytes(std::vector<char>& out_bytes, std::string& error, SaveReport* report) {
-  Impl& d = *impl_;
+  return impl_->assemble(out_bytes, error, report, nullptr);
+}
+
+bool Workbook::Impl::assemble(std::vector<char>& out_bytes, std::string& error, SaveReport* report,
+                              OpenedArchive* opened) {
+  Impl& d = *this;
   d.refused_part.clear();
   // The part a pass refused, whichever way this returns.
   struct Reported {
@@ -267,11 +272,12 @@ bool Workbook::save_to_bytes(std::vector<char>& out_bytes, std::string& error, S
   }
   std::vector<char> written;
   if (!write_archive(d.source, std::string_view(d.bytes.data(), d.bytes.size()), deflated, dropped,
-                     written, error, report))
+                     written, error, report, opened))
     return false;
   // Parts written anew at the fastest level may take more than the input
   // took: a file the next open would refuse is not written.
   if (written.size() > kMaxFileSize) {
+    if (opened != nullptr) opened->close();
     error = "the saved workbook would be larger than the largest file read as a workbook";
     if (report != nullptr) report->too_large = true;
     return false;
@@ -292,12 +298,14 @@ Workbook::SaveOutcome Workbook::save_if_unchanged(std::string& error, SaveReport
     error = changed_text;
     return SaveOutcome::kChangedOnDisk;
   }
+  Impl& d = *impl_;
   std::vector<char> bytes;
-  if (!save_to_bytes(bytes, error, report)) return SaveOutcome::kFailed;
+  // Closed before bytes go, whose buffer it reads.
+  OpenedArchive opened;
+  if (!d.assemble(bytes, error, report, &opened)) return SaveOutcome::kFailed;
   // Building and syncing the bytes takes a while: another program's save
   // meanwhile is looked for once more before the file is replaced, and in
   // the file the exchange swapped out, which goes back when it is theirs.
-  Impl& d = *impl_;
   bool changed = false;
   struct stat saved {};
   const FileResult written = replace_file_checked(
@@ -333,7 +341,12 @@ Workbook::SaveOutcome Workbook::save_if_unchanged(std::string& error, SaveReport
   std::swap(old.zip, d.source.zip);
   d.bytes = std::move(bytes);
   std::string problem;
-  if (!d.open_source(problem)) {
+  // The read-back opened these very bytes as opening opens them.
+  if (opened.reader.zip != nullptr) {
+    std::swap(d.source.zip, opened.reader.zip);
+    d.source.verified = std::move(opened.reader.verified);
+    d.entries = std::move(opened.entries);
+  } else if (!d.open_source(problem)) {
     // Cannot happen with what was just written; keep reading the old parts.
     d.bytes = std::move(old_bytes);
     std::swap(old.zip, d.source.zip);

@@ -184,34 +184,37 @@ struct FoldedEqual {
 
 }  // namespace
 
-bool Workbook::Impl::load(std::string& problem, LayoutFault* fault) {
+bool Workbook::Impl::open_archive(std::string& problem, LayoutFault* fault) {
   const ReadAt read_bytes = [this](std::uint64_t offset, std::size_t count, unsigned char* out) {
     if (offset > bytes.size() || count > bytes.size() - offset) return false;
     std::memcpy(out, bytes.data() + offset, count);
     return true;
   };
-  if (bytes.size() > kMaxFileSize || !zip_frame_fits(bytes.size(), read_bytes) ||
-      !open_source(problem, fault))
-    return false;
-  // The content types, which the save may write anew, are read now like
-  // every other such part: damaged, the workbook is refused by them.
-  if (const std::string types = "[Content_Types].xml"; entry_of(types) >= 0) {
-    std::string text;
-    pugi::xml_document doc;
-    if (!parse_part(types, text, doc)) {
-      problem = types;
-      return false;
-    }
-  }
-  // The package's relationships are needed only to find the workbook part.
+  return bytes.size() <= kMaxFileSize && zip_frame_fits(bytes.size(), read_bytes) &&
+         open_source(problem, fault);
+}
+
+bool Workbook::Impl::check_content_types(std::string& problem) {
+  const std::string types = "[Content_Types].xml";
+  if (entry_of(types) < 0) return true;
+  std::string text;
+  pugi::xml_document doc;
+  if (parse_part(types, text, doc)) return true;
+  problem = types;
+  return false;
+}
+
+bool Workbook::Impl::find_workbook_part(std::string& problem) {
   std::uint64_t kept = 0;
-  {
-    std::vector<Relationship> package_rels;
-    if (!relationships_of("", package_rels, kept, problem)) return false;
-    for (const Relationship& r : package_rels)
-      if (ends_with_ci(r.type, "/officeDocument") && !r.external) workbook_part = r.target;
-  }
+  std::vector<Relationship> package_rels;
+  if (!relationships_of("", package_rels, kept, problem)) return false;
+  for (const Relationship& r : package_rels)
+    if (ends_with_ci(r.type, "/officeDocument") && !r.external) workbook_part = r.target;
   if (workbook_part.empty()) workbook_part = "xl/workbook.xml";
+  return true;
+}
+
+bool Workbook::Impl::load_workbook_part(std::string& problem) {
   std::uint64_t cost = 0;
   if (!parse_part(workbook_part, workbook_text, workbook_doc, &cost)) {
     problem = workbook_part;
@@ -223,11 +226,15 @@ bool Workbook::Impl::load(std::string& problem, LayoutFault* fault) {
     problem = workbook_part;
     return false;
   }
+  std::uint64_t kept = 0;
   if (!relationships_of(workbook_part, workbook_rels, kept, problem)) return false;
   parsed += kept;
   const pugi::xml_attribute d1904 = attribute(child(root, "workbookPr"), "date1904");
   date1904 = std::string_view(d1904.value()) == "1" || std::string_view(d1904.value()) == "true";
+  return true;
+}
 
+bool Workbook::Impl::list_sheets(std::string& problem) {
   // A sheet's part by the id of its relationship; of two relationships with
   // one id, the last. Two sheets in one part is damage no spreadsheet
   // program writes (each would change the other's cells): refused by the
@@ -237,6 +244,7 @@ bool Workbook::Impl::load(std::string& problem, LayoutFault* fault) {
   for (const Relationship& r : workbook_rels)
     if (!r.external) by_id[r.id] = &r;
   std::unordered_set<std::string_view, FoldedHash, FoldedEqual> sheet_parts;
+  const pugi::xml_node root = workbook_doc.document_element();
   for (pugi::xml_node s = child(child(root, "sheets"), "sheet"); s; s = s.next_sibling()) {
     if (!is(s, "sheet")) continue;
     auto sheet = std::make_unique<Sheet>();
@@ -261,8 +269,10 @@ bool Workbook::Impl::load(std::string& problem, LayoutFault* fault) {
     }
     sheets.push_back(std::move(sheet));
   }
-  // A sheet too large to be one of ours is refused now, by its name, not
-  // when a batch comes to it.
+  return true;
+}
+
+bool Workbook::Impl::check_sheets(std::string& problem) {
   for (const auto& sheet : sheets) {
     if (sheet->part.empty()) continue;
     const zip_int64_t index = entry_of(sheet->part);
@@ -286,45 +296,68 @@ bool Workbook::Impl::load(std::string& problem, LayoutFault* fault) {
       }
     }
   }
+  return true;
+}
 
+bool Workbook::Impl::load_shared_strings(const std::string& part, std::string& problem) {
+  std::string text;
+  pugi::xml_document sst;
+  std::uint64_t cost = 0;
+  if (!parse_part(part, text, sst, &cost)) {
+    problem = part;
+    return false;
+  }
+  parsed += cost;  // what the strings keep, at most
+  for (pugi::xml_node si = sst.document_element().first_child(); si; si = si.next_sibling())
+    if (is(si, "si")) shared_strings.push_back(string_item_text(si));
+  return true;
+}
+
+bool Workbook::Impl::load_date_styles(const std::string& part, std::string& problem) {
+  std::string text;
+  pugi::xml_document styles;
+  if (!parse_part(part, text, styles)) {
+    problem = part;
+    return false;
+  }
+  const pugi::xml_node sroot = styles.document_element();
+  std::set<int64_t> custom_dates;
+  for (pugi::xml_node f = child(child(sroot, "numFmts"), "numFmt"); f; f = f.next_sibling()) {
+    int64_t id = 0;
+    if (is(f, "numFmt") && parse_int(f.attribute("numFmtId").value(), id) &&
+        custom_date_format(f.attribute("formatCode").value()))
+      custom_dates.insert(id);
+  }
+  for (pugi::xml_node xf = child(child(sroot, "cellXfs"), "xf"); xf; xf = xf.next_sibling()) {
+    if (!is(xf, "xf")) continue;
+    int64_t id = 0;
+    const bool has_id = parse_int(xf.attribute("numFmtId").value(), id);
+    date_styles.push_back(has_id && (builtin_date_format(id) || custom_dates.count(id) > 0));
+  }
+  parsed += date_styles.capacity();  // what is kept of the styles
+  if (parsed > kMaxParsedSize) {
+    problem = part;
+    return false;
+  }
+  return true;
+}
+
+bool Workbook::Impl::load(std::string& problem, LayoutFault* fault) {
+  // The content types, which the save may write anew, are read now like
+  // every other such part: damaged, the workbook is refused by them. The
+  // package's relationships are needed only to find the workbook part. A
+  // sheet too large to be one of ours, or damaged, is refused now, by its
+  // name, not when a batch comes to it.
+  if (!open_archive(problem, fault) || !check_content_types(problem) ||
+      !find_workbook_part(problem) || !load_workbook_part(problem) || !list_sheets(problem) ||
+      !check_sheets(problem))
+    return false;
   for (const Relationship& r : workbook_rels) {
     if (r.external) continue;
     if (ends_with_ci(r.type, "/sharedStrings")) {
-      std::string text;
-      pugi::xml_document sst;
-      if (!parse_part(r.target, text, sst, &cost)) {
-        problem = r.target;
-        return false;
-      }
-      parsed += cost;  // what the strings keep, at most
-      for (pugi::xml_node si = sst.document_element().first_child(); si; si = si.next_sibling())
-        if (is(si, "si")) shared_strings.push_back(string_item_text(si));
+      if (!load_shared_strings(r.target, problem)) return false;
     } else if (ends_with_ci(r.type, "/styles")) {
-      std::string text;
-      pugi::xml_document styles;
-      if (!parse_part(r.target, text, styles)) {
-        problem = r.target;
-        return false;
-      }
-      const pugi::xml_node sroot = styles.document_element();
-      std::set<int64_t> custom_dates;
-      for (pugi::xml_node f = child(child(sroot, "numFmts"), "numFmt"); f; f = f.next_sibling()) {
-        int64_t id = 0;
-        if (is(f, "numFmt") && parse_int(f.attribute("numFmtId").value(), id) &&
-            custom_date_format(f.attribute("formatCode").value()))
-          custom_dates.insert(id);
-      }
-      for (pugi::xml_node xf = child(child(sroot, "cellXfs"), "xf"); xf; xf = xf.next_sibling()) {
-        if (!is(xf, "xf")) continue;
-        int64_t id = 0;
-        const bool has_id = parse_int(xf.attribute("numFmtId").value(), id);
-        date_styles.push_back(has_id && (builtin_date_format(id) || custom_dates.count(id) > 0));
-      }
-      parsed += date_styles.capacity();  // what is kept of the styles
-      if (parsed > kMaxParsedSize) {
-        problem = r.target;
-        return false;
-      }
+      if (!load_date_styles(r.target, problem)) return false;
     }
   }
   return true;

@@ -175,7 +175,7 @@ TEST_F(ExcelDialogTest, ProgressShowsEachNameWholeOrShortenedOnItsLine) {
   const std::string hidden = folder + ".Leitung Nord 2026.xlsx.kelo-HvzAVk";
   const std::vector<std::string> names = {fits, wide, hidden};
   const std::string progress = "Arbeitsmappe:\r\n   " + fits + "\r\nwird geöffnet.\r\n\r\n" +
-                               excel::hidden_files_text(wide, {hidden}, true);
+                               excel::hidden_files_text(wide, {excel::HiddenFile{hidden}}, true);
   const QLabel& label = *d.Label1;
   const auto name_line = [&label](std::size_t i) {
     QStringList lines = label.text().split(QLatin1Char('\n'));

@@ -396,22 +396,26 @@ std::string kept_text(const SaveReport& report, bool results_elsewhere, bool de)
               : what + " could not be removed (" + why + ") and is still in the hidden file" +
                     where + "\r\nIt is no longer needed and may be deleted.";
   };
+  // Another program's version under our hidden name: how to find and keep it.
+  const std::string keep_version =
+      "\r\n" + hidden_file_advice(true, de) +
+      (de ? " Um diese Fassung zu behalten, " : " To keep this version, ") + copy_advice(de) + ".";
   switch (report.kept_what) {
     case platform::KeptFile::kLaterSave:
       return de ? "Das andere Programm hat die Arbeitsmappe danach noch einmal gespeichert; diese "
                   "spätere Fassung steht in der verborgenen Datei" +
-                      where
+                      where + keep_version
                 : "The other program saved the workbook once more after that; this later "
                   "version is kept in the hidden file" +
-                      where;
+                      where + keep_version;
     case platform::KeptFile::kNotPutBack:
       return de ? "Die Fassung des anderen Programms konnte nicht an ihren Platz zurückgelegt "
                   "werden (" +
                       system_reason(report.kept_error_number, de) +
-                      ") und steht in der verborgenen Datei" + where
+                      ") und steht in der verborgenen Datei" + where + keep_version
                 : "The other program's version could not be put back in its place (" +
                       system_reason(report.kept_error_number, de) +
-                      ") and is kept in the hidden file" + where;
+                      ") and is kept in the hidden file" + where + keep_version;
     case platform::KeptFile::kSwappedOut:
       return left_over(de ? "Die bisherige Fassung der Arbeitsmappe"
                           : "The previous version of the workbook");

@@ -1304,9 +1304,21 @@ TEST_F(WorkbookSavingTest, TwoSavesOfAnotherProgramAroundTheExchangeKeepAllThree
     EXPECT_TRUE(contains(text, "\r\n   " + results)) << text;
     EXPECT_TRUE(contains(text, c.kept + swap)) << text;
     EXPECT_FALSE(contains(text, " is kept as ")) << text;  // no English reason pasted in
+    // The later version is under a hidden name that no file chooser lists
+    // by default: the user is told so, and how to keep it.
+    const std::string advice =
+        c.language == 1
+            ? "\r\nDie Datei ist verborgen (ihr Name beginnt mit einem Punkt): eine Dateiauswahl "
+              "zeigt sie nur, wo verborgene Dateien angezeigt werden. Um diese Fassung zu "
+              "behalten, kopieren Sie sie in einen Ordner, in den Sie schreiben dürfen, unter "
+              "einem Namen, der auf .xlsx endet."
+            : "\r\nThe file is hidden (its name begins with a dot): a file chooser lists it only "
+              "where hidden files are shown. To keep this version, copy it to a folder you can "
+              "write to under a name ending in .xlsx.";
+    EXPECT_TRUE(contains(text, c.kept + swap + advice)) << text;
     const std::string& display = model::excel().Excel_progress_text1;
     EXPECT_TRUE(contains(display, "   " + results + "\r\n")) << display;
-    EXPECT_TRUE(contains(display, c.kept + swap + "\r\n")) << display;
+    EXPECT_TRUE(contains(display, c.kept + swap + advice)) << display;
     for (const std::string& said : {text, display}) {
       EXPECT_FALSE(contains(said, "unverändert")) << said;
       EXPECT_FALSE(contains(said, "unchanged")) << said;

@@ -1218,15 +1218,10 @@ TEST(WorkbookArchive, NamesZipProgramsExtractOntoAnotherEntryAreRefused) {
     ASSERT_EQ(o.workbook->select_sheet("Data"), SheetSelection::kSelected);
     o.workbook->write_number(5, 3, 4.0);
     std::string error;
-    // Saved so that every reader extracts the entries apart, or not at all:
-    // libzip writes an entry made on FAT with its own version, under which
-    // unzip reads the name in the OEM code page.
-    Workbook::SaveReport report;
-    if (o.workbook->save_if_unchanged(error, &report) != Workbook::SaveOutcome::kSaved) {
-      EXPECT_EQ(report.read_back_fault, ArchiveFault::kNamesReadApart) << error;
-      EXPECT_EQ(test::file_bytes(file), input);
-      continue;
-    }
+    // Saved so that every reader extracts the entries apart: each entry keeps
+    // the system and version it was made with, by which unzip picks the code
+    // page of its name.
+    ASSERT_EQ(o.workbook->save_if_unchanged(error), Workbook::SaveOutcome::kSaved) << error;
     EXPECT_EQ(shown(test::unzip(test::file_bytes(file))), 0);
     EXPECT_TRUE(Workbook::open(file.string()).workbook);
   }

@@ -347,6 +347,16 @@ std::string text_of(std::size_t n) {
   return t;
 }
 
+// Writes a number into Data!C5 of the workbook opened and saves it over its
+// file: what a batch does to a workbook it opened.
+void save_a_write(WorkbookOpening& o) {
+  ASSERT_TRUE(o.workbook) << o.detail;
+  ASSERT_EQ(o.workbook->select_sheet("Data"), SheetSelection::kSelected);
+  o.workbook->write_number(5, 3, 4.0);
+  std::string error;
+  ASSERT_EQ(o.workbook->save_if_unchanged(error), Workbook::SaveOutcome::kSaved) << error;
+}
+
 // A workbook refused at opening for its archive's fault, naming the
 // entries, the file byte for byte.
 void expect_refused(const WorkbookOpening& o, ArchiveFault fault, const std::string& named,
@@ -952,11 +962,7 @@ TEST(WorkbookArchive, NamesReadersMapApartAreRefused) {
       EXPECT_EQ(test::file_bytes(file), input);
       continue;
     }
-    ASSERT_TRUE(o.workbook) << o.detail;
-    ASSERT_EQ(o.workbook->select_sheet("Data"), SheetSelection::kSelected);
-    o.workbook->write_number(5, 3, 4.0);
-    std::string error;
-    ASSERT_EQ(o.workbook->save_if_unchanged(error), Workbook::SaveOutcome::kSaved) << error;
+    ASSERT_NO_FATAL_FAILURE(save_a_write(o));
     const Listings after = listings(file, unzip);
     EXPECT_EQ(after.libzip, before.libzip);
     EXPECT_EQ(after.zipfile, before.zipfile);
@@ -1214,14 +1220,10 @@ TEST(WorkbookArchive, NamesZipProgramsExtractOntoAnotherEntryAreRefused) {
       expect_refused(o, ArchiveFault::kNamesReadApart, c.named, c.other, file, input);
       continue;
     }
-    ASSERT_TRUE(o.workbook) << o.detail;
-    ASSERT_EQ(o.workbook->select_sheet("Data"), SheetSelection::kSelected);
-    o.workbook->write_number(5, 3, 4.0);
-    std::string error;
     // Saved so that every reader extracts the entries apart: each entry keeps
     // the system and version it was made with, by which unzip picks the code
     // page of its name.
-    ASSERT_EQ(o.workbook->save_if_unchanged(error), Workbook::SaveOutcome::kSaved) << error;
+    ASSERT_NO_FATAL_FAILURE(save_a_write(o));
     EXPECT_EQ(shown(test::unzip(test::file_bytes(file))), 0);
     EXPECT_TRUE(Workbook::open(file.string()).workbook);
   }

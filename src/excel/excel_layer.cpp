@@ -230,15 +230,19 @@ bool is_results_file_name(const std::string& path, std::string_view name) {
 }
 
 // What saves of ours left when they failed or broke off beside the workbook
-// real leads to: its own temporary files and those of its results files
-// (all written under its lock, which the caller holds, so none is a save in
-// progress), and those of its lock files once they are old enough not to be
-// another instance's lock in the making. Each is judged by what it holds:
-// only an unfinished save goes, or a second name of the file it was made
-// for; every other one stays, as it may be the only copy of a batch's
-// results or a file of the user's. Returns the hidden files that stay for
-// the user to look into: those, and every file under the second hidden
-// name, which no sweep takes.
+// real leads to: its own temporary files and those of its results files,
+// and those of its lock files once they are old enough not to be another
+// instance's lock in the making. A batch writes each file under that file's
+// own lock, made before its hidden file: the workbook's under the lock the
+// caller holds, a results file's under the lock of its name. So none of the
+// workbook's is a save in progress, nor any of a results file that no batch
+// of ours holds (a spreadsheet program's lock is no save of ours); those a
+// batch holds are its own to judge. Each is judged by what it holds: only an
+// unfinished save goes, or a second name of the file it was made for; every
+// other one stays, as it may be the only copy of a batch's results or a
+// file of the user's. One that is gone by the time it is looked at is
+// neither. Returns the hidden files that stay for the user to look into:
+// those, and every file under the second hidden name, which no sweep takes.
 std::vector<HiddenFile> remove_leftovers(const std::string& real) {
   using Kind = HiddenFile::Kind;
   std::vector<HiddenFile> kept;
@@ -261,6 +265,8 @@ std::vector<HiddenFile> remove_leftovers(const std::string& real) {
         kept.push_back({leftover, Kind::kNoArchive});
         break;
       case platform::LeftoverContent::kUnreadable:
+        // Removed by someone else since it was listed: nothing to name.
+        if (error == ENOENT) return true;
         kept.push_back({leftover, Kind::kUnreadable, {}, error});
         break;
     }
@@ -271,13 +277,25 @@ std::vector<HiddenFile> remove_leftovers(const std::string& real) {
                                        platform::kLeftoverTempAge);
   platform::remove_leftover_temp_files(platform::owner_lock_file(real), platform::kLeftoverTempAge);
   const std::filesystem::path folder = std::filesystem::path(real).parent_path();
-  // A results file that is open as a workbook itself has temporaries of the
-  // same name from its own batch's save: those are that batch's to judge.
+  // A batch of ours killed as it wrote a results file left the lock of that
+  // name: it goes as the workbook's own goes when it is opened, so that the
+  // name is free again and its hidden files are judged below.
+  std::error_code ec;
+  for (auto it = std::filesystem::directory_iterator(folder, ec);
+       !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.starts_with("~$") && is_results_file_name(real, name.substr(2)))
+      platform::remove_stale_own_lock((folder / name.substr(2)).string());
+  }
+  // A results file a batch of ours holds (open as its workbook, or being
+  // written beside it) has temporaries of that batch in the making. The
+  // lock is looked at as each name is listed, after its hidden file was
+  // made, so a batch's lock is always seen.
   platform::remove_leftover_temp_files_in(
       folder.string(),
       [&](std::string_view name) {
         return is_results_file_name(real, name) &&
-               platform::workbook_lock_file((folder / name).string()).empty();
+               !platform::held_by_a_batch((folder / name).string());
       },
       0, judged);
   std::sort(kept.begin(), kept.end(),
@@ -285,15 +303,23 @@ std::vector<HiddenFile> remove_leftovers(const std::string& real) {
   return kept;
 }
 
-// That a hidden file is hidden, and how to keep the workbook it holds.
+// That a hidden file is hidden, and how to find it: in our own chooser
+// (Qt's) that takes the context menu's switch and the file type that lists
+// every name, in the words the chooser shows.
 std::string hidden_file_advice(bool one, bool de) {
   if (de)
     return std::string(one ? "Die Datei ist verborgen (ihr Name beginnt mit einem Punkt): "
                            : "Die Dateien sind verborgen (ihre Namen beginnen mit einem Punkt): ") +
-           "eine Dateiauswahl zeigt sie nur, wo verborgene Dateien angezeigt werden.";
+           "eine Dateiauswahl zeigt sie nur, wo verborgene Dateien angezeigt werden. Wählen Sie in "
+           "der Dateiauswahl dieses "
+           "Programms „Versteckte Dateien anzeigen“ im Kontextmenü der Liste und den Dateityp "
+           "„Alle Dateien (*)“.";
   return (one ? "The file is hidden (its name begins with a dot): a file chooser lists it "
               : "The files are hidden (their names begin with a dot): a file chooser lists them ") +
-         std::string("only where hidden files are shown.");
+         std::string(
+             "only where hidden files are shown. In this program's file chooser, choose "
+             "\"Show hidden files\" from the context menu of the list and the file type "
+             "\"All files (*)\".");
 }
 
 std::string copy_advice(bool de) {
@@ -468,29 +494,48 @@ std::string locks_left_text(const std::vector<std::string>& files, bool de) {
 // The results of a workbook that may not be overwritten, in a new file
 // beside it: "NAME - Ergebnisse.xlsx" (or "- results" in English), then
 // "NAME - Ergebnisse (2).xlsx" and so on; an existing file is never
-// replaced.
+// replaced. Each name is written under its own lock, taken before its hidden
+// file is made, so that no batch that opens a file of that name (an earlier
+// results file, say) and no sweep beside it takes our file in the making; a
+// name that stands, or that another program or batch holds, is passed over
+// before anything is written for it. Lock files of ours that could not be
+// removed go to locks_left.
 bool save_beside(platform::Workbook& workbook, const std::string& path, std::string& written,
-                 std::string& error, SaveReport& report) {
+                 std::string& error, SaveReport& report, std::vector<std::string>& locks_left) {
   namespace fs = std::filesystem;
   report.error_number = 0;
   std::vector<char> bytes;
   if (!workbook.save_to_bytes(bytes, error, &report)) return false;
+  const auto failed = [&](const platform::FileResult& why) {
+    error = why.reason;
+    report.error_number = why.error_number;
+    report.fault = why.fault;
+    report.missing_folder = why.folder;
+    return false;
+  };
   for (int n = 1; n <= kMostResultsFiles; ++n) {
     const std::string candidate =
         (fs::path(path).parent_path() / results_file_name(path, n, german())).string();
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(candidate, ec))) continue;
+    // A lock a batch of ours left when it was killed holds no name.
+    platform::remove_stale_own_lock(candidate);
+    std::string in_way;
+    platform::FileResult not_locked;
+    std::optional<platform::WorkbookLock> lock =
+        platform::WorkbookLock::take(candidate, in_way, &not_locked);
+    if (!lock) {
+      if (!in_way.empty()) continue;
+      return failed(not_locked);
+    }
     const platform::FileResult made =
         platform::create_file(candidate, std::string_view(bytes.data(), bytes.size()));
+    for (std::string& left : lock->release()) locks_left.push_back(std::move(left));
     if (made) {
       written = candidate;
       return true;
     }
-    if (made.error_number != EEXIST) {
-      error = made.reason;
-      report.error_number = made.error_number;
-      report.fault = made.fault;
-      report.missing_folder = made.folder;
-      return false;
-    }
+    if (made.error_number != EEXIST) return failed(made);
   }
   error = kTooManyResultsFiles;
   return false;
@@ -698,11 +743,18 @@ WorkbookSaving Excel_close() {
   const std::string changed = changed_by_another_text(path, put_back, de);
   std::string written;
   SaveReport beside;
-  if (save_beside(*workbook, real, written, error, beside)) {
+  std::vector<std::string> results_locks_left;
+  const auto release_all = [&](WorkbookSaving saving) {
+    saving = release(std::move(saving));
+    saving.locks_left.insert(saving.locks_left.end(), results_locks_left.begin(),
+                             results_locks_left.end());
+    return saving;
+  };
+  if (save_beside(*workbook, real, written, error, beside, results_locks_left)) {
     results_file() = written;
     report.removed_fills = std::move(beside.removed_fills);
     const WorkbookSaving done =
-        release({WorkbookSaving::Outcome::kSavedBeside, written, {}, true, report});
+        release_all({WorkbookSaving::Outcome::kSavedBeside, written, {}, true, report});
     const std::string kept = saving_kept_text(done, de);
     show_problem(changed +
                      (de ? "\r\nDie Ergebnisse stehen in der neuen Arbeitsmappe\r\n   "
@@ -721,7 +773,7 @@ WorkbookSaving Excel_close() {
   report = std::move(failure);
   const bool nothing_kept = kept_text(report, false, de).empty();
   const WorkbookSaving failed =
-      release({WorkbookSaving::Outcome::kFailed, path, error, nothing_kept, report, true});
+      release_all({WorkbookSaving::Outcome::kFailed, path, error, nothing_kept, report, true});
   show_problem(saving_failure_text(failed, de));
   return failed;
 }

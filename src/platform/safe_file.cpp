@@ -147,6 +147,18 @@ FileResult folder_failure(const Resolved& resolved, int error_number) {
   return result;
 }
 
+// A failure to move our temporary file from into place (a link or a rename
+// beside target): ENOENT where from is gone while its folder stands means
+// someone removed our file, which no missing folder explains.
+FileResult moved_failure(const std::string& from, int error_number) {
+  struct stat st {};
+  if (error_number == ENOENT && ::lstat(from.c_str(), &st) != 0 && errno == ENOENT &&
+      ::stat(folder_of(fs::path(from)).c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    return failure(FileFault::kTempGone, ENOENT,
+                   "the temporary file " + from + " was removed before it was put in place");
+  return failure(error_number);
+}
+
 constexpr std::string_view kTempMark = ".kelo-";
 constexpr std::size_t kTempRandom = 6;  // the XXXXXX of mkstemp
 
@@ -276,7 +288,9 @@ int unlink_error(const std::string& path) {
 FileResult rename_over(const std::string& from, const fs::path& target) {
   if (::rename(from.c_str(), target.c_str()) != 0) {
     const int e = errno;
-    return keep_unless_removed(from, failure(e), unlink_error(from));
+    // Looked at before our own removal of the file.
+    FileResult failed = moved_failure(from, e);
+    return keep_unless_removed(from, std::move(failed), unlink_error(from));
   }
   call_hook("renamed", from, target.string());
   sync_folder(target);
@@ -306,7 +320,10 @@ FileResult exchange_checked(const std::string& temp, const struct stat& ours,
   const std::string swap = temp + std::string(kSwapMark);
   if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, swap.c_str(), RENAME_NOREPLACE) != 0) {
     const int e = errno;
-    if (!exchange_refused(e)) return keep_unless_removed(temp, failure(e), unlink_error(temp));
+    if (!exchange_refused(e)) {
+      FileResult failed = moved_failure(temp, e);
+      return keep_unless_removed(temp, std::move(failed), unlink_error(temp));
+    }
     // No exchange here: the look above was the last.
     call_hook("checked", temp, target.string());
     return rename_over(temp, target);
@@ -337,7 +354,7 @@ FileResult exchange_checked(const std::string& temp, const struct stat& ours,
       e = errno;
       if (e == EEXIST) continue;
     }
-    return remove_ours(swap, failure(e));
+    return remove_ours(swap, moved_failure(swap, e));
   }
   call_hook("exchanged", swap, target.string());
   sync_folder(target);
@@ -394,6 +411,11 @@ std::string file_reason(const FileResult& failure, bool german) {
       return german ? "ein Name oder Wert enthält einen Zeilenumbruch oder ein Zeichen, das die "
                       "Datei nicht aufnehmen kann"
                     : "a name or value holds a line break or a character the file cannot hold";
+    case FileFault::kTempGone:
+      return german ? "die verborgene Datei mit dem neuen Inhalt wurde gelöscht, bevor sie an "
+                      "ihren Platz gelegt werden konnte"
+                    : "the hidden file that held the new content was removed before it could be "
+                      "put in place";
     case FileFault::kSystem:
       break;
   }
@@ -471,8 +493,11 @@ FileResult create_file(const std::string& target_path, std::string_view bytes) {
   }
   // link(2) refuses an existing name: the file appears complete or not at all.
   const int linked = ::link(temp.c_str(), target.c_str()) == 0 ? 0 : errno;
+  // Looked at before our own removal of the temporary name.
+  const FileResult moved = linked == 0 ? FileResult{} : moved_failure(temp, linked);
   ::unlink(temp.c_str());
   if (linked != 0) {
+    if (moved.fault == FileFault::kTempGone) return moved;
     if (linked != EPERM && linked != ENOTSUP && linked != ENOSYS)
       return folder_failure(here, linked);
     // No links here (FAT, some network shares): create it exclusively.

@@ -55,6 +55,7 @@ enum class FileFault {
   kNotAFile,       // the name holds something other than a regular file
   kMissingFolder,  // folder names the folder the file belongs in, which is missing
   kBadText,        // a name or value the file's format cannot hold (settings lines)
+  kTempGone,       // the hidden file that held the new content went before it was put in place
 };
 
 // The outcome of a replacement or a check: ok, or the reason it failed
@@ -129,7 +130,8 @@ FileResult replace_file_checked(const std::string& target, std::string_view byte
 // name and then linked to target; where the file system has no links, it is
 // created exclusively and written in place (a failed write removes it).
 // Where the folder of target is missing, the failure names that folder
-// (kMissingFolder), as replace_file does.
+// (kMissingFolder), and where the temporary file went before its link, it
+// says so (kTempGone), as replace_file does.
 FileResult create_file(const std::string& target, std::string_view bytes);
 
 // Whether the file at path may be replaced: a file that exists must be a

@@ -195,6 +195,13 @@ std::string workbook_lock_file(const std::string& path) {
   return {};
 }
 
+bool held_by_a_batch(const std::string& path) {
+  // Our owner file is made first and removed last: without it, no batch of
+  // ours holds the workbook, whatever other lock file stands.
+  const auto owner = read_small_file(owner_lock_file(path));
+  return owner && owner->find(kOwnerMarker) != std::string::npos && !is_our_stale_owner(*owner);
+}
+
 bool remove_stale_own_lock(const std::string& path) {
   const std::string office = office_lock_file(path);
   const std::string owner = owner_lock_file(path);

@@ -38,6 +38,11 @@ std::string workbook_lock_file(const std::string& path);
 std::string office_lock_file(const std::string& path);
 std::string owner_lock_file(const std::string& path);
 
+// Whether a batch of ours holds the workbook at path: its owner file is ours
+// and names a process that runs (or runs on another host, which cannot be
+// looked at from here). Any other lock, or none, is no batch of ours.
+bool held_by_a_batch(const std::string& path);
+
 // Removes our own stale lock beside the workbook at path (both files, or the
 // one there is, when they are ours and name a process that no longer runs on
 // this host). True when something was removed.

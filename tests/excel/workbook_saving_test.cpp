@@ -25,6 +25,7 @@
 #include "platform/workbook.h"
 #include "platform/workbook_lock.h"
 #include "support/file_faults.h"
+#include "support/held_child.h"
 #include "support/syscall_faults.h"
 #include "support/system_reasons.h"
 #include "support/zip_records.h"
@@ -41,18 +42,30 @@ constexpr const char* kOwner = "~$Meine Berechnung.xlsx";
 constexpr const char* kForeignOffice =
     ",jdoe,jdoe,desk,01.02.2024 10:00,file:///home/jdoe/.config/libreoffice/4;";
 
+// How a hidden file is found in the program's own file chooser, in the
+// words that chooser shows.
+const std::string kChooserDe =
+    " Wählen Sie in der Dateiauswahl dieses Programms „Versteckte Dateien anzeigen“ im "
+    "Kontextmenü der Liste und den Dateityp „Alle Dateien (*)“.";
+const std::string kChooserEn =
+    " In this program's file chooser, choose \"Show hidden files\" from the context menu of the "
+    "list and the file type \"All files (*)\".";
+
 // How the user keeps the only copy of the results, a hidden file in a
 // folder that may be read-only: by a copy under a name a spreadsheet
 // program opens, in a folder they may write to.
-constexpr const char* kOnlyCopyDe =
+const std::string kOnlyCopyDe =
     "\r\nDie Ergebnisse stehen in keiner anderen Datei. Die Datei ist verborgen (ihr Name beginnt "
-    "mit einem Punkt): eine Dateiauswahl zeigt sie nur, wo verborgene Dateien angezeigt werden. "
-    "Um die Ergebnisse zu behalten, kopieren Sie sie in einen Ordner, in den Sie schreiben "
+    "mit einem Punkt): eine Dateiauswahl zeigt sie nur, wo verborgene Dateien angezeigt "
+    "werden." +
+    kChooserDe +
+    " Um die Ergebnisse zu behalten, kopieren Sie sie in einen Ordner, in den Sie schreiben "
     "dürfen, unter einem Namen, der auf .xlsx endet.";
-constexpr const char* kOnlyCopyEn =
+const std::string kOnlyCopyEn =
     "\r\nThe results are in no other file. The file is hidden (its name begins with a dot): a "
-    "file chooser lists it only where hidden files are shown. To keep the results, copy it to a "
-    "folder you can write to under a name ending in .xlsx.";
+    "file chooser lists it only where hidden files are shown." +
+    kChooserEn +
+    " To keep the results, copy it to a folder you can write to under a name ending in .xlsx.";
 
 // The notice of hidden files a save may have left, around what it says of
 // each (files: "\r\nDie verborgene Datei ..." or "\r\nThe hidden file ...").
@@ -67,7 +80,8 @@ std::string hidden_files_notice(const std::string& path, bool one, const std::st
            files +
            (one ? "\r\nDie Datei ist verborgen (ihr Name beginnt mit einem Punkt): "
                 : "\r\nDie Dateien sind verborgen (ihre Namen beginnen mit einem Punkt): ") +
-           "eine Dateiauswahl zeigt sie nur, wo verborgene Dateien angezeigt werden. Bitte sehen "
+           "eine Dateiauswahl zeigt sie nur, wo verborgene Dateien angezeigt werden." + kChooserDe +
+           " Bitte sehen "
            "Sie sie durch und behalten Sie, was Sie brauchen (eine Arbeitsmappe: kopieren Sie sie "
            "in einen Ordner, in den Sie schreiben dürfen, unter einem Namen, der auf .xlsx "
            "endet), und löschen Sie sie dann. Das Programm löscht sie nicht.";
@@ -77,13 +91,17 @@ std::string hidden_files_notice(const std::string& path, bool one, const std::st
                 "left.") +
          files +
          (one ? "\r\nThe file is hidden (its name begins with a dot): a file chooser lists it "
-                "only where hidden files are shown. Please look into it and keep what you need (a "
-                "workbook: copy it to a folder you can write to under a name ending in .xlsx), "
-                "then remove it. The program does not remove it."
+                "only where hidden files are shown." +
+                    kChooserEn +
+                    " Please look into it and keep what you need (a "
+                    "workbook: copy it to a folder you can write to under a name ending in .xlsx), "
+                    "then remove it. The program does not remove it."
               : "\r\nThe files are hidden (their names begin with a dot): a file chooser lists "
-                "them only where hidden files are shown. Please look into them and keep what you "
-                "need (a workbook: copy it to a folder you can write to under a name ending in "
-                ".xlsx), then remove them. The program does not remove them.");
+                "them only where hidden files are shown." +
+                    kChooserEn +
+                    " Please look into them and keep what you "
+                    "need (a workbook: copy it to a folder you can write to under a name ending in "
+                    ".xlsx), then remove them. The program does not remove them.");
 }
 
 // What the notice says of a hidden file that is a whole archive.
@@ -105,6 +123,14 @@ std::string cell(const std::string& path, const char* sheet, int32_t row, int32_
 
 bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
+}
+
+// Whether path is a hidden file of ours for the results file of the
+// workbook kBook (not one of its lock files', which are made the same way).
+bool results_temp(const std::string& path) {
+  const std::string name = fs::path(path).filename().string();
+  return name.starts_with(".Meine Berechnung - results") &&
+         name.find(".kelo-") != std::string::npos;
 }
 
 class WorkbookSavingTest : public ExcelTest {
@@ -1309,12 +1335,16 @@ TEST_F(WorkbookSavingTest, TwoSavesOfAnotherProgramAroundTheExchangeKeepAllThree
     const std::string advice =
         c.language == 1
             ? "\r\nDie Datei ist verborgen (ihr Name beginnt mit einem Punkt): eine Dateiauswahl "
-              "zeigt sie nur, wo verborgene Dateien angezeigt werden. Um diese Fassung zu "
-              "behalten, kopieren Sie sie in einen Ordner, in den Sie schreiben dürfen, unter "
-              "einem Namen, der auf .xlsx endet."
+              "zeigt sie nur, wo verborgene Dateien angezeigt werden." +
+                  kChooserDe +
+                  " Um diese Fassung zu "
+                  "behalten, kopieren Sie sie in einen Ordner, in den Sie schreiben dürfen, unter "
+                  "einem Namen, der auf .xlsx endet."
             : "\r\nThe file is hidden (its name begins with a dot): a file chooser lists it only "
-              "where hidden files are shown. To keep this version, copy it to a folder you can "
-              "write to under a name ending in .xlsx.";
+              "where hidden files are shown." +
+                  kChooserEn +
+                  " To keep this version, copy it to a folder you can "
+                  "write to under a name ending in .xlsx.";
     EXPECT_TRUE(contains(text, c.kept + swap + advice)) << text;
     const std::string& display = model::excel().Excel_progress_text1;
     EXPECT_TRUE(contains(display, "   " + results + "\r\n")) << display;
@@ -1551,8 +1581,15 @@ TEST_F(WorkbookSavingTest, HiddenFilesASaveLeftAreJudgedByWhatTheyHold) {
       {".Meine Berechnung - Ergebnisse.xlsx.kelo-Ha1f02", "half", nullptr, Fate::kRemoved},
       {".Meine Berechnung - results (2).xlsx.kelo-Link01",
        "link:Meine Berechnung - results (2).xlsx", nullptr, Fate::kRemoved},
+      // Results files open in a spreadsheet program: no batch of ours writes
+      // under its lock, so what is there is judged at once.
       {".Meine Berechnung - Ergebnisse (3).xlsx.kelo-Busy01", "half",
-       ".~lock.Meine Berechnung - Ergebnisse (3).xlsx#", Fate::kUnnamed},
+       ".~lock.Meine Berechnung - Ergebnisse (3).xlsx#", Fate::kRemoved},
+      {".Meine Berechnung - Ergebnisse (4).xlsx.kelo-Busy02", "whole",
+       "~$ine Berechnung - Ergebnisse (4).xlsx", Fate::kWhole},
+      // A results file a batch of ours holds: its hidden files are that
+      // batch's save in progress.
+      {".Meine Berechnung - Ergebnisse (5).xlsx.kelo-Busy03", "half", "ours", Fate::kUnnamed},
   };
   for (const int16_t language : {1, 2}) {
     SCOPED_TRACE(language);
@@ -1591,14 +1628,21 @@ TEST_F(WorkbookSavingTest, HiddenFilesASaveLeftAreJudgedByWhatTheyHold) {
                         : content == "text" ? "notes of mine"
                                             : "");
       bytes[l.name] = read_bytes(at);
-      if (l.lock != nullptr) write_bytes(work_.path() / l.lock, kForeignOffice);
+      if (l.lock != nullptr && std::string(l.lock) != "ours")
+        write_bytes(work_.path() / l.lock, kForeignOffice);
     }
+    // The batch of ours that holds a results file: this process.
+    std::string in_way;
+    std::optional<platform::WorkbookLock> batch = platform::WorkbookLock::take(
+        (work_.path() / "Meine Berechnung - Ergebnisse (5).xlsx").string(), in_way);
+    ASSERT_TRUE(batch) << in_way;
 
     host_->messages.clear();
     excel::batch_steps().rows_transient_cells = [&] { excel::Excel_write_cell(4, 13, "1226"); };
     model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
     start(2, path);
     EXPECT_TRUE(succeeded()) << shown();
+    batch->release();
 
     // Named in the order of their names, the .swap file among them.
     std::map<std::string, std::string> named;
@@ -1615,9 +1659,10 @@ TEST_F(WorkbookSavingTest, HiddenFilesASaveLeftAreJudgedByWhatTheyHold) {
                                      "Meine Berechnung - Ergebnisse (3).xlsx"};
     for (const Leftover& l : leftovers) {
       const std::string file = (work_.path() / l.name).string();
-      if (l.lock != nullptr) left.push_back(l.lock);
+      const bool foreign_lock = l.lock != nullptr && std::string(l.lock) != "ours";
+      if (foreign_lock) left.push_back(l.lock);
       if (l.fate != Fate::kRemoved) left.push_back(l.name);
-      const std::string lock = l.lock != nullptr ? (work_.path() / l.lock).string() : "";
+      const std::string lock = foreign_lock ? (work_.path() / l.lock).string() : "";
       switch (l.fate) {
         case Fate::kWhole:
           named[file] = whole_archive_named(file, de);
@@ -1695,7 +1740,11 @@ TEST_F(WorkbookSavingTest, AResultsFileKilledAsItIsPutInPlaceIsJudgedByTheNextBa
       excel::batch_steps().rows_transient_cells = [&] {
         excel::Excel_write_cell(4, 13, "1225");
         write_file(path, edited);
-        if (!kill_at_system_calls(c.calls)) ::_exit(2);
+        // The results file's own calls: its lock files are made the same way.
+        const bool watched = watch_system_calls(c.calls, [](long, const std::string& p) {
+          return results_temp(p) ? CallVerdict::kKill : CallVerdict::kGo;
+        });
+        if (!watched) ::_exit(2);
       };
       model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
       start(2, path);
@@ -1727,6 +1776,202 @@ TEST_F(WorkbookSavingTest, AResultsFileKilledAsItIsPutInPlaceIsJudgedByTheNextBa
     }
     empty_folder();
   }
+}
+
+// Two batches in one folder. Y's workbook is changed by another program
+// during Y's batch and Y's lock files are taken away by hand, so Y writes
+// its results to a new file beside it; while Y is held as it makes that
+// file's hidden file, or once that file is whole, X runs a batch on the
+// earlier results file, then one on the workbook itself. Neither takes Y's
+// file in the making: each saves and says nothing, and Y's results reach a
+// results file of their own.
+TEST_F(WorkbookSavingTest, AResultsFileInTheMakingIsNeverTakenByAnotherBatch) {
+  const std::vector<char> edited = users_edit();
+  model::language().UI_language = 2;
+  const fs::path earlier = work_.path() / "Meine Berechnung - results.xlsx";
+  const fs::path second = work_.path() / "Meine Berechnung - results (2).xlsx";
+  for (const bool whole : {false, true}) {
+    SCOPED_TRACE(whole ? "held at the sync of the hidden file" : "held as it is made");
+    const std::string path = workbook();
+    fs::copy_file(path, earlier);
+    HeldChild y([&](HeldChild& self) {
+      excel::batch_steps().rows_transient_cells = [&] {
+        excel::Excel_write_cell(4, 13, "1225");
+        write_file(path, edited);
+        fs::remove(work_.path() / kOffice);
+        fs::remove(work_.path() / kOwner);
+        const bool watched =
+            watch_system_calls({whole ? SYS_fsync : SYS_fchmod},
+                               [&, held = false](long, const std::string& p) mutable {
+                                 if (!held && results_temp(p)) {
+                                   held = true;
+                                   self.wait_here(p);
+                                 }
+                                 return CallVerdict::kGo;
+                               });
+        if (!watched) ::_exit(2);
+      };
+      model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
+      start(2, path);
+      return fs::path(excel::Excel_results_file()).filename() == second.filename() ? 0 : 1;
+    });
+    const std::string hidden = y.reached();
+    ASSERT_FALSE(hidden.empty()) << "the batch ended with " << y.ended();
+    const auto size = fs::file_size(hidden);
+    EXPECT_EQ(size > 0, whole);
+
+    for (const auto& [x, value] : {std::pair{earlier.string(), "1226"}, std::pair{path, "1227"}}) {
+      SCOPED_TRACE(x);
+      host_->messages.clear();
+      excel::batch_steps().rows_transient_cells = [v = std::string(value)] {
+        excel::Excel_write_cell(4, 13, v);
+      };
+      model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
+      start(2, x);
+      EXPECT_TRUE(succeeded()) << shown();
+      EXPECT_TRUE(host_->messages.empty()) << host_->messages[0].text;
+      EXPECT_EQ(cell(x, "variable_input_result", 4, 13), value);
+      EXPECT_TRUE(fs::exists(hidden));
+      EXPECT_EQ(fs::exists(hidden) ? fs::file_size(hidden) : 0, size);
+    }
+    y.go_on();
+    EXPECT_EQ(y.ended(), 0);
+    EXPECT_EQ(cell(second.string(), "variable_input_result", 4, 13), "1225");
+    EXPECT_EQ(names(), (std::vector<std::string>{second.filename().string(),
+                                                 earlier.filename().string(), kBook}));
+    empty_folder();
+  }
+}
+
+// Results names in use: a results file that stands, one a batch of ours
+// is writing (its lock, no file yet) and one another program holds. Each is
+// passed over before any hidden file is made for it, and the results go to
+// the first free name; the locks in the way stay as they are.
+TEST_F(WorkbookSavingTest, AResultsNameInUseIsPassedOverBeforeAnythingIsWrittenForIt) {
+  const std::vector<char> edited = users_edit();
+  model::language().UI_language = 2;
+  const std::string path = workbook();
+  const auto results = [&](const char* n) {
+    return (work_.path() / ("Meine Berechnung - results" + std::string(n) + ".xlsx")).string();
+  };
+  write_file(results(""), edited);
+  std::string in_way;
+  std::optional<platform::WorkbookLock> ours =
+      platform::WorkbookLock::take(results(" (2)"), in_way);
+  ASSERT_TRUE(ours) << in_way;
+  const fs::path foreign = work_.path() / ".~lock.Meine Berechnung - results (3).xlsx#";
+  write_bytes(foreign, kForeignOffice);
+  const std::vector<std::string> before = names();
+
+  ChildText made;
+  const int result = run_in_child([&] {
+    excel::batch_steps().rows_transient_cells = [&] {
+      excel::Excel_write_cell(4, 13, "1225");
+      write_file(path, edited);
+      const bool watched = watch_system_calls({SYS_fchmod}, [&](long, const std::string& p) {
+        if (results_temp(p)) made.send(fs::path(p).filename().string() + "|");
+        return CallVerdict::kGo;
+      });
+      if (!watched) ::_exit(2);
+    };
+    model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
+    start(2, path);
+    return excel::Excel_results_file() == results(" (4)") ? 0 : 1;
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(std::regex_match(
+      made.received(), std::regex(R"(\.Meine Berechnung - results \(4\)\.xlsx\.kelo-\w{6}\|)")));
+  EXPECT_EQ(cell(results(" (4)"), "variable_input_result", 4, 13), "1225");
+  std::vector<std::string> after = before;
+  after.push_back("Meine Berechnung - results (4).xlsx");
+  std::sort(after.begin(), after.end());
+  EXPECT_EQ(names(), after);
+  EXPECT_TRUE(ours->held());
+  EXPECT_EQ(read_bytes(foreign), kForeignOffice);
+}
+
+// Our hidden file of the results removed by someone else before it is put
+// in place, as a batch writes it: the save fails saying so, never that the
+// folder, which stands, is missing.
+TEST_F(WorkbookSavingTest, AHiddenFileOfOursRemovedBeforeItIsPutInPlaceIsSaidAsSuch) {
+  const std::vector<char> edited = users_edit();
+  const std::string path = workbook();
+  for (const int16_t language : {1, 2}) {
+    SCOPED_TRACE(language);
+    ChildText said;
+    HeldChild y([&](HeldChild& self) {
+      model::language().UI_language = language;
+      excel::batch_steps().rows_transient_cells = [&] {
+        excel::Excel_write_cell(4, 13, "1225");
+        write_file(path, edited);
+        const bool watched = watch_system_calls({SYS_fsync}, [&](long, const std::string& p) {
+          const std::string name = fs::path(p).filename().string();
+          if (name.find(" - ") != std::string::npos && name.starts_with(".Meine") &&
+              name.find(".kelo-") != std::string::npos)
+            self.wait_here(p);
+          return CallVerdict::kGo;
+        });
+        if (!watched) ::_exit(2);
+      };
+      model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
+      start(2, path);
+      for (const auto& m : host_->messages) said.send(m.text + "|");
+      return 0;
+    });
+    const std::string hidden = y.reached();
+    ASSERT_FALSE(hidden.empty()) << "the batch ended with " << y.ended();
+    fs::remove(hidden);
+    y.go_on();
+    ASSERT_EQ(y.ended(), 0);
+    const std::string text = said.received();
+    const std::string why =
+        language == 1 ? "Die Ergebnisse konnten auch nicht in eine neue Arbeitsmappe daneben "
+                        "geschrieben werden: die verborgene Datei mit dem neuen Inhalt wurde "
+                        "gelöscht, bevor sie an ihren Platz gelegt werden konnte."
+                      : "The results could not be written to a new workbook beside it either: "
+                        "the hidden file that held the new content was removed before it could be "
+                        "put in place.";
+    EXPECT_TRUE(contains(text, why)) << text;
+    EXPECT_FALSE(contains(text, language == 1 ? "fehlt" : "missing")) << text;
+    EXPECT_EQ(names(), std::vector<std::string>{kBook});
+  }
+}
+
+// A hidden file beside the workbook that someone else removes as the batch
+// is about to look into it is gone: the batch names nothing.
+TEST_F(WorkbookSavingTest, AHiddenFileGoneBeforeItIsJudgedIsNotNamed) {
+  model::language().UI_language = 2;
+  const std::string path = workbook();
+  const fs::path gone = work_.path() / ".Meine Berechnung.xlsx.kelo-Gone01";
+  fs::copy_file(path, gone);
+  ChildText said;
+  HeldChild batch([&](HeldChild& self) {
+    std::vector<long> opens = {SYS_openat};
+#ifdef SYS_open
+    opens.push_back(SYS_open);
+#endif
+    const bool watched =
+        watch_system_calls(opens, [&, held = false](long, const std::string& p) mutable {
+          if (!held && fs::path(p).filename() == gone.filename()) {
+            held = true;
+            self.wait_here(p);
+          }
+          return CallVerdict::kGo;
+        });
+    if (!watched) return 2;
+    excel::batch_steps().rows_transient_cells = [] { excel::Excel_write_cell(4, 13, "1225"); };
+    model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
+    start(2, path);
+    for (const auto& m : host_->messages) said.send(m.text + "|");
+    return succeeded() ? 0 : 1;
+  });
+  ASSERT_EQ(batch.reached(), gone.string()) << "the batch ended with " << batch.ended();
+  fs::remove(gone);
+  batch.go_on();
+  EXPECT_EQ(batch.ended(), 0);
+  EXPECT_EQ(said.received(), "");
+  EXPECT_EQ(names(), std::vector<std::string>{kBook});
+  EXPECT_EQ(cell(path, "variable_input_result", 4, 13), "1225");
 }
 
 // A workbook open elsewhere is refused by every path that leads to it (a
@@ -2017,6 +2262,19 @@ TEST_F(WorkbookSavingTest, AWorkbookBehindALinkIsSavedAsTheFileItNames) {
   EXPECT_TRUE(fs::is_symlink(work_.path() / "hop.xlsx"));
   EXPECT_EQ(cell(real, "variable_input_result", 4, 13), "1225");
   EXPECT_FALSE(fs::exists(leftover));
+
+  // Changed by another program meanwhile: the results go beside the file
+  // the link leads to, named after it, not beside the link.
+  const std::vector<char> edited = users_edit();
+  excel::batch_steps().rows_transient_array = [&] {
+    excel::Excel_write_cell(4, 13, "1226");
+    write_file(real, edited);
+  };
+  start(2, link.string());
+  const fs::path results = work_.path() / "echt - Ergebnisse.xlsx";
+  EXPECT_EQ(excel::Excel_results_file(), results.string());
+  EXPECT_EQ(cell(results.string(), "variable_input_result", 4, 13), "1226");
+  EXPECT_EQ(folder_names(work_.path() / "links"), std::vector<std::string>{kBook});
 
   const fs::path dangling = work_.path() / "links" / "weg.xlsx";
   fs::create_symlink("../weg/weg.xlsx", dangling);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "support/file_faults.h"
+#include "support/held_child.h"
 #include "support/syscall_faults.h"
 
 namespace kelo::platform {
@@ -318,6 +319,59 @@ TEST_F(SafeFile, AFileGoneBeforeItIsRemovedIsNeverNamedAsKept) {
   EXPECT_TRUE(replaced.ok) << replaced.reason;
   EXPECT_EQ(replaced.kept_what, KeptFile::kNothing);
   EXPECT_EQ(read_bytes(target), "new");
+  EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"report.pdf"});
+}
+
+// Our hidden file removed by someone else before it is put in place: the
+// failure says so in the user's words, not that a folder is missing (its
+// folder stands), the old file stays and nothing of ours is left. Each way
+// a file is put in place: a rename, the checked exchange, and the link of a
+// new file, whose hidden file is removed while the writer is held at its
+// sync.
+TEST_F(SafeFile, AHiddenFileRemovedBeforeItIsPutInPlaceIsSaidAsSuch) {
+  const ReplaceCheck always = [](const struct stat*) { return FileResult{}; };
+  const auto said = [](const FileResult& r) {
+    return file_reason(r, true) + "|" + file_reason(r, false);
+  };
+  const std::string gone =
+      "die verborgene Datei mit dem neuen Inhalt wurde gelöscht, bevor sie an ihren Platz gelegt "
+      "werden konnte|the hidden file that held the new content was removed before it could be "
+      "put in place";
+  const auto remove_written = [](std::string_view s, const std::string& temp, const std::string&) {
+    if (s == "written") fs::remove(temp);
+  };
+  for (const bool checked : {false, true}) {
+    SCOPED_TRACE(checked ? "exchange" : "rename");
+    write_bytes(target, "old");
+    set_replace_hook(remove_written);
+    const FileResult r = checked ? replace_file_checked(target.string(), "new", always)
+                                 : replace_file(target.string(), "new");
+    set_replace_hook(nullptr);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.fault, FileFault::kTempGone);
+    EXPECT_EQ(said(r), gone);
+    EXPECT_EQ(read_bytes(target), "old");
+    EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"report.pdf"});
+  }
+
+  const fs::path created = dir.path() / "results.xlsx";
+  test::ChildText result;
+  test::HeldChild writer([&](test::HeldChild& self) {
+    if (!test::watch_system_calls({SYS_fsync}, [&](long, const std::string& path) {
+          if (path.find(".kelo-") != std::string::npos) self.wait_here(path);
+          return test::CallVerdict::kGo;
+        }))
+      return 2;
+    const FileResult r = create_file(created.string(), "results");
+    result.send(std::string(r.ok ? "ok" : "failed") + "|" + said(r));
+    return 0;
+  });
+  const std::string hidden = writer.reached();
+  ASSERT_FALSE(hidden.empty());
+  fs::remove(hidden);
+  writer.go_on();
+  ASSERT_EQ(writer.ended(), 0);
+  EXPECT_EQ(result.received(), "failed|" + gone);
   EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"report.pdf"});
 }
 

@@ -20,21 +20,32 @@
 
 namespace kelo::test {
 
-// Makes the system calls numbered in calls fail with error_number for the
-// rest of this process's life. False when the kernel refused the filter.
-inline bool fail_system_calls(const std::vector<long>& calls, int error_number) {
+// The program of a filter that answers each of calls with action and lets
+// every other call go.
+inline std::vector<sock_filter> filter_answering(const std::vector<long>& calls, __u32 action) {
   std::vector<sock_filter> program;
   program.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)));
   for (const long call : calls) {
     program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<__u32>(call), 0, 1));
-    program.push_back(
-        BPF_STMT(BPF_RET | BPF_K,
-                 SECCOMP_RET_ERRNO | (static_cast<__u32>(error_number) & SECCOMP_RET_DATA)));
+    program.push_back(BPF_STMT(BPF_RET | BPF_K, action));
   }
   program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+  return program;
+}
+
+// Installs the filter program for the rest of this process's life.
+inline bool install_filter(std::vector<sock_filter>& program) {
   const sock_fprog filter{static_cast<unsigned short>(program.size()), program.data()};
   if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return false;
   return ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+}
+
+// Makes the system calls numbered in calls fail with error_number for the
+// rest of this process's life. False when the kernel refused the filter.
+inline bool fail_system_calls(const std::vector<long>& calls, int error_number) {
+  std::vector<sock_filter> program = filter_answering(
+      calls, SECCOMP_RET_ERRNO | (static_cast<__u32>(error_number) & SECCOMP_RET_DATA));
+  return install_filter(program);
 }
 
 // Makes renameat2 fail with error_number where it is asked to exchange two
@@ -127,16 +138,8 @@ inline std::vector<long> unlink_calls() {
 // before that call is made, as a kill at that moment would. False when the
 // kernel refused the filter. In a forked child only.
 inline bool kill_at_system_calls(const std::vector<long>& calls) {
-  std::vector<sock_filter> program;
-  program.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)));
-  for (const long call : calls) {
-    program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<__u32>(call), 0, 1));
-    program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS));
-  }
-  program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
-  const sock_fprog filter{static_cast<unsigned short>(program.size()), program.data()};
-  if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return false;
-  return ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+  std::vector<sock_filter> program = filter_answering(calls, SECCOMP_RET_KILL_PROCESS);
+  return install_filter(program);
 }
 
 // What a forked child sends back to the test through a pipe.

@@ -1,0 +1,214 @@
+#pragma once
+// A process held at a chosen system call while the test works beside it:
+// a forked child whose system calls of a few kinds are shown to a judge on
+// a thread of the child's own (seccomp's user notification), which may let
+// a call go, hold it until the test lets it go on, or end the process
+// before it is made, as a kill at that moment would. The judge sees the
+// path a call concerns, so one file among many can be picked out (the
+// results file's hidden file, not the lock files' made the same way).
+
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/syscall_faults.h"
+
+namespace kelo::test {
+
+enum class CallVerdict { kGo, kKill };
+
+namespace watch_detail {
+
+// The path a call concerns: its path argument where it has one (the first
+// of two), else the file its first argument, a descriptor, stands for. The
+// caller waits in the call, in this same address space, so its arguments
+// can be read as they are.
+inline std::string path_of(const seccomp_data& call) {
+  const auto text = [](std::uint64_t at) {
+    return at == 0 ? std::string() : std::string(reinterpret_cast<const char*>(at));
+  };
+  switch (call.nr) {
+    case SYS_openat:
+    case SYS_unlinkat:
+    case SYS_linkat:
+    case SYS_renameat:
+    case SYS_renameat2:
+      return text(call.args[1]);
+#ifdef SYS_open
+    case SYS_open:
+    case SYS_unlink:
+    case SYS_link:
+    case SYS_rename:
+      return text(call.args[0]);
+#endif
+    default: {
+      char buf[4096];
+      const std::string link = "/proc/self/fd/" + std::to_string(static_cast<int>(call.args[0]));
+      const ssize_t n = ::readlink(link.c_str(), buf, sizeof buf);
+      return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
+    }
+  }
+}
+
+}  // namespace watch_detail
+
+// From now on, shows judge each system call of calls that this process (the
+// threads it starts from now on included) makes, with its number and path;
+// the call waits for the answer. False when the kernel refused the filter.
+// In a forked child only: the filter cannot be taken back.
+inline bool watch_system_calls(
+    const std::vector<long>& calls,
+    std::function<CallVerdict(long call, const std::string& path)> judge) {
+  std::vector<sock_filter> program = filter_answering(calls, SECCOMP_RET_USER_NOTIF);
+  const sock_fprog filter{static_cast<unsigned short>(program.size()), program.data()};
+  if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return false;
+
+  struct Listener {
+    std::mutex m;
+    std::condition_variable cv;
+    bool told = false;
+    int fd = -1;
+  };
+  auto listener = std::make_shared<Listener>();
+  // Started before the filter, which so does not bind the judge's own calls.
+  std::thread([listener, judge = std::move(judge)] {
+    int fd = -1;
+    {
+      std::unique_lock lock(listener->m);
+      listener->cv.wait(lock, [&] { return listener->told; });
+      fd = listener->fd;
+    }
+    if (fd < 0) return;
+    seccomp_notif_sizes sizes{};
+    if (::syscall(SYS_seccomp, SECCOMP_GET_NOTIF_SIZES, 0, &sizes) != 0) return;
+    std::vector<unsigned char> request(
+        std::max<std::size_t>(sizes.seccomp_notif, sizeof(seccomp_notif)));
+    std::vector<unsigned char> response(
+        std::max<std::size_t>(sizes.seccomp_notif_resp, sizeof(seccomp_notif_resp)));
+    auto* req = reinterpret_cast<seccomp_notif*>(request.data());
+    auto* resp = reinterpret_cast<seccomp_notif_resp*>(response.data());
+    for (;;) {
+      std::fill(request.begin(), request.end(), 0);
+      if (::ioctl(fd, SECCOMP_IOCTL_NOTIF_RECV, req) != 0) {
+        if (errno == EINTR) continue;
+        return;
+      }
+      if (judge(req->data.nr, watch_detail::path_of(req->data)) == CallVerdict::kKill)
+        ::kill(::getpid(), SIGKILL);
+      std::fill(response.begin(), response.end(), 0);
+      resp->id = req->id;
+      resp->flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
+      ::ioctl(fd, SECCOMP_IOCTL_NOTIF_SEND, resp);
+    }
+  }).detach();
+  const long fd =
+      ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_NEW_LISTENER, &filter);
+  {
+    std::lock_guard lock(listener->m);
+    listener->told = true;
+    listener->fd = static_cast<int>(fd);
+  }
+  listener->cv.notify_one();
+  return fd >= 0;
+}
+
+// A forked child the test works beside, and the point where it waits for
+// the test: the child says where it waits (wait_here) and goes on once the
+// test lets it (go_on). They talk over a socket pair, so that neither side
+// is ended by SIGPIPE where the other is gone.
+class HeldChild {
+ public:
+  // Starts body in a forked child, which ends with _exit and body's value.
+  explicit HeldChild(const std::function<int(HeldChild&)>& body) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds_) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(fds_[0]);
+      fds_[0] = -1;
+      int code = 127;
+      try {
+        code = body(*this);
+      } catch (...) {
+        code = 126;
+      }
+      ::_exit(code);
+    }
+    ::close(fds_[1]);
+    fds_[1] = -1;
+  }
+  ~HeldChild() {
+    go_on();
+    ended();
+    if (fds_[0] >= 0) ::close(fds_[0]);
+  }
+  HeldChild(const HeldChild&) = delete;
+  HeldChild& operator=(const HeldChild&) = delete;
+
+  // In the child: tells the test what it waits at, then waits until the
+  // test lets it go on (or is gone).
+  void wait_here(const std::string& what) const {
+    const std::string line = what + "\n";
+    if (::send(fds_[1], line.data(), line.size(), MSG_NOSIGNAL) < 0) return;
+    char c = 0;
+    while (::recv(fds_[1], &c, 1, 0) < 0 && errno == EINTR) {
+    }
+  }
+
+  // In the test: what the child waits at, or empty where it ended without
+  // waiting.
+  std::string reached() {
+    std::string what;
+    char c = 0;
+    for (;;) {
+      const ssize_t n = ::recv(fds_[0], &c, 1, 0);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0 || c == '\n') return what;
+      what += c;
+    }
+  }
+  // In the test: lets the child go on from where it waits.
+  void go_on() {
+    if (fds_[0] >= 0 && ::send(fds_[0], "g", 1, MSG_NOSIGNAL) < 0) {
+    }
+  }
+  // In the test: the child's exit status once it has ended, or -1 where it
+  // did not end normally (killed) or never started.
+  int ended() {
+    if (pid_ <= 0) return status_;
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0) {
+      if (errno != EINTR) {
+        pid_ = -1;
+        return status_;
+      }
+    }
+    pid_ = -1;
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return status_;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int status_ = -1;
+  int fds_[2] = {-1, -1};
+};
+
+}  // namespace kelo::test

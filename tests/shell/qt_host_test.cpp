@@ -350,6 +350,13 @@ TEST(QtHostMessageBox, ANameHoldsPastQtsCapOnAWideScreen) {
   EXPECT_TRUE(shown.details.isEmpty());
 }
 
+// Lets the box come to rest as the user sees it: a button's new text lays
+// out the row of buttons, and that row then asks the box to lay itself out
+// anew, each in a round of events of its own.
+void settle() {
+  for (int round = 0; round < 4; ++round) QCoreApplication::processEvents();
+}
+
 QPushButton* details_button(const QMessageBox& box) {
   for (QAbstractButton* b : box.buttons())
     if (box.buttonRole(b) == QMessageBox::ActionRole) return qobject_cast<QPushButton*>(b);
@@ -357,8 +364,9 @@ QPushButton* details_button(const QMessageBox& box) {
 }
 
 // Qt sizes a box anew to its cap (1000 px, less on screens below 1480 px)
-// whenever its details open or close; then a box as wide as its screen
-// cut its text at the right edge. It keeps its width and stays centred.
+// whenever its details open or close, and again once the toggled button's
+// new text is laid out; then a box as wide as its screen cut its text at
+// the right edge. It keeps its width and stays centred.
 // A sentence wider than the box wraps at its blanks, past Qt's cap too.
 TEST(QtHostMessageBox, KeepsItsWidthAndPlaceAsTheDetailsOpenAndClose) {
   QSize screen;
@@ -400,7 +408,7 @@ TEST(QtHostMessageBox, KeepsItsWidthAndPlaceAsTheDetailsOpenAndClose) {
         if (QPushButton* details = details_button(*box)) {
           for (int toggle = 0; toggle < 3; ++toggle) {
             details->click();
-            QCoreApplication::processEvents();
+            settle();
             seen.push_back(box_faults(*box, width, false));
           }
         } else {

@@ -39,8 +39,10 @@ constexpr int kFrameRoom = 32;
 // and some questions end the program on No.
 //
 // It also holds its names whole (see lay_out_names): Qt caps a box at
-// 1000 px, less on most screens, and then breaks lines anywhere; the
-// label's least width, that of the widest name, holds against that cap.
+// 1000 px, less on most screens, and then breaks lines anywhere; the box
+// widens its label to the widest name against that cap. Not by a least
+// width on the label: Qt takes that for the width of the unbroken text
+// and leaves a box with a short name that narrow, its sentences cut.
 // Qt sizes the box anew, to its cap, when it is shown, on every layout
 // change and on every toggle of the details; the box takes its width back
 // after each and stays centred on its screen.
@@ -51,6 +53,8 @@ class HostBox : public QMessageBox {
   // The text as the message has it, names whole: what a copy of the whole
   // text gives.
   QString whole_text;
+  // The label's least width, that of its widest name.
+  int names_width = 0;
 
   // After Qt's own handling of a click (it connected first), so that a
   // toggle of the details is sized by fit() last.
@@ -114,7 +118,11 @@ class HostBox : public QMessageBox {
   void fit(bool shown_now) {
     if (!isVisible() || layout() == nullptr) return;
     layout()->activate();
-    const int wide = std::max(width(), layout()->totalMinimumSize().width());
+    // Never narrower than Qt made it, nor its label than its widest name.
+    const QLabel* text = label();
+    const int names_short = text != nullptr ? names_width - text->width() : 0;
+    const int wide =
+        std::max({width(), layout()->totalMinimumSize().width(), width() + names_short});
     const int high = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(wide)
                                                    : layout()->totalMinimumSize().height();
     if (wide != width() || high != height()) setFixedSize(wide, high);
@@ -155,7 +163,7 @@ void set_text_with_names(HostBox& box, const QString& body, bool german) {
   if (laid.names_width == 0) return;
   box.setText(laid.text);
   // A pixel more than the advance: the label lays out in fractions.
-  label->setMinimumWidth(laid.names_width + 1);
+  box.names_width = laid.names_width + 1;
   if (laid.shortened.isEmpty()) return;
   box.setDetailedText(laid.shortened.join(QStringLiteral("\n\n")));
   auto* details = box.findChild<QTextEdit*>();

@@ -117,19 +117,76 @@ TEST(QtHostMessageBox, EscapeAndCloseAnswerOnlyBoxesWithAWayOut) {
   }
 }
 
+// What is wrong with the box as it stands, empty when nothing: the label
+// within the box; every line of the label's text, as the label's own
+// document lays it out at its width, within the label, a name on one line,
+// a sentence broken only at its blanks; the box as wide as `width` and
+// centred across its screen, and down it too when `just_shown`.
+std::string box_faults(const QMessageBox& box, int width, bool just_shown) {
+  std::string faults;
+  const auto fault = [&faults](const std::string& what) { faults += what + "; "; };
+  const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  // A selectable label lays its text out in a document of its own.
+  auto* document = label != nullptr ? label->findChild<QTextDocument*>() : nullptr;
+  if (document == nullptr) return "no label";
+  const int room = label->contentsRect().width();
+  if (label->geometry().left() < 0 || label->geometry().right() >= box.width())
+    fault("label past the box");
+  document->setTextWidth(room);
+  for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
+    const QTextLayout* layout = b.layout();
+    const std::string line = b.text().toStdString();
+    if (b.text().startsWith(QLatin1String("   ")) && layout->lineCount() != 1)
+      fault("a name broken: " + line);
+    for (int i = 0; i < layout->lineCount(); ++i) {
+      const QTextLine l = layout->lineAt(i);
+      if (l.naturalTextWidth() > room) fault("wider than the label: " + line);
+      if (i + 1 < layout->lineCount() && !b.text().at(l.textStart() + l.textLength() - 1).isSpace())
+        fault("broken mid-word: " + line);
+    }
+  }
+  if (box.width() != width)
+    fault("width " + std::to_string(box.width()) + " for " + std::to_string(width));
+  const QRect screen = box.screen()->availableGeometry();
+  const QRect frame = box.frameGeometry();
+  if (std::abs(frame.center().x() - screen.center().x()) > 1 || !screen.contains(frame))
+    fault("not centred: x " + std::to_string(frame.x()) + ", width " +
+          std::to_string(frame.width()));
+  if (just_shown && std::abs(frame.center().y() - screen.center().y()) > 1)
+    fault("not centred down: y " + std::to_string(frame.y()) + ", height " +
+          std::to_string(frame.height()));
+  return faults;
+}
+
 // What a box made of a text with names.
 struct NamesShown {
   QStringList name_lines;         // the label's lines that begin with the indent
   std::vector<int> layout_lines;  // each one's lines, laid out at the label's width
   bool label_unwrapped = false;   // the label's height is that of its lines unbroken
   bool selectable = false;
+  std::string faults;  // of the box as shown (see box_faults)
   int box_width = 0;
+  int qt_width = 0;  // of Qt's own box with the same message
   int screen_width = 0;
   QString details;
 };
 
+// The width Qt's own box gives a message, shown as ours shows it.
+int qt_box_width(const std::string& text, const QString& title) {
+  QString body = QString::fromStdString(text);
+  body.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  QMessageBox plain(QMessageBox::Critical, title, body, QMessageBox::Ok);
+  plain.setTextFormat(Qt::PlainText);
+  plain.setTextInteractionFlags(Qt::TextSelectableByMouse);
+  plain.show();
+  const int width = plain.width();
+  plain.hide();
+  return width;
+}
+
 NamesShown show_names(const std::string& text) {
   NamesShown shown;
+  shown.qt_width = qt_box_width(text, QStringLiteral("Excel-Arbeitsmappe"));
   QTimer::singleShot(0, [&] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box) return;
@@ -144,6 +201,7 @@ NamesShown show_names(const std::string& text) {
       shown.label_unwrapped = label->heightForWidth(width) == label->heightForWidth(1 << 20);
       shown.selectable = label->textInteractionFlags().testFlag(Qt::TextSelectableByMouse);
     }
+    shown.faults = box_faults(*box, box->width(), true);
     shown.box_width = box->width();
     shown.screen_width = box->screen()->availableGeometry().width();
     shown.details = box->detailedText();
@@ -176,17 +234,22 @@ void expect_name_or_shortened(const QString& shown, const std::string& name,
 // A name stands whole on its one line, indented, however long: Qt's box
 // would break it at a blank, or anywhere past 1000 px. Where the screen is
 // too narrow it is shortened in the middle and kept whole in the details.
+// Where its names stand whole the box is never narrower than Qt's own for
+// the same message: a short name must neither cut a long sentence at the
+// box's edge nor squeeze it into a column.
 TEST(QtHostMessageBox, EachNameLiesOnOneLineOfTheBox) {
   test::application();
   const std::string a = long_name(150, 'A');
   const std::string b = long_name(150, 'B');
   const std::string fits = long_name(80, 'C');
+  const std::string short_name = "/home/anna/L7.xlsx";
   // An 80-character name fits a box on this screen in a font of our size.
   ASSERT_LT(QFontMetrics(QApplication::font()).horizontalAdvance(QString::fromStdString(fits)),
             600);
   struct Case {
     std::string text;
     std::vector<std::string> names;
+    bool sentence_wraps = false;  // at its blanks, wider than the box
   };
   const Case cases[] = {
       {"Die Arbeitsmappe\r\n   " + a + "\r\nkann nicht gesperrt werden: keine Berechtigung.", {a}},
@@ -194,6 +257,11 @@ TEST(QtHostMessageBox, EachNameLiesOnOneLineOfTheBox) {
            "\r\nshows.",
        {a, b}},
       {"Die Arbeitsmappe\r\n   " + fits + "\r\nwurde nicht gefunden.", {fits}},
+      {"Die Arbeitsmappe\r\n   " + short_name +
+           "\r\nist schreibgeschützt; es wurde nichts berechnet. Bitte speichern Sie sie unter "
+           "einem anderen Namen in einem Ordner, in den Sie schreiben dürfen.",
+       {short_name},
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.names.front());
@@ -203,9 +271,13 @@ TEST(QtHostMessageBox, EachNameLiesOnOneLineOfTheBox) {
       EXPECT_EQ(shown.layout_lines[i], 1);
       expect_name_or_shortened(shown.name_lines[qsizetype(i)], c.names[i], shown.details);
     }
-    EXPECT_TRUE(shown.label_unwrapped);
+    EXPECT_EQ(shown.label_unwrapped, !c.sentence_wraps);
     EXPECT_TRUE(shown.selectable);
+    EXPECT_EQ(shown.faults, "");
     EXPECT_LE(shown.box_width, shown.screen_width);
+    if (shown.details.isEmpty()) {
+      EXPECT_GE(shown.box_width, shown.qt_width);
+    }
   }
   // Whole where the screen has room; no details then.
   const NamesShown fitting = show_names(cases[2].text);
@@ -278,42 +350,11 @@ TEST(QtHostMessageBox, ANameHoldsPastQtsCapOnAWideScreen) {
   EXPECT_TRUE(shown.details.isEmpty());
 }
 
-// What is wrong with the box as it stands, empty when nothing: the label
-// within the box; every line of the label's text, as the label's own
-// document lays it out at its width, within the label, a name on one line,
-// a sentence broken only at its blanks; the box as wide as `width` and
-// centred across its screen.
-std::string box_faults(const QMessageBox& box, int width) {
-  std::string faults;
-  const auto fault = [&faults](const std::string& what) { faults += what + "; "; };
-  const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-  // A selectable label lays its text out in a document of its own.
-  auto* document = label != nullptr ? label->findChild<QTextDocument*>() : nullptr;
-  if (document == nullptr) return "no label";
-  const int room = label->contentsRect().width();
-  if (label->geometry().left() < 0 || label->geometry().right() >= box.width())
-    fault("label past the box");
-  document->setTextWidth(room);
-  for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
-    const QTextLayout* layout = b.layout();
-    const std::string line = b.text().toStdString();
-    if (b.text().startsWith(QLatin1String("   ")) && layout->lineCount() != 1)
-      fault("a name broken: " + line);
-    for (int i = 0; i < layout->lineCount(); ++i) {
-      const QTextLine l = layout->lineAt(i);
-      if (l.naturalTextWidth() > room) fault("wider than the label: " + line);
-      if (i + 1 < layout->lineCount() && !b.text().at(l.textStart() + l.textLength() - 1).isSpace())
-        fault("broken mid-word: " + line);
-    }
-  }
-  if (box.width() != width)
-    fault("width " + std::to_string(box.width()) + " for " + std::to_string(width));
-  const QRect screen = box.screen()->availableGeometry();
-  const QRect frame = box.frameGeometry();
-  if (std::abs(frame.center().x() - screen.center().x()) > 1 || !screen.contains(frame))
-    fault("not centred: x " + std::to_string(frame.x()) + ", width " +
-          std::to_string(frame.width()));
-  return faults;
+// Lets the box come to rest as the user sees it: a button's new text lays
+// out the row of buttons, and that row then asks the box to lay itself out
+// anew, each in a round of events of its own.
+void settle() {
+  for (int round = 0; round < 4; ++round) QCoreApplication::processEvents();
 }
 
 QPushButton* details_button(const QMessageBox& box) {
@@ -323,8 +364,9 @@ QPushButton* details_button(const QMessageBox& box) {
 }
 
 // Qt sizes a box anew to its cap (1000 px, less on screens below 1480 px)
-// whenever its details open or close; then a box as wide as its screen
-// cut its text at the right edge. It keeps its width and stays centred.
+// whenever its details open or close, and again once the toggled button's
+// new text is laid out; then a box as wide as its screen cut its text at
+// the right edge. It keeps its width and stays centred.
 // A sentence wider than the box wraps at its blanks, past Qt's cap too.
 TEST(QtHostMessageBox, KeepsItsWidthAndPlaceAsTheDetailsOpenAndClose) {
   QSize screen;
@@ -362,12 +404,12 @@ TEST(QtHostMessageBox, KeepsItsWidthAndPlaceAsTheDetailsOpenAndClose) {
         if (c.as_wide_as_the_screen) {
           EXPECT_GT(width, screen.width() - 100);
         }
-        seen.push_back(box_faults(*box, width));
+        seen.push_back(box_faults(*box, width, true));
         if (QPushButton* details = details_button(*box)) {
           for (int toggle = 0; toggle < 3; ++toggle) {
             details->click();
-            QCoreApplication::processEvents();
-            seen.push_back(box_faults(*box, width));
+            settle();
+            seen.push_back(box_faults(*box, width, false));
           }
         } else {
           EXPECT_FALSE(c.as_wide_as_the_screen);

@@ -1378,11 +1378,33 @@ std::vector<char> with_64bit_end(std::vector<char> b) {
   return b;
 }
 
+// The bytes with an n-byte little-endian field at at moved by by.
+std::string with_field_moved(std::string b, std::size_t at, int n, std::int64_t by) {
+  std::uint64_t v = 0;
+  for (int i = n - 1; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(b[at + i]);
+  v += static_cast<std::uint64_t>(by);
+  for (int i = 0; i < n; ++i) b[at + i] = static_cast<char>(v >> (8 * i));
+  return b;
+}
+
+// Whether libzip, the reader opening takes, opens the bytes.
+bool libzip_opens(const std::string& bytes) {
+  try {
+    test::unzip({bytes.begin(), bytes.end()});
+    return true;
+  } catch (const std::runtime_error&) {
+    return false;
+  }
+}
+
 // A file a save may have left under its hidden name is judged by its bytes
-// alone. Each cut of an archive, as a save that broke off leaves it (also
-// inside its 64-bit end records or its comment), is unfinished, and so is an
-// empty file; the archive to its end is whole, whatever it holds; anything
-// else is no archive, and a file that cannot be read is said as such.
+// alone, its end records read as opening reads them. Each cut of an archive,
+// as a save that broke off leaves it (also inside its 64-bit end records or
+// its comment), is unfinished, and so is an empty file; the archive to its
+// end is whole, whatever it holds: 65 535 entries whose count says so
+// without 64-bit records, 64-bit records whose 32-bit fields say the same,
+// bytes after it where a reader still finds its end. Anything else is no
+// archive, and a file that cannot be read is said as such.
 TEST(WorkbookArchive, ALeftoverIsJudgedByItsBytesAlone) {
   KELO_SKIP_IF_MISSING(test::missing_python("zipfile"));
   KELO_SKIP_IF_MISSING(test::missing_program("unzip", "unzip"));
@@ -1390,22 +1412,54 @@ TEST(WorkbookArchive, ALeftoverIsJudgedByItsBytesAlone) {
   const std::string made =
       test::read_bytes(test::make_template(folder.path(), test::kTransientGerman));
   const std::vector<char> workbook(made.begin(), made.end());
-  // Another writer's archive of a text, with a comment.
-  const fs::path notes = folder.path() / "notes.zip";
+  // Another writer's archives: a text with a comment; 65 535 empty entries,
+  // the most it writes without the 64-bit end records; two texts with the
+  // 64-bit end records it writes only past that count, forced by its limit
+  // lowered, which keep the true values in the 32-bit fields.
   const fs::path py = folder.path() / "write.py";
-  std::ofstream(py) << "import sys, zipfile\n"
-                       "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
+  std::ofstream(py) << "import os, sys, zipfile\n"
+                       "folder = sys.argv[1]\n"
+                       "with zipfile.ZipFile(os.path.join(folder, 'notes.zip'), 'w',\n"
+                       "                     zipfile.ZIP_DEFLATED) as z:\n"
                        "    z.writestr('notes.txt', 'my notes ' * 50)\n"
-                       "    z.comment = b'kept by hand'\n";
-  ASSERT_TRUE(test::ran_well(test::run_python("zipfile", py, "'" + notes.string() + "'")));
-  const std::string text_archive = test::read_bytes(notes);
+                       "    z.comment = b'kept by hand'\n"
+                       "with zipfile.ZipFile(os.path.join(folder, 'many.zip'), 'w') as z:\n"
+                       "    for i in range(65535):\n"
+                       "        z.writestr(str(i), b'')\n"
+                       "zipfile.ZIP_FILECOUNT_LIMIT = 0\n"
+                       "with zipfile.ZipFile(os.path.join(folder, 'forced.zip'), 'w',\n"
+                       "                     zipfile.ZIP_DEFLATED) as z:\n"
+                       "    z.writestr('notes.txt', 'my notes ' * 50)\n"
+                       "    z.writestr('more.txt', 'and more')\n";
+  ASSERT_TRUE(test::ran_well(test::run_python("zipfile", py, "'" + folder.path().string() + "'")));
+  const std::string text_archive = test::read_bytes(folder.path() / "notes.zip");
+  const std::string many_by_zipfile = test::read_bytes(folder.path() / "many.zip");
+  const std::string forced = test::read_bytes(folder.path() / "forced.zip");
+  // The forced records: the 64-bit end record, its locator, then the end
+  // record without a comment, whose count is the true one.
+  const std::size_t forced_end = forced.size() - 22, forced_end64 = forced_end - 20 - 56;
+  ASSERT_EQ(forced.compare(forced_end64, 4, "PK\6\6"), 0);
+  ASSERT_EQ(forced.compare(forced_end - 20, 4, "PK\6\7"), 0);
+  ASSERT_EQ(test::le16({forced.begin(), forced.end()}, forced_end + 10), 2);
+  // libzip, the program's own writer, writes 65 535 entries with the count
+  // 0xFFFF and no 64-bit records.
+  Parts empty_entries;
+  for (int i = 0; i < 65535; ++i) empty_entries.emplace_back(std::to_string(i), "");
+  const std::vector<char> many_by_libzip = test::zip_bytes(empty_entries, true);
+  ASSERT_EQ(test::le16(many_by_libzip, many_by_libzip.size() - 22 + 10), 0xFFFF);
+  ASSERT_NE(test::le32(many_by_libzip, many_by_libzip.size() - 22 - 20), 0x07064b50u);
+
   const struct {
     const char* name;
     std::vector<char> bytes;
+    std::size_t every;  // cuts before the last 300 bytes: every that many
   } archives[] = {
-      {"a workbook", workbook},
-      {"a workbook with 64-bit end records", with_64bit_end(workbook)},
-      {"a text archive with a comment", {text_archive.begin(), text_archive.end()}},
+      {"a workbook", workbook, 61},
+      {"a workbook with 64-bit end records", with_64bit_end(workbook), 61},
+      {"a text archive with a comment", {text_archive.begin(), text_archive.end()}, 61},
+      {"65 535 entries by libzip", many_by_libzip, 65537},
+      {"65 535 entries by zipfile", {many_by_zipfile.begin(), many_by_zipfile.end()}, 65537},
+      {"64-bit end records with the true 32-bit fields", {forced.begin(), forced.end()}, 61},
   };
   const fs::path left = folder.path() / ".book.xlsx.kelo-Ab12Cd";
   for (const auto& a : archives) {
@@ -1414,14 +1468,20 @@ TEST(WorkbookArchive, ALeftoverIsJudgedByItsBytesAlone) {
     // Another reader takes the archive whole.
     ASSERT_TRUE(test::ran_well(test::run_shell("unzip -tqq '" + left.string() + "'")));
     EXPECT_EQ(leftover_content(left.string()), LeftoverContent::kWholeArchive);
-    // Each cut near the end, where the records are, and every 61st before.
+    // Each cut near the end, where the records are, and some before.
     for (std::size_t cut = a.bytes.size(); cut-- > 0;) {
-      if (cut + 300 < a.bytes.size() && cut % 61 != 0) continue;
+      if (cut + 300 < a.bytes.size() && cut % a.every != 0) continue;
       ASSERT_EQ(::truncate(left.c_str(), static_cast<off_t>(cut)), 0);
       ASSERT_EQ(leftover_content(left.string()), LeftoverContent::kUnfinished) << cut;
     }
   }
 
+  // The text archive's end record, before its comment of 12 bytes: its
+  // directory's size at 12, its offset at 16.
+  const std::size_t text_end = text_archive.size() - 22 - 12;
+  // libzip, zipfile and opening look for an end record among the last
+  // 65 536 + 22 bytes: at most 65 536 bytes may follow it.
+  const std::string after(65536, 'x');
   const struct {
     const char* name;
     std::string bytes;
@@ -1431,11 +1491,23 @@ TEST(WorkbookArchive, ALeftoverIsJudgedByItsBytesAlone) {
       {"zeros where a save was", std::string(4096, '\0'), LeftoverContent::kNoArchive},
       {"another header first", "PK\1\2" + std::string(100, 'x'), LeftoverContent::kNoArchive},
       {"a workbook's first bytes", "PK\3", LeftoverContent::kUnfinished},
+      {"a workbook with bytes after its end", made + after, LeftoverContent::kWholeArchive},
+      {"a workbook with bytes after its end past the search", made + after + "x",
+       LeftoverContent::kUnfinished},
+      {"a directory inside its first central record",
+       with_field_moved(with_field_moved(text_archive, text_end + 16, 4, 4), text_end + 12, 4, -4),
+       LeftoverContent::kUnfinished},
+      {"a directory that ends before its end record",
+       with_field_moved(text_archive, text_end + 12, 4, -1), LeftoverContent::kUnfinished},
+      {"a directory that ends before its 64-bit end record",
+       with_field_moved(forced, forced_end64 + 40, 8, -1), LeftoverContent::kUnfinished},
   };
   for (const auto& o : others) {
     SCOPED_TRACE(o.name);
     test::write_bytes(left, o.bytes);
     EXPECT_EQ(leftover_content(left.string()), o.content);
+    // What libzip opens is whole, and what it cannot is not.
+    EXPECT_EQ(libzip_opens(o.bytes), o.content == LeftoverContent::kWholeArchive);
   }
 
   // A file another user may not read: read by that user.

@@ -28,8 +28,6 @@ namespace {
 constexpr std::uint32_t kLocalSignature = 0x04034b50;
 constexpr std::uint32_t kCentralSignature = 0x02014b50;
 constexpr std::uint32_t kEndSignature = 0x06054b50;
-constexpr std::uint32_t kEnd64Signature = 0x06064b50;
-constexpr std::uint32_t kLocator64Signature = 0x07064b50;
 constexpr std::uint32_t kDescriptorSignature = 0x08074b50;
 constexpr std::uint16_t kDescriptorFlag = 0x0008;
 constexpr std::uint16_t kZip64Field = 0x0001;
@@ -69,37 +67,21 @@ void put_le(std::vector<char>& bytes, std::uint64_t at, int n, std::uint64_t v) 
     bytes[static_cast<std::size_t>(at) + i] = static_cast<char>(v >> (8 * i));
 }
 
-// Where an end record says its central directory stands; limit: where the
-// directory must end (the end record, or the 64-bit one before it).
-struct Directory {
-  std::uint64_t offset = 0, size = 0, count = 0, limit = 0;
-  std::uint64_t end = 0;          // the end record
-  std::uint64_t locator = kNone;  // the 64-bit locator, where there is one
-  std::uint64_t end64 = kNone;    // the 64-bit end record it names
-};
+// Where an end record says its central directory stands, as libzip reads it.
+using Directory = EndRecord;
 
 // The directory of the end record at p as libzip takes it, where libzip
 // could take it: it lies before the record and begins with a central record
 // (or holds none).
 bool directory_of(const Bytes& b, std::uint64_t p, Directory& d) {
-  d.end = p;
-  d.count = b.get(p + 10, 2);
-  d.size = b.get(p + 12, 4);
-  d.offset = b.get(p + 16, 4);
-  d.limit = p;
-  if (p >= kLocator64Size && b.get(p - kLocator64Size, 4) == kLocator64Signature) {
-    const std::uint64_t at = b.get(p - kLocator64Size + 8, 8);
-    if (!b.has(at, kEndRecord64Size) || at > p - kLocator64Size || b.get(at, 4) != kEnd64Signature)
-      return false;
-    d.locator = p - kLocator64Size;
-    d.end64 = at;
-    d.count = b.get(at + 32, 8);
-    d.size = b.get(at + 40, 8);
-    d.offset = b.get(at + 48, 8);
-    d.limit = at;
-  }
-  return d.offset <= d.limit && d.size <= d.limit - d.offset &&
-         (d.count == 0 || (b.has(d.offset, 4) && b.get(d.offset, 4) == kCentralSignature));
+  return read_end_record(
+      p,
+      [&b](std::uint64_t at, std::size_t count, unsigned char* out) {
+        if (!b.has(at, count)) return false;
+        std::copy_n(b.b.data() + at, count, out);
+        return true;
+      },
+      d);
 }
 
 // Whether every reader places the directory of d where libzip does. libzip
@@ -116,7 +98,7 @@ bool directory_of(const Bytes& b, std::uint64_t p, Directory& d) {
 // end record after them are what they are to every reader, text.
 bool read_one_way(const Bytes& b, const Directory& d) {
   const std::uint64_t p = d.end;
-  if (d.locator != kNone) {
+  if (d.locator != kNoRecord) {
     const std::uint64_t at = d.end64;
     if (at + kEndRecord64Size != d.locator || b.get(at + 4, 8) != kEnd64Rest ||
         b.get(at + 16, 4) != 0 || b.get(at + 20, 4) != 0 || b.get(at + 24, 8) != d.count ||

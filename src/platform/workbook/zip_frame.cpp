@@ -16,58 +16,53 @@ std::uint64_t little_endian(const unsigned char* p, int bytes) {
   return v;
 }
 
-// Whether a central directory of size bytes that ends at end (where the
-// end record, or the 64-bit one, follows it) is where the record says
-// (offset) or right before that record, and begins as one does.
-bool directory_fits(std::uint64_t offset, std::uint64_t size, std::uint64_t entries,
-                    std::uint64_t end, const ReadAt& read_at) {
-  if (size > end) return false;
-  if (entries == 0) return size == 0;
-  unsigned char head[4];
-  for (const std::uint64_t at : {offset, end - size})
-    if (at <= end && end - at == size && read_at(at, sizeof head, head) &&
-        std::memcmp(head, "PK\1\2", 4) == 0)
-      return true;
-  return false;
-}
-
-// The end record at `at` in tail (the file from `from` on) as the end of a
-// complete archive.
-bool end_record_complete(const std::vector<unsigned char>& tail, std::uint64_t from, std::size_t at,
-                         std::uint64_t size, const ReadAt& read_at) {
-  const unsigned char* r = &tail[at];
-  if (from + at + kEndRecordSize + little_endian(r + 20, 2) != size) return false;
-  const std::uint64_t entries = little_endian(r + 10, 2);
-  const std::uint64_t dir_size = little_endian(r + 12, 4);
-  const std::uint64_t dir_offset = little_endian(r + 16, 4);
-  if (entries != 0xFFFF && dir_size != 0xFFFFFFFF && dir_offset != 0xFFFFFFFF)
-    return directory_fits(dir_offset, dir_size, entries, from + at, read_at);
-  // The 64-bit records, through the locator right before.
-  unsigned char locator[kLocator64Size];
-  if (from + at < kLocator64Size || !read_at(from + at - kLocator64Size, sizeof locator, locator) ||
-      std::memcmp(locator, "PK\6\7", 4) != 0)
-    return false;
-  const std::uint64_t record_at = little_endian(locator + 8, 8);
-  unsigned char record[kEndRecord64Size];
-  if (record_at > from + at - kLocator64Size || !read_at(record_at, sizeof record, record) ||
-      std::memcmp(record, "PK\6\6", 4) != 0)
-    return false;
-  return directory_fits(little_endian(record + 48, 8), little_endian(record + 40, 8),
-                        little_endian(record + 32, 8), record_at, read_at);
-}
-
 }  // namespace
+
+bool read_end_record(std::uint64_t at, const ReadAt& read_at, EndRecord& r) {
+  unsigned char end[kEndRecordSize];
+  if (!read_at(at, sizeof end, end)) return false;
+  r = EndRecord{};
+  r.end = at;
+  r.count = little_endian(end + 10, 2);
+  r.size = little_endian(end + 12, 4);
+  r.offset = little_endian(end + 16, 4);
+  r.limit = at;
+  unsigned char locator[kLocator64Size];
+  if (at >= kLocator64Size && read_at(at - kLocator64Size, sizeof locator, locator) &&
+      std::memcmp(locator, "PK\6\7", 4) == 0) {
+    const std::uint64_t end64 = little_endian(locator + 8, 8);
+    unsigned char end64_bytes[kEndRecord64Size];
+    if (end64 > at - kLocator64Size || !read_at(end64, sizeof end64_bytes, end64_bytes) ||
+        std::memcmp(end64_bytes, "PK\6\6", 4) != 0)
+      return false;
+    r.locator = at - kLocator64Size;
+    r.end64 = end64;
+    r.count = little_endian(end64_bytes + 32, 8);
+    r.size = little_endian(end64_bytes + 40, 8);
+    r.offset = little_endian(end64_bytes + 48, 8);
+    r.limit = end64;
+  }
+  unsigned char head[4];
+  return r.offset <= r.limit && r.size <= r.limit - r.offset &&
+         (r.count == 0 ||
+          (read_at(r.offset, sizeof head, head) && std::memcmp(head, "PK\1\2", 4) == 0));
+}
 
 bool zip_end_complete(std::uint64_t size, const ReadAt& read_at) {
   if (size < kEndRecordSize) return false;
-  // The comment is at most 65 535 bytes: the record is among the last bytes.
-  const std::uint64_t from = size > kEndRecordSize + 0xFFFF ? size - kEndRecordSize - 0xFFFF : 0;
-  std::vector<unsigned char> tail(static_cast<std::size_t>(size - from));
-  if (!read_at(from, tail.size(), tail.data())) return false;
-  for (std::size_t i = 0; i + kEndRecordSize <= tail.size(); ++i)
-    if (std::memcmp(&tail[i], "PK\5\6", 4) == 0 &&
-        end_record_complete(tail, from, i, size, read_at))
+  const std::uint64_t start = end_search_start(size);
+  std::vector<unsigned char> tail(static_cast<std::size_t>(size - start));
+  if (!read_at(start, tail.size(), tail.data())) return false;
+  for (std::size_t i = 0; i + kEndRecordSize <= tail.size(); ++i) {
+    if (std::memcmp(&tail[i], "PK\5\6", 4) != 0) continue;
+    // libzip takes a record whose comment fits in the file, whatever follows
+    // it; opening refuses a directory that does not end at the record.
+    EndRecord r;
+    if (start + i + kEndRecordSize + little_endian(&tail[i + 20], 2) <= size &&
+        read_end_record(start + i, read_at, r) && r.offset + r.size == r.limit &&
+        (r.count != 0 || r.size == 0))
       return true;
+  }
   return false;
 }
 

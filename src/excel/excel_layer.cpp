@@ -287,6 +287,16 @@ std::vector<HiddenFile> remove_leftovers(const std::string& real) {
     if (name.starts_with("~$") && is_results_file_name(real, name.substr(2)))
       platform::remove_stale_own_lock((folder / name.substr(2)).string());
   }
+  // And what making those locks left, once old enough not to be another
+  // batch's lock in the making, as for the workbook's own lock files.
+  platform::remove_leftover_temp_files_in(
+      folder.string(),
+      [&](std::string_view name) {
+        if (name.starts_with("~$")) return is_results_file_name(real, name.substr(2));
+        return name.starts_with(".~lock.") && name.ends_with("#") &&
+               is_results_file_name(real, name.substr(7, name.size() - 8));
+      },
+      platform::kLeftoverTempAge);
   // A results file a batch of ours holds (open as its workbook, or being
   // written beside it) has temporaries of that batch in the making. The
   // lock is looked at as each name is listed, after its hidden file was

@@ -2201,9 +2201,14 @@ TEST_F(WorkbookSavingTest, LeftoversOfABrokenSaveGoWhenTheWorkbookIsNextOpened) 
       ".Meine Berechnung - Ergebnisse (2).xlsx.kelo-Ab12Cd",
       ".Meine Berechnung - results (999).xlsx.kelo-Ab12Cd",
       ".Meine Berechnung - Ergebnisse (3).xlsx.kelo-Yo9ng1",  // young, all the same
+      // A results file's lock files in the making.
+      ".~$Meine Berechnung - results (2).xlsx.kelo-Ab12Cd",
+      "..~lock.Meine Berechnung - Ergebnisse.xlsx#.kelo-Ab12Cd",
   };
   const std::vector<std::string> kept = {
       std::string(".") + kOffice + ".kelo-Yo9ng1",               // young
+      ".~$Meine Berechnung - Ergebnisse.xlsx.kelo-Yo9ng1",       // young
+      ".~$Andere - Ergebnisse.xlsx.kelo-Ab12Cd",                 // another workbook's
       ".Meine Berechnung - Ergebnisse (1000).xlsx.kelo-Ab12Cd",  // never a name of ours
       ".Andere - Ergebnisse.xlsx.kelo-Ab12Cd",                   // another workbook's
       "Meine Berechnung - Ergebnisse.xlsx.240115",               // the user's

@@ -1079,7 +1079,8 @@ TEST(WorkbookArchive, NamesZipProgramsExtractOntoAnotherEntryAreRefused) {
     e.central_extra = std::move(field);
     return e;
   };
-  const std::uint16_t fat = 20, unix = 0x0314, ntfs = 0x0B14, ntfs5 = 0x0B32, fat25 = 25;
+  const std::uint16_t fat = 20, unix = 0x0314, ntfs = 0x0B14, ntfs5 = 0x0B32, fat25 = 25,
+                      hpfs = 0x0614;
   const std::uint32_t unix_attributes = 0100644u << 16;
   const std::string a84 = "xl/media/a\x84.bin", aE4 = "xl/media/a\xE4.bin";
   struct Case {
@@ -1162,6 +1163,12 @@ TEST(WorkbookArchive, NamesZipProgramsExtractOntoAnotherEntryAreRefused) {
       {"the same made on NTFS with version 5.0",
        [&](auto& es) {
          es.push_back(entry(a84, ntfs5));
+         es.push_back(entry(aE4, unix));
+       },
+       kUnzipLists | kUnzipExtracts, "xl/media/a\xC3\xA4.bin", "xl/media/a\xCE\xA3.bin"},
+      {"the same made on OS/2's HPFS",
+       [&](auto& es) {
+         es.push_back(entry(a84, hpfs));
          es.push_back(entry(aE4, unix));
        },
        kUnzipLists | kUnzipExtracts, "xl/media/a\xC3\xA4.bin", "xl/media/a\xCE\xA3.bin"},

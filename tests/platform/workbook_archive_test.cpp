@@ -1079,6 +1079,14 @@ TEST(WorkbookArchive, NamesZipProgramsExtractOntoAnotherEntryAreRefused) {
     e.central_extra = std::move(field);
     return e;
   };
+  // A folder entry of that name: no data.
+  const auto folder_entry = [&](const std::string& raw) {
+    test::CraftedEntry e = entry(raw);
+    e.data = "";
+    e.crc = 0;
+    e.size = 0;
+    return e;
+  };
   const std::uint16_t fat = 20, unix = 0x0314, ntfs = 0x0B14, ntfs5 = 0x0B32, fat25 = 25,
                       hpfs = 0x0614;
   const std::uint32_t unix_attributes = 0100644u << 16;
@@ -1181,12 +1189,26 @@ TEST(WorkbookArchive, NamesZipProgramsExtractOntoAnotherEntryAreRefused) {
       {"a folder entry of a file's name",
        [&](auto& es) {
          es.push_back(entry("xl/media/x.bin"));
-         es.push_back(entry("xl/media/x.bin/"));
-         es.back().data = "";
-         es.back().crc = 0;
-         es.back().size = 0;
+         es.push_back(folder_entry("xl/media/x.bin/"));
        },
        kSevenZipLists, "xl/media/x.bin", "xl/media/x.bin/"},
+      {"a folder entry of a file's name in other capitals",
+       [&](auto& es) {
+         es.push_back(entry("xl/media/x.bin"));
+         es.push_back(folder_entry("XL/Media/X.bin/"));
+       },
+       kSevenZipLists, "xl/media/x.bin", "XL/Media/X.bin/"},
+      // 7-Zip takes the name flagged UTF-8 as it stands, where libzip takes
+      // the field.
+      {"a folder entry flagged UTF-8 of a file's name, a field naming it otherwise",
+       [&](auto& es) {
+         es.push_back(entry("xl/media/a\xC3\xA4"));
+         es.push_back(folder_entry("xl/media/a\xC3\xA4/"));
+         es.back().flags = 0x0800;
+         es.back().central_extra =
+             test::unicode_path_field("xl/media/a\xC3\xA4/", "xl/media/b\xC3\xB6/");
+       },
+       kSevenZipLists, "xl/media/a\xC3\xA4", "xl/media/b\xC3\xB6/"},
       // Opened: unzip takes the stored bytes of names made on NTFS with
       // version 2.0 and on FAT with Unix attributes and version 2.5.
       {"the code page 437 name made on NTFS with version 2.0",

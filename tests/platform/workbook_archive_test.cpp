@@ -1127,6 +1127,14 @@ TEST(WorkbookArchive, NamesZipProgramsExtractOntoAnotherEntryAreRefused) {
          es.push_back(entry("xl/media/b.bin"));
        },
        kUnzipExtracts, "xl/media/a\xC3\xA4.bin"},
+      // zipfile from Python 3.12 refuses the archive; libzip and unzip take
+      // the field, 7-Zip passes over it.
+      {"a field naming a surrogate",
+       [&](auto& es) {
+         es.push_back(
+             with_field(entry(a84), test::unicode_path_field(a84, "xl/media/b\xED\xA0\x80.bin")));
+       },
+       0, "xl/media/b\xED\xA0\x80.bin"},
       {"an entry without a name after sheet1",
        [&](auto& es) {
          es.insert(es.begin() + static_cast<std::ptrdiff_t>(index_of(es, sheet1)) + 1, entry(""));

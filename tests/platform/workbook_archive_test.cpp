@@ -1079,7 +1079,16 @@ TEST(WorkbookArchive, NamesZipProgramsExtractOntoAnotherEntryAreRefused) {
     e.central_extra = std::move(field);
     return e;
   };
-  const std::uint16_t fat = 20, unix = 0x0314, ntfs = 0x0B14, ntfs5 = 0x0B32, fat25 = 25;
+  // A folder entry of that name: no data.
+  const auto folder_entry = [&](const std::string& raw) {
+    test::CraftedEntry e = entry(raw);
+    e.data = "";
+    e.crc = 0;
+    e.size = 0;
+    return e;
+  };
+  const std::uint16_t fat = 20, unix = 0x0314, ntfs = 0x0B14, ntfs5 = 0x0B32, fat25 = 25,
+                      hpfs = 0x0614;
   const std::uint32_t unix_attributes = 0100644u << 16;
   const std::string a84 = "xl/media/a\x84.bin", aE4 = "xl/media/a\xE4.bin";
   struct Case {
@@ -1118,6 +1127,14 @@ TEST(WorkbookArchive, NamesZipProgramsExtractOntoAnotherEntryAreRefused) {
          es.push_back(entry("xl/media/b.bin"));
        },
        kUnzipExtracts, "xl/media/a\xC3\xA4.bin"},
+      // zipfile from Python 3.12 refuses the archive; libzip and unzip take
+      // the field, 7-Zip passes over it.
+      {"a field naming a surrogate",
+       [&](auto& es) {
+         es.push_back(
+             with_field(entry(a84), test::unicode_path_field(a84, "xl/media/b\xED\xA0\x80.bin")));
+       },
+       0, "xl/media/b\xED\xA0\x80.bin"},
       {"an entry without a name after sheet1",
        [&](auto& es) {
          es.insert(es.begin() + static_cast<std::ptrdiff_t>(index_of(es, sheet1)) + 1, entry(""));
@@ -1165,6 +1182,12 @@ TEST(WorkbookArchive, NamesZipProgramsExtractOntoAnotherEntryAreRefused) {
          es.push_back(entry(aE4, unix));
        },
        kUnzipLists | kUnzipExtracts, "xl/media/a\xC3\xA4.bin", "xl/media/a\xCE\xA3.bin"},
+      {"the same made on OS/2's HPFS",
+       [&](auto& es) {
+         es.push_back(entry(a84, hpfs));
+         es.push_back(entry(aE4, unix));
+       },
+       kUnzipLists | kUnzipExtracts, "xl/media/a\xC3\xA4.bin", "xl/media/a\xCE\xA3.bin"},
       {"a box-drawing name unzip reads as a plain one's",
        [&](auto& es) {
          es.push_back(entry("xl/media/a\xBB.bin", fat));
@@ -1174,12 +1197,26 @@ TEST(WorkbookArchive, NamesZipProgramsExtractOntoAnotherEntryAreRefused) {
       {"a folder entry of a file's name",
        [&](auto& es) {
          es.push_back(entry("xl/media/x.bin"));
-         es.push_back(entry("xl/media/x.bin/"));
-         es.back().data = "";
-         es.back().crc = 0;
-         es.back().size = 0;
+         es.push_back(folder_entry("xl/media/x.bin/"));
        },
        kSevenZipLists, "xl/media/x.bin", "xl/media/x.bin/"},
+      {"a folder entry of a file's name in other capitals",
+       [&](auto& es) {
+         es.push_back(entry("xl/media/x.bin"));
+         es.push_back(folder_entry("XL/Media/X.bin/"));
+       },
+       kSevenZipLists, "xl/media/x.bin", "XL/Media/X.bin/"},
+      // 7-Zip takes the name flagged UTF-8 as it stands, where libzip takes
+      // the field.
+      {"a folder entry flagged UTF-8 of a file's name, a field naming it otherwise",
+       [&](auto& es) {
+         es.push_back(entry("xl/media/a\xC3\xA4"));
+         es.push_back(folder_entry("xl/media/a\xC3\xA4/"));
+         es.back().flags = 0x0800;
+         es.back().central_extra =
+             test::unicode_path_field("xl/media/a\xC3\xA4/", "xl/media/b\xC3\xB6/");
+       },
+       kSevenZipLists, "xl/media/a\xC3\xA4", "xl/media/b\xC3\xB6/"},
       // Opened: unzip takes the stored bytes of names made on NTFS with
       // version 2.0 and on FAT with Unix attributes and version 2.5.
       {"the code page 437 name made on NTFS with version 2.0",

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/workbook.h"
@@ -27,6 +28,9 @@ using test::write_bytes;
 
 constexpr const char* kOffice = ".~lock.steady.xlsx#";
 constexpr const char* kOwner = "~$steady.xlsx";
+// The owner file a spreadsheet program makes for a long name: its first two
+// letters dropped.
+constexpr const char* kShortOwner = "~$eady.xlsx";
 constexpr const char* kForeignOffice =
     ",jdoe,jdoe,desk,01.02.2024 10:00,file:///home/jdoe/.config/libreoffice/4;";
 
@@ -126,7 +130,7 @@ TEST_F(WorkbookLockTest, SeesAnotherProgramTakingTheWorkbookAndKeepsItsLock) {
        kOwner,
        "\x04jdoe",
        {"steady.xlsx", kOwner}},
-      {"another owner file appeared", "~$eady.xlsx", "\x04jdoe", {"steady.xlsx", "~$eady.xlsx"}},
+      {"another owner file appeared", kShortOwner, "\x04jdoe", {"steady.xlsx", kShortOwner}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -137,7 +141,7 @@ TEST_F(WorkbookLockTest, SeesAnotherProgramTakingTheWorkbookAndKeepsItsLock) {
     lock.reset();  // released on the way out
     EXPECT_EQ(names(), c.left);
     EXPECT_EQ(read_bytes(at(c.file)), c.content);
-    for (const char* f : {kOffice, kOwner, "~$eady.xlsx"}) fs::remove(at(f));
+    for (const char* f : {kOffice, kOwner, kShortOwner}) fs::remove(at(f));
   }
 }
 
@@ -188,9 +192,10 @@ TEST_F(WorkbookLockTest, OurStaleLockIsRemovedAtOpenAndEveryOtherLockRefuses) {
 
 // Every path to the workbook (a link beside it, a link in a folder below
 // that leads up, "..", a path relative to the working folder) finds the one
-// lock beside the file itself: another program's lock refuses each of them,
-// and the lock one of them takes stands beside the file, refusing every
-// other, with nothing beside a link.
+// lock beside the file itself: another program's lock, an office suite's or
+// the owner file of the file's long name, refuses each of them, and the lock
+// one of them takes stands beside the file, refusing every other, with
+// nothing beside a link.
 TEST_F(WorkbookLockTest, EveryPathToTheWorkbookFindsItsOneLock) {
   fs::create_directories(folder_.path() / "sub");
   fs::create_symlink("steady.xlsx", at("link.xlsx"));
@@ -203,17 +208,22 @@ TEST_F(WorkbookLockTest, EveryPathToTheWorkbookFindsItsOneLock) {
       fs::relative(at("link.xlsx")).string(),
   };
   const std::vector<std::string> alone = {"link.xlsx", "steady.xlsx", "sub"};
+  const std::pair<const char*, const char*> foreign[] = {{kOffice, kForeignOffice},
+                                                         {kShortOwner, "\x04jdoe"}};
   for (const std::string& p : paths) {
     SCOPED_TRACE(p);
-    write_bytes(at(kOffice), kForeignOffice);
-    EXPECT_EQ(workbook_lock_file(p), at(kOffice).string());
-    const WorkbookOpening o = Workbook::open(p);
-    EXPECT_EQ(o.problem, WorkbookProblem::kLocked);
-    EXPECT_EQ(o.detail, at(kOffice).string());
     std::string in_way;
-    EXPECT_FALSE(WorkbookLock::take(p, in_way));
-    EXPECT_EQ(in_way, at(kOffice).string());
-    fs::remove(at(kOffice));
+    for (const auto& [file, content] : foreign) {
+      SCOPED_TRACE(file);
+      write_bytes(at(file), content);
+      EXPECT_EQ(workbook_lock_file(p), at(file).string());
+      const WorkbookOpening o = Workbook::open(p);
+      EXPECT_EQ(o.problem, WorkbookProblem::kLocked);
+      EXPECT_EQ(o.detail, at(file).string());
+      EXPECT_FALSE(WorkbookLock::take(p, in_way));
+      EXPECT_EQ(in_way, at(file).string());
+      fs::remove(at(file));
+    }
 
     std::optional<WorkbookLock> lock = WorkbookLock::take(p, in_way);
     ASSERT_TRUE(lock) << in_way;

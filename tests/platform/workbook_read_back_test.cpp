@@ -475,6 +475,14 @@ TEST(WorkbookReadBack, AnEntryUnlikeTheOneWrittenFailsTheSaveNamed) {
       flip(b, p.local + l);
     };
   };
+  // The UTF-8 flag (bit 11 of the flags) of the central record or the local
+  // header: a name of ASCII, which every reader reads alike either way.
+  const auto utf8_flag = [](bool central) -> Change {
+    return [=](std::vector<char>& b, const Placed& p) {
+      const std::size_t at = central ? p.central + 9 : p.local + 7;
+      b[at] = static_cast<char>(b[at] ^ 0x08);
+    };
+  };
   const Change data = [&](std::vector<char>& b, const Placed& p) {
     flip(b, p.local + 30 + p.name + p.local_extra + 1);
   };
@@ -496,6 +504,10 @@ TEST(WorkbookReadBack, AnEntryUnlikeTheOneWrittenFailsTheSaveNamed) {
        [&](std::vector<char>& b, const Placed& p) { flip(b, p.central + 12); }},
       {"the local header's date", kLast,
        [&](std::vector<char>& b, const Placed& p) { flip(b, p.local + 12); }},
+      {"the kept entry's UTF-8 flag in its central record", kLast, utf8_flag(true)},
+      {"the kept entry's UTF-8 flag in its local header", kLast, utf8_flag(false)},
+      {"the written part's UTF-8 flag in its central record", kWritten, utf8_flag(true)},
+      {"the written part's UTF-8 flag in its local header", kWritten, utf8_flag(false)},
       {"version made by", kLast,
        [&](std::vector<char>& b, const Placed& p) { flip(b, p.central + 4); }},
       {"version made by of the written part", kWritten,

@@ -320,10 +320,9 @@ std::string hidden_file_advice(bool one, bool de) {
   if (de)
     return std::string(one ? "Die Datei ist verborgen (ihr Name beginnt mit einem Punkt): "
                            : "Die Dateien sind verborgen (ihre Namen beginnen mit einem Punkt): ") +
-           "eine Dateiauswahl zeigt sie nur, wo verborgene Dateien angezeigt werden. Wählen Sie in "
-           "der Dateiauswahl dieses "
-           "Programms „Versteckte Dateien anzeigen“ im Kontextmenü der Liste und den Dateityp "
-           "„Alle Dateien (*)“.";
+           "eine Dateiauswahl zeigt sie nur, wo verborgene Dateien angezeigt werden. Wählen Sie "
+           "in der Dateiauswahl dieses Programms „Versteckte Dateien anzeigen“ im Kontextmenü "
+           "der Liste und den Dateityp „Alle Dateien (*)“.";
   return (one ? "The file is hidden (its name begins with a dot): a file chooser lists it "
               : "The files are hidden (their names begin with a dot): a file chooser lists them ") +
          std::string(

@@ -713,8 +713,13 @@ WorkbookSaving Excel_close() {
   const std::string real = std::move(w.real);
   if (!workbook) return {};
   if (!workbook->modified()) return {WorkbookSaving::Outcome::kSaved, path, {}};
+  // Lock files of ours that could not be removed: the workbook's, and those
+  // of a results name written beside it.
+  std::vector<std::string> results_locks_left;
   const auto release = [&](WorkbookSaving saving) {
     if (lock) saving.locks_left = lock->release();
+    saving.locks_left.insert(saving.locks_left.end(), results_locks_left.begin(),
+                             results_locks_left.end());
     return saving;
   };
   const bool de = german();
@@ -752,18 +757,11 @@ WorkbookSaving Excel_close() {
   const std::string changed = changed_by_another_text(path, put_back, de);
   std::string written;
   SaveReport beside;
-  std::vector<std::string> results_locks_left;
-  const auto release_all = [&](WorkbookSaving saving) {
-    saving = release(std::move(saving));
-    saving.locks_left.insert(saving.locks_left.end(), results_locks_left.begin(),
-                             results_locks_left.end());
-    return saving;
-  };
   if (save_beside(*workbook, real, written, error, beside, results_locks_left)) {
     results_file() = written;
     report.removed_fills = std::move(beside.removed_fills);
     const WorkbookSaving done =
-        release_all({WorkbookSaving::Outcome::kSavedBeside, written, {}, true, report});
+        release({WorkbookSaving::Outcome::kSavedBeside, written, {}, true, report});
     const std::string kept = saving_kept_text(done, de);
     show_problem(changed +
                      (de ? "\r\nDie Ergebnisse stehen in der neuen Arbeitsmappe\r\n   "
@@ -782,7 +780,7 @@ WorkbookSaving Excel_close() {
   report = std::move(failure);
   const bool nothing_kept = kept_text(report, false, de).empty();
   const WorkbookSaving failed =
-      release_all({WorkbookSaving::Outcome::kFailed, path, error, nothing_kept, report, true});
+      release({WorkbookSaving::Outcome::kFailed, path, error, nothing_kept, report, true});
   show_problem(saving_failure_text(failed, de));
   return failed;
 }

@@ -125,12 +125,12 @@ bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-// Whether path is a hidden file of ours for the results file of the
-// workbook kBook (not one of its lock files', which are made the same way).
+// Whether path is a hidden file of ours for a results file of the workbook
+// kBook, in either language (not one of its lock files', which are made the
+// same way).
 bool results_temp(const std::string& path) {
   const std::string name = fs::path(path).filename().string();
-  return name.starts_with(".Meine Berechnung - results") &&
-         name.find(".kelo-") != std::string::npos;
+  return name.starts_with(".Meine Berechnung - ") && name.find(".kelo-") != std::string::npos;
 }
 
 class WorkbookSavingTest : public ExcelTest {
@@ -1905,10 +1905,7 @@ TEST_F(WorkbookSavingTest, AHiddenFileOfOursRemovedBeforeItIsPutInPlaceIsSaidAsS
         excel::Excel_write_cell(4, 13, "1225");
         write_file(path, edited);
         const bool watched = watch_system_calls({SYS_fsync}, [&](long, const std::string& p) {
-          const std::string name = fs::path(p).filename().string();
-          if (name.find(" - ") != std::string::npos && name.starts_with(".Meine") &&
-              name.find(".kelo-") != std::string::npos)
-            self.wait_here(p);
+          if (results_temp(p)) self.wait_here(p);
           return CallVerdict::kGo;
         });
         if (!watched) ::_exit(2);

@@ -40,10 +40,8 @@ class TempEnv {
     if (const char* v = std::getenv(name)) slot = v;
   }
   static void restore(const char* name, const std::optional<std::string>& slot) {
-    if (slot)
-      setenv(name, slot->c_str(), 1);
-    else
-      unsetenv(name);
+    if (slot) setenv(name, slot->c_str(), 1);
+    else unsetenv(name);
   }
   std::filesystem::path root_;
   std::optional<std::string> appdata_, config_;

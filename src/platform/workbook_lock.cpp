@@ -1,7 +1,9 @@
 #include "platform/workbook_lock.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QStandardPaths>
@@ -55,6 +57,47 @@ std::optional<std::string> read_small_file(const std::string& path) {
     if (s.size() > 65536) break;  // no lock file of ours is that long
   }
   return s;
+}
+
+// What reading a lock file of another process found.
+struct LockFileRead {
+  enum class State { kMissing, kRead, kUnreadable } state = State::kMissing;
+  std::string content;
+};
+
+// Reads a lock file whole. One that stands but cannot be read whole (another
+// user's file without read permission for us, a read error, something other
+// than a file under the name) is unreadable, never taken for one that is
+// missing.
+LockFileRead read_lock_file(const std::string& path) {
+  LockFileRead r;
+  // Non-blocking, so that a pipe under the name does not hold us.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno != ENOENT) r.state = LockFileRead::State::kUnreadable;
+    return r;
+  }
+  r.state = LockFileRead::State::kUnreadable;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    char buf[4096];
+    for (;;) {
+      const ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) break;
+      if (n == 0) {
+        r.state = LockFileRead::State::kRead;
+        break;
+      }
+      r.content.append(buf, static_cast<std::size_t>(n));
+      if (r.content.size() > 65536) {  // no lock file of ours is that long
+        r.state = LockFileRead::State::kRead;
+        break;
+      }
+    }
+  }
+  ::close(fd);
+  return r;
 }
 
 // The words of a line, split at blanks.
@@ -197,9 +240,14 @@ std::string workbook_lock_file(const std::string& path) {
 
 bool held_by_a_batch(const std::string& path) {
   // Our owner file is made first and removed last: without it, no batch of
-  // ours holds the workbook, whatever other lock file stands.
-  const auto owner = read_small_file(owner_lock_file(path));
-  return owner && owner->find(kOwnerMarker) != std::string::npos && !is_our_stale_owner(*owner);
+  // ours holds the workbook, whatever other lock file stands. One that
+  // stands but cannot be read (another user's, made under a narrow umask)
+  // may be a batch of that user's: held, as a lock from another host is.
+  const LockFileRead owner = read_lock_file(owner_lock_file(path));
+  if (owner.state == LockFileRead::State::kUnreadable) return true;
+  return owner.state == LockFileRead::State::kRead &&
+         owner.content.find(kOwnerMarker) != std::string::npos &&
+         !is_our_stale_owner(owner.content);
 }
 
 bool remove_stale_own_lock(const std::string& path) {

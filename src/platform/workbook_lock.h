@@ -40,7 +40,9 @@ std::string owner_lock_file(const std::string& path);
 
 // Whether a batch of ours holds the workbook at path: its owner file is ours
 // and names a process that runs (or runs on another host, which cannot be
-// looked at from here). Any other lock, or none, is no batch of ours.
+// looked at from here), or it stands but cannot be read whole (another
+// user's, which may be a batch of theirs). Any other lock, or none, is no
+// batch of ours.
 bool held_by_a_batch(const std::string& path);
 
 // Removes our own stale lock beside the workbook at path (both files, or the

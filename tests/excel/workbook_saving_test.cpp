@@ -3,6 +3,7 @@
 // overwritten when another program changed it meanwhile (the results go to a
 // new file beside it), and a save that fails said as such, never as success.
 
+#include <grp.h>
 #include <zip.h>
 
 #include <QLabel>
@@ -131,6 +132,20 @@ bool contains(const std::string& text, const std::string& part) {
 bool results_temp(const std::string& path) {
   const std::string name = fs::path(path).filename().string();
   return name.starts_with(".Meine Berechnung - ") && name.find(".kelo-") != std::string::npos;
+}
+
+// In a held child: holds it at the first of calls that concerns a hidden
+// file of a results file (as results_temp tells), until the test lets it go.
+void hold_at_first_results_temp(HeldChild& self, const std::vector<long>& calls) {
+  const bool watched =
+      watch_system_calls(calls, [&self, held = false](long, const std::string& p) mutable {
+        if (!held && results_temp(p)) {
+          held = true;
+          self.wait_here(p);
+        }
+        return CallVerdict::kGo;
+      });
+  if (!watched) ::_exit(2);
 }
 
 class WorkbookSavingTest : public ExcelTest {
@@ -1722,6 +1737,7 @@ TEST_F(WorkbookSavingTest, HiddenFilesASaveLeftAreJudgedByWhatTheyHold) {
 // hidden name is removed, that name is a second name of the results file:
 // the next batch removes it, and the results file stays.
 TEST_F(WorkbookSavingTest, AResultsFileKilledAsItIsPutInPlaceIsJudgedByTheNextBatchAtOnce) {
+  KELO_SKIP_UNLESS_CALLS_CAN_BE_HELD();
   const std::vector<char> edited = users_edit();
   const struct {
     const char* at;
@@ -1786,6 +1802,7 @@ TEST_F(WorkbookSavingTest, AResultsFileKilledAsItIsPutInPlaceIsJudgedByTheNextBa
 // file in the making: each saves and says nothing, and Y's results reach a
 // results file of their own.
 TEST_F(WorkbookSavingTest, AResultsFileInTheMakingIsNeverTakenByAnotherBatch) {
+  KELO_SKIP_UNLESS_CALLS_CAN_BE_HELD();
   const std::vector<char> edited = users_edit();
   model::language().UI_language = 2;
   const fs::path earlier = work_.path() / "Meine Berechnung - results.xlsx";
@@ -1800,16 +1817,7 @@ TEST_F(WorkbookSavingTest, AResultsFileInTheMakingIsNeverTakenByAnotherBatch) {
         write_file(path, edited);
         fs::remove(work_.path() / kOffice);
         fs::remove(work_.path() / kOwner);
-        const bool watched =
-            watch_system_calls({whole ? SYS_fsync : SYS_fchmod},
-                               [&, held = false](long, const std::string& p) mutable {
-                                 if (!held && results_temp(p)) {
-                                   held = true;
-                                   self.wait_here(p);
-                                 }
-                                 return CallVerdict::kGo;
-                               });
-        if (!watched) ::_exit(2);
+        hold_at_first_results_temp(self, {whole ? SYS_fsync : SYS_fchmod});
       };
       model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
       start(2, path);
@@ -1843,11 +1851,103 @@ TEST_F(WorkbookSavingTest, AResultsFileInTheMakingIsNeverTakenByAnotherBatch) {
   }
 }
 
+// Two users of a shared folder (0777). A, whose new files no one else may
+// read (umask 077), runs a batch on the results file of B's workbook and
+// saves it in place; B runs a batch on that workbook while A is held as it
+// makes its hidden file: opened (empty, 0600), its mode set (empty), or
+// written whole. B cannot read A's owner file, so B cannot tell A's batch
+// from another: it neither removes nor names A's hidden file, and A's
+// results reach A's workbook. Where the tests do not run as root, both are
+// this user, and A's owner file is made unreadable while A is held.
+TEST_F(WorkbookSavingTest, AnotherUsersBatchIsNeverJudgedByWhatOfItCannotBeRead) {
+  KELO_SKIP_UNLESS_CALLS_CAN_BE_HELD();
+  model::language().UI_language = 2;
+  ASSERT_EQ(::chmod(work_.path().c_str(), 0777), 0);
+  const bool root = running_as_root();
+  // The settings and the data folder are shared by both users too, as
+  // where the program is installed for a team.
+  const fs::path test_root = fs::path(std::getenv("KELO_APPDATA")).parent_path();
+  const fs::path settings = fs::path(std::getenv("KELO_APPDATA")) / "Lumbase V.6.0";
+  fs::create_directories(settings);
+  if (!fs::exists(settings / "ozm_8160.ini")) write_bytes(settings / "ozm_8160.ini", "");
+  for (const fs::path& p : {test_root, fs::path(model::settings().Data_folder)}) {
+    fs::permissions(p, fs::perms::all);
+    for (const auto& e : fs::recursive_directory_iterator(p))
+      fs::permissions(e.path(), e.is_directory()
+                                    ? fs::perms::all
+                                    : fs::perms::owner_read | fs::perms::owner_write |
+                                          fs::perms::group_read | fs::perms::group_write |
+                                          fs::perms::others_read | fs::perms::others_write);
+  }
+  constexpr uid_t kUserA = 65534, kUserB = 65533;
+  const auto become = [root](uid_t user) {
+    return !root || (::setgroups(0, nullptr) == 0 && ::setgid(user) == 0 && ::setuid(user) == 0);
+  };
+  const struct {
+    const char* at;
+    std::vector<long> calls;
+  } cases[] = {
+      {"opened", {SYS_fchmod}},
+      {"its mode set", {SYS_write}},
+      {"written whole", {SYS_renameat2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.at);
+    const std::string book = workbook();
+    const std::string results = workbook(kTransientGerman, "Meine Berechnung - results.xlsx");
+    if (root) {
+      ASSERT_EQ(::chown(book.c_str(), kUserB, kUserB), 0);
+      ASSERT_EQ(::chown(results.c_str(), kUserA, kUserA), 0);
+    }
+    const fs::path owner_a = work_.path() / "~$Meine Berechnung - results.xlsx";
+    HeldChild a([&](HeldChild& self) {
+      if (!become(kUserA)) return 3;
+      ::umask(077);
+      excel::batch_steps().rows_transient_cells = [&] {
+        excel::Excel_write_cell(4, 13, "1225");
+        hold_at_first_results_temp(self, c.calls);
+      };
+      model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
+      start(2, results);
+      return succeeded() && host_->messages.empty() ? 0 : 1;
+    });
+    const std::string hidden = a.reached();
+    ASSERT_FALSE(hidden.empty()) << "A's batch ended with " << a.ended();
+    ASSERT_TRUE(fs::exists(owner_a));
+    if (!root) fs::permissions(owner_a, fs::perms::none);
+    const auto size = fs::file_size(hidden);
+
+    ChildText said;
+    const int b = run_in_child([&] {
+      if (!become(kUserB)) return 3;
+      host_->messages.clear();
+      excel::batch_steps().rows_transient_cells = [] { excel::Excel_write_cell(4, 13, "1227"); };
+      model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
+      start(2, book);
+      for (const auto& m : host_->messages) said.send(m.text + "|");
+      return succeeded() ? 0 : 1;
+    });
+    EXPECT_EQ(b, 0);
+    EXPECT_EQ(said.received(), "");
+    EXPECT_EQ(cell(book, "variable_input_result", 4, 13), "1227");
+    EXPECT_TRUE(fs::exists(hidden));
+    EXPECT_EQ(fs::exists(hidden) ? fs::file_size(hidden) : ~size, size);
+
+    if (!root) fs::permissions(owner_a, fs::perms::owner_read | fs::perms::owner_write);
+    a.go_on();
+    EXPECT_EQ(a.ended(), 0);
+    EXPECT_EQ(cell(results, "variable_input_result", 4, 13), "1225");
+    EXPECT_EQ(names(), (std::vector<std::string>{"Meine Berechnung - results.xlsx", kBook}));
+    empty_folder();
+  }
+}
+
 // Results names in use: a results file that stands, one a batch of ours
 // is writing (its lock, no file yet) and one another program holds. Each is
 // passed over before any hidden file is made for it, and the results go to
 // the first free name; the locks in the way stay as they are.
 TEST_F(WorkbookSavingTest, AResultsNameInUseIsPassedOverBeforeAnythingIsWrittenForIt) {
+  KELO_SKIP_UNLESS_CALLS_CAN_BE_HELD();
   const std::vector<char> edited = users_edit();
   model::language().UI_language = 2;
   const std::string path = workbook();
@@ -1894,6 +1994,7 @@ TEST_F(WorkbookSavingTest, AResultsNameInUseIsPassedOverBeforeAnythingIsWrittenF
 // in place, as a batch writes it: the save fails saying so, never that the
 // folder, which stands, is missing.
 TEST_F(WorkbookSavingTest, AHiddenFileOfOursRemovedBeforeItIsPutInPlaceIsSaidAsSuch) {
+  KELO_SKIP_UNLESS_CALLS_CAN_BE_HELD();
   const std::vector<char> edited = users_edit();
   const std::string path = workbook();
   for (const int16_t language : {1, 2}) {
@@ -1937,6 +2038,7 @@ TEST_F(WorkbookSavingTest, AHiddenFileOfOursRemovedBeforeItIsPutInPlaceIsSaidAsS
 // A hidden file beside the workbook that someone else removes as the batch
 // is about to look into it is gone: the batch names nothing.
 TEST_F(WorkbookSavingTest, AHiddenFileGoneBeforeItIsJudgedIsNotNamed) {
+  KELO_SKIP_UNLESS_CALLS_CAN_BE_HELD();
   model::language().UI_language = 2;
   const std::string path = workbook();
   const fs::path gone = work_.path() / ".Meine Berechnung.xlsx.kelo-Gone01";

@@ -325,9 +325,9 @@ TEST_F(SafeFile, AFileGoneBeforeItIsRemovedIsNeverNamedAsKept) {
 // Our hidden file removed by someone else before it is put in place: the
 // failure says so in the user's words, not that a folder is missing (its
 // folder stands), the old file stays and nothing of ours is left. Each way
-// a file is put in place: a rename, the checked exchange, and the link of a
-// new file, whose hidden file is removed while the writer is held at its
-// sync.
+// a file is put in place: a rename, the checked exchange (its hidden file
+// removed before it takes the second hidden name, or under that name before
+// the exchange). Where the folder itself went, that is no removal of ours.
 TEST_F(SafeFile, AHiddenFileRemovedBeforeItIsPutInPlaceIsSaidAsSuch) {
   const ReplaceCheck always = [](const struct stat*) { return FileResult{}; };
   const auto said = [](const FileResult& r) {
@@ -337,16 +337,27 @@ TEST_F(SafeFile, AHiddenFileRemovedBeforeItIsPutInPlaceIsSaidAsSuch) {
       "die verborgene Datei mit dem neuen Inhalt wurde gelöscht, bevor sie an ihren Platz gelegt "
       "werden konnte|the hidden file that held the new content was removed before it could be "
       "put in place";
-  const auto remove_written = [](std::string_view s, const std::string& temp, const std::string&) {
-    if (s == "written") fs::remove(temp);
+  const struct {
+    const char* what;
+    bool checked;
+    const char* step;
+  } cases[] = {
+      {"rename", false, "written"},
+      {"exchange, before the second hidden name", true, "written"},
+      {"exchange, under the second hidden name", true, "checked"},
   };
-  for (const bool checked : {false, true}) {
-    SCOPED_TRACE(checked ? "exchange" : "rename");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     write_bytes(target, "old");
-    set_replace_hook(remove_written);
-    const FileResult r = checked ? replace_file_checked(target.string(), "new", always)
-                                 : replace_file(target.string(), "new");
+    bool removed = false;
+    set_replace_hook([&](std::string_view s, const std::string& temp, const std::string&) {
+      if (s != c.step) return;
+      removed = fs::remove(temp);
+    });
+    const FileResult r = c.checked ? replace_file_checked(target.string(), "new", always)
+                                   : replace_file(target.string(), "new");
     set_replace_hook(nullptr);
+    EXPECT_TRUE(removed);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.fault, FileFault::kTempGone);
     EXPECT_EQ(said(r), gone);
@@ -354,6 +365,30 @@ TEST_F(SafeFile, AHiddenFileRemovedBeforeItIsPutInPlaceIsSaidAsSuch) {
     EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"report.pdf"});
   }
 
+  // The folder taken away with everything in it as the file is put in place.
+  const fs::path folder = dir.path() / "sub";
+  for (const bool checked : {false, true}) {
+    SCOPED_TRACE(checked ? "exchange, folder gone" : "rename, folder gone");
+    fs::create_directories(folder);
+    write_bytes(folder / "report.pdf", "old");
+    set_replace_hook([&](std::string_view s, const std::string&, const std::string&) {
+      if (s == "written") fs::remove_all(folder);
+    });
+    const std::string in_folder = (folder / "report.pdf").string();
+    const FileResult r =
+        checked ? replace_file_checked(in_folder, "new", always) : replace_file(in_folder, "new");
+    set_replace_hook(nullptr);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.fault, FileFault::kTempGone);
+    EXPECT_EQ(r.error_number, ENOENT);
+    EXPECT_NE(said(r), gone);
+  }
+}
+
+// The same for a new file put in place by a link: its hidden file is
+// removed while the writer is held at its sync.
+TEST_F(SafeFile, AHiddenFileRemovedBeforeANewFileIsLinkedIsSaidAsSuch) {
+  KELO_SKIP_UNLESS_CALLS_CAN_BE_HELD();
   const fs::path created = dir.path() / "results.xlsx";
   test::ChildText result;
   test::HeldChild writer([&](test::HeldChild& self) {
@@ -363,16 +398,20 @@ TEST_F(SafeFile, AHiddenFileRemovedBeforeItIsPutInPlaceIsSaidAsSuch) {
         }))
       return 2;
     const FileResult r = create_file(created.string(), "results");
-    result.send(std::string(r.ok ? "ok" : "failed") + "|" + said(r));
+    result.send(std::string(r.ok ? "ok" : "failed") + "|" + file_reason(r, true) + "|" +
+                file_reason(r, false));
     return 0;
   });
   const std::string hidden = writer.reached();
-  ASSERT_FALSE(hidden.empty());
+  ASSERT_FALSE(hidden.empty()) << "the writer ended with " << writer.ended();
   fs::remove(hidden);
   writer.go_on();
   ASSERT_EQ(writer.ended(), 0);
-  EXPECT_EQ(result.received(), "failed|" + gone);
-  EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"report.pdf"});
+  EXPECT_EQ(result.received(),
+            "failed|die verborgene Datei mit dem neuen Inhalt wurde gelöscht, bevor sie an ihren "
+            "Platz gelegt werden konnte|the hidden file that held the new content was removed "
+            "before it could be put in place");
+  EXPECT_TRUE(folder_names(dir.path()).empty()) << folder_names(dir.path())[0];
 }
 
 // A new file whose temporary name could not be removed after the link is a

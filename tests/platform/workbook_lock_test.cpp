@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -238,6 +239,69 @@ TEST_F(WorkbookLockTest, EveryPathToTheWorkbookFindsItsOneLock) {
     lock.reset();
     EXPECT_EQ(names(), alone);
   }
+}
+
+// Whether a batch of ours holds a file, as another user on a shared folder
+// sees it: only our owner file naming a process that runs (here, or on
+// another host, which cannot be looked at) holds it, and so does an owner
+// file that stands but cannot be read (another user's, made under a narrow
+// umask), which may be a batch of that user's. The owner files are written
+// here by hand, as a batch writes them.
+TEST(HeldByABatch, OnlyOurLiveOwnerFileOrOneThatCannotBeReadHoldsTheFile) {
+  test::SharedTempDir shared;
+  const fs::path file = shared.path() / "book - results.xlsx";
+  const fs::path owner = shared.path() / "~$book - results.xlsx";
+  const fs::path office = shared.path() / ".~lock.book - results.xlsx#";
+  // This process's start time in clock ticks: field 22 of its stat line.
+  const std::string stat = read_bytes("/proc/self/stat");
+  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+  std::string start;
+  for (int i = 3; i <= 22; ++i) fields >> start;
+  char host[256] = {};
+  ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
+  const auto ours = [&](const std::string& pid, const std::string& started, const std::string& on) {
+    return "\x04root\nkelo-lock pid=" + pid + " start=" + started + " host=" + on + "\n";
+  };
+  const std::string me = std::to_string(::getpid());
+  const struct {
+    const char* what;
+    std::string owner;   // empty: none
+    const char* office;  // nullptr: none
+    mode_t mode;
+    bool held;
+  } cases[] = {
+      {"no lock", "", nullptr, 0644, false},
+      {"an office suite's lock alone", "", kForeignOffice, 0644, false},
+      {"a spreadsheet program's owner file", "\x04jdoe" + std::string(50, ' '), nullptr, 0644,
+       false},
+      {"ours, its process running", ours(me, start, host), kForeignOffice, 0644, true},
+      {"ours, its process gone (its number now another's)",
+       ours(me, std::to_string(std::stoull(start) + 1), host), nullptr, 0644, false},
+      {"ours, from another host", ours("1", "1", std::string(host) + "-elsewhere"), nullptr, 0644,
+       true},
+      {"ours, not readable for this user", ours("1", "1", host), nullptr, 0000, true},
+      {"a spreadsheet program's, not readable for this user", "\x04jdoe", nullptr, 0000, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!c.owner.empty()) {
+      write_bytes(owner, c.owner);
+      ASSERT_EQ(::chmod(owner.c_str(), c.mode), 0);
+    }
+    if (c.office != nullptr) write_bytes(office, c.office);
+    // Looked at by another user where the tests run as root (who reads
+    // every file), else by this one, who may not read a file without
+    // read permission either.
+    const int held =
+        test::run_as_other_user([&] { return held_by_a_batch(file.string()) ? 1 : 0; });
+    EXPECT_EQ(held, c.held ? 1 : 0);
+    fs::remove(owner);
+    fs::remove(office);
+  }
+  // Something other than a file under the owner file's name cannot be read
+  // as one either.
+  fs::create_directory(owner);
+  EXPECT_TRUE(held_by_a_batch(file.string()));
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 // path a call concerns, so one file among many can be picked out (the
 // results file's hidden file, not the lock files' made the same way).
 
+#include <fcntl.h>
+#include <gtest/gtest.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <signal.h>
@@ -18,6 +20,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -70,10 +73,28 @@ inline std::string path_of(const seccomp_data& call) {
 
 }  // namespace watch_detail
 
+// The exit status of a process whose watcher could not answer a held call
+// (the kernel refused the reply): it ends at once, saying so on stderr,
+// rather than leave the call, and the test, waiting for ever.
+inline constexpr int kReplyRefused = 97;
+
+namespace watch_detail {
+
+[[noreturn]] inline void end_unanswered(const char* what, int error_number) {
+  const std::string line = std::string("held_child: ") + what + ": " + std::strerror(error_number) +
+                           "; the held system call cannot be let go, so the process ends\n";
+  static_cast<void>(::write(STDERR_FILENO, line.data(), line.size()));
+  ::_exit(kReplyRefused);
+}
+
+}  // namespace watch_detail
+
 // From now on, shows judge each system call of calls that this process (the
 // threads it starts from now on included) makes, with its number and path;
-// the call waits for the answer. False when the kernel refused the filter.
-// In a forked child only: the filter cannot be taken back.
+// the call waits for the answer. False when the kernel refused the filter
+// (errno says why). In a forked child only: the filter cannot be taken back.
+// Letting a call go takes a reply flag of Linux 5.5; where the kernel
+// refuses a reply, the process ends with kReplyRefused.
 inline bool watch_system_calls(
     const std::vector<long>& calls,
     std::function<CallVerdict(long call, const std::string& path)> judge) {
@@ -98,7 +119,8 @@ inline bool watch_system_calls(
     }
     if (fd < 0) return;
     seccomp_notif_sizes sizes{};
-    if (::syscall(SYS_seccomp, SECCOMP_GET_NOTIF_SIZES, 0, &sizes) != 0) return;
+    if (::syscall(SYS_seccomp, SECCOMP_GET_NOTIF_SIZES, 0, &sizes) != 0)
+      watch_detail::end_unanswered("the kernel does not tell the size of its notices", errno);
     std::vector<unsigned char> request(
         std::max<std::size_t>(sizes.seccomp_notif, sizeof(seccomp_notif)));
     std::vector<unsigned char> response(
@@ -108,27 +130,87 @@ inline bool watch_system_calls(
     for (;;) {
       std::fill(request.begin(), request.end(), 0);
       if (::ioctl(fd, SECCOMP_IOCTL_NOTIF_RECV, req) != 0) {
-        if (errno == EINTR) continue;
-        return;
+        // ENOENT: the caller was gone (a signal) before the notice was read.
+        if (errno == EINTR || errno == ENOENT) continue;
+        watch_detail::end_unanswered("the kernel gave no notice of a held call", errno);
       }
       if (judge(req->data.nr, watch_detail::path_of(req->data)) == CallVerdict::kKill)
         ::kill(::getpid(), SIGKILL);
       std::fill(response.begin(), response.end(), 0);
       resp->id = req->id;
       resp->flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
-      ::ioctl(fd, SECCOMP_IOCTL_NOTIF_SEND, resp);
+      // ENOENT: the caller was interrupted meanwhile; its call comes again.
+      if (::ioctl(fd, SECCOMP_IOCTL_NOTIF_SEND, resp) != 0 && errno != ENOENT)
+        watch_detail::end_unanswered(
+            "the kernel refused to let a held call go on (SECCOMP_USER_NOTIF_FLAG_CONTINUE, "
+            "Linux 5.5)",
+            errno);
     }
   }).detach();
   const long fd =
       ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_NEW_LISTENER, &filter);
+  const int refused = fd < 0 ? errno : 0;
   {
     std::lock_guard lock(listener->m);
     listener->told = true;
     listener->fd = static_cast<int>(fd);
   }
   listener->cv.notify_one();
+  errno = refused;
   return fd >= 0;
 }
+
+// Why system calls cannot be held here, or empty where they can: tried once
+// per test program in a forked child, which holds one call of its own and
+// lets it go. Kernels before 5.0 (or a container's seccomp profile) refuse
+// the listener; those before 5.5 refuse the reply that lets a call go on.
+inline const std::string& calls_cannot_be_held() {
+  static const std::string why = [] {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+      return std::string("no pipe to ask a child: ") + std::strerror(errno);
+    const pid_t pid = ::fork();
+    if (pid < 0) return std::string("no child to ask: ") + std::strerror(errno);
+    if (pid == 0) {
+      ::close(fds[0]);
+      const pid_t parent = ::getppid();
+      if (!watch_system_calls({SYS_getppid},
+                              [](long, const std::string&) { return CallVerdict::kGo; })) {
+        const int e = errno;
+        static_cast<void>(::write(fds[1], &e, sizeof e));
+        ::_exit(2);
+      }
+      ::_exit(::syscall(SYS_getppid) == parent ? 0 : 3);
+    }
+    ::close(fds[1]);
+    int refused = 0;
+    const bool told = ::read(fds[0], &refused, sizeof refused) == sizeof refused;
+    ::close(fds[0]);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (code == 0) return std::string();
+    if (code == 2 && told)
+      return std::string(
+                 "the kernel refuses seccomp's user notification "
+                 "(SECCOMP_FILTER_FLAG_NEW_LISTENER, Linux 5.0): ") +
+             std::strerror(refused);
+    if (code == kReplyRefused)
+      return std::string(
+          "the kernel refuses to let a held system call go on "
+          "(SECCOMP_USER_NOTIF_FLAG_CONTINUE, Linux 5.5)");
+    return "holding a system call failed in a child (exit status " + std::to_string(code) + ")";
+  }();
+  return why;
+}
+
+// Skips the test where system calls cannot be held, saying why.
+#define KELO_SKIP_UNLESS_CALLS_CAN_BE_HELD()                                                   \
+  do {                                                                                         \
+    if (const std::string& kelo_why = ::kelo::test::calls_cannot_be_held(); !kelo_why.empty()) \
+      GTEST_SKIP() << "needs a held system call, which this kernel cannot do: " << kelo_why;   \
+  } while (false)
 
 // A forked child the test works beside, and the point where it waits for
 // the test: the child says where it waits (wait_here) and goes on once the

@@ -2005,11 +2005,7 @@ TEST_F(WorkbookSavingTest, AHiddenFileOfOursRemovedBeforeItIsPutInPlaceIsSaidAsS
       excel::batch_steps().rows_transient_cells = [&] {
         excel::Excel_write_cell(4, 13, "1225");
         write_file(path, edited);
-        const bool watched = watch_system_calls({SYS_fsync}, [&](long, const std::string& p) {
-          if (results_temp(p)) self.wait_here(p);
-          return CallVerdict::kGo;
-        });
-        if (!watched) ::_exit(2);
+        hold_at_first_results_temp(self, {SYS_fsync});
       };
       model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
       start(2, path);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
@@ -127,11 +128,19 @@ std::string archive_fault_text(platform::ArchiveFault fault, const std::string& 
   return {};
 }
 
+// A file's size in MiB with one decimal (a comma in German), rounded up, so
+// that a file just above a limit never reads as the limit.
+std::string mib_text(std::uint64_t bytes, bool de) {
+  constexpr std::uint64_t kMiB = 1ULL << 20;
+  const std::uint64_t tenths = bytes / kMiB * 10 + ((bytes % kMiB) * 10 + kMiB - 1) / kMiB;
+  return std::to_string(tenths / 10) + (de ? "," : ".") + std::to_string(tenths % 10) + " MiB";
+}
+
 std::string open_problem_text(const std::string& path, platform::WorkbookProblem problem,
                               const std::string& detail, int error_number = 0,
                               const std::string& missing_folder = {},
                               platform::ArchiveFault fault_of = platform::ArchiveFault::kNone,
-                              const std::string& other_entry = {}) {
+                              const std::string& other_entry = {}, std::uint64_t file_size = 0) {
   const bool de = german();
   std::string m =
       (de ? "Die Arbeitsmappe" : "The workbook") + std::string("\r\n   ") + path + "\r\n";
@@ -169,6 +178,15 @@ std::string open_problem_text(const std::string& path, platform::WorkbookProblem
       m += "\r\n";
       m += de ? "Bitte wählen Sie eine gültige Arbeitsmappe aus."
               : "Please select a valid workbook.";
+      break;
+    }
+    case platform::WorkbookProblem::kTooLarge: {
+      const std::string largest = std::to_string(platform::kMaxFileSize >> 20) + " MiB";
+      m += de ? "ist zu groß: sie ist " + mib_text(file_size, de) +
+                    " groß, und das Programm liest nur Dateien bis " + largest +
+                    " als Arbeitsmappe."
+              : "is too large: it takes " + mib_text(file_size, de) +
+                    ", and the program reads only files of up to " + largest + " as workbooks.";
       break;
     }
     case platform::WorkbookProblem::kNone:
@@ -560,7 +578,7 @@ WorkbookOpened Excel_open_workbook(const std::string& path) {
   if (!opening.workbook) {
     show_problem(open_problem_text(path, opening.problem, opening.detail, opening.error_number,
                                    opening.missing_folder, opening.archive_fault,
-                                   opening.other_entry));
+                                   opening.other_entry, opening.file_size));
     return {};
   }
   std::string in_way;

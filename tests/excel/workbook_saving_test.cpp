@@ -26,6 +26,7 @@
 #include "platform/workbook_lock.h"
 #include "support/file_faults.h"
 #include "support/held_child.h"
+#include "support/oracle_programs.h"
 #include "support/syscall_faults.h"
 #include "support/system_reasons.h"
 #include "support/zip_records.h"
@@ -991,6 +992,82 @@ TEST_F(WorkbookSavingTest, ALockThatCannotBeMadeIsSaidAsSuchAndNothingIsComputed
             c.reason + ".|");
     EXPECT_EQ(file_bytes(path), before);
     EXPECT_EQ(names(), std::vector<std::string>{kBook});
+  }
+}
+
+// A valid workbook larger than the 32 MiB the program reads (the template
+// with a picture of 33 MiB, written by Python's zipfile, which openpyxl
+// opens) is refused at opening as too large, its size in MiB rounded up to
+// a tenth and the largest the program reads named in the interface
+// language; the file is left as it was. One of 32 MiB to the byte opens.
+TEST_F(WorkbookSavingTest, AWorkbookLargerThanTheProgramReadsIsRefusedAsTooLarge) {
+  KELO_SKIP_IF_MISSING(missing_python("openpyxl"));
+  const std::string path = workbook();
+  const fs::path py = work_.path() / "grow.py";
+  // Each file out of the template at the size asked for, to the byte: the
+  // picture stored, so that the archive grows by what it grows by.
+  std::ofstream(py) << "import os, sys, zipfile, openpyxl\n"
+                       "source = sys.argv[1]\n"
+                       "for pair in sys.argv[2:]:\n"
+                       "    out, size = pair.rsplit(':', 1)\n"
+                       "    def write(pad):\n"
+                       "        with zipfile.ZipFile(source) as zin, "
+                       "zipfile.ZipFile(out, 'w') as zout:\n"
+                       "            for info in zin.infolist():\n"
+                       "                zout.writestr(info, zin.read(info.filename))\n"
+                       "            zout.writestr(zipfile.ZipInfo('xl/media/image1.png', "
+                       "(2024, 1, 1, 0, 0, 0)), b'\\x89PNG' + bytes(pad))\n"
+                       "    write(0)\n"
+                       "    write(int(size) - os.path.getsize(out))\n"
+                       "    assert os.path.getsize(out) == int(size), os.path.getsize(out)\n"
+                       "    print(','.join(openpyxl.load_workbook(out).sheetnames))\n";
+  const std::uint64_t cap = 32ULL << 20;
+  struct Case {
+    std::uint64_t size;
+    const char* german;  // the size as the message gives it; empty: opens
+    const char* english;
+  };
+  const Case cases[] = {
+      {cap, "", ""},
+      {cap + 1, "32,1 MiB", "32.1 MiB"},
+      {36490000, "34,8 MiB", "34.8 MiB"},  // 34.7996 MiB
+  };
+  std::string arguments = "'" + path + "'";
+  for (const Case& c : cases)
+    arguments += " '" + (work_.path() / (std::to_string(c.size) + ".xlsx")).string() + ":" +
+                 std::to_string(c.size) + "'";
+  const Ran ran = run_python("openpyxl", py, arguments);
+  ASSERT_TRUE(ran_well(ran));
+  EXPECT_TRUE(contains(ran.out, "variable_input_result")) << ran.out;
+  fs::remove(py);
+  const std::vector<std::string> before = names();
+  for (const Case& c : cases) {
+    const std::string file = (work_.path() / (std::to_string(c.size) + ".xlsx")).string();
+    const std::vector<char> bytes = file_bytes(file);
+    ASSERT_EQ(bytes.size(), c.size);
+    for (const int16_t language : {1, 2}) {
+      SCOPED_TRACE(std::to_string(c.size) + "/" + std::to_string(language));
+      model::language().UI_language = language;
+      host_->messages.clear();
+      if (std::string(c.german).empty()) {
+        EXPECT_TRUE(excel::Excel_open_workbook(file));
+        EXPECT_TRUE(host_->messages.empty());
+        excel::Excel_discard();
+        continue;
+      }
+      EXPECT_EQ(refused_before_reading(2, file),
+                language == 1
+                    ? "Die Arbeitsmappe\r\n   " + file + "\r\nist zu groß: sie ist " + c.german +
+                          " groß, und das Programm liest nur Dateien bis 32 MiB als "
+                          "Arbeitsmappe."
+                    : "The workbook\r\n   " + file + "\r\nis too large: it takes " + c.english +
+                          ", and the program reads only files of up to 32 MiB as "
+                          "workbooks.");
+      EXPECT_EQ(model::excel().Excel_progress_percent, 0.0F);
+      EXPECT_FALSE(succeeded());
+      EXPECT_EQ(file_bytes(file), bytes);
+      EXPECT_EQ(names(), before);
+    }
   }
 }
 

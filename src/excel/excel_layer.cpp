@@ -1,9 +1,11 @@
 #include "excel/excel_layer.h"
 
+#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
@@ -127,11 +129,19 @@ std::string archive_fault_text(platform::ArchiveFault fault, const std::string& 
   return {};
 }
 
+// A file's size in MiB with one decimal (a comma in German), rounded up, so
+// that a file just above a limit never reads as the limit.
+std::string mib_text(std::uint64_t bytes, bool de) {
+  constexpr std::uint64_t kMiB = 1ULL << 20;
+  const std::uint64_t tenths = bytes / kMiB * 10 + ((bytes % kMiB) * 10 + kMiB - 1) / kMiB;
+  return std::to_string(tenths / 10) + (de ? "," : ".") + std::to_string(tenths % 10) + " MiB";
+}
+
 std::string open_problem_text(const std::string& path, platform::WorkbookProblem problem,
                               const std::string& detail, int error_number = 0,
                               const std::string& missing_folder = {},
                               platform::ArchiveFault fault_of = platform::ArchiveFault::kNone,
-                              const std::string& other_entry = {}) {
+                              const std::string& other_entry = {}, std::uint64_t file_size = 0) {
   const bool de = german();
   std::string m =
       (de ? "Die Arbeitsmappe" : "The workbook") + std::string("\r\n   ") + path + "\r\n";
@@ -169,6 +179,15 @@ std::string open_problem_text(const std::string& path, platform::WorkbookProblem
       m += "\r\n";
       m += de ? "Bitte wählen Sie eine gültige Arbeitsmappe aus."
               : "Please select a valid workbook.";
+      break;
+    }
+    case platform::WorkbookProblem::kTooLarge: {
+      const std::string largest = std::to_string(platform::kMaxFileSize >> 20) + " MiB";
+      m += de ? "ist zu groß: sie ist " + mib_text(file_size, de) +
+                    " groß, und das Programm liest nur Dateien bis " + largest +
+                    " als Arbeitsmappe."
+              : "is too large: it takes " + mib_text(file_size, de) +
+                    ", and the program reads only files of up to " + largest + " as workbooks.";
       break;
     }
     case platform::WorkbookProblem::kNone:
@@ -550,6 +569,84 @@ bool save_beside(platform::Workbook& workbook, const std::string& path, std::str
   return false;
 }
 
+// The longest name the folder of a workbook takes: its NAME_MAX, yet never
+// more than 255 bytes, the limit of the usual file systems. Those that count
+// a name in characters (vfat, exFAT, NTFS: 255 of UTF-16) report more bytes
+// than 255 ASCII letters take, which they refuse all the same.
+std::size_t longest_name_in(const std::string& folder) {
+  constexpr std::size_t kUsual = 255;
+  const long most = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+  // No answer, or no limit.
+  if (most <= 0) return kUsual;
+  return std::min(static_cast<std::size_t>(most), kUsual);
+}
+
+// The longest name the program may make beside the workbook real: the hidden
+// file (".NAME.kelo-XXXXXX", see platform/safe_file.h) through which the
+// office lock file (".~lock.NAME#", see platform/workbook_lock.h) of the last
+// results name a save may try in the interface language is made
+// ("NAME - Ergebnisse (999).xlsx": 19 + 8 + 13 bytes more than the
+// workbook's name in German, 16 + 8 + 13 in English). Every other name is
+// shorter: the results names before it and theirs, the workbook's own lock
+// files and hidden files (".NAME.kelo-XXXXXX.swap" the longest, 18 more).
+// The last results name counts, though a save seldom gets that far: it is
+// the name the save may have to write the only copy of the results under,
+// and a workbook refused before anything is computed loses nothing. The
+// language cannot change while a batch holds the workbook (the dialog is
+// modal).
+std::size_t longest_name_beside(const std::string& real) {
+  constexpr std::size_t kLockAdds = 8;     // ".~lock." and "#"
+  constexpr std::size_t kHiddenAdds = 13;  // "." and ".kelo-XXXXXX"
+  return results_file_name(real, kMostResultsFiles, german()).size() + kLockAdds + kHiddenAdds;
+}
+
+// Refuses a workbook whose name leaves no room for the names the program
+// makes beside it, before anything is made there or computed: so a batch
+// never computes what it could not save beside the workbook. The name is
+// that of the file the path leads to, beside which everything goes.
+bool refuse_long_name(const std::string& path) {
+  namespace fs = std::filesystem;
+  const fs::path real(platform::resolved_path(path));
+  const std::size_t limit = longest_name_in(real.parent_path().string());
+  const std::size_t longest = longest_name_beside(real.string());
+  if (longest <= limit) return false;
+  const std::size_t length = real.filename().string().size();
+  const std::size_t shorter = longest - limit;
+  const std::size_t added = longest - length;
+  const std::size_t most = limit > added ? limit - added : 0;
+  const bool de = german();
+  const auto bytes = [de](std::size_t n) {
+    return std::to_string(n) + (n == 1 ? (de ? " Byte" : " byte") : (de ? " Bytes" : " bytes"));
+  };
+  // A link of another name: the name that counts is the file's.
+  const bool link = fs::path(path).filename() != real.filename();
+  std::string m = (de ? "Die Arbeitsmappe\r\n   " : "The workbook\r\n   ") + path + "\r\n";
+  if (de) {
+    m += (link ? "führt zur Datei" + name_on_own_line(real.string()) + "und diese hat"
+               : std::string("hat")) +
+         " einen zu langen Namen für die Dateien, die das Programm neben ihr anlegt (Sperr- und "
+         "Ergebnisdateien): Der Name ist mit seiner Endung " +
+         bytes(length) + " lang und darf höchstens " + bytes(most) +
+         " lang sein; er muss also um " + bytes(shorter) +
+         " kürzer werden. Buchstaben wie ä, ö, ü und ß zählen je zwei Bytes, Buchstaben "
+         "ohne Umlaut oder Akzent und Ziffern je eines. Es wurde nichts berechnet.\r\n"
+         "Bitte geben Sie der Arbeitsmappe einen kürzeren Namen und starten Sie die Berechnung "
+         "erneut.";
+  } else {
+    m += (link ? "leads to the file" + name_on_own_line(real.string()) + "which has"
+               : std::string("has")) +
+         " a name too long for the files the program writes beside it (lock and results "
+         "files): its name, with its ending, takes " +
+         bytes(length) + " and may take at most " + std::to_string(most) + ", so it must be " +
+         bytes(shorter) +
+         " shorter. Letters such as ä, é and ß take two bytes each, plain letters and "
+         "digits one. Nothing was calculated.\r\n"
+         "Please give the workbook a shorter name and start the calculation again.";
+  }
+  show_problem(m);
+  return true;
+}
+
 }  // namespace
 
 WorkbookOpened Excel_open_workbook(const std::string& path) {
@@ -560,9 +657,10 @@ WorkbookOpened Excel_open_workbook(const std::string& path) {
   if (!opening.workbook) {
     show_problem(open_problem_text(path, opening.problem, opening.detail, opening.error_number,
                                    opening.missing_folder, opening.archive_fault,
-                                   opening.other_entry));
+                                   opening.other_entry, opening.file_size));
     return {};
   }
+  if (refuse_long_name(path)) return {};
   std::string in_way;
   platform::FileResult failure;
   std::optional<platform::WorkbookLock> lock = platform::WorkbookLock::take(path, in_way, &failure);

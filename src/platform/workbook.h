@@ -43,8 +43,9 @@ inline constexpr std::uint64_t kMaxPartSize = 128ULL << 20;
 inline constexpr std::uint64_t kMaxParsedSize = 384ULL << 20;
 
 // The largest file that is read as a workbook; the filled one above takes
-// 3.4 MB. A larger file, or one that neither begins nor ends as a zip
-// archive, is refused before it is read.
+// 3.4 MB. A larger file (as too large where it has the frame of a zip
+// archive), or one that neither begins nor ends as a zip archive, is refused
+// before it is read.
 inline constexpr std::uint64_t kMaxFileSize = 32ULL << 20;
 
 enum class CellKind {
@@ -84,6 +85,7 @@ enum class WorkbookProblem {
   kUnreadable,    // the system refused to read it (detail: its reason)
   kLocked,        // open in a spreadsheet program (detail: the lock file)
   kNotAWorkbook,  // no workbook inside, or a damaged part (detail: which; empty when no zip)
+  kTooLarge,      // a zip archive larger than kMaxFileSize, not read (file_size: its size)
 };
 
 enum class SheetSelection {
@@ -121,6 +123,7 @@ struct WorkbookOpening {
   // other_entry name the entries.
   ArchiveFault archive_fault = ArchiveFault::kNone;
   std::string other_entry;
+  std::uint64_t file_size = 0;  // kTooLarge
 };
 
 class Workbook {
@@ -135,7 +138,8 @@ class Workbook {
   // verdict, nesting deeper than 256 levels, declared entities, attributes
   // the document type gives by default) and any other part opening reads
   // that is damaged so; a file
-  // larger than kMaxFileSize is no workbook. So is an archive that
+  // larger than kMaxFileSize is not read: kTooLarge where it begins and ends
+  // as a zip archive, else no workbook. So is an archive that
   // contradicts itself (archive_fault): a second end record, a local header
   // that disagrees with its central record, entries whose data overlap.
   static WorkbookOpening open(const std::string& path);

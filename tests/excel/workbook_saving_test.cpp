@@ -4,6 +4,7 @@
 // new file beside it), and a save that fails said as such, never as success.
 
 #include <grp.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <QLabel>
@@ -27,6 +28,7 @@
 #include "platform/workbook_lock.h"
 #include "support/file_faults.h"
 #include "support/held_child.h"
+#include "support/oracle_programs.h"
 #include "support/syscall_faults.h"
 #include "support/system_reasons.h"
 #include "support/zip_records.h"
@@ -1006,6 +1008,215 @@ TEST_F(WorkbookSavingTest, ALockThatCannotBeMadeIsSaidAsSuchAndNothingIsComputed
             c.reason + ".|");
     EXPECT_EQ(file_bytes(path), before);
     EXPECT_EQ(names(), std::vector<std::string>{kBook});
+  }
+}
+
+// The names the program makes beside a workbook: its lock files
+// (".~lock.NAME#", "~$NAME"), the hidden files each is written through
+// (".NAME.kelo-XXXXXX"), and the same for every results name a save may
+// try, " - Ergebnisse (999)" the last in German, " - results (999)" in
+// English. The longest, the hidden file of the last results name's office
+// lock file, is 19 + 8 + 13 bytes longer than the workbook's name in
+// German, 16 + 8 + 13 in English; within 255 bytes that leaves 215 and 218.
+// A workbook of a longer name is refused at opening, saying by how much,
+// before anything is computed or made beside it; one of a name as long as
+// that or shorter gets its results beside it when another program changed
+// it during the batch, under the last results name at the longest. Names of
+// ASCII letters and of letters of two bytes alike, every length of 200 to
+// 255 bytes there can be.
+TEST_F(WorkbookSavingTest, ANameTooLongForTheFilesBesideIsRefusedBeforeAnythingIsComputed) {
+  if (::pathconf(work_.path().c_str(), _PC_NAME_MAX) != 255)
+    GTEST_SKIP() << "the temporary folder's names are not limited to 255 bytes";
+  const std::vector<char> edited = users_edit();
+  const std::string made = workbook();
+  const std::vector<char> original = file_bytes(made);
+  fs::remove(made);
+  // A name of length bytes with its ending .xlsx: 'x' or 'ä' repeated (an
+  // 'x' first where the number of bytes is odd).
+  const auto name_of = [](std::size_t length, bool umlauts) {
+    const std::size_t stem = length - 5;
+    std::string name = umlauts ? std::string(stem % 2, 'x') : std::string(stem, 'x');
+    if (umlauts)
+      for (std::size_t i = 0; i < stem / 2; ++i) name += "ä";
+    return name + ".xlsx";
+  };
+  const auto refusal = [](const std::string& path, const std::string& real, std::size_t length,
+                          std::size_t most, bool de) {
+    const std::string sizes = std::to_string(length), fits = std::to_string(most),
+                      shorter = std::to_string(length - most);
+    const bool one = length - most == 1;
+    if (de)
+      return "Die Arbeitsmappe\r\n   " + path + "\r\n" +
+             (real.empty() ? "hat" : "führt zur Datei\r\n   " + real + "\r\nund diese hat") +
+             " einen zu langen Namen für die Dateien, die das Programm neben ihr anlegt (Sperr- "
+             "und Ergebnisdateien): Der Name ist mit seiner Endung " +
+             sizes + " Bytes lang und darf höchstens " + fits +
+             " Bytes lang sein; er muss also um " + shorter + (one ? " Byte" : " Bytes") +
+             " kürzer werden. Buchstaben wie ä, ö, ü und ß zählen je zwei Bytes, Buchstaben "
+             "ohne Umlaut oder Akzent und Ziffern je eines. Es wurde nichts berechnet.\r\nBitte "
+             "geben Sie der Arbeitsmappe einen kürzeren Namen und starten Sie die Berechnung "
+             "erneut.";
+    return "The workbook\r\n   " + path + "\r\n" +
+           (real.empty() ? "has" : "leads to the file\r\n   " + real + "\r\nwhich has") +
+           " a name too long for the files the program writes beside it (lock and results "
+           "files): its name, with its ending, takes " +
+           sizes + " bytes and may take at most " + fits + ", so it must be " + shorter +
+           (one ? " byte" : " bytes") +
+           " shorter. Letters such as ä, é and ß take two bytes each, plain letters and "
+           "digits one. Nothing was calculated.\r\nPlease give the workbook a shorter name and "
+           "start the calculation again.";
+  };
+  for (const int16_t language : {1, 2}) {
+    const bool de = language == 1;
+    const std::size_t longest = de ? 215 : 218;
+    const std::string results = de ? " - Ergebnisse" : " - results";
+    for (const bool umlauts : {false, true}) {
+      for (std::size_t length = 200; length <= 255; ++length) {
+        SCOPED_TRACE(std::to_string(language) + (umlauts ? " ä " : " x ") + std::to_string(length));
+        model::language().UI_language = language;
+        model::input_switches().Reset_inputs_enabled = 0;
+        host_->messages.clear();
+        const std::string name = name_of(length, umlauts);
+        ASSERT_EQ(name.size(), length);
+        const std::string path = (work_.path() / name).string();
+        write_file(path, original);
+        if (length > longest) {
+          EXPECT_EQ(refused_before_reading(2, path), refusal(path, "", length, longest, de));
+          EXPECT_EQ(model::excel().Excel_progress_percent, 0.0F);
+          EXPECT_FALSE(succeeded());
+          EXPECT_EQ(file_bytes(path), original);
+          EXPECT_EQ(names(), std::vector<std::string>{name});
+          fs::remove(path);
+          continue;
+        }
+        // At the longest name the results find every earlier name taken.
+        const std::string stem = fs::path(name).stem().string();
+        std::vector<std::string> expected = {name};
+        int first_free = 1;
+        if (length == longest) {
+          for (; first_free < 999; ++first_free) {
+            const std::string taken =
+                stem + results + (first_free == 1 ? "" : " (" + std::to_string(first_free) + ")") +
+                ".xlsx";
+            write_bytes(work_.path() / taken, "keep me");
+            expected.push_back(taken);
+          }
+        }
+        const std::string written =
+            stem + results + (first_free == 1 ? "" : " (" + std::to_string(first_free) + ")") +
+            ".xlsx";
+        expected.push_back(written);
+        excel::batch_steps().rows_transient_cells = [&] {
+          excel::Excel_write_cell(4, 13, "1225");
+          write_file(path, edited);
+        };
+        model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
+        start(2, path);
+        excel::reset_batch_steps();
+        EXPECT_EQ(file_bytes(path), edited);
+        EXPECT_EQ(cell((work_.path() / written).string(), "variable_input_result", 4, 13), "1225");
+        ASSERT_EQ(host_->messages.size(), 1u);
+        EXPECT_EQ(host_->messages[0].style, mb::kOk + mb::kExclamation);
+        EXPECT_TRUE(
+            contains(host_->messages[0].text, "\r\n   " + (work_.path() / written).string()))
+            << host_->messages[0].text;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(names(), expected);  // no lock file and no hidden file stays
+        empty_folder();
+      }
+    }
+  }
+
+  // Through a link of a short name the name that counts is the file's,
+  // beside which everything goes: the message names that file.
+  const std::string real = (work_.path() / name_of(219, false)).string();
+  write_file(real, original);
+  const std::string link = (work_.path() / "kurz.xlsx").string();
+  fs::create_symlink(fs::path(real).filename(), link);
+  for (const int16_t language : {1, 2}) {
+    SCOPED_TRACE(language);
+    model::language().UI_language = language;
+    host_->messages.clear();
+    const bool de = language == 1;
+    EXPECT_EQ(refused_before_reading(2, link), refusal(link, real, 219, de ? 215 : 218, de));
+    EXPECT_EQ(file_bytes(real), original);
+    EXPECT_EQ(names().size(), 2u);
+  }
+}
+
+// A valid workbook larger than the 32 MiB the program reads (the template
+// with a picture of 33 MiB, written by Python's zipfile, which openpyxl
+// opens) is refused at opening as too large, its size in MiB rounded up to
+// a tenth and the largest the program reads named in the interface
+// language; the file is left as it was. One of 32 MiB to the byte opens.
+TEST_F(WorkbookSavingTest, AWorkbookLargerThanTheProgramReadsIsRefusedAsTooLarge) {
+  KELO_SKIP_IF_MISSING(missing_python("openpyxl"));
+  const std::string path = workbook();
+  const fs::path py = work_.path() / "grow.py";
+  // Each file out of the template at the size asked for, to the byte: the
+  // picture stored, so that the archive grows by what it grows by.
+  std::ofstream(py) << "import os, sys, zipfile, openpyxl\n"
+                       "source = sys.argv[1]\n"
+                       "for pair in sys.argv[2:]:\n"
+                       "    out, size = pair.rsplit(':', 1)\n"
+                       "    def write(pad):\n"
+                       "        with zipfile.ZipFile(source) as zin, "
+                       "zipfile.ZipFile(out, 'w') as zout:\n"
+                       "            for info in zin.infolist():\n"
+                       "                zout.writestr(info, zin.read(info.filename))\n"
+                       "            zout.writestr(zipfile.ZipInfo('xl/media/image1.png', "
+                       "(2024, 1, 1, 0, 0, 0)), b'\\x89PNG' + bytes(pad))\n"
+                       "    write(0)\n"
+                       "    write(int(size) - os.path.getsize(out))\n"
+                       "    assert os.path.getsize(out) == int(size), os.path.getsize(out)\n"
+                       "    print(','.join(openpyxl.load_workbook(out).sheetnames))\n";
+  const std::uint64_t cap = 32ULL << 20;
+  struct Case {
+    std::uint64_t size;
+    const char* german;  // the size as the message gives it; empty: opens
+    const char* english;
+  };
+  const Case cases[] = {
+      {cap, "", ""},
+      {cap + 1, "32,1 MiB", "32.1 MiB"},
+      {36490000, "34,8 MiB", "34.8 MiB"},  // 34.7996 MiB
+  };
+  std::string arguments = "'" + path + "'";
+  for (const Case& c : cases)
+    arguments += " '" + (work_.path() / (std::to_string(c.size) + ".xlsx")).string() + ":" +
+                 std::to_string(c.size) + "'";
+  const Ran ran = run_python("openpyxl", py, arguments);
+  ASSERT_TRUE(ran_well(ran));
+  EXPECT_TRUE(contains(ran.out, "variable_input_result")) << ran.out;
+  fs::remove(py);
+  const std::vector<std::string> before = names();
+  for (const Case& c : cases) {
+    const std::string file = (work_.path() / (std::to_string(c.size) + ".xlsx")).string();
+    const std::vector<char> bytes = file_bytes(file);
+    ASSERT_EQ(bytes.size(), c.size);
+    for (const int16_t language : {1, 2}) {
+      SCOPED_TRACE(std::to_string(c.size) + "/" + std::to_string(language));
+      model::language().UI_language = language;
+      host_->messages.clear();
+      if (std::string(c.german).empty()) {
+        EXPECT_TRUE(excel::Excel_open_workbook(file));
+        EXPECT_TRUE(host_->messages.empty());
+        excel::Excel_discard();
+        continue;
+      }
+      EXPECT_EQ(refused_before_reading(2, file),
+                language == 1
+                    ? "Die Arbeitsmappe\r\n   " + file + "\r\nist zu groß: sie ist " + c.german +
+                          " groß, und das Programm liest nur Dateien bis 32 MiB als "
+                          "Arbeitsmappe."
+                    : "The workbook\r\n   " + file + "\r\nis too large: it takes " + c.english +
+                          ", and the program reads only files of up to 32 MiB as "
+                          "workbooks.");
+      EXPECT_EQ(model::excel().Excel_progress_percent, 0.0F);
+      EXPECT_FALSE(succeeded());
+      EXPECT_EQ(file_bytes(file), bytes);
+      EXPECT_EQ(names(), before);
+    }
   }
 }
 

@@ -1481,7 +1481,7 @@ TEST(Workbook, CraftedWorkbooksAreRefusedWithinTheMemoryGoal) {
                                 true));
          EXPECT_EQ(fs::file_size(f), kMaxFileSize + 1);
        },
-       WorkbookProblem::kNotAWorkbook, "", "-"},
+       WorkbookProblem::kTooLarge, "", "-"},
       {"a workbook as large as the file cap",
        [&](const fs::path& f) {
          test::write_file(

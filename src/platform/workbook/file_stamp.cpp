@@ -47,9 +47,13 @@ ReadAt reader_of(int fd, int& error) {
 
 // Reads the file and what it was when read; errno on failure, else 0. A
 // file larger than kMaxFileSize, or without the frame of a zip archive, is
-// not read: bytes stay empty, which no workbook is.
-int read_workbook_file(const std::string& path, std::vector<char>& bytes, FileStamp& stamp) {
+// not read: bytes stay empty, which no workbook is. Where too_large is
+// given, it receives the size of a file refused for its size alone (it has
+// the frame of a zip archive), else 0.
+int read_workbook_file(const std::string& path, std::vector<char>& bytes, FileStamp& stamp,
+                       std::uint64_t* too_large) {
   bytes.clear();
+  if (too_large != nullptr) *too_large = 0;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno;
   struct stat st {};
@@ -62,8 +66,10 @@ int read_workbook_file(const std::string& path, std::vector<char>& bytes, FileSt
   const auto size = static_cast<std::uint64_t>(std::max<off_t>(st.st_size, 0));
   int error = 0;
   const ReadAt read_at = reader_of(fd, error);
-  if (size > kMaxFileSize || !zip_frame_fits(size, read_at)) {
+  const bool framed = zip_frame_fits(size, read_at);
+  if (size > kMaxFileSize || !framed) {
     ::close(fd);
+    if (error == 0 && framed && too_large != nullptr) *too_large = size;
     return error;
   }
   bytes.reserve(static_cast<std::size_t>(size));
@@ -81,6 +87,13 @@ int read_workbook_file(const std::string& path, std::vector<char>& bytes, FileSt
     bytes.insert(bytes.end(), buf, buf + n);
     // Grown past the cap since it was measured.
     if (bytes.size() > kMaxFileSize) {
+      if (too_large != nullptr) {
+        struct stat now {};
+        *too_large =
+            ::fstat(fd, &now) == 0
+                ? std::max<std::uint64_t>(static_cast<std::uint64_t>(now.st_size), bytes.size())
+                : bytes.size();
+      }
       bytes.clear();
       break;
     }

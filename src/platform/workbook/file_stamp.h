@@ -3,6 +3,7 @@
 // and reading it.
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ struct FileStamp {
 
 FileStamp stamp_of(const struct stat& st);
 bool same_stamp(const FileStamp& a, const FileStamp& b);
-int read_workbook_file(const std::string& path, std::vector<char>& bytes, FileStamp& stamp);
+int read_workbook_file(const std::string& path, std::vector<char>& bytes, FileStamp& stamp,
+                       std::uint64_t* too_large = nullptr);
 
 }  // namespace kelo::platform::xlsx

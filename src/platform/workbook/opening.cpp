@@ -94,10 +94,16 @@ WorkbookOpening Workbook::open(const std::string& path) {
   }
   std::vector<char> bytes;
   FileStamp stamp;
-  if (const int e = read_workbook_file(path, bytes, stamp); e != 0) {
+  std::uint64_t too_large = 0;
+  if (const int e = read_workbook_file(path, bytes, stamp, &too_large); e != 0) {
     result.problem = WorkbookProblem::kUnreadable;
     result.detail = std::strerror(e);
     result.error_number = e;
+    return result;
+  }
+  if (too_large != 0) {
+    result.problem = WorkbookProblem::kTooLarge;
+    result.file_size = too_large;
     return result;
   }
   // Saving replaces the file the path leads to, also through a link.

@@ -385,9 +385,9 @@ std::string copy_lines(const std::vector<std::pair<std::string, std::string>>& c
 }
 
 // How to copy hidden files, each under a name ending in .xlsx, to a folder
-// the user can write to: on a desktop in a file manager, without one by a
-// command pasted in a terminal. Our own chooser lists a hidden file but
-// only starts a calculation with it: it is no way to a copy.
+// the user can write to: on a desktop in a file manager, without one by
+// lines pasted in a terminal. Our own chooser lists a hidden file but only
+// starts a calculation with it: it is no way to a copy.
 // one: a single file is named; named: its copy's name is given already, on
 // a line of its own.
 std::string how_to_copy(const std::vector<std::pair<std::string, std::string>>& copies, bool one,
@@ -758,8 +758,8 @@ std::string hidden_files_text(const std::string& path, const std::vector<HiddenF
                    "), then remove it. The program does not remove it."
              : " Please look into them and keep what you need (a workbook: " + copy_advice(de) +
                    "), then remove them. The program does not remove them.";
-  // A command for each file that may be a workbook; a file of the user's
-  // is theirs to look into.
+  // A line to paste for each file that may be a workbook; a file of the
+  // user's is theirs to look into.
   std::vector<std::pair<std::string, std::string>> copies;
   for (const HiddenFile& file : files)
     if (file.kind != Kind::kNoArchive)

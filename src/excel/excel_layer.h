@@ -55,7 +55,8 @@ WorkbookOpened Excel_open_workbook(const std::string& path);
 // The notice naming those files, what each may hold, that they are hidden,
 // and that the user should look into them, keep what they need (a workbook
 // copied under a name ending in .xlsx to a folder they may write to) and
-// remove them; in German or in English. Empty when there are none.
+// remove them, and how to make that copy (in a file manager, or by lines to
+// paste in a terminal); in German or in English. Empty when there are none.
 std::string hidden_files_text(const std::string& path, const std::vector<HiddenFile>& files,
                               bool in_german);
 

@@ -159,9 +159,10 @@ std::string name_faults(const QLabel& label, const std::vector<std::string>& nam
   return faults;
 }
 
-// Each name the display gives (the workbook, a hidden file beside it)
-// stands on its own line, whole where it fits, else shortened in the
-// middle: word wrap broke it at a blank. As the dialog widens or narrows
+// Each name the display gives (the workbook, a hidden file beside it, the
+// lines that copy that file) stands on its own line, whole where it fits,
+// else shortened in the middle: word wrap broke it at a blank. The lines to
+// paste stand whole in the dialog as it opens. As the dialog widens or narrows
 // the names are laid out anew; a display the dialog cleared stays clear.
 TEST_F(ExcelDialogTest, ProgressShowsEachNameWholeOrShortenedOnItsLine) {
   excel::FrmExcelIO& d = frm_excel_io();
@@ -173,7 +174,11 @@ TEST_F(ExcelDialogTest, ProgressShowsEachNameWholeOrShortenedOnItsLine) {
   while (wide.size() < 130) wide += "Abschnitt Nord 12/";
   wide += "Leitung Nord 2026.xlsx";
   const std::string hidden = folder + ".Leitung Nord 2026.xlsx.kelo-HvzAVk";
-  const std::vector<std::string> names = {fits, wide, hidden};
+  // The lines that copy the hidden file, to be pasted whole.
+  const std::string into = "cd -- '/home/anna/Netzplanung Nord/Mast 12-47'";
+  const std::string copy =
+      "cp -n -- '.Leitung Nord 2026.xlsx.kelo-HvzAVk' ~/'Leitung Nord 2026 (HvzAVk).xlsx'";
+  const std::vector<std::string> names = {fits, wide, hidden, into, copy};
   const std::string progress = "Arbeitsmappe:\r\n   " + fits + "\r\nwird geöffnet.\r\n\r\n" +
                                excel::hidden_files_text(wide, {excel::HiddenFile{hidden}}, true);
   const QLabel& label = *d.Label1;
@@ -189,6 +194,8 @@ TEST_F(ExcelDialogTest, ProgressShowsEachNameWholeOrShortenedOnItsLine) {
   EXPECT_EQ(name_line(0), fits);
   EXPECT_NE(name_line(1), wide);  // 130 characters in a dialog of 10900 twips
   EXPECT_EQ(name_line(2), hidden);
+  EXPECT_EQ(name_line(3), into);
+  EXPECT_EQ(name_line(4), copy);
 
   d.resize(1400, d.height());
   QCoreApplication::processEvents();

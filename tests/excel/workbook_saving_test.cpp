@@ -45,35 +45,96 @@ constexpr const char* kOwner = "~$Meine Berechnung.xlsx";
 constexpr const char* kForeignOffice =
     ",jdoe,jdoe,desk,01.02.2024 10:00,file:///home/jdoe/.config/libreoffice/4;";
 
-// How a hidden file is found in the program's own file chooser, in the
-// words that chooser shows.
-const std::string kChooserDe =
-    " Wählen Sie in der Dateiauswahl dieses Programms „Versteckte Dateien anzeigen“ im "
-    "Kontextmenü der Liste und den Dateityp „Alle Dateien (*)“.";
-const std::string kChooserEn =
-    " In this program's file chooser, choose \"Show hidden files\" from the context menu of the "
-    "list and the file type \"All files (*)\".";
+// The letters of a hidden file's name ".NAME.kelo-XXXXXX" (".swap" after
+// them or not), which make its copy's name one of its own.
+std::string letters_of(const std::string& hidden) {
+  const std::string name = fs::path(hidden).filename().string();
+  const std::string letters = name.substr(name.rfind(".kelo-") + 6);
+  return letters.substr(0, letters.find('.'));
+}
+
+// How hidden files are copied to where the user can write, under a name
+// ending in .xlsx: in a file manager on a desktop, by lines pasted in a
+// terminal without one (lines, "\r\n   cd ..." and "\r\n   cp ..."). named:
+// the copy's name was given just before.
+std::string how_to_copy(const std::string& lines, bool one, bool named, bool de) {
+  if (de)
+    return "\r\nAuf einem Desktop: lassen Sie in einem Dateimanager verborgene Dateien anzeigen "
+           "(in den meisten mit Strg+H oder im Menü „Ansicht“), öffnen Sie den Ordner der "
+           "verborgenen " +
+           std::string(named ? "Datei, kopieren Sie die Datei in einen Ordner, in den Sie "
+                               "schreiben dürfen, und geben Sie der Kopie diesen Namen. Ohne "
+                               "Desktop: diese Zeilen, in einem Terminal eingefügt, kopieren sie "
+                               "unter diesem Namen in Ihren persönlichen Ordner und ersetzen dort "
+                               "keine Datei:"
+                       : one ? "Datei, kopieren Sie die Datei in einen Ordner, in den Sie "
+                               "schreiben dürfen, und geben Sie der Kopie einen Namen, der auf "
+                               ".xlsx endet. Ohne Desktop: diese Zeilen, in einem Terminal "
+                               "eingefügt, kopieren sie unter einem solchen Namen in Ihren "
+                               "persönlichen Ordner und ersetzen dort keine Datei:"
+                             : "Dateien, kopieren Sie jede, die Sie behalten, in einen Ordner, in "
+                               "den Sie schreiben dürfen, und geben Sie der Kopie einen Namen, der "
+                               "auf .xlsx endet. Ohne Desktop: diese Zeilen, in einem Terminal "
+                               "eingefügt, kopieren jede unter einem solchen Namen in Ihren "
+                               "persönlichen Ordner und ersetzen dort keine Datei:") +
+           lines;
+  return "\r\nOn a desktop: show hidden files in a file manager (in most with Ctrl+H, or in the "
+         "View menu), open the folder of the hidden " +
+         std::string(named ? "file, copy the file to a folder you can write to and give the copy "
+                             "that name. Without a desktop: these lines, pasted in a terminal, "
+                             "copy it to your home folder under that name and replace no file "
+                             "there:"
+                     : one ? "file, copy the file to a folder you can write to and give the copy "
+                             "a name ending in .xlsx. Without a desktop: these lines, pasted in a "
+                             "terminal, copy it to your home folder under such a name and replace "
+                             "no file there:"
+                           : "files, copy each you keep to a folder you can write to and give the "
+                             "copy a name ending in .xlsx. Without a desktop: these lines, pasted "
+                             "in a terminal, copy each to your home folder under such a name and "
+                             "replace no file there:") +
+         lines;
+}
+
+// The lines that copy hidden files of folder (paths of the tests' own,
+// without a quote) to the home folder: into that folder, then one line for
+// each file's name and its copy's.
+std::string copy_lines(const fs::path& folder,
+                       const std::vector<std::pair<std::string, std::string>>& copies) {
+  std::string lines = "\r\n   cd -- '" + folder.string() + "'";
+  for (const auto& [name, copy] : copies)
+    lines += "\r\n   cp -n -- '" + name + "' ~/'" + copy + "'";
+  return lines;
+}
+
+std::string copy_line(const std::string& hidden, const std::string& copy) {
+  return copy_lines(fs::path(hidden).parent_path(), {{fs::path(hidden).filename().string(), copy}});
+}
 
 // How the user keeps the only copy of the results, a hidden file in a
 // folder that may be read-only: by a copy under a name a spreadsheet
-// program opens, in a folder they may write to.
-const std::string kOnlyCopyDe =
-    "\r\nDie Ergebnisse stehen in keiner anderen Datei. Die Datei ist verborgen (ihr Name beginnt "
-    "mit einem Punkt): eine Dateiauswahl zeigt sie nur, wo verborgene Dateien angezeigt "
-    "werden." +
-    kChooserDe +
-    " Um die Ergebnisse zu behalten, kopieren Sie sie in einen Ordner, in den Sie schreiben "
-    "dürfen, unter einem Namen, der auf .xlsx endet.";
-const std::string kOnlyCopyEn =
-    "\r\nThe results are in no other file. The file is hidden (its name begins with a dot): a "
-    "file chooser lists it only where hidden files are shown." +
-    kChooserEn +
-    " To keep the results, copy it to a folder you can write to under a name ending in .xlsx.";
+// program opens, the results' name with the hidden name's letters, in a
+// folder they may write to.
+std::string only_copy(const std::string& hidden, bool de) {
+  const std::string copy =
+      std::string(de ? "Meine Berechnung - Ergebnisse (" : "Meine Berechnung - results (") +
+      letters_of(hidden) + ").xlsx";
+  return (de ? "\r\nDie Ergebnisse stehen in keiner anderen Datei. Die Datei ist verborgen (ihr "
+               "Name beginnt mit einem Punkt): eine Dateiauswahl zeigt sie nur, wo verborgene "
+               "Dateien angezeigt werden. Um die Ergebnisse zu behalten, kopieren Sie sie in einen "
+               "Ordner, in den Sie schreiben dürfen, unter einem Namen, der auf .xlsx endet, "
+               "etwa\r\n   "
+             : "\r\nThe results are in no other file. The file is hidden (its name begins with a "
+               "dot): a file chooser lists it only where hidden files are shown. To keep the "
+               "results, copy it to a folder you can write to under a name ending in .xlsx, such "
+               "as\r\n   ") +
+         copy + how_to_copy(copy_line(hidden, copy), true, true, de);
+}
 
 // The notice of hidden files a save may have left, around what it says of
-// each (files: "\r\nDie verborgene Datei ..." or "\r\nThe hidden file ...").
+// each (files: "\r\nDie verborgene Datei ..." or "\r\nThe hidden file ..."),
+// with the command lines that copy them (commands, "\r\n   cp ...").
 std::string hidden_files_notice(const std::string& path, bool one, const std::string& files,
-                                bool de) {
+                                const std::string& commands, bool de) {
   if (de)
     return "Neben der Arbeitsmappe\r\n   " + path +
            (one ? "\r\nsteht eine verborgene Datei, die eine fehlgeschlagene oder abgebrochene "
@@ -83,28 +144,84 @@ std::string hidden_files_notice(const std::string& path, bool one, const std::st
            files +
            (one ? "\r\nDie Datei ist verborgen (ihr Name beginnt mit einem Punkt): "
                 : "\r\nDie Dateien sind verborgen (ihre Namen beginnen mit einem Punkt): ") +
-           "eine Dateiauswahl zeigt sie nur, wo verborgene Dateien angezeigt werden." + kChooserDe +
-           " Bitte sehen "
+           "eine Dateiauswahl zeigt sie nur, wo verborgene Dateien angezeigt werden. Bitte sehen "
            "Sie sie durch und behalten Sie, was Sie brauchen (eine Arbeitsmappe: kopieren Sie sie "
            "in einen Ordner, in den Sie schreiben dürfen, unter einem Namen, der auf .xlsx "
-           "endet), und löschen Sie sie dann. Das Programm löscht sie nicht.";
+           "endet), und löschen Sie sie dann. Das Programm löscht sie nicht." +
+           how_to_copy(commands, one, false, de);
   return "Beside the workbook\r\n   " + path +
          (one ? "\r\nthere is a hidden file that a save which failed or broke off may have left."
               : "\r\nthere are hidden files that saves which failed or broke off may have "
                 "left.") +
          files +
          (one ? "\r\nThe file is hidden (its name begins with a dot): a file chooser lists it "
-                "only where hidden files are shown." +
-                    kChooserEn +
-                    " Please look into it and keep what you need (a "
-                    "workbook: copy it to a folder you can write to under a name ending in .xlsx), "
-                    "then remove it. The program does not remove it."
+                "only where hidden files are shown. Please look into it and keep what you need (a "
+                "workbook: copy it to a folder you can write to under a name ending in .xlsx), "
+                "then remove it. The program does not remove it."
               : "\r\nThe files are hidden (their names begin with a dot): a file chooser lists "
-                "them only where hidden files are shown." +
-                    kChooserEn +
-                    " Please look into them and keep what you "
-                    "need (a workbook: copy it to a folder you can write to under a name ending in "
-                    ".xlsx), then remove them. The program does not remove them.");
+                "them only where hidden files are shown. Please look into them and keep what you "
+                "need (a workbook: copy it to a folder you can write to under a name ending in "
+                ".xlsx), then remove them. The program does not remove them.") +
+         how_to_copy(commands, one, false, de);
+}
+
+// The notice of one hidden file, with its command: its copy named as the
+// file it stands for (stem, such as "Meine Berechnung") and its letters.
+std::string hidden_file_notice(const std::string& path, const std::string& files,
+                               const std::string& hidden, const std::string& stem, bool de) {
+  return hidden_files_notice(path, true, files,
+                             copy_line(hidden, stem + " (" + letters_of(hidden) + ").xlsx"), de);
+}
+
+// The lines of a text a user pastes into a terminal: its indented lines
+// that are commands, as the box shows them (a line break of either kind
+// ends a line).
+std::vector<std::string> terminal_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (std::size_t at = 0; at <= text.size(); ++at) {
+    if (at < text.size() && text[at] != '\r' && text[at] != '\n') {
+      line += text[at];
+      continue;
+    }
+    if (line.starts_with("   cd ") || line.starts_with("   cp ")) lines.push_back(line);
+    line.clear();
+    if (at + 1 < text.size() && text[at] == '\r' && text[at + 1] == '\n') ++at;
+  }
+  return lines;
+}
+
+// Runs lines as a user pastes them into a shell, one after the other, with
+// their home folder home (a path of the tests' own, without a quote),
+// from another folder. Each line runs whatever the one before did.
+Ran pasted(const std::vector<std::string>& lines, const fs::path& home) {
+  std::string script = "HOME='" + home.string() + "'; export HOME; cd /\n";
+  for (const std::string& line : lines) script += line + "\n";
+  return run_shell(script);
+}
+
+// A run that went through and said nothing.
+::testing::AssertionResult ran_quietly(const Ran& ran) {
+  if (!ran_well(ran)) return ran_well(ran);
+  if (!ran.err.empty()) return ::testing::AssertionFailure() << ran.command << ":\n" << ran.err;
+  return ::testing::AssertionSuccess();
+}
+
+// The value of a cell (sheet, reference such as "M4") of the workbook at
+// path as openpyxl reads it: the program's reader is not its own judge.
+// The script and the path it reads go to judge, a folder of the tests'.
+std::string openpyxl_cell(const fs::path& path, const std::string& sheet,
+                          const std::string& reference, const fs::path& judge) {
+  fs::create_directories(judge);
+  write_bytes(judge / "judged", path.string());
+  const std::vector<std::string> lines = python_lines(
+      "openpyxl", judge,
+      "import os, openpyxl\n"
+      "here = os.path.dirname(os.path.abspath(__file__))\n"
+      "path = open(os.path.join(here, 'judged'), encoding='utf-8', newline='').read()\n"
+      "print(openpyxl.load_workbook(path)['" +
+          sheet + "']['" + reference + "'].value)\n");
+  return lines.empty() ? "<cannot read>" : lines.front();
 }
 
 // What the notice says of a hidden file that is a whole archive.
@@ -1558,19 +1675,18 @@ TEST_F(WorkbookSavingTest, TwoSavesOfAnotherProgramAroundTheExchangeKeepAllThree
     EXPECT_FALSE(contains(text, " is kept as ")) << text;  // no English reason pasted in
     // The later version is under a hidden name that no file chooser lists
     // by default: the user is told so, and how to keep it.
+    // Its copy's name: the workbook's, with the hidden name's letters.
+    const std::string copy = "Meine Berechnung (" + letters_of(swap) + ").xlsx";
     const std::string advice =
-        c.language == 1
-            ? "\r\nDie Datei ist verborgen (ihr Name beginnt mit einem Punkt): eine Dateiauswahl "
-              "zeigt sie nur, wo verborgene Dateien angezeigt werden." +
-                  kChooserDe +
-                  " Um diese Fassung zu "
-                  "behalten, kopieren Sie sie in einen Ordner, in den Sie schreiben dürfen, unter "
-                  "einem Namen, der auf .xlsx endet."
-            : "\r\nThe file is hidden (its name begins with a dot): a file chooser lists it only "
-              "where hidden files are shown." +
-                  kChooserEn +
-                  " To keep this version, copy it to a folder you can "
-                  "write to under a name ending in .xlsx.";
+        (c.language == 1
+             ? "\r\nDie Datei ist verborgen (ihr Name beginnt mit einem Punkt): eine Dateiauswahl "
+               "zeigt sie nur, wo verborgene Dateien angezeigt werden. Um diese Fassung zu "
+               "behalten, kopieren Sie sie in einen Ordner, in den Sie schreiben dürfen, unter "
+               "einem Namen, der auf .xlsx endet, etwa\r\n   "
+             : "\r\nThe file is hidden (its name begins with a dot): a file chooser lists it only "
+               "where hidden files are shown. To keep this version, copy it to a folder you can "
+               "write to under a name ending in .xlsx, such as\r\n   ") +
+        copy + how_to_copy(copy_line(swap, copy), true, true, c.language == 1);
     EXPECT_TRUE(contains(text, c.kept + swap + advice)) << text;
     const std::string& display = model::excel().Excel_progress_text1;
     EXPECT_TRUE(contains(display, "   " + results + "\r\n")) << display;
@@ -1678,19 +1794,37 @@ TEST_F(WorkbookSavingTest, TheOnlyCopyOfTheResultsIsNeverCalledOneToThrowAway) {
         "wird nicht überschrieben.\r\nDie Ergebnisse konnten auch nicht in eine neue Arbeitsmappe "
         "daneben geschrieben werden: keine Berechtigung.\r\nDie Arbeitsmappe mit den Ergebnissen "
         "steht in der verborgenen Datei\r\n   " +
-        swap + kOnlyCopyDe;
+        swap + only_copy(swap, true);
     const std::string said_en =
         "The workbook\r\n   " + path +
         "\r\nwas changed or opened by another program during the calculation and is not "
         "overwritten.\r\nThe results could not be written to a new workbook beside it either: no "
         "permission.\r\nThe workbook with the results is kept in the hidden file\r\n   " +
-        swap + kOnlyCopyEn;
+        swap + only_copy(swap, false);
     EXPECT_EQ(boxes, (language == 1 ? said_de : said_en) + "\x1f");
     EXPECT_TRUE(contains(display, (language == 1 ? said_de : said_en) + "\r\n")) << display;
     for (const std::string& words : {boxes, display})
       for (const char* never : {"lösch", "gelöscht", "nicht mehr gebraucht", "delete", "removed",
                                 "no longer needed", "unverändert", "unchanged"})
         EXPECT_FALSE(contains(words, never)) << never << " in " << words;
+
+    // The advice followed without a desktop: the lines pasted copy the
+    // results to the home folder, under the name the box gives, where a
+    // spreadsheet program reads them.
+    const TempFolder home;
+    const std::vector<std::string> lines = terminal_lines(boxes.substr(0, boxes.find('\x1f')));
+    ASSERT_EQ(lines.size(), 2u) << boxes;
+    EXPECT_TRUE(ran_quietly(pasted(lines, home.path())));
+    const std::string copy = std::string(language == 1 ? "Meine Berechnung - Ergebnisse ("
+                                                       : "Meine Berechnung - results (") +
+                             letters_of(swap) + ").xlsx";
+    EXPECT_TRUE(contains(boxes, "\r\n   " + copy + "\r\n")) << boxes;
+    EXPECT_EQ(folder_names(home.path()), std::vector<std::string>{copy});
+    EXPECT_EQ(file_bytes((home.path() / copy).string()), file_bytes(swap));
+    if (!missing_python("openpyxl")) {
+      EXPECT_EQ(openpyxl_cell(home.path() / copy, "variable_input_result", "M4", home.path() / "j"),
+                "1225");
+    }
     empty_folder();
   }
 }
@@ -1739,17 +1873,20 @@ TEST_F(WorkbookSavingTest, TheOnlyCopyUnderTheFirstHiddenNameIsNamedAndKeptByThe
         "wird nicht überschrieben.\r\nDie Ergebnisse konnten auch nicht in eine neue Arbeitsmappe "
         "daneben geschrieben werden: keine Berechtigung.\r\nDie Arbeitsmappe mit den Ergebnissen "
         "steht in der verborgenen Datei\r\n   " +
-        temp + kOnlyCopyDe + "\r\nDie Sperrdateien\r\n   " + office + "\r\n   " + owner +
+        temp + only_copy(temp, true) + "\r\nDie Sperrdateien\r\n   " + office + "\r\n   " + owner +
         "\r\nkonnten nicht gelöscht werden; solange sie dort stehen, gilt die Arbeitsmappe als "
-        "geöffnet. Bitte löschen Sie sie.";
+        "geöffnet. Löschen lassen sie sich erst, wenn in den Ordner wieder geschrieben werden "
+        "kann: löschen Sie sie dann, oder beenden Sie dieses Programm und starten Sie es neu; "
+        "seine erste Berechnung mit dieser Arbeitsmappe löscht sie.";
     const std::string said_en =
         "The workbook\r\n   " + path +
         "\r\nwas changed or opened by another program during the calculation and is not "
         "overwritten.\r\nThe results could not be written to a new workbook beside it either: no "
         "permission.\r\nThe workbook with the results is kept in the hidden file\r\n   " +
-        temp + kOnlyCopyEn + "\r\nThe lock files\r\n   " + office + "\r\n   " + owner +
-        "\r\ncould not be removed; while they stay, the workbook counts as open. Please remove "
-        "them.";
+        temp + only_copy(temp, false) + "\r\nThe lock files\r\n   " + office + "\r\n   " + owner +
+        "\r\ncould not be removed; while they stay, the workbook counts as open. They can be "
+        "removed only once the folder can be written to again: then delete them, or close this "
+        "program and start it again; its first calculation with this workbook removes them.";
     EXPECT_EQ(boxes, (de ? said_de : said_en) + "\x1f");
     EXPECT_TRUE(contains(display, (de ? said_de : said_en) + "\r\n")) << display;
     for (const std::string& words : {boxes, display})
@@ -1763,7 +1900,8 @@ TEST_F(WorkbookSavingTest, TheOnlyCopyUnderTheFirstHiddenNameIsNamedAndKeptByThe
     excel::batch_steps().rows_transient_cells = [&] { excel::Excel_write_cell(4, 13, "1226"); };
     start(2, path);
     EXPECT_TRUE(succeeded()) << shown();
-    const std::string notice = hidden_files_notice(path, true, whole_archive_named(temp, de), de);
+    const std::string notice =
+        hidden_file_notice(path, whole_archive_named(temp, de), temp, "Meine Berechnung", de);
     ASSERT_EQ(host_->messages.size(), 1u);
     EXPECT_EQ(host_->messages[0].text, notice);
     EXPECT_EQ(host_->messages[0].style, mb::kOk + mb::kExclamation);
@@ -1774,6 +1912,75 @@ TEST_F(WorkbookSavingTest, TheOnlyCopyUnderTheFirstHiddenNameIsNamedAndKeptByThe
     EXPECT_EQ(cell(path, "variable_input_result", 4, 13), "1226");
     empty_folder();
   }
+}
+
+// The commands of the notice of hidden files, pasted in a shell, each copy
+// its file whole to the home folder, under a name of its own ending in
+// .xlsx, whatever the names hold: blanks, quotes, a leading dash, a
+// shell's signs, a line break. A second paste replaces nothing. A file that
+// is no archive (the user's, perhaps) gets no command.
+TEST_F(WorkbookSavingTest, TheCommandsToKeepHiddenFilesCopyThemWhateverTheirNames) {
+  const fs::path folder = work_.path() / "-Netz 'Nord' $HOME `id` \"neu\" *";
+  fs::create_directories(folder);
+  const std::string book = (folder / kBook).string();
+  fs::copy_file(workbook(), book);
+  const struct {
+    const char* name;
+    const char* copy;  // as the command names it
+  } files[] = {
+      {".-Annas Lauf.xlsx.kelo-Ab12Cd", "-Annas Lauf (Ab12Cd).xlsx"},
+      {".Anna's \"Lauf\" $5 `x` \\ *?[a] ~ !1.xlsx.kelo-Ef34Gh",
+       "Anna's \"Lauf\" $5 `x` \\ *?[a] ~ !1 (Ef34Gh).xlsx"},
+      {".Zeile\nzwei\tdrei.xlsx.kelo-Ij56Kl", "Zeile_zwei_drei (Ij56Kl).xlsx"},
+      {".Meine Berechnung - Ergebnisse (2).xlsx.kelo-Mn78Op.swap",
+       "Meine Berechnung - Ergebnisse (2) (Mn78Op).xlsx"},
+  };
+  // Each a workbook of its own, told apart by a cell.
+  std::vector<excel::HiddenFile> hidden;
+  std::map<std::string, std::string> bytes;  // by the copy's name
+  for (const auto& f : files) {
+    platform::WorkbookOpening o = platform::Workbook::open(book);
+    ASSERT_TRUE(o.workbook);
+    ASSERT_EQ(o.workbook->select_sheet("fixed_input"), platform::SheetSelection::kSelected);
+    o.workbook->write_text(1, 1, f.copy);
+    std::vector<char> made;
+    std::string error;
+    ASSERT_TRUE(o.workbook->save_to_bytes(made, error)) << error;
+    const fs::path at = folder / f.name;
+    write_bytes(at, std::string(made.begin(), made.end()));
+    bytes[f.copy] = read_bytes(at);
+    hidden.push_back({at.string(), excel::HiddenFile::Kind::kWholeArchive});
+  }
+  write_bytes(folder / ".Meine Berechnung.xlsx.kelo-notes", "notes of mine");
+  hidden.push_back({(folder / ".Meine Berechnung.xlsx.kelo-notes").string(),
+                    excel::HiddenFile::Kind::kNoArchive});
+
+  for (const bool de : {true, false}) {
+    SCOPED_TRACE(de);
+    const TempFolder home;
+    const std::string notice = excel::hidden_files_text(book, hidden, de);
+    const std::vector<std::string> lines = terminal_lines(notice);
+    ASSERT_EQ(lines.size(), std::size(files) + 1) << notice;  // into the folder, a copy each
+    EXPECT_TRUE(ran_quietly(pasted(lines, home.path())));
+    std::vector<std::string> copies;
+    for (const auto& f : files) copies.push_back(f.copy);
+    std::sort(copies.begin(), copies.end());
+    EXPECT_EQ(folder_names(home.path()), copies);
+    for (const auto& [copy, held] : bytes) {
+      EXPECT_EQ(read_bytes(home.path() / copy), held) << copy;
+      if (!missing_python("openpyxl")) {
+        EXPECT_EQ(openpyxl_cell(home.path() / copy, "fixed_input", "A1", work_.path() / "judge"),
+                  copy);
+      }
+    }
+    // Pasted again, over copies the user has changed since.
+    for (const auto& [copy, held] : bytes) write_bytes(home.path() / copy, "changed " + copy);
+    pasted(lines, home.path());
+    for (const auto& [copy, held] : bytes)
+      EXPECT_EQ(read_bytes(home.path() / copy), "changed " + copy);
+    EXPECT_EQ(folder_names(home.path()), copies);
+  }
+  if (const auto missing = missing_python("openpyxl")) skip_and_go_on(*missing);
 }
 
 // What a save left beside the workbook is judged at the next batch by what
@@ -1816,6 +2023,17 @@ TEST_F(WorkbookSavingTest, HiddenFilesASaveLeftAreJudgedByWhatTheyHold) {
       // A results file a batch of ours holds: its hidden files are that
       // batch's save in progress.
       {".Meine Berechnung - Ergebnisse (5).xlsx.kelo-Busy03", "half", "ours", Fate::kUnnamed},
+  };
+  // The names the commands give the copies of the files named, the name
+  // each stands for with its letters (a file of the user's has none).
+  std::map<std::string, std::string> copies = {
+      {".Meine Berechnung.xlsx.kelo-Wh0le1", "Meine Berechnung (Wh0le1).xlsx"},
+      {".Meine Berechnung.xlsx.kelo-Open01", "Meine Berechnung (Open01).xlsx"},
+      {".Meine Berechnung.xlsx.kelo-Open02", "Meine Berechnung (Open02).xlsx"},
+      {".Meine Berechnung - Ergebnisse.xlsx.kelo-Wh0le2",
+       "Meine Berechnung - Ergebnisse (Wh0le2).xlsx"},
+      {".Meine Berechnung - Ergebnisse (4).xlsx.kelo-Busy02",
+       "Meine Berechnung - Ergebnisse (4) (Busy02).xlsx"},
   };
   for (const int16_t language : {1, 2}) {
     SCOPED_TRACE(language);
@@ -1918,9 +2136,17 @@ TEST_F(WorkbookSavingTest, HiddenFilesASaveLeftAreJudgedByWhatTheyHold) {
           break;
       }
     }
+    copies[fs::path(swap).filename().string()] = "Meine Berechnung (" + letters_of(swap) + ").xlsx";
     std::string files;
-    for (const auto& [file, words] : named) files += words;
-    const std::string notice = hidden_files_notice(path, false, files, de);
+    std::vector<std::pair<std::string, std::string>> copied;
+    for (const auto& [file, words] : named) {
+      files += words;
+      const std::string name = fs::path(file).filename().string();
+      if (const auto copy = copies.find(name); copy != copies.end())
+        copied.emplace_back(name, copy->second);
+    }
+    const std::string notice =
+        hidden_files_notice(path, false, files, copy_lines(work_.path(), copied), de);
     ASSERT_EQ(host_->messages.size(), 1u);
     EXPECT_EQ(host_->messages[0].text, notice);
     EXPECT_EQ(host_->messages[0].style, mb::kOk + mb::kExclamation);
@@ -1993,7 +2219,8 @@ TEST_F(WorkbookSavingTest, AResultsFileKilledAsItIsPutInPlaceIsJudgedByTheNextBa
     if (c.only_copy) {
       ASSERT_EQ(host_->messages.size(), 1u);
       EXPECT_EQ(host_->messages[0].text,
-                hidden_files_notice(path, true, whole_archive_named(temp, false), false));
+                hidden_file_notice(path, whole_archive_named(temp, false), temp,
+                                   "Meine Berechnung - results", false));
       EXPECT_EQ(names(), (std::vector<std::string>{fs::path(temp).filename().string(), kBook}));
       EXPECT_EQ(cell(temp, "variable_input_result", 4, 13), "1225");
     } else {

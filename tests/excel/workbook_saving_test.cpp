@@ -2428,6 +2428,109 @@ TEST_F(WorkbookSavingTest, AResultsNameInUseIsPassedOverBeforeAnythingIsWrittenF
   EXPECT_EQ(read_bytes(foreign), kForeignOffice);
 }
 
+// A results name in the moment of a save: a lock of that name left by a
+// batch of ours killed while this one computed is stale and does not keep
+// the name; a file another program puts under the name just before ours is
+// linked there is passed over for the next name and stays as it is; lock
+// files of the name that cannot be removed afterwards (the folder gone
+// read-only) are named, with what to do about them.
+TEST_F(WorkbookSavingTest, AResultsNameIsJudgedAsItStandsAtTheMomentOfTheSave) {
+  KELO_SKIP_UNLESS_CALLS_CAN_BE_HELD();
+  const std::vector<char> edited = users_edit();
+  model::language().UI_language = 2;
+  const fs::path results = work_.path() / "Meine Berechnung - results.xlsx";
+  const fs::path second = work_.path() / "Meine Berechnung - results (2).xlsx";
+  const std::string office = ".~lock.Meine Berechnung - results.xlsx#";
+  const std::string owner = "~$Meine Berechnung - results.xlsx";
+
+  {
+    SCOPED_TRACE("a stale lock of the name");
+    const std::string path = workbook();
+    ChildText said;
+    const int result = run_in_child([&] {
+      excel::batch_steps().rows_transient_cells = [&] {
+        excel::Excel_write_cell(4, 13, "1225");
+        write_file(path, edited);
+        // Another batch of ours, killed as it was about to write that name.
+        const int killed = run_in_child([&] {
+          std::string in_way;
+          const std::optional<platform::WorkbookLock> lock =
+              platform::WorkbookLock::take(results.string(), in_way);
+          ::_exit(lock ? 0 : 1);  // no destructor runs, as in a kill
+          return 1;
+        });
+        if (killed != 0) ::_exit(3);
+      };
+      model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
+      start(2, path);
+      for (const auto& m : host_->messages) said.send(m.text + "|");
+      return excel::Excel_results_file() == results.string() ? 0 : 1;
+    });
+    EXPECT_EQ(result, 0) << said.received();
+    EXPECT_EQ(cell(results.string(), "variable_input_result", 4, 13), "1225");
+    EXPECT_EQ(names(), (std::vector<std::string>{results.filename().string(), kBook}));
+    empty_folder();
+  }
+  {
+    SCOPED_TRACE("a file put under the name just before ours");
+    const std::string path = workbook();
+    HeldChild y([&](HeldChild& self) {
+      excel::batch_steps().rows_transient_cells = [&] {
+        excel::Excel_write_cell(4, 13, "1225");
+        write_file(path, edited);
+        hold_at_first_results_temp(self, link_calls());
+      };
+      model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
+      start(2, path);
+      return excel::Excel_results_file() == second.string() ? 0 : 1;
+    });
+    ASSERT_FALSE(y.reached().empty()) << "the batch ended with " << y.ended();
+    write_file(results.string(), edited);
+    y.go_on();
+    EXPECT_EQ(y.ended(), 0);
+    EXPECT_EQ(file_bytes(results), edited);
+    EXPECT_EQ(cell(second.string(), "variable_input_result", 4, 13), "1225");
+    EXPECT_EQ(names(), (std::vector<std::string>{second.filename().string(),
+                                                 results.filename().string(), kBook}));
+    empty_folder();
+  }
+  {
+    SCOPED_TRACE("lock files of the name that cannot be removed");
+    const std::string path = workbook();
+    ChildText said;
+    const int result = run_in_child([&] {
+      excel::batch_steps().rows_transient_cells = [&] {
+        excel::Excel_write_cell(4, 13, "1225");
+        write_file(path, edited);
+        const bool watched = watch_system_calls(unlink_calls(), [&](long, const std::string& p) {
+          const std::string name = fs::path(p).filename().string();
+          return name == office || name == owner ? CallVerdict::kReadOnly : CallVerdict::kGo;
+        });
+        if (!watched) ::_exit(2);
+      };
+      model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
+      start(2, path);
+      for (const auto& m : host_->messages) said.send(m.text + "|");
+      return 0;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(said.received(),
+              "The workbook\r\n   " + path +
+                  "\r\nwas changed or opened by another program during the calculation and is not "
+                  "overwritten.\r\nThe results are in the new workbook\r\n   " +
+                  results.string() + "\r\nThe lock files\r\n   " +
+                  (work_.path() / office).string() + "\r\n   " + (work_.path() / owner).string() +
+                  "\r\ncould not be removed; while they stay, the workbook counts as open. They "
+                  "can be removed only once the folder can be written to again: then delete them, "
+                  "or close this program and start it again; its first calculation with this "
+                  "workbook removes them.|");
+    EXPECT_EQ(names(), (std::vector<std::string>{office, results.filename().string(), kBook, owner}));
+    // (Opening the results file takes those of a batch that ended for stale.)
+    EXPECT_EQ(cell(results.string(), "variable_input_result", 4, 13), "1225");
+    empty_folder();
+  }
+}
+
 // Our hidden file of the results removed by someone else before it is put
 // in place, as a batch writes it: the save fails saying so, never that the
 // folder, which stands, is missing.

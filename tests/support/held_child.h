@@ -36,7 +36,10 @@
 
 namespace kelo::test {
 
-enum class CallVerdict { kGo, kKill };
+// What becomes of a watched call: it goes on, the process is killed before
+// it is made, or it fails as in a folder gone read-only (EROFS) without
+// being made.
+enum class CallVerdict { kGo, kKill, kReadOnly };
 
 namespace watch_detail {
 
@@ -134,11 +137,14 @@ inline bool watch_system_calls(
         if (errno == EINTR || errno == ENOENT) continue;
         watch_detail::end_unanswered("the kernel gave no notice of a held call", errno);
       }
-      if (judge(req->data.nr, watch_detail::path_of(req->data)) == CallVerdict::kKill)
-        ::kill(::getpid(), SIGKILL);
+      const CallVerdict verdict = judge(req->data.nr, watch_detail::path_of(req->data));
+      if (verdict == CallVerdict::kKill) ::kill(::getpid(), SIGKILL);
       std::fill(response.begin(), response.end(), 0);
       resp->id = req->id;
-      resp->flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
+      if (verdict == CallVerdict::kReadOnly)
+        resp->error = -EROFS;
+      else
+        resp->flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
       // ENOENT: the caller was interrupted meanwhile; its call comes again.
       if (::ioctl(fd, SECCOMP_IOCTL_NOTIF_SEND, resp) != 0 && errno != ENOENT)
         watch_detail::end_unanswered(

@@ -2442,15 +2442,26 @@ TEST_F(WorkbookSavingTest, AResultsNameIsJudgedAsItStandsAtTheMomentOfTheSave) {
   const fs::path second = work_.path() / "Meine Berechnung - results (2).xlsx";
   const std::string office = ".~lock.Meine Berechnung - results.xlsx#";
   const std::string owner = "~$Meine Berechnung - results.xlsx";
+  // A batch in array mode whose workbook another program changes as the
+  // rows are computed, so that its results go beside it; then does what
+  // the case stages.
+  const auto batch_changed_by_another = [&](const std::string& path,
+                                            const std::function<void()>& then) {
+    excel::batch_steps().rows_transient_cells = [&path, &edited, then] {
+      excel::Excel_write_cell(4, 13, "1225");
+      write_file(path, edited);
+      then();
+    };
+    model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
+    start(2, path);
+  };
 
   {
     SCOPED_TRACE("a stale lock of the name");
     const std::string path = workbook();
     ChildText said;
     const int result = run_in_child([&] {
-      excel::batch_steps().rows_transient_cells = [&] {
-        excel::Excel_write_cell(4, 13, "1225");
-        write_file(path, edited);
+      batch_changed_by_another(path, [&] {
         // Another batch of ours, killed as it was about to write that name.
         const int killed = run_in_child([&] {
           std::string in_way;
@@ -2460,9 +2471,7 @@ TEST_F(WorkbookSavingTest, AResultsNameIsJudgedAsItStandsAtTheMomentOfTheSave) {
           return 1;
         });
         if (killed != 0) ::_exit(3);
-      };
-      model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
-      start(2, path);
+      });
       for (const auto& m : host_->messages) said.send(m.text + "|");
       return excel::Excel_results_file() == results.string() ? 0 : 1;
     });
@@ -2475,13 +2484,7 @@ TEST_F(WorkbookSavingTest, AResultsNameIsJudgedAsItStandsAtTheMomentOfTheSave) {
     SCOPED_TRACE("a file put under the name just before ours");
     const std::string path = workbook();
     HeldChild y([&](HeldChild& self) {
-      excel::batch_steps().rows_transient_cells = [&] {
-        excel::Excel_write_cell(4, 13, "1225");
-        write_file(path, edited);
-        hold_at_first_results_temp(self, link_calls());
-      };
-      model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
-      start(2, path);
+      batch_changed_by_another(path, [&] { hold_at_first_results_temp(self, link_calls()); });
       return excel::Excel_results_file() == second.string() ? 0 : 1;
     });
     ASSERT_FALSE(y.reached().empty()) << "the batch ended with " << y.ended();
@@ -2499,17 +2502,13 @@ TEST_F(WorkbookSavingTest, AResultsNameIsJudgedAsItStandsAtTheMomentOfTheSave) {
     const std::string path = workbook();
     ChildText said;
     const int result = run_in_child([&] {
-      excel::batch_steps().rows_transient_cells = [&] {
-        excel::Excel_write_cell(4, 13, "1225");
-        write_file(path, edited);
+      batch_changed_by_another(path, [&] {
         const bool watched = watch_system_calls(unlink_calls(), [&](long, const std::string& p) {
           const std::string name = fs::path(p).filename().string();
           return name == office || name == owner ? CallVerdict::kReadOnly : CallVerdict::kGo;
         });
         if (!watched) ::_exit(2);
-      };
-      model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
-      start(2, path);
+      });
       for (const auto& m : host_->messages) said.send(m.text + "|");
       return 0;
     });

@@ -747,7 +747,7 @@ bool refuse_long_name(const std::string& path) {
                : std::string("has")) +
          " a name too long for the files the program writes beside it (lock and results "
          "files): its name, with its ending, takes " +
-         bytes(length) + " and may take at most " + std::to_string(most) + ", so it must be " +
+         bytes(length) + " and may take at most " + bytes(most) + ", so it must be " +
          bytes(shorter) +
          " shorter. Letters such as ä, é and ß take two bytes each, plain letters and "
          "digits one. Nothing was calculated.\r\n"

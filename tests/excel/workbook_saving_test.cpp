@@ -1177,7 +1177,7 @@ TEST_F(WorkbookSavingTest, ANameTooLongForTheFilesBesideIsRefusedBeforeAnythingI
            (real.empty() ? "has" : "leads to the file\r\n   " + real + "\r\nwhich has") +
            " a name too long for the files the program writes beside it (lock and results "
            "files): its name, with its ending, takes " +
-           sizes + " bytes and may take at most " + fits + ", so it must be " + shorter +
+           sizes + " bytes and may take at most " + fits + " bytes, so it must be " + shorter +
            (one ? " byte" : " bytes") +
            " shorter. Letters such as ä, é and ß take two bytes each, plain letters and "
            "digits one. Nothing was calculated.\r\nPlease give the workbook a shorter name and "

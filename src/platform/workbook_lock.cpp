@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string_view>
 #include <utility>
@@ -45,18 +44,6 @@ std::vector<std::string> lock_candidates(const std::string& path) {
   // Long names get their owner file with the first two letters dropped.
   if (name.size() > 2) c.push_back(beside(real, "~$" + name.substr(2)).string());
   return c;
-}
-
-std::optional<std::string> read_small_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string s;
-  char buf[4096];
-  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-    s.append(buf, static_cast<std::size_t>(in.gcount()));
-    if (s.size() > 65536) break;  // no lock file of ours is that long
-  }
-  return s;
 }
 
 // What reading a lock file of another process found.
@@ -98,6 +85,14 @@ LockFileRead read_lock_file(const std::string& path) {
   }
   ::close(fd);
   return r;
+}
+
+// A small file whole, or nothing where it cannot be read whole (or is
+// missing).
+std::optional<std::string> read_small_file(const std::string& path) {
+  LockFileRead r = read_lock_file(path);
+  if (r.state != LockFileRead::State::kRead) return std::nullopt;
+  return std::move(r.content);
 }
 
 // The words of a line, split at blanks.

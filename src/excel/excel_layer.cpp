@@ -18,6 +18,7 @@
 #include "common/host.h"
 #include "common/runtime_error.h"
 #include "common/system_reason.h"
+#include "excel/advice.h"
 #include "excel/sheet_cell.h"
 #include "model/error_handler.h"
 #include "model/model.h"
@@ -332,131 +333,6 @@ std::vector<HiddenFile> remove_leftovers(const std::string& real) {
   return kept;
 }
 
-// That a hidden file is hidden: no file chooser lists it by default.
-std::string hidden_file_advice(bool one, bool de) {
-  if (de)
-    return std::string(one ? "Die Datei ist verborgen (ihr Name beginnt mit einem Punkt): "
-                           : "Die Dateien sind verborgen (ihre Namen beginnen mit einem Punkt): ") +
-           "eine Dateiauswahl zeigt sie nur, wo verborgene Dateien angezeigt werden.";
-  return (one ? "The file is hidden (its name begins with a dot): a file chooser lists it "
-              : "The files are hidden (their names begin with a dot): a file chooser lists them ") +
-         std::string("only where hidden files are shown.");
-}
-
-std::string copy_advice(bool de) {
-  return de ? "kopieren Sie sie in einen Ordner, in den Sie schreiben dürfen, unter einem Namen, "
-              "der auf .xlsx endet"
-            : "copy it to a folder you can write to under a name ending in .xlsx";
-}
-
-// The name for a copy of the hidden file: the name it was made for (the
-// results' where it holds them), with the letters of its hidden name, so
-// that it is no name already taken, ending in .xlsx. A name typed or pasted
-// has no control characters.
-std::string copy_name(const std::string& hidden, bool results, bool de) {
-  std::string name = std::filesystem::path(hidden).filename().string();
-  if (name.starts_with('.')) name.erase(0, 1);
-  if (name.ends_with(".swap")) name.resize(name.size() - 5);
-  std::string letters;
-  if (const std::size_t mark = name.rfind(".kelo-"); mark != std::string::npos) {
-    letters = " (" + name.substr(mark + 6) + ")";
-    name.resize(mark);
-  }
-  std::string copy = std::filesystem::path(name).stem().string() +
-                     (results ? (de ? " - Ergebnisse" : " - results") : "") + letters + ".xlsx";
-  for (char& c : copy)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '_';
-  return copy;
-}
-
-// text as one word of a POSIX shell, to be pasted: in single quotes, a quote
-// as '\''. A control character (a line break would end the pasted line) is
-// the pattern ? outside the quotes, which the shell matches to it.
-std::string shell_word(const std::string& text) {
-  std::string word = "'";
-  for (const char c : text) {
-    if (c == '\'')
-      word += "'\\''";
-    else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-      word += "'?'";
-    else
-      word += c;
-  }
-  return word + "'";
-}
-
-// The lines that copy each hidden file to the home folder under its name,
-// replacing no file there: into the hidden file's folder, then a copy by
-// the file's own name, so that each line is short enough to stand whole in
-// the display ("--": no word is taken for an option).
-std::string copy_lines(const std::vector<std::pair<std::string, std::string>>& copies) {
-  std::string lines;
-  std::string folder;
-  for (const auto& [hidden, name] : copies) {
-    const std::filesystem::path file(hidden);
-    if (lines.empty() || file.parent_path().string() != folder) {
-      folder = file.parent_path().string();
-      lines += "\r\n   cd -- " + shell_word(folder);
-    }
-    lines += "\r\n   cp -n -- " + shell_word(file.filename().string()) + " ~/" + shell_word(name);
-  }
-  return lines;
-}
-
-// How to copy hidden files, each under a name ending in .xlsx, to a folder
-// the user can write to: on a desktop in a file manager, without one by
-// lines pasted in a terminal. Our own chooser lists a hidden file but only
-// starts a calculation with it: it is no way to a copy.
-// one: a single file is named; named: its copy's name is given already, on
-// a line of its own.
-std::string how_to_copy(const std::vector<std::pair<std::string, std::string>>& copies, bool one,
-                        bool named, bool de) {
-  const bool one_copy = copies.size() == 1;
-  std::string m;
-  if (de) {
-    m = "\r\nAuf einem Desktop: lassen Sie in einem Dateimanager verborgene Dateien anzeigen (in "
-        "den meisten mit Strg+H oder im Menü „Ansicht“), öffnen Sie den Ordner der verborgenen " +
-        std::string(one ? "Datei" : "Dateien") +
-        (named ? ", kopieren Sie die Datei in einen Ordner, in den Sie schreiben dürfen, und "
-                 "geben Sie der Kopie diesen Namen."
-         : one ? ", kopieren Sie die Datei in einen Ordner, in den Sie schreiben dürfen, "
-                 "und geben Sie der Kopie einen Namen, der auf .xlsx endet."
-               : ", kopieren Sie jede, die Sie behalten, in einen Ordner, in den Sie "
-                 "schreiben dürfen, und geben Sie der Kopie einen Namen, der auf .xlsx "
-                 "endet.");
-    if (copies.empty()) return m;
-    m += std::string(" Ohne Desktop: diese Zeilen, in einem Terminal eingefügt, kopieren ") +
-         (named      ? "sie unter diesem Namen"
-          : one_copy ? "sie unter einem solchen Namen"
-                     : "jede unter einem solchen Namen") +
-         " in Ihren persönlichen Ordner und ersetzen dort keine Datei:";
-  } else {
-    m = "\r\nOn a desktop: show hidden files in a file manager (in most with Ctrl+H, or in the "
-        "View menu), open the folder of the hidden " +
-        std::string(one ? "file" : "files") +
-        (named ? ", copy the file to a folder you can write to and give the copy that name."
-         : one ? ", copy the file to a folder you can write to and give the copy a name "
-                 "ending in .xlsx."
-               : ", copy each you keep to a folder you can write to and give the copy a "
-                 "name ending in .xlsx.");
-    if (copies.empty()) return m;
-    m += std::string(" Without a desktop: these lines, pasted in a terminal, copy ") +
-         (one_copy ? "it" : "each") + " to your home folder under " +
-         (named ? "that name" : "such a name") + " and replace no file there:";
-  }
-  return m + copy_lines(copies);
-}
-
-// How to keep the hidden file, a workbook that is in no other file: its
-// copy's name on a line of its own, then how to make that copy.
-std::string keep_advice(const std::string& hidden, bool results, bool de) {
-  const std::string name = copy_name(hidden, results, de);
-  return (de ? (results ? " Um die Ergebnisse zu behalten, " : " Um diese Fassung zu behalten, ")
-             : (results ? " To keep the results, " : " To keep this version, ")) +
-         copy_advice(de) + (de ? ", etwa\r\n   " : ", such as\r\n   ") + name +
-         how_to_copy({{hidden, name}}, true, true, de);
-}
-
 using SaveReport = platform::Workbook::SaveReport;
 
 // Why libzip could not assemble the archive, by its error code (ZIP_ER_*)
@@ -596,37 +472,6 @@ std::string on_lines(std::initializer_list<std::string> texts) {
   for (const std::string& t : texts)
     if (!t.empty()) joined += (joined.empty() ? "" : "\r\n") + t;
   return joined;
-}
-
-// Lock files of ours that stayed after the batch, named: until they go, the
-// workbook counts as open, here and in spreadsheet programs.
-std::string locks_left_text(const std::vector<std::string>& files, bool de) {
-  if (files.empty()) return {};
-  const bool one = files.size() == 1;
-  std::string m = de ? (one ? "Die Sperrdatei" : "Die Sperrdateien")
-                     : (one ? "The lock file" : "The lock files");
-  for (const std::string& file : files) m += "\r\n   " + file;
-  // They name this program's process: as long as it runs, no batch takes
-  // them for stale, and none works in a folder it cannot write to.
-  if (de)
-    return m + (one ? "\r\nkonnte nicht gelöscht werden; solange sie dort steht, gilt die "
-                      "Arbeitsmappe als geöffnet. Löschen lässt sie sich erst, wenn in den "
-                      "Ordner wieder geschrieben werden kann: löschen Sie sie dann, oder beenden "
-                      "Sie dieses Programm und starten Sie es neu; seine erste Berechnung mit "
-                      "dieser Arbeitsmappe löscht sie."
-                    : "\r\nkonnten nicht gelöscht werden; solange sie dort stehen, gilt die "
-                      "Arbeitsmappe als geöffnet. Löschen lassen sie sich erst, wenn in den "
-                      "Ordner wieder geschrieben werden kann: löschen Sie sie dann, oder beenden "
-                      "Sie dieses Programm und starten Sie es neu; seine erste Berechnung mit "
-                      "dieser Arbeitsmappe löscht sie.");
-  return m + (one ? "\r\ncould not be removed; while it stays, the workbook counts as open. It "
-                    "can be removed only once the folder can be written to again: then delete "
-                    "it, or close this program and start it again; its first calculation with "
-                    "this workbook removes it."
-                  : "\r\ncould not be removed; while they stay, the workbook counts as open. "
-                    "They can be removed only once the folder can be written to again: then "
-                    "delete them, or close this program and start it again; its first "
-                    "calculation with this workbook removes them.");
 }
 
 // The results of a workbook that may not be overwritten, in a new file

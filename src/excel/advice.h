@@ -1,0 +1,34 @@
+#pragma once
+
+// The advice a batch gives on the files it leaves behind: hidden files that
+// may hold a workbook, how to copy them to a name of one's own, and lock
+// files that could not be removed. Texts in the interface language (de:
+// German).
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kelo::excel {
+
+// That a hidden file is hidden: no file chooser lists it by default.
+std::string hidden_file_advice(bool one, bool de);
+
+std::string copy_advice(bool de);
+
+// The name for a copy of the hidden file, ending in .xlsx.
+std::string copy_name(const std::string& hidden, bool results, bool de);
+
+// How to copy hidden files (each with its copy's name) to a folder the user
+// can write to. one: a single file is named; named: its copy's name is
+// given already, on a line of its own.
+std::string how_to_copy(const std::vector<std::pair<std::string, std::string>>& copies, bool one,
+                        bool named, bool de);
+
+// How to keep the hidden file, a workbook that is in no other file.
+std::string keep_advice(const std::string& hidden, bool results, bool de);
+
+// Lock files of ours that stayed after the batch, named.
+std::string locks_left_text(const std::vector<std::string>& files, bool de);
+
+}  // namespace kelo::excel

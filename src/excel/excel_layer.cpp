@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
@@ -414,6 +415,17 @@ std::string reason_text(const std::string& error, const SaveReport& report, bool
   return de ? "die Ursache ist unbekannt" : error;
 }
 
+// The hidden file that holds the only copy of the results: never called
+// one to throw away. Its folder may refuse a rename, and a file chooser
+// hides it.
+std::string only_copy_text(const std::string& hidden, bool de) {
+  return (de ? "Die Arbeitsmappe mit den Ergebnissen steht in der verborgenen Datei\r\n   " +
+                   hidden + "\r\nDie Ergebnisse stehen in keiner anderen Datei. "
+             : "The workbook with the results is kept in the hidden file\r\n   " + hidden +
+                   "\r\nThe results are in no other file. ") +
+         hidden_file_advice(true, de) + keep_advice(hidden, true, de);
+}
+
 // results_elsewhere: the results stand in a file of their own, the
 // workbook or the results file beside it.
 std::string kept_text(const SaveReport& report, bool results_elsewhere, bool de) {
@@ -453,13 +465,7 @@ std::string kept_text(const SaveReport& report, bool results_elsewhere, bool de)
       if (results_elsewhere)
         return left_over(de ? "Die neue Fassung mit den Ergebnissen"
                             : "The new version with the results");
-      // The only copy of the results: never called one to throw away. Its
-      // folder may refuse a rename, and a file chooser hides it.
-      return (de ? "Die Arbeitsmappe mit den Ergebnissen steht in der verborgenen Datei" + where +
-                       "\r\nDie Ergebnisse stehen in keiner anderen Datei. "
-                 : "The workbook with the results is kept in the hidden file" + where +
-                       "\r\nThe results are in no other file. ") +
-             hidden_file_advice(true, de) + keep_advice(report.kept, true, de);
+      return only_copy_text(report.kept, de);
     case platform::KeptFile::kNothing:
       break;
   }
@@ -518,10 +524,25 @@ bool save_beside(platform::Workbook& workbook, const std::string& path, std::str
       written = candidate;
       return true;
     }
-    if (made.error_number != EEXIST) return failed(made);
+    if (made.error_number != EEXIST) {
+      // Its hidden file, where it stays, holds the results (a lock's holds none).
+      report.kept_what = made.kept_what;
+      report.kept = made.kept;
+      return failed(made);
+    }
   }
   error = kTooManyResultsFiles;
   return false;
+}
+
+FolderLimitQuery& folder_limit_query() {
+  static FolderLimitQuery query;
+  return query;
+}
+
+long folder_limit(const std::string& folder, int name) {
+  if (const FolderLimitQuery& query = folder_limit_query()) return query(folder, name);
+  return ::pathconf(folder.c_str(), name);
 }
 
 // The longest name the folder of a workbook takes: its NAME_MAX, yet never
@@ -530,10 +551,19 @@ bool save_beside(platform::Workbook& workbook, const std::string& path, std::str
 // than 255 ASCII letters take, which they refuse all the same.
 std::size_t longest_name_in(const std::string& folder) {
   constexpr std::size_t kUsual = 255;
-  const long most = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+  const long most = folder_limit(folder, _PC_NAME_MAX);
   // No answer, or no limit.
   if (most <= 0) return kUsual;
   return std::min(static_cast<std::size_t>(most), kUsual);
+}
+
+// The longest path the system takes for a file in folder, without the NUL
+// that ends it: PATH_MAX, or less where the folder's file system says so.
+std::size_t longest_path_in(const std::string& folder) {
+  constexpr std::size_t kKernel = PATH_MAX;
+  const long most = folder_limit(folder, _PC_PATH_MAX);
+  const std::size_t limit = most <= 0 ? kKernel : std::min(static_cast<std::size_t>(most), kKernel);
+  return limit - 1;
 }
 
 // The longest name the program may make beside the workbook real: the hidden
@@ -555,48 +585,97 @@ std::size_t longest_name_beside(const std::string& real) {
   return results_file_name(real, kMostResultsFiles, german()).size() + kLockAdds + kHiddenAdds;
 }
 
-// Refuses a workbook whose name leaves no room for the names the program
-// makes beside it, before anything is made there or computed: so a batch
-// never computes what it could not save beside the workbook. The name is
-// that of the file the path leads to, beside which everything goes.
+// Refuses a workbook whose name or path leaves no room for the names the
+// program makes beside it, before anything is made there or computed: so a
+// batch never computes what it could not save beside the workbook. The name
+// and the folder are those of the file the path leads to, beside which
+// everything goes, and every file is made by its whole path from there.
 bool refuse_long_name(const std::string& path) {
   namespace fs = std::filesystem;
   const fs::path real(platform::resolved_path(path));
-  const std::size_t limit = longest_name_in(real.parent_path().string());
-  const std::size_t longest = longest_name_beside(real.string());
-  if (longest <= limit) return false;
+  const std::string folder = real.parent_path().string();
   const std::size_t length = real.filename().string().size();
-  const std::size_t shorter = longest - limit;
-  const std::size_t added = longest - length;
-  const std::size_t most = limit > added ? limit - added : 0;
+  const std::size_t added = longest_name_beside(real.string()) - length;
+  const std::size_t name_limit = longest_name_in(folder);
+  const std::size_t whole = real.string().size();
+  const std::size_t path_limit = longest_path_in(folder);
+  const bool name_too_long = length + added > name_limit;
+  if (!name_too_long && whole + added <= path_limit) return false;
   const bool de = german();
   const auto bytes = [de](std::size_t n) {
     return std::to_string(n) + (n == 1 ? (de ? " Byte" : " byte") : (de ? " Bytes" : " bytes"));
   };
-  // A link of another name: the name that counts is the file's.
-  const bool link = fs::path(path).filename() != real.filename();
+  // The shortest name a workbook may have: a letter and its ending.
+  constexpr std::size_t kShortestName = 6;  // "x.xlsx"
   std::string m = (de ? "Die Arbeitsmappe\r\n   " : "The workbook\r\n   ") + path + "\r\n";
+  // No name at all leaves room there: the folder's file system is to blame.
+  if (name_too_long && name_limit < added + kShortestName) {
+    const bool link = path != real.string();
+    if (de)
+      m += (link ? "führt zur Datei" + name_on_own_line(real.string()) + "und diese liegt"
+                 : std::string("liegt")) +
+           " in einem Ordner, dessen Dateisystem Namen von höchstens " + bytes(name_limit) +
+           " erlaubt, zu kurz für die Dateien, die das Programm neben einer Arbeitsmappe anlegt "
+           "(Sperr- und Ergebnisdateien): Es braucht Namen von mindestens " +
+           bytes(added + kShortestName) +
+           ". Es wurde nichts berechnet.\r\nBitte legen Sie die Arbeitsmappe in einen "
+           "Ordner auf einem anderen Dateisystem, etwa in Ihren persönlichen Ordner, und starten "
+           "Sie die Berechnung erneut.";
+    else
+      m += (link ? "leads to the file" + name_on_own_line(real.string()) + "which is"
+                 : std::string("is")) +
+           " in a folder whose file system allows names of at most " + bytes(name_limit) +
+           ", too short for the files the program writes beside a workbook (lock and results "
+           "files): it needs names of " +
+           bytes(added + kShortestName) +
+           " at least. Nothing was calculated.\r\nPlease move the workbook to a folder on another "
+           "file "
+           "system, such as your home folder, and start the calculation again.";
+    show_problem(m);
+    return true;
+  }
+  // Of a name too long, the name; else of the path, the whole of it.
+  const std::size_t size = name_too_long ? length : whole;
+  const std::size_t limit = name_too_long ? name_limit : path_limit;
+  const std::size_t shorter = size + added - limit;
+  const std::size_t most = limit > added ? limit - added : 0;
+  // A link of another name: the name that counts is the file's. Where the
+  // path counts, it is the file's whole path the message gives.
+  const bool link =
+      name_too_long ? fs::path(path).filename() != real.filename() : path != real.string();
+  const std::string letters =
+      de ? " Buchstaben wie ä, ö, ü und ß zählen je zwei Bytes, Buchstaben ohne Umlaut oder "
+           "Akzent und Ziffern je eines. Es wurde nichts berechnet.\r\n"
+         : " Letters such as ä, é and ß take two bytes each, plain letters and digits one. "
+           "Nothing was calculated.\r\n";
   if (de) {
     m += (link ? "führt zur Datei" + name_on_own_line(real.string()) + "und diese hat"
                : std::string("hat")) +
-         " einen zu langen Namen für die Dateien, die das Programm neben ihr anlegt (Sperr- und "
-         "Ergebnisdateien): Der Name ist mit seiner Endung " +
-         bytes(length) + " lang und darf höchstens " + bytes(most) +
-         " lang sein; er muss also um " + bytes(shorter) +
-         " kürzer werden. Buchstaben wie ä, ö, ü und ß zählen je zwei Bytes, Buchstaben "
-         "ohne Umlaut oder Akzent und Ziffern je eines. Es wurde nichts berechnet.\r\n"
-         "Bitte geben Sie der Arbeitsmappe einen kürzeren Namen und starten Sie die Berechnung "
-         "erneut.";
+         (name_too_long ? " einen zu langen Namen" : " einen zu langen Pfad") +
+         " für die Dateien, die das Programm neben ihr anlegt (Sperr- und Ergebnisdateien): " +
+         (name_too_long ? "Der Name ist mit seiner Endung "
+                        : "Der Pfad ist mit Ordnern, Namen "
+                          "und Endung ") +
+         bytes(size) + " lang und darf höchstens " + bytes(most) + " lang sein; er muss also um " +
+         bytes(shorter) + " kürzer werden." + letters +
+         (name_too_long ? "Bitte geben Sie der Arbeitsmappe einen kürzeren Namen und starten Sie "
+                          "die Berechnung erneut."
+                        : "Bitte legen Sie die Arbeitsmappe in einen Ordner mit kürzerem Pfad oder "
+                          "geben Sie ihr einen kürzeren Namen und starten Sie die Berechnung "
+                          "erneut.");
   } else {
     m += (link ? "leads to the file" + name_on_own_line(real.string()) + "which has"
                : std::string("has")) +
-         " a name too long for the files the program writes beside it (lock and results "
-         "files): its name, with its ending, takes " +
-         bytes(length) + " and may take at most " + bytes(most) + ", so it must be " +
-         bytes(shorter) +
-         " shorter. Letters such as ä, é and ß take two bytes each, plain letters and "
-         "digits one. Nothing was calculated.\r\n"
-         "Please give the workbook a shorter name and start the calculation again.";
+         (name_too_long ? " a name too long" : " a path too long") +
+         " for the files the program writes beside it (lock and results files): " +
+         (name_too_long ? "its name, with its ending, takes "
+                        : "its path, with its folders, name and ending, takes ") +
+         bytes(size) + " and may take at most " + bytes(most) + ", so it must be " +
+         bytes(shorter) + " shorter." + letters +
+         (name_too_long ? "Please give the workbook a shorter name and start the calculation "
+                          "again."
+                        : "Please move the workbook to a folder of a shorter path or give it a "
+                          "shorter name, and start the calculation again.");
   }
   show_problem(m);
   return true;
@@ -830,7 +909,10 @@ WorkbookSaving Excel_close() {
     return done;
   }
   // Why it failed is the save beside's; what the exchange left and the
-  // blocks the first save found stay.
+  // blocks the first save found stay, and so does the hidden file that
+  // holds the results where the save beside could not remove it.
+  std::string results_kept;
+  if (beside.kept_what == platform::KeptFile::kOursLeft) results_kept = std::move(beside.kept);
   SaveReport failure = std::move(beside);
   failure.kept_what = report.kept_what;
   failure.kept = std::move(report.kept);
@@ -838,8 +920,9 @@ WorkbookSaving Excel_close() {
   failure.removed_fills = std::move(report.removed_fills);
   report = std::move(failure);
   const bool nothing_kept = kept_text(report, false, de).empty();
-  const WorkbookSaving failed =
+  WorkbookSaving failed =
       release({WorkbookSaving::Outcome::kFailed, path, error, nothing_kept, report, true});
+  failed.results_kept = std::move(results_kept);
   show_problem(saving_failure_text(failed, de));
   return failed;
 }
@@ -867,11 +950,15 @@ std::string saving_failure_text(const WorkbookSaving& saving, bool in_german) {
            (in_german ? "\r\nkonnte nicht gespeichert werden: " : "\r\ncould not be saved: ") +
            on_lines({why, saving.unchanged ? unchanged : std::string(), kept, locks});
   const bool put_back = saving.report.kept_what != platform::KeptFile::kNotPutBack;
+  // Where the results stay in a hidden file, that comes first, and nothing
+  // here says "unchanged" beside it.
+  const std::string results =
+      saving.results_kept.empty() ? std::string() : only_copy_text(saving.results_kept, in_german);
   return changed_by_another_text(saving.path, put_back, in_german) +
          (in_german ? "\r\nDie Ergebnisse konnten auch nicht in eine neue Arbeitsmappe daneben "
                       "geschrieben werden: "
                     : "\r\nThe results could not be written to a new workbook beside it either: ") +
-         on_lines({why, !kept.empty() ? kept : unchanged, locks});
+         on_lines({why, results, !kept.empty() || !results.empty() ? kept : unchanged, locks});
 }
 
 std::string saving_failure_display_text(const WorkbookSaving& saving, bool in_german) {
@@ -931,6 +1018,10 @@ void Excel_discard() {
 
 bool workbook_is_open() {
   return current() != nullptr;
+}
+
+void set_folder_limit_query(FolderLimitQuery query) {
+  folder_limit_query() = std::move(query);
 }
 
 }  // namespace kelo::excel

@@ -10,6 +10,7 @@
 // was and says why.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -106,6 +107,10 @@ struct WorkbookSaving {
   // Lock files of the batch that could not be removed (a folder gone
   // read-only), which the message and the display name.
   std::vector<std::string> locks_left{};
+  // kFailed, changed_by_another: the hidden file through which the results
+  // were to go beside the workbook, complete, which could not be removed:
+  // the only copy of the results (empty: none stays).
+  std::string results_kept{};
   explicit operator bool() const { return outcome != Outcome::kFailed; }
 };
 WorkbookSaving Excel_close();
@@ -139,5 +144,11 @@ const std::string& Excel_results_file();
 void Excel_discard();
 
 bool workbook_is_open();
+
+// Test hook: when set, answers in place of pathconf(3) where the opening
+// asks a workbook's folder for its limits (_PC_NAME_MAX, _PC_PATH_MAX), for
+// file systems a test cannot make. Empty by default.
+using FolderLimitQuery = std::function<long(const std::string& folder, int name)>;
+void set_folder_limit_query(FolderLimitQuery query);
 
 }  // namespace kelo::excel

@@ -491,21 +491,25 @@ FileResult create_file(const std::string& target_path, std::string_view bytes) {
     ::unlink(temp.c_str());
     return failure(e);
   }
+  call_hook("created", temp, target.string());
   // link(2) refuses an existing name: the file appears complete or not at all.
   const int linked = ::link(temp.c_str(), target.c_str()) == 0 ? 0 : errno;
   // Looked at before our own removal of the temporary name.
   const FileResult moved = linked == 0 ? FileResult{} : moved_failure(temp, linked);
-  ::unlink(temp.c_str());
+  // Once linked, the hidden name is a second name of the file, which a sweep
+  // takes; before, the hidden file that stays holds the complete content,
+  // perhaps in no other file, and a failure names it.
+  const int removal = unlink_error(temp);
   if (linked != 0) {
     if (moved.fault == FileFault::kTempGone) return moved;
     if (linked != EPERM && linked != ENOTSUP && linked != ENOSYS)
-      return folder_failure(here, linked);
+      return keep_unless_removed(temp, folder_failure(here, linked), removal);
     // No links here (FAT, some network shares): create it exclusively.
     const int direct = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (direct < 0) return folder_failure(here, errno);
+    if (direct < 0) return keep_unless_removed(temp, folder_failure(here, errno), removal);
     if (const int e = write_synced_and_close(direct, mode, bytes); e != 0) {
       ::unlink(target.c_str());
-      return failure(e);
+      return keep_unless_removed(temp, failure(e), removal);
     }
   }
   sync_folder(target);

@@ -131,7 +131,9 @@ FileResult replace_file_checked(const std::string& target, std::string_view byte
 // created exclusively and written in place (a failed write removes it).
 // Where the folder of target is missing, the failure names that folder
 // (kMissingFolder), and where the temporary file went before its link, it
-// says so (kTempGone), as replace_file does.
+// says so (kTempGone), as replace_file does. Where the temporary file,
+// complete, cannot be removed after a failure, the failure names it
+// (kOursLeft, kept its path), as replace_file_checked does.
 FileResult create_file(const std::string& target, std::string_view bytes);
 
 // Whether the file at path may be replaced: a file that exists must be a
@@ -223,8 +225,9 @@ std::string lock_file_of(const std::string& target);
 // with the temporary and the target path. A checked replacement also calls
 // "checked" after its last check before the exchange (or the rename where
 // the file system cannot exchange) and "exchanged" right after the exchange,
-// those two with the second hidden name as the temporary path. Empty by
-// default.
+// those two with the second hidden name as the temporary path. create_file
+// calls "created" once its temporary file is complete and synced, before
+// its link. Empty by default.
 using ReplaceHook =
     std::function<void(std::string_view step, const std::string& temp, const std::string& target)>;
 void set_replace_hook(ReplaceHook hook);

@@ -114,10 +114,10 @@ std::string copy_line(const std::string& hidden, const std::string& copy) {
 // folder that may be read-only: by a copy under a name a spreadsheet
 // program opens, the results' name with the hidden name's letters, in a
 // folder they may write to.
-std::string only_copy(const std::string& hidden, bool de) {
+std::string only_copy(const std::string& hidden, bool de,
+                      const std::string& stem = "Meine Berechnung") {
   const std::string copy =
-      std::string(de ? "Meine Berechnung - Ergebnisse (" : "Meine Berechnung - results (") +
-      letters_of(hidden) + ").xlsx";
+      stem + (de ? " - Ergebnisse (" : " - results (") + letters_of(hidden) + ").xlsx";
   return (de ? "\r\nDie Ergebnisse stehen in keiner anderen Datei. Die Datei ist verborgen (ihr "
                "Name beginnt mit einem Punkt): eine Dateiauswahl zeigt sie nur, wo verborgene "
                "Dateien angezeigt werden. Um die Ergebnisse zu behalten, kopieren Sie sie in einen "
@@ -232,6 +232,43 @@ std::string whole_archive_named(const std::string& file, bool de) {
             : "\r\nThe hidden file\r\n   " + file +
                   "\r\nis a complete zip archive, such as a workbook, and may be the only copy of "
                   "the results of a calculation.";
+}
+
+// The refusal of a workbook at path (real: the file a link leads to, or
+// empty) whose name, or where path_counts its whole path, takes length
+// bytes where most fit.
+std::string too_long(const std::string& path, const std::string& real, std::size_t length,
+                     std::size_t most, bool de, bool path_counts) {
+  const std::string shorter = std::to_string(length - most);
+  const bool one = length - most == 1;
+  if (de)
+    return "Die Arbeitsmappe\r\n   " + path + "\r\n" +
+           (real.empty() ? "hat" : "führt zur Datei\r\n   " + real + "\r\nund diese hat") +
+           (path_counts ? " einen zu langen Pfad" : " einen zu langen Namen") +
+           " für die Dateien, die das Programm neben ihr anlegt (Sperr- und Ergebnisdateien): " +
+           (path_counts ? "Der Pfad ist mit Ordnern, Namen und Endung "
+                        : "Der Name ist mit seiner Endung ") +
+           std::to_string(length) + " Bytes lang und darf höchstens " + std::to_string(most) +
+           " Bytes lang sein; er muss also um " + shorter + (one ? " Byte" : " Bytes") +
+           " kürzer werden. Buchstaben wie ä, ö, ü und ß zählen je zwei Bytes, Buchstaben "
+           "ohne Umlaut oder Akzent und Ziffern je eines. Es wurde nichts berechnet.\r\nBitte " +
+           (path_counts ? "legen Sie die Arbeitsmappe in einen Ordner mit kürzerem Pfad oder "
+                          "geben Sie ihr einen kürzeren Namen"
+                        : "geben Sie der Arbeitsmappe einen kürzeren Namen") +
+           " und starten Sie die Berechnung erneut.";
+  return "The workbook\r\n   " + path + "\r\n" +
+         (real.empty() ? "has" : "leads to the file\r\n   " + real + "\r\nwhich has") +
+         (path_counts ? " a path too long" : " a name too long") +
+         " for the files the program writes beside it (lock and results files): " +
+         (path_counts ? "its path, with its folders, name and ending, takes "
+                      : "its name, with its ending, takes ") +
+         std::to_string(length) + " bytes and may take at most " + std::to_string(most) +
+         " bytes, so it must be " + shorter + (one ? " byte" : " bytes") +
+         " shorter. Letters such as ä, é and ß take two bytes each, plain letters and digits "
+         "one. Nothing was calculated.\r\nPlease " +
+         (path_counts ? "move the workbook to a folder of a shorter path or give it a shorter "
+                        "name, and start the calculation again."
+                      : "give the workbook a shorter name and start the calculation again.");
 }
 
 std::string cell(const std::string& path, const char* sheet, int32_t row, int32_t column) {
@@ -1157,32 +1194,7 @@ TEST_F(WorkbookSavingTest, ANameTooLongForTheFilesBesideIsRefusedBeforeAnythingI
       for (std::size_t i = 0; i < stem / 2; ++i) name += "ä";
     return name + ".xlsx";
   };
-  const auto refusal = [](const std::string& path, const std::string& real, std::size_t length,
-                          std::size_t most, bool de) {
-    const std::string sizes = std::to_string(length), fits = std::to_string(most),
-                      shorter = std::to_string(length - most);
-    const bool one = length - most == 1;
-    if (de)
-      return "Die Arbeitsmappe\r\n   " + path + "\r\n" +
-             (real.empty() ? "hat" : "führt zur Datei\r\n   " + real + "\r\nund diese hat") +
-             " einen zu langen Namen für die Dateien, die das Programm neben ihr anlegt (Sperr- "
-             "und Ergebnisdateien): Der Name ist mit seiner Endung " +
-             sizes + " Bytes lang und darf höchstens " + fits +
-             " Bytes lang sein; er muss also um " + shorter + (one ? " Byte" : " Bytes") +
-             " kürzer werden. Buchstaben wie ä, ö, ü und ß zählen je zwei Bytes, Buchstaben "
-             "ohne Umlaut oder Akzent und Ziffern je eines. Es wurde nichts berechnet.\r\nBitte "
-             "geben Sie der Arbeitsmappe einen kürzeren Namen und starten Sie die Berechnung "
-             "erneut.";
-    return "The workbook\r\n   " + path + "\r\n" +
-           (real.empty() ? "has" : "leads to the file\r\n   " + real + "\r\nwhich has") +
-           " a name too long for the files the program writes beside it (lock and results "
-           "files): its name, with its ending, takes " +
-           sizes + " bytes and may take at most " + fits + " bytes, so it must be " + shorter +
-           (one ? " byte" : " bytes") +
-           " shorter. Letters such as ä, é and ß take two bytes each, plain letters and "
-           "digits one. Nothing was calculated.\r\nPlease give the workbook a shorter name and "
-           "start the calculation again.";
-  };
+
   for (const int16_t language : {1, 2}) {
     const bool de = language == 1;
     const std::size_t longest = de ? 215 : 218;
@@ -1198,7 +1210,8 @@ TEST_F(WorkbookSavingTest, ANameTooLongForTheFilesBesideIsRefusedBeforeAnythingI
         const std::string path = (work_.path() / name).string();
         write_file(path, original);
         if (length > longest) {
-          EXPECT_EQ(refused_before_reading(2, path), refusal(path, "", length, longest, de));
+          EXPECT_EQ(refused_before_reading(2, path),
+                    too_long(path, "", length, longest, de, false));
           EXPECT_EQ(model::excel().Excel_progress_percent, 0.0F);
           EXPECT_FALSE(succeeded());
           EXPECT_EQ(file_bytes(path), original);
@@ -1255,9 +1268,216 @@ TEST_F(WorkbookSavingTest, ANameTooLongForTheFilesBesideIsRefusedBeforeAnythingI
     model::language().UI_language = language;
     host_->messages.clear();
     const bool de = language == 1;
-    EXPECT_EQ(refused_before_reading(2, link), refusal(link, real, 219, de ? 215 : 218, de));
+    EXPECT_EQ(refused_before_reading(2, link),
+              too_long(link, real, 219, de ? 215 : 218, de, false));
     EXPECT_EQ(file_bytes(real), original);
     EXPECT_EQ(names().size(), 2u);
+  }
+}
+
+// A folder on a file system whose names take fewer bytes than the program
+// needs beside any workbook (the shortest workbook name "x.xlsx" and 40
+// bytes more in German, 37 in English) refuses every workbook there at
+// opening, saying that the folder's file system allows names too short,
+// never that the name may take at most 0 bytes. Where the limit leaves
+// room for some names, the refusal is of the name, as on any folder, and
+// a name that fits opens. No such file system can be made without root:
+// the folder's limit comes through the opening's hook.
+TEST_F(WorkbookSavingTest, AFileSystemOfNamesTooShortForTheFilesBesideIsToldAsSuch) {
+  struct Hook {
+    explicit Hook(long& limit) {
+      excel::set_folder_limit_query([&limit](const std::string& folder, int name) {
+        return name == _PC_NAME_MAX ? limit : ::pathconf(folder.c_str(), name);
+      });
+    }
+    ~Hook() { excel::set_folder_limit_query(nullptr); }
+  };
+  long limit = 255;
+  const Hook hook(limit);
+  const std::string path = workbook();
+  const std::vector<char> before = file_bytes(path);
+  const std::string shortest = (work_.path() / "x.xlsx").string();
+  fs::copy_file(path, shortest);
+  const auto too_short = [&](long most, int needed, bool de) {
+    const std::string n = std::to_string(most) + (de ? (most == 1 ? " Byte" : " Bytes")
+                                                     : (most == 1 ? " byte" : " bytes")),
+                      m = std::to_string(needed);
+    if (de)
+      return "Die Arbeitsmappe\r\n   " + path +
+             "\r\nliegt in einem Ordner, dessen Dateisystem Namen von höchstens " + n +
+             " erlaubt, zu kurz für die Dateien, die das Programm neben einer Arbeitsmappe "
+             "anlegt (Sperr- und Ergebnisdateien): Es braucht Namen von mindestens " +
+             m +
+             " Bytes. Es wurde nichts berechnet.\r\nBitte legen Sie die Arbeitsmappe in einen "
+             "Ordner auf einem anderen Dateisystem, etwa in Ihren persönlichen Ordner, und "
+             "starten Sie die Berechnung erneut.";
+    return "The workbook\r\n   " + path +
+           "\r\nis in a folder whose file system allows names of at most " + n +
+           ", too short for the files the program writes beside a workbook (lock and "
+           "results files): it needs names of " +
+           m +
+           " bytes at least. Nothing was calculated.\r\nPlease move the workbook to a folder on "
+           "another file system, such as your home folder, and start the calculation again.";
+  };
+  struct Case {
+    int16_t language;
+    long limit;
+    const char* said;  // "short": the file system; else the name's refusal, its start
+  };
+  // "Meine Berechnung.xlsx" is 21 bytes: with 40 more 61, with 37 more 58.
+  const Case cases[] = {
+      {1, 1, "short"},
+      {1, 14, "short"},
+      {1, 45, "short"},
+      {1, 46, "darf höchstens 6 Bytes lang sein; er muss also um 15 Bytes kürzer werden."},
+      {1, 60, "darf höchstens 20 Bytes lang sein; er muss also um 1 Byte kürzer werden."},
+      {2, 14, "short"},
+      {2, 42, "short"},
+      {2, 43, "may take at most 6 bytes, so it must be 15 bytes shorter."},
+      {2, 57, "may take at most 20 bytes, so it must be 1 byte shorter."},
+  };
+  for (const Case& c : cases) {
+    const bool de = c.language == 1;
+    SCOPED_TRACE(std::to_string(c.language) + " " + std::to_string(c.limit));
+    model::language().UI_language = c.language;
+    limit = c.limit;
+    host_->messages.clear();
+    const std::string said = refused_before_reading(2, path);
+    if (std::string(c.said) == "short") {
+      EXPECT_EQ(said, too_short(c.limit, de ? 46 : 43, de));
+    } else {
+      EXPECT_TRUE(contains(said, c.said)) << said;
+      EXPECT_TRUE(contains(said, de ? "einen zu langen Namen" : "a name too long")) << said;
+    }
+    EXPECT_FALSE(contains(said, " 0 Bytes")) << said;
+    EXPECT_FALSE(contains(said, " 0 bytes")) << said;
+    EXPECT_EQ(file_bytes(path), before);
+    EXPECT_EQ(names(), (std::vector<std::string>{kBook, "x.xlsx"}));
+    // The shortest name opens where the limit has room for it.
+    host_->messages.clear();
+    const bool room = c.limit >= (de ? 46 : 43);
+    EXPECT_EQ(static_cast<bool>(excel::Excel_open_workbook(shortest)), room);
+    EXPECT_EQ(host_->messages.size(), room ? 0u : 1u);
+    excel::Excel_discard();
+    EXPECT_EQ(names(), (std::vector<std::string>{kBook, "x.xlsx"}));
+  }
+  // Where the system tells no limit, the usual 255 bytes hold: the name fits.
+  limit = -1;
+  host_->messages.clear();
+  EXPECT_TRUE(excel::Excel_open_workbook(path));
+  EXPECT_TRUE(host_->messages.empty());
+  excel::Excel_discard();
+}
+
+// The names made beside a workbook are made by their whole paths, which the
+// system takes up to PATH_MAX, 4 096 bytes with the NUL that ends them: the
+// longest, the hidden file of the last results name's office lock file, is
+// 19 + 8 + 13 bytes longer than the workbook's path in German, 16 + 8 + 13
+// in English, so its path may take 4 055 and 4 058 bytes. A workbook of a
+// longer path is refused at opening, saying by how much the path (not the
+// name) must be shorter, before anything is computed or made beside it;
+// one of a path that just fits gets its results in place, and beside it
+// under the last results name when another program changed it during the
+// batch. Folders of plain letters and of letters of two bytes alike.
+TEST_F(WorkbookSavingTest, APathTooLongForTheFilesBesideIsRefusedBeforeAnythingIsComputed) {
+  if (::pathconf(work_.path().c_str(), _PC_PATH_MAX) != 4096 ||
+      ::pathconf(work_.path().c_str(), _PC_NAME_MAX) != 255)
+    GTEST_SKIP() << "the temporary folder's paths are not limited to 4096 bytes and its names "
+                    "to 255";
+  const std::vector<char> edited = users_edit();
+  const std::string made = workbook();
+  const std::vector<char> original = file_bytes(made);
+  fs::remove(made);
+  const fs::path base = fs::canonical(work_.path());
+  // A folder below base whose path takes length bytes, in folders of 'd'
+  // or of 'ä' (a 'd' first where the number of bytes is odd).
+  const auto folder_of = [&](std::size_t length, bool umlauts) {
+    fs::path folder = base;
+    while (folder.string().size() < length) {
+      const std::size_t left = length - folder.string().size() - 1;  // after the slash
+      const std::size_t take = left > 200 ? 100 : left;
+      std::string name = umlauts ? std::string(take % 2, 'd') : std::string(take, 'd');
+      if (umlauts)
+        for (std::size_t i = 0; i < take / 2; ++i) name += "ä";
+      folder /= name;
+    }
+    fs::create_directories(folder);
+    return folder;
+  };
+
+  for (const int16_t language : {1, 2}) {
+    const bool de = language == 1;
+    const std::size_t longest = de ? 4055 : 4058;
+    const std::string results = de ? " - Ergebnisse" : " - results";
+    for (const bool umlauts : {false, true}) {
+      // The longest path, one byte more, and the longest path there is.
+      for (const std::size_t length : {longest, longest + 1, std::size_t{4095}}) {
+        SCOPED_TRACE(std::to_string(language) + (umlauts ? " ä " : " d ") + std::to_string(length));
+        model::language().UI_language = language;
+        host_->messages.clear();
+        const fs::path folder = folder_of(length - std::string(kBook).size() - 1, umlauts);
+        const std::string path = (folder / kBook).string();
+        ASSERT_EQ(path.size(), length);
+        write_file(path, original);
+        if (length > longest) {
+          model::input_switches().Reset_inputs_enabled = 0;
+          EXPECT_EQ(refused_before_reading(2, path), too_long(path, "", length, longest, de, true));
+          EXPECT_EQ(model::excel().Excel_progress_percent, 0.0F);
+          EXPECT_FALSE(succeeded());
+          EXPECT_EQ(file_bytes(path), original);
+          EXPECT_EQ(folder_names(folder), std::vector<std::string>{kBook});
+          // Through a link of a short path the path that counts is the file's.
+          if (length == longest + 1 && !umlauts) {
+            const std::string link = (work_.path() / "kurz.xlsx").string();
+            fs::create_symlink(path, link);
+            host_->messages.clear();
+            EXPECT_EQ(refused_before_reading(2, link),
+                      too_long(link, path, length, longest, de, true));
+            EXPECT_EQ(file_bytes(path), original);
+            EXPECT_EQ(folder_names(folder), std::vector<std::string>{kBook});
+            fs::remove(link);
+          }
+          fs::remove_all(base / fs::relative(folder, base).begin()->string());
+          continue;
+        }
+        // In place.
+        model::input_switches().Reset_inputs_enabled = 0;
+        model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
+        excel::batch_steps().rows_transient_cells = [&] { excel::Excel_write_cell(4, 13, "1224"); };
+        start(2, path);
+        EXPECT_TRUE(succeeded()) << shown();
+        EXPECT_TRUE(host_->messages.empty());
+        EXPECT_EQ(cell(path, "variable_input_result", 4, 13), "1224");
+        EXPECT_EQ(folder_names(folder), std::vector<std::string>{kBook});
+        // Beside, under the last results name: every earlier one taken.
+        const std::string stem = fs::path(kBook).stem().string();
+        std::vector<std::string> expected = {kBook};
+        for (int n = 1; n < 999; ++n) {
+          const std::string taken =
+              stem + results + (n == 1 ? "" : " (" + std::to_string(n) + ")") + ".xlsx";
+          write_bytes(folder / taken, "keep me");
+          expected.push_back(taken);
+        }
+        const std::string written = stem + results + " (999).xlsx";
+        expected.push_back(written);
+        model::input_switches().Reset_inputs_enabled = 0;
+        excel::batch_steps().rows_transient_cells = [&] {
+          excel::Excel_write_cell(4, 13, "1225");
+          write_file(path, edited);
+        };
+        start(2, path);
+        excel::reset_batch_steps();
+        EXPECT_EQ(file_bytes(path), edited);
+        EXPECT_EQ(cell((folder / written).string(), "variable_input_result", 4, 13), "1225");
+        ASSERT_EQ(host_->messages.size(), 1u);
+        EXPECT_EQ(host_->messages[0].style, mb::kOk + mb::kExclamation);
+        EXPECT_TRUE(contains(host_->messages[0].text, "\r\n   " + (folder / written).string()))
+            << host_->messages[0].text;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(folder_names(folder), expected);  // no lock file and no hidden file stays
+        fs::remove_all(base / fs::relative(folder, base).begin()->string());
+      }
+    }
   }
 }
 
@@ -1825,6 +2045,89 @@ TEST_F(WorkbookSavingTest, TheOnlyCopyOfTheResultsIsNeverCalledOneToThrowAway) {
       EXPECT_EQ(openpyxl_cell(home.path() / copy, "variable_input_result", "M4", home.path() / "j"),
                 "1225");
     }
+    empty_folder();
+  }
+}
+
+// Another program saves the workbook at the last moment of the save, and
+// the disk fails (EIO) as the results go beside it: the new file cannot be
+// put in place under its results name, nor its hidden file be removed. That
+// hidden file holds the only copy of the results: the message and the
+// display name it, never say that the file is unchanged, and give the
+// advice of the save in place, whose lines pasted copy the results.
+TEST_F(WorkbookSavingTest, TheOnlyCopyOfTheResultsBesideIsNamedWhereItCannotBePutInPlace) {
+  const std::vector<char> edited = users_edit();
+  for (const int16_t language : {1, 2}) {
+    SCOPED_TRACE(language);
+    const bool de = language == 1;
+    model::language().UI_language = language;
+    const std::string path = workbook();
+    const std::string results =
+        de ? "Meine Berechnung - Ergebnisse.xlsx" : "Meine Berechnung - results.xlsx";
+    // The copy's name is made as for the workbook's own hidden file.
+    const std::string stem = fs::path(results).stem().string();
+    const Said said = said_by_failed_batch(path, [&](bool& failing) {
+      platform::set_replace_hook(
+          [&](std::string_view s, const std::string&, const std::string& target) {
+            const std::string name = fs::path(target).filename().string();
+            if (s == "checked" && name == kBook) write_file(path, edited);
+            if (s != "created" || name != results) return;
+            std::vector<long> calls = link_calls();
+            for (const long call : unlink_calls()) calls.push_back(call);
+            failing = fail_system_calls(calls, EIO);
+          });
+    });
+    ASSERT_EQ(said.result, 0) << said.boxes;
+    const std::string& boxes = said.boxes;
+    const std::string& display = said.display;
+
+    const std::string temp = path_named("." + results + ".kelo-", true);
+    ASSERT_FALSE(temp.empty());
+    EXPECT_EQ(file_bytes(path), edited);
+    EXPECT_EQ(cell(temp, "variable_input_result", 4, 13), "1225");  // ours, and only there
+    const std::vector<std::string> locks = {".~lock." + results + "#", "~$" + results, kOffice,
+                                            kOwner};
+    std::vector<std::string> expected = locks;
+    expected.push_back(fs::path(temp).filename().string());
+    expected.push_back(kBook);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names(), expected);
+
+    const std::string said_de =
+        "Die Arbeitsmappe\r\n   " + path +
+        "\r\nwurde während der Berechnung von einem anderen Programm geändert oder geöffnet und "
+        "wird nicht überschrieben.\r\nDie Ergebnisse konnten auch nicht in eine neue Arbeitsmappe "
+        "daneben geschrieben werden: Ein-/Ausgabefehler am Datenträger.\r\nDie Arbeitsmappe mit "
+        "den Ergebnissen steht in der verborgenen Datei\r\n   " +
+        temp + only_copy(temp, true, stem) + "\r\nDie Sperrdateien\r\n   ";
+    const std::string said_en =
+        "The workbook\r\n   " + path +
+        "\r\nwas changed or opened by another program during the calculation and is not "
+        "overwritten.\r\nThe results could not be written to a new workbook beside it either: "
+        "input/output error on the disk.\r\nThe workbook with the results is kept in the hidden "
+        "file\r\n   " +
+        temp + only_copy(temp, false, stem) + "\r\nThe lock files\r\n   ";
+    EXPECT_TRUE(boxes.starts_with(de ? said_de : said_en)) << boxes;
+    EXPECT_TRUE(contains(display, de ? said_de : said_en)) << display;
+    for (const std::string& lock : locks)
+      EXPECT_TRUE(contains(boxes, (work_.path() / lock).string() + "\r\n")) << lock;
+    for (const std::string& words : {boxes, display})
+      for (const char* never : {"nicht mehr gebraucht", "no longer needed", "unverändert",
+                                "unchanged", "kann gelöscht werden", "may be deleted"})
+        EXPECT_FALSE(contains(words, never)) << never << " in " << words;
+
+    // The lines pasted copy the results to the home folder, under the name
+    // the box gives.
+    const TempFolder home;
+    const std::string box = boxes.substr(0, boxes.find('\x1f'));
+    const std::vector<std::string> lines = terminal_lines(box);
+    ASSERT_EQ(lines.size(), 2u) << boxes;
+    EXPECT_TRUE(ran_quietly(pasted(lines, home.path())));
+    const std::string copy =
+        stem + (de ? " - Ergebnisse (" : " - results (") + letters_of(temp) + ").xlsx";
+    EXPECT_TRUE(contains(box, "\r\n   " + copy + "\r\n")) << box;
+    EXPECT_EQ(folder_names(home.path()), std::vector<std::string>{copy});
+    EXPECT_EQ(file_bytes((home.path() / copy).string()), file_bytes(temp));
     empty_folder();
   }
 }
@@ -2523,7 +2826,8 @@ TEST_F(WorkbookSavingTest, AResultsNameIsJudgedAsItStandsAtTheMomentOfTheSave) {
                   "can be removed only once the folder can be written to again: then delete them, "
                   "or close this program and start it again; its first calculation with this "
                   "workbook removes them.|");
-    EXPECT_EQ(names(), (std::vector<std::string>{office, results.filename().string(), kBook, owner}));
+    EXPECT_EQ(names(),
+              (std::vector<std::string>{office, results.filename().string(), kBook, owner}));
     // (Opening the results file takes those of a batch that ended for stale.)
     EXPECT_EQ(cell(results.string(), "variable_input_result", 4, 13), "1225");
     empty_folder();

@@ -414,6 +414,42 @@ TEST_F(SafeFile, AHiddenFileRemovedBeforeANewFileIsLinkedIsSaidAsSuch) {
   EXPECT_TRUE(folder_names(dir.path()).empty()) << folder_names(dir.path())[0];
 }
 
+// A new file that cannot be linked in place, whose hidden file then cannot
+// be removed either, leaves that hidden file complete: the failure names it
+// (it may hold the only copy of what was written), as a replacement names
+// the new file it could not remove. Where the hidden file went, nothing is
+// named and nothing stays.
+TEST_F(SafeFile, ANewFileLeftUnderItsHiddenNameIsNamed) {
+  const fs::path created = dir.path() / "results.xlsx";
+  for (const int removal : {0, EIO}) {
+    SCOPED_TRACE(removal);
+    test::ChildText said;
+    ASSERT_EQ(test::run_in_child([&] {
+                if (!test::fail_system_calls(test::link_calls(), EIO)) return 2;
+                if (removal != 0 && !test::fail_system_calls(test::unlink_calls(), removal))
+                  return 2;
+                const FileResult r = create_file(created.string(), "results");
+                said.send(std::string(r.ok ? "ok" : "failed") + "|" +
+                          std::to_string(r.error_number) + "|" +
+                          (r.kept_what == KeptFile::kOursLeft ? "ours left" : "-") + "|" + r.kept);
+                return 0;
+              }),
+              0);
+    const std::vector<std::string> names = folder_names(dir.path());
+    if (removal == 0) {
+      EXPECT_EQ(said.received(), "failed|" + std::to_string(EIO) + "|-|");
+      EXPECT_TRUE(names.empty()) << names[0];
+      continue;
+    }
+    ASSERT_EQ(names.size(), 1U);
+    EXPECT_TRUE(names[0].starts_with(".results.xlsx.kelo-")) << names[0];
+    const std::string hidden = (dir.path() / names[0]).string();
+    EXPECT_EQ(said.received(), "failed|" + std::to_string(EIO) + "|ours left|" + hidden);
+    EXPECT_EQ(read_bytes(hidden), "results");
+    fs::remove(hidden);
+  }
+}
+
 // A new file whose temporary name could not be removed after the link is a
 // second name of that file, told apart from a copy of it: it holds nothing
 // the file does not.

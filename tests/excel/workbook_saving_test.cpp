@@ -1481,6 +1481,129 @@ TEST_F(WorkbookSavingTest, APathTooLongForTheFilesBesideIsRefusedBeforeAnythingI
   }
 }
 
+// A compound file as Excel writes a .xls, or an .xlsx protected by a
+// password to open it (encrypted, no zip archive): the header, one sector of
+// the allocation table, one of the directory and each stream in sectors of
+// its own (4 096 bytes at least, so that none goes to the mini stream).
+std::vector<char> compound_file(const std::vector<std::pair<std::string, std::string>>& streams) {
+  constexpr std::uint32_t kFree = 0xFFFFFFFF, kEnd = 0xFFFFFFFE, kTableSector = 0xFFFFFFFD;
+  const auto u16 = [](std::string& s, std::uint32_t v) {
+    s += static_cast<char>(v & 0xFF);
+    s += static_cast<char>((v >> 8) & 0xFF);
+  };
+  const auto u32 = [&](std::string& s, std::uint32_t v) {
+    u16(s, v & 0xFFFF);
+    u16(s, v >> 16);
+  };
+  std::string directory, data;
+  const auto entry = [&](const std::string& name, char type, std::uint32_t right,
+                         std::uint32_t child, std::uint32_t start, std::uint32_t size) {
+    std::string e;
+    for (const char c : name) u16(e, static_cast<unsigned char>(c));
+    u16(e, 0);
+    const auto name_size = static_cast<std::uint32_t>(e.size());
+    e.resize(64, '\0');
+    u16(e, name_size);
+    e += type;
+    e += '\1';  // black
+    u32(e, kFree);
+    u32(e, right);
+    u32(e, child);
+    e.resize(116, '\0');
+    u32(e, start);
+    u32(e, size);
+    u32(e, 0);
+    directory += e;
+  };
+  std::vector<std::uint32_t> table = {kTableSector, kEnd};
+  entry("Root Entry", 5, kFree, 1, kEnd, 0);
+  for (std::size_t i = 0; i < streams.size(); ++i) {
+    std::string bytes = streams[i].second;
+    bytes.resize(std::max<std::size_t>(bytes.size(), 4096), '\0');
+    const auto start = static_cast<std::uint32_t>(table.size());
+    const auto sectors = static_cast<std::uint32_t>((bytes.size() + 511) / 512);
+    entry(streams[i].first, 2, i + 1 < streams.size() ? static_cast<std::uint32_t>(i + 2) : kFree,
+          kFree, start, static_cast<std::uint32_t>(bytes.size()));
+    for (std::uint32_t k = 0; k < sectors; ++k)
+      table.push_back(k + 1 < sectors ? start + k + 1 : kEnd);
+    bytes.resize(sectors * 512, '\0');
+    data += bytes;
+  }
+  table.resize(128, kFree);
+  directory.resize(512, '\0');
+  std::string file("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+  file.resize(24, '\0');
+  for (const std::uint32_t v : {0x3E, 3, 0xFFFE, 9, 6}) u16(file, v);
+  file.resize(40, '\0');
+  for (const std::uint32_t v : {0U, 1U, 1U, 0U, 4096U, kEnd, 0U, kEnd, 0U, 0U}) u32(file, v);
+  while (file.size() < 512) u32(file, kFree);
+  for (const std::uint32_t v : table) u32(file, v);
+  file += directory + data;
+  return {file.begin(), file.end()};
+}
+
+// What a user brings from elsewhere that is no .xlsx: a .xls, an .xlsx
+// protected by a password to open it, an .ods. Each is refused at opening,
+// before anything is computed, in the words the README gives, and left as
+// it was, with nothing made beside it.
+TEST_F(WorkbookSavingTest, WorkbooksOfOtherKindsAreRefusedAsNoXlsx) {
+  const Parts ods = {
+      {"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+      {"META-INF/manifest.xml",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><manifest:manifest "
+       "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" "
+       "manifest:version=\"1.2\"><manifest:file-entry manifest:full-path=\"/\" "
+       "manifest:media-type=\"application/vnd.oasis.opendocument.spreadsheet\"/>"
+       "<manifest:file-entry manifest:full-path=\"content.xml\" "
+       "manifest:media-type=\"text/xml\"/></manifest:manifest>"},
+      {"content.xml",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content "
+       "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+       "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+       "office:version=\"1.2\"><office:body><office:spreadsheet><table:table "
+       "table:name=\"fixed_input\"/></office:spreadsheet></office:body>"
+       "</office:document-content>"},
+  };
+  const struct {
+    const char* name;
+    std::vector<char> bytes;
+    bool lacks_workbook_part;
+  } kinds[] = {
+      {"Meine Berechnung.xls", compound_file({{"Workbook", std::string("\x09\x08", 2)}}), false},
+      {"Mit Kennwort.xlsx",
+       compound_file({{"EncryptionInfo", std::string("\x04\x00\x04\x00", 4)},
+                      {"EncryptedPackage", std::string(5000, '\0')}}),
+       false},
+      {"Meine Berechnung.ods", zip_bytes(ods, true), true},
+  };
+  for (const auto& kind : kinds) {
+    const std::string path = (work_.path() / kind.name).string();
+    write_file(path, kind.bytes);
+    for (const int16_t language : {1, 2}) {
+      SCOPED_TRACE(std::string(kind.name) + " " + std::to_string(language));
+      const bool de = language == 1;
+      model::language().UI_language = language;
+      host_->messages.clear();
+      const std::string part = kind.lacks_workbook_part
+                                   ? (de ? ": der Teil\r\n   xl/workbook.xml\r\nkann nicht gelesen "
+                                           "werden"
+                                         : ": the part\r\n   xl/workbook.xml\r\ncannot be read")
+                                   : "";
+      EXPECT_EQ(refused_before_reading(2, path),
+                de ? "Die Arbeitsmappe\r\n   " + path +
+                         "\r\nist keine Excel-Arbeitsmappe (.xlsx) oder sie ist beschädigt" + part +
+                         ".\r\nBitte wählen Sie eine gültige Arbeitsmappe aus."
+                   : "The workbook\r\n   " + path +
+                         "\r\nis no Excel workbook (.xlsx), or it is damaged" + part +
+                         ".\r\nPlease select a valid workbook.");
+      EXPECT_FALSE(succeeded());
+      EXPECT_EQ(file_bytes(path), kind.bytes);
+      EXPECT_EQ(names(), std::vector<std::string>{kind.name});
+    }
+    fs::remove(path);
+  }
+}
+
 // A valid workbook larger than the 32 MiB the program reads (the template
 // with a picture of 33 MiB, written by Python's zipfile, which openpyxl
 // opens) is refused at opening as too large, its size in MiB rounded up to

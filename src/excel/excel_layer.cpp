@@ -689,6 +689,9 @@ WorkbookOpened Excel_open_workbook(const std::string& path) {
   if (refuse_read_only(path)) return {false, true};
   platform::WorkbookOpening opening = platform::Workbook::open(path);
   if (!opening.workbook) {
+    // A path or name the system does not take at all is too long for the
+    // files beside it as well: said so, with by how much.
+    if (opening.error_number == ENAMETOOLONG && refuse_long_name(path)) return {};
     show_problem(open_problem_text(path, opening.problem, opening.detail, opening.error_number,
                                    opening.missing_folder, opening.archive_fault,
                                    opening.other_entry, opening.file_size));

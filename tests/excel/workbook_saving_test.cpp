@@ -3,6 +3,7 @@
 // overwritten when another program changed it meanwhile (the results go to a
 // new file beside it), and a save that fails said as such, never as success.
 
+#include <fcntl.h>
 #include <grp.h>
 #include <unistd.h>
 #include <zip.h>
@@ -1479,6 +1480,49 @@ TEST_F(WorkbookSavingTest, APathTooLongForTheFilesBesideIsRefusedBeforeAnythingI
       }
     }
   }
+
+  // A path longer than the system takes at all (made from the folders on
+  // the way, by their descriptors) is refused as too long by as much, not
+  // as a file that cannot be read, and stays as it was.
+  const fs::path deep = folder_of(4000, false);
+  const std::string sub(177, 'd');
+  const std::string path = (deep / sub / kBook).string();
+  ASSERT_EQ(path.size(), 4200u);
+  const int folder = ::open(deep.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(folder, 0);
+  ASSERT_EQ(::mkdirat(folder, sub.c_str(), 0700), 0);
+  const int inner = ::openat(folder, sub.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(inner, 0);
+  // The bytes of the file there, read by its folder's descriptor.
+  const auto bytes_there = [inner] {
+    std::vector<char> bytes;
+    const int fd = ::openat(inner, kBook, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return bytes;
+    char buffer[65536];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+      bytes.insert(bytes.end(), buffer, buffer + n);
+    ::close(fd);
+    return bytes;
+  };
+  const int file = ::openat(inner, kBook, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  ASSERT_GE(file, 0);
+  ASSERT_EQ(::write(file, original.data(), original.size()), static_cast<ssize_t>(original.size()));
+  ::close(file);
+  for (const int16_t language : {1, 2}) {
+    SCOPED_TRACE(language);
+    const bool de = language == 1;
+    model::language().UI_language = language;
+    model::input_switches().Reset_inputs_enabled = 0;
+    host_->messages.clear();
+    EXPECT_EQ(refused_before_reading(2, path),
+              too_long(path, "", 4200, de ? 4055 : 4058, de, true));
+    EXPECT_FALSE(succeeded());
+    EXPECT_EQ(bytes_there(), original);
+  }
+  EXPECT_EQ(::unlinkat(inner, kBook, 0), 0);
+  ::close(inner);
+  EXPECT_EQ(::unlinkat(folder, sub.c_str(), AT_REMOVEDIR), 0);  // nothing else was made there
+  ::close(folder);
 }
 
 // A compound file as Excel writes a .xls, or an .xlsx protected by a

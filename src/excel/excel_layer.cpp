@@ -19,6 +19,7 @@
 #include "common/runtime_error.h"
 #include "common/system_reason.h"
 #include "excel/advice.h"
+#include "excel/lock_text.h"
 #include "excel/sheet_cell.h"
 #include "model/error_handler.h"
 #include "model/model.h"
@@ -162,11 +163,7 @@ std::string open_problem_text(const std::string& path, platform::WorkbookProblem
            ending_sentence(error_number != 0 ? system_reason(error_number, de) : detail);
       break;
     case platform::WorkbookProblem::kLocked:
-      m += (de ? "ist in einem anderen Programm geöffnet, wie die Sperrdatei"
-               : "is open in another program, as the lock file") +
-           name_on_own_line(detail) + (de ? "zeigt.\r\n" : "shows.\r\n");
-      m += de ? "Bitte schließen Sie die Arbeitsmappe dort und starten Sie die Berechnung erneut."
-              : "Please close the workbook there and start the calculation again.";
+      m += locked_text(platform::workbook_locks(path), detail, de);
       break;
     case platform::WorkbookProblem::kNotAWorkbook: {
       m += de ? "ist keine Excel-Arbeitsmappe (.xlsx) oder sie ist beschädigt"

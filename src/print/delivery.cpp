@@ -131,14 +131,11 @@ std::optional<std::string> choose_and_write_pdf(const platform::Document& doc,
     }
     if (written) return path;
     if (written.file.fault == platform::FileFault::kStickyFolder)
-      text = (german ? "Die PDF-Datei wurde nicht ersetzt, denn ihr Ordner erlaubt nur seinem "
-                       "Besitzer und dem Besitzer der Datei, sie zu ersetzen:"
-                     : "The PDF file was not replaced, as its folder lets only its owner and the "
-                       "file's owner replace it:") +
-             name_on_own_line(*path) +
-             (german ? "Bitte speichern Sie das PDF unter einem anderen Namen oder in einem "
+      text = (german ? "Die PDF-Datei wurde nicht ersetzt:" : "The PDF file was not replaced:") +
+             name_on_own_line(*path) + platform::pdf_failure_sentence(written, german) +
+             (german ? " Bitte speichern Sie das PDF unter einem anderen Namen oder in einem "
                        "eigenen Ordner."
-                     : "Please save the PDF under another name or in a folder of your own.");
+                     : " Please save the PDF under another name or in a folder of your own.");
     else
       text = (german ? "Die PDF-Datei konnte nicht geschrieben werden:"
                      : "The PDF file could not be written:") +

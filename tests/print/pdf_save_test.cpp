@@ -385,17 +385,14 @@ TEST_F(PdfSave, APdfTheStickyBitKeepsFromUsIsRefusedAndSaysWhatToDo) {
     });
     EXPECT_EQ(code, 0);
     EXPECT_EQ(said.received(),
-              language == 1
-                  ? "Die PDF-Datei wurde nicht ersetzt, denn ihr Ordner erlaubt nur "
-                    "seinem Besitzer und dem Besitzer der Datei, sie zu ersetzen:\r\n   " +
-                        file +
-                        "\r\nBitte speichern Sie das PDF unter einem anderen Namen "
-                        "oder in einem eigenen Ordner.|"
-                  : "The PDF file was not replaced, as its folder lets only its owner "
-                    "and the file's owner replace it:\r\n   " +
-                        file +
-                        "\r\nPlease save the PDF under another name or in a folder of "
-                        "your own.|");
+              language == 1 ? "Die PDF-Datei wurde nicht ersetzt:\r\n   " + file +
+                                  "\r\nDer Ordner erlaubt nur seinem Besitzer und dem Besitzer "
+                                  "der Datei, sie zu ersetzen. Bitte speichern Sie das PDF unter "
+                                  "einem anderen Namen oder in einem eigenen Ordner.|"
+                            : "The PDF file was not replaced:\r\n   " + file +
+                                  "\r\nThe folder lets only its owner and the file's owner "
+                                  "replace the file. Please save the PDF under another name or "
+                                  "in a folder of your own.|");
     EXPECT_EQ(test::read_bytes(file), old);
     EXPECT_EQ(test::folder_names(folder), std::vector<std::string>{"report.pdf"});
   }

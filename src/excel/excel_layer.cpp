@@ -1,5 +1,6 @@
 #include "excel/excel_layer.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -206,20 +207,41 @@ std::string lock_problem_text(const std::string& path, const platform::FileResul
 
 // Refuses a workbook that cannot be written before anything is computed
 // for it: the file (a file without a write bit counts as read-only for
-// root too) or its folder.
-bool refuse_read_only(const std::string& path) {
+// root too), its folder, or a folder with the sticky bit that lets others
+// replace it (owners_only). A file that cannot be read is said by the open.
+bool refuse_read_only(const std::string& path, bool& owners_only) {
   namespace fs = std::filesystem;
   std::error_code ec;
   // What is missing or no file is said by the open.
-  if (!fs::is_regular_file(path, ec) || platform::check_replaceable(path)) return false;
+  if (!fs::is_regular_file(path, ec)) return false;
+  if (const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); fd >= 0)
+    ::close(fd);
+  else if (errno == EACCES)
+    return false;
+  const platform::FileResult replaceable = platform::check_replaceable(path);
+  if (replaceable) return false;
   const bool de = german();
-  if (platform::is_read_only_file(path)) {
+  // The folder of the file itself, also where the path is a link from elsewhere.
+  const fs::path folder = fs::path(platform::resolved_path(path)).parent_path();
+  owners_only = replaceable.fault == platform::FileFault::kStickyFolder;
+  if (owners_only) {
+    show_problem(de ? "Die Arbeitsmappe\r\n   " + path +
+                          "\r\nkann nicht gespeichert werden, denn der Ordner\r\n   " +
+                          folder.string() +
+                          "\r\nerlaubt nur seinem Besitzer und dem Besitzer der Arbeitsmappe, sie "
+                          "zu ersetzen; es wurde nichts berechnet.\r\nBitte kopieren Sie die "
+                          "Arbeitsmappe in einen eigenen Ordner und starten Sie die Berechnung mit "
+                          "der Kopie."
+                    : "The workbook\r\n   " + path + "\r\ncannot be saved, as the folder\r\n   " +
+                          folder.string() +
+                          "\r\nlets only its owner and the workbook's owner replace the workbook; "
+                          "nothing was calculated.\r\nPlease copy the workbook to a folder of your "
+                          "own and start the calculation with the copy.");
+  } else if (platform::is_read_only_file(path)) {
     show_problem((de ? "Die Arbeitsmappe\r\n   " : "The workbook\r\n   ") + path +
                  (de ? "\r\nist schreibgeschützt; es wurde nichts berechnet."
                      : "\r\nis read-only; nothing was calculated."));
   } else {
-    // The folder of the file itself, also where the path is a link from elsewhere.
-    const fs::path folder = fs::path(platform::resolved_path(path)).parent_path();
     show_problem(de ? "Der Ordner\r\n   " + folder.string() + "\r\nder Arbeitsmappe\r\n   " + path +
                           "\r\nist schreibgeschützt; es wurde nichts berechnet."
                     : "The folder\r\n   " + folder.string() + "\r\nof the workbook\r\n   " + path +
@@ -604,7 +626,8 @@ bool refuse_long_name(const std::string& path) {
 WorkbookOpened Excel_open_workbook(const std::string& path) {
   Excel_close();
   results_file().clear();
-  if (refuse_read_only(path)) return {false, true};
+  if (bool owners_only = false; refuse_read_only(path, owners_only))
+    return {false, true, {}, owners_only};
   platform::WorkbookOpening opening = platform::Workbook::open(path);
   if (!opening.workbook) {
     show_problem(open_problem_text(path, opening.problem, opening.detail, opening.error_number,

@@ -1082,6 +1082,126 @@ TEST_F(WorkbookSavingTest, AWorkbookOrFolderAnotherUserMayNotWriteIsRefused) {
   }
 }
 
+// A shared folder with the sticky bit, everyone's (1777) or a group's
+// (3770): a member of the group may write another member's workbook there
+// but not replace it, as the folder lets only its owner and the file's
+// owner do that, and a save replaces the file. Refused at opening, before
+// anything is computed, saying why and what to do in the interface
+// language; nothing is made beside it.
+TEST_F(WorkbookSavingTest, AnotherUsersWorkbookInAStickyFolderIsRefusedBeforeAnythingIsComputed) {
+  if (!running_as_root())
+    GTEST_SKIP() << "needs root to become a member of the workbook's group other than its owner";
+  constexpr uid_t kOwner = 65532, kMember = 65533;
+  constexpr gid_t kGroup = 65531;
+  SharedTempDir shared;
+  // The tests' settings and data, which the member's batch reads.
+  const fs::path test_root = fs::path(std::getenv("KELO_APPDATA")).parent_path();
+  for (const fs::path& p : {test_root, fs::path(model::settings().Data_folder)}) {
+    fs::permissions(p, fs::perms::all);
+    for (const auto& e : fs::recursive_directory_iterator(p))
+      fs::permissions(e.path(), fs::perms::all);
+  }
+  for (const mode_t mode : {01777, 03770}) {
+    const fs::path folder = shared.path() / (mode == 01777 ? "alle" : "gruppe");
+    fs::create_directories(folder);
+    ASSERT_EQ(::chown(folder.c_str(), 0, kGroup), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), mode), 0);
+    const fs::path book = folder / kBook;
+    fs::rename(make_template(folder, kTransientGerman), book);
+    ASSERT_EQ(::chown(book.c_str(), kOwner, kGroup), 0);
+    ASSERT_EQ(::chmod(book.c_str(), 0664), 0);
+    const std::vector<char> before = file_bytes(book);
+    for (const int16_t language : {1, 2}) {
+      SCOPED_TRACE(std::to_string(mode) + "/" + std::to_string(language));
+      ChildText said;
+      const int code = run_in_child([&] {
+        const gid_t groups[] = {kGroup};
+        if (::setgroups(1, groups) != 0 || ::setgid(kMember) != 0 || ::setuid(kMember) != 0)
+          return 3;
+        model::language().UI_language = language;
+        host_->messages.clear();
+        bool worked = false;
+        excel::batch_steps().fixed_input_static = [&] { worked = true; };
+        excel::batch_steps().fixed_input_transient = [&] { worked = true; };
+        start(2, book.string());
+        for (const auto& m : host_->messages) said.send(m.text + "|");
+        said.send(model::excel().Excel_progress_text1);
+        return worked || succeeded() ? 1 : 0;
+      });
+      EXPECT_EQ(code, 0);
+      const std::string b = book.string(), f = folder.string();
+      const std::string received = said.received();
+      const std::size_t end = received.find('|');
+      EXPECT_EQ(received.substr(0, end),
+                language == 1
+                    ? "Die Arbeitsmappe\r\n   " + b +
+                          "\r\nkann nicht gespeichert werden, denn der Ordner\r\n   " + f +
+                          "\r\nerlaubt nur seinem Besitzer und dem Besitzer der Arbeitsmappe, sie "
+                          "zu ersetzen; es wurde nichts berechnet.\r\nBitte kopieren Sie die "
+                          "Arbeitsmappe in einen eigenen Ordner und starten Sie die Berechnung "
+                          "mit der Kopie."
+                    : "The workbook\r\n   " + b + "\r\ncannot be saved, as the folder\r\n   " + f +
+                          "\r\nlets only its owner and the workbook's owner replace the workbook; "
+                          "nothing was calculated.\r\nPlease copy the workbook to a folder of "
+                          "your own and start the calculation with the copy.");
+      // The progress display after the one message.
+      const std::string progress = end == std::string::npos ? "" : received.substr(end + 1);
+      EXPECT_TRUE(contains(progress, language == 1 ? "\r\nDie Arbeitsmappe kann in ihrem Ordner "
+                                                     "nicht ersetzt werden - es wurde nichts "
+                                                     "berechnet.\r\n"
+                                                   : "\r\nThe workbook cannot be replaced in its "
+                                                     "folder - nothing was calculated.\r\n"))
+          << progress;
+      EXPECT_FALSE(contains(progress, "|"));
+      EXPECT_EQ(file_bytes(book), before);
+      EXPECT_EQ(folder_names(folder), std::vector<std::string>{kBook});
+    }
+  }
+}
+
+// A workbook the user may not read at all (another user's file of mode
+// 0600; where the tests do not run as root, a file of their own of mode
+// 0200 or 0000) is said to be unreadable, not read-only, in the interface
+// language.
+TEST_F(WorkbookSavingTest, AWorkbookThatCannotBeReadIsSaidSoNotReadOnly) {
+  const bool root = running_as_root();
+  SharedTempDir shared;
+  for (const mode_t mode : {0600, 0200, 0000}) {
+    // Root reads them all; another user may not read root's 0600.
+    if (root != (mode == 0600)) continue;
+    const fs::path book = shared.path() / kBook;
+    fs::rename(make_template(shared.path(), kTransientGerman), book);
+    ASSERT_EQ(::chmod(book.c_str(), mode), 0);
+    const std::vector<char> before = [&] {
+      ::chmod(book.c_str(), 0600);
+      std::vector<char> bytes = file_bytes(book);
+      ::chmod(book.c_str(), mode);
+      return bytes;
+    }();
+    for (const int16_t language : {1, 2}) {
+      SCOPED_TRACE(std::to_string(mode) + "/" + std::to_string(language));
+      ChildText said;
+      const int code = run_as_other_user([&] {
+        model::language().UI_language = language;
+        host_->messages.clear();
+        const excel::WorkbookOpened opened = excel::Excel_open_workbook(book.string());
+        for (const auto& m : host_->messages) said.send(m.text + "|");
+        return opened || opened.read_only ? 1 : 0;
+      });
+      EXPECT_EQ(code, 0);
+      EXPECT_EQ(said.received(), (language == 1 ? "Die Arbeitsmappe\r\n   " + book.string() +
+                                                      "\r\nkann nicht gelesen werden: keine "
+                                                      "Berechtigung.|"
+                                                : "The workbook\r\n   " + book.string() +
+                                                      "\r\ncannot be read: no permission.|"));
+    }
+    ::chmod(book.c_str(), 0600);
+    EXPECT_EQ(file_bytes(book), before);
+    EXPECT_EQ(folder_names(shared.path()), std::vector<std::string>{kBook});
+    fs::remove(book);
+  }
+}
+
 // The lock files cannot be made at the start (a full disk, say): the message
 // says the workbook cannot be locked and why, in the interface language, and
 // nothing is computed.

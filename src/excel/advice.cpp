@@ -143,27 +143,26 @@ std::string locks_left_text(const std::vector<std::string>& files, bool de) {
   std::string m = de ? (one ? "Die Sperrdatei" : "Die Sperrdateien")
                      : (one ? "The lock file" : "The lock files");
   for (const std::string& file : files) m += "\r\n   " + file;
-  // They name this program's process: as long as it runs, no batch takes
-  // them for stale, and none works in a folder it cannot write to.
+  // They name this program's process, which holds them no more: its next
+  // batch with the workbook removes them once the folder takes changes.
   if (de)
     return m + (one ? "\r\nkonnte nicht gelöscht werden; solange sie dort steht, gilt die "
                       "Arbeitsmappe als geöffnet. Löschen lässt sie sich erst, wenn in den "
-                      "Ordner wieder geschrieben werden kann: löschen Sie sie dann, oder beenden "
-                      "Sie dieses Programm und starten Sie es neu; seine erste Berechnung mit "
-                      "dieser Arbeitsmappe löscht sie."
+                      "Ordner wieder geschrieben werden kann: dann löscht sie die nächste "
+                      "Berechnung mit dieser Arbeitsmappe in diesem Programm, oder löschen Sie "
+                      "sie."
                     : "\r\nkonnten nicht gelöscht werden; solange sie dort stehen, gilt die "
                       "Arbeitsmappe als geöffnet. Löschen lassen sie sich erst, wenn in den "
-                      "Ordner wieder geschrieben werden kann: löschen Sie sie dann, oder beenden "
-                      "Sie dieses Programm und starten Sie es neu; seine erste Berechnung mit "
-                      "dieser Arbeitsmappe löscht sie.");
+                      "Ordner wieder geschrieben werden kann: dann löscht sie die nächste "
+                      "Berechnung mit dieser Arbeitsmappe in diesem Programm, oder löschen Sie "
+                      "sie.");
   return m + (one ? "\r\ncould not be removed; while it stays, the workbook counts as open. It "
-                    "can be removed only once the folder can be written to again: then delete "
-                    "it, or close this program and start it again; its first calculation with "
-                    "this workbook removes it."
+                    "can be removed only once the folder can be written to again: then the next "
+                    "calculation with this workbook in this program removes it, or delete it."
                   : "\r\ncould not be removed; while they stay, the workbook counts as open. "
-                    "They can be removed only once the folder can be written to again: then "
-                    "delete them, or close this program and start it again; its first "
-                    "calculation with this workbook removes them.");
+                    "They can be removed only once the folder can be written to again: then the "
+                    "next calculation with this workbook in this program removes them, or "
+                    "delete them.");
 }
 
 }  // namespace kelo::excel

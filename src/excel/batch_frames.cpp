@@ -209,7 +209,13 @@ void refuse_setting(const char* key, int16_t value) {
 
 // The progress display after a workbook or sheet that could not be worked on.
 void stopped_at_workbook(const WorkbookOpened& opened) {
-  if (opened.read_only)
+  if (opened.owners_only)
+    append(std::string("Die Arbeitsmappe kann in ihrem Ordner nicht ersetzt werden - es wurde "
+                       "nichts berechnet.") +
+               kBr,
+           std::string("The workbook cannot be replaced in its folder - nothing was calculated.") +
+               kBr);
+  else if (opened.read_only)
     append(std::string("Die Arbeitsmappe ist schreibgeschützt - es wurde nichts berechnet.") + kBr,
            std::string("The workbook is read-only - nothing was calculated.") + kBr);
   else

@@ -1,5 +1,6 @@
 #include "excel/excel_layer.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -20,6 +21,7 @@
 #include "common/runtime_error.h"
 #include "common/system_reason.h"
 #include "excel/advice.h"
+#include "excel/lock_text.h"
 #include "excel/sheet_cell.h"
 #include "model/error_handler.h"
 #include "model/model.h"
@@ -163,11 +165,7 @@ std::string open_problem_text(const std::string& path, platform::WorkbookProblem
            ending_sentence(error_number != 0 ? system_reason(error_number, de) : detail);
       break;
     case platform::WorkbookProblem::kLocked:
-      m += (de ? "ist in einem anderen Programm geöffnet, wie die Sperrdatei"
-               : "is open in another program, as the lock file") +
-           name_on_own_line(detail) + (de ? "zeigt.\r\n" : "shows.\r\n");
-      m += de ? "Bitte schließen Sie die Arbeitsmappe dort und starten Sie die Berechnung erneut."
-              : "Please close the workbook there and start the calculation again.";
+      m += locked_text(platform::workbook_locks(path), detail, de);
       break;
     case platform::WorkbookProblem::kNotAWorkbook: {
       m += de ? "ist keine Excel-Arbeitsmappe (.xlsx) oder sie ist beschädigt"
@@ -210,20 +208,41 @@ std::string lock_problem_text(const std::string& path, const platform::FileResul
 
 // Refuses a workbook that cannot be written before anything is computed
 // for it: the file (a file without a write bit counts as read-only for
-// root too) or its folder.
-bool refuse_read_only(const std::string& path) {
+// root too), its folder, or a folder with the sticky bit that lets others
+// replace it (owners_only). A file that cannot be read is said by the open.
+bool refuse_read_only(const std::string& path, bool& owners_only) {
   namespace fs = std::filesystem;
   std::error_code ec;
   // What is missing or no file is said by the open.
-  if (!fs::is_regular_file(path, ec) || platform::check_replaceable(path)) return false;
+  if (!fs::is_regular_file(path, ec)) return false;
+  if (const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); fd >= 0)
+    ::close(fd);
+  else if (errno == EACCES)
+    return false;
+  const platform::FileResult replaceable = platform::check_replaceable(path);
+  if (replaceable) return false;
   const bool de = german();
-  if (platform::is_read_only_file(path)) {
+  // The folder of the file itself, also where the path is a link from elsewhere.
+  const fs::path folder = fs::path(platform::resolved_path(path)).parent_path();
+  owners_only = replaceable.fault == platform::FileFault::kStickyFolder;
+  if (owners_only) {
+    show_problem(de ? "Die Arbeitsmappe\r\n   " + path +
+                          "\r\nkann nicht gespeichert werden, denn der Ordner\r\n   " +
+                          folder.string() +
+                          "\r\nerlaubt nur seinem Besitzer und dem Besitzer der Arbeitsmappe, sie "
+                          "zu ersetzen; es wurde nichts berechnet.\r\nBitte kopieren Sie die "
+                          "Arbeitsmappe in einen eigenen Ordner und starten Sie die Berechnung mit "
+                          "der Kopie."
+                    : "The workbook\r\n   " + path + "\r\ncannot be saved, as the folder\r\n   " +
+                          folder.string() +
+                          "\r\nlets only its owner and the workbook's owner replace the workbook; "
+                          "nothing was calculated.\r\nPlease copy the workbook to a folder of your "
+                          "own and start the calculation with the copy.");
+  } else if (platform::is_read_only_file(path)) {
     show_problem((de ? "Die Arbeitsmappe\r\n   " : "The workbook\r\n   ") + path +
                  (de ? "\r\nist schreibgeschützt; es wurde nichts berechnet."
                      : "\r\nis read-only; nothing was calculated."));
   } else {
-    // The folder of the file itself, also where the path is a link from elsewhere.
-    const fs::path folder = fs::path(platform::resolved_path(path)).parent_path();
     show_problem(de ? "Der Ordner\r\n   " + folder.string() + "\r\nder Arbeitsmappe\r\n   " + path +
                           "\r\nist schreibgeschützt; es wurde nichts berechnet."
                     : "The folder\r\n   " + folder.string() + "\r\nof the workbook\r\n   " + path +
@@ -686,7 +705,8 @@ bool refuse_long_name(const std::string& path) {
 WorkbookOpened Excel_open_workbook(const std::string& path) {
   Excel_close();
   results_file().clear();
-  if (refuse_read_only(path)) return {false, true};
+  if (bool owners_only = false; refuse_read_only(path, owners_only))
+    return {false, true, {}, owners_only};
   platform::WorkbookOpening opening = platform::Workbook::open(path);
   if (!opening.workbook) {
     // A path or name the system does not take at all is too long for the

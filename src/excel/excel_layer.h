@@ -22,7 +22,8 @@ namespace kelo::excel {
 
 // Opens the workbook at path as the batch's workbook (closing, with saving,
 // one still open). Refused after its message when it cannot be opened, when
-// the file or its folder cannot be written (read_only: nothing may be
+// the file or its folder cannot be written, or when a folder with the
+// sticky bit lets only others replace it (read_only: nothing may be
 // computed for it), or when a spreadsheet program holds it. While it is
 // open, lock files beside it tell other programs it is in use. Lock files,
 // leftovers and results files go by the file the path leads to (links
@@ -50,6 +51,9 @@ struct WorkbookOpened {
   // The hidden files beside it that a save may have left and that stay for
   // the user to look into, by their paths.
   std::vector<HiddenFile> hidden_files{};
+  // read_only as the folder has the sticky bit and lets only its owner and
+  // the file's owner replace the file.
+  bool owners_only = false;
   explicit operator bool() const { return ok; }
 };
 WorkbookOpened Excel_open_workbook(const std::string& path);

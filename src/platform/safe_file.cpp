@@ -2,8 +2,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -401,6 +403,10 @@ std::string file_reason(const FileResult& failure, bool german) {
     case FileFault::kReadOnlyFile:
       return german ? "die Datei oder ihr Ordner ist schreibgeschützt"
                     : "the file or its folder is read-only";
+    case FileFault::kStickyFolder:
+      return german ? "der Ordner erlaubt nur seinem Besitzer und dem Besitzer der Datei, sie zu "
+                      "ersetzen"
+                    : "the folder lets only its owner and the file's owner replace the file";
     case FileFault::kNotAFile:
       return german ? "unter dem Namen steht keine gewöhnliche Datei"
                     : "no regular file has that name";
@@ -523,6 +529,19 @@ bool is_read_only_file(const std::string& path) {
   return ::access(path.c_str(), W_OK) != 0 && errno != ENOENT;
 }
 
+namespace {
+
+// Whether the process may act as the owner of any file (CAP_FOWNER), which
+// the sticky bit's rule lets replace every file.
+bool may_act_as_any_owner() {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+  if (::syscall(SYS_capget, &header, data) != 0) return ::geteuid() == 0;
+  return (data[CAP_TO_INDEX(CAP_FOWNER)].effective & CAP_TO_MASK(CAP_FOWNER)) != 0;
+}
+
+}  // namespace
+
 FileResult check_replaceable(const std::string& path) {
   const Resolved resolved = resolve(path);
   if (resolved.error != 0) return failure(resolved.error);
@@ -535,8 +554,18 @@ FileResult check_replaceable(const std::string& path) {
     if (::access(target.c_str(), W_OK) != 0) return failure(errno);
   } else if (errno != ENOENT) {
     return failure(errno);
+  } else {
+    st.st_uid = ::geteuid();  // a new file is ours
   }
-  if (::access(folder_of(target).c_str(), W_OK | X_OK) != 0) return folder_failure(resolved, errno);
+  const std::string folder = folder_of(target);
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) return folder_failure(resolved, errno);
+  // The rename that replaces the file is refused there (EPERM), however
+  // writable the file is.
+  struct stat in {};
+  if (::stat(folder.c_str(), &in) == 0 && (in.st_mode & S_ISVTX) != 0 && st.st_uid != ::geteuid() &&
+      in.st_uid != ::geteuid() && !may_act_as_any_owner())
+    return failure(FileFault::kStickyFolder, EPERM,
+                   "the folder lets only its owner and the file's owner replace the file");
   return {};
 }
 

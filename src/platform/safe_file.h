@@ -50,9 +50,10 @@ enum class KeptFile {
 // What a failure found besides the system's errno, for the words of its
 // message (file_reason).
 enum class FileFault {
-  kSystem,         // error_number says why
-  kReadOnlyFile,   // the file has no write permission for us (is_read_only_file)
-  kNotAFile,       // the name holds something other than a regular file
+  kSystem,        // error_number says why
+  kReadOnlyFile,  // the file has no write permission for us (is_read_only_file)
+  kStickyFolder,  // its folder has the sticky bit and lets only its owner and the file's replace it
+  kNotAFile,      // the name holds something other than a regular file
   kMissingFolder,  // folder names the folder the file belongs in, which is missing
   kBadText,        // a name or value the file's format cannot hold (settings lines)
   kTempGone,       // the hidden file that held the new content went before it was put in place
@@ -139,9 +140,12 @@ FileResult create_file(const std::string& target, std::string_view bytes);
 // Whether the file at path may be replaced: a file that exists must be a
 // regular file with a write bit in its mode (that rule binds root too), that
 // the process may write (access W_OK); its folder must be writable as well.
-// A missing file needs only a writable folder. reason says which failed:
-// a file without write permission is kReadOnlyFile, a name that holds no
-// regular file kNotAFile.
+// A missing file needs only a writable folder. In a folder with the sticky
+// bit (/tmp, a shared folder of mode 1777 or 3770) only the folder's owner,
+// the file's owner and a process that may act as any owner (CAP_FOWNER)
+// may replace a file, whoever may write it. reason says which failed: a
+// file without write permission is kReadOnlyFile, a name that holds no
+// regular file kNotAFile, a file the sticky bit keeps kStickyFolder.
 FileResult check_replaceable(const std::string& path);
 
 // True when the file at path exists and has no write permission for us by

@@ -14,6 +14,8 @@
 #include <ctime>
 #include <filesystem>
 #include <iterator>
+#include <mutex>
+#include <set>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -27,6 +29,37 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kOwnerMarker = "\nkelo-lock ";
+
+// The owner files the locks of this process hold. An owner file that names
+// this process and is none of them was left by a lock of ours that could not
+// remove it (its folder read-only then): stale, as one of a process that has
+// ended. Batches take locks on threads of their own.
+std::mutex& own_locks_mutex() {
+  static std::mutex m;
+  return m;
+}
+
+std::set<std::string>& own_locks() {
+  static std::set<std::string> files;
+  return files;
+}
+
+// Counts owner_file among those this process holds; false where a lock of
+// this process holds it already.
+bool hold_own(const std::string& owner_file) {
+  const std::lock_guard guard(own_locks_mutex());
+  return own_locks().insert(owner_file).second;
+}
+
+void let_go_own(const std::string& owner_file) {
+  const std::lock_guard guard(own_locks_mutex());
+  own_locks().erase(owner_file);
+}
+
+bool held_here(const std::string& owner_file) {
+  const std::lock_guard guard(own_locks_mutex());
+  return own_locks().count(owner_file) != 0;
+}
 
 fs::path beside(const std::string& path, const std::string& name) {
   return fs::path(path).parent_path() / name;
@@ -50,6 +83,7 @@ std::vector<std::string> lock_candidates(const std::string& path) {
 struct LockFileRead {
   enum class State { kMissing, kRead, kUnreadable } state = State::kMissing;
   std::string content;
+  int error_number = 0;  // why it is unreadable, where the system said it
 };
 
 // Reads a lock file whole. One that stands but cannot be read whole (another
@@ -61,7 +95,10 @@ LockFileRead read_lock_file(const std::string& path) {
   // Non-blocking, so that a pipe under the name does not hold us.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) {
-    if (errno != ENOENT) r.state = LockFileRead::State::kUnreadable;
+    if (errno != ENOENT) {
+      r.state = LockFileRead::State::kUnreadable;
+      r.error_number = errno;
+    }
     return r;
   }
   r.state = LockFileRead::State::kUnreadable;
@@ -71,7 +108,10 @@ LockFileRead read_lock_file(const std::string& path) {
     for (;;) {
       const ssize_t n = ::read(fd, buf, sizeof buf);
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) break;
+      if (n < 0) {
+        r.error_number = errno;
+        break;
+      }
       if (n == 0) {
         r.state = LockFileRead::State::kRead;
         break;
@@ -107,9 +147,19 @@ std::vector<std::string_view> words(std::string_view line) {
   return w;
 }
 
+// The name of the account uid, or empty where the system knows none.
+std::string account_name(uid_t uid) {
+  passwd pw{};
+  passwd* found = nullptr;
+  std::vector<char> buf(16384);
+  if (::getpwuid_r(uid, &pw, buf.data(), buf.size(), &found) == 0 && found != nullptr &&
+      found->pw_name != nullptr)
+    return found->pw_name;
+  return {};
+}
+
 std::string user_name() {
-  if (const passwd* pw = ::getpwuid(::geteuid()); pw != nullptr && pw->pw_name != nullptr)
-    return pw->pw_name;
+  if (std::string name = account_name(::geteuid()); !name.empty()) return name;
   if (const char* u = std::getenv("USER"); u != nullptr && *u != '\0') return u;
   return std::to_string(::geteuid());
 }
@@ -189,21 +239,35 @@ std::string_view field(std::string_view line, std::string_view key) {
   return {};
 }
 
-// Whether the owner file content is ours and names a process that no longer
-// runs on this host.
-bool is_our_stale_owner(std::string_view content) {
+// What our owner file says of the batch it names.
+enum class OwnerState {
+  kNotOurs,    // no owner file of ours
+  kRuns,       // its process runs here (or its line cannot be read: taken as running)
+  kEnded,      // its process no longer runs here, or it is this one and none of its locks
+  kElsewhere,  // on another host, which cannot be looked at from here
+};
+
+OwnerState owner_state(std::string_view content, const std::string& owner_file) {
   const auto at = content.find(kOwnerMarker);
-  if (at == std::string_view::npos) return false;
+  if (at == std::string_view::npos) return OwnerState::kNotOurs;
   const std::string_view line = content.substr(at + kOwnerMarker.size());
   long pid = 0;
   unsigned long long start = 0;
   const std::string_view p = field(line, "pid"), s = field(line, "start");
   if (std::from_chars(p.data(), p.data() + p.size(), pid).ec != std::errc() ||
       std::from_chars(s.data(), s.data() + s.size(), start).ec != std::errc())
-    return false;
+    return OwnerState::kRuns;
   // A lock from another machine (a shared folder) cannot be judged here.
-  if (field(line, "host") != host_name()) return false;
-  return !process_runs(pid, start);
+  if (field(line, "host") != host_name()) return OwnerState::kElsewhere;
+  // This process runs, yet no lock of it may hold the file.
+  if (pid == ::getpid()) return held_here(owner_file) ? OwnerState::kRuns : OwnerState::kEnded;
+  return process_runs(pid, start) ? OwnerState::kRuns : OwnerState::kEnded;
+}
+
+// Whether the owner file content is ours and names a process that no longer
+// runs on this host, or this process where none of its locks holds it.
+bool is_our_stale_owner(std::string_view content, const std::string& owner_file) {
+  return owner_state(content, owner_file) == OwnerState::kEnded;
 }
 
 bool remove_if_content(const std::string& path, const std::string& content, bool* stays = nullptr) {
@@ -212,6 +276,58 @@ bool remove_if_content(const std::string& path, const std::string& content, bool
   const bool removed = ::unlink(path.c_str()) == 0;
   if (stays != nullptr) *stays = !removed;
   return removed;
+}
+
+// A word a lock file gives, as a message may show it: control characters
+// as '?', and no longer than any name it stands for.
+std::string shown(std::string_view text) {
+  std::string word(text.substr(0, 64));
+  for (char& c : word)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  return word;
+}
+
+// The user, host and time an office lock file gives, and its settings
+// folder's URL: the last four of its fields (a name may come before them).
+struct OfficeFields {
+  std::string user, host, time, url;
+};
+
+std::optional<OfficeFields> office_fields(std::string_view content) {
+  while (!content.empty() && (content.back() == ';' || content.back() == '\n' ||
+                              content.back() == '\r' || content.back() == ' '))
+    content.remove_suffix(1);
+  std::vector<std::string_view> fields;
+  for (;;) {
+    const auto comma = content.find(',');
+    fields.push_back(content.substr(0, comma));
+    if (comma == std::string_view::npos) break;
+    content.remove_prefix(comma + 1);
+  }
+  if (fields.size() < 5) return std::nullopt;
+  const std::size_t n = fields.size();
+  return OfficeFields{shown(fields[n - 4]), shown(fields[n - 3]), shown(fields[n - 2]),
+                      std::string(fields[n - 1])};
+}
+
+// The user an owner file names: its first byte gives the name's length.
+std::string owner_user(std::string_view content) {
+  if (content.empty()) return {};
+  const auto length = static_cast<unsigned char>(content[0]);
+  return content.size() > length ? shown(content.substr(1, length)) : std::string();
+}
+
+LockHolder holder_of(OwnerState state) {
+  switch (state) {
+    case OwnerState::kEnded:
+      return LockHolder::kEnded;
+    case OwnerState::kElsewhere:
+      return LockHolder::kElsewhere;
+    case OwnerState::kRuns:
+    case OwnerState::kNotOurs:
+      break;
+  }
+  return LockHolder::kProgram;
 }
 
 }  // namespace
@@ -240,16 +356,70 @@ bool held_by_a_batch(const std::string& path) {
   // may be a batch of that user's: held, as a lock from another host is.
   const LockFileRead owner = read_lock_file(owner_lock_file(path));
   if (owner.state == LockFileRead::State::kUnreadable) return true;
-  return owner.state == LockFileRead::State::kRead &&
-         owner.content.find(kOwnerMarker) != std::string::npos &&
-         !is_our_stale_owner(owner.content);
+  if (owner.state != LockFileRead::State::kRead) return false;
+  const OwnerState state = owner_state(owner.content, owner_lock_file(path));
+  return state == OwnerState::kRuns || state == OwnerState::kElsewhere;
+}
+
+std::vector<FoundLock> workbook_locks(const std::string& path) {
+  std::vector<FoundLock> found;
+  const std::string office = office_lock_file(path);
+  const std::string owner = owner_lock_file(path);
+  // Our owner file judges the office lock its batch made beside it.
+  std::optional<OwnerState> batch;
+  if (const auto content = read_small_file(owner)) {
+    if (const OwnerState state = owner_state(*content, owner); state != OwnerState::kNotOurs)
+      batch = state;
+  }
+  for (const std::string& file : lock_candidates(path)) {
+    const LockFileRead read = read_lock_file(file);
+    if (read.state == LockFileRead::State::kMissing) continue;
+    FoundLock lock;
+    lock.file = file;
+    if (read.state == LockFileRead::State::kUnreadable) {
+      lock.readable = false;
+      lock.error_number = read.error_number;
+      // Another user's: whether a program of theirs holds it cannot be seen.
+      struct stat st {};
+      if (::lstat(file.c_str(), &st) == 0 && st.st_uid != ::geteuid()) {
+        lock.holder = LockHolder::kUnknown;
+        lock.user = account_name(st.st_uid);
+        if (lock.user.empty()) lock.user = std::to_string(st.st_uid);
+      }
+    } else if (file == office) {
+      if (const auto fields = office_fields(read.content)) {
+        lock.user = fields->user;
+        lock.host = fields->host;
+        lock.time = fields->time;
+        // Ours names a settings folder of this program.
+        lock.ours = fields->url.starts_with("file://") && fields->url.ends_with("/Kelo");
+        if (lock.ours) {
+          if (batch)
+            lock.holder = holder_of(*batch);
+          else
+            lock.holder =
+                fields->host != host_name() ? LockHolder::kElsewhere : LockHolder::kUnknown;
+        }
+      }
+    } else if (const OwnerState state = owner_state(read.content, file);
+               state != OwnerState::kNotOurs) {
+      lock.ours = true;
+      lock.holder = holder_of(state);
+      lock.user = owner_user(read.content);
+      const auto at = read.content.find(kOwnerMarker);
+      lock.host =
+          shown(field(std::string_view(read.content).substr(at + kOwnerMarker.size()), "host"));
+    }
+    found.push_back(std::move(lock));
+  }
+  return found;
 }
 
 bool remove_stale_own_lock(const std::string& path) {
   const std::string office = office_lock_file(path);
   const std::string owner = owner_lock_file(path);
   const auto owner_content = read_small_file(owner);
-  if (!owner_content || !is_our_stale_owner(*owner_content)) return false;
+  if (!owner_content || !is_our_stale_owner(*owner_content, owner)) return false;
   const auto office_now = read_small_file(office);
   std::error_code ec;
   if (office_now) {
@@ -288,9 +458,19 @@ std::optional<WorkbookLock> WorkbookLock::take(const std::string& path, std::str
     }
     return false;
   };
-  if (!create(lock.owner_file_, lock.owner_content_)) return std::nullopt;
+  // Counted as this process's before it is made, so that no other batch of
+  // it takes the file for one left behind.
+  if (!hold_own(lock.owner_file_)) {
+    lock_in_way = lock.owner_file_;
+    return std::nullopt;
+  }
+  if (!create(lock.owner_file_, lock.owner_content_)) {
+    let_go_own(lock.owner_file_);
+    return std::nullopt;
+  }
   if (!create(lock.office_file_, lock.office_content_)) {
     remove_if_content(lock.owner_file_, lock.owner_content_);
+    let_go_own(lock.owner_file_);
     return std::nullopt;
   }
   lock.active_ = true;
@@ -344,6 +524,8 @@ std::vector<std::string> WorkbookLock::release() {
     remove_if_content(*file, *content, &stays);
     if (stays) left.push_back(*file);
   }
+  // What stays of it now names a process that holds it no more.
+  let_go_own(owner_file_);
   return left;
 }
 

@@ -19,8 +19,10 @@
 //
 // A lock file is ours only while its content is what we wrote: only such a
 // file is ever removed. A lock of ours whose process no longer runs on this
-// host (a crash, a kill) is stale and removed when the workbook is next
-// opened; every other lock keeps the workbook refused.
+// host (a crash, a kill), or that names this process where none of its
+// locks holds it (one that could not be removed from a folder read-only
+// then), is stale and removed when the workbook is next opened; every other
+// lock keeps the workbook refused.
 
 #include <optional>
 #include <string>
@@ -39,11 +41,36 @@ std::string office_lock_file(const std::string& path);
 std::string owner_lock_file(const std::string& path);
 
 // Whether a batch of ours holds the workbook at path: its owner file is ours
-// and names a process that runs (or runs on another host, which cannot be
-// looked at from here), or it stands but cannot be read whole (another
-// user's, which may be a batch of theirs). Any other lock, or none, is no
-// batch of ours.
+// and names a process that runs (this one only while a lock of it holds the
+// file; or one on another host, which cannot be looked at from here), or it
+// stands but cannot be read whole (another user's, which may be a batch of
+// theirs). Any other lock, or none, is no batch of ours.
 bool held_by_a_batch(const std::string& path);
+
+// Whose a lock file is, as far as it can be told from here.
+enum class LockHolder {
+  kProgram,    // a spreadsheet program may hold the workbook by it, or a batch of ours that runs
+  kEnded,      // a batch of ours on this host that has ended (another user's: not ours to remove)
+  kUnknown,    // cannot be told: another user's file that cannot be read, or an office lock of
+               // ours naming another settings folder with no owner file of ours beside it
+  kElsewhere,  // a batch of ours on another host, which cannot be looked at from here
+};
+
+// A lock file of a workbook, with what it says of its holder: the user, host
+// and time of an office lock, the user and host of our owner file, the
+// owner of a file of another user's that cannot be read (and why not).
+// Control characters in what it says come as '?'.
+struct FoundLock {
+  std::string file;
+  LockHolder holder = LockHolder::kProgram;
+  bool ours = false;     // written by a batch of this program
+  bool readable = true;  // false: error_number says why, where the system said it
+  std::string user, host, time;
+  int error_number = 0;
+};
+
+// Every lock file of the workbook at path, as it stands now.
+std::vector<FoundLock> workbook_locks(const std::string& path);
 
 // Removes our own stale lock beside the workbook at path (both files, or the
 // one there is, when they are ours and name a process that no longer runs on

@@ -130,9 +130,16 @@ std::optional<std::string> choose_and_write_pdf(const platform::Document& doc,
       written = platform::write_pdf(doc, *path);
     }
     if (written) return path;
-    text = (german ? "Die PDF-Datei konnte nicht geschrieben werden:"
-                   : "The PDF file could not be written:") +
-           name_on_own_line(*path) + platform::pdf_failure_sentence(written, german);
+    if (written.file.fault == platform::FileFault::kStickyFolder)
+      text = (german ? "Die PDF-Datei wurde nicht ersetzt:" : "The PDF file was not replaced:") +
+             name_on_own_line(*path) + platform::pdf_failure_sentence(written, german) +
+             (german ? " Bitte speichern Sie das PDF unter einem anderen Namen oder in einem "
+                       "eigenen Ordner."
+                     : " Please save the PDF under another name or in a folder of your own.");
+    else
+      text = (german ? "Die PDF-Datei konnte nicht geschrieben werden:"
+                     : "The PDF file could not be written:") +
+             name_on_own_line(*path) + platform::pdf_failure_sentence(written, german);
   }
   host().message_box(text, mb::kOk + mb::kCritical, german ? "PDF-Datei" : "PDF file");
   return path;

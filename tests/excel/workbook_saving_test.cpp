@@ -5,12 +5,14 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <pwd.h>
 #include <unistd.h>
 #include <zip.h>
 
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <functional>
@@ -45,6 +47,25 @@ constexpr const char* kOffice = ".~lock.Meine Berechnung.xlsx#";
 constexpr const char* kOwner = "~$Meine Berechnung.xlsx";
 constexpr const char* kForeignOffice =
     ",jdoe,jdoe,desk,01.02.2024 10:00,file:///home/jdoe/.config/libreoffice/4;";
+
+std::string this_host() {
+  char host[256] = {};
+  return ::gethostname(host, sizeof host - 1) == 0 ? host : "";
+}
+
+std::string this_user() {
+  const passwd* pw = ::getpwuid(::geteuid());
+  return pw != nullptr ? pw->pw_name : "";
+}
+
+// The time an office lock file gives (its fields ",user,user,host,time,url;").
+std::string office_lock_time(const std::string& file) {
+  const std::string content = read_bytes(file);
+  std::smatch m;
+  if (!std::regex_search(content, m, std::regex(R"(,(\d\d\.\d\d\.\d{4} \d\d:\d\d),file://)")))
+    return "<no time in " + content + ">";
+  return m[1];
+}
 
 // The letters of a hidden file's name ".NAME.kelo-XXXXXX" (".swap" after
 // them or not), which make its copy's name one of its own.
@@ -1096,6 +1117,126 @@ TEST_F(WorkbookSavingTest, AWorkbookOrFolderAnotherUserMayNotWriteIsRefused) {
     EXPECT_EQ(file_bytes(c.path), before);
     EXPECT_EQ(folder_names(shared.path()), there);
     EXPECT_EQ(folder_names(locked_folder).size(), 1u);
+  }
+}
+
+// A shared folder with the sticky bit, everyone's (1777) or a group's
+// (3770): a member of the group may write another member's workbook there
+// but not replace it, as the folder lets only its owner and the file's
+// owner do that, and a save replaces the file. Refused at opening, before
+// anything is computed, saying why and what to do in the interface
+// language; nothing is made beside it.
+TEST_F(WorkbookSavingTest, AnotherUsersWorkbookInAStickyFolderIsRefusedBeforeAnythingIsComputed) {
+  if (!running_as_root())
+    GTEST_SKIP() << "needs root to become a member of the workbook's group other than its owner";
+  constexpr uid_t kOwner = 65532, kMember = 65533;
+  constexpr gid_t kGroup = 65531;
+  SharedTempDir shared;
+  // The tests' settings and data, which the member's batch reads.
+  const fs::path test_root = fs::path(std::getenv("KELO_APPDATA")).parent_path();
+  for (const fs::path& p : {test_root, fs::path(model::settings().Data_folder)}) {
+    fs::permissions(p, fs::perms::all);
+    for (const auto& e : fs::recursive_directory_iterator(p))
+      fs::permissions(e.path(), fs::perms::all);
+  }
+  for (const mode_t mode : {01777, 03770}) {
+    const fs::path folder = shared.path() / (mode == 01777 ? "alle" : "gruppe");
+    fs::create_directories(folder);
+    ASSERT_EQ(::chown(folder.c_str(), 0, kGroup), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), mode), 0);
+    const fs::path book = folder / kBook;
+    fs::rename(make_template(folder, kTransientGerman), book);
+    ASSERT_EQ(::chown(book.c_str(), kOwner, kGroup), 0);
+    ASSERT_EQ(::chmod(book.c_str(), 0664), 0);
+    const std::vector<char> before = file_bytes(book);
+    for (const int16_t language : {1, 2}) {
+      SCOPED_TRACE(std::to_string(mode) + "/" + std::to_string(language));
+      ChildText said;
+      const int code = run_in_child([&] {
+        const gid_t groups[] = {kGroup};
+        if (::setgroups(1, groups) != 0 || ::setgid(kMember) != 0 || ::setuid(kMember) != 0)
+          return 3;
+        model::language().UI_language = language;
+        host_->messages.clear();
+        bool worked = false;
+        excel::batch_steps().fixed_input_static = [&] { worked = true; };
+        excel::batch_steps().fixed_input_transient = [&] { worked = true; };
+        start(2, book.string());
+        for (const auto& m : host_->messages) said.send(m.text + "|");
+        said.send(model::excel().Excel_progress_text1);
+        return worked || succeeded() ? 1 : 0;
+      });
+      EXPECT_EQ(code, 0);
+      const std::string b = book.string(), f = folder.string();
+      const std::string received = said.received();
+      const std::size_t end = received.find('|');
+      EXPECT_EQ(received.substr(0, end),
+                language == 1
+                    ? "Die Arbeitsmappe\r\n   " + b +
+                          "\r\nkann nicht gespeichert werden, denn der Ordner\r\n   " + f +
+                          "\r\nerlaubt nur seinem Besitzer und dem Besitzer der Arbeitsmappe, sie "
+                          "zu ersetzen; es wurde nichts berechnet.\r\nBitte kopieren Sie die "
+                          "Arbeitsmappe in einen eigenen Ordner und starten Sie die Berechnung "
+                          "mit der Kopie."
+                    : "The workbook\r\n   " + b + "\r\ncannot be saved, as the folder\r\n   " + f +
+                          "\r\nlets only its owner and the workbook's owner replace the workbook; "
+                          "nothing was calculated.\r\nPlease copy the workbook to a folder of "
+                          "your own and start the calculation with the copy.");
+      // The progress display after the one message.
+      const std::string progress = end == std::string::npos ? "" : received.substr(end + 1);
+      EXPECT_TRUE(contains(progress, language == 1 ? "\r\nDie Arbeitsmappe kann in ihrem Ordner "
+                                                     "nicht ersetzt werden - es wurde nichts "
+                                                     "berechnet.\r\n"
+                                                   : "\r\nThe workbook cannot be replaced in its "
+                                                     "folder - nothing was calculated.\r\n"))
+          << progress;
+      EXPECT_FALSE(contains(progress, "|"));
+      EXPECT_EQ(file_bytes(book), before);
+      EXPECT_EQ(folder_names(folder), std::vector<std::string>{kBook});
+    }
+  }
+}
+
+// A workbook the user may not read at all (another user's file of mode
+// 0600; where the tests do not run as root, a file of their own of mode
+// 0200 or 0000) is said to be unreadable, not read-only, in the interface
+// language.
+TEST_F(WorkbookSavingTest, AWorkbookThatCannotBeReadIsSaidSoNotReadOnly) {
+  const bool root = running_as_root();
+  SharedTempDir shared;
+  for (const mode_t mode : {0600, 0200, 0000}) {
+    // Root reads them all; another user may not read root's 0600.
+    if (root != (mode == 0600)) continue;
+    const fs::path book = shared.path() / kBook;
+    fs::rename(make_template(shared.path(), kTransientGerman), book);
+    ASSERT_EQ(::chmod(book.c_str(), mode), 0);
+    const std::vector<char> before = [&] {
+      ::chmod(book.c_str(), 0600);
+      std::vector<char> bytes = file_bytes(book);
+      ::chmod(book.c_str(), mode);
+      return bytes;
+    }();
+    for (const int16_t language : {1, 2}) {
+      SCOPED_TRACE(std::to_string(mode) + "/" + std::to_string(language));
+      ChildText said;
+      const int code = run_as_other_user([&] {
+        model::language().UI_language = language;
+        host_->messages.clear();
+        const excel::WorkbookOpened opened = excel::Excel_open_workbook(book.string());
+        for (const auto& m : host_->messages) said.send(m.text + "|");
+        return opened || opened.read_only ? 1 : 0;
+      });
+      EXPECT_EQ(code, 0);
+      EXPECT_EQ(said.received(), (language == 1 ? "Die Arbeitsmappe\r\n   " + book.string() +
+                                                      "\r\nkann nicht gelesen werden: keine "
+                                                      "Berechtigung.|"
+                                                : "The workbook\r\n   " + book.string() +
+                                                      "\r\ncannot be read: no permission.|"));
+    }
+    ::chmod(book.c_str(), 0600);
+    EXPECT_EQ(file_bytes(book), before);
+    EXPECT_EQ(folder_names(shared.path()), std::vector<std::string>{kBook});
+    fs::remove(book);
   }
 }
 
@@ -2346,8 +2487,8 @@ TEST_F(WorkbookSavingTest, TheOnlyCopyUnderTheFirstHiddenNameIsNamedAndKeptByThe
         temp + only_copy(temp, true) + "\r\nDie Sperrdateien\r\n   " + office + "\r\n   " + owner +
         "\r\nkonnten nicht gelöscht werden; solange sie dort stehen, gilt die Arbeitsmappe als "
         "geöffnet. Löschen lassen sie sich erst, wenn in den Ordner wieder geschrieben werden "
-        "kann: löschen Sie sie dann, oder beenden Sie dieses Programm und starten Sie es neu; "
-        "seine erste Berechnung mit dieser Arbeitsmappe löscht sie.";
+        "kann: dann löscht sie die nächste Berechnung mit dieser Arbeitsmappe in diesem Programm, "
+        "oder löschen Sie sie.";
     const std::string said_en =
         "The workbook\r\n   " + path +
         "\r\nwas changed or opened by another program during the calculation and is not "
@@ -2355,8 +2496,8 @@ TEST_F(WorkbookSavingTest, TheOnlyCopyUnderTheFirstHiddenNameIsNamedAndKeptByThe
         "permission.\r\nThe workbook with the results is kept in the hidden file\r\n   " +
         temp + only_copy(temp, false) + "\r\nThe lock files\r\n   " + office + "\r\n   " + owner +
         "\r\ncould not be removed; while they stay, the workbook counts as open. They can be "
-        "removed only once the folder can be written to again: then delete them, or close this "
-        "program and start it again; its first calculation with this workbook removes them.";
+        "removed only once the folder can be written to again: then the next calculation with "
+        "this workbook in this program removes them, or delete them.";
     EXPECT_EQ(boxes, (de ? said_de : said_en) + "\x1f");
     EXPECT_TRUE(contains(display, (de ? said_de : said_en) + "\r\n")) << display;
     for (const std::string& words : {boxes, display})
@@ -2990,9 +3131,9 @@ TEST_F(WorkbookSavingTest, AResultsNameIsJudgedAsItStandsAtTheMomentOfTheSave) {
                   results.string() + "\r\nThe lock files\r\n   " +
                   (work_.path() / office).string() + "\r\n   " + (work_.path() / owner).string() +
                   "\r\ncould not be removed; while they stay, the workbook counts as open. They "
-                  "can be removed only once the folder can be written to again: then delete them, "
-                  "or close this program and start it again; its first calculation with this "
-                  "workbook removes them.|");
+                  "can be removed only once the folder can be written to again: then the next "
+                  "calculation with this workbook in this program removes them, or delete "
+                  "them.|");
     EXPECT_EQ(names(),
               (std::vector<std::string>{office, results.filename().string(), kBook, owner}));
     // (Opening the results file takes those of a batch that ended for stale.)
@@ -3082,8 +3223,9 @@ TEST_F(WorkbookSavingTest, AHiddenFileGoneBeforeItIsJudgedIsNotNamed) {
 
 // A workbook open elsewhere is refused by every path that leads to it (a
 // link beside it, a link in a folder below that leads up, ".."), as by its
-// own, and the message names its lock file: open in a spreadsheet program,
-// or held by a batch of ours, whose hidden file stays as it is.
+// own, and the message names its lock files and whose they are: open in a
+// spreadsheet program, or held by a batch of ours, whose hidden file stays
+// as it is.
 TEST_F(WorkbookSavingTest, AWorkbookOpenElsewhereIsRefusedByEveryPathToIt) {
   model::language().UI_language = 2;
   const std::string path = workbook();
@@ -3101,14 +3243,21 @@ TEST_F(WorkbookSavingTest, AWorkbookOpenElsewhereIsRefusedByEveryPathToIt) {
   model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
   for (const std::string by : {"a spreadsheet program", "a batch of ours"}) {
     std::optional<platform::WorkbookLock> ours;
+    std::string named;  // the lock files as the message names them
     if (by == "a batch of ours") {
       fs::remove(office);
       std::string in_way;
       ours = platform::WorkbookLock::take(path, in_way);
       ASSERT_TRUE(ours) << in_way;
       write_bytes(half, before.substr(0, before.size() / 2));  // its save in progress
+      const std::string by_us =
+          "(by this program: user " + this_user() + ", computer " + this_host();
+      named = "s\r\n   " + office + "\r\n" + by_us + ", since " + office_lock_time(office) +
+              ")\r\n   " + (work_.path() / kOwner).string() + "\r\n" + by_us + ")\r\nshow.";
     } else {
       write_bytes(office, kForeignOffice);
+      named =
+          "\r\n   " + office + "\r\n(user jdoe, computer desk, since 01.02.2024 10:00)\r\nshows.";
     }
     const std::vector<std::string> there = names();
     for (const fs::path& p : {work_.path() / "link.xlsx", work_.path() / "sub" / kBook,
@@ -3120,9 +3269,8 @@ TEST_F(WorkbookSavingTest, AWorkbookOpenElsewhereIsRefusedByEveryPathToIt) {
       ASSERT_EQ(host_->messages.size(), 1u);
       EXPECT_EQ(host_->messages[0].text,
                 "The workbook\r\n   " + p.string() +
-                    "\r\nis open in another program, as the lock file\r\n   " + office +
-                    "\r\nshows.\r\nPlease close the workbook there and start the calculation "
-                    "again.");
+                    "\r\nis open in another program, as the lock file" + named +
+                    "\r\nPlease close the workbook there and start the calculation again.");
       EXPECT_EQ(read_bytes(path), before);
       EXPECT_EQ(names(), there);
       EXPECT_EQ(folder_names(work_.path() / "sub"), std::vector<std::string>{kBook});
@@ -3132,6 +3280,176 @@ TEST_F(WorkbookSavingTest, AWorkbookOpenElsewhereIsRefusedByEveryPathToIt) {
       EXPECT_EQ(read_bytes(half), before.substr(0, before.size() / 2));
     }
   }
+}
+
+// A workbook refused for its lock files names every one at once, and whose
+// each is as far as it says: "close it there" where a program may hold it;
+// where none is known to (a batch of ours on another machine, or one of
+// another user's on this machine that has ended, or known only by an office
+// lock naming that user's settings folder), how the lock files go. Nothing
+// is computed or removed.
+TEST_F(WorkbookSavingTest, ARefusalForLockFilesNamesEveryOneAndWhoseItIs) {
+  const std::string path = workbook();
+  const std::string before = read_bytes(path);
+  const std::string host = this_host();
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ASSERT_GT(ended, 0);
+  ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+  const std::string office = (work_.path() / kOffice).string();
+  const std::string owner = (work_.path() / kOwner).string();
+  const std::string short_owner = (work_.path() / "~$ine Berechnung.xlsx").string();
+  const std::string anns_office = ",ann,ann,far,03.04.2025 08:15,file:///home/ann/.config/Kelo;";
+  const std::string anns_owner =
+      "\x03"
+      "ann\nkelo-lock pid=4242 start=7 host=far\n";
+  const std::string bobs_office =
+      ",bob,bob," + host + ",03.04.2025 08:15,file:///home/bob/.config/Kelo;";
+  const std::string bobs_owner =
+      "\x03"
+      "bob\nkelo-lock pid=" +
+      std::to_string(ended) + " start=1 host=" + host + "\n";
+  const std::string far_en =
+      "Whether the calculation of this program by the user ann on the computer far still runs "
+      "cannot be seen from here: once it has ended, ann's next calculation with this workbook on "
+      "far removes its lock file";
+  const std::string far_de =
+      "Ob die Berechnung dieses Programms des Benutzers ann auf dem Rechner far noch läuft, lässt "
+      "sich von hier aus nicht sehen: ist sie beendet, löscht die nächste Berechnung von ann mit "
+      "dieser Arbeitsmappe auf far ihre Sperrdatei";
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::string en, de;  // after the workbook's path
+  } cases[] = {
+      {"every kind at once",
+       {{office, kForeignOffice},
+        {owner, anns_owner},
+        {short_owner, "\x04jdoe" + std::string(50, ' ')}},
+       "is open in another program, as the lock files\r\n   " + office +
+           "\r\n(user jdoe, computer desk, since 01.02.2024 10:00)\r\n   " + owner +
+           "\r\n(by this program: user ann, computer far)\r\n   " + short_owner +
+           "\r\nshow.\r\nPlease close the workbook there.\r\n" + far_en +
+           ", or it can be deleted once no program works on the workbook there.\r\nThen start the "
+           "calculation again.",
+       "ist in einem anderen Programm geöffnet, wie die Sperrdateien\r\n   " + office +
+           "\r\n(Benutzer jdoe, Rechner desk, seit 01.02.2024 10:00)\r\n   " + owner +
+           "\r\n(von diesem Programm: Benutzer ann, Rechner far)\r\n   " + short_owner +
+           "\r\nzeigen.\r\nBitte schließen Sie die Arbeitsmappe dort.\r\n" + far_de +
+           ", oder sie lässt sich löschen, sobald dort kein Programm mehr mit der Arbeitsmappe "
+           "arbeitet.\r\nStarten Sie dann die Berechnung erneut."},
+      {"a batch of ours on another machine",
+       {{office, anns_office}, {owner, anns_owner}},
+       "is locked, as the lock files\r\n   " + office +
+           "\r\n(by this program: user ann, computer far, since 03.04.2025 08:15)\r\n   " + owner +
+           "\r\n(by this program: user ann, computer far)\r\nshow.\r\n" + far_en +
+           "s, or they can be deleted once no program works on the workbook there.\r\nThen start "
+           "the calculation again.",
+       "ist gesperrt, wie die Sperrdateien\r\n   " + office +
+           "\r\n(von diesem Programm: Benutzer ann, Rechner far, seit 03.04.2025 08:15)\r\n   " +
+           owner + "\r\n(von diesem Programm: Benutzer ann, Rechner far)\r\nzeigen.\r\n" + far_de +
+           "en, oder sie lassen sich löschen, sobald dort kein Programm mehr mit der Arbeitsmappe "
+           "arbeitet.\r\nStarten Sie dann die Berechnung erneut."},
+      {"another user's batch here that has ended",
+       {{office, bobs_office}, {owner, bobs_owner}},
+       "is locked, as the lock files\r\n   " + office +
+           "\r\n(by this program: user bob, computer " + host + ", since 03.04.2025 08:15)\r\n   " +
+           owner + "\r\n(by this program: user bob, computer " + host +
+           ")\r\nshow.\r\nA calculation of this program by the user bob has ended and left the "
+           "lock files: bob's next calculation with this workbook removes them, or they can be "
+           "deleted.\r\nThen start the calculation again.",
+       "ist gesperrt, wie die Sperrdateien\r\n   " + office +
+           "\r\n(von diesem Programm: Benutzer bob, Rechner " + host +
+           ", seit 03.04.2025 08:15)\r\n   " + owner +
+           "\r\n(von diesem Programm: Benutzer bob, Rechner " + host +
+           ")\r\nzeigen.\r\nEine Berechnung dieses Programms des Benutzers bob ist beendet und hat "
+           "die Sperrdateien hinterlassen: die nächste Berechnung von bob mit dieser Arbeitsmappe "
+           "löscht sie, oder sie lassen sich löschen.\r\nStarten Sie dann die Berechnung erneut."},
+      {"another user's batch known only by its office lock",
+       {{office, bobs_office}},
+       "is locked, as the lock file\r\n   " + office + "\r\n(by this program: user bob, computer " +
+           host +
+           ", since 03.04.2025 08:15)\r\nshows.\r\nWhether a program of the user bob still holds "
+           "the workbook cannot be seen from here: if a calculation of this program by bob left "
+           "the lock file, bob's next calculation with this workbook removes it; else it can be "
+           "deleted once no program of bob works on the workbook.\r\nThen start the calculation "
+           "again.",
+       "ist gesperrt, wie die Sperrdatei\r\n   " + office +
+           "\r\n(von diesem Programm: Benutzer bob, Rechner " + host +
+           ", seit 03.04.2025 08:15)\r\nzeigt.\r\nOb ein Programm des Benutzers bob die "
+           "Arbeitsmappe noch geöffnet hat, lässt sich von hier aus nicht sehen: hat eine "
+           "Berechnung dieses Programms von bob die Sperrdatei hinterlassen, löscht sie die "
+           "nächste "
+           "Berechnung von bob mit dieser Arbeitsmappe; sonst lässt sie sich löschen, sobald "
+           "kein Programm von bob mehr mit der Arbeitsmappe arbeitet.\r\nStarten Sie dann die "
+           "Berechnung erneut."},
+  };
+  bool worked = false;
+  excel::batch_steps().rows_transient_cells = [&] { worked = true; };
+  for (const auto& c : cases) {
+    for (const auto& [file, content] : c.files) write_bytes(file, content);
+    const std::vector<std::string> there = names();
+    for (const int16_t language : {1, 2}) {
+      SCOPED_TRACE(std::string(c.what) + (language == 1 ? ", German" : ", English"));
+      model::language().UI_language = language;
+      host_->messages.clear();
+      start(2, path);
+      EXPECT_FALSE(worked);
+      ASSERT_EQ(host_->messages.size(), 1u);
+      EXPECT_EQ(host_->messages[0].text,
+                (language == 1 ? "Die Arbeitsmappe\r\n   " : "The workbook\r\n   ") + path +
+                    "\r\n" + (language == 1 ? c.de : c.en));
+      EXPECT_EQ(read_bytes(path), before);
+      EXPECT_EQ(names(), there);
+    }
+    for (const auto& [file, content] : c.files) fs::remove(file);
+  }
+}
+
+// Lock files this program could not remove (its folder refused it then)
+// name its own process, which holds them no more: its next batch with the
+// workbook takes them for stale and removes them, as those of a process that
+// has ended, while a lock it does hold still refuses.
+TEST_F(WorkbookSavingTest, LockFilesThisProgramCouldNotRemoveNeverRefuseItsNextBatch) {
+  KELO_SKIP_UNLESS_CALLS_CAN_BE_HELD();
+  model::language().UI_language = 2;
+  const std::string path = workbook();
+  const std::string office = (work_.path() / kOffice).string();
+  const std::string owner = (work_.path() / kOwner).string();
+  ChildText said;
+  const int result = run_in_child([&] {
+    std::atomic<bool> refusing{true};
+    const bool watched = watch_system_calls(unlink_calls(), [&](long, const std::string& p) {
+      const std::string name = fs::path(p).filename().string();
+      return refusing && (name == kOffice || name == kOwner) ? CallVerdict::kReadOnly
+                                                             : CallVerdict::kGo;
+    });
+    if (!watched) return 2;
+    host_->messages.clear();
+    excel::batch_steps().rows_transient_cells = [] { excel::Excel_write_cell(4, 13, "1225"); };
+    model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
+    start(2, path);
+    if (!succeeded() || !fs::exists(office) || !fs::exists(owner)) return 3;
+    for (const auto& m : host_->messages) said.send(m.text + "|");
+    said.send("\x1e");
+    refusing = false;  // the folder takes changes again
+
+    host_->messages.clear();
+    excel::batch_steps().rows_transient_cells = [] { excel::Excel_write_cell(4, 13, "1226"); };
+    start(2, path);
+    for (const auto& m : host_->messages) said.send(m.text + "|");
+    return succeeded() ? 0 : 1;
+  });
+  ASSERT_EQ(result, 0) << said.received();
+  EXPECT_EQ(
+      said.received(),
+      "The results are saved in the workbook\r\n   " + path + "\r\nThe lock files\r\n   " + office +
+          "\r\n   " + owner +
+          "\r\ncould not be removed; while they stay, the workbook counts as open. They can "
+          "be removed only once the folder can be written to again: then the next "
+          "calculation with this workbook in this program removes them, or delete them.|\x1e");
+  EXPECT_EQ(cell(path, "variable_input_result", 4, 13), "1226");
+  EXPECT_EQ(names(), std::vector<std::string>{kBook});
 }
 
 // The lock files are there while the batch works and gone after it,

@@ -1,8 +1,11 @@
 #include "platform/safe_file.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -162,6 +165,100 @@ TEST_F(SafeFile, ReadOnlyFilesAndFoldersAreNotReplaceable) {
     return file_refused && folder_refused ? 0 : 1;
   });
   EXPECT_EQ(code, 0);
+}
+
+// Whether check_replaceable lets a file be replaced (bit 0) and whether the
+// kernel does, by a rename over it from a new file of ours beside it (bit
+// 1); where it refuses, whether it names the sticky bit and tells the file
+// from a read-only one (bit 2). The file is replaced when the kernel lets it.
+int replaceable_and_replaced(const fs::path& file) {
+  const FileResult checked = check_replaceable(file.string());
+  int said = checked ? 1 : 0;
+  if (!checked && checked.fault == FileFault::kStickyFolder && !is_read_only_file(file.string()))
+    said |= 4;
+  const fs::path ours = file.parent_path() / ("ours-" + std::to_string(::geteuid()));
+  const int fd = ::open(ours.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return 64;
+  ::close(fd);
+  if (::rename(ours.c_str(), file.c_str()) == 0) return said | 2;
+  ::unlink(ours.c_str());
+  return said;
+}
+
+// Takes CAP_FOWNER out of this process's effective capabilities.
+bool drop_acting_as_any_owner() {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+  if (::syscall(SYS_capget, &header, data) != 0) return false;
+  data[CAP_TO_INDEX(CAP_FOWNER)].effective &= ~CAP_TO_MASK(CAP_FOWNER);
+  return ::syscall(SYS_capset, &header, data) == 0;
+}
+
+// In a folder with the sticky bit (everyone's 1777, a group's 3770) only
+// the folder's owner, the file's owner and a process that may act as any
+// owner (CAP_FOWNER) may replace a file: another member of the group, who
+// may write it, may not. A new name there is free for everyone who may
+// write the folder. The kernel's rename is the judge beside the answer
+// expected.
+TEST_F(SafeFile, AStickyFolderLetsOnlyItsOwnerAndTheFilesOwnerReplaceIt) {
+  constexpr int kRefused = 4, kReplaced = 3;
+  // /tmp-like: a folder of everyone's with a file of our own. Where the
+  // tests do not run as root, the folder is another user's.
+  {
+    const fs::path ours = fs::path("/tmp") / ("kelo-ours-" + dir.path().filename().string());
+    write_bytes(ours, "ours");
+    EXPECT_EQ(replaceable_and_replaced(ours), kReplaced);
+    EXPECT_TRUE(check_replaceable((fs::path("/tmp") / "kelo-not-there.pdf").string()));
+    fs::remove(ours);
+  }
+  if (!test::running_as_root()) GTEST_SKIP() << "the other cases need root to become other users";
+  constexpr uid_t kRoot = 0, kOwner = 65532, kMember = 65533;
+  constexpr gid_t kGroup = 65531;
+  struct Case {
+    const char* who;
+    mode_t folder_mode;
+    uid_t folder_owner;
+    bool file_there;
+    uid_t as;
+    bool without_fowner;
+    int expected;
+  };
+  const Case cases[] = {
+      {"another member, 1777", 01777, kRoot, true, kMember, false, kRefused},
+      {"another member, 3770", 03770, kRoot, true, kMember, false, kRefused},
+      {"another member, no sticky bit", 02770, kRoot, true, kMember, false, kReplaced},
+      {"another member, a new name", 03770, kRoot, false, kMember, false, kReplaced},
+      {"the file's owner", 03770, kRoot, true, kOwner, false, kReplaced},
+      {"the folder's owner", 01777, kMember, true, kMember, false, kReplaced},
+      {"root", 01777, kMember, true, kRoot, false, kReplaced},
+      {"root without CAP_FOWNER", 01777, kMember, true, kRoot, true, kRefused},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.who);
+    const fs::path folder = dir.path() / "shared";
+    fs::create_directories(folder);
+    ASSERT_EQ(::chown(folder.c_str(), c.folder_owner, kGroup), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), c.folder_mode), 0);
+    const fs::path file = folder / "report.pdf";
+    if (c.file_there) {
+      write_bytes(file, "theirs");
+      ASSERT_EQ(::chown(file.c_str(), kOwner, kGroup), 0);
+      ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
+    }
+    const int code = test::run_in_child([&] {
+      if (c.as != kRoot) {
+        const gid_t groups[] = {kGroup};
+        if (::setgroups(1, groups) != 0 || ::setgid(c.as) != 0 || ::setuid(c.as) != 0) return 125;
+      }
+      if (c.without_fowner && !drop_acting_as_any_owner()) return 125;
+      return replaceable_and_replaced(file);
+    });
+    EXPECT_EQ(code, c.expected);
+    if (c.expected == kRefused) {
+      EXPECT_EQ(read_bytes(file), "theirs");
+    }
+    fs::remove_all(folder);
+  }
 }
 
 // Only the hidden name of our temporary files is ever removed: what a user

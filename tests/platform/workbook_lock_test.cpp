@@ -5,6 +5,7 @@
 #include "platform/workbook_lock.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -239,6 +240,156 @@ TEST_F(WorkbookLockTest, EveryPathToTheWorkbookFindsItsOneLock) {
     lock.reset();
     EXPECT_EQ(names(), alone);
   }
+}
+
+// Our lock files that a lock of this process could not remove (a folder
+// read-only then) name this process, yet no lock of it holds them: stale,
+// as those of a process that has ended, so that its next batch opens the
+// workbook. A lock it does hold, of this workbook or another, still counts.
+TEST_F(WorkbookLockTest, OurLockThatNoLockOfThisProcessHoldsIsStale) {
+  const fs::path other = at("other.xlsx");
+  fs::copy_file(path_, other);
+  std::optional<WorkbookLock> lock = take();
+  ASSERT_TRUE(lock);
+  const std::string office = read_bytes(at(kOffice));
+  const std::string owner = read_bytes(at(kOwner));
+  EXPECT_TRUE(held_by_a_batch(path_.string()));
+  EXPECT_EQ(Workbook::open(path_.string()).problem, WorkbookProblem::kLocked);
+  std::string in_way;
+  EXPECT_FALSE(WorkbookLock::take(path_.string(), in_way));
+
+  lock.reset();
+  // What a release that could not remove them leaves.
+  write_bytes(at(kOffice), office);
+  write_bytes(at(kOwner), owner);
+  std::optional<WorkbookLock> other_lock = WorkbookLock::take(other.string(), in_way);
+  ASSERT_TRUE(other_lock) << in_way;
+  EXPECT_FALSE(held_by_a_batch(path_.string()));
+  EXPECT_TRUE(held_by_a_batch(other.string()));
+  for (const FoundLock& found : workbook_locks(path_.string())) {
+    EXPECT_EQ(found.holder, LockHolder::kEnded) << found.file;
+    EXPECT_TRUE(found.ours) << found.file;
+  }
+  const WorkbookOpening o = Workbook::open(path_.string());
+  EXPECT_TRUE(o.workbook) << o.detail;
+  EXPECT_EQ(names(), (std::vector<std::string>{".~lock.other.xlsx#", "other.xlsx", "steady.xlsx",
+                                               "~$other.xlsx"}));
+  EXPECT_TRUE(take());
+}
+
+// What the lock files of a workbook say of their holders, each kind as it
+// is written: the user, host and time of an office lock (ours or another
+// program's), the user and host of our owner file, and whether a program
+// may hold the workbook by it or how it stands; what they say with its
+// control characters as '?'.
+TEST_F(WorkbookLockTest, EveryLockFileSaysWhoseItIs) {
+  char host[256] = {};
+  ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ASSERT_GT(ended, 0);
+  ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+  const std::string bobs_office =
+      ",bob,bob," + std::string(host) + ",03.04.2025 08:15,file:///home/bob/.config/Kelo;";
+  const std::string anns_owner =
+      "\x03"
+      "ann\nkelo-lock pid=1 start=1 host=far\n";
+  struct Said {
+    const char* file;
+    LockHolder holder;
+    bool ours;
+    std::string user, host, time;
+  };
+  const struct {
+    const char* what;
+    std::vector<std::pair<const char*, std::string>> files;
+    std::vector<Said> said;
+  } cases[] = {
+      {"an office suite's lock and another program's owner file",
+       {{kOffice, kForeignOffice}, {kShortOwner, "\x04jdoe" + std::string(50, ' ')}},
+       {{kOffice, LockHolder::kProgram, false, "jdoe", "desk", "01.02.2024 10:00"},
+        {kShortOwner, LockHolder::kProgram, false, "", "", ""}}},
+      {"a batch of ours on another machine",
+       {{kOffice, ",ann,ann,far,03.04.2025 08:15,file:///home/ann/.config/Kelo;\n"},
+        {kOwner, anns_owner}},
+       {{kOffice, LockHolder::kElsewhere, true, "ann", "far", "03.04.2025 08:15"},
+        {kOwner, LockHolder::kElsewhere, true, "ann", "far", ""}}},
+      {"our office lock alone, from another machine",
+       {{kOffice, ",ann,ann,far,03.04.2025 08:15,file:///home/ann/.config/Kelo;"}},
+       {{kOffice, LockHolder::kElsewhere, true, "ann", "far", "03.04.2025 08:15"}}},
+      {"another user's batch here that has ended",
+       {{kOffice, bobs_office},
+        {kOwner,
+         "\x03"
+         "bob\nkelo-lock pid=" +
+             std::to_string(ended) + " start=1 host=" + host + "\n"}},
+       {{kOffice, LockHolder::kEnded, true, "bob", host, "03.04.2025 08:15"},
+        {kOwner, LockHolder::kEnded, true, "bob", host, ""}}},
+      {"another user's office lock of ours alone, here",
+       {{kOffice, bobs_office}},
+       {{kOffice, LockHolder::kUnknown, true, "bob", host, "03.04.2025 08:15"}}},
+      {"an office suite's lock with a full name before the user's",
+       {{kOffice, "Doe, Jane,jdoe,desk,01.02.2024 10:00,file:///home/jdoe/.config/libreoffice/4;"}},
+       {{kOffice, LockHolder::kProgram, false, "jdoe", "desk", "01.02.2024 10:00"}}},
+      {"control characters",
+       {{kOffice, ",j\ndoe,j\ndoe,de\x7fsk,01.02.2024\r10:00,file:///x;"}},
+       {{kOffice, LockHolder::kProgram, false, "j?doe", "de?sk", "01.02.2024?10:00"}}},
+      {"an office lock of no known form",
+       {{kOffice, "x"}},
+       {{kOffice, LockHolder::kProgram, false, "", "", ""}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& [file, content] : c.files) write_bytes(at(file), content);
+    const std::vector<FoundLock> found = workbook_locks(path_.string());
+    ASSERT_EQ(found.size(), c.said.size());
+    for (std::size_t i = 0; i < found.size(); ++i) {
+      SCOPED_TRACE(c.said[i].file);
+      EXPECT_EQ(found[i].file, at(c.said[i].file).string());
+      EXPECT_EQ(found[i].holder, c.said[i].holder);
+      EXPECT_EQ(found[i].ours, c.said[i].ours);
+      EXPECT_EQ(found[i].user, c.said[i].user);
+      EXPECT_EQ(found[i].host, c.said[i].host);
+      EXPECT_EQ(found[i].time, c.said[i].time);
+      EXPECT_TRUE(found[i].readable);
+    }
+    // None of them is ours to remove: each refuses the workbook.
+    EXPECT_EQ(Workbook::open(path_.string()).problem, WorkbookProblem::kLocked);
+    for (const auto& [file, content] : c.files) EXPECT_EQ(read_bytes(at(file)), content);
+    for (const auto& [file, content] : c.files) fs::remove(at(file));
+  }
+  // Something other than a file under a lock file's name cannot be read as
+  // one, and says nothing.
+  fs::create_directory(at(kOwner));
+  const std::vector<FoundLock> found = workbook_locks(path_.string());
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_FALSE(found[0].readable);
+  EXPECT_EQ(found[0].holder, LockHolder::kProgram);
+  EXPECT_EQ(found[0].user, "");
+}
+
+// Another user's lock files that cannot be read (made under a narrow
+// umask): whether a program of theirs holds the workbook cannot be told,
+// and the system's owner of each is who they are of.
+TEST(WorkbookLocks, AnotherUsersLockFilesThatCannotBeReadAreOfTheirOwner) {
+  if (!test::running_as_root()) GTEST_SKIP() << "needs root to look as another user";
+  test::SharedTempDir shared;
+  const fs::path book = shared.path() / "steady.xlsx";
+  write_bytes(book, "");
+  for (const char* name : {kOffice, kOwner}) {
+    write_bytes(shared.path() / name, "\x04root");
+    ASSERT_EQ(::chmod((shared.path() / name).c_str(), 0600), 0);
+  }
+  const int said = test::run_as_other_user([&] {
+    const std::vector<FoundLock> found = workbook_locks(book.string());
+    if (found.size() != 2) return 10 + static_cast<int>(found.size());
+    for (const FoundLock& f : found)
+      if (f.readable || f.error_number != EACCES || f.holder != LockHolder::kUnknown ||
+          f.user != "root" || f.ours)
+        return 1;
+    return 0;
+  });
+  EXPECT_EQ(said, 0);
 }
 
 // Whether a batch of ours holds a file, as another user on a shared folder

@@ -3,6 +3,7 @@
 // is refused before anything is drawn; a crash at the rename leaves the old
 // or the new file; and every print into a file asks for its name.
 
+#include <grp.h>
 #include <sys/stat.h>
 
 #include <QFileDialog>
@@ -344,6 +345,57 @@ TEST_F(PdfSave, ReadOnlyPdfsAreRefusedAndAReplacedPdfKeepsItsMode) {
   ASSERT_TRUE(bool(platform::write_pdf(doc_, shared_pdf)));
   EXPECT_EQ(mode_of(shared_pdf), 0640U);
   EXPECT_EQ(test::read_pdf(shared_pdf).size(), 1U);
+}
+
+// Another user's PDF in a shared folder with the sticky bit, which this
+// user may write but not replace (the folder lets only its owner and the
+// file's owner do that): refused before the PDF is drawn, saying why and
+// what to do in the interface language; the PDF stays as it was.
+TEST_F(PdfSave, APdfTheStickyBitKeepsFromUsIsRefusedAndSaysWhatToDo) {
+  if (!test::running_as_root())
+    GTEST_SKIP() << "needs root to become a member of the PDF's group other than its owner";
+  constexpr uid_t kOwner = 65532, kMember = 65533;
+  constexpr gid_t kGroup = 65531;
+  test::SharedTempDir shared;
+  const fs::path folder = shared.path() / "team";
+  fs::create_directories(folder);
+  ASSERT_EQ(::chown(folder.c_str(), 0, kGroup), 0);
+  ASSERT_EQ(::chmod(folder.c_str(), 03770), 0);
+  const std::string file = (folder / "report.pdf").string();
+  const std::string old = old_pdf(file);
+  ASSERT_EQ(::chown(file.c_str(), kOwner, kGroup), 0);
+  ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
+  frm_print_preview preview(draw_printout(4));
+  for (const int16_t language : {1, 2}) {
+    SCOPED_TRACE(language);
+    test::ChildText said;
+    const int code = test::run_in_child([&] {
+      const gid_t groups[] = {kGroup};
+      if (::setgroups(1, groups) != 0 || ::setgid(kMember) != 0 || ::setuid(kMember) != 0) return 3;
+      std::vector<std::string> steps;
+      platform::set_replace_hook([&](std::string_view s, const std::string&, const std::string&) {
+        steps.emplace_back(s);
+      });
+      model::language().UI_language = language;
+      host_->messages.clear();
+      choose({file});
+      preview.mPdf_Click();
+      for (const auto& m : host_->messages) said.send(m.text + "|");
+      return steps.empty() ? 0 : 1;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(said.received(),
+              language == 1 ? "Die PDF-Datei wurde nicht ersetzt:\r\n   " + file +
+                                  "\r\nDer Ordner erlaubt nur seinem Besitzer und dem Besitzer "
+                                  "der Datei, sie zu ersetzen. Bitte speichern Sie das PDF unter "
+                                  "einem anderen Namen oder in einem eigenen Ordner.|"
+                            : "The PDF file was not replaced:\r\n   " + file +
+                                  "\r\nThe folder lets only its owner and the file's owner "
+                                  "replace the file. Please save the PDF under another name or "
+                                  "in a folder of your own.|");
+    EXPECT_EQ(test::read_bytes(file), old);
+    EXPECT_EQ(test::folder_names(folder), std::vector<std::string>{"report.pdf"});
+  }
 }
 
 // Once the printer dialog set the printer to print into a file, each print

@@ -1,7 +1,12 @@
 #include "excel/advice.h"
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -61,10 +66,18 @@ std::string copy_advice(bool de) {
             : "copy it to a folder you can write to under a name ending in .xlsx";
 }
 
+// The longest name of a copy that the program opens in either language on
+// a file system of 255-byte names: it refuses a workbook whose last results
+// name would not fit as the hidden file of its lock
+// ("..~lock.NAME - Ergebnisse (999).xlsx#.kelo-XXXXXX").
+constexpr std::size_t kLongestCopyName = 255 - std::string_view("..~lock.#.kelo-XXXXXX").size() -
+                                         std::string_view(" - Ergebnisse (999)").size();
+
 // The name for a copy of the hidden file: the name it was made for (the
 // results' where it holds them), with the letters of its hidden name, so
 // that it is no name already taken, ending in .xlsx. A name typed or pasted
-// has no control characters.
+// has no control characters. A name too long for the program to open is
+// shortened at its end, before the letters, never within a character.
 std::string copy_name(const std::string& hidden, bool results, bool de) {
   std::string name = std::filesystem::path(hidden).filename().string();
   if (name.starts_with('.')) name.erase(0, 1);
@@ -74,8 +87,16 @@ std::string copy_name(const std::string& hidden, bool results, bool de) {
     letters = " (" + name.substr(mark + 6) + ")";
     name.resize(mark);
   }
-  std::string copy = std::filesystem::path(name).stem().string() +
-                     (results ? (de ? " - Ergebnisse" : " - results") : "") + letters + ".xlsx";
+  std::string stem = std::filesystem::path(name).stem().string();
+  const std::string rest =
+      (results ? (de ? " - Ergebnisse" : " - results") : "") + letters + ".xlsx";
+  if (stem.size() + rest.size() > kLongestCopyName) {
+    std::size_t keep = kLongestCopyName > rest.size() ? kLongestCopyName - rest.size() : 0;
+    // Back to the start of a character: UTF-8 continues one with 10xxxxxx.
+    while (keep > 0 && (static_cast<unsigned char>(stem[keep]) & 0xC0) == 0x80) --keep;
+    stem.resize(keep);
+  }
+  std::string copy = stem + rest;
   for (char& c : copy)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '_';
   return copy;
@@ -84,25 +105,39 @@ std::string copy_name(const std::string& hidden, bool results, bool de) {
 // How to copy hidden files, each under a name ending in .xlsx, to a folder
 // the user can write to: on a desktop in a file manager, without one by
 // lines pasted in a terminal. Our own chooser lists a hidden file but only
-// starts a calculation with it: it is no way to a copy.
+// starts a calculation with it: it is no way to a copy. A file that is no
+// zip archive (the user's, perhaps) gets no such name and no line: it is
+// looked into with its own program and kept under a name that hides it no
+// more.
 // one: a single file is named; named: its copy's name is given already, on
-// a line of its own.
+// a line of its own; user_files: how many files are no zip archive.
 std::string how_to_copy(const std::vector<std::pair<std::string, std::string>>& copies, bool one,
-                        bool named, bool de) {
+                        bool named, bool de, std::size_t user_files) {
   const bool one_copy = copies.size() == 1;
   std::string m;
   if (de) {
     m = "\r\nAuf einem Desktop: lassen Sie in einem Dateimanager verborgene Dateien anzeigen (in "
         "den meisten mit Strg+H oder im Menü „Ansicht“), öffnen Sie den Ordner der verborgenen " +
-        std::string(one ? "Datei" : "Dateien") +
-        (named ? ", kopieren Sie die Datei in einen Ordner, in den Sie schreiben dürfen, und "
+        std::string(one ? "Datei" : "Dateien");
+    if (copies.empty())
+      return m + (user_files == 1
+                      ? ", öffnen Sie die Datei mit dem Programm, zu dem sie gehört, und um sie zu "
+                        "behalten, benennen Sie sie in einen Namen Ihrer Wahl um, der nicht mit "
+                        "einem Punkt beginnt."
+                      : ", öffnen Sie jede mit dem Programm, zu dem sie gehört, und um eine zu "
+                        "behalten, benennen Sie sie in einen Namen Ihrer Wahl um, der nicht mit "
+                        "einem Punkt beginnt.");
+    m += named ? ", kopieren Sie die Datei in einen Ordner, in den Sie schreiben dürfen, und "
                  "geben Sie der Kopie diesen Namen."
          : one ? ", kopieren Sie die Datei in einen Ordner, in den Sie schreiben dürfen, "
                  "und geben Sie der Kopie einen Namen, der auf .xlsx endet."
                : ", kopieren Sie jede, die Sie behalten, in einen Ordner, in den Sie "
                  "schreiben dürfen, und geben Sie der Kopie einen Namen, der auf .xlsx "
-                 "endet.");
-    if (copies.empty()) return m;
+                 "endet.";
+    if (user_files > 0)
+      m += " Eine Datei, die kein Zip-Archiv ist, öffnen Sie mit dem Programm, zu dem sie gehört; "
+           "um sie zu behalten, benennen Sie sie in einen Namen Ihrer Wahl um, der nicht mit einem "
+           "Punkt beginnt.";
     m += std::string(" Ohne Desktop: diese Zeilen, in einem Terminal eingefügt, kopieren ") +
          (named      ? "sie unter diesem Namen"
           : one_copy ? "sie unter einem solchen Namen"
@@ -111,18 +146,50 @@ std::string how_to_copy(const std::vector<std::pair<std::string, std::string>>& 
   } else {
     m = "\r\nOn a desktop: show hidden files in a file manager (in most with Ctrl+H, or in the "
         "View menu), open the folder of the hidden " +
-        std::string(one ? "file" : "files") +
-        (named ? ", copy the file to a folder you can write to and give the copy that name."
+        std::string(one ? "file" : "files");
+    if (copies.empty())
+      return m + (user_files == 1
+                      ? ", open the file with the program it belongs to, and to keep it, rename "
+                        "it to a name of your choice that does not begin with a dot."
+                      : ", open each with the program it belongs to, and to keep one, rename it "
+                        "to a name of your choice that does not begin with a dot.");
+    m += named ? ", copy the file to a folder you can write to and give the copy that name."
          : one ? ", copy the file to a folder you can write to and give the copy a name "
                  "ending in .xlsx."
                : ", copy each you keep to a folder you can write to and give the copy a "
-                 "name ending in .xlsx.");
-    if (copies.empty()) return m;
+                 "name ending in .xlsx.";
+    if (user_files > 0)
+      m += " A file that is no zip archive: open it with the program it belongs to, and to keep "
+           "it, rename it to a name of your choice that does not begin with a dot.";
     m += std::string(" Without a desktop: these lines, pasted in a terminal, copy ") +
          (one_copy ? "it" : "each") + " to your home folder under " +
          (named ? "that name" : "such a name") + " and replace no file there:";
   }
   return m + copy_lines(copies);
+}
+
+// Who can read a hidden file the user may not read: its owner, named where
+// the system tells. No line copies it, as cp would be refused too.
+std::string owner_can_read(const std::string& hidden, bool de) {
+  struct stat st {};
+  if (::lstat(hidden.c_str(), &st) != 0)
+    return de ? " Lesen kann sie nur ihr Eigentümer." : " Only its owner can read it.";
+  if (st.st_uid == ::geteuid())
+    return de ? " Sie gehört Ihnen; lesen und kopieren lässt sie sich erst, wenn Sie sich das "
+                "Lesen erlauben (in einem Dateimanager unter „Eigenschaften“, "
+                "„Zugriffsrechte“)."
+              : " It is yours; it can be read and copied only once you allow yourself to read "
+                "it (in a file manager under Properties, Permissions).";
+  std::string who = de ? "der Benutzer mit der Nummer " + std::to_string(st.st_uid)
+                       : "the user with the number " + std::to_string(st.st_uid);
+  std::vector<char> buf(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(st.st_uid, &entry, buf.data(), buf.size(), &found) == 0 && found != nullptr &&
+      found->pw_name != nullptr && *found->pw_name != '\0')
+    who = (de ? "der Benutzer " : "the user ") + std::string(found->pw_name);
+  return de ? " Lesen kann sie nur ihr Eigentümer, " + who + ": bitten Sie ihn, sie durchzusehen."
+            : " Only its owner, " + who + ", can read it: please ask them to look into it.";
 }
 
 // How to keep the hidden file, a workbook that is in no other file: its

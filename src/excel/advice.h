@@ -5,6 +5,7 @@
 // files that could not be removed. Texts in the interface language (de:
 // German).
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,9 +22,13 @@ std::string copy_name(const std::string& hidden, bool results, bool de);
 
 // How to copy hidden files (each with its copy's name) to a folder the user
 // can write to. one: a single file is named; named: its copy's name is
-// given already, on a line of its own.
+// given already, on a line of its own; user_files: how many of the files
+// named are no zip archive, which get what fits them instead.
 std::string how_to_copy(const std::vector<std::pair<std::string, std::string>>& copies, bool one,
-                        bool named, bool de);
+                        bool named, bool de, std::size_t user_files = 0);
+
+// Who can read a hidden file that the user may not read (its owner).
+std::string owner_can_read(const std::string& hidden, bool de);
 
 // How to keep the hidden file, a workbook that is in no other file.
 std::string keep_advice(const std::string& hidden, bool results, bool de);

@@ -739,6 +739,16 @@ WorkbookOpened Excel_open_workbook(const std::string& path) {
   return {true, false, std::move(hidden)};
 }
 
+namespace {
+
+// A hidden file the user may not read.
+bool no_permission(const HiddenFile& file) {
+  return file.kind == HiddenFile::Kind::kUnreadable &&
+         (file.error_number == EACCES || file.error_number == EPERM);
+}
+
+}  // namespace
+
 std::string hidden_files_text(const std::string& path, const std::vector<HiddenFile>& files,
                               bool in_german) {
   using Kind = HiddenFile::Kind;
@@ -791,6 +801,7 @@ std::string hidden_files_text(const std::string& path, const std::vector<HiddenF
         m += (de ? "\r\nkann nicht gelesen werden (" : "\r\ncannot be read (") +
              system_reason(file.error_number, de) + (de ? ") und kann " : ") and may be ") +
              only_copy;
+        if (no_permission(file)) m += owner_can_read(file.path, de);
         break;
     }
   }
@@ -803,13 +814,19 @@ std::string hidden_files_text(const std::string& path, const std::vector<HiddenF
                    "), then remove it. The program does not remove it."
              : " Please look into them and keep what you need (a workbook: " + copy_advice(de) +
                    "), then remove them. The program does not remove them.";
-  // A line to paste for each file that may be a workbook; a file of the
-  // user's is theirs to look into.
+  // A line to paste for each file that may be a workbook and can be read; a
+  // file of the user's is theirs to look into, and one they may not read
+  // only its owner can copy.
   std::vector<std::pair<std::string, std::string>> copies;
-  for (const HiddenFile& file : files)
-    if (file.kind != Kind::kNoArchive)
+  std::size_t user_files = 0;
+  for (const HiddenFile& file : files) {
+    if (file.kind == Kind::kNoArchive)
+      ++user_files;
+    else if (!no_permission(file))
       copies.emplace_back(file.path, copy_name(file.path, false, de));
-  return m + how_to_copy(copies, one, false, de);
+  }
+  if (copies.empty() && user_files == 0) return m;
+  return m + how_to_copy(copies, one, false, de, user_files);
 }
 
 bool Excel_select_worksheet(const std::string& name) {

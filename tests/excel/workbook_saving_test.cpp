@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -15,6 +16,7 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <optional>
@@ -23,6 +25,7 @@
 
 #include "common/runtime_error.h"
 #include "common/system_reason.h"
+#include "excel/advice.h"
 #include "excel/progress.h"
 #include "excel/sheet_cell.h"
 #include "excel_fixture.h"
@@ -78,43 +81,47 @@ std::string letters_of(const std::string& hidden) {
 // How hidden files are copied to where the user can write, under a name
 // ending in .xlsx: in a file manager on a desktop, by lines pasted in a
 // terminal without one (lines, "\r\n   cd ..." and "\r\n   cp ..."). named:
-// the copy's name was given just before.
-std::string how_to_copy(const std::string& lines, bool one, bool named, bool de) {
+// the copy's name was given just before; user_file: a file that is no zip
+// archive is among them, which is kept otherwise.
+std::string how_to_copy(const std::string& lines, bool one, bool named, bool de,
+                        bool user_file = false) {
+  const bool one_copy = lines.find("\r\n   cp ") == lines.rfind("\r\n   cp ");
   if (de)
     return "\r\nAuf einem Desktop: lassen Sie in einem Dateimanager verborgene Dateien anzeigen "
            "(in den meisten mit Strg+H oder im Menü „Ansicht“), öffnen Sie den Ordner der "
            "verborgenen " +
            std::string(named ? "Datei, kopieren Sie die Datei in einen Ordner, in den Sie "
-                               "schreiben dürfen, und geben Sie der Kopie diesen Namen. Ohne "
-                               "Desktop: diese Zeilen, in einem Terminal eingefügt, kopieren sie "
-                               "unter diesem Namen in Ihren persönlichen Ordner und ersetzen dort "
-                               "keine Datei:"
+                               "schreiben dürfen, und geben Sie der Kopie diesen Namen."
                        : one ? "Datei, kopieren Sie die Datei in einen Ordner, in den Sie "
                                "schreiben dürfen, und geben Sie der Kopie einen Namen, der auf "
-                               ".xlsx endet. Ohne Desktop: diese Zeilen, in einem Terminal "
-                               "eingefügt, kopieren sie unter einem solchen Namen in Ihren "
-                               "persönlichen Ordner und ersetzen dort keine Datei:"
+                               ".xlsx endet."
                              : "Dateien, kopieren Sie jede, die Sie behalten, in einen Ordner, in "
                                "den Sie schreiben dürfen, und geben Sie der Kopie einen Namen, der "
-                               "auf .xlsx endet. Ohne Desktop: diese Zeilen, in einem Terminal "
-                               "eingefügt, kopieren jede unter einem solchen Namen in Ihren "
-                               "persönlichen Ordner und ersetzen dort keine Datei:") +
-           lines;
+                               "auf .xlsx endet.") +
+           (user_file ? " Eine Datei, die kein Zip-Archiv ist, öffnen Sie mit dem Programm, zu dem "
+                        "sie gehört; um sie zu behalten, benennen Sie sie in einen Namen Ihrer "
+                        "Wahl um, der nicht mit einem Punkt beginnt."
+                      : "") +
+           " Ohne Desktop: diese Zeilen, in einem Terminal eingefügt, kopieren " +
+           (named      ? "sie unter diesem Namen"
+            : one_copy ? "sie unter einem solchen Namen"
+                       : "jede unter einem solchen Namen") +
+           " in Ihren persönlichen Ordner und ersetzen dort keine Datei:" + lines;
   return "\r\nOn a desktop: show hidden files in a file manager (in most with Ctrl+H, or in the "
          "View menu), open the folder of the hidden " +
          std::string(named ? "file, copy the file to a folder you can write to and give the copy "
-                             "that name. Without a desktop: these lines, pasted in a terminal, "
-                             "copy it to your home folder under that name and replace no file "
-                             "there:"
+                             "that name."
                      : one ? "file, copy the file to a folder you can write to and give the copy "
-                             "a name ending in .xlsx. Without a desktop: these lines, pasted in a "
-                             "terminal, copy it to your home folder under such a name and replace "
-                             "no file there:"
+                             "a name ending in .xlsx."
                            : "files, copy each you keep to a folder you can write to and give the "
-                             "copy a name ending in .xlsx. Without a desktop: these lines, pasted "
-                             "in a terminal, copy each to your home folder under such a name and "
-                             "replace no file there:") +
-         lines;
+                             "copy a name ending in .xlsx.") +
+         (user_file ? " A file that is no zip archive: open it with the program it belongs to, "
+                      "and to keep it, rename it to a name of your choice that does not begin "
+                      "with a dot."
+                    : "") +
+         " Without a desktop: these lines, pasted in a terminal, copy " +
+         (one_copy ? "it" : "each") + " to your home folder under " +
+         (named ? "that name" : "such a name") + " and replace no file there:" + lines;
 }
 
 // The lines that copy hidden files of folder (paths of the tests' own,
@@ -154,9 +161,10 @@ std::string only_copy(const std::string& hidden, bool de,
 
 // The notice of hidden files a save may have left, around what it says of
 // each (files: "\r\nDie verborgene Datei ..." or "\r\nThe hidden file ..."),
-// with the command lines that copy them (commands, "\r\n   cp ...").
+// with the command lines that copy them (commands, "\r\n   cp ..."); with
+// none, without the ways to copy them.
 std::string hidden_files_notice(const std::string& path, bool one, const std::string& files,
-                                const std::string& commands, bool de) {
+                                const std::string& commands, bool de, bool user_file = false) {
   if (de)
     return "Neben der Arbeitsmappe\r\n   " + path +
            (one ? "\r\nsteht eine verborgene Datei, die eine fehlgeschlagene oder abgebrochene "
@@ -170,7 +178,7 @@ std::string hidden_files_notice(const std::string& path, bool one, const std::st
            "Sie sie durch und behalten Sie, was Sie brauchen (eine Arbeitsmappe: kopieren Sie sie "
            "in einen Ordner, in den Sie schreiben dürfen, unter einem Namen, der auf .xlsx "
            "endet), und löschen Sie sie dann. Das Programm löscht sie nicht." +
-           how_to_copy(commands, one, false, de);
+           (commands.empty() ? "" : how_to_copy(commands, one, false, de, user_file));
   return "Beside the workbook\r\n   " + path +
          (one ? "\r\nthere is a hidden file that a save which failed or broke off may have left."
               : "\r\nthere are hidden files that saves which failed or broke off may have "
@@ -184,7 +192,7 @@ std::string hidden_files_notice(const std::string& path, bool one, const std::st
                 "them only where hidden files are shown. Please look into them and keep what you "
                 "need (a workbook: copy it to a folder you can write to under a name ending in "
                 ".xlsx), then remove them. The program does not remove them.") +
-         how_to_copy(commands, one, false, de);
+         (commands.empty() ? "" : how_to_copy(commands, one, false, de, user_file));
 }
 
 // The notice of one hidden file, with its command: its copy named as the
@@ -2528,8 +2536,9 @@ TEST_F(WorkbookSavingTest, TheOnlyCopyUnderTheFirstHiddenNameIsNamedAndKeptByThe
 // The commands of the notice of hidden files, pasted in a shell, each copy
 // its file whole to the home folder, under a name of its own ending in
 // .xlsx, whatever the names hold: blanks, quotes, a leading dash, a
-// shell's signs, a line break. A second paste replaces nothing. A file that
-// is no archive (the user's, perhaps) gets no command.
+// shell's signs, a line break, DEL; no line holds a control character.
+// A second paste replaces nothing. A file that is no archive (the user's,
+// perhaps) gets no command.
 TEST_F(WorkbookSavingTest, TheCommandsToKeepHiddenFilesCopyThemWhateverTheirNames) {
   const fs::path folder = work_.path() / "-Netz 'Nord' $HOME `id` \"neu\" *";
   fs::create_directories(folder);
@@ -2543,6 +2552,10 @@ TEST_F(WorkbookSavingTest, TheCommandsToKeepHiddenFilesCopyThemWhateverTheirName
       {".Anna's \"Lauf\" $5 `x` \\ *?[a] ~ !1.xlsx.kelo-Ef34Gh",
        "Anna's \"Lauf\" $5 `x` \\ *?[a] ~ !1 (Ef34Gh).xlsx"},
       {".Zeile\nzwei\tdrei.xlsx.kelo-Ij56Kl", "Zeile_zwei_drei (Ij56Kl).xlsx"},
+      // DEL, which a terminal takes for the erase key where it is pasted.
+      {".Zeile\x7f"
+       "entf.xlsx.kelo-Qr90St",
+       "Zeile_entf (Qr90St).xlsx"},
       {".Meine Berechnung - Ergebnisse (2).xlsx.kelo-Mn78Op.swap",
        "Meine Berechnung - Ergebnisse (2) (Mn78Op).xlsx"},
   };
@@ -2572,6 +2585,12 @@ TEST_F(WorkbookSavingTest, TheCommandsToKeepHiddenFilesCopyThemWhateverTheirName
     const std::string notice = excel::hidden_files_text(book, hidden, de);
     const std::vector<std::string> lines = terminal_lines(notice);
     ASSERT_EQ(lines.size(), std::size(files) + 1) << notice;  // into the folder, a copy each
+    for (const std::string& line : lines)
+      EXPECT_EQ(
+          std::count_if(line.begin(), line.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }),
+          0)
+          << line;
     EXPECT_TRUE(ran_quietly(pasted(lines, home.path())));
     std::vector<std::string> copies;
     for (const auto& f : files) copies.push_back(f.copy);
@@ -2592,6 +2611,231 @@ TEST_F(WorkbookSavingTest, TheCommandsToKeepHiddenFilesCopyThemWhateverTheirName
     EXPECT_EQ(folder_names(home.path()), copies);
   }
   if (const auto missing = missing_python("openpyxl")) skip_and_go_on(*missing);
+}
+
+// The copy a line to paste makes of a hidden file is one the program opens,
+// in either language, however long the name the file was made for: a name
+// the program would refuse as too long for the files it writes beside a
+// workbook is shortened, never within a character, and keeps the letters
+// that make it a name of its own and its .xlsx. The program's own opening
+// check judges it.
+TEST_F(WorkbookSavingTest, EveryCopyTheAdviceNamesIsOneTheProgramOpens) {
+  const std::string book = workbook();
+  const std::string bytes = read_bytes(book);
+  // Stems of names up to the longest a hidden name leaves room for (255
+  // bytes less ".", ".xlsx" and ".kelo-XXXXXX"), in letters of one to four
+  // bytes after one of one byte, so that a cut may fall anywhere.
+  std::vector<std::string> stems;
+  for (const std::size_t size : {189U, 194U, 200U, 210U, 213U, 237U})
+    for (const char* letter : {"a", "ä", "€", "\xF0\x9F\x94\x8C"}) {
+      std::string stem = "L";
+      while (stem.size() + std::strlen(letter) <= size) stem += letter;
+      stem.resize(size, 'x');
+      stems.push_back(stem);
+    }
+  const auto valid_utf8 = [](const std::string& s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size())).toUtf8().toStdString() == s;
+  };
+  const TempFolder home;
+  for (const std::string& stem : stems) {
+    const fs::path hidden = work_.path() / ("." + stem + ".xlsx.kelo-Ab12Cd");
+    write_bytes(hidden, bytes);
+    for (const bool de : {true, false}) {
+      // The only copy of the results, and the next batch's notice.
+      const std::string only = excel::keep_advice(hidden.string(), true, de);
+      const std::string notice =
+          excel::hidden_files_text(book, {excel::HiddenFile{hidden.string()}}, de);
+      for (const std::string* advice : {&only, &notice}) {
+        SCOPED_TRACE(std::to_string(stem.size()) + " " + stem.substr(0, 4) + " " +
+                     std::to_string(de) + (advice == &only ? " only copy" : " notice"));
+        EXPECT_TRUE(ran_quietly(pasted(terminal_lines(*advice), home.path())));
+        const std::vector<std::string> made = folder_names(home.path());
+        ASSERT_EQ(made.size(), 1u);
+        const std::string& copy = made[0];
+        EXPECT_TRUE(valid_utf8(copy)) << copy;
+        EXPECT_TRUE(copy.ends_with(" (Ab12Cd).xlsx")) << copy;
+        EXPECT_TRUE(stem.starts_with(copy.substr(0, 40))) << copy;
+        if (advice == &only) {
+          EXPECT_TRUE(contains(copy, de ? " - Ergebnisse (" : " - results (")) << copy;
+          EXPECT_TRUE(contains(*advice, "\r\n   " + copy + "\r\n")) << *advice;
+        }
+        EXPECT_EQ(read_bytes(home.path() / copy), bytes);
+        for (const int16_t language : {1, 2}) {
+          model::language().UI_language = language;
+          host_->messages.clear();
+          EXPECT_TRUE(excel::Excel_open_workbook((home.path() / copy).string())) << language;
+          excel::Excel_discard();
+          EXPECT_TRUE(host_->messages.empty()) << host_->messages[0].text;
+        }
+        fs::remove(home.path() / copy);
+      }
+    }
+    fs::remove(hidden);
+  }
+}
+
+// A hidden file that no one but its owner may read gets no line to paste
+// (cp would be refused) and no way to copy it on a desktop: the notice says
+// who can read it, its owner, by name where the system knows one. The
+// user's own such file is theirs to allow reading. Beside a file that can
+// be copied, only that one gets its line.
+TEST_F(WorkbookSavingTest, AHiddenFileTheUserMayNotReadIsLeftToItsOwner) {
+  const std::string book = (work_.path() / kBook).string();
+  const fs::path mine = work_.path() / ".Meine Berechnung.xlsx.kelo-Mine01";
+  write_bytes(mine, "");
+  // Another user's file: made ours as root, else one of the system's.
+  std::string theirs;
+  std::string theirs_name;
+  const fs::path given = work_.path() / ".Meine Berechnung.xlsx.kelo-Other1";
+  const fs::path unnamed = work_.path() / ".Meine Berechnung.xlsx.kelo-Nonam1";
+  bool unnamed_made = false;
+  const auto name_of = [](uid_t uid) {
+    const passwd* pw = ::getpwuid(uid);
+    return pw != nullptr ? std::string(pw->pw_name) : std::string();
+  };
+  if (running_as_root()) {
+    write_bytes(given, "");
+    ASSERT_EQ(::chown(given.c_str(), 65534, 65534), 0);
+    theirs = given.string();
+    theirs_name = name_of(65534);
+    // A user the system has no name for.
+    constexpr uid_t kNoName = 3999971;
+    if (name_of(kNoName).empty()) {
+      write_bytes(unnamed, "");
+      unnamed_made = ::chown(unnamed.c_str(), kNoName, kNoName) == 0;
+    }
+  } else {
+    for (const char* system : {"/", "/usr", "/etc"}) {
+      struct stat st {};
+      if (::lstat(system, &st) == 0 && st.st_uid != ::geteuid()) {
+        theirs = system;
+        theirs_name = name_of(st.st_uid);
+        if (theirs_name.empty()) theirs_name = "#" + std::to_string(st.st_uid);
+        break;
+      }
+    }
+  }
+  const std::string gone = (work_.path() / ".Meine Berechnung.xlsx.kelo-Gone01").string();
+
+  struct Case {
+    std::string file;
+    std::string german, english;  // who can read it
+  };
+  std::vector<Case> cases = {
+      {mine.string(),
+       " Sie gehört Ihnen; lesen und kopieren lässt sie sich erst, wenn Sie sich das Lesen "
+       "erlauben (in einem Dateimanager unter „Eigenschaften“, „Zugriffsrechte“).",
+       " It is yours; it can be read and copied only once you allow yourself to read it (in a "
+       "file manager under Properties, Permissions)."},
+      {gone, " Lesen kann sie nur ihr Eigentümer.", " Only its owner can read it."},
+  };
+  if (!theirs.empty() && !theirs_name.starts_with('#'))
+    cases.push_back({theirs,
+                     " Lesen kann sie nur ihr Eigentümer, der Benutzer " + theirs_name +
+                         ": bitten Sie ihn, sie durchzusehen.",
+                     " Only its owner, the user " + theirs_name +
+                         ", can read it: please ask them to look into it."});
+  if (unnamed_made)
+    cases.push_back({unnamed.string(),
+                     " Lesen kann sie nur ihr Eigentümer, der Benutzer mit der Nummer 3999971: "
+                     "bitten Sie ihn, sie durchzusehen.",
+                     " Only its owner, the user with the number 3999971, can read it: please ask "
+                     "them to look into it."});
+  for (const Case& c : cases) {
+    for (const bool de : {true, false}) {
+      SCOPED_TRACE(c.file + " " + std::to_string(de));
+      const excel::HiddenFile file{c.file, excel::HiddenFile::Kind::kUnreadable, {}, EACCES};
+      const std::string said =
+          (de ? "\r\nDie verborgene Datei\r\n   " + c.file +
+                    "\r\nkann nicht gelesen werden (keine Berechtigung) und kann die einzige "
+                    "Kopie der Ergebnisse einer Berechnung sein."
+              : "\r\nThe hidden file\r\n   " + c.file +
+                    "\r\ncannot be read (no permission) and may be the only copy of the results "
+                    "of a calculation.") +
+          (de ? c.german : c.english);
+      EXPECT_EQ(excel::hidden_files_text(book, {file}, de),
+                hidden_files_notice(book, true, said, "", de));
+      // Beside a whole archive, which alone gets its lines.
+      const std::string whole = (work_.path() / ".Meine Berechnung.xlsx.kelo-Wh0le1").string();
+      const std::vector<excel::HiddenFile> both = {{whole, excel::HiddenFile::Kind::kWholeArchive},
+                                                   file};
+      const std::vector<excel::HiddenFile> ordered =
+          whole < c.file ? both : std::vector<excel::HiddenFile>{file, both[0]};
+      const std::string said_whole = whole_archive_named(whole, de);
+      EXPECT_EQ(
+          excel::hidden_files_text(book, ordered, de),
+          hidden_files_notice(book, false, whole < c.file ? said_whole + said : said + said_whole,
+                              copy_line(whole, "Meine Berechnung (Wh0le1).xlsx"), de));
+    }
+  }
+  // Another reason than permission leaves the line: the file may be read
+  // another time.
+  const excel::HiddenFile failing{mine.string(), excel::HiddenFile::Kind::kUnreadable, {}, EIO};
+  EXPECT_EQ(terminal_lines(excel::hidden_files_text(book, {failing}, false)).size(), 2u);
+  if (theirs.empty() || theirs_name.starts_with('#'))
+    GTEST_SKIP() << "no file of another user with a name to show it with";
+}
+
+// A hidden file that is no zip archive may be a file of the user's: no line
+// to paste and no copy under a name ending in .xlsx, but what fits it, in
+// both languages, with one such file or two and nothing to copy. Beside a
+// workbook to copy, the desktop's way says both.
+TEST_F(WorkbookSavingTest, AHiddenFileThatIsNoArchiveIsLeftToItsOwnProgram) {
+  const std::string book = (work_.path() / kBook).string();
+  const std::string notes = (work_.path() / ".Meine Berechnung.xlsx.kelo-notes").string();
+  const std::string more = (work_.path() / ".Meine Berechnung.xlsx.kelo-texts").string();
+  const auto named = [](const std::string& file, bool de) {
+    return de ? "\r\nDie verborgene Datei\r\n   " + file +
+                    "\r\nist kein Zip-Archiv und damit keine Speicherung des Programms; sie kann "
+                    "eine Datei von Ihnen sein."
+              : "\r\nThe hidden file\r\n   " + file +
+                    "\r\nis no zip archive and so no save of the program; it may be a file of "
+                    "yours.";
+  };
+  using Kind = excel::HiddenFile::Kind;
+  for (const bool de : {true, false}) {
+    SCOPED_TRACE(de);
+    const std::string start =
+        de ? "\r\nAuf einem Desktop: lassen Sie in einem Dateimanager verborgene Dateien anzeigen "
+             "(in den meisten mit Strg+H oder im Menü „Ansicht“), öffnen Sie den Ordner der "
+             "verborgenen "
+           : "\r\nOn a desktop: show hidden files in a file manager (in most with Ctrl+H, or in "
+             "the View menu), open the folder of the hidden ";
+    const std::string one =
+        start + (de ? "Datei, öffnen Sie die Datei mit dem Programm, zu dem sie gehört, und um "
+                      "sie zu behalten, benennen Sie sie in einen Namen Ihrer Wahl um, der nicht "
+                      "mit einem Punkt beginnt."
+                    : "file, open the file with the program it belongs to, and to keep it, "
+                      "rename it to a name of your choice that does not begin with a dot.");
+    const std::string two =
+        start + (de ? "Dateien, öffnen Sie jede mit dem Programm, zu dem sie gehört, und um eine "
+                      "zu behalten, benennen Sie sie in einen Namen Ihrer Wahl um, der nicht mit "
+                      "einem Punkt beginnt."
+                    : "files, open each with the program it belongs to, and to keep one, rename "
+                      "it to a name of your choice that does not begin with a dot.");
+    const std::string lone = excel::hidden_files_text(book, {{notes, Kind::kNoArchive}}, de);
+    EXPECT_TRUE(lone.ends_with(one)) << lone;
+    EXPECT_EQ(lone.find(start), lone.rfind(start));
+    EXPECT_EQ(lone.substr(0, lone.find(start)),
+              hidden_files_notice(book, true, named(notes, de), "", de));
+    const std::string pair =
+        excel::hidden_files_text(book, {{notes, Kind::kNoArchive}, {more, Kind::kNoArchive}}, de);
+    EXPECT_TRUE(pair.ends_with(two)) << pair;
+    EXPECT_EQ(pair.substr(0, pair.find(start)),
+              hidden_files_notice(book, false, named(notes, de) + named(more, de), "", de));
+    for (const std::string& text : {lone, pair}) {
+      EXPECT_TRUE(terminal_lines(text).empty()) << text;
+      for (const char* never : {"Ohne Desktop", "Without a desktop", "auf .xlsx endet",
+                                "ending in .xlsx.", "diese Zeilen", "these lines"})
+        EXPECT_FALSE(contains(text.substr(text.find(start)), never)) << never << " in " << text;
+    }
+    // Beside a workbook to copy.
+    const std::string whole = (work_.path() / ".Meine Berechnung.xlsx.kelo-Wh0le1").string();
+    EXPECT_EQ(excel::hidden_files_text(
+                  book, {{notes, Kind::kNoArchive}, {whole, Kind::kWholeArchive}}, de),
+              hidden_files_notice(book, false, named(notes, de) + whole_archive_named(whole, de),
+                                  copy_line(whole, "Meine Berechnung (Wh0le1).xlsx"), de, true));
+  }
 }
 
 // What a save left beside the workbook is judged at the next batch by what
@@ -2757,7 +3001,7 @@ TEST_F(WorkbookSavingTest, HiddenFilesASaveLeftAreJudgedByWhatTheyHold) {
         copied.emplace_back(name, copy->second);
     }
     const std::string notice =
-        hidden_files_notice(path, false, files, copy_lines(work_.path(), copied), de);
+        hidden_files_notice(path, false, files, copy_lines(work_.path(), copied), de, true);
     ASSERT_EQ(host_->messages.size(), 1u);
     EXPECT_EQ(host_->messages[0].text, notice);
     EXPECT_EQ(host_->messages[0].style, mb::kOk + mb::kExclamation);

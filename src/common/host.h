@@ -46,7 +46,9 @@ struct Host {
   // Shows a message box; returns the answer (1 OK, 2 Cancel, 6 Yes, 7 No ...).
   // "\r\n" in text stands for a line break. A line that begins with
   // kNameIndent (system_reason.h) is a name: a box shows it whole on its
-  // line, shortened in the middle only where the screen is too narrow.
+  // line, shortened in the middle only where the screen is too narrow. One
+  // that begins with kPasteIndent is a line to paste: never shortened, it
+  // wraps where it is too wide.
   virtual int message_box(std::string_view text, int style, std::string_view title) = 0;
   // The interface thread's top level only, never the core: closes the open
   // workbook, saving it (nothing a batch wrote may be lost) ...

@@ -24,6 +24,10 @@ std::string missing_folder_reason(const std::string& folder, bool german);
 // What a name stands after on its line. A message box takes a line that
 // begins with it for a name and keeps it whole (see Host::message_box).
 inline constexpr std::string_view kNameIndent = "   ";
+// What a line to paste in a terminal stands after, one blank more than a
+// name. A box never shortens it: it wraps it where it is too wide, so that
+// what the user selects of it is what runs.
+inline constexpr std::string_view kPasteIndent = "    ";
 
 // A folder, a file or a part of a workbook named within a sentence, on a
 // line of its own and indented as the messages set a workbook's path

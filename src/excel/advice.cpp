@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/system_reason.h"
+
 namespace kelo::excel {
 namespace {
 
@@ -31,8 +33,8 @@ std::string shell_word(const std::string& text) {
 
 // The lines that copy each hidden file to the home folder under its name,
 // replacing no file there: into the hidden file's folder, then a copy by
-// the file's own name, so that each line is short enough to stand whole in
-// the display ("--": no word is taken for an option).
+// the file's own name, so that each line is short ("--": no word is taken
+// for an option). A display wraps a line to paste, never shortens it.
 std::string copy_lines(const std::vector<std::pair<std::string, std::string>>& copies) {
   std::string lines;
   std::string folder;
@@ -40,9 +42,10 @@ std::string copy_lines(const std::vector<std::pair<std::string, std::string>>& c
     const std::filesystem::path file(hidden);
     if (lines.empty() || file.parent_path().string() != folder) {
       folder = file.parent_path().string();
-      lines += "\r\n   cd -- " + shell_word(folder);
+      lines += "\r\n" + std::string(kPasteIndent) + "cd -- " + shell_word(folder);
     }
-    lines += "\r\n   cp -n -- " + shell_word(file.filename().string()) + " ~/" + shell_word(name);
+    lines += "\r\n" + std::string(kPasteIndent) + "cp -n -- " +
+             shell_word(file.filename().string()) + " ~/" + shell_word(name);
   }
   return lines;
 }

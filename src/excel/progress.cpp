@@ -55,11 +55,13 @@ class NameLines final : public QObject {
   void lay_out() {
     // Hidden, the label has no width of its own yet: whole until shown.
     // A pixel less than the width: the label lays out in fractions.
-    laid_ = label_->isVisible() ? shell::lay_out_names(text_, label_->fontMetrics(),
-                                                       label_->contentsRect().width() - 1)
-                                      .text
-                                : text_;
+    shell::NamesLaidOut laid;
+    laid.text = text_;
+    if (label_->isVisible())
+      laid = shell::lay_out_names(text_, label_->fontMetrics(), label_->contentsRect().width() - 1);
+    laid_ = laid.text;
     if (label_->text() != laid_) label_->setText(laid_);
+    shell::keep_copies_whole(label_, laid.breaks);
   }
 
   QLabel* label_;

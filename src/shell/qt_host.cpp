@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTextBoundaryFinder>
 #include <QTextEdit>
 #include <QTextOption>
 #include <algorithm>
@@ -55,6 +56,8 @@ class HostBox : public QMessageBox {
   QString whole_text;
   // The label's least width, that of its widest name.
   int names_width = 0;
+  // The breaks laid into lines to paste (see lay_out_names).
+  QList<qsizetype> breaks;
 
   // After Qt's own handling of a click (it connected first), so that a
   // toggle of the details is sized by fit() last.
@@ -109,10 +112,9 @@ class HostBox : public QMessageBox {
   QString copied() const {
     const QLabel* text = label();
     if (text == nullptr || !text->hasSelectedText()) return whole_text;
-    // A selection breaks its lines with the paragraph separator.
-    QString selected = text->selectedText();
-    selected.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    return selected == text->text() ? whole_text : selected;
+    if (text->selectedText().size() == text->text().size()) return whole_text;
+    return without_breaks(text->text(), breaks, text->selectionStart(),
+                          text->selectedText().size());
   }
 
   void fit(bool shown_now) {
@@ -162,6 +164,8 @@ void set_text_with_names(HostBox& box, const QString& body, bool german) {
   const NamesLaidOut laid = lay_out_names(body, label->fontMetrics(), room);
   if (laid.names_width == 0) return;
   box.setText(laid.text);
+  box.breaks = laid.breaks;
+  keep_copies_whole(label, laid.breaks);
   // A pixel more than the advance: the label lays out in fractions.
   box.names_width = laid.names_width + 1;
   if (laid.shortened.isEmpty()) return;
@@ -205,19 +209,109 @@ void set_text_with_names(HostBox& box, const QString& body, bool german) {
 
 NamesLaidOut lay_out_names(const QString& text, const QFontMetrics& metrics, int room) {
   const QString indent = QString::fromUtf8(kNameIndent.data(), qsizetype(kNameIndent.size()));
+  const QString paste = QString::fromUtf8(kPasteIndent.data(), qsizetype(kPasteIndent.size()));
   NamesLaidOut laid;
-  QStringList lines = text.split(QLatin1Char('\n'));
-  for (QString& line : lines) {
-    if (!line.startsWith(indent)) continue;
-    if (metrics.horizontalAdvance(line) > room) {
-      laid.shortened << line.mid(indent.size());
-      line = indent + metrics.elidedText(line.mid(indent.size()), Qt::ElideMiddle,
-                                         room - metrics.horizontalAdvance(indent));
+  const QStringList lines = text.split(QLatin1Char('\n'));
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    QString line = lines[i];
+    if (i > 0) laid.text += QLatin1Char('\n');
+    if (line.startsWith(paste)) {
+      const int wide = metrics.horizontalAdvance(line);
+      laid.names_width = std::max(laid.names_width, std::min(wide, room));
+      if (wide <= room) {
+        laid.text += line;
+        continue;
+      }
+      // Word wrap breaks a line at its blanks and after a slash or a dash;
+      // a run between them too wide for a line gets a break after each of
+      // its letters.
+      QTextBoundaryFinder at(QTextBoundaryFinder::Line, line);
+      qsizetype start = 0;
+      for (qsizetype end = at.toNextBoundary(); end > 0; end = at.toNextBoundary()) {
+        const QString run = line.mid(start, end - start);
+        if (metrics.horizontalAdvance(run) * 4 <= room * 3) {
+          laid.text += run;
+        } else {
+          QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, run);
+          qsizetype from = 0;
+          for (qsizetype to = letters.toNextBoundary(); to > 0; to = letters.toNextBoundary()) {
+            laid.text += run.mid(from, to - from);
+            if (to < run.size()) {
+              laid.breaks << laid.text.size();
+              laid.text += QChar(0x200B);
+            }
+            from = to;
+          }
+        }
+        start = end;
+      }
+      continue;
     }
-    laid.names_width = std::max(laid.names_width, metrics.horizontalAdvance(line));
+    if (line.startsWith(indent)) {
+      if (metrics.horizontalAdvance(line) > room) {
+        laid.shortened << line.mid(indent.size());
+        line = indent + metrics.elidedText(line.mid(indent.size()), Qt::ElideMiddle,
+                                           room - metrics.horizontalAdvance(indent));
+      }
+      laid.names_width = std::max(laid.names_width, metrics.horizontalAdvance(line));
+    }
+    laid.text += line;
   }
-  laid.text = lines.join(QLatin1Char('\n'));
   return laid;
+}
+
+QString without_breaks(const QString& laid, const QList<qsizetype>& breaks, qsizetype from,
+                       qsizetype length) {
+  QString whole;
+  auto next = std::lower_bound(breaks.begin(), breaks.end(), from);
+  for (qsizetype at = from; at < from + length && at < laid.size(); ++at) {
+    if (next != breaks.end() && *next == at) {
+      ++next;
+      continue;
+    }
+    // A selection breaks its lines with the paragraph separator.
+    whole += laid[at] == QChar::ParagraphSeparator ? QChar(QLatin1Char('\n')) : laid[at];
+  }
+  return whole;
+}
+
+namespace {
+
+// Mends what the label's own copy put in the clipboard or the selection:
+// it copies the text as shown, breaks and all.
+class PasteBreaks final : public QObject {
+ public:
+  explicit PasteBreaks(QLabel* label) : QObject(label), label_(label) {
+    setObjectName(QStringLiteral("kelo_paste_breaks"));
+    connect(QGuiApplication::clipboard(), &QClipboard::changed, this, &PasteBreaks::mend);
+  }
+  QList<qsizetype> breaks;
+
+ private:
+  void mend(QClipboard::Mode mode) {
+    if (breaks.isEmpty() || !label_->hasSelectedText()) return;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    QString shown = label_->selectedText();
+    shown.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    if (clipboard->text(mode) != shown) return;
+    const QString whole = without_breaks(label_->text(), breaks, label_->selectionStart(),
+                                         label_->selectedText().size());
+    if (whole != shown) clipboard->setText(whole, mode);
+  }
+
+  QLabel* label_;
+};
+
+}  // namespace
+
+void keep_copies_whole(QLabel* label, const QList<qsizetype>& breaks) {
+  auto* mender = label->findChild<PasteBreaks*>(QStringLiteral("kelo_paste_breaks"),
+                                                Qt::FindDirectChildrenOnly);
+  if (mender == nullptr) {
+    if (breaks.isEmpty()) return;
+    mender = new PasteBreaks(label);
+  }
+  mender->breaks = breaks;
 }
 
 int QtHost::message_box(std::string_view text, int style, std::string_view title) {

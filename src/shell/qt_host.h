@@ -3,6 +3,8 @@
 // end of the process.
 
 #include <QFontMetrics>
+#include <QLabel>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -15,13 +17,28 @@ namespace kelo::shell {
 // A text laid out for a display `room` px wide: each line that begins with
 // kNameIndent is a name, kept whole on its line (word wrap would break it
 // at a blank, mid-name) or, wider than room, shortened in the middle
-// with "…". The message boxes and the batch display lay out their names so.
+// with "…". A line that begins with kPasteIndent is a line to paste: never
+// shortened, it wraps where it is wider than room, anywhere within a run
+// too long for a line (a zero-width space laid in lets word wrap break
+// it). The message boxes and the batch display lay out their names so.
 struct NamesLaidOut {
   QString text;
   int names_width = 0;    // of the widest name line, indent included
   QStringList shortened;  // the names shortened, whole
+  // Where text holds a zero-width space laid in, ascending.
+  QList<qsizetype> breaks;
 };
 NamesLaidOut lay_out_names(const QString& text, const QFontMetrics& metrics, int room);
+
+// The part [from, from + length) of a text laid out so, as it was before the
+// breaks were laid in: what a selection there stands for.
+QString without_breaks(const QString& laid, const QList<qsizetype>& breaks, qsizetype from,
+                       qsizetype length);
+
+// Keeps what is copied from the label's selection (into the clipboard or
+// the selection a middle click pastes, by its menu, its keys or the mouse)
+// free of the breaks laid into the text it shows.
+void keep_copies_whole(QLabel* label, const QList<qsizetype>& breaks);
 
 class QtHost final : public Host {
  public:

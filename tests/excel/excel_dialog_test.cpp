@@ -145,7 +145,7 @@ std::string name_faults(const QLabel& label, const std::vector<std::string>& nam
   const int room = label.contentsRect().width();
   std::size_t at = 0;
   for (const QString& line : label.text().split(QLatin1Char('\n'))) {
-    if (!line.startsWith(QLatin1String("   "))) continue;
+    if (!line.startsWith(QLatin1String("   ")) || line.startsWith(QLatin1String("    "))) continue;
     if (at == names.size()) return faults + "a name too many: " + line.toStdString();
     const QString name = QString::fromStdString(names[at++]);
     if (test::lay_out_line(line, label.font(), room).lines != 1)
@@ -159,11 +159,32 @@ std::string name_faults(const QLabel& label, const std::vector<std::string>& nam
   return faults;
 }
 
-// Each name the display gives (the workbook, a hidden file beside it, the
-// lines that copy that file) stands on its own line, whole where it fits,
-// else shortened in the middle: word wrap broke it at a blank. The lines to
-// paste stand whole in the dialog as it opens. As the dialog widens or narrows
-// the names are laid out anew; a display the dialog cleared stays clear.
+// The lines to paste of a progress text as the label shows them, with the
+// breaks it laid in, and whether each lies within the label.
+struct PasteShown {
+  std::vector<std::string> lines;  // without the zero-width spaces laid in
+  bool within = true;
+};
+PasteShown paste_lines(const QLabel& label) {
+  PasteShown shown;
+  const int room = label.contentsRect().width();
+  for (QString line : label.text().split(QLatin1Char('\n'))) {
+    if (!line.startsWith(QLatin1String("    "))) continue;
+    shown.within =
+        shown.within &&
+        test::lay_out_line(line, label.font(), room, QTextOption::WordWrap).widest <= room;
+    line.remove(QChar(0x200B));
+    shown.lines.push_back(line.mid(4).toStdString());
+  }
+  return shown;
+}
+
+// Each name the display gives (the workbook, a hidden file beside it)
+// stands on its own line, whole where it fits, else shortened in the
+// middle: word wrap broke it at a blank. The lines that copy that file are
+// never shortened: too wide for the dialog, they wrap within it. As the
+// dialog widens or narrows the names are laid out anew; a display the
+// dialog cleared stays clear.
 TEST_F(ExcelDialogTest, ProgressShowsEachNameWholeOrShortenedOnItsLine) {
   excel::FrmExcelIO& d = frm_excel_io();
   d.show();
@@ -174,13 +195,21 @@ TEST_F(ExcelDialogTest, ProgressShowsEachNameWholeOrShortenedOnItsLine) {
   while (wide.size() < 130) wide += "Abschnitt Nord 12/";
   wide += "Leitung Nord 2026.xlsx";
   const std::string hidden = folder + ".Leitung Nord 2026.xlsx.kelo-HvzAVk";
-  // The lines that copy the hidden file, to be pasted whole.
+  // The lines that copy the hidden file, to be pasted whole; the second
+  // file's folder has no blank on a line's width.
+  std::string deep = "/home/anna/";
+  while (deep.size() < 180) deep += "Netzplanungsunterlagen_Leitungsabschnitte_";
+  const std::string far = deep + "/.Leitung Nord 2026.xlsx.kelo-Far001";
   const std::string into = "cd -- '/home/anna/Netzplanung Nord/Mast 12-47'";
   const std::string copy =
       "cp -n -- '.Leitung Nord 2026.xlsx.kelo-HvzAVk' ~/'Leitung Nord 2026 (HvzAVk).xlsx'";
-  const std::vector<std::string> names = {fits, wide, hidden, into, copy};
-  const std::string progress = "Arbeitsmappe:\r\n   " + fits + "\r\nwird geöffnet.\r\n\r\n" +
-                               excel::hidden_files_text(wide, {excel::HiddenFile{hidden}}, true);
+  const std::vector<std::string> pasted = {
+      into, copy, "cd -- '" + deep + "'",
+      "cp -n -- '.Leitung Nord 2026.xlsx.kelo-Far001' ~/'Leitung Nord 2026 (Far001).xlsx'"};
+  const std::vector<std::string> names = {fits, wide, hidden, far};
+  const std::string progress =
+      "Arbeitsmappe:\r\n   " + fits + "\r\nwird geöffnet.\r\n\r\n" +
+      excel::hidden_files_text(wide, {excel::HiddenFile{hidden}, excel::HiddenFile{far}}, true);
   const QLabel& label = *d.Label1;
   const auto name_line = [&label](std::size_t i) {
     QStringList lines = label.text().split(QLatin1Char('\n'));
@@ -194,19 +223,24 @@ TEST_F(ExcelDialogTest, ProgressShowsEachNameWholeOrShortenedOnItsLine) {
   EXPECT_EQ(name_line(0), fits);
   EXPECT_NE(name_line(1), wide);  // 130 characters in a dialog of 10900 twips
   EXPECT_EQ(name_line(2), hidden);
-  EXPECT_EQ(name_line(3), into);
-  EXPECT_EQ(name_line(4), copy);
+  EXPECT_EQ(paste_lines(label).lines, pasted);
+  EXPECT_TRUE(paste_lines(label).within);
+  EXPECT_TRUE(label.text().contains(QChar(0x200B)));  // the deep folder's line
 
   d.resize(1400, d.height());
   QCoreApplication::processEvents();
   ASSERT_GE(d.width(), 1400);
   EXPECT_EQ(name_faults(label, names), "");
   EXPECT_EQ(name_line(1), wide);
+  EXPECT_EQ(paste_lines(label).lines, pasted);
+  EXPECT_TRUE(paste_lines(label).within);
 
   d.resize(narrow, d.height());
   QCoreApplication::processEvents();
   EXPECT_EQ(name_faults(label, names), "");
   EXPECT_NE(name_line(1), wide);
+  EXPECT_EQ(paste_lines(label).lines, pasted);
+  EXPECT_TRUE(paste_lines(label).within);
 
   d.Label1->clear();
   d.resize(1400, d.height());

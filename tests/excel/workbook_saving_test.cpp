@@ -80,12 +80,12 @@ std::string letters_of(const std::string& hidden) {
 
 // How hidden files are copied to where the user can write, under a name
 // ending in .xlsx: in a file manager on a desktop, by lines pasted in a
-// terminal without one (lines, "\r\n   cd ..." and "\r\n   cp ..."). named:
+// terminal without one (lines, "\r\n    cd ..." and "\r\n    cp ..."). named:
 // the copy's name was given just before; user_file: a file that is no zip
 // archive is among them, which is kept otherwise.
 std::string how_to_copy(const std::string& lines, bool one, bool named, bool de,
                         bool user_file = false) {
-  const bool one_copy = lines.find("\r\n   cp ") == lines.rfind("\r\n   cp ");
+  const bool one_copy = lines.find("\r\n    cp ") == lines.rfind("\r\n    cp ");
   if (de)
     return "\r\nAuf einem Desktop: lassen Sie in einem Dateimanager verborgene Dateien anzeigen "
            "(in den meisten mit Strg+H oder im Menü „Ansicht“), öffnen Sie den Ordner der "
@@ -129,9 +129,9 @@ std::string how_to_copy(const std::string& lines, bool one, bool named, bool de,
 // each file's name and its copy's.
 std::string copy_lines(const fs::path& folder,
                        const std::vector<std::pair<std::string, std::string>>& copies) {
-  std::string lines = "\r\n   cd -- '" + folder.string() + "'";
+  std::string lines = "\r\n    cd -- '" + folder.string() + "'";
   for (const auto& [name, copy] : copies)
-    lines += "\r\n   cp -n -- '" + name + "' ~/'" + copy + "'";
+    lines += "\r\n    cp -n -- '" + name + "' ~/'" + copy + "'";
   return lines;
 }
 
@@ -161,7 +161,7 @@ std::string only_copy(const std::string& hidden, bool de,
 
 // The notice of hidden files a save may have left, around what it says of
 // each (files: "\r\nDie verborgene Datei ..." or "\r\nThe hidden file ..."),
-// with the command lines that copy them (commands, "\r\n   cp ..."); with
+// with the command lines that copy them (commands, "\r\n    cp ..."); with
 // none, without the ways to copy them.
 std::string hidden_files_notice(const std::string& path, bool one, const std::string& files,
                                 const std::string& commands, bool de, bool user_file = false) {
@@ -214,7 +214,7 @@ std::vector<std::string> terminal_lines(const std::string& text) {
       line += text[at];
       continue;
     }
-    if (line.starts_with("   cd ") || line.starts_with("   cp ")) lines.push_back(line);
+    if (line.starts_with("    cd ") || line.starts_with("    cp ")) lines.push_back(line);
     line.clear();
     if (at + 1 < text.size() && text[at] == '\r' && text[at + 1] == '\n') ++at;
   }

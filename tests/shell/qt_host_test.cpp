@@ -5,10 +5,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMetaObject>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -27,6 +29,7 @@
 #include "model/model.h"
 #include "shell/shell_fixture.h"
 #include "support/laid_out_lines.h"
+#include "support/oracle_programs.h"
 
 namespace kelo::shell {
 namespace {
@@ -136,12 +139,15 @@ std::string box_faults(const QMessageBox& box, int width, bool just_shown) {
   for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
     const QTextLayout* layout = b.layout();
     const std::string line = b.text().toStdString();
-    if (b.text().startsWith(QLatin1String("   ")) && layout->lineCount() != 1)
+    // A line to paste wraps, where it must anywhere; a name never.
+    const bool paste = b.text().startsWith(QLatin1String("    "));
+    if (!paste && b.text().startsWith(QLatin1String("   ")) && layout->lineCount() != 1)
       fault("a name broken: " + line);
     for (int i = 0; i < layout->lineCount(); ++i) {
       const QTextLine l = layout->lineAt(i);
       if (l.naturalTextWidth() > room) fault("wider than the label: " + line);
-      if (i + 1 < layout->lineCount() && !b.text().at(l.textStart() + l.textLength() - 1).isSpace())
+      if (!paste && i + 1 < layout->lineCount() &&
+          !b.text().at(l.textStart() + l.textLength() - 1).isSpace())
         fault("broken mid-word: " + line);
     }
   }
@@ -424,6 +430,94 @@ TEST(QtHostMessageBox, KeepsItsWidthAndPlaceAsTheDetailsOpenAndClose) {
     }
   }
   model::language().UI_language = saved;
+}
+
+// A folder of 390 characters on a screen of 1024 by 768: the lines to paste
+// are never shortened, on the label nor anywhere else, but wrap within the
+// box, a run without a blank too (a name on its line is shortened as
+// ever, and whole in the details). What is selected of them with the mouse
+// and copied, by the box's keys or the label's own copy, is what runs: the
+// lines pasted in a shell copy the file.
+TEST(QtHostMessageBox, LinesToPasteWrapWholeAndCopyAsTheyRun) {
+  QSize screen;
+  if (!on_screens({{1024, 768}}, screen)) return;
+  QTemporaryDir root;
+  ASSERT_TRUE(root.isValid());
+  std::string folder = root.path().toStdString() + "/Netzplanung Nord 2026";
+  while (folder.size() < 220) folder += "/Abschnitt 12-47 Leitungen";
+  folder += "/";
+  while (folder.size() < 390) folder += "Umspannwerksanbindungsverzeichnis";
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+  const std::string hidden = ".Meine Berechnung.xlsx.kelo-Ab12Cd";
+  const std::string copy = "Meine Berechnung - Ergebnisse (Ab12Cd).xlsx";
+  {
+    QFile file(QString::fromStdString(folder + "/" + hidden));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("PK results");
+  }
+  const std::vector<std::string> lines = {"    cd -- '" + folder + "'",
+                                          "    cp -n -- '" + hidden + "' ~/'" + copy + "'"};
+  const std::string text =
+      "Die Arbeitsmappe mit den Ergebnissen steht in der verborgenen Datei\r\n   " + folder + "/" +
+      hidden +
+      "\r\nDie Ergebnisse stehen in keiner anderen Datei. Um sie zu behalten, kopieren "
+      "Sie sie unter diesem Namen:\r\n   " +
+      copy + "\r\nOhne Desktop: diese Zeilen, in einem Terminal eingefügt, kopieren sie:\r\n" +
+      lines[0] + "\r\n" + lines[1];
+  const QString pasted = QString::fromStdString(lines[0] + "\n" + lines[1]);
+
+  std::string faults;
+  QStringList shown;  // the label's lines to paste, breaks taken out
+  QString selected, by_keys, by_label, details;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    faults = box_faults(*box, box->width(), true);
+    details = box->detailedText();
+    auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    const QString laid = label->text();
+    for (QString line : laid.split(QLatin1Char('\n'))) {
+      if (!line.startsWith(QLatin1String("    "))) continue;
+      line.remove(QChar(0x200B));
+      shown << line;
+    }
+    // Dragged over with the mouse from the first line to paste to the end.
+    const int from = int(laid.indexOf(QLatin1String("\n    cd"))) + 1;
+    label->setSelection(from, int(laid.size()) - from);
+    selected = label->selectedText();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    QWidget* focus = box->focusWidget() != nullptr ? box->focusWidget() : box;
+    QTest::keyClick(focus, Qt::Key_C, Qt::ControlModifier);
+    by_keys = clipboard->text();
+    clipboard->clear();
+    // The label's own copy, as its menu gives it.
+    for (QObject* child : label->children())
+      if (QByteArray(child->metaObject()->className()) == "QWidgetTextControl")
+        QMetaObject::invokeMethod(child, "copy");
+    by_label = clipboard->text();
+    box->button(QMessageBox::Ok)->click();
+  });
+  qt_host().message_box(text, mb::kOk + mb::kCritical, "Excel-Arbeitsmappe");
+  ASSERT_EQ(screen.width(), 1024);
+  EXPECT_EQ(faults, "");
+  ASSERT_EQ(shown.size(), 2);
+  EXPECT_EQ(shown[0].toStdString(), lines[0]);
+  EXPECT_EQ(shown[1].toStdString(), lines[1]);
+  EXPECT_TRUE(selected.contains(QChar(0x200B)));  // the run without a blank wraps
+  EXPECT_FALSE(details.contains(QStringLiteral("cd --")));
+  EXPECT_TRUE(details.contains(QString::fromStdString(folder + "/" + hidden)));
+  EXPECT_EQ(by_keys.toStdString(), pasted.toStdString());
+  EXPECT_EQ(by_label.toStdString(), pasted.toStdString());
+
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  const test::Ran ran =
+      test::run_shell("HOME='" + home.path().toStdString() + "'; cd /\n" + by_keys.toStdString());
+  EXPECT_TRUE(test::ran_well(ran));
+  QFile made(home.filePath(QString::fromStdString(copy)));
+  ASSERT_TRUE(made.open(QIODevice::ReadOnly));
+  EXPECT_EQ(made.readAll(), QByteArray("PK results"));
 }
 
 // Ctrl+A selects the whole text and Ctrl+C copies it, names whole; a part

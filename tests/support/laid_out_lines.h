@@ -16,10 +16,14 @@ struct LaidOutLine {
   qreal widest = 0;  // the widest of them, px
 };
 
-inline LaidOutLine lay_out_line(const QString& line, const QFont& font, int width) {
+// mode: how the line wraps; a word-wrapped label breaks only where a word
+// may end, and a word wider than the label runs past it.
+inline LaidOutLine lay_out_line(
+    const QString& line, const QFont& font, int width,
+    QTextOption::WrapMode mode = QTextOption::WrapAtWordBoundaryOrAnywhere) {
   QTextLayout layout(line, font);
   QTextOption option;
-  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  option.setWrapMode(mode);
   layout.setTextOption(option);
   LaidOutLine laid;
   layout.beginLayout();

@@ -1873,6 +1873,49 @@ TEST_F(WorkbookSavingTest, AWorkbookLargerThanTheProgramReadsIsRefusedAsTooLarge
   }
 }
 
+// A workbook that grows past the largest file the program reads while it is
+// being read (another program writing it) is refused as too large, with the
+// size it grew to, never as a file that is no workbook. It grows as the
+// program's first read of it is made.
+TEST_F(WorkbookSavingTest, AWorkbookGrownPastTheLargestFileWhileReadIsTooLarge) {
+  KELO_SKIP_UNLESS_CALLS_CAN_BE_HELD();
+  const std::uintmax_t grown = 34ULL << 20;
+  for (const int16_t language : {1, 2}) {
+    SCOPED_TRACE(language);
+    model::language().UI_language = language;
+    const std::string path = workbook();
+    const std::string real = fs::canonical(path).string();
+    ChildText said;
+    const int code = run_in_child([&] {
+      bool grew = false;
+      const bool watched = watch_system_calls({SYS_read}, [&](long, const std::string& p) {
+        if (!grew && p == real) {
+          grew = true;
+          fs::resize_file(real, grown);
+        }
+        return CallVerdict::kGo;
+      });
+      if (!watched) return 2;
+      host_->messages.clear();
+      const bool opened = static_cast<bool>(excel::Excel_open_workbook(path));
+      excel::Excel_discard();
+      said.send(host_->messages.empty() ? std::string() : host_->messages[0].text);
+      return opened ? 1 : 0;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(said.received(),
+              language == 1 ? "Die Arbeitsmappe\r\n   " + path +
+                                  "\r\nist zu groß: sie ist 34,0 MiB groß, und das Programm liest "
+                                  "nur Dateien bis 32 MiB als Arbeitsmappe."
+                            : "The workbook\r\n   " + path +
+                                  "\r\nis too large: it takes 34.0 MiB, and the program reads "
+                                  "only files of up to 32 MiB as workbooks.");
+    EXPECT_EQ(fs::file_size(path), grown);
+    EXPECT_EQ(names(), std::vector<std::string>{kBook});
+    empty_folder();
+  }
+}
+
 // The save's last step refused by the system: the message gives the reason
 // in the interface language, and the file is as it was.
 TEST_F(WorkbookSavingTest, AFailedSaveGivesTheSystemsReasonInTheInterfaceLanguage) {
@@ -3020,6 +3063,33 @@ TEST_F(WorkbookSavingTest, HiddenFilesASaveLeftAreJudgedByWhatTheyHold) {
     EXPECT_EQ(cell(path, "variable_input_result", 4, 13), "1226");
     empty_folder();
   }
+}
+
+// A pipe under the owner name of a results file beside the workbook: the
+// sweep neither waits at it (no program writes into it) nor reads it as an
+// empty file, which would say that no batch holds that results file. A lock
+// file that cannot be read counts as held, so the results file's hidden
+// file in the making stays, unnamed. The workbook opens in a child, which
+// the test awaits without a ceiling of its own: a sweep that waits hangs
+// until ctest's timeout ends it.
+TEST_F(WorkbookSavingTest, APipeUnderAnOwnerNameNeitherHoldsUpTheSweepNorReadsAsEmpty) {
+  const std::string path = workbook();
+  const std::string results = "Meine Berechnung - Ergebnisse (5).xlsx";
+  ASSERT_EQ(::mkfifo((work_.path() / ("~$" + results)).c_str(), 0600), 0);
+  const fs::path making = work_.path() / ("." + results + ".kelo-Busy03");
+  const std::string half = read_bytes(path).substr(0, read_bytes(path).size() / 2);
+  write_bytes(making, half);
+  const std::vector<std::string> before = names();
+  const int code = run_in_child([&] {
+    host_->messages.clear();
+    const excel::WorkbookOpened opened = excel::Excel_open_workbook(path);
+    excel::Excel_discard();
+    if (!opened) return 1;
+    return host_->messages.empty() && opened.hidden_files.empty() ? 0 : 2;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(names(), before);
+  EXPECT_EQ(read_bytes(making), half);
 }
 
 // A batch whose results go beside the workbook (the workbook changed during

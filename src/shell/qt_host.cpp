@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QString>
@@ -278,14 +279,24 @@ QString without_breaks(const QString& laid, const QList<qsizetype>& breaks, qsiz
 namespace {
 
 // Mends what the label's own copy put in the clipboard or the selection:
-// it copies the text as shown, breaks and all.
+// it copies the text as shown, breaks and all. A press on the selection
+// starts a new one: it would drag the text as shown.
 class PasteBreaks final : public QObject {
  public:
   explicit PasteBreaks(QLabel* label) : QObject(label), label_(label) {
     setObjectName(QStringLiteral("kelo_paste_breaks"));
     connect(QGuiApplication::clipboard(), &QClipboard::changed, this, &PasteBreaks::mend);
+    label->installEventFilter(this);
   }
   QList<qsizetype> breaks;
+
+ protected:
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonPress && !breaks.isEmpty() &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && label_->hasSelectedText())
+      label_->setSelection(0, 0);
+    return false;
+  }
 
  private:
   void mend(QClipboard::Mode mode) {

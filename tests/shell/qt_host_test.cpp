@@ -437,7 +437,8 @@ TEST(QtHostMessageBox, KeepsItsWidthAndPlaceAsTheDetailsOpenAndClose) {
 // box, a run without a blank too (a name on its line is shortened as
 // ever, and whole in the details). What is selected of them with the mouse
 // and copied, by the box's keys or the label's own copy, is what runs: the
-// lines pasted in a shell copy the file.
+// lines pasted in a shell copy the file. Dragged over once more from within
+// the selection, they are selected anew, never dragged as shown.
 TEST(QtHostMessageBox, LinesToPasteWrapWholeAndCopyAsTheyRun) {
   QSize screen;
   if (!on_screens({{1024, 768}}, screen)) return;
@@ -468,7 +469,7 @@ TEST(QtHostMessageBox, LinesToPasteWrapWholeAndCopyAsTheyRun) {
 
   std::string faults;
   QStringList shown;  // the label's lines to paste, breaks taken out
-  QString selected, by_keys, by_label, details;
+  QString selected, by_keys, by_label, reselected, details;
   QTimer::singleShot(0, [&] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box) return;
@@ -496,6 +497,13 @@ TEST(QtHostMessageBox, LinesToPasteWrapWholeAndCopyAsTheyRun) {
       if (QByteArray(child->metaObject()->className()) == "QWidgetTextControl")
         QMetaObject::invokeMethod(child, "copy");
     by_label = clipboard->text();
+    // Dragged over again from within that selection: a new selection, not a
+    // drag of the text as shown.
+    const QPoint start = label->rect().bottomLeft() + QPoint(2, -4);
+    QTest::mousePress(label, Qt::LeftButton, {}, start);
+    QTest::mouseMove(label, start + QPoint(80, 0));
+    QTest::mouseRelease(label, Qt::LeftButton, {}, start + QPoint(80, 0));
+    reselected = label->selectedText();
     box->button(QMessageBox::Ok)->click();
   });
   qt_host().message_box(text, mb::kOk + mb::kCritical, "Excel-Arbeitsmappe");
@@ -509,6 +517,9 @@ TEST(QtHostMessageBox, LinesToPasteWrapWholeAndCopyAsTheyRun) {
   EXPECT_TRUE(details.contains(QString::fromStdString(folder + "/" + hidden)));
   EXPECT_EQ(by_keys.toStdString(), pasted.toStdString());
   EXPECT_EQ(by_label.toStdString(), pasted.toStdString());
+  EXPECT_FALSE(reselected.isEmpty());
+  EXPECT_TRUE(lines[1].find(reselected.toStdString()) != std::string::npos)
+      << reselected.toStdString();
 
   QTemporaryDir home;
   ASSERT_TRUE(home.isValid());

@@ -197,8 +197,8 @@ std::string owner_can_read(const std::string& hidden, bool de) {
 
 // How to keep the hidden file, a workbook that is in no other file: its
 // copy's name on a line of its own, then how to make that copy.
-std::string keep_advice(const std::string& hidden, bool results, bool de) {
-  const std::string name = copy_name(hidden, results, de);
+std::string keep_advice(const std::string& hidden, bool results, bool de, bool results_file) {
+  const std::string name = copy_name(hidden, results && !results_file, de);
   return (de ? (results ? " Um die Ergebnisse zu behalten, " : " Um diese Fassung zu behalten, ")
              : (results ? " To keep the results, " : " To keep this version, ")) +
          copy_advice(de) + (de ? ", etwa\r\n   " : ", such as\r\n   ") + name +

@@ -31,7 +31,10 @@ std::string how_to_copy(const std::vector<std::pair<std::string, std::string>>& 
 std::string owner_can_read(const std::string& hidden, bool de);
 
 // How to keep the hidden file, a workbook that is in no other file.
-std::string keep_advice(const std::string& hidden, bool results, bool de);
+// results: it holds results; results_file: it was made for a results file,
+// whose name says so already.
+std::string keep_advice(const std::string& hidden, bool results, bool de,
+                        bool results_file = false);
 
 // Lock files of ours that stayed after the batch, named.
 std::string locks_left_text(const std::vector<std::string>& files, bool de);

@@ -436,13 +436,14 @@ std::string reason_text(const std::string& error, const SaveReport& report, bool
 
 // The hidden file that holds the only copy of the results: never called
 // one to throw away. Its folder may refuse a rename, and a file chooser
-// hides it.
-std::string only_copy_text(const std::string& hidden, bool de) {
+// hides it. results_file: it was made for a results file, whose name says
+// so already.
+std::string only_copy_text(const std::string& hidden, bool results_file, bool de) {
   return (de ? "Die Arbeitsmappe mit den Ergebnissen steht in der verborgenen Datei\r\n   " +
                    hidden + "\r\nDie Ergebnisse stehen in keiner anderen Datei. "
              : "The workbook with the results is kept in the hidden file\r\n   " + hidden +
                    "\r\nThe results are in no other file. ") +
-         hidden_file_advice(true, de) + keep_advice(hidden, true, de);
+         hidden_file_advice(true, de) + keep_advice(hidden, true, de, results_file);
 }
 
 // results_elsewhere: the results stand in a file of their own, the
@@ -484,7 +485,7 @@ std::string kept_text(const SaveReport& report, bool results_elsewhere, bool de)
       if (results_elsewhere)
         return left_over(de ? "Die neue Fassung mit den Ergebnissen"
                             : "The new version with the results");
-      return only_copy_text(report.kept, de);
+      return only_copy_text(report.kept, false, de);
     case platform::KeptFile::kNothing:
       break;
   }
@@ -992,8 +993,9 @@ std::string saving_failure_text(const WorkbookSaving& saving, bool in_german) {
   const bool put_back = saving.report.kept_what != platform::KeptFile::kNotPutBack;
   // Where the results stay in a hidden file, that comes first, and nothing
   // here says "unchanged" beside it.
-  const std::string results =
-      saving.results_kept.empty() ? std::string() : only_copy_text(saving.results_kept, in_german);
+  const std::string results = saving.results_kept.empty()
+                                  ? std::string()
+                                  : only_copy_text(saving.results_kept, true, in_german);
   return changed_by_another_text(saving.path, put_back, in_german) +
          (in_german ? "\r\nDie Ergebnisse konnten auch nicht in eine neue Arbeitsmappe daneben "
                       "geschrieben werden: "

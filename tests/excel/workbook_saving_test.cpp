@@ -143,10 +143,14 @@ std::string copy_line(const std::string& hidden, const std::string& copy) {
 // folder that may be read-only: by a copy under a name a spreadsheet
 // program opens, the results' name with the hidden name's letters, in a
 // folder they may write to.
+// results_file: the hidden file was made for a results file, stem its name.
 std::string only_copy(const std::string& hidden, bool de,
-                      const std::string& stem = "Meine Berechnung") {
-  const std::string copy =
-      stem + (de ? " - Ergebnisse (" : " - results (") + letters_of(hidden) + ").xlsx";
+                      const std::string& stem = "Meine Berechnung", bool results_file = false) {
+  const std::string copy = stem +
+                           (results_file ? ""
+                            : de         ? " - Ergebnisse"
+                                         : " - results") +
+                           " (" + letters_of(hidden) + ").xlsx";
   return (de ? "\r\nDie Ergebnisse stehen in keiner anderen Datei. Die Datei ist verborgen (ihr "
                "Name beginnt mit einem Punkt): eine Dateiauswahl zeigt sie nur, wo verborgene "
                "Dateien angezeigt werden. Um die Ergebnisse zu behalten, kopieren Sie sie in einen "
@@ -2423,7 +2427,7 @@ TEST_F(WorkbookSavingTest, TheOnlyCopyOfTheResultsBesideIsNamedWhereItCannotBePu
     const std::string path = workbook();
     const std::string results =
         de ? "Meine Berechnung - Ergebnisse.xlsx" : "Meine Berechnung - results.xlsx";
-    // The copy's name is made as for the workbook's own hidden file.
+    // The copy's name is the results file's, with the hidden name's letters.
     const std::string stem = fs::path(results).stem().string();
     const Said said = said_by_failed_batch(path, [&](bool& failing) {
       platform::set_replace_hook(
@@ -2458,14 +2462,14 @@ TEST_F(WorkbookSavingTest, TheOnlyCopyOfTheResultsBesideIsNamedWhereItCannotBePu
         "wird nicht überschrieben.\r\nDie Ergebnisse konnten auch nicht in eine neue Arbeitsmappe "
         "daneben geschrieben werden: Ein-/Ausgabefehler am Datenträger.\r\nDie Arbeitsmappe mit "
         "den Ergebnissen steht in der verborgenen Datei\r\n   " +
-        temp + only_copy(temp, true, stem) + "\r\nDie Sperrdateien\r\n   ";
+        temp + only_copy(temp, true, stem, true) + "\r\nDie Sperrdateien\r\n   ";
     const std::string said_en =
         "The workbook\r\n   " + path +
         "\r\nwas changed or opened by another program during the calculation and is not "
         "overwritten.\r\nThe results could not be written to a new workbook beside it either: "
         "input/output error on the disk.\r\nThe workbook with the results is kept in the hidden "
         "file\r\n   " +
-        temp + only_copy(temp, false, stem) + "\r\nThe lock files\r\n   ";
+        temp + only_copy(temp, false, stem, true) + "\r\nThe lock files\r\n   ";
     EXPECT_TRUE(boxes.starts_with(de ? said_de : said_en)) << boxes;
     EXPECT_TRUE(contains(display, de ? said_de : said_en)) << display;
     for (const std::string& lock : locks)
@@ -2482,8 +2486,7 @@ TEST_F(WorkbookSavingTest, TheOnlyCopyOfTheResultsBesideIsNamedWhereItCannotBePu
     const std::vector<std::string> lines = terminal_lines(box);
     ASSERT_EQ(lines.size(), 2u) << boxes;
     EXPECT_TRUE(ran_quietly(pasted(lines, home.path())));
-    const std::string copy =
-        stem + (de ? " - Ergebnisse (" : " - results (") + letters_of(temp) + ").xlsx";
+    const std::string copy = stem + " (" + letters_of(temp) + ").xlsx";
     EXPECT_TRUE(contains(box, "\r\n   " + copy + "\r\n")) << box;
     EXPECT_EQ(folder_names(home.path()), std::vector<std::string>{copy});
     EXPECT_EQ(file_bytes((home.path() / copy).string()), file_bytes(temp));

@@ -2318,8 +2318,12 @@ TEST_F(WorkbookSavingTest, AnotherUsersBatchIsNeverJudgedByWhatOfItCannotBeRead)
                                           fs::perms::others_read | fs::perms::others_write);
   }
   constexpr uid_t kUserA = 65534, kUserB = 65533;
+  // (A change of user takes back the child's end with the test: set again.)
   const auto become = [root](uid_t user) {
-    return !root || (::setgroups(0, nullptr) == 0 && ::setgid(user) == 0 && ::setuid(user) == 0);
+    if (root && !(::setgroups(0, nullptr) == 0 && ::setgid(user) == 0 && ::setuid(user) == 0))
+      return false;
+    end_with_parent();
+    return true;
   };
   const struct {
     const char* at;
@@ -2523,7 +2527,8 @@ TEST_F(WorkbookSavingTest, AResultsNameIsJudgedAsItStandsAtTheMomentOfTheSave) {
                   "can be removed only once the folder can be written to again: then delete them, "
                   "or close this program and start it again; its first calculation with this "
                   "workbook removes them.|");
-    EXPECT_EQ(names(), (std::vector<std::string>{office, results.filename().string(), kBook, owner}));
+    EXPECT_EQ(names(),
+              (std::vector<std::string>{office, results.filename().string(), kBook, owner}));
     // (Opening the results file takes those of a batch that ended for stale.)
     EXPECT_EQ(cell(results.string(), "variable_input_result", 4, 13), "1225");
     empty_folder();

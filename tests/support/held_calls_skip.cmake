@@ -32,6 +32,8 @@ endif()
 list(JOIN names ":" filter)
 
 # What the kernel here has, as the tests' own child finds it.
+# The reasons give the system's words for an error: in English here.
+set(ENV{LC_ALL} C.UTF-8)
 execute_process(COMMAND ${LAUNCHER} ${VERDICT} OUTPUT_VARIABLE verdict ERROR_VARIABLE verdict_err
                 RESULT_VARIABLE verdict_rc TIMEOUT 600)
 if(verdict_rc EQUAL 77)

@@ -3246,8 +3246,12 @@ TEST_F(WorkbookSavingTest, AnotherUsersBatchIsNeverJudgedByWhatOfItCannotBeRead)
                                           fs::perms::others_read | fs::perms::others_write);
   }
   constexpr uid_t kUserA = 65534, kUserB = 65533;
+  // (A change of user takes back the child's end with the test: set again.)
   const auto become = [root](uid_t user) {
-    return !root || (::setgroups(0, nullptr) == 0 && ::setgid(user) == 0 && ::setuid(user) == 0);
+    if (root && !(::setgroups(0, nullptr) == 0 && ::setgid(user) == 0 && ::setuid(user) == 0))
+      return false;
+    end_with_parent();
+    return true;
   };
   const struct {
     const char* at;

@@ -146,10 +146,12 @@ TEST_F(SafeFile, ReadOnlyFilesAndFoldersAreNotReplaceable) {
   EXPECT_FALSE(check_replaceable(target.string()));
   EXPECT_TRUE(is_read_only_file(target.string()));
   EXPECT_FALSE(check_replaceable(dir.path().string()));  // a folder is no file to replace
+}
 
-  // Another user's file, and a folder we may not write: only root can
-  // become another user here.
-  if (!test::running_as_root()) return;
+// Another user's file, and a folder that user may not write.
+TEST_F(SafeFile, AnotherUsersFileAndAFolderTheyMayNotWriteAreNotReplaceable) {
+  if (!test::running_as_root()) GTEST_SKIP() << "needs root to become another user";
+  write_bytes(target, "old");
   ::chmod(target.c_str(), 0644);
   const fs::path closed = dir.path() / "closed";
   fs::create_directories(closed);

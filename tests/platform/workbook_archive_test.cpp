@@ -11,11 +11,13 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -988,13 +990,21 @@ std::string ran_on_archive(const std::string& command) {
   return ran.out;
 }
 
+// unzip gives an entry made on Unix the mode its attributes hold, 000 for
+// the crafted ones: each file is made readable first, as root reads it
+// anyway, and one that still cannot be read fails the test.
 std::map<std::string, std::string> files_in(const fs::path& folder) {
   std::map<std::string, std::string> files;
-  for (const auto& f : fs::recursive_directory_iterator(folder))
-    if (f.is_regular_file()) {
-      const std::vector<char> b = test::file_bytes(f.path());
-      files.emplace(fs::relative(f.path(), folder).string(), std::string(b.begin(), b.end()));
-    }
+  for (const auto& f : fs::recursive_directory_iterator(folder)) {
+    if (f.is_symlink()) continue;
+    if (f.is_directory()) fs::permissions(f.path(), fs::perms::owner_all, fs::perm_options::add);
+    if (!f.is_regular_file()) continue;
+    fs::permissions(f.path(), fs::perms::owner_read, fs::perm_options::add);
+    std::ifstream in(f.path(), std::ios::binary);
+    EXPECT_TRUE(in) << "cannot read " << f.path() << ": " << std::strerror(errno);
+    files.emplace(fs::relative(f.path(), folder).string(),
+                  std::string(std::istreambuf_iterator<char>(in), {}));
+  }
   return files;
 }
 

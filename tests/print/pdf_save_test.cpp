@@ -299,9 +299,9 @@ TEST_F(PdfSave, ADanglingLinkGetsTheFileItNames) {
             (std::vector<std::string>{"Berichte", "astray.pdf", "link.pdf"}));
 }
 
-// A PDF without write permission (mode 0444, which binds root too, or a
-// file of another user) is refused before the PDF is drawn and stays as it
-// was; a writable PDF is replaced and keeps its mode.
+// A PDF without write permission (mode 0444, which binds root too) is
+// refused before the PDF is drawn and stays as it was; a writable PDF is
+// replaced and keeps its mode.
 TEST_F(PdfSave, ReadOnlyPdfsAreRefusedAndAReplacedPdfKeepsItsMode) {
   KELO_SKIP_IF_MISSING(test::pdftotext_missing());
   std::vector<std::string> steps;
@@ -326,10 +326,22 @@ TEST_F(PdfSave, ReadOnlyPdfsAreRefusedAndAReplacedPdfKeepsItsMode) {
   EXPECT_EQ(test::folder_names(fs::path(file).parent_path()),
             std::vector<std::string>{"locked.pdf"});
 
-  // Another user's PDF in a folder everyone may write.
+  const std::string shared_pdf = path("shared.pdf");
+  old_pdf(shared_pdf);
+  ASSERT_EQ(::chmod(shared_pdf.c_str(), 0640), 0);
+  ASSERT_TRUE(bool(platform::write_pdf(doc_, shared_pdf)));
+  EXPECT_EQ(mode_of(shared_pdf), 0640U);
+  EXPECT_EQ(test::read_pdf(shared_pdf).size(), 1U);
+}
+
+// Another user's PDF (0644) in a folder everyone may write is refused as
+// read-only for this user and stays as it was. Only root can make a file
+// of another user here.
+TEST_F(PdfSave, AnotherUsersPdfIsRefusedAndStaysAsItWas) {
+  if (!test::running_as_root()) GTEST_SKIP() << "needs root to become another user";
   test::SharedTempDir shared;
   const std::string foreign = (shared.path() / "foreign.pdf").string();
-  test::write_bytes(foreign, old);
+  const std::string old = old_pdf(foreign);
   ASSERT_EQ(::chmod(foreign.c_str(), 0644), 0);
   const int code = test::run_as_other_user([&] {
     if (!platform::is_read_only_file(foreign)) return 2;
@@ -338,13 +350,6 @@ TEST_F(PdfSave, ReadOnlyPdfsAreRefusedAndAReplacedPdfKeepsItsMode) {
   EXPECT_EQ(code, 1);
   EXPECT_EQ(test::read_bytes(foreign), old);
   EXPECT_EQ(test::folder_names(shared.path()), std::vector<std::string>{"foreign.pdf"});
-
-  const std::string shared_pdf = path("shared.pdf");
-  old_pdf(shared_pdf);
-  ASSERT_EQ(::chmod(shared_pdf.c_str(), 0640), 0);
-  ASSERT_TRUE(bool(platform::write_pdf(doc_, shared_pdf)));
-  EXPECT_EQ(mode_of(shared_pdf), 0640U);
-  EXPECT_EQ(test::read_pdf(shared_pdf).size(), 1U);
 }
 
 // Another user's PDF in a shared folder with the sticky bit, which this

@@ -14,6 +14,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -21,6 +24,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "support/child_process.h"
 
 namespace kelo::test {
 
@@ -48,10 +53,15 @@ class FileSizeLimit {
 
 // Runs body in a forked child and returns its exit status (body's return
 // value), or -1 when the child did not end normally. The child ends with
-// _exit, so nothing of the parent's (test framework, Qt) runs twice.
-inline int run_in_child(const std::function<int()>& body) {
-  const pid_t pid = ::fork();
-  if (pid < 0) return -1;
+// _exit, so nothing of the parent's (test framework, Qt) runs twice; one
+// that does not end within the patience is killed and fails the test.
+inline int run_in_child(const std::function<int()>& body,
+                        std::chrono::milliseconds patience = kChildPatience) {
+  const pid_t pid = fork_child();
+  if (pid < 0) {
+    ADD_FAILURE() << "no child: " << std::strerror(errno);
+    return -1;
+  }
   if (pid == 0) {
     int code = 127;
     try {
@@ -61,10 +71,9 @@ inline int run_in_child(const std::function<int()>& body) {
     }
     ::_exit(code);
   }
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const ChildEnd end = wait_for_child(pid, patience);
+  if (end.hung) ADD_FAILURE() << hung_child("the child did not end", patience);
+  return end.status;
 }
 
 inline bool running_as_root() {
@@ -81,6 +90,7 @@ inline int run_as_other_user(const std::function<int()>& body) {
       if (::setgid(65534) != 0) return 125;
       if (::setuid(65534) != 0) return 125;
       if (::geteuid() == 0) return 125;
+      end_with_parent();
     }
     return body();
   });

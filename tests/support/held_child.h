@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -32,6 +33,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/child_process.h"
 #include "support/syscall_faults.h"
 
 namespace kelo::test {
@@ -166,48 +168,93 @@ inline bool watch_system_calls(
   return fd >= 0;
 }
 
+namespace held_detail {
+
+// What the child that tries to hold a call tells: how far it came, and
+// the error where the kernel refused the listener.
+struct ProbeWord {
+  int stage = 0;
+  int error = 0;
+};
+enum : int { kListenerRefused = 1, kHeldAndLetGo = 2, kHeldWrongly = 3 };
+
+// In the child: holds one call of its own (getppid), lets it go, and tells
+// fd how it went. Where the kernel refuses the reply, the child ends with
+// kReplyRefused without a word.
+inline void hold_one_call(int fd) {
+  const pid_t parent = ::getppid();
+  ProbeWord word;
+  if (!watch_system_calls({SYS_getppid}, [](long, const std::string&) { return CallVerdict::kGo; }))
+    word = {kListenerRefused, errno};
+  else
+    word.stage = ::syscall(SYS_getppid) == parent ? kHeldAndLetGo : kHeldWrongly;
+  static_cast<void>(::write(fd, &word, sizeof word));
+}
+
+// Why system calls cannot be held, as a forked child running probe(fd)
+// finds out, or empty where they can. Only the child's word that a call
+// was held and went on says they can; a child that says nothing within
+// the patience is killed and reaped.
+inline std::string why_calls_cannot_be_held(const std::function<void(int fd)>& probe,
+                                            std::chrono::milliseconds patience) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0)
+    return std::string("no pipe to ask a child: ") + std::strerror(errno);
+  const pid_t pid = fork_child();
+  if (pid < 0) {
+    const int e = errno;
+    ::close(fds[0]);
+    ::close(fds[1]);
+    return std::string("no child to ask: ") + std::strerror(e);
+  }
+  if (pid == 0) {
+    ::close(fds[0]);
+    probe(fds[1]);
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  ProbeWord word;
+  const bool answered = readable_within(fds[0], patience);
+  ssize_t n = -1;
+  while (answered && (n = ::read(fds[0], &word, sizeof word)) < 0 && errno == EINTR) {
+  }
+  ::close(fds[0]);
+  const ChildEnd end = wait_for_child(pid, answered ? patience : std::chrono::milliseconds(0));
+  if (!answered || end.hung)
+    return hung_child("a child that tried to hold a system call gave no answer", patience);
+  const bool told = n == static_cast<ssize_t>(sizeof word);
+  if (told && word.stage == kHeldAndLetGo) return {};
+  if (told && word.stage == kListenerRefused && word.error == EBUSY)
+    return std::string(
+               "a seccomp listener is already in place for this process (a program that "
+               "started it watches its system calls), and there can be only one: ") +
+           std::strerror(word.error);
+  if (told && word.stage == kListenerRefused)
+    return std::string(
+               "the kernel refuses seccomp's user notification "
+               "(SECCOMP_FILTER_FLAG_NEW_LISTENER, Linux 5.0): ") +
+           std::strerror(word.error);
+  if (end.known && end.status == kReplyRefused)
+    return std::string(
+        "the kernel refuses to let a held system call go on "
+        "(SECCOMP_USER_NOTIF_FLAG_CONTINUE, Linux 5.5)");
+  if (!end.known)
+    return "a child that tried to hold a system call ended without an answer, and how it "
+           "ended cannot be learnt (" +
+           std::string(std::strerror(end.error)) + ")";
+  return "holding a system call failed in a child (exit status " + std::to_string(end.status) + ")";
+}
+
+}  // namespace held_detail
+
 // Why system calls cannot be held here, or empty where they can: tried once
 // per test program in a forked child, which holds one call of its own and
 // lets it go. Kernels before 5.0 (or a container's seccomp profile) refuse
-// the listener; those before 5.5 refuse the reply that lets a call go on.
+// the listener, as does a process that has one already; those before 5.5
+// refuse the reply that lets a call go on.
 inline const std::string& calls_cannot_be_held() {
-  static const std::string why = [] {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0)
-      return std::string("no pipe to ask a child: ") + std::strerror(errno);
-    const pid_t pid = ::fork();
-    if (pid < 0) return std::string("no child to ask: ") + std::strerror(errno);
-    if (pid == 0) {
-      ::close(fds[0]);
-      const pid_t parent = ::getppid();
-      if (!watch_system_calls({SYS_getppid},
-                              [](long, const std::string&) { return CallVerdict::kGo; })) {
-        const int e = errno;
-        static_cast<void>(::write(fds[1], &e, sizeof e));
-        ::_exit(2);
-      }
-      ::_exit(::syscall(SYS_getppid) == parent ? 0 : 3);
-    }
-    ::close(fds[1]);
-    int refused = 0;
-    const bool told = ::read(fds[0], &refused, sizeof refused) == sizeof refused;
-    ::close(fds[0]);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (code == 0) return std::string();
-    if (code == 2 && told)
-      return std::string(
-                 "the kernel refuses seccomp's user notification "
-                 "(SECCOMP_FILTER_FLAG_NEW_LISTENER, Linux 5.0): ") +
-             std::strerror(refused);
-    if (code == kReplyRefused)
-      return std::string(
-          "the kernel refuses to let a held system call go on "
-          "(SECCOMP_USER_NOTIF_FLAG_CONTINUE, Linux 5.5)");
-    return "holding a system call failed in a child (exit status " + std::to_string(code) + ")";
-  }();
+  static const std::string why =
+      held_detail::why_calls_cannot_be_held(held_detail::hold_one_call, kChildPatience);
   return why;
 }
 
@@ -215,19 +262,35 @@ inline const std::string& calls_cannot_be_held() {
 #define KELO_SKIP_UNLESS_CALLS_CAN_BE_HELD()                                                   \
   do {                                                                                         \
     if (const std::string& kelo_why = ::kelo::test::calls_cannot_be_held(); !kelo_why.empty()) \
-      GTEST_SKIP() << "needs a held system call, which this kernel cannot do: " << kelo_why;   \
+      GTEST_SKIP() << "needs a held system call, which cannot be done here: " << kelo_why;     \
   } while (false)
 
 // A forked child the test works beside, and the point where it waits for
 // the test: the child says where it waits (wait_here) and goes on once the
 // test lets it (go_on). They talk over a socket pair, so that neither side
-// is ended by SIGPIPE where the other is gone.
+// is ended by SIGPIPE where the other is gone. The child ends with the
+// test; the test waits for it at most the patience, then kills it and
+// fails saying so.
 class HeldChild {
  public:
   // Starts body in a forked child, which ends with _exit and body's value.
-  explicit HeldChild(const std::function<int(HeldChild&)>& body) {
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds_) != 0) return;
-    pid_ = ::fork();
+  explicit HeldChild(const std::function<int(HeldChild&)>& body,
+                     std::chrono::milliseconds patience = kChildPatience)
+      : patience_(patience) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds_) != 0) {
+      ADD_FAILURE() << "no socket pair to talk to a held child: " << std::strerror(errno);
+      fds_[0] = fds_[1] = -1;
+      return;
+    }
+    pid_ = fork_child();
+    if (pid_ < 0) {
+      ADD_FAILURE() << "no held child: " << std::strerror(errno);
+      for (int& fd : fds_) {
+        ::close(fd);
+        fd = -1;
+      }
+      return;
+    }
     if (pid_ == 0) {
       ::close(fds_[0]);
       fds_[0] = -1;
@@ -261,16 +324,22 @@ class HeldChild {
   }
 
   // In the test: what the child waits at, or empty where it ended without
-  // waiting.
+  // waiting (or said nothing within the patience: then it is killed).
   std::string reached() {
     std::string what;
     char c = 0;
-    for (;;) {
+    while (fds_[0] >= 0) {
+      if (!readable_within(fds_[0], patience_)) {
+        ADD_FAILURE() << hung_child("the held child did not say where it waits", patience_);
+        if (pid_ > 0) ::kill(pid_, SIGKILL);
+        return {};
+      }
       const ssize_t n = ::recv(fds_[0], &c, 1, 0);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0 || c == '\n') return what;
       what += c;
     }
+    return what;
   }
   // In the test: lets the child go on from where it waits.
   void go_on() {
@@ -278,22 +347,19 @@ class HeldChild {
     }
   }
   // In the test: the child's exit status once it has ended, or -1 where it
-  // did not end normally (killed) or never started.
+  // did not end normally (killed, also for not ending within the patience)
+  // or never started.
   int ended() {
     if (pid_ <= 0) return status_;
-    int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0) {
-      if (errno != EINTR) {
-        pid_ = -1;
-        return status_;
-      }
-    }
+    const ChildEnd end = wait_for_child(pid_, patience_);
+    if (end.hung) ADD_FAILURE() << hung_child("the held child did not end", patience_);
     pid_ = -1;
-    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    status_ = end.status;
     return status_;
   }
 
  private:
+  std::chrono::milliseconds patience_;
   pid_t pid_ = -1;
   int status_ = -1;
   int fds_[2] = {-1, -1};

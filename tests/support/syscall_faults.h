@@ -12,11 +12,14 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "support/child_process.h"
 
 namespace kelo::test {
 
@@ -164,7 +167,8 @@ class ChildText {
       done += static_cast<std::size_t>(n);
     }
   }
-  // In the parent, once the child has ended.
+  // In the parent, once the child has ended. A child of that child that
+  // still holds the pipe is not waited for beyond the patience.
   std::string received() {
     if (fds_[1] >= 0) {
       ::close(fds_[1]);
@@ -172,10 +176,17 @@ class ChildText {
     }
     std::string text;
     char buf[4096];
-    ssize_t n = 0;
-    while ((n = ::read(fds_[0], buf, sizeof buf)) > 0)
+    for (;;) {
+      if (!readable_within(fds_[0])) {
+        ADD_FAILURE() << "the text of a child did not end within " << kChildPatience.count() / 1000
+                      << " s";
+        return text;
+      }
+      const ssize_t n = ::read(fds_[0], buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return text;
       text.append(buf, static_cast<std::size_t>(n));
-    return text;
+    }
   }
 
  private:

@@ -327,7 +327,7 @@ TEST_F(IniFile, TwoProgramsWritingAtOnceLoseNoKey) {
   ASSERT_EQ(::pipe(go), 0);
   std::vector<pid_t> children;
   for (const char* who : {"erster", "zweiter"}) {
-    const pid_t pid = ::fork();
+    const pid_t pid = test::fork_child();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       ::close(go[1]);
@@ -347,9 +347,9 @@ TEST_F(IniFile, TwoProgramsWritingAtOnceLoseNoKey) {
   ::close(go[0]);
   ::close(go[1]);
   for (const pid_t pid : children) {
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const test::ChildEnd end = test::wait_for_child(pid);
+    EXPECT_FALSE(end.hung) << test::hung_child("a writer did not end", test::kChildPatience);
+    EXPECT_EQ(end.status, 0);
   }
   int present = 0;
   for (const char* who : {"erster", "zweiter"})

@@ -586,7 +586,7 @@ TEST_F(SafeFile, AFileLockExcludesEveryOtherTakerUntilItGoes) {
   ASSERT_EQ(::pipe(go), 0);
   ASSERT_EQ(::pipe(found_taken), 0);
   ASSERT_EQ(::pipe(letting_go), 0);
-  const pid_t child = ::fork();
+  const pid_t child = test::fork_child();
   ASSERT_GE(child, 0);
   if (child == 0) {
     char c = 0;
@@ -609,6 +609,8 @@ TEST_F(SafeFile, AFileLockExcludesEveryOtherTakerUntilItGoes) {
     ASSERT_TRUE(first.held()) << first.result().reason;
     ASSERT_EQ(::write(go[1], "g", 1), 1);
     char c = 0;
+    ASSERT_TRUE(test::readable_within(found_taken[0]))
+        << test::hung_child("the other process did not find the lock taken", test::kChildPatience);
     ASSERT_EQ(::read(found_taken[0], &c, 1), 1);
     const auto started = std::chrono::steady_clock::now();
     const FileLock second(link.string(), std::chrono::milliseconds(300));
@@ -619,9 +621,9 @@ TEST_F(SafeFile, AFileLockExcludesEveryOtherTakerUntilItGoes) {
     EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(300));
     ASSERT_EQ(::write(letting_go[1], "l", 1), 1);
   }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const test::ChildEnd end = test::wait_for_child(child);
+  EXPECT_FALSE(end.hung) << test::hung_child("the other process did not end", test::kChildPatience);
+  EXPECT_EQ(end.status, 0);
   for (int* p : {go, found_taken, letting_go}) {
     ::close(p[0]);
     ::close(p[1]);

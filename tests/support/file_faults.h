@@ -108,8 +108,15 @@ class SharedTempDir {
     ::chmod(path_.c_str(), 0777);
   }
   ~SharedTempDir() {
+    // A test may leave a folder in it read-only, which only root could
+    // empty: every folder is made writable again first.
     std::error_code ec;
     std::filesystem::permissions(path_, std::filesystem::perms::all, ec);
+    for (auto it = std::filesystem::recursive_directory_iterator(
+             path_, std::filesystem::directory_options::skip_permission_denied, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+      if (std::error_code other; it->is_directory(other) && !it->is_symlink(other))
+        std::filesystem::permissions(it->path(), std::filesystem::perms::all, other);
     std::filesystem::remove_all(path_, ec);
   }
   SharedTempDir(const SharedTempDir&) = delete;

@@ -1,6 +1,5 @@
 #include "excel/advice.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "common/system_reason.h"
+#include "platform/workbook_lock.h"
 
 namespace kelo::excel {
 namespace {
@@ -183,14 +183,10 @@ std::string owner_can_read(const std::string& hidden, bool de) {
                 "„Zugriffsrechte“)."
               : " It is yours; it can be read and copied only once you allow yourself to read "
                 "it (in a file manager under Properties, Permissions).";
-  std::string who = de ? "der Benutzer mit der Nummer " + std::to_string(st.st_uid)
-                       : "the user with the number " + std::to_string(st.st_uid);
-  std::vector<char> buf(16384);
-  passwd entry{};
-  passwd* found = nullptr;
-  if (::getpwuid_r(st.st_uid, &entry, buf.data(), buf.size(), &found) == 0 && found != nullptr &&
-      found->pw_name != nullptr && *found->pw_name != '\0')
-    who = (de ? "der Benutzer " : "the user ") + std::string(found->pw_name);
+  const std::string name = platform::account_name(st.st_uid);
+  const std::string who = !name.empty() ? (de ? "der Benutzer " : "the user ") + name
+                          : de          ? "der Benutzer mit der Nummer " + std::to_string(st.st_uid)
+                                        : "the user with the number " + std::to_string(st.st_uid);
   return de ? " Lesen kann sie nur ihr Eigentümer, " + who + ": bitten Sie ihn, sie durchzusehen."
             : " Only its owner, " + who + ", can read it: please ask them to look into it.";
 }

@@ -147,19 +147,8 @@ std::vector<std::string_view> words(std::string_view line) {
   return w;
 }
 
-// The name of the account uid, or empty where the system knows none.
-std::string account_name(uid_t uid) {
-  passwd pw{};
-  passwd* found = nullptr;
-  std::vector<char> buf(16384);
-  if (::getpwuid_r(uid, &pw, buf.data(), buf.size(), &found) == 0 && found != nullptr &&
-      found->pw_name != nullptr)
-    return found->pw_name;
-  return {};
-}
-
 std::string user_name() {
-  if (std::string name = account_name(::geteuid()); !name.empty()) return name;
+  if (std::string name = platform::account_name(::geteuid()); !name.empty()) return name;
   if (const char* u = std::getenv("USER"); u != nullptr && *u != '\0') return u;
   return std::to_string(::geteuid());
 }
@@ -332,6 +321,16 @@ LockHolder holder_of(OwnerState state) {
 
 }  // namespace
 
+std::string account_name(uid_t uid) {
+  passwd pw{};
+  passwd* found = nullptr;
+  std::vector<char> buf(16384);
+  if (::getpwuid_r(uid, &pw, buf.data(), buf.size(), &found) == 0 && found != nullptr &&
+      found->pw_name != nullptr)
+    return found->pw_name;
+  return {};
+}
+
 std::string office_lock_file(const std::string& path) {
   const std::string real = resolved_path(path);
   return beside(real, ".~lock." + file_name(real) + "#").string();
@@ -365,14 +364,19 @@ std::vector<FoundLock> workbook_locks(const std::string& path) {
   std::vector<FoundLock> found;
   const std::string office = office_lock_file(path);
   const std::string owner = owner_lock_file(path);
+  const std::vector<std::string> files = lock_candidates(path);
+  std::vector<LockFileRead> reads;
+  for (const std::string& file : files) reads.push_back(read_lock_file(file));
   // Our owner file judges the office lock its batch made beside it.
   std::optional<OwnerState> batch;
-  if (const auto content = read_small_file(owner)) {
-    if (const OwnerState state = owner_state(*content, owner); state != OwnerState::kNotOurs)
-      batch = state;
-  }
-  for (const std::string& file : lock_candidates(path)) {
-    const LockFileRead read = read_lock_file(file);
+  for (std::size_t i = 0; i < files.size(); ++i)
+    if (files[i] == owner && reads[i].state == LockFileRead::State::kRead)
+      if (const OwnerState state = owner_state(reads[i].content, owner);
+          state != OwnerState::kNotOurs)
+        batch = state;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::string& file = files[i];
+    const LockFileRead& read = reads[i];
     if (read.state == LockFileRead::State::kMissing) continue;
     FoundLock lock;
     lock.file = file;

@@ -24,6 +24,8 @@
 // then), is stale and removed when the workbook is next opened; every other
 // lock keeps the workbook refused.
 
+#include <sys/types.h>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,6 +48,9 @@ std::string owner_lock_file(const std::string& path);
 // stands but cannot be read whole (another user's, which may be a batch of
 // theirs). Any other lock, or none, is no batch of ours.
 bool held_by_a_batch(const std::string& path);
+
+// The name of the account uid, or empty where the system knows none.
+std::string account_name(uid_t uid);
 
 // Whose a lock file is, as far as it can be told from here.
 enum class LockHolder {

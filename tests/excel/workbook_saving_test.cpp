@@ -338,6 +338,11 @@ void hold_at_first_results_temp(HeldChild& self, const std::vector<long>& calls)
   if (!watched) ::_exit(2);
 }
 
+// Why a test whose batch runs as another user skips.
+constexpr const char* kSettingsOutOfReach =
+    "the tests' settings are in a folder no other user may pass through (a TMPDIR of one's "
+    "own): the other user's batch could not read them";
+
 class WorkbookSavingTest : public ExcelTest {
  protected:
   WorkbookSavingTest() {
@@ -409,14 +414,21 @@ class WorkbookSavingTest : public ExcelTest {
   bool succeeded() const { return model::input_switches().Reset_inputs_enabled == -1; }
 
   // The tests' settings and data, which a batch reads and writes, opened to
-  // the other user a child becomes.
-  static void open_settings_to_others() {
+  // the other user a child becomes; false where a folder above them (a
+  // TMPDIR of one's own) lets no other user pass.
+  [[nodiscard]] static bool open_settings_to_others() {
     const fs::path test_root = fs::path(std::getenv("KELO_APPDATA")).parent_path();
+    for (fs::path up = test_root.parent_path();; up = up.parent_path()) {
+      struct stat st {};
+      if (::stat(up.c_str(), &st) != 0 || (st.st_mode & S_IXOTH) == 0) return false;
+      if (up == up.root_path()) break;
+    }
     for (const fs::path& p : {test_root, fs::path(model::settings().Data_folder)}) {
       fs::permissions(p, fs::perms::all);
       for (const auto& e : fs::recursive_directory_iterator(p))
         fs::permissions(e.path(), fs::perms::all);
     }
+    return true;
   }
 
   // What the messages say (each ended by '|') when body runs in a forked
@@ -1156,8 +1168,8 @@ TEST_F(WorkbookSavingTest, AWorkbookOrFolderAnotherUserMayNotWriteIsRefused) {
 // the batch runs as another user, on root's folder.
 TEST_F(WorkbookSavingTest, AWorkbookInAReadOnlyFolderIsRefusedAndItsCopyComputes) {
   const bool root = running_as_root();
+  if (root && !open_settings_to_others()) GTEST_SKIP() << kSettingsOutOfReach;
   SharedTempDir shared;
-  if (root) open_settings_to_others();
   const fs::path folder = shared.path() / "nur lesen";
   fs::create_directories(folder);
   const fs::path book = folder / kBook;
@@ -1214,8 +1226,8 @@ TEST_F(WorkbookSavingTest, AnotherUsersWorkbookInAStickyFolderIsRefusedBeforeAny
     GTEST_SKIP() << "needs root to become a member of the workbook's group other than its owner";
   constexpr uid_t kOwner = 65532, kMember = 65533;
   constexpr gid_t kGroup = 65531;
+  if (!open_settings_to_others()) GTEST_SKIP() << kSettingsOutOfReach;
   SharedTempDir shared;
-  open_settings_to_others();
   for (const mode_t mode : {01777, 03770}) {
     const fs::path folder = shared.path() / (mode == 01777 ? "alle" : "gruppe");
     fs::create_directories(folder);

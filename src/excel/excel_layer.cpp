@@ -185,9 +185,14 @@ std::string open_problem_text(const std::string& path, platform::WorkbookProblem
       const std::string largest = std::to_string(platform::kMaxFileSize >> 20) + " MiB";
       m += de ? "ist zu groß: sie ist " + mib_text(file_size, de) +
                     " groß, und das Programm liest nur Dateien bis " + largest +
-                    " als Arbeitsmappe."
+                    " als Arbeitsmappe.\r\nBitte verkleinern Sie die Arbeitsmappe, etwa indem Sie "
+                    "Blätter oder Bilder, die die Berechnung nicht braucht, in eine andere "
+                    "Arbeitsmappe verschieben, und starten Sie die Berechnung erneut."
               : "is too large: it takes " + mib_text(file_size, de) +
-                    ", and the program reads only files of up to " + largest + " as workbooks.";
+                    ", and the program reads only files of up to " + largest +
+                    " as workbooks.\r\nPlease make the workbook smaller, such as by moving sheets "
+                    "or pictures the calculation does not need to another workbook, and start the "
+                    "calculation again.";
       break;
     }
     case platform::WorkbookProblem::kNone:
@@ -244,9 +249,12 @@ bool refuse_read_only(const std::string& path, bool& owners_only) {
                      : "\r\nis read-only; nothing was calculated."));
   } else {
     show_problem(de ? "Der Ordner\r\n   " + folder.string() + "\r\nder Arbeitsmappe\r\n   " + path +
-                          "\r\nist schreibgeschützt; es wurde nichts berechnet."
+                          "\r\nist schreibgeschützt; es wurde nichts berechnet.\r\nBitte kopieren "
+                          "Sie die Arbeitsmappe in einen Ordner, in den Sie schreiben dürfen, und "
+                          "starten Sie die Berechnung mit der Kopie."
                     : "The folder\r\n   " + folder.string() + "\r\nof the workbook\r\n   " + path +
-                          "\r\nis read-only; nothing was calculated.");
+                          "\r\nis read-only; nothing was calculated.\r\nPlease copy the workbook "
+                          "to a folder you can write to and start the calculation with the copy.");
   }
   return true;
 }

@@ -3,18 +3,23 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <chrono>
+#include <optional>
+#include <thread>
 
 #include "cases/frm_db_new.h"
 #include "cases/frm_db_open.h"
 #include "cases/frm_db_save.h"
 #include "cases_fixture.h"
 #include "common/runtime_error.h"
+#include "support/child_process.h"
 
 namespace kelo::test {
 namespace {
@@ -115,6 +120,95 @@ TEST_F(Cases, QuickAccessDatabaseHeldElsewhereGivesItsMessageAndTheProgramGoesOn
 
   // Once the other one is done, the same save goes through.
   f->Command2[0]->click();
+  EXPECT_EQ(records(quick_path(), "worst_cases"), 1u);
+}
+
+// Another program on the same database file, holding it for writing as a
+// save does between its start and its end: a process of its own.
+class OtherProgram {
+ public:
+  // The other program takes the database; let_go_after: when it lets go on
+  // its own (else when told).
+  OtherProgram(const std::string& file, std::optional<std::chrono::milliseconds> let_go_after) {
+    if (::pipe(held_) != 0 || ::pipe(go_) != 0) ADD_FAILURE() << "no pipe";
+    pid_ = fork_child();
+    if (pid_ != 0) return;
+    try {
+      platform::Database db = platform::Database::open_existing(file);
+      platform::Transaction writing(db);
+      if (::write(held_[1], "h", 1) != 1) ::_exit(2);
+      char c = 0;
+      if (let_go_after)
+        std::this_thread::sleep_for(*let_go_after);
+      else if (::read(go_[0], &c, 1) != 1)
+        ::_exit(3);
+      writing.commit();
+    } catch (...) {
+      ::_exit(1);
+    }
+    ::_exit(0);
+  }
+  ~OtherProgram() {
+    if (pid_ > 0) {
+      [[maybe_unused]] const ssize_t told = ::write(go_[1], "g", 1);
+      EXPECT_EQ(wait_for_child(pid_).status, 0);
+    }
+    for (int fd : {held_[0], held_[1], go_[0], go_[1]}) ::close(fd);
+  }
+  OtherProgram(const OtherProgram&) = delete;
+  OtherProgram& operator=(const OtherProgram&) = delete;
+
+  // Whether it holds the database.
+  bool holds() const {
+    char c = 0;
+    return pid_ > 0 && readable_within(held_[0]) && ::read(held_[0], &c, 1) == 1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int held_[2] = {-1, -1};
+  int go_[2] = {-1, -1};
+};
+
+// Two programs on one case database: a save waits up to 2 s for the other
+// one's write to end and then goes through; held longer, it gives up after
+// those 2 s with its message, in the interface language, storing nothing,
+// and the program goes on.
+TEST_F(Cases, ASaveWaitsTwoSecondsForAnotherProgramOnTheDatabase) {
+  platform::Database::set_busy_timeout(program_busy_timeout_);
+  ASSERT_TRUE(cases::ensure_quick_access_database(quick_path()));
+  enter_case();
+  {
+    OtherProgram other(quick_path(), std::chrono::milliseconds(500));
+    ASSERT_TRUE(other.holds());
+    host_->messages.clear();
+    f->Command2[0]->click();
+    ASSERT_EQ(host_->messages.size(), 1u);
+    EXPECT_EQ(host_->messages[0].text, "Data were save in Quick-Access-Table!\r\n");
+  }
+  EXPECT_EQ(records(quick_path(), "worst_cases"), 1u);
+
+  for (const int16_t language : {1, 2}) {
+    SCOPED_TRACE(language);
+    model::language().UI_language = language;
+    OtherProgram other(quick_path(), std::nullopt);
+    ASSERT_TRUE(other.holds());
+    host_->messages.clear();
+    const auto start = std::chrono::steady_clock::now();
+    f->Command2[0]->click();
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    ASSERT_EQ(host_->messages.size(), 1u);
+    EXPECT_EQ(host_->messages[0].text,
+              language == 1
+                  ? "Error 3356 in Form1.command2_click\r\nDie Datenbank ist bereits exclusiv "
+                    "geoeffnet und somit für einen weiteren Datenzugriff gesperrt. Schliessen Sie "
+                    "das Programm, welches die Datenbank blockiert ( z.B. ein weiterer Aufruf des "
+                    "vorliegenden Programmes), und versuchen Sie es erneut !"
+                  : "Error 3356 in Form1.command2_click\r\nThe file or database is already opened "
+                    "exclusively from another application.\n\rClose the file or database at the "
+                    "other application\n\rand try again !\n\r");
+    EXPECT_EQ(host_->program_ends, 0);
+  }
   EXPECT_EQ(records(quick_path(), "worst_cases"), 1u);
 }
 

@@ -76,6 +76,8 @@ class CasesTest : public ::testing::Test {
     model::start_cells() = {};
     model::session().Gravity = 9.80665;
     model::session().Calc_caller_mode = 1;
+    // The program's wait, kept for the tests of two programs on one file.
+    program_busy_timeout_ = platform::Database::busy_timeout();
     platform::Database::set_busy_timeout(std::chrono::milliseconds(50));
     cases::install_case_database_commands();
     f = &form1();
@@ -86,7 +88,7 @@ class CasesTest : public ::testing::Test {
     shell::set_modal_runner(nullptr);
     shell::set_file_chooser(nullptr);
     form::case_database_commands() = {};
-    platform::Database::set_busy_timeout(std::chrono::milliseconds(2000));
+    platform::Database::set_busy_timeout(program_busy_timeout_);
     model::input() = {};
     model::language() = {};
     model::settings() = {};
@@ -135,6 +137,7 @@ class CasesTest : public ::testing::Test {
     return db.row_ids(table).size();
   }
 
+  std::chrono::milliseconds program_busy_timeout_{};
   TempEnv env_;
   ScopedSeparator point_{kPoint};
   ScopedRecordingHost host_;

@@ -338,6 +338,11 @@ void hold_at_first_results_temp(HeldChild& self, const std::vector<long>& calls)
   if (!watched) ::_exit(2);
 }
 
+// Why a test whose batch runs as another user skips.
+constexpr const char* kSettingsOutOfReach =
+    "the tests' settings are in a folder no other user may pass through (a TMPDIR of one's "
+    "own): the other user's batch could not read them";
+
 class WorkbookSavingTest : public ExcelTest {
  protected:
   WorkbookSavingTest() {
@@ -407,6 +412,24 @@ class WorkbookSavingTest : public ExcelTest {
   }
 
   bool succeeded() const { return model::input_switches().Reset_inputs_enabled == -1; }
+
+  // The tests' settings and data, which a batch reads and writes, opened to
+  // the other user a child becomes; false where a folder above them (a
+  // TMPDIR of one's own) lets no other user pass.
+  [[nodiscard]] static bool open_settings_to_others() {
+    const fs::path test_root = fs::path(std::getenv("KELO_APPDATA")).parent_path();
+    for (fs::path up = test_root.parent_path();; up = up.parent_path()) {
+      struct stat st {};
+      if (::stat(up.c_str(), &st) != 0 || (st.st_mode & S_IXOTH) == 0) return false;
+      if (up == up.root_path()) break;
+    }
+    for (const fs::path& p : {test_root, fs::path(model::settings().Data_folder)}) {
+      fs::permissions(p, fs::perms::all);
+      for (const auto& e : fs::recursive_directory_iterator(p))
+        fs::permissions(e.path(), fs::perms::all);
+    }
+    return true;
+  }
 
   // What the messages say (each ended by '|') when body runs in a forked
   // child in the language; body returns 0 when it went as staged.
@@ -1088,6 +1111,11 @@ TEST_F(WorkbookSavingTest, AFailedSaveEndsItsReasonOnceWithNamesOnLinesOfTheirOw
   }
 }
 
+// What a refusal of a read-only folder says to do.
+constexpr const char* kCopyToWritableFolder =
+    "\r\nBitte kopieren Sie die Arbeitsmappe in einen Ordner, in den Sie schreiben dürfen, und "
+    "starten Sie die Berechnung mit der Kopie.";
+
 // Another user, for whom the file or its folder cannot be written.
 TEST_F(WorkbookSavingTest, AWorkbookOrFolderAnotherUserMayNotWriteIsRefused) {
   if (!running_as_root()) GTEST_SKIP() << "needs root to become another user";
@@ -1110,9 +1138,11 @@ TEST_F(WorkbookSavingTest, AWorkbookOrFolderAnotherUserMayNotWriteIsRefused) {
       {book, "Die Arbeitsmappe\r\n   " + book.string() +
                  "\r\nist schreibgeschützt; es wurde nichts berechnet."},
       {in_locked, "Der Ordner\r\n   " + locked_folder.string() + "\r\nder Arbeitsmappe\r\n   " +
-                      in_locked.string() + "\r\nist schreibgeschützt; es wurde nichts berechnet."},
+                      in_locked.string() + "\r\nist schreibgeschützt; es wurde nichts berechnet." +
+                      kCopyToWritableFolder},
       {link, "Der Ordner\r\n   " + locked_folder.string() + "\r\nder Arbeitsmappe\r\n   " +
-                 link.string() + "\r\nist schreibgeschützt; es wurde nichts berechnet."},
+                 link.string() + "\r\nist schreibgeschützt; es wurde nichts berechnet." +
+                 kCopyToWritableFolder},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path.string());
@@ -1132,6 +1162,59 @@ TEST_F(WorkbookSavingTest, AWorkbookOrFolderAnotherUserMayNotWriteIsRefused) {
   }
 }
 
+// A workbook the user may write in a folder the user may not: refused
+// before anything is computed, saying in the interface language what to
+// do; done so, the copy computes. Root writes into any folder, so there
+// the batch runs as another user, on root's folder.
+TEST_F(WorkbookSavingTest, AWorkbookInAReadOnlyFolderIsRefusedAndItsCopyComputes) {
+  const bool root = running_as_root();
+  if (root && !open_settings_to_others()) GTEST_SKIP() << kSettingsOutOfReach;
+  SharedTempDir shared;
+  const fs::path folder = shared.path() / "nur lesen";
+  fs::create_directories(folder);
+  const fs::path book = folder / kBook;
+  fs::rename(make_template(folder, kSteadyGerman), book);
+  ASSERT_EQ(::chmod(book.c_str(), 0666), 0);
+  ASSERT_EQ(::chmod(folder.c_str(), root ? 0755 : 0555), 0);
+  const std::vector<char> before = file_bytes(book);
+  for (const int16_t language : {1, 2}) {
+    SCOPED_TRACE(language);
+    const fs::path own = shared.path() / ("eigen" + std::to_string(language));
+    const fs::path copy = own / kBook;
+    ChildText said;
+    const int code = run_as_other_user([&] {
+      model::language().UI_language = language;
+      host_->messages.clear();
+      start(1, book.string());
+      if (succeeded()) return 1;
+      for (const auto& m : host_->messages) said.send(m.text + "|");
+      // As the message says.
+      fs::create_directories(own);
+      fs::copy_file(book, copy);
+      host_->messages.clear();
+      start(1, copy.string());
+      for (const auto& m : host_->messages) said.send(m.text + "|");
+      return succeeded() ? 0 : 2;
+    });
+    EXPECT_EQ(code, 0);
+    const std::string b = book.string(), f = folder.string();
+    EXPECT_EQ(said.received(),
+              (language == 1 ? "Der Ordner\r\n   " + f + "\r\nder Arbeitsmappe\r\n   " + b +
+                                   "\r\nist schreibgeschützt; es wurde nichts berechnet." +
+                                   kCopyToWritableFolder
+                             : "The folder\r\n   " + f + "\r\nof the workbook\r\n   " + b +
+                                   "\r\nis read-only; nothing was calculated.\r\nPlease copy the "
+                                   "workbook to a folder you can write to and start the "
+                                   "calculation with the copy.") +
+                  "|");
+    EXPECT_EQ(file_bytes(book), before);
+    EXPECT_EQ(folder_names(folder), std::vector<std::string>{kBook});
+    // The copy holds the results.
+    EXPECT_NE(file_bytes(copy), before);
+    EXPECT_EQ(folder_names(own), std::vector<std::string>{kBook});
+  }
+}
+
 // A shared folder with the sticky bit, everyone's (1777) or a group's
 // (3770): a member of the group may write another member's workbook there
 // but not replace it, as the folder lets only its owner and the file's
@@ -1143,14 +1226,8 @@ TEST_F(WorkbookSavingTest, AnotherUsersWorkbookInAStickyFolderIsRefusedBeforeAny
     GTEST_SKIP() << "needs root to become a member of the workbook's group other than its owner";
   constexpr uid_t kOwner = 65532, kMember = 65533;
   constexpr gid_t kGroup = 65531;
+  if (!open_settings_to_others()) GTEST_SKIP() << kSettingsOutOfReach;
   SharedTempDir shared;
-  // The tests' settings and data, which the member's batch reads.
-  const fs::path test_root = fs::path(std::getenv("KELO_APPDATA")).parent_path();
-  for (const fs::path& p : {test_root, fs::path(model::settings().Data_folder)}) {
-    fs::permissions(p, fs::perms::all);
-    for (const auto& e : fs::recursive_directory_iterator(p))
-      fs::permissions(e.path(), fs::perms::all);
-  }
   for (const mode_t mode : {01777, 03770}) {
     const fs::path folder = shared.path() / (mode == 01777 ? "alle" : "gruppe");
     fs::create_directories(folder);
@@ -1801,11 +1878,29 @@ TEST_F(WorkbookSavingTest, WorkbooksOfOtherKindsAreRefusedAsNoXlsx) {
   }
 }
 
+// The refusal of a file larger than the program reads as a workbook, of the
+// size given (as in each language), and what to do.
+std::string too_large(const std::string& path, const std::string& german,
+                      const std::string& english, int16_t language) {
+  return language == 1
+             ? "Die Arbeitsmappe\r\n   " + path + "\r\nist zu groß: sie ist " + german +
+                   " groß, und das Programm liest nur Dateien bis 32 MiB als Arbeitsmappe.\r\n"
+                   "Bitte verkleinern Sie die Arbeitsmappe, etwa indem Sie Blätter oder Bilder, "
+                   "die die Berechnung nicht braucht, in eine andere Arbeitsmappe verschieben, und "
+                   "starten Sie die Berechnung erneut."
+             : "The workbook\r\n   " + path + "\r\nis too large: it takes " + english +
+                   ", and the program reads only files of up to 32 MiB as workbooks.\r\nPlease "
+                   "make the workbook smaller, such as by moving sheets or pictures the "
+                   "calculation does not need to another workbook, and start the calculation "
+                   "again.";
+}
+
 // A valid workbook larger than the 32 MiB the program reads (the template
 // with a picture of 33 MiB, written by Python's zipfile, which openpyxl
 // opens) is refused at opening as too large, its size in MiB rounded up to
 // a tenth and the largest the program reads named in the interface
-// language; the file is left as it was. One of 32 MiB to the byte opens.
+// language, with what to do; the file is left as it was. One of 32 MiB to
+// the byte opens, and so does the large one without its picture.
 TEST_F(WorkbookSavingTest, AWorkbookLargerThanTheProgramReadsIsRefusedAsTooLarge) {
   KELO_SKIP_IF_MISSING(missing_python("openpyxl"));
   const std::string path = workbook();
@@ -1826,7 +1921,13 @@ TEST_F(WorkbookSavingTest, AWorkbookLargerThanTheProgramReadsIsRefusedAsTooLarge
                        "    write(0)\n"
                        "    write(int(size) - os.path.getsize(out))\n"
                        "    assert os.path.getsize(out) == int(size), os.path.getsize(out)\n"
-                       "    print(','.join(openpyxl.load_workbook(out).sheetnames))\n";
+                       "    print(','.join(openpyxl.load_workbook(out).sheetnames))\n"
+                       // What the refusal asks: the picture moved out.
+                       "    with zipfile.ZipFile(out) as zin, "
+                       "zipfile.ZipFile(out + '.kleiner.xlsx', 'w') as zout:\n"
+                       "        for info in zin.infolist():\n"
+                       "            if not info.filename.startswith('xl/media/'):\n"
+                       "                zout.writestr(info, zin.read(info.filename))\n";
   const std::uint64_t cap = 32ULL << 20;
   struct Case {
     std::uint64_t size;
@@ -1861,18 +1962,16 @@ TEST_F(WorkbookSavingTest, AWorkbookLargerThanTheProgramReadsIsRefusedAsTooLarge
         excel::Excel_discard();
         continue;
       }
-      EXPECT_EQ(refused_before_reading(2, file),
-                language == 1
-                    ? "Die Arbeitsmappe\r\n   " + file + "\r\nist zu groß: sie ist " + c.german +
-                          " groß, und das Programm liest nur Dateien bis 32 MiB als "
-                          "Arbeitsmappe."
-                    : "The workbook\r\n   " + file + "\r\nis too large: it takes " + c.english +
-                          ", and the program reads only files of up to 32 MiB as "
-                          "workbooks.");
+      EXPECT_EQ(refused_before_reading(2, file), too_large(file, c.german, c.english, language));
       EXPECT_EQ(model::excel().Excel_progress_percent, 0.0F);
       EXPECT_FALSE(succeeded());
       EXPECT_EQ(file_bytes(file), bytes);
       EXPECT_EQ(names(), before);
+      // Made smaller as the message says, it opens.
+      host_->messages.clear();
+      EXPECT_TRUE(excel::Excel_open_workbook(file + ".kleiner.xlsx"));
+      EXPECT_TRUE(host_->messages.empty());
+      excel::Excel_discard();
     }
   }
 }
@@ -1907,13 +2006,7 @@ TEST_F(WorkbookSavingTest, AWorkbookGrownPastTheLargestFileWhileReadIsTooLarge) 
       return opened ? 1 : 0;
     });
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(said.received(),
-              language == 1 ? "Die Arbeitsmappe\r\n   " + path +
-                                  "\r\nist zu groß: sie ist 34,0 MiB groß, und das Programm liest "
-                                  "nur Dateien bis 32 MiB als Arbeitsmappe."
-                            : "The workbook\r\n   " + path +
-                                  "\r\nis too large: it takes 34.0 MiB, and the program reads "
-                                  "only files of up to 32 MiB as workbooks.");
+    EXPECT_EQ(said.received(), too_large(path, "34,0 MiB", "34.0 MiB", language));
     EXPECT_EQ(fs::file_size(path), grown);
     EXPECT_EQ(names(), std::vector<std::string>{kBook});
     empty_folder();

@@ -123,6 +123,31 @@ TEST_F(StartupTest, FirstStartCreatesTheSettingsFileWithEveryDefault) {
   EXPECT_FALSE(f.m_sprachwahlprogrammstart->isChecked());
 }
 
+// No program on this system sets the conductor database's path: the box
+// asking for it comes at every start, in the interface language, and its
+// OK is all it takes for the program to go on.
+TEST_F(StartupTest, TheConductorDatabaseBoxComesAtEveryStartAndOkGoesOn) {
+  for (const int16_t language : {1, 2, 1}) {
+    SCOPED_TRACE(language);
+    set_user("LangId", std::to_string(language));
+    host_->messages.clear();
+    ASSERT_TRUE(start());
+    ASSERT_EQ(host_->messages.size(), 1u);
+    EXPECT_EQ(host_->messages[0].text,
+              language == 1
+                  ? "Es wurde bisher kein Verzeichnispfad zum Zugriff auf die Seildatenbank "
+                    "festgelegt !\r\nBitte tun Sie dieses im Menüpunkt  <Einstellungen/"
+                    "Verzeichnispfad der Seildatenbank festlegen>\r\n"
+                  : "There is no filepath selected for using the conductor database Lumbase "
+                    "!\r\nPlease select it unter the menu item:\r\n< Settings / Specify path for "
+                    "conductor database (Lumbase)...>\r\n");
+    EXPECT_EQ(host_->messages[0].style, 0);  // OK only
+    EXPECT_EQ(host_->program_ends, 0);
+    EXPECT_TRUE(shell::form_main().isVisible());
+  }
+  EXPECT_EQ(ini("Seildatei", "Seildatenbanknamepluspfad"), "<missing>");
+}
+
 // A settings file emptied by a failed save, or one that holds only the other
 // program's sections, would end every start: it gets the defaults added, and
 // what it held stays byte for byte.

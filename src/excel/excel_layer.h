@@ -43,7 +43,7 @@ struct HiddenFile {
   std::string path;
   Kind kind = Kind::kWholeArchive;
   std::string lock{};
-  int error_number = 0;
+  int error_number = 0;  // why it could not be read (kUnreadable; kSwap where the user may not)
 };
 struct WorkbookOpened {
   bool ok = false;

@@ -50,6 +50,13 @@ std::string copy_lines(const std::vector<std::pair<std::string, std::string>>& c
   return lines;
 }
 
+// A user as a notice names them: by name where the system tells one.
+std::string user_called(uid_t uid, bool de) {
+  const std::string name = platform::account_name(uid);
+  if (!name.empty()) return (de ? "der Benutzer " : "the user ") + name;
+  return (de ? "der Benutzer mit der Nummer " : "the user with the number ") + std::to_string(uid);
+}
+
 }  // namespace
 
 // That a hidden file is hidden: no file chooser lists it by default.
@@ -183,12 +190,30 @@ std::string owner_can_read(const std::string& hidden, bool de) {
                 "„Zugriffsrechte“)."
               : " It is yours; it can be read and copied only once you allow yourself to read "
                 "it (in a file manager under Properties, Permissions).";
-  const std::string name = platform::account_name(st.st_uid);
-  const std::string who = !name.empty() ? (de ? "der Benutzer " : "the user ") + name
-                          : de          ? "der Benutzer mit der Nummer " + std::to_string(st.st_uid)
-                                        : "the user with the number " + std::to_string(st.st_uid);
+  const std::string who = user_called(st.st_uid, de);
   return de ? " Lesen kann sie nur ihr Eigentümer, " + who + ": bitten Sie ihn, sie durchzusehen."
             : " Only its owner, " + who + ", can read it: please ask them to look into it.";
+}
+
+// Who can remove a hidden file the sticky bit keeps from the user: its
+// owner and the folder's owner, each named where the system tells, once
+// where they are one.
+std::string owners_can_remove(const std::string& hidden, bool de) {
+  struct stat st {
+  }, in{};
+  if (::lstat(hidden.c_str(), &st) != 0 ||
+      ::stat(std::filesystem::path(hidden).parent_path().c_str(), &in) != 0)
+    return de ? " Löschen können sie nur ihr Eigentümer und der Eigentümer ihres Ordners."
+              : " Only its owner or the owner of its folder can remove it.";
+  const std::string owner = user_called(st.st_uid, de);
+  if (in.st_uid == st.st_uid)
+    return de ? " Löschen kann sie nur ihr Eigentümer, " + owner + ", dem auch ihr Ordner gehört."
+              : " Only its owner, " + owner + ", who owns its folder too, can remove it.";
+  const std::string folder_owner = user_called(in.st_uid, de);
+  return de ? " Löschen können sie nur ihr Eigentümer, " + owner +
+                  ", und der Eigentümer ihres Ordners, " + folder_owner + "."
+            : " Only its owner, " + owner + ", or the owner of its folder, " + folder_owner +
+                  ", can remove it.";
 }
 
 // How to keep the hidden file, a workbook that is in no other file: its

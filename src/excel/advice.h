@@ -30,6 +30,10 @@ std::string how_to_copy(const std::vector<std::pair<std::string, std::string>>& 
 // Who can read a hidden file that the user may not read (its owner).
 std::string owner_can_read(const std::string& hidden, bool de);
 
+// Who can remove a hidden file that the sticky bit of its folder keeps
+// from the user: its owner and the folder's owner.
+std::string owners_can_remove(const std::string& hidden, bool de);
+
 // How to keep the hidden file, a workbook that is in no other file.
 // results: it holds results; results_file: it was made for a results file,
 // whose name says so already.

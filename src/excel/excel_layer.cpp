@@ -1,6 +1,7 @@
 #include "excel/excel_layer.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -294,8 +295,12 @@ bool is_results_file_name(const std::string& path, std::string_view name) {
 std::vector<HiddenFile> remove_leftovers(const std::string& real) {
   using Kind = HiddenFile::Kind;
   std::vector<HiddenFile> kept;
-  for (std::string& swap : platform::swap_files(real))
-    kept.push_back({std::move(swap), Kind::kSwap});
+  for (std::string& swap : platform::swap_files(real)) {
+    // One the user may not read is for its owner to look into.
+    const int error = ::faccessat(AT_FDCWD, swap.c_str(), R_OK, AT_EACCESS) == 0 ? 0 : errno;
+    kept.push_back(
+        {std::move(swap), Kind::kSwap, {}, error == EACCES || error == EPERM ? error : 0});
+  }
   const platform::LeftoverKeep judged = [&](const std::string& leftover) {
     if (std::string lock = platform::workbook_lock_file(leftover); !lock.empty()) {
       kept.push_back({leftover, Kind::kOpen, std::move(lock)});
@@ -752,8 +757,14 @@ namespace {
 
 // A hidden file the user may not read.
 bool no_permission(const HiddenFile& file) {
-  return file.kind == HiddenFile::Kind::kUnreadable &&
+  return (file.kind == HiddenFile::Kind::kUnreadable || file.kind == HiddenFile::Kind::kSwap) &&
          (file.error_number == EACCES || file.error_number == EPERM);
+}
+
+// One of those that is another user's: only they can look into it.
+bool owners_to_look_into(const HiddenFile& file) {
+  struct stat st {};
+  return no_permission(file) && (::lstat(file.path.c_str(), &st) != 0 || st.st_uid != ::geteuid());
 }
 
 }  // namespace
@@ -764,6 +775,8 @@ std::string hidden_files_text(const std::string& path, const std::vector<HiddenF
   if (files.empty()) return {};
   const bool de = in_german;
   const bool one = files.size() == 1;
+  std::size_t theirs = 0;     // files another user alone may read
+  std::size_t removable = 0;  // of the rest, those the user may remove
   // A save that failed says so at its end and may leave such a file as well
   // as one that broke off; a file of the user's may bear the name too.
   std::string m =
@@ -810,19 +823,46 @@ std::string hidden_files_text(const std::string& path, const std::vector<HiddenF
         m += (de ? "\r\nkann nicht gelesen werden (" : "\r\ncannot be read (") +
              system_reason(file.error_number, de) + (de ? ") und kann " : ") and may be ") +
              only_copy;
-        if (no_permission(file)) m += owner_can_read(file.path, de);
         break;
     }
+    if (no_permission(file)) m += owner_can_read(file.path, de);
+    // Another user's file is theirs to look into and to remove: the notice
+    // asks them and no more. Of the rest, one the user may not remove is
+    // said to be whose to remove, at every batch that finds it.
+    if (owners_to_look_into(file)) {
+      ++theirs;
+      continue;
+    }
+    if (const platform::FileResult may = platform::check_removable(file.path);
+        may || may.error_number == ENOENT)
+      ++removable;
+    else if (may.fault == platform::FileFault::kStickyFolder)
+      m += owners_can_remove(file.path, de);
   }
+  const std::size_t rest = files.size() - theirs;
+  if (rest == 0) return m;
+  const bool one_rest = rest == 1;
   m += "\r\n" + hidden_file_advice(one, de);
   if (de)
-    m += " Bitte sehen Sie sie durch und behalten Sie, was Sie brauchen (eine Arbeitsmappe: " +
-         copy_advice(de) + "), und löschen Sie sie dann. Das Programm löscht sie nicht.";
+    m += " Bitte sehen Sie " +
+         std::string(theirs == 0 ? "sie"
+                     : one_rest  ? "die andere Datei"
+                                 : "die anderen Dateien") +
+         " durch und behalten Sie, was Sie brauchen (eine Arbeitsmappe: " + copy_advice(de) + ")" +
+         (removable == rest ? ", und löschen Sie sie dann."
+          : removable == 0  ? "."
+                            : ", und löschen Sie dann jene, die Sie löschen dürfen.") +
+         " Das Programm löscht sie nicht.";
   else
-    m += one ? " Please look into it and keep what you need (a workbook: " + copy_advice(de) +
-                   "), then remove it. The program does not remove it."
-             : " Please look into them and keep what you need (a workbook: " + copy_advice(de) +
-                   "), then remove them. The program does not remove them.";
+    m += " Please look into " +
+         std::string(theirs == 0 ? (one_rest ? "it" : "them")
+                     : one_rest  ? "the other file"
+                                 : "the other files") +
+         " and keep what you need (a workbook: " + copy_advice(de) + ")" +
+         (removable == rest ? (one_rest ? ", then remove it." : ", then remove them.")
+          : removable == 0  ? "."
+                            : ", then remove those you may remove.") +
+         (one_rest ? " The program does not remove it." : " The program does not remove them.");
   // A line to paste for each file that may be a workbook and can be read; a
   // file of the user's is theirs to look into, and one they may not read
   // only its owner can copy.
@@ -835,7 +875,7 @@ std::string hidden_files_text(const std::string& path, const std::vector<HiddenF
       copies.emplace_back(file.path, copy_name(file.path, false, de));
   }
   if (copies.empty() && user_files == 0) return m;
-  return m + how_to_copy(copies, one, false, de, user_files);
+  return m + how_to_copy(copies, one_rest, false, de, user_files);
 }
 
 bool Excel_select_worksheet(const std::string& name) {

@@ -43,7 +43,7 @@ struct HiddenFile {
   std::string path;
   Kind kind = Kind::kWholeArchive;
   std::string lock{};
-  int error_number = 0;
+  int error_number = 0;  // why it could not be read (kUnreadable; kSwap where the user may not)
 };
 struct WorkbookOpened {
   bool ok = false;
@@ -62,6 +62,10 @@ WorkbookOpened Excel_open_workbook(const std::string& path);
 // copied under a name ending in .xlsx to a folder they may write to) and
 // remove them, and how to make that copy (in a file manager, or by lines to
 // paste in a terminal); in German or in English. Empty when there are none.
+// Another user's file that the user may not read is left to its owner, whom
+// the notice names; a file the user may not remove (another user's in a
+// folder with the sticky bit) is never asked to be removed: the notice
+// names who may remove it.
 std::string hidden_files_text(const std::string& path, const std::vector<HiddenFile>& files,
                               bool in_german);
 

@@ -597,6 +597,19 @@ std::string resolved_path(const std::string& path) {
   return ec ? resolved.path.string() : (folder / resolved.path.filename()).string();
 }
 
+FileResult check_removable(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return failure(errno);
+  const std::string folder = folder_of(fs::path(path));
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) return failure(errno);
+  struct stat in {};
+  if (::stat(folder.c_str(), &in) == 0 && (in.st_mode & S_ISVTX) != 0 && st.st_uid != ::geteuid() &&
+      in.st_uid != ::geteuid() && !may_act_as_any_owner())
+    return failure(FileFault::kStickyFolder, EPERM,
+                   "the folder lets only its owner and the file's owner remove the file");
+  return {};
+}
+
 bool is_second_name_of_its_file(const std::string& temp) {
   const fs::path p(temp);
   const std::string entry = p.filename().string();

@@ -153,6 +153,13 @@ FileResult check_replaceable(const std::string& path);
 // folder that cannot be written.
 bool is_read_only_file(const std::string& path);
 
+// Whether this process may remove the file at path (the name itself, not
+// what a link leads to), as the kernel judges it: its folder must be
+// writable and searchable, and in a folder with the sticky bit only the
+// folder's owner, the file's owner and a process that may act as any owner
+// may remove it (kStickyFolder, the rule check_replaceable applies).
+FileResult check_removable(const std::string& path);
+
 // The file path leads to, as an absolute path: symbolic links followed (a
 // dangling last one too, as replace_file follows it), its folder without
 // links, "." or "..". path itself where a link cannot be read.

@@ -163,39 +163,70 @@ std::string only_copy(const std::string& hidden, bool de,
          copy + how_to_copy(copy_line(hidden, copy), true, true, de);
 }
 
+// The start of the notice of hidden files beside the workbook at path: of
+// one file, or of more.
+std::string hidden_files_head(const std::string& path, bool one, bool de) {
+  if (de)
+    return "Neben der Arbeitsmappe\r\n   " + path +
+           (one ? "\r\nsteht eine verborgene Datei, die eine fehlgeschlagene oder abgebrochene "
+                  "Speicherung hinterlassen haben kann."
+                : "\r\nstehen verborgene Dateien, die fehlgeschlagene oder abgebrochene "
+                  "Speicherungen hinterlassen haben können.");
+  return "Beside the workbook\r\n   " + path +
+         (one ? "\r\nthere is a hidden file that a save which failed or broke off may have left."
+              : "\r\nthere are hidden files that saves which failed or broke off may have "
+                "left.");
+}
+
+// Which of the files the user is to look into the notice asks them to
+// remove: all, none (it says of each whose it is to remove), or those they
+// may remove.
+enum class Removal { kAll, kNone, kSome };
+
+// What the notice asks of the files the user is to look into, after what it
+// says of each: that the files are hidden (one: it names one file), to look
+// into them and keep what they need, and to remove them as removal says.
+// others: it names files besides that another user alone may read; rest_one:
+// one file is left to look into.
+std::string look_into(bool one, bool others, bool rest_one, Removal removal, bool de) {
+  if (de)
+    return std::string(one ? "\r\nDie Datei ist verborgen (ihr Name beginnt mit einem Punkt): "
+                           : "\r\nDie Dateien sind verborgen (ihre Namen beginnen mit einem "
+                             "Punkt): ") +
+           "eine Dateiauswahl zeigt sie nur, wo verborgene Dateien angezeigt werden. Bitte sehen "
+           "Sie " +
+           (!others    ? "sie"
+            : rest_one ? "die andere Datei"
+                       : "die anderen Dateien") +
+           " durch und behalten Sie, was Sie brauchen (eine Arbeitsmappe: kopieren Sie sie in "
+           "einen Ordner, in den Sie schreiben dürfen, unter einem Namen, der auf .xlsx endet)" +
+           (removal == Removal::kAll    ? ", und löschen Sie sie dann."
+            : removal == Removal::kNone ? "."
+                                        : ", und löschen Sie dann jene, die Sie löschen dürfen.") +
+           " Das Programm löscht sie nicht.";
+  return std::string(one ? "\r\nThe file is hidden (its name begins with a dot): a file chooser "
+                           "lists it only where hidden files are shown."
+                         : "\r\nThe files are hidden (their names begin with a dot): a file "
+                           "chooser lists them only where hidden files are shown.") +
+         " Please look into " +
+         (!others    ? (rest_one ? "it" : "them")
+          : rest_one ? "the other file"
+                     : "the other files") +
+         " and keep what you need (a workbook: copy it to a folder you can write to under a name "
+         "ending in .xlsx)" +
+         (removal == Removal::kAll    ? (rest_one ? ", then remove it." : ", then remove them.")
+          : removal == Removal::kNone ? "."
+                                      : ", then remove those you may remove.") +
+         (rest_one ? " The program does not remove it." : " The program does not remove them.");
+}
+
 // The notice of hidden files a save may have left, around what it says of
 // each (files: "\r\nDie verborgene Datei ..." or "\r\nThe hidden file ..."),
 // with the command lines that copy them (commands, "\r\n    cp ..."); with
 // none, without the ways to copy them.
 std::string hidden_files_notice(const std::string& path, bool one, const std::string& files,
                                 const std::string& commands, bool de, bool user_file = false) {
-  if (de)
-    return "Neben der Arbeitsmappe\r\n   " + path +
-           (one ? "\r\nsteht eine verborgene Datei, die eine fehlgeschlagene oder abgebrochene "
-                  "Speicherung hinterlassen haben kann."
-                : "\r\nstehen verborgene Dateien, die fehlgeschlagene oder abgebrochene "
-                  "Speicherungen hinterlassen haben können.") +
-           files +
-           (one ? "\r\nDie Datei ist verborgen (ihr Name beginnt mit einem Punkt): "
-                : "\r\nDie Dateien sind verborgen (ihre Namen beginnen mit einem Punkt): ") +
-           "eine Dateiauswahl zeigt sie nur, wo verborgene Dateien angezeigt werden. Bitte sehen "
-           "Sie sie durch und behalten Sie, was Sie brauchen (eine Arbeitsmappe: kopieren Sie sie "
-           "in einen Ordner, in den Sie schreiben dürfen, unter einem Namen, der auf .xlsx "
-           "endet), und löschen Sie sie dann. Das Programm löscht sie nicht." +
-           (commands.empty() ? "" : how_to_copy(commands, one, false, de, user_file));
-  return "Beside the workbook\r\n   " + path +
-         (one ? "\r\nthere is a hidden file that a save which failed or broke off may have left."
-              : "\r\nthere are hidden files that saves which failed or broke off may have "
-                "left.") +
-         files +
-         (one ? "\r\nThe file is hidden (its name begins with a dot): a file chooser lists it "
-                "only where hidden files are shown. Please look into it and keep what you need (a "
-                "workbook: copy it to a folder you can write to under a name ending in .xlsx), "
-                "then remove it. The program does not remove it."
-              : "\r\nThe files are hidden (their names begin with a dot): a file chooser lists "
-                "them only where hidden files are shown. Please look into them and keep what you "
-                "need (a workbook: copy it to a folder you can write to under a name ending in "
-                ".xlsx), then remove them. The program does not remove them.") +
+  return hidden_files_head(path, one, de) + files + look_into(one, false, one, Removal::kAll, de) +
          (commands.empty() ? "" : how_to_copy(commands, one, false, de, user_file));
 }
 
@@ -2815,9 +2846,11 @@ TEST_F(WorkbookSavingTest, EveryCopyTheAdviceNamesIsOneTheProgramOpens) {
 
 // A hidden file that no one but its owner may read gets no line to paste
 // (cp would be refused) and no way to copy it on a desktop: the notice says
-// who can read it, its owner, by name where the system knows one. The
-// user's own such file is theirs to allow reading. Beside a file that can
-// be copied, only that one gets its line.
+// who can read it, its owner, by name where the system knows one, asks
+// them to look into it and stops there: nothing asks the user to look into
+// it, keep it or remove it. The user's own such file is theirs to allow
+// reading, and to remove. Beside a file that can be copied, only that one
+// gets its line, and the notice asks the user of that other file alone.
 TEST_F(WorkbookSavingTest, AHiddenFileTheUserMayNotReadIsLeftToItsOwner) {
   const std::string book = (work_.path() / kBook).string();
   const fs::path mine = work_.path() / ".Meine Berechnung.xlsx.kelo-Mine01";
@@ -2859,13 +2892,15 @@ TEST_F(WorkbookSavingTest, AHiddenFileTheUserMayNotReadIsLeftToItsOwner) {
   struct Case {
     std::string file;
     std::string german, english;  // who can read it
+    bool owners = true;           // the notice leaves it to its owner
   };
   std::vector<Case> cases = {
       {mine.string(),
        " Sie gehört Ihnen; lesen und kopieren lässt sie sich erst, wenn Sie sich das Lesen "
        "erlauben (in einem Dateimanager unter „Eigenschaften“, „Zugriffsrechte“).",
        " It is yours; it can be read and copied only once you allow yourself to read it (in a "
-       "file manager under Properties, Permissions)."},
+       "file manager under Properties, Permissions).",
+       false},
       {gone, " Lesen kann sie nur ihr Eigentümer.", " Only its owner can read it."},
   };
   if (!theirs.empty() && !theirs_name.starts_with('#'))
@@ -2893,7 +2928,8 @@ TEST_F(WorkbookSavingTest, AHiddenFileTheUserMayNotReadIsLeftToItsOwner) {
                     "of a calculation.") +
           (de ? c.german : c.english);
       EXPECT_EQ(excel::hidden_files_text(book, {file}, de),
-                hidden_files_notice(book, true, said, "", de));
+                c.owners ? hidden_files_head(book, true, de) + said
+                         : hidden_files_notice(book, true, said, "", de));
       // Beside a whole archive, which alone gets its lines.
       const std::string whole = (work_.path() / ".Meine Berechnung.xlsx.kelo-Wh0le1").string();
       const std::vector<excel::HiddenFile> both = {{whole, excel::HiddenFile::Kind::kWholeArchive},
@@ -2901,18 +2937,205 @@ TEST_F(WorkbookSavingTest, AHiddenFileTheUserMayNotReadIsLeftToItsOwner) {
       const std::vector<excel::HiddenFile> ordered =
           whole < c.file ? both : std::vector<excel::HiddenFile>{file, both[0]};
       const std::string said_whole = whole_archive_named(whole, de);
-      EXPECT_EQ(
-          excel::hidden_files_text(book, ordered, de),
-          hidden_files_notice(book, false, whole < c.file ? said_whole + said : said + said_whole,
-                              copy_line(whole, "Meine Berechnung (Wh0le1).xlsx"), de));
+      const std::string both_said = whole < c.file ? said_whole + said : said + said_whole;
+      const std::string line = copy_line(whole, "Meine Berechnung (Wh0le1).xlsx");
+      EXPECT_EQ(excel::hidden_files_text(book, ordered, de),
+                c.owners ? hidden_files_head(book, false, de) + both_said +
+                               look_into(false, true, true, Removal::kAll, de) +
+                               how_to_copy(line, true, false, de)
+                         : hidden_files_notice(book, false, both_said, line, de));
     }
   }
+  // Who may remove a file gone meanwhile, where no owner can be named.
+  EXPECT_EQ(excel::owners_can_remove(gone, true),
+            " Löschen können sie nur ihr Eigentümer und der Eigentümer ihres Ordners.");
+  EXPECT_EQ(excel::owners_can_remove(gone, false),
+            " Only its owner or the owner of its folder can remove it.");
   // Another reason than permission leaves the line: the file may be read
   // another time.
   const excel::HiddenFile failing{mine.string(), excel::HiddenFile::Kind::kUnreadable, {}, EIO};
   EXPECT_EQ(terminal_lines(excel::hidden_files_text(book, {failing}, false)).size(), 2u);
   if (theirs.empty() || theirs_name.starts_with('#'))
     GTEST_SKIP() << "no file of another user with a name to show it with";
+}
+
+// Another user's hidden files beside a workbook of the user's, in a folder
+// everyone may write (0777) and in one with the sticky bit (1777), as the
+// user's batches open it, two in each language. One only its owner may read
+// (a whole archive, or a file under the second hidden name) is left to its
+// owner: the notice asks them and stops there, also where the user could
+// remove it. One the user may read is theirs to look into, and in the
+// sticky folder not theirs to remove: the notice says who may, at every
+// batch, the file's owner and the folder's (once where they are one). What
+// it says of reading and removing is what the kernel then lets the user and
+// the owner do.
+TEST_F(WorkbookSavingTest, AnotherUsersHiddenFileIsLeftToThoseWhoMayReadOrRemoveIt) {
+  if (!running_as_root()) GTEST_SKIP() << "needs root to become another user";
+  constexpr uid_t kUser = 65534;  // whom run_as_other_user becomes
+  constexpr uid_t kOwner = 1;     // the other user, one of the system's
+  const auto called = [](uid_t uid, bool de) {
+    if (const passwd* pw = ::getpwuid(uid); pw != nullptr)
+      return (de ? "der Benutzer " : "the user ") + std::string(pw->pw_name);
+    return (de ? "der Benutzer mit der Nummer " : "the user with the number ") +
+           std::to_string(uid);
+  };
+  const std::string bytes = read_bytes(workbook());
+  enum class Fate {
+    kOwners,     // only its owner may read it: left to them
+    kRemovable,  // the user's to look into and, but in a sticky folder, to remove
+    kMine,       // the user's own
+  };
+  struct File {
+    std::string letters;  // of ".Meine Berechnung.xlsx.kelo-<letters>"
+    uid_t owner;
+    mode_t mode;
+    Fate fate;
+  };
+  const File unreadable{"Fremd1", kOwner, 0600, Fate::kOwners};
+  const File unreadable_swap{"Fremd3.swap", kOwner, 0600, Fate::kOwners};
+  const File swap{"Fremd2.swap", kOwner, 0644, Fate::kRemovable};
+  const File mine{"Eigen1", kUser, 0644, Fate::kMine};
+  const std::vector<std::vector<File>> cases = {
+      {unreadable}, {unreadable_swap}, {swap}, {mine, unreadable, swap}};
+  // Root's folders, and one of the other user's.
+  const std::pair<mode_t, uid_t> folders[] = {{0777, 0}, {01777, 0}, {01777, kOwner}};
+  SharedTempDir shared;
+  for (const auto& [mode, folder_owner] : folders) {
+    const bool sticky = mode == 01777;
+    for (std::size_t n = 0; n < cases.size(); ++n) {
+      const std::vector<File>& files = cases[n];
+      const std::string trace =
+          std::to_string(mode) + "-" + std::to_string(folder_owner) + "-" + std::to_string(n);
+      SCOPED_TRACE(trace);
+      const fs::path folder = shared.path() / trace;
+      fs::create_directories(folder);
+      ASSERT_EQ(::chown(folder.c_str(), folder_owner, folder_owner), 0);
+      ASSERT_EQ(::chmod(folder.c_str(), mode), 0);
+      const fs::path book = folder / kBook;
+      write_bytes(book, bytes);
+      ASSERT_EQ(::chown(book.c_str(), kUser, kUser), 0);
+      const auto path_of = [&](const File& f) {
+        return folder / (std::string(".") + kBook + ".kelo-" + f.letters);
+      };
+      for (const File& f : files) {
+        write_bytes(path_of(f), bytes);
+        ASSERT_EQ(::chown(path_of(f).c_str(), f.owner, f.owner), 0);
+        ASSERT_EQ(::chmod(path_of(f).c_str(), f.mode), 0);
+      }
+      const std::vector<std::string> there = folder_names(folder);
+      // What the notice says, by hand: of each file, then what it asks.
+      const auto notice = [&](bool de) {
+        std::string said = hidden_files_head(book.string(), files.size() == 1, de);
+        bool others = false;
+        std::size_t rest = 0, removable = 0;
+        std::vector<std::pair<std::string, std::string>> copies;
+        for (const File& f : files) {
+          const std::string p = path_of(f).string();
+          const bool is_swap = f.letters.ends_with(".swap");
+          if (f.fate == Fate::kMine) {
+            said += whole_archive_named(p, de);
+          } else if (is_swap) {
+            said += de ? "\r\nDie verborgene Datei\r\n   " + p +
+                             "\r\nkann die vorige Fassung der Arbeitsmappe enthalten, die "
+                             "Speicherung eines anderen Programms aus diesem Moment oder die "
+                             "Ergebnisse einer Berechnung."
+                       : "\r\nThe hidden file\r\n   " + p +
+                             "\r\nmay hold the previous version of the workbook, another "
+                             "program's save of that moment, or the results of a calculation.";
+          } else {
+            said += de ? "\r\nDie verborgene Datei\r\n   " + p +
+                             "\r\nkann nicht gelesen werden (keine Berechtigung) und kann die "
+                             "einzige Kopie der Ergebnisse einer Berechnung sein."
+                       : "\r\nThe hidden file\r\n   " + p +
+                             "\r\ncannot be read (no permission) and may be the only copy of the "
+                             "results of a calculation.";
+          }
+          if (f.fate == Fate::kOwners) {
+            said += de ? " Lesen kann sie nur ihr Eigentümer, " + called(f.owner, de) +
+                             ": bitten Sie ihn, sie durchzusehen."
+                       : " Only its owner, " + called(f.owner, de) +
+                             ", can read it: please ask them to look into it.";
+            others = true;
+            continue;
+          }
+          ++rest;
+          copies.emplace_back(path_of(f).filename().string(),
+                              "Meine Berechnung (" + f.letters.substr(0, 6) + ").xlsx");
+          if (f.fate == Fate::kRemovable && sticky && folder_owner == f.owner)
+            said += de ? " Löschen kann sie nur ihr Eigentümer, " + called(f.owner, de) +
+                             ", dem auch ihr Ordner gehört."
+                       : " Only its owner, " + called(f.owner, de) +
+                             ", who owns its folder too, can remove it.";
+          else if (f.fate == Fate::kRemovable && sticky)
+            said += de ? " Löschen können sie nur ihr Eigentümer, " + called(f.owner, de) +
+                             ", und der Eigentümer ihres Ordners, " + called(folder_owner, de) + "."
+                       : " Only its owner, " + called(f.owner, de) +
+                             ", or the owner of its folder, " + called(folder_owner, de) +
+                             ", can remove it.";
+          else
+            ++removable;
+        }
+        if (rest == 0) return said;
+        return said +
+               look_into(files.size() == 1, others, rest == 1,
+                         removable == rest ? Removal::kAll
+                         : removable == 0  ? Removal::kNone
+                                           : Removal::kSome,
+                         de) +
+               how_to_copy(copy_lines(folder, copies), rest == 1, false, de);
+      };
+      ChildText said;
+      const int code = run_as_other_user([&] {
+        for (const int16_t language : {1, 2})
+          for (int batch = 0; batch < 2; ++batch) {
+            model::language().UI_language = language;
+            host_->messages.clear();
+            const excel::WorkbookOpened opened = excel::Excel_open_workbook(book.string());
+            excel::Excel_discard();
+            if (!opened || opened.hidden_files.size() != files.size()) return 1;
+            for (const auto& m : host_->messages) said.send(m.text);
+            said.send("|");
+          }
+        return 0;
+      });
+      EXPECT_EQ(code, 0);
+      const std::string received = said.received();
+      const std::string german = notice(true), english = notice(false);
+      EXPECT_EQ(received, german + "|" + german + "|" + english + "|" + english + "|");
+      // Every batch left every file as it was, and nothing of its own.
+      EXPECT_EQ(folder_names(folder), there);
+      for (const File& f : files) EXPECT_EQ(read_bytes(path_of(f)), bytes) << f.letters;
+      // The kernel agrees: a file left to its owner the user may not read;
+      // one the notice asks them to remove they may remove; one it says
+      // whose it is to remove only they may.
+      const int truth = run_as_other_user([&] {
+        for (const File& f : files) {
+          const std::string p = path_of(f).string();
+          if (f.fate == Fate::kOwners) {
+            if (const int fd = ::open(p.c_str(), O_RDONLY); fd >= 0 || errno != EACCES) return 1;
+          } else if (f.fate == Fate::kMine || !sticky) {
+            if (::unlink(p.c_str()) != 0) return 2;
+          } else if (::unlink(p.c_str()) == 0 || errno != EPERM) {
+            return 3;
+          }
+        }
+        return 0;
+      });
+      EXPECT_EQ(truth, 0);
+      for (const File& f : files) {
+        if (!sticky || f.fate != Fate::kRemovable) continue;
+        EXPECT_EQ(
+            run_in_child([&] {
+              if (::setgroups(0, nullptr) != 0 || ::setgid(f.owner) != 0 || ::setuid(f.owner) != 0)
+                return 125;
+              end_with_parent();
+              return ::unlink(path_of(f).c_str()) == 0 ? 0 : 1;
+            }),
+            0)
+            << f.letters;
+      }
+    }
+  }
 }
 
 // A hidden file that is no zip archive may be a file of the user's: no line

@@ -263,6 +263,76 @@ TEST_F(SafeFile, AStickyFolderLetsOnlyItsOwnerAndTheFilesOwnerReplaceIt) {
   }
 }
 
+// Whether check_removable lets a file be removed (bit 0) and whether the
+// kernel does (bit 1); where it refuses, whether it names the sticky bit
+// (bit 2). The file is removed when the kernel lets it.
+int removable_and_removed(const fs::path& file) {
+  const FileResult checked = check_removable(file.string());
+  int said = checked ? 1 : 0;
+  if (!checked && checked.fault == FileFault::kStickyFolder) said |= 4;
+  return ::unlink(file.c_str()) == 0 ? said | 2 : said;
+}
+
+// A file may be removed by whoever may write and search its folder, however
+// its own mode reads; in a folder with the sticky bit only by the folder's
+// owner, the file's owner and a process that may act as any owner. The
+// kernel's unlink is the judge beside the answer expected.
+TEST_F(SafeFile, RemovalIsJudgedAsTheKernelJudgesIt) {
+  constexpr int kRemoved = 3, kSticky = 4, kRefused = 0;
+  {
+    // Our own file, in our folder and in /tmp; a name that holds nothing.
+    write_bytes(target, "ours");
+    ::chmod(target.c_str(), 0400);
+    EXPECT_EQ(removable_and_removed(target), kRemoved);
+    const fs::path in_tmp = fs::path("/tmp") / ("kelo-ours-" + dir.path().filename().string());
+    write_bytes(in_tmp, "ours");
+    EXPECT_EQ(removable_and_removed(in_tmp), kRemoved);
+    EXPECT_EQ(check_removable(target.string()).error_number, ENOENT);
+  }
+  if (!test::running_as_root()) GTEST_SKIP() << "needs root to become another user";
+  constexpr uid_t kRoot = 0, kOwner = 65532, kOther = 65533;
+  struct Case {
+    const char* who;
+    mode_t folder_mode;
+    uid_t folder_owner;
+    uid_t as;
+    bool without_fowner;
+    int expected;
+  };
+  const Case cases[] = {
+      {"another user, 0777", 0777, kRoot, kOther, false, kRemoved},
+      {"another user, 1777", 01777, kRoot, kOther, false, kSticky},
+      {"another user, 3770 of their group", 03770, kRoot, kOther, false, kSticky},
+      {"another user, a folder they may not write", 0755, kRoot, kOther, false, kRefused},
+      {"the file's owner, 1777", 01777, kRoot, kOwner, false, kRemoved},
+      {"the folder's owner, 1777", 01777, kOther, kOther, false, kRemoved},
+      {"root, 1777", 01777, kOther, kRoot, false, kRemoved},
+      {"root without CAP_FOWNER, 1777", 01777, kOther, kRoot, true, kSticky},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.who);
+    const fs::path folder = dir.path() / "shared";
+    fs::create_directories(folder);
+    ASSERT_EQ(::chown(folder.c_str(), c.folder_owner, kOwner), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), c.folder_mode), 0);
+    const fs::path file = folder / ".report.pdf.kelo-Ab12Cd";
+    write_bytes(file, "theirs");
+    ASSERT_EQ(::chown(file.c_str(), kOwner, kOwner), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0400), 0);  // its mode binds no removal
+    const int code = test::run_in_child([&] {
+      if (c.as != kRoot) {
+        const gid_t groups[] = {kOwner};
+        if (::setgroups(1, groups) != 0 || ::setgid(c.as) != 0 || ::setuid(c.as) != 0) return 125;
+        test::end_with_parent();
+      }
+      if (c.without_fowner && !drop_acting_as_any_owner()) return 125;
+      return removable_and_removed(file);
+    });
+    EXPECT_EQ(code, c.expected);
+    fs::remove_all(folder);
+  }
+}
+
 // Only the hidden name of our temporary files is ever removed: what a user
 // keeps beside a file stays, however it is named, and so do files of the
 // form "NAME.XXXXXX" (earlier builds saved the settings file so; a user may

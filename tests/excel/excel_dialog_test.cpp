@@ -310,10 +310,10 @@ TEST_F(ExcelDialogTest, ProgressTextsAreCopiedAsTheyRunByTheMenuKeysAndATripleCl
     hand.press(Qt::Key_A);
     hand.press(Qt::Key_C);
     copies << clipboard->text();
-    hand.triple_click(hand.line(kCd));
+    hand.triple_click(hand.line(kCd, 4));  // on "cd"
     if (QMenu* menu = hand.menu(hand.line(kCd))) LabelHand::click(*menu, texts.value(0));
     copies << clipboard->text();
-    hand.triple_click(hand.line(kCp));
+    hand.triple_click(hand.line(kCp, 4));  // on "cp"
     hand.press(Qt::Key_C);
     copies << clipboard->text();
     EXPECT_EQ(texts.join(QLatin1Char('|')).toStdString(),

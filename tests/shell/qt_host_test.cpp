@@ -772,18 +772,18 @@ TEST(QtHostMessageBox, ATripleClickSelectsTheLineClickedAndEveryCopyIsTheLineAsI
       const auto primary = [&] {
         return selection ? clipboard->text(QClipboard::Selection) : QString();
       };
-      hand.triple_click(hand.line(kCdLine));
+      hand.triple_click(hand.line(kCdLine, 4));  // on "cd"
       selected << label.selectedText();
       primary_cd = primary();
       if (QMenu* menu = hand.menu(hand.line(kCdLine)))
         test::LabelHand::click(*menu, test::LabelHand::texts(*menu).value(0));
       menu_cd = clipboard->text();
-      hand.triple_click(hand.line(kCpLine));
+      hand.triple_click(hand.line(kCpLine, 4));  // on "cp"
       selected << label.selectedText();
       primary_cp = primary();
       hand.press(Qt::Key_C);
       keys_cp = clipboard->text();
-      hand.triple_click(hand.line(kNameLine));
+      hand.triple_click(hand.line(kNameLine, 6));  // in its first word
       selected << label.selectedText();
       if (QMenu* menu = hand.menu(hand.line(kNameLine)))
         test::LabelHand::click(*menu, test::LabelHand::texts(*menu).value(0));

@@ -23,9 +23,9 @@ class LabelHand {
  public:
   explicit LabelHand(QLabel& label) : label_(label) {}
 
-  // Where the label shows line n of its text (its first row where it
-  // wraps), a few pixels in; a null point where it has no such line.
-  QPoint line(int n) const {
+  // Where the label shows the character `column` of line n of its text,
+  // its middle; a null point where it has no such line.
+  QPoint line(int n, int column = 0) const {
     // Sizing leaves the label's text laid out at widths it tried; drawn, it
     // is laid out at its own.
     label_.grab();
@@ -34,9 +34,11 @@ class LabelHand {
     const QTextBlock block = document->findBlockByNumber(n);
     if (!block.isValid() || block.layout()->lineCount() == 0) return {};
     const QRectF box = document->documentLayout()->blockBoundingRect(block);
-    const QTextLine row = block.layout()->lineAt(0);
+    const QTextLine row = block.layout()->lineForTextPosition(column);
+    if (!row.isValid()) return {};
+    const qreal x = (row.cursorToX(column) + row.cursorToX(column + 1)) / 2;
     return label_.contentsRect().topLeft() +
-           QPoint(int(box.left() + row.x()) + 6, int(box.top() + row.y() + row.height() / 2));
+           QPoint(int(box.left() + x), int(box.top() + row.y() + row.height() / 2));
   }
 
   void click(QPoint at) { QTest::mouseClick(window(), Qt::LeftButton, {}, in_window(at)); }

@@ -259,6 +259,10 @@ QString without_breaks(const QString& laid, const QList<qsizetype>& breaks, qsiz
   return whole;
 }
 
+namespace {
+
+// What a selection [from, from + length) of a text laid out from whole
+// stands for (see keep_copies_whole).
 QString copied_text(const QString& laid, const QString& whole, const QList<qsizetype>& breaks,
                     qsizetype from, qsizetype length) {
   const QStringList lines = whole.split(QLatin1Char('\n'));
@@ -281,8 +285,6 @@ QString copied_text(const QString& laid, const QString& whole, const QList<qsize
   }
   return copy;
 }
-
-namespace {
 
 // Gives a label the copies of keep_copies_whole. Qt's own copy of a label
 // gives the text as shown, breaks and shortened names and all, and a
@@ -354,6 +356,8 @@ class LabelCopies final : public QObject {
       QGuiApplication::clipboard()->setText(copied(), mode);
   }
 
+  // A press soon after a double click and where it was: Qt takes it for
+  // the third of a triple click.
   bool third_press(const QMouseEvent& event) const {
     return double_click_.isValid() &&
            !double_click_.hasExpired(QGuiApplication::styleHints()->mouseDoubleClickInterval()) &&

@@ -35,18 +35,13 @@ NamesLaidOut lay_out_names(const QString& text, const QFontMetrics& metrics, int
 QString without_breaks(const QString& laid, const QList<qsizetype>& breaks, qsizetype from,
                        qsizetype length);
 
-// What a selection [from, from + length) of a text laid out so from whole
-// stands for: each line selected whole as whole has it (a shortened name
-// whole), a part of a line as shown, the breaks laid in taken out.
-QString copied_text(const QString& laid, const QString& whole, const QList<qsizetype>& breaks,
-                    qsizetype from, qsizetype length);
-
 // Gives the label, showing the text whole laid out (see lay_out_names) with
 // breaks laid in, the copies users make: a right-click opens a menu with
 // Copy and Select All, Ctrl+C copies, Ctrl+A selects all, a triple click
 // selects the line clicked. Every copy, into the clipboard or the selection
-// a middle click pastes, is the selection's copied_text, with nothing
-// selected the whole text: exactly what runs, names whole.
+// a middle click pastes, gives each line selected whole as whole has it (a
+// shortened name whole), a part of a line as shown, the breaks laid in
+// taken out; with nothing selected the whole text.
 void keep_copies_whole(QLabel* label, const QString& whole, const QList<qsizetype>& breaks);
 
 class QtHost final : public Host {

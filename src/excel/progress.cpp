@@ -61,7 +61,7 @@ class NameLines final : public QObject {
       laid = shell::lay_out_names(text_, label_->fontMetrics(), label_->contentsRect().width() - 1);
     laid_ = laid.text;
     if (label_->text() != laid_) label_->setText(laid_);
-    shell::keep_copies_whole(label_, laid.breaks);
+    shell::keep_copies_whole(label_, text_, laid.breaks);
   }
 
   QLabel* label_;

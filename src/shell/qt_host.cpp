@@ -1,15 +1,19 @@
 #include "shell/qt_host.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -17,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStyle>
+#include <QStyleHints>
 #include <QStyleOptionButton>
 #include <QTextBoundaryFinder>
 #include <QTextEdit>
@@ -52,13 +57,8 @@ class HostBox : public QMessageBox {
  public:
   using QMessageBox::QMessageBox;
   bool answer_only = false;
-  // The text as the message has it, names whole: what a copy of the whole
-  // text gives.
-  QString whole_text;
   // The label's least width, that of its widest name.
   int names_width = 0;
-  // The breaks laid into lines to paste (see lay_out_names).
-  QList<qsizetype> breaks;
 
   // After Qt's own handling of a click (it connected first), so that a
   // toggle of the details is sized by fit() last.
@@ -82,16 +82,11 @@ class HostBox : public QMessageBox {
       event->accept();
       return;
     }
-    // The label never has the focus (the buttons do), so its text is
-    // selected and copied from here.
-    if (event->matches(QKeySequence::SelectAll)) {
-      if (QLabel* text = label()) text->setSelection(0, int(text->text().size()));
-      event->accept();
-      return;
-    }
-    if (event->matches(QKeySequence::Copy)) {
-      QGuiApplication::clipboard()->setText(copied());
-      event->accept();
+    // With a button in focus, Ctrl+A and Ctrl+C act on the text as they do
+    // once it is clicked into (see keep_copies_whole).
+    if (QLabel* text = label(); text != nullptr && (event->matches(QKeySequence::SelectAll) ||
+                                                    event->matches(QKeySequence::Copy))) {
+      QCoreApplication::sendEvent(text, event);
       return;
     }
     QMessageBox::keyPressEvent(event);
@@ -106,17 +101,6 @@ class HostBox : public QMessageBox {
 
  private:
   QLabel* label() const { return findChild<QLabel*>(QStringLiteral("qt_msgbox_label")); }
-
-  // What Ctrl+C copies: the part of the text selected with the mouse, or
-  // with all or nothing selected, the whole text with its names whole (a
-  // shortened name is of no use elsewhere).
-  QString copied() const {
-    const QLabel* text = label();
-    if (text == nullptr || !text->hasSelectedText()) return whole_text;
-    if (text->selectedText().size() == text->text().size()) return whole_text;
-    return without_breaks(text->text(), breaks, text->selectionStart(),
-                          text->selectedText().size());
-  }
 
   void fit(bool shown_now) {
     if (!isVisible() || layout() == nullptr) return;
@@ -144,17 +128,17 @@ class HostBox : public QMessageBox {
   }
 };
 
-// Sets the box's text with its names whole. The text can be selected with
-// the mouse, or whole with Ctrl+A, and copied with Ctrl+C; where a name had
-// to be shortened, the box's details hold it whole, names apart by a blank
-// line, to read and copy.
+// Sets the box's text with its names whole. The text is copied as
+// keep_copies_whole says; where a name had to be shortened, the box's
+// details hold it whole, names apart by a blank line, to read and copy.
 void set_text_with_names(HostBox& box, const QString& body, bool german) {
-  box.whole_text = body;
   box.setTextFormat(Qt::PlainText);
   box.setTextInteractionFlags(Qt::TextSelectableByMouse);
   box.setText(body);
   auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-  if (label == nullptr || box.layout() == nullptr) return;
+  if (label == nullptr) return;
+  keep_copies_whole(label, body, {});
+  if (box.layout() == nullptr) return;
   box.ensurePolished();
   label->ensurePolished();
   box.layout()->activate();
@@ -165,8 +149,7 @@ void set_text_with_names(HostBox& box, const QString& body, bool german) {
   const NamesLaidOut laid = lay_out_names(body, label->fontMetrics(), room);
   if (laid.names_width == 0) return;
   box.setText(laid.text);
-  box.breaks = laid.breaks;
-  keep_copies_whole(label, laid.breaks);
+  keep_copies_whole(label, body, laid.breaks);
   // A pixel more than the advance: the label lays out in fractions.
   box.names_width = laid.names_width + 1;
   if (laid.shortened.isEmpty()) return;
@@ -278,51 +261,158 @@ QString without_breaks(const QString& laid, const QList<qsizetype>& breaks, qsiz
 
 namespace {
 
-// Mends what the label's own copy put in the clipboard or the selection:
-// it copies the text as shown, breaks and all. A press on the selection
-// starts a new one: it would drag the text as shown.
-class PasteBreaks final : public QObject {
+// What a selection [from, from + length) of a text laid out from whole
+// stands for (see keep_copies_whole).
+QString copied_text(const QString& laid, const QString& whole, const QList<qsizetype>& breaks,
+                    qsizetype from, qsizetype length) {
+  const QStringList lines = whole.split(QLatin1Char('\n'));
+  if (lines.size() != laid.count(QLatin1Char('\n')) + 1)
+    return without_breaks(laid, breaks, from, length);
+  const qsizetype to = std::min(from + length, laid.size());
+  QString copy;
+  qsizetype start = 0;
+  for (const QString& line : lines) {
+    if (start > to) break;
+    qsizetype end = laid.indexOf(QLatin1Char('\n'), start);
+    if (end < 0) end = laid.size();
+    if (from <= start && to >= end && end > start)
+      copy += line;
+    else if (std::max(from, start) < std::min(to, end))
+      copy += without_breaks(laid, breaks, std::max(from, start),
+                             std::min(to, end) - std::max(from, start));
+    if (end < to && end >= from) copy += QLatin1Char('\n');
+    start = end + 1;
+  }
+  return copy;
+}
+
+// Gives a label the copies of keep_copies_whole. Qt's own copy of a label
+// gives the text as shown, breaks and shortened names and all, and a
+// no-break space as a blank; a label of plain text has no menu at all.
+class LabelCopies final : public QObject {
  public:
-  explicit PasteBreaks(QLabel* label) : QObject(label), label_(label) {
-    setObjectName(QStringLiteral("kelo_paste_breaks"));
-    connect(QGuiApplication::clipboard(), &QClipboard::changed, this, &PasteBreaks::mend);
+  explicit LabelCopies(QLabel* label) : QObject(label), label_(label) {
+    setObjectName(QStringLiteral("kelo_label_copies"));
+    connect(QGuiApplication::clipboard(), &QClipboard::changed, this,
+            [this](QClipboard::Mode mode) {
+              if (in_label_ && !copied_by_label_.contains(mode)) copied_by_label_ << mode;
+            });
     label->installEventFilter(this);
   }
-  QList<qsizetype> breaks;
+  void set(const QString& whole, const QList<qsizetype>& breaks) {
+    whole_ = whole;
+    shown_ = label_->text();
+    breaks_ = breaks;
+  }
 
  protected:
-  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
-    if (event->type() == QEvent::MouseButtonPress && !breaks.isEmpty() &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && label_->hasSelectedText())
-      label_->setSelection(0, 0);
-    return false;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::SelectAll))
+          select_all();
+        else if (key->matches(QKeySequence::Copy))
+          copy();
+        else
+          return false;
+        key->accept();
+        return true;
+      }
+      case QEvent::ContextMenu:
+        show_menu(static_cast<QContextMenuEvent*>(event)->globalPos());
+        event->accept();
+        return true;
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseButtonRelease:
+        through_label(watched, static_cast<QMouseEvent*>(event));
+        return true;
+      default:
+        return false;
+    }
   }
 
  private:
-  void mend(QClipboard::Mode mode) {
-    if (breaks.isEmpty() || !label_->hasSelectedText()) return;
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    QString shown = label_->selectedText();
-    shown.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    if (clipboard->text(mode) != shown) return;
-    const QString whole = without_breaks(label_->text(), breaks, label_->selectionStart(),
-                                         label_->selectedText().size());
-    if (whole != shown) clipboard->setText(whole, mode);
+  // The label's own handling of a click, run here to learn what it copied
+  // into the selection a middle click pastes, and to put the copy there in
+  // its place. A press on the selection starts a new one (it would drag
+  // the text as shown), but for the third press of a triple click.
+  void through_label(QObject* watched, QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && event->type() == QEvent::MouseButtonDblClick) {
+      double_click_.start();
+      double_click_at_ = event->position().toPoint();
+    } else if (event->button() == Qt::LeftButton && event->type() == QEvent::MouseButtonPress &&
+               label_->hasSelectedText() && label_->text() != whole_text() &&
+               !third_press(*event)) {
+      label_->setSelection(0, 0);
+    }
+    copied_by_label_.clear();
+    in_label_ = true;
+    watched->event(event);
+    in_label_ = false;
+    if (!label_->hasSelectedText()) return;
+    for (const QClipboard::Mode mode : std::as_const(copied_by_label_))
+      QGuiApplication::clipboard()->setText(copied(), mode);
+  }
+
+  // A press soon after a double click and where it was: Qt takes it for
+  // the third of a triple click.
+  bool third_press(const QMouseEvent& event) const {
+    return double_click_.isValid() &&
+           !double_click_.hasExpired(QGuiApplication::styleHints()->mouseDoubleClickInterval()) &&
+           (event.position().toPoint() - double_click_at_).manhattanLength() <
+               QGuiApplication::styleHints()->startDragDistance();
+  }
+
+  // The text whole, or the label's own where the label was given another
+  // since (a display cleared).
+  QString whole_text() const { return label_->text() == shown_ ? whole_ : label_->text(); }
+
+  QString copied() const {
+    if (!label_->hasSelectedText()) return whole_text();
+    const bool laid = label_->text() == shown_;
+    return copied_text(label_->text(), whole_text(), laid ? breaks_ : QList<qsizetype>{},
+                       label_->selectionStart(), label_->selectedText().size());
+  }
+
+  void copy() { QGuiApplication::clipboard()->setText(copied()); }
+  void select_all() { label_->setSelection(0, int(label_->text().size())); }
+
+  void show_menu(const QPoint& at) {
+    const bool german = model::language().UI_language == 1;
+    auto* menu = new QMenu(label_);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const bool empty = label_->text().isEmpty();
+    QAction* copy = menu->addAction(german ? QStringLiteral("&Kopieren\tStrg+C")
+                                           : QStringLiteral("&Copy\tCtrl+C"));
+    copy->setEnabled(!empty);
+    connect(copy, &QAction::triggered, this, &LabelCopies::copy);
+    menu->addSeparator();
+    QAction* all = menu->addAction(german ? QStringLiteral("&Alles auswählen\tStrg+A")
+                                          : QStringLiteral("Select &All\tCtrl+A"));
+    all->setEnabled(!empty);
+    connect(all, &QAction::triggered, this, &LabelCopies::select_all);
+    menu->popup(at);
   }
 
   QLabel* label_;
+  QString whole_;
+  QString shown_;
+  QList<qsizetype> breaks_;
+  bool in_label_ = false;
+  QList<QClipboard::Mode> copied_by_label_;
+  QElapsedTimer double_click_;
+  QPoint double_click_at_;
 };
 
 }  // namespace
 
-void keep_copies_whole(QLabel* label, const QList<qsizetype>& breaks) {
-  auto* mender = label->findChild<PasteBreaks*>(QStringLiteral("kelo_paste_breaks"),
+void keep_copies_whole(QLabel* label, const QString& whole, const QList<qsizetype>& breaks) {
+  auto* copies = label->findChild<LabelCopies*>(QStringLiteral("kelo_label_copies"),
                                                 Qt::FindDirectChildrenOnly);
-  if (mender == nullptr) {
-    if (breaks.isEmpty()) return;
-    mender = new PasteBreaks(label);
-  }
-  mender->breaks = breaks;
+  if (copies == nullptr) copies = new LabelCopies(label);
+  copies->set(whole, breaks);
 }
 
 int QtHost::message_box(std::string_view text, int style, std::string_view title) {

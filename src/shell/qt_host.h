@@ -35,10 +35,14 @@ NamesLaidOut lay_out_names(const QString& text, const QFontMetrics& metrics, int
 QString without_breaks(const QString& laid, const QList<qsizetype>& breaks, qsizetype from,
                        qsizetype length);
 
-// Keeps what is copied from the label's selection (into the clipboard or
-// the selection a middle click pastes, by its menu, its keys or the mouse)
-// free of the breaks laid into the text it shows.
-void keep_copies_whole(QLabel* label, const QList<qsizetype>& breaks);
+// Gives the label, showing the text whole laid out (see lay_out_names) with
+// breaks laid in, the copies users make: a right-click opens a menu with
+// Copy and Select All, Ctrl+C copies, Ctrl+A selects all, a triple click
+// selects the line clicked. Every copy, into the clipboard or the selection
+// a middle click pastes, gives each line selected whole as whole has it (a
+// shortened name whole), a part of a line as shown, the breaks laid in
+// taken out; with nothing selected the whole text.
+void keep_copies_whole(QLabel* label, const QString& whole, const QList<qsizetype>& breaks);
 
 class QtHost final : public Host {
  public:

@@ -2,12 +2,16 @@
 // choice with its template refusal, and the main menu's way in.
 
 #include <QAction>
+#include <QClipboard>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <fstream>
+#include <iterator>
 
 #include "common/runtime_error.h"
 #include "excel/excel_hooks.h"
@@ -18,8 +22,10 @@
 #include "excel_fixture.h"
 #include "platform/workbook.h"
 #include "shell/qt_host.h"
+#include "support/label_hand.h"
 #include "support/laid_out_lines.h"
 #include "support/locale_switch.h"
+#include "support/oracle_programs.h"
 
 namespace kelo::test {
 namespace {
@@ -246,6 +252,86 @@ TEST_F(ExcelDialogTest, ProgressShowsEachNameWholeOrShortenedOnItsLine) {
   d.resize(1400, d.height());
   QCoreApplication::processEvents();
   EXPECT_EQ(text(d.Label1), "");
+  d.hide();
+}
+
+// The display's texts are copied as a box's are: a right-click opens the
+// menu users know, in the interface's language; its Copy and Ctrl+C copy
+// with nothing selected, or all, the whole text, names whole; a triple
+// click selects the line clicked. Every copy of a line to paste is the
+// line as it runs, the no-break space of its folder's name kept and no
+// break laid in left: pasted in a shell, the lines copy the hidden file.
+TEST_F(ExcelDialogTest, ProgressTextsAreCopiedAsTheyRunByTheMenuKeysAndATripleClick) {
+  excel::FrmExcelIO& d = frm_excel_io();
+  d.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+  std::string folder = work_.path().string() + "/Netzplanung\u00A0Nord/";
+  while (folder.size() < 180) folder += "Netzplanungsunterlagen_Leitungsabschnitte_";
+  ASSERT_TRUE(fs::create_directories(folder));
+  const std::string hidden = ".Leitung Nord 2026.xlsx.kelo-HvzAVk";
+  {
+    std::ofstream file(folder + "/" + hidden, std::ios::binary);
+    file << "PK results";
+  }
+  std::string wide = "/home/anna/Netzplanung Nord/";
+  while (wide.size() < 130) wide += "Abschnitt Nord 12/";
+  wide += "Leitung Nord 2026.xlsx";
+  const std::string cd = "    cd -- '" + folder + "'";
+  const std::string cp = "    cp -n -- '" + hidden + "' ~/'Leitung Nord 2026 (HvzAVk).xlsx'";
+  const std::vector<std::string> lines = {"Arbeitsmappe:", "   " + wide, "wird geöffnet.", cd, cp};
+  constexpr int kCd = 3;
+  constexpr int kCp = 4;
+  std::string progress;
+  QString whole;
+  for (const std::string& line : lines) {
+    progress += (progress.empty() ? "" : "\r\n") + line;
+    whole += QString::fromStdString((whole.isEmpty() ? "" : "\n") + line);
+  }
+  QLabel& label = *d.Label1;
+  LabelHand hand(label);
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  for (const bool german : {true, false}) {
+    SCOPED_TRACE(german ? "German" : "English");
+    model::language().UI_language = german ? 1 : 2;
+    excel::Show_excel_progress(50.0F, progress, "");
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(label.text().contains(QChar(0x2026)));  // the workbook's name shortened
+    ASSERT_TRUE(label.text().contains(QChar(0x200B)));  // breaks laid into the cd line
+    QStringList copies;
+    clipboard->clear();
+    hand.click(hand.line(0));  // nothing selected
+    QStringList texts;
+    if (QMenu* menu = hand.menu(hand.line(0))) {
+      texts = LabelHand::texts(*menu);
+      LabelHand::click(*menu, texts.value(0));
+    }
+    copies << clipboard->text();
+    hand.click(hand.line(2));
+    hand.press(Qt::Key_A);
+    hand.press(Qt::Key_C);
+    copies << clipboard->text();
+    hand.triple_click(hand.line(kCd, 4));  // on "cd"
+    if (QMenu* menu = hand.menu(hand.line(kCd))) LabelHand::click(*menu, texts.value(0));
+    copies << clipboard->text();
+    hand.triple_click(hand.line(kCp, 4));  // on "cp"
+    hand.press(Qt::Key_C);
+    copies << clipboard->text();
+    EXPECT_EQ(texts.join(QLatin1Char('|')).toStdString(),
+              german ? "&Kopieren\tStrg+C|&Alles auswählen\tStrg+A"
+                     : "&Copy\tCtrl+C|Select &All\tCtrl+A");
+    ASSERT_EQ(copies.size(), 4);
+    EXPECT_EQ(copies[0].toStdString(), whole.toStdString());
+    EXPECT_EQ(copies[1].toStdString(), whole.toStdString());
+    EXPECT_EQ(copies[2].toStdString(), cd + "\n");
+    EXPECT_EQ(copies[3].toStdString(), cp);
+
+    const TempFolder home;
+    const Ran ran = run_shell("HOME='" + home.path().string() + "'; cd /\n" +
+                              (copies[2] + copies[3]).toStdString());
+    EXPECT_TRUE(ran_well(ran));
+    std::ifstream made(home.path() / "Leitung Nord 2026 (HvzAVk).xlsx", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(made), {}), "PK results");
+  }
   d.hide();
 }
 

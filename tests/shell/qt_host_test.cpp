@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QProcess>
@@ -22,12 +23,14 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <cstdlib>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "model/model.h"
 #include "shell/shell_fixture.h"
+#include "support/label_hand.h"
 #include "support/laid_out_lines.h"
 #include "support/oracle_programs.h"
 
@@ -492,10 +495,10 @@ TEST(QtHostMessageBox, LinesToPasteWrapWholeAndCopyAsTheyRun) {
     QTest::keyClick(focus, Qt::Key_C, Qt::ControlModifier);
     by_keys = clipboard->text();
     clipboard->clear();
-    // The label's own copy, as its menu gives it.
-    for (QObject* child : label->children())
-      if (QByteArray(child->metaObject()->className()) == "QWidgetTextControl")
-        QMetaObject::invokeMethod(child, "copy");
+    // The label's menu's Copy.
+    test::LabelHand hand(*label);
+    if (QMenu* menu = hand.menu(label->rect().bottomLeft() + QPoint(2, -4)))
+      test::LabelHand::click(*menu, test::LabelHand::texts(*menu).value(0));
     by_label = clipboard->text();
     // Dragged over again from within that selection: a new selection, not a
     // drag of the text as shown.
@@ -605,6 +608,213 @@ TEST(QtHostMessageBox, TheTextAndTheDetailsAreCopiedWholeAndANameIsNeverBrokenAt
   EXPECT_EQ(details_text.toStdString(), name);
   EXPECT_GT(details_lines, 1);
   EXPECT_EQ(short_lines, 0);
+}
+
+// A notice of a hidden file beside a workbook in German or English, as the
+// program gives it: the hidden file's name too wide for a screen of 1024
+// px, a no-break space in its folder's name, the lines that copy it.
+struct PasteNotice {
+  QTemporaryDir root;  // the folder's root
+  std::string folder, hidden, copy;
+  std::vector<std::string> lines;  // to paste, indent and all
+  std::string text;                // the message, its lines apart by "\r\n"
+  QString whole;                   // the message, its lines apart by "\n"
+};
+// The lines of its text: the hidden file's name, the lines to paste.
+constexpr int kNameLine = 1;
+constexpr int kCdLine = 5;
+constexpr int kCpLine = 6;
+
+void write_notice(PasteNotice& n, bool german) {
+  n.folder = n.root.path().toStdString() + "/Netzplanung\u00A0Nord 2026";
+  while (n.folder.size() < 220) n.folder += "/Abschnitt 12-47 Leitungen";
+  n.folder += "/";
+  while (n.folder.size() < 390) n.folder += "Umspannwerksanbindungsverzeichnis";
+  n.hidden = ".Meine Berechnung.xlsx.kelo-Ab12Cd";
+  n.copy = german ? "Meine Berechnung - Ergebnisse (Ab12Cd).xlsx"
+                  : "Meine Berechnung - results (Ab12Cd).xlsx";
+  n.lines = {"    cd -- '" + n.folder + "'", "    cp -n -- '" + n.hidden + "' ~/'" + n.copy + "'"};
+  const std::vector<std::string> text =
+      german ? std::vector<std::string>{"Die Arbeitsmappe mit den Ergebnissen steht in der "
+                                        "verborgenen Datei",
+                                        "   " + n.folder + "/" + n.hidden,
+                                        "Die Ergebnisse stehen in keiner anderen Datei. Um sie "
+                                        "zu behalten, kopieren Sie sie unter diesem Namen:",
+                                        "   " + n.copy,
+                                        "Ohne Desktop: diese Zeilen, in einem Terminal "
+                                        "eingefügt, kopieren sie:",
+                                        n.lines[0],
+                                        n.lines[1]}
+             : std::vector<std::string>{"The workbook with the results is in the hidden file",
+                                        "   " + n.folder + "/" + n.hidden,
+                                        "The results are in no other file. To keep them, copy it "
+                                        "under this name:",
+                                        "   " + n.copy,
+                                        "Without a desktop: these lines, pasted in a terminal, "
+                                        "copy it:",
+                                        n.lines[0],
+                                        n.lines[1]};
+  for (const std::string& line : text) {
+    n.text += (n.text.empty() ? "" : "\r\n") + line;
+    n.whole += QString::fromStdString((n.whole.isEmpty() ? "" : "\n") + line);
+  }
+}
+
+// What the lines pasted in a shell made: the copy in the home folder.
+QByteArray pasted_in_a_shell(const PasteNotice& notice, const QString& pasted) {
+  QTemporaryDir home;
+  if (!home.isValid()) return "no home folder";
+  const test::Ran ran =
+      test::run_shell("HOME='" + home.path().toStdString() + "'; cd /\n" + pasted.toStdString());
+  EXPECT_TRUE(test::ran_well(ran));
+  QFile made(home.filePath(QString::fromStdString(notice.copy)));
+  if (!made.open(QIODevice::ReadOnly)) return "no copy";
+  return made.readAll();
+}
+
+// Shows the notice, its hidden file made, and runs `use` on the box's label
+// as shown.
+void show_notice(PasteNotice& notice, bool german,
+                 const std::function<void(QLabel&, test::LabelHand&)>& use) {
+  ASSERT_TRUE(notice.root.isValid());
+  write_notice(notice, german);
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(notice.folder)));
+  QFile file(QString::fromStdString(notice.folder + "/" + notice.hidden));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("PK results");
+  file.close();
+  const int16_t saved = model::language().UI_language;
+  model::language().UI_language = german ? 1 : 2;
+  bool used = false;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    auto* label =
+        box != nullptr ? box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")) : nullptr;
+    if (label == nullptr) return;
+    QGuiApplication::clipboard()->clear();
+    test::LabelHand hand(*label);
+    use(*label, hand);
+    used = true;
+    box->button(QMessageBox::Ok)->click();
+  });
+  qt_host().message_box(notice.text, mb::kOk + mb::kCritical, "Excel-Arbeitsmappe");
+  model::language().UI_language = saved;
+  EXPECT_TRUE(used);
+}
+
+// A right-click on the text of a box opens the menu users know, in the
+// interface's language; its Copy copies what Ctrl+C copies: with nothing
+// selected the whole text, names whole, no break laid in. Ctrl+A and
+// Ctrl+C copy it whole once the text has been clicked into as well, and
+// the menu's Select All, Copy pressed by their keys, too.
+TEST(QtHostMessageBox, ItsMenuAndItsKeysCopyTheWholeTextWithItsNamesWhole) {
+  QSize screen;
+  if (!on_screens({{1024, 768}}, screen)) return;
+  for (const bool german : {true, false}) {
+    SCOPED_TRACE(german ? "German" : "English");
+    QString shown;
+    QStringList texts;
+    QStringList copies;
+    std::vector<bool> all_selected;
+    PasteNotice notice;
+    show_notice(notice, german, [&](QLabel& label, test::LabelHand& hand) {
+      QClipboard* clipboard = QGuiApplication::clipboard();
+      const auto keep = [&] {
+        copies << clipboard->text();
+        clipboard->clear();
+        all_selected.push_back(label.selectedText().size() == label.text().size());
+      };
+      shown = label.text();
+      if (QMenu* menu = hand.menu(hand.line(0))) {
+        texts = test::LabelHand::texts(*menu);
+        test::LabelHand::click(*menu, texts.value(0));
+      }
+      keep();
+      hand.click(hand.line(2));
+      hand.press(Qt::Key_A);
+      hand.press(Qt::Key_C);
+      keep();
+      hand.click(hand.line(4));
+      if (hand.menu(hand.line(4)) != nullptr) hand.press(Qt::Key_A, {});
+      if (hand.menu(hand.line(4)) != nullptr) hand.press(german ? Qt::Key_K : Qt::Key_C, {});
+      keep();
+    });
+    EXPECT_EQ(texts.join(QLatin1Char('|')).toStdString(),
+              german ? "&Kopieren\tStrg+C|&Alles auswählen\tStrg+A"
+                     : "&Copy\tCtrl+C|Select &All\tCtrl+A");
+    // As shown, the hidden file's name is shortened, breaks are laid into
+    // the line into its folder.
+    EXPECT_TRUE(shown.contains(QChar(0x2026)));
+    EXPECT_TRUE(shown.contains(QChar(0x200B)));
+    ASSERT_EQ(copies.size(), 3);
+    for (const QString& copy : copies) EXPECT_EQ(copy.toStdString(), notice.whole.toStdString());
+    EXPECT_EQ(all_selected, (std::vector<bool>{false, true, true}));
+  }
+}
+
+// A triple click selects the line clicked, a line to paste whole however
+// it wraps. Copied (by the menu, by Ctrl+C, into the selection a middle
+// click pastes where the platform has one) it is the line as it runs: the
+// no-break space of the folder's name kept, no break laid in left; pasted
+// in a shell, the lines copy the hidden file. A name shortened on its line
+// is copied whole; the lines dragged over are copied as they run too.
+TEST(QtHostMessageBox, ATripleClickSelectsTheLineClickedAndEveryCopyIsTheLineAsItRuns) {
+  QSize screen;
+  if (!on_screens({{1024, 768}}, screen)) return;
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  const bool selection = clipboard->supportsSelection();
+  for (const bool german : {true, false}) {
+    SCOPED_TRACE(german ? "German" : "English");
+    QStringList selected;  // the label's selection after each triple click
+    QString menu_cd, keys_cp, primary_cd, primary_cp, name, dragged, primary_dragged;
+    PasteNotice notice;
+    show_notice(notice, german, [&](QLabel& label, test::LabelHand& hand) {
+      const auto primary = [&] {
+        return selection ? clipboard->text(QClipboard::Selection) : QString();
+      };
+      hand.triple_click(hand.line(kCdLine, 4));  // on "cd"
+      selected << label.selectedText();
+      primary_cd = primary();
+      if (QMenu* menu = hand.menu(hand.line(kCdLine)))
+        test::LabelHand::click(*menu, test::LabelHand::texts(*menu).value(0));
+      menu_cd = clipboard->text();
+      hand.triple_click(hand.line(kCpLine, 4));  // on "cp"
+      selected << label.selectedText();
+      primary_cp = primary();
+      hand.press(Qt::Key_C);
+      keys_cp = clipboard->text();
+      hand.triple_click(hand.line(kNameLine, 6));  // in its first word
+      selected << label.selectedText();
+      if (QMenu* menu = hand.menu(hand.line(kNameLine)))
+        test::LabelHand::click(*menu, test::LabelHand::texts(*menu).value(0));
+      name = clipboard->text();
+      // From the start of the line into the folder to the text's end.
+      hand.drag(QPoint(label.contentsRect().left() + 1, hand.line(kCdLine).y()),
+                label.contentsRect().bottomRight() - QPoint(1, 1));
+      primary_dragged = primary();
+      hand.press(Qt::Key_C);
+      dragged = clipboard->text();
+    });
+    const QString cd = QString::fromStdString(notice.lines[0]);
+    const QString cp = QString::fromStdString(notice.lines[1]);
+    ASSERT_EQ(selected.size(), 3);
+    for (QString& s : selected) s.remove(QChar(0x200B)).replace(QChar::ParagraphSeparator, '\n');
+    EXPECT_EQ(selected[0].toStdString(), (cd + '\n').toStdString());
+    EXPECT_EQ(selected[1].toStdString(), cp.toStdString());
+    EXPECT_TRUE(selected[2].startsWith(QStringLiteral("   ") +
+                                       QString::fromStdString(notice.folder).left(20)));
+    EXPECT_EQ(menu_cd.toStdString(), (cd + '\n').toStdString());
+    EXPECT_EQ(keys_cp.toStdString(), cp.toStdString());
+    EXPECT_EQ(name.toStdString(), "   " + notice.folder + "/" + notice.hidden + "\n");
+    EXPECT_EQ(dragged.toStdString(), (cd + '\n' + cp).toStdString());
+    EXPECT_EQ(pasted_in_a_shell(notice, menu_cd + keys_cp), QByteArray("PK results"));
+    EXPECT_EQ(pasted_in_a_shell(notice, dragged), QByteArray("PK results"));
+    if (!selection) continue;
+    EXPECT_EQ(primary_cd.toStdString(), (cd + '\n').toStdString());
+    EXPECT_EQ(primary_cp.toStdString(), cp.toStdString());
+    EXPECT_EQ(primary_dragged.toStdString(), (cd + '\n' + cp).toStdString());
+    EXPECT_EQ(pasted_in_a_shell(notice, primary_cd + primary_cp), QByteArray("PK results"));
+  }
 }
 
 }  // namespace

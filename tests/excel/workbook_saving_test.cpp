@@ -423,7 +423,11 @@ class WorkbookSavingTest : public ExcelTest {
     for (const fs::path& p : {test_root, fs::path(model::settings().Data_folder)}) {
       fs::permissions(p, fs::perms::all);
       for (const auto& e : fs::recursive_directory_iterator(p))
-        fs::permissions(e.path(), fs::perms::all);
+        fs::permissions(e.path(), e.is_directory()
+                                      ? fs::perms::all
+                                      : fs::perms::owner_read | fs::perms::owner_write |
+                                            fs::perms::group_read | fs::perms::group_write |
+                                            fs::perms::others_read | fs::perms::others_write);
     }
   }
 
@@ -1218,6 +1222,26 @@ void expect_sticky_refusal(const std::string& said, const fs::path& book, int16_
   EXPECT_FALSE(contains(progress, "|"));
 }
 
+// A workbook of owner in a shared folder of folder_owner, each of group,
+// with their modes (the folder's with its sticky bit).
+struct SharedBook {
+  uid_t folder_owner;
+  mode_t folder_mode;
+  uid_t owner;
+  mode_t mode;
+  gid_t group;
+};
+fs::path shared_workbook(const fs::path& folder, const SharedBook& b) {
+  fs::create_directories(folder);
+  EXPECT_EQ(::chown(folder.c_str(), b.folder_owner, b.group), 0);
+  EXPECT_EQ(::chmod(folder.c_str(), b.folder_mode), 0);
+  const fs::path book = folder / kBook;
+  fs::rename(make_template(folder, kTransientGerman), book);
+  EXPECT_EQ(::chown(book.c_str(), b.owner, b.group), 0);
+  EXPECT_EQ(::chmod(book.c_str(), b.mode), 0);
+  return book;
+}
+
 // Becomes the user as, a member of the group, then runs the batch.
 Become as_member_of(gid_t group, uid_t as) {
   return [=](const std::function<int()>& batch) {
@@ -1242,13 +1266,7 @@ TEST_F(WorkbookSavingTest, AnotherUsersWorkbookInAStickyFolderIsRefusedBeforeAny
   open_settings_to_everyone();
   for (const mode_t mode : {01777, 03770}) {
     const fs::path folder = shared.path() / (mode == 01777 ? "alle" : "gruppe");
-    fs::create_directories(folder);
-    ASSERT_EQ(::chown(folder.c_str(), 0, kGroup), 0);
-    ASSERT_EQ(::chmod(folder.c_str(), mode), 0);
-    const fs::path book = folder / kBook;
-    fs::rename(make_template(folder, kTransientGerman), book);
-    ASSERT_EQ(::chown(book.c_str(), kOwner, kGroup), 0);
-    ASSERT_EQ(::chmod(book.c_str(), 0664), 0);
+    const fs::path book = shared_workbook(folder, {0, mode, kOwner, 0664, kGroup});
     const std::vector<char> before = file_bytes(book);
     for (const int16_t language : {1, 2}) {
       SCOPED_TRACE(std::to_string(mode) + "/" + std::to_string(language));
@@ -1270,21 +1288,15 @@ TEST_F(WorkbookSavingTest, AnotherUsersWorkbookInAStickyFolderIsRefusedBeforeAny
 // outside the namespace (they have no name there), and stays as it was.
 TEST_F(WorkbookSavingTest, AnotherUsersWorkbookInAStickyFolderIsRefusedInAUserNamespaceToo) {
   if (!running_as_root()) GTEST_SKIP() << "needs root to make another user's workbook and folder";
-  if (run_in_user_namespace("0 0 1", "0 0 1", [] { return 0; }) == kNoUserNamespace)
+  if (!user_namespaces_can_be_made())
     GTEST_SKIP() << "this system makes no user namespaces (switched off, or refused here)";
   constexpr uid_t kFolderOwner = 65530, kOwner = 65532, kMember = 65533;
   constexpr gid_t kGroup = 65531;
   SharedTempDir shared;
   open_settings_to_everyone();
   const fs::path folder = shared.path() / "alle";
-  fs::create_directories(folder);
-  ASSERT_EQ(::chown(folder.c_str(), kFolderOwner, kGroup), 0);
-  ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
-  const fs::path book = folder / kBook;
-  fs::rename(make_template(folder, kTransientGerman), book);
-  ASSERT_EQ(::chown(book.c_str(), kOwner, kGroup), 0);
   // Writable for those the namespace does not map, as is the folder.
-  ASSERT_EQ(::chmod(book.c_str(), 0666), 0);
+  const fs::path book = shared_workbook(folder, {kFolderOwner, 01777, kOwner, 0666, kGroup});
   const std::vector<char> before = file_bytes(book);
   struct Case {
     const char* who;
@@ -1324,13 +1336,7 @@ TEST_F(WorkbookSavingTest, ASaveMakesTheWorkbookTheSaversSoItsFormerOwnerIsRefus
   SharedTempDir shared;
   open_settings_to_everyone();
   const fs::path folder = shared.path() / "team";
-  fs::create_directories(folder);
-  ASSERT_EQ(::chown(folder.c_str(), kA, kGroup), 0);
-  ASSERT_EQ(::chmod(folder.c_str(), 03770), 0);
-  const fs::path book = folder / kBook;
-  fs::rename(make_template(folder, kTransientGerman), book);
-  ASSERT_EQ(::chown(book.c_str(), kB, kGroup), 0);
-  ASSERT_EQ(::chmod(book.c_str(), 0664), 0);
+  const fs::path book = shared_workbook(folder, {kA, 03770, kB, 0664, kGroup});
   const std::vector<char> made = file_bytes(book);
 
   ChildText a_said;
@@ -3387,19 +3393,7 @@ TEST_F(WorkbookSavingTest, AnotherUsersBatchIsNeverJudgedByWhatOfItCannotBeRead)
   const bool root = running_as_root();
   // The settings and the data folder are shared by both users too, as
   // where the program is installed for a team.
-  const fs::path test_root = fs::path(std::getenv("KELO_APPDATA")).parent_path();
-  const fs::path settings = fs::path(std::getenv("KELO_APPDATA")) / "Lumbase V.6.0";
-  fs::create_directories(settings);
-  if (!fs::exists(settings / "ozm_8160.ini")) write_bytes(settings / "ozm_8160.ini", "");
-  for (const fs::path& p : {test_root, fs::path(model::settings().Data_folder)}) {
-    fs::permissions(p, fs::perms::all);
-    for (const auto& e : fs::recursive_directory_iterator(p))
-      fs::permissions(e.path(), e.is_directory()
-                                    ? fs::perms::all
-                                    : fs::perms::owner_read | fs::perms::owner_write |
-                                          fs::perms::group_read | fs::perms::group_write |
-                                          fs::perms::others_read | fs::perms::others_write);
-  }
+  open_settings_to_everyone();
   constexpr uid_t kUserA = 65534, kUserB = 65533;
   // (A change of user takes back the child's end with the test: set again.)
   const auto become = [root](uid_t user) {

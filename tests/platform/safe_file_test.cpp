@@ -274,7 +274,7 @@ TEST_F(SafeFile, AStickyFolderLetsOnlyItsOwnerAndTheFilesOwnerReplaceIt) {
 // beside the answer expected.
 TEST_F(SafeFile, InAUserNamespaceTheStickyBitYieldsOnlyToOwnersItMaps) {
   if (!test::running_as_root()) GTEST_SKIP() << "needs root to make other users' files";
-  if (test::run_in_user_namespace("0 0 1", "0 0 1", [] { return 0; }) == test::kNoUserNamespace)
+  if (!test::user_namespaces_can_be_made())
     GTEST_SKIP() << "this system makes no user namespaces (switched off, or refused here)";
   constexpr int kRefused = 4, kReplaced = 3;
   constexpr uid_t kRoot = 0, kFolderOwner = 65530, kOwner = 65532, kMember = 65533, kNobody = 65534;

@@ -364,8 +364,7 @@ TEST_F(PdfSave, AnotherUsersPdfIsRefusedAndStaysAsItWas) {
 TEST_F(PdfSave, APdfTheStickyBitKeepsFromUsIsRefusedAndSaysWhatToDo) {
   if (!test::running_as_root())
     GTEST_SKIP() << "needs root to become a member of the PDF's group other than its owner";
-  const bool unshared =
-      test::run_in_user_namespace("0 0 1", "0 0 1", [] { return 0; }) != test::kNoUserNamespace;
+  const bool unshared = test::user_namespaces_can_be_made();
   constexpr uid_t kFolderOwner = 65530, kOwner = 65532, kMember = 65533;
   constexpr gid_t kGroup = 65531;
   struct Case {

@@ -82,4 +82,9 @@ inline int run_in_user_namespace(const std::string& uid_map, const std::string& 
   return end.status;
 }
 
+// Whether this system makes user namespaces here (tested in a child).
+inline bool user_namespaces_can_be_made() {
+  return run_in_user_namespace("0 0 1", "0 0 1", [] { return 0; }) != kNoUserNamespace;
+}
+
 }  // namespace kelo::test

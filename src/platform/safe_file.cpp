@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -531,13 +532,113 @@ bool is_read_only_file(const std::string& path) {
 
 namespace {
 
-// Whether the process may act as the owner of any file (CAP_FOWNER), which
-// the sticky bit's rule lets replace every file.
-bool may_act_as_any_owner() {
+// A fact that stat alone may not tell: nullopt where it cannot.
+using Maybe = std::optional<bool>;
+
+Maybe either(Maybe a, Maybe b) {
+  if (a == true || b == true) return true;
+  if (!a || !b) return std::nullopt;
+  return false;
+}
+
+Maybe both(Maybe a, Maybe b) {
+  if (a == false || b == false) return false;
+  if (!a || !b) return std::nullopt;
+  return true;
+}
+
+// Whether the process has CAP_FOWNER in its user namespace.
+bool has_cap_fowner() {
   __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
   __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
   if (::syscall(SYS_capget, &header, data) != 0) return ::geteuid() == 0;
   return (data[CAP_TO_INDEX(CAP_FOWNER)].effective & CAP_TO_MASK(CAP_FOWNER)) != 0;
+}
+
+// How the process's user namespace shows ids of one kind (user or group):
+// an id it does not map is shown as the overflow id, which the namespace
+// may map as an id of its own too.
+struct IdView {
+  unsigned long overflow = 65534;
+  bool maps_all = true;       // every id, as the first namespace does
+  bool maps_overflow = true;  // the overflow id is also a mapped one
+};
+
+IdView id_view(const char* map_file, const char* overflow_file) {
+  IdView view;
+  if (std::ifstream overflow(overflow_file); !(overflow >> view.overflow)) view.overflow = 65534;
+  std::ifstream map(map_file);
+  if (!map) return view;  // no /proc to tell: taken as the first namespace
+  view.maps_all = view.maps_overflow = false;
+  unsigned long inside = 0, outside = 0, count = 0;
+  while (map >> inside >> outside >> count) {
+    if (inside == 0 && count >= 0xFFFFFFFFUL) view.maps_all = true;
+    if (view.overflow >= inside && view.overflow - inside < count) view.maps_overflow = true;
+  }
+  return view;
+}
+
+// Whether the id shown stands for one the namespace maps.
+Maybe mapped(const IdView& view, unsigned long shown) {
+  if (view.maps_all || shown != view.overflow) return true;
+  if (!view.maps_overflow) return false;
+  return std::nullopt;
+}
+
+// Whether the owner shown is this process (the kernel compares the file
+// system's user id, which follows the effective one in this program): an
+// unmapped owner is never, yet is shown as the overflow id, which may be
+// our own.
+Maybe is_us(const IdView& users, uid_t shown) {
+  if (shown != ::geteuid()) return false;
+  if (mapped(users, shown) == true) return true;
+  return std::nullopt;
+}
+
+// The kernel's own answer: an open with O_NOATIME is let through only to
+// the owner of the file (or folder) and to a process with CAP_FOWNER over
+// it, the rule of the sticky bit. Nothing where it cannot be opened to ask.
+Maybe kernel_lets_act_as_owner(const char* path) {
+  const int fd = ::open(path, O_RDONLY | O_NOATIME | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::close(fd);
+    return true;
+  }
+  if (errno == EPERM) return false;
+  return std::nullopt;
+}
+
+Owner owner_seen(const IdView& users, uid_t shown) {
+  // Refused, so an owner shown as ourselves is an unmapped one.
+  return {shown, mapped(users, shown) == false || shown == ::geteuid()};
+}
+
+// The rule of a folder's sticky bit, as the kernel applies it to a rename
+// over file or its removal (st: the file as lstat shows it): only the
+// file's owner, the folder's owner and a process with CAP_FOWNER over the
+// file may. Nothing where the folder has no sticky bit or it cannot be told.
+FileResult sticky_refusal(const std::string& file, const struct stat& st, const std::string& folder,
+                          const char* why) {
+  struct stat in {};
+  if (::stat(folder.c_str(), &in) != 0 || (in.st_mode & S_ISVTX) == 0) return {};
+  const IdView users = id_view("/proc/self/uid_map", "/proc/sys/kernel/overflowuid");
+  const IdView groups = id_view("/proc/self/gid_map", "/proc/sys/kernel/overflowgid");
+  Maybe as_owner =
+      either(is_us(users, st.st_uid),
+             both(has_cap_fowner(), both(mapped(users, st.st_uid), mapped(groups, st.st_gid))));
+  // A link is not opened: the open would ask about the file it names.
+  if (!as_owner && !S_ISLNK(st.st_mode)) as_owner = kernel_lets_act_as_owner(file.c_str());
+  // A folder shown as ours but perhaps unmapped: the same open lets its
+  // owner through, and no one else with the folder's owner shown as us (a
+  // mapped owner shown so is us).
+  Maybe folder_ours = is_us(users, in.st_uid);
+  if (!folder_ours) folder_ours = kernel_lets_act_as_owner(folder.c_str());
+  // Where it still cannot be told, the rename or the removal will say.
+  if (either(as_owner, folder_ours) != false) return {};
+  FileResult refused = failure(FileFault::kStickyFolder, EPERM, why);
+  refused.file_owner = owner_seen(users, st.st_uid);
+  refused.folder_owner = owner_seen(users, in.st_uid);
+  return refused;
 }
 
 }  // namespace
@@ -547,26 +648,22 @@ FileResult check_replaceable(const std::string& path) {
   if (resolved.error != 0) return failure(resolved.error);
   const fs::path& target = resolved.path;
   struct stat st {};
-  if (::stat(target.c_str(), &st) == 0) {
+  const bool exists = ::stat(target.c_str(), &st) == 0;
+  if (exists) {
     if (!S_ISREG(st.st_mode)) return failure(FileFault::kNotAFile, 0, "not a regular file");
     if ((st.st_mode & 0222) == 0)
       return failure(FileFault::kReadOnlyFile, EACCES, std::strerror(EACCES));
     if (::access(target.c_str(), W_OK) != 0) return failure(errno);
   } else if (errno != ENOENT) {
     return failure(errno);
-  } else {
-    st.st_uid = ::geteuid();  // a new file is ours
   }
   const std::string folder = folder_of(target);
   if (::access(folder.c_str(), W_OK | X_OK) != 0) return folder_failure(resolved, errno);
   // The rename that replaces the file is refused there (EPERM), however
-  // writable the file is.
-  struct stat in {};
-  if (::stat(folder.c_str(), &in) == 0 && (in.st_mode & S_ISVTX) != 0 && st.st_uid != ::geteuid() &&
-      in.st_uid != ::geteuid() && !may_act_as_any_owner())
-    return failure(FileFault::kStickyFolder, EPERM,
-                   "the folder lets only its owner and the file's owner replace the file");
-  return {};
+  // writable the file is; a new name is free.
+  if (!exists) return {};
+  return sticky_refusal(target.string(), st, folder,
+                        "the folder lets only its owner and the file's owner replace the file");
 }
 
 namespace {
@@ -602,12 +699,8 @@ FileResult check_removable(const std::string& path) {
   if (::lstat(path.c_str(), &st) != 0) return failure(errno);
   const std::string folder = folder_of(fs::path(path));
   if (::access(folder.c_str(), W_OK | X_OK) != 0) return failure(errno);
-  struct stat in {};
-  if (::stat(folder.c_str(), &in) == 0 && (in.st_mode & S_ISVTX) != 0 && st.st_uid != ::geteuid() &&
-      in.st_uid != ::geteuid() && !may_act_as_any_owner())
-    return failure(FileFault::kStickyFolder, EPERM,
-                   "the folder lets only its owner and the file's owner remove the file");
-  return {};
+  return sticky_refusal(path, st, folder,
+                        "the folder lets only its owner and the file's owner remove the file");
 }
 
 bool is_second_name_of_its_file(const std::string& temp) {

@@ -21,6 +21,8 @@
 // as a leftover: after a crash at the exchange it may hold the file swapped
 // out, another program's save.
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -59,6 +61,14 @@ enum class FileFault {
   kTempGone,       // the hidden file that held the new content went before it was put in place
 };
 
+// Whose a file or folder is, as this process sees it: the number stat shows,
+// and whether that stands for an owner outside the process's user
+// namespace (one it does not map, shown as the overflow id).
+struct Owner {
+  uid_t uid = 0;
+  bool outside = false;
+};
+
 // The outcome of a replacement or a check: ok, or the reason it failed
 // (the system's text for errno, or our own words, in English for logs and
 // tests; file_reason words it for the user).
@@ -76,7 +86,8 @@ struct FileResult {
   int error_number = 0;  // errno of the failing call; 0 for our own reasons
   std::string reason;
   FileFault fault = FileFault::kSystem;
-  std::string folder;  // kMissingFolder
+  std::string folder;              // kMissingFolder
+  Owner file_owner, folder_owner;  // kStickyFolder
   // A file left under the second hidden name, and its path.
   KeptFile kept_what = KeptFile::kNothing;
   std::string kept;
@@ -142,10 +153,17 @@ FileResult create_file(const std::string& target, std::string_view bytes);
 // the process may write (access W_OK); its folder must be writable as well.
 // A missing file needs only a writable folder. In a folder with the sticky
 // bit (/tmp, a shared folder of mode 1777 or 3770) only the folder's owner,
-// the file's owner and a process that may act as any owner (CAP_FOWNER)
-// may replace a file, whoever may write it. reason says which failed: a
-// file without write permission is kReadOnlyFile, a name that holds no
-// regular file kNotAFile, a file the sticky bit keeps kStickyFolder.
+// the file's owner and a process that may act as the file's owner may
+// replace a file, whoever may write it: as the kernel judges, the last is a
+// process with CAP_FOWNER in its user namespace where that namespace maps
+// both the file's owner and its group (every id in the first namespace; in
+// a rootless container or under `unshare -r`, only the few it maps). Where
+// stat cannot tell an unmapped owner from a mapped one (both shown as the
+// overflow id), the kernel is asked by an open with O_NOATIME, which only
+// such a process may make. reason says which failed: a file without write
+// permission is kReadOnlyFile, a name that holds no regular file kNotAFile,
+// a file the sticky bit keeps kStickyFolder (with file_owner and
+// folder_owner).
 FileResult check_replaceable(const std::string& path);
 
 // True when the file at path exists and has no write permission for us by

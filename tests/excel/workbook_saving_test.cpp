@@ -37,6 +37,7 @@
 #include "support/oracle_programs.h"
 #include "support/syscall_faults.h"
 #include "support/system_reasons.h"
+#include "support/user_namespace.h"
 #include "support/zip_records.h"
 
 namespace kelo::test {
@@ -374,6 +375,10 @@ constexpr const char* kSettingsOutOfReach =
     "the tests' settings are in a folder no other user may pass through (a TMPDIR of one's "
     "own): the other user's batch could not read them";
 
+// Runs a batch it is given as another user, or returns 3 where it cannot
+// become that user.
+using Become = std::function<int(const std::function<int()>& batch)>;
+
 class WorkbookSavingTest : public ExcelTest {
  protected:
   WorkbookSavingTest() {
@@ -454,12 +459,42 @@ class WorkbookSavingTest : public ExcelTest {
       if (::stat(up.c_str(), &st) != 0 || (st.st_mode & S_IXOTH) == 0) return false;
       if (up == up.root_path()) break;
     }
+    const fs::path settings = fs::path(std::getenv("KELO_APPDATA")) / "Lumbase V.6.0";
+    fs::create_directories(settings);
+    if (!fs::exists(settings / "ozm_8160.ini")) write_bytes(settings / "ozm_8160.ini", "");
     for (const fs::path& p : {test_root, fs::path(model::settings().Data_folder)}) {
       fs::permissions(p, fs::perms::all);
       for (const auto& e : fs::recursive_directory_iterator(p))
-        fs::permissions(e.path(), fs::perms::all);
+        fs::permissions(e.path(), e.is_directory()
+                                      ? fs::perms::all
+                                      : fs::perms::owner_read | fs::perms::owner_write |
+                                            fs::perms::group_read | fs::perms::group_write |
+                                            fs::perms::others_read | fs::perms::others_write);
     }
     return true;
+  }
+
+  // What a batch on path says in a forked child that becomes another user
+  // by become: its messages, each ended by '|', then its display;
+  // "<computed>" first where anything was computed.
+  std::string said_by_batch_as(int16_t language, const std::string& path, const Become& become) {
+    ChildText said;
+    const int code = run_in_child([&] {
+      return become([&] {
+        model::language().UI_language = language;
+        host_->messages.clear();
+        bool worked = false;
+        excel::batch_steps().fixed_input_static = [&] { worked = true; };
+        excel::batch_steps().fixed_input_transient = [&] { worked = true; };
+        start(2, path);
+        if (worked || succeeded()) said.send("<computed>");
+        for (const auto& m : host_->messages) said.send(m.text + "|");
+        said.send(model::excel().Excel_progress_text1);
+        return 0;
+      });
+    });
+    const std::string text = said.received();
+    return code == 0 ? text : "<the child ended with " + std::to_string(code) + ">" + text;
   }
 
   // What the messages say (each ended by '|') when body runs in a forked
@@ -1246,12 +1281,85 @@ TEST_F(WorkbookSavingTest, AWorkbookInAReadOnlyFolderIsRefusedAndItsCopyComputes
   }
 }
 
+// Whose a folder (of: "of the user A") or a workbook ("the user A") is, by
+// the system's name of the account, or its number where it has none.
+std::string user_named(uid_t uid, bool of, int16_t language) {
+  const passwd* pw = ::getpwuid(uid);
+  if (language == 1)
+    return (of ? "des Benutzers " : "dem Benutzer ") +
+           (pw != nullptr ? std::string(pw->pw_name) : "mit der Nummer " + std::to_string(uid));
+  return (of ? "of the user " : "the user ") +
+         (pw != nullptr ? std::string(pw->pw_name) : "with the number " + std::to_string(uid));
+}
+
+// What said_by_batch_as gives for a batch on book refused as the sticky
+// bit of its folder keeps the workbook from the user: one message, naming
+// whose the folder and the workbook are, and the display saying nothing
+// was calculated; nothing computed.
+void expect_sticky_refusal(const std::string& said, const fs::path& book, int16_t language,
+                           const std::string& whose_folder, const std::string& whose_book) {
+  const std::string b = book.string(), f = book.parent_path().string();
+  const std::size_t end = said.find('|');
+  EXPECT_EQ(
+      said.substr(0, end),
+      language == 1
+          ? "Die Arbeitsmappe\r\n   " + b +
+                "\r\nkann nicht gespeichert werden, denn der Ordner\r\n   " + f + "\r\n(" +
+                whose_folder + ") erlaubt nur seinem Besitzer und dem Besitzer der Arbeitsmappe (" +
+                whose_book +
+                "), sie zu ersetzen; es wurde nichts berechnet.\r\nBitte kopieren Sie die "
+                "Arbeitsmappe in einen eigenen Ordner und starten Sie die Berechnung mit "
+                "der Kopie."
+          : "The workbook\r\n   " + b + "\r\ncannot be saved, as the folder\r\n   " + f + "\r\n(" +
+                whose_folder + ") lets only its owner and the workbook's owner (" + whose_book +
+                ") replace the workbook; nothing was calculated.\r\nPlease copy the "
+                "workbook to a folder of your own and start the calculation with the copy.");
+  // The progress display after the one message.
+  const std::string progress = end == std::string::npos ? "" : said.substr(end + 1);
+  EXPECT_TRUE(contains(progress, language == 1 ? "\r\nDie Arbeitsmappe kann in ihrem Ordner "
+                                                 "nicht ersetzt werden - es wurde nichts "
+                                                 "berechnet.\r\n"
+                                               : "\r\nThe workbook cannot be replaced in its "
+                                                 "folder - nothing was calculated.\r\n"))
+      << progress;
+  EXPECT_FALSE(contains(progress, "|"));
+}
+
+// A workbook of owner in a shared folder of folder_owner, each of group,
+// with their modes (the folder's with its sticky bit).
+struct SharedBook {
+  uid_t folder_owner;
+  mode_t folder_mode;
+  uid_t owner;
+  mode_t mode;
+  gid_t group;
+};
+fs::path shared_workbook(const fs::path& folder, const SharedBook& b) {
+  fs::create_directories(folder);
+  EXPECT_EQ(::chown(folder.c_str(), b.folder_owner, b.group), 0);
+  EXPECT_EQ(::chmod(folder.c_str(), b.folder_mode), 0);
+  const fs::path book = folder / kBook;
+  fs::rename(make_template(folder, kTransientGerman), book);
+  EXPECT_EQ(::chown(book.c_str(), b.owner, b.group), 0);
+  EXPECT_EQ(::chmod(book.c_str(), b.mode), 0);
+  return book;
+}
+
+// Becomes the user as, a member of the group, then runs the batch.
+Become as_member_of(gid_t group, uid_t as) {
+  return [=](const std::function<int()>& batch) {
+    const gid_t groups[] = {group};
+    if (::setgroups(1, groups) != 0 || ::setgid(as) != 0 || ::setuid(as) != 0) return 3;
+    return batch();
+  };
+}
+
 // A shared folder with the sticky bit, everyone's (1777) or a group's
 // (3770): a member of the group may write another member's workbook there
 // but not replace it, as the folder lets only its owner and the file's
 // owner do that, and a save replaces the file. Refused at opening, before
-// anything is computed, saying why and what to do in the interface
-// language; nothing is made beside it.
+// anything is computed, saying why, whose the folder and the workbook are
+// and what to do, in the interface language; nothing is made beside it.
 TEST_F(WorkbookSavingTest, AnotherUsersWorkbookInAStickyFolderIsRefusedBeforeAnythingIsComputed) {
   if (!running_as_root())
     GTEST_SKIP() << "needs root to become a member of the workbook's group other than its owner";
@@ -1261,59 +1369,107 @@ TEST_F(WorkbookSavingTest, AnotherUsersWorkbookInAStickyFolderIsRefusedBeforeAny
   SharedTempDir shared;
   for (const mode_t mode : {01777, 03770}) {
     const fs::path folder = shared.path() / (mode == 01777 ? "alle" : "gruppe");
-    fs::create_directories(folder);
-    ASSERT_EQ(::chown(folder.c_str(), 0, kGroup), 0);
-    ASSERT_EQ(::chmod(folder.c_str(), mode), 0);
-    const fs::path book = folder / kBook;
-    fs::rename(make_template(folder, kTransientGerman), book);
-    ASSERT_EQ(::chown(book.c_str(), kOwner, kGroup), 0);
-    ASSERT_EQ(::chmod(book.c_str(), 0664), 0);
+    const fs::path book = shared_workbook(folder, {0, mode, kOwner, 0664, kGroup});
     const std::vector<char> before = file_bytes(book);
     for (const int16_t language : {1, 2}) {
       SCOPED_TRACE(std::to_string(mode) + "/" + std::to_string(language));
-      ChildText said;
-      const int code = run_in_child([&] {
-        const gid_t groups[] = {kGroup};
-        if (::setgroups(1, groups) != 0 || ::setgid(kMember) != 0 || ::setuid(kMember) != 0)
-          return 3;
-        model::language().UI_language = language;
-        host_->messages.clear();
-        bool worked = false;
-        excel::batch_steps().fixed_input_static = [&] { worked = true; };
-        excel::batch_steps().fixed_input_transient = [&] { worked = true; };
-        start(2, book.string());
-        for (const auto& m : host_->messages) said.send(m.text + "|");
-        said.send(model::excel().Excel_progress_text1);
-        return worked || succeeded() ? 1 : 0;
-      });
-      EXPECT_EQ(code, 0);
-      const std::string b = book.string(), f = folder.string();
-      const std::string received = said.received();
-      const std::size_t end = received.find('|');
-      EXPECT_EQ(received.substr(0, end),
-                language == 1
-                    ? "Die Arbeitsmappe\r\n   " + b +
-                          "\r\nkann nicht gespeichert werden, denn der Ordner\r\n   " + f +
-                          "\r\nerlaubt nur seinem Besitzer und dem Besitzer der Arbeitsmappe, sie "
-                          "zu ersetzen; es wurde nichts berechnet.\r\nBitte kopieren Sie die "
-                          "Arbeitsmappe in einen eigenen Ordner und starten Sie die Berechnung "
-                          "mit der Kopie."
-                    : "The workbook\r\n   " + b + "\r\ncannot be saved, as the folder\r\n   " + f +
-                          "\r\nlets only its owner and the workbook's owner replace the workbook; "
-                          "nothing was calculated.\r\nPlease copy the workbook to a folder of "
-                          "your own and start the calculation with the copy.");
-      // The progress display after the one message.
-      const std::string progress = end == std::string::npos ? "" : received.substr(end + 1);
-      EXPECT_TRUE(contains(progress, language == 1 ? "\r\nDie Arbeitsmappe kann in ihrem Ordner "
-                                                     "nicht ersetzt werden - es wurde nichts "
-                                                     "berechnet.\r\n"
-                                                   : "\r\nThe workbook cannot be replaced in its "
-                                                     "folder - nothing was calculated.\r\n"))
-          << progress;
-      EXPECT_FALSE(contains(progress, "|"));
+      expect_sticky_refusal(
+          said_by_batch_as(language, book.string(), as_member_of(kGroup, kMember)), book, language,
+          user_named(0, true, language), user_named(kOwner, false, language));
       EXPECT_EQ(file_bytes(book), before);
       EXPECT_EQ(folder_names(folder), std::vector<std::string>{kBook});
     }
+  }
+}
+
+// The same under `unshare -r` or in a rootless container: the batch runs
+// as root of a user namespace of its own, which has CAP_FOWNER there, but
+// the kernel lets that stand in for an owner only where the namespace maps
+// the file's owner and group. Another user's workbook in a folder of
+// everyone's (1777), run so by root and by a user who owns neither, is
+// refused at opening, before anything is computed, the owners named as
+// outside the namespace (they have no name there), and stays as it was.
+TEST_F(WorkbookSavingTest, AnotherUsersWorkbookInAStickyFolderIsRefusedInAUserNamespaceToo) {
+  if (!running_as_root()) GTEST_SKIP() << "needs root to make another user's workbook and folder";
+  if (!user_namespaces_can_be_made())
+    GTEST_SKIP() << "this system makes no user namespaces (switched off, or refused here)";
+  constexpr uid_t kFolderOwner = 65530, kOwner = 65532, kMember = 65533;
+  constexpr gid_t kGroup = 65531;
+  SharedTempDir shared;
+  if (!open_settings_to_others()) GTEST_SKIP() << kSettingsOutOfReach;
+  const fs::path folder = shared.path() / "alle";
+  // Writable for those the namespace does not map, as is the folder.
+  const fs::path book = shared_workbook(folder, {kFolderOwner, 01777, kOwner, 0666, kGroup});
+  const std::vector<char> before = file_bytes(book);
+  struct Case {
+    const char* who;
+    uid_t as;
+    const char* map;  // of users and of groups
+  };
+  for (const Case& c : {Case{"root", 0, "0 0 1"}, Case{"another user", kMember, "0 65533 1"}}) {
+    const Become unshared = [&](const std::function<int()>& batch) {
+      if (c.as != 0 && (::setgroups(0, nullptr) != 0 || ::setgid(c.as) != 0 || ::setuid(c.as) != 0))
+        return 3;
+      return run_in_user_namespace(c.map, c.map, batch);
+    };
+    for (const int16_t language : {1, 2}) {
+      SCOPED_TRACE(std::string(c.who) + "/" + std::to_string(language));
+      expect_sticky_refusal(
+          said_by_batch_as(language, book.string(), unshared), book, language,
+          language == 1 ? "eines Benutzers außerhalb des Benutzernamensraums des Programms"
+                        : "of a user outside the program's user namespace",
+          language == 1 ? "einem Benutzer außerhalb des Benutzernamensraums des Programms"
+                        : "a user outside the program's user namespace");
+      EXPECT_EQ(file_bytes(book), before);
+      EXPECT_EQ(folder_names(folder), std::vector<std::string>{kBook});
+    }
+  }
+}
+
+// A save puts a new file in the workbook's place, which is the saver's. In
+// a group's folder with the sticky bit (3770) of the user A, A's batch on
+// B's workbook, which the group may write, saves, and the workbook is A's
+// from then on (a user who is not root cannot give a file back); its group
+// and mode stay. B's next batch is refused before anything is computed, and
+// the message says that the folder and now the workbook are A's.
+TEST_F(WorkbookSavingTest, ASaveMakesTheWorkbookTheSaversSoItsFormerOwnerIsRefusedInAStickyFolder) {
+  if (!running_as_root()) GTEST_SKIP() << "needs root to become the two users";
+  constexpr uid_t kA = 65530, kB = 65532;
+  constexpr gid_t kGroup = 65531;
+  SharedTempDir shared;
+  if (!open_settings_to_others()) GTEST_SKIP() << kSettingsOutOfReach;
+  const fs::path folder = shared.path() / "team";
+  const fs::path book = shared_workbook(folder, {kA, 03770, kB, 0664, kGroup});
+  const std::vector<char> made = file_bytes(book);
+
+  ChildText a_said;
+  const int a_code = run_in_child([&] {
+    return as_member_of(kGroup, kA)([&] {
+      host_->messages.clear();
+      start(2, book.string());
+      for (const auto& m : host_->messages) a_said.send(m.text + "|");
+      return succeeded() ? 0 : 1;
+    });
+  });
+  const std::string a_text = a_said.received();
+  ASSERT_EQ(a_code, 0) << a_text;
+  EXPECT_EQ(a_text, "");
+  struct stat st {};
+  ASSERT_EQ(::stat(book.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, kA);
+  EXPECT_EQ(st.st_gid, kGroup);
+  EXPECT_EQ(st.st_mode & 07777, 0664u);
+  const std::vector<char> saved = file_bytes(book);
+  EXPECT_NE(saved, made);
+  EXPECT_EQ(folder_names(folder), std::vector<std::string>{kBook});
+
+  for (const int16_t language : {1, 2}) {
+    SCOPED_TRACE(language);
+    expect_sticky_refusal(said_by_batch_as(language, book.string(), as_member_of(kGroup, kB)), book,
+                          language, user_named(kA, true, language),
+                          user_named(kA, false, language));
+    EXPECT_EQ(file_bytes(book), saved);
+    EXPECT_EQ(folder_names(folder), std::vector<std::string>{kBook});
   }
 }
 
@@ -3548,19 +3704,7 @@ TEST_F(WorkbookSavingTest, AnotherUsersBatchIsNeverJudgedByWhatOfItCannotBeRead)
   const bool root = running_as_root();
   // The settings and the data folder are shared by both users too, as
   // where the program is installed for a team.
-  const fs::path test_root = fs::path(std::getenv("KELO_APPDATA")).parent_path();
-  const fs::path settings = fs::path(std::getenv("KELO_APPDATA")) / "Lumbase V.6.0";
-  fs::create_directories(settings);
-  if (!fs::exists(settings / "ozm_8160.ini")) write_bytes(settings / "ozm_8160.ini", "");
-  for (const fs::path& p : {test_root, fs::path(model::settings().Data_folder)}) {
-    fs::permissions(p, fs::perms::all);
-    for (const auto& e : fs::recursive_directory_iterator(p))
-      fs::permissions(e.path(), e.is_directory()
-                                    ? fs::perms::all
-                                    : fs::perms::owner_read | fs::perms::owner_write |
-                                          fs::perms::group_read | fs::perms::group_write |
-                                          fs::perms::others_read | fs::perms::others_write);
-  }
+  if (!open_settings_to_others()) GTEST_SKIP() << kSettingsOutOfReach;
   constexpr uid_t kUserA = 65534, kUserB = 65533;
   // (A change of user takes back the child's end with the test: set again.)
   const auto become = [root](uid_t user) {

@@ -23,6 +23,7 @@
 #include "support/file_faults.h"
 #include "support/held_child.h"
 #include "support/syscall_faults.h"
+#include "support/user_namespace.h"
 
 namespace kelo::platform {
 namespace {
@@ -329,6 +330,83 @@ TEST_F(SafeFile, RemovalIsJudgedAsTheKernelJudgesIt) {
       return removable_and_removed(file);
     });
     EXPECT_EQ(code, c.expected);
+    fs::remove_all(folder);
+  }
+}
+
+// In a user namespace of its own (a rootless container, `unshare -r`) a
+// process has CAP_FOWNER, yet the kernel lets it act as the owner only of a
+// file whose owner and group the namespace maps: another user's file in a
+// folder with the sticky bit stays out of its reach there, as it does for
+// any other user. An unmapped owner is shown as the overflow id, which the
+// namespace may map as well (as a container maps its nobody), and which
+// may be the process's own id there. The kernel's rename is the judge
+// beside the answer expected.
+TEST_F(SafeFile, InAUserNamespaceTheStickyBitYieldsOnlyToOwnersItMaps) {
+  if (!test::running_as_root()) GTEST_SKIP() << "needs root to make other users' files";
+  if (!test::user_namespaces_can_be_made())
+    GTEST_SKIP() << "this system makes no user namespaces (switched off, or refused here)";
+  constexpr int kRefused = 4, kReplaced = 3;
+  constexpr uid_t kRoot = 0, kFolderOwner = 65530, kOwner = 65532, kMember = 65533, kNobody = 65534;
+  constexpr gid_t kGroup = 65531;
+  struct Case {
+    const char* who;
+    uid_t as;  // who makes the namespace
+    const char* uid_map;
+    const char* gid_map;
+    uid_t folder_owner;
+    uid_t file_owner;
+    gid_t file_group;
+    int expected;
+  };
+  const Case cases[] = {
+      {"root, another user's file", kRoot, "0 0 1", "0 0 1", kFolderOwner, kOwner, kGroup,
+       kRefused},
+      {"root, the folder's owner", kRoot, "0 0 1", "0 0 1", kRoot, kOwner, kGroup, kReplaced},
+      {"root, the file's owner", kRoot, "0 0 1", "0 0 1", kFolderOwner, kRoot, kGroup, kReplaced},
+      {"root, the file's owner mapped but not its group", kRoot, "0 0 1\n65532 65532 1", "0 0 1",
+       kFolderOwner, kOwner, kGroup, kRefused},
+      {"root, the file's owner and group mapped", kRoot, "0 0 1\n65532 65532 1",
+       "0 0 1\n65531 65531 1", kFolderOwner, kOwner, kGroup, kReplaced},
+      {"root, the overflow id mapped, an unmapped user's file", kRoot, "0 0 1\n65534 65534 1",
+       "0 0 1\n65534 65534 1", kFolderOwner, kOwner, kGroup, kRefused},
+      {"root, the overflow id mapped, a file of that id", kRoot, "0 0 1\n65534 65534 1",
+       "0 0 1\n65534 65534 1", kFolderOwner, kNobody, kNobody, kReplaced},
+      {"another user, another user's file", kMember, "0 65533 1", "0 65533 1", kRoot, kOwner,
+       kGroup, kRefused},
+      {"another user, the folder's owner", kMember, "0 65533 1", "0 65533 1", kMember, kOwner,
+       kGroup, kReplaced},
+      {"another user, the file's owner", kMember, "0 65533 1", "0 65533 1", kRoot, kMember, kGroup,
+       kReplaced},
+      {"another user seen as the overflow id, another user's file", kMember, "65534 65533 1",
+       "65534 65533 1", kRoot, kOwner, kGroup, kRefused},
+      {"another user seen as the overflow id, the file's owner", kMember, "65534 65533 1",
+       "65534 65533 1", kRoot, kMember, kGroup, kReplaced},
+      {"another user seen as the overflow id, the folder's owner", kMember, "65534 65533 1",
+       "65534 65533 1", kMember, kOwner, kGroup, kReplaced},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.who);
+    const fs::path folder = dir.path() / "shared";
+    fs::create_directories(folder);
+    ASSERT_EQ(::chown(folder.c_str(), c.folder_owner, kGroup), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
+    const fs::path file = folder / "report.pdf";
+    write_bytes(file, "theirs");
+    ASSERT_EQ(::chown(file.c_str(), c.file_owner, c.file_group), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0666), 0);  // writable for those the namespace does not map
+    const int code = test::run_in_child([&] {
+      if (c.as != kRoot) {
+        const gid_t groups[] = {kGroup};
+        if (::setgroups(1, groups) != 0 || ::setgid(c.as) != 0 || ::setuid(c.as) != 0) return 125;
+      }
+      return test::run_in_user_namespace(c.uid_map, c.gid_map,
+                                         [&] { return replaceable_and_replaced(file); });
+    });
+    EXPECT_EQ(code, c.expected);
+    if (c.expected == kRefused) {
+      EXPECT_EQ(read_bytes(file), "theirs");
+    }
     fs::remove_all(folder);
   }
 }

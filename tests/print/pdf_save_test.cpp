@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "platform/safe_file.h"
 #include "print/delivery.h"
@@ -23,6 +24,7 @@
 #include "support/file_faults.h"
 #include "support/syscall_faults.h"
 #include "support/system_reasons.h"
+#include "support/user_namespace.h"
 
 namespace kelo::print {
 namespace {
@@ -355,52 +357,80 @@ TEST_F(PdfSave, AnotherUsersPdfIsRefusedAndStaysAsItWas) {
 // Another user's PDF in a shared folder with the sticky bit, which this
 // user may write but not replace (the folder lets only its owner and the
 // file's owner do that): refused before the PDF is drawn, saying why and
-// what to do in the interface language; the PDF stays as it was.
+// what to do in the interface language; the PDF stays as it was. So too
+// under `unshare -r` (root of a user namespace of its own, by root or by
+// a user who owns neither), whose CAP_FOWNER the kernel lets stand in only
+// for owners the namespace maps.
 TEST_F(PdfSave, APdfTheStickyBitKeepsFromUsIsRefusedAndSaysWhatToDo) {
   if (!test::running_as_root())
     GTEST_SKIP() << "needs root to become a member of the PDF's group other than its owner";
-  constexpr uid_t kOwner = 65532, kMember = 65533;
+  const bool unshared = test::user_namespaces_can_be_made();
+  constexpr uid_t kFolderOwner = 65530, kOwner = 65532, kMember = 65533;
   constexpr gid_t kGroup = 65531;
-  test::SharedTempDir shared;
-  const fs::path folder = shared.path() / "team";
-  fs::create_directories(folder);
-  ASSERT_EQ(::chown(folder.c_str(), 0, kGroup), 0);
-  ASSERT_EQ(::chmod(folder.c_str(), 03770), 0);
-  const std::string file = (folder / "report.pdf").string();
-  const std::string old = old_pdf(file);
-  ASSERT_EQ(::chown(file.c_str(), kOwner, kGroup), 0);
-  ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
+  struct Case {
+    const char* who;
+    uid_t as;
+    const char* map;  // of users and groups in a namespace of its own; none where null
+    mode_t folder_mode;
+    uid_t folder_owner;
+    mode_t file_mode;  // writable for those the namespace does not map
+  };
+  const Case cases[] = {
+      {"another member", kMember, nullptr, 03770, 0, 0664},
+      {"another user in a namespace of their own", kMember, "0 65533 1", 01777, kFolderOwner, 0666},
+      {"root in a namespace of its own", 0, "0 0 1", 01777, kFolderOwner, 0666},
+  };
   frm_print_preview preview(draw_printout(4));
-  for (const int16_t language : {1, 2}) {
-    SCOPED_TRACE(language);
-    test::ChildText said;
-    const int code = test::run_in_child([&] {
-      const gid_t groups[] = {kGroup};
-      if (::setgroups(1, groups) != 0 || ::setgid(kMember) != 0 || ::setuid(kMember) != 0) return 3;
-      std::vector<std::string> steps;
-      platform::set_replace_hook([&](std::string_view s, const std::string&, const std::string&) {
-        steps.emplace_back(s);
+  for (const Case& c : cases) {
+    if (c.map != nullptr && !unshared) continue;
+    test::SharedTempDir shared;
+    const fs::path folder = shared.path() / "team";
+    fs::create_directories(folder);
+    ASSERT_EQ(::chown(folder.c_str(), c.folder_owner, kGroup), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), c.folder_mode), 0);
+    const std::string file = (folder / "report.pdf").string();
+    const std::string old = old_pdf(file);
+    ASSERT_EQ(::chown(file.c_str(), kOwner, kGroup), 0);
+    ASSERT_EQ(::chmod(file.c_str(), c.file_mode), 0);
+    for (const int16_t language : {1, 2}) {
+      SCOPED_TRACE(std::string(c.who) + "/" + std::to_string(language));
+      test::ChildText said;
+      const std::function<int()> save = [&] {
+        std::vector<std::string> steps;
+        platform::set_replace_hook([&](std::string_view s, const std::string&, const std::string&) {
+          steps.emplace_back(s);
+        });
+        model::language().UI_language = language;
+        host_->messages.clear();
+        choose({file});
+        preview.mPdf_Click();
+        for (const auto& m : host_->messages) said.send(m.text + "|");
+        return steps.empty() ? 0 : 1;
+      };
+      const int code = test::run_in_child([&] {
+        if (c.as != 0) {
+          const gid_t groups[] = {kGroup};
+          if (::setgroups(1, groups) != 0 || ::setgid(c.as) != 0 || ::setuid(c.as) != 0) return 3;
+        }
+        return c.map != nullptr ? test::run_in_user_namespace(c.map, c.map, save) : save();
       });
-      model::language().UI_language = language;
-      host_->messages.clear();
-      choose({file});
-      preview.mPdf_Click();
-      for (const auto& m : host_->messages) said.send(m.text + "|");
-      return steps.empty() ? 0 : 1;
-    });
-    EXPECT_EQ(code, 0);
-    EXPECT_EQ(said.received(),
-              language == 1 ? "Die PDF-Datei wurde nicht ersetzt:\r\n   " + file +
-                                  "\r\nDer Ordner erlaubt nur seinem Besitzer und dem Besitzer "
-                                  "der Datei, sie zu ersetzen. Bitte speichern Sie das PDF unter "
-                                  "einem anderen Namen oder in einem eigenen Ordner.|"
-                            : "The PDF file was not replaced:\r\n   " + file +
-                                  "\r\nThe folder lets only its owner and the file's owner "
-                                  "replace the file. Please save the PDF under another name or "
-                                  "in a folder of your own.|");
-    EXPECT_EQ(test::read_bytes(file), old);
-    EXPECT_EQ(test::folder_names(folder), std::vector<std::string>{"report.pdf"});
+      EXPECT_EQ(code, 0);
+      EXPECT_EQ(said.received(),
+                language == 1 ? "Die PDF-Datei wurde nicht ersetzt:\r\n   " + file +
+                                    "\r\nDer Ordner erlaubt nur seinem Besitzer und dem Besitzer "
+                                    "der Datei, sie zu ersetzen. Bitte speichern Sie das PDF unter "
+                                    "einem anderen Namen oder in einem eigenen Ordner.|"
+                              : "The PDF file was not replaced:\r\n   " + file +
+                                    "\r\nThe folder lets only its owner and the file's owner "
+                                    "replace the file. Please save the PDF under another name or "
+                                    "in a folder of your own.|");
+      EXPECT_EQ(test::read_bytes(file), old);
+      EXPECT_EQ(test::folder_names(folder), std::vector<std::string>{"report.pdf"});
+    }
   }
+  if (!unshared)
+    GTEST_SKIP() << "this system makes no user namespaces (switched off, or refused here): the "
+                    "cases in one did not run";
 }
 
 // Once the printer dialog set the printer to print into a file, each print

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -119,6 +120,18 @@ inline bool readable_within(int fd, std::chrono::milliseconds patience = kChildP
     if (n == 0) return false;
     if (errno != EINTR) return true;  // the read that follows says what is wrong
   }
+}
+
+// In a forked child: runs body and ends with its value (126 where it threw)
+// by _exit, so nothing of the parent's (test framework, Qt) runs twice.
+[[noreturn]] inline void end_child_with(const std::function<int()>& body) {
+  int code = 127;
+  try {
+    code = body();
+  } catch (...) {
+    code = 126;
+  }
+  ::_exit(code);
 }
 
 // The failure a test reports for a child that hung.

@@ -52,9 +52,8 @@ class FileSizeLimit {
 };
 
 // Runs body in a forked child and returns its exit status (body's return
-// value), or -1 when the child did not end normally. The child ends with
-// _exit, so nothing of the parent's (test framework, Qt) runs twice; one
-// that does not end within the patience is killed and fails the test.
+// value), or -1 when the child did not end normally (see end_child_with);
+// one that does not end within the patience is killed and fails the test.
 inline int run_in_child(const std::function<int()>& body,
                         std::chrono::milliseconds patience = kChildPatience) {
   const pid_t pid = fork_child();
@@ -62,15 +61,7 @@ inline int run_in_child(const std::function<int()>& body,
     ADD_FAILURE() << "no child: " << std::strerror(errno);
     return -1;
   }
-  if (pid == 0) {
-    int code = 127;
-    try {
-      code = body();
-    } catch (...) {
-      code = 126;
-    }
-    ::_exit(code);
-  }
+  if (pid == 0) end_child_with(body);
   const ChildEnd end = wait_for_child(pid, patience);
   if (end.hung) ADD_FAILURE() << hung_child("the child did not end", patience);
   return end.status;

@@ -4,7 +4,6 @@
 // new file beside it), and a save that fails said as such, never as success.
 
 #include <fcntl.h>
-#include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -1165,9 +1164,7 @@ TEST_F(WorkbookSavingTest, AnotherUsersWorkbookInAStickyFolderIsRefusedBeforeAny
       SCOPED_TRACE(std::to_string(mode) + "/" + std::to_string(language));
       ChildText said;
       const int code = run_in_child([&] {
-        const gid_t groups[] = {kGroup};
-        if (::setgroups(1, groups) != 0 || ::setgid(kMember) != 0 || ::setuid(kMember) != 0)
-          return 3;
+        if (!become_user(kMember, kMember, {kGroup})) return 3;
         model::language().UI_language = language;
         host_->messages.clear();
         bool worked = false;
@@ -3246,13 +3243,7 @@ TEST_F(WorkbookSavingTest, AnotherUsersBatchIsNeverJudgedByWhatOfItCannotBeRead)
                                           fs::perms::others_read | fs::perms::others_write);
   }
   constexpr uid_t kUserA = 65534, kUserB = 65533;
-  // (A change of user takes back the child's end with the test: set again.)
-  const auto become = [root](uid_t user) {
-    if (root && !(::setgroups(0, nullptr) == 0 && ::setgid(user) == 0 && ::setuid(user) == 0))
-      return false;
-    end_with_parent();
-    return true;
-  };
+  const auto become = [root](uid_t user) { return !root || become_user(user, user); };
   const struct {
     const char* at;
     std::vector<long> calls;

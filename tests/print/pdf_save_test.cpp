@@ -3,7 +3,6 @@
 // is refused before anything is drawn; a crash at the rename leaves the old
 // or the new file; and every print into a file asks for its name.
 
-#include <grp.h>
 #include <sys/stat.h>
 
 #include <QFileDialog>
@@ -375,8 +374,7 @@ TEST_F(PdfSave, APdfTheStickyBitKeepsFromUsIsRefusedAndSaysWhatToDo) {
     SCOPED_TRACE(language);
     test::ChildText said;
     const int code = test::run_in_child([&] {
-      const gid_t groups[] = {kGroup};
-      if (::setgroups(1, groups) != 0 || ::setgid(kMember) != 0 || ::setuid(kMember) != 0) return 3;
+      if (!test::become_user(kMember, kMember, {kGroup})) return 3;
       std::vector<std::string> steps;
       platform::set_replace_hook([&](std::string_view s, const std::string&, const std::string&) {
         steps.emplace_back(s);

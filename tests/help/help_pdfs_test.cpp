@@ -28,6 +28,7 @@
 #include "help_figures.h"
 #include "support/oracle_programs.h"
 #include "support/qt_program.h"
+#include "support/qt_runtime.h"
 
 namespace kelo::help {
 namespace {
@@ -609,6 +610,7 @@ TEST(HelpPdfs, AMissingFontFileIsNamed) {
 // A character no named font holds would come from a fallback font: the tool
 // refuses it, naming the document and the character, in text and in code.
 TEST(HelpPdfs, ACharacterNoNamedFontHoldsIsRefused) {
+  test::own_runtime_folder();
   static int argc = 1;
   static char name[] = "test_help";
   static char* argv[] = {name, nullptr};

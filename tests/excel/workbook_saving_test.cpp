@@ -337,6 +337,18 @@ void hold_at_first_results_temp(HeldChild& self, const std::vector<long>& calls)
   if (!watched) ::_exit(2);
 }
 
+// The first folder above p that other users may not pass through (a
+// temporary folder of mode 0700), where the tests that share their settings
+// with another user cannot; empty where there is none.
+std::string closed_to_others(const fs::path& p) {
+  for (fs::path up = p.parent_path(); !up.empty(); up = up.parent_path()) {
+    struct stat st {};
+    if (::stat(up.c_str(), &st) == 0 && (st.st_mode & S_IXOTH) == 0) return up.string();
+    if (up == up.root_path()) break;
+  }
+  return "";
+}
+
 class WorkbookSavingTest : public ExcelTest {
  protected:
   WorkbookSavingTest() {
@@ -1145,6 +1157,9 @@ TEST_F(WorkbookSavingTest, AnotherUsersWorkbookInAStickyFolderIsRefusedBeforeAny
   SharedTempDir shared;
   // The tests' settings and data, which the member's batch reads.
   const fs::path test_root = fs::path(std::getenv("KELO_APPDATA")).parent_path();
+  if (const std::string closed = closed_to_others(test_root); !closed.empty())
+    GTEST_SKIP() << "the member cannot reach the tests' settings: " << closed
+                 << " does not let other users pass through";
   for (const fs::path& p : {test_root, fs::path(model::settings().Data_folder)}) {
     fs::permissions(p, fs::perms::all);
     for (const auto& e : fs::recursive_directory_iterator(p))
@@ -3230,6 +3245,9 @@ TEST_F(WorkbookSavingTest, AnotherUsersBatchIsNeverJudgedByWhatOfItCannotBeRead)
   // The settings and the data folder are shared by both users too, as
   // where the program is installed for a team.
   const fs::path test_root = fs::path(std::getenv("KELO_APPDATA")).parent_path();
+  if (const std::string closed = closed_to_others(test_root); root && !closed.empty())
+    GTEST_SKIP() << "the other users cannot reach the tests' settings: " << closed
+                 << " does not let them pass through";
   const fs::path settings = fs::path(std::getenv("KELO_APPDATA")) / "Lumbase V.6.0";
   fs::create_directories(settings);
   if (!fs::exists(settings / "ozm_8160.ini")) write_bytes(settings / "ozm_8160.ini", "");

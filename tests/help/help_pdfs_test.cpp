@@ -33,6 +33,10 @@
 namespace kelo::help {
 namespace {
 
+// The tool starts Qt as this program does: both use a run-time folder of
+// this program's, made before any test.
+[[maybe_unused]] const bool kOwnRuntimeFolder = (test::own_runtime_folder(), true);
+
 const QString kSources = QStringLiteral(KELO_HELP_SOURCES);
 const QString kShipped = QStringLiteral(KELO_HELP_SHIPPED);
 
@@ -610,7 +614,6 @@ TEST(HelpPdfs, AMissingFontFileIsNamed) {
 // A character no named font holds would come from a fallback font: the tool
 // refuses it, naming the document and the character, in text and in code.
 TEST(HelpPdfs, ACharacterNoNamedFontHoldsIsRefused) {
-  test::own_runtime_folder();
   static int argc = 1;
   static char name[] = "test_help";
   static char* argv[] = {name, nullptr};

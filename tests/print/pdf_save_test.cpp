@@ -22,6 +22,7 @@
 #include "support/file_faults.h"
 #include "support/syscall_faults.h"
 #include "support/system_reasons.h"
+#include "support/temp_env.h"
 
 namespace kelo::print {
 namespace {
@@ -456,6 +457,7 @@ TEST_F(PdfSave, PrintingIntoAFileAsksForTheNameEveryTime) {
 // The real file dialog: the PDF saves ask before replacing a file, the
 // other save dialogs (the path dialog's) take an existing name as before.
 TEST_F(PdfSave, ThePdfDialogAsksBeforeReplacingAFile) {
+  const test::TempEnv dialog_state;  // the real dialog keeps its state in the settings folder
   struct Seen {
     bool shown = false;
     bool confirms = false;

@@ -4,10 +4,13 @@
 
 #include <QApplication>
 
+#include "support/qt_runtime.h"
+
 namespace kelo::test {
 
 inline void ensure_qt_application() {
   if (QApplication::instance() != nullptr) return;
+  own_runtime_folder();
   static int argc = 1;
   static char name[] = "test_ampacity_form";
   static char* argv[] = {name, nullptr};

@@ -33,6 +33,7 @@
 #include "platform/database.h"
 #include "shell/hooks.h"
 #include "support/locale_switch.h"
+#include "support/qt_runtime.h"
 #include "support/recording_host.h"
 #include "support/standard_case.h"
 #include "support/temp_env.h"
@@ -41,6 +42,7 @@ namespace kelo::test {
 
 inline void ensure_cases_application() {
   if (QApplication::instance() != nullptr) return;
+  own_runtime_folder();
   static int argc = 1;
   static char name[] = "test_cases";
   static char* argv[] = {name, nullptr};

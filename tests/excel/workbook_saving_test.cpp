@@ -4,7 +4,6 @@
 // new file beside it), and a save that fails said as such, never as success.
 
 #include <fcntl.h>
-#include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -1348,8 +1347,7 @@ fs::path shared_workbook(const fs::path& folder, const SharedBook& b) {
 // Becomes the user as, a member of the group, then runs the batch.
 Become as_member_of(gid_t group, uid_t as) {
   return [=](const std::function<int()>& batch) {
-    const gid_t groups[] = {group};
-    if (::setgroups(1, groups) != 0 || ::setgid(as) != 0 || ::setuid(as) != 0) return 3;
+    if (!become_user(as, as, {group})) return 3;
     return batch();
   };
 }
@@ -1408,8 +1406,7 @@ TEST_F(WorkbookSavingTest, AnotherUsersWorkbookInAStickyFolderIsRefusedInAUserNa
   };
   for (const Case& c : {Case{"root", 0, "0 0 1"}, Case{"another user", kMember, "0 65533 1"}}) {
     const Become unshared = [&](const std::function<int()>& batch) {
-      if (c.as != 0 && (::setgroups(0, nullptr) != 0 || ::setgid(c.as) != 0 || ::setuid(c.as) != 0))
-        return 3;
+      if (c.as != 0 && !become_user(c.as, c.as)) return 3;
       return run_in_user_namespace(c.map, c.map, batch);
     };
     for (const int16_t language : {1, 2}) {
@@ -3280,14 +3277,11 @@ TEST_F(WorkbookSavingTest, AnotherUsersHiddenFileIsLeftToThoseWhoMayReadOrRemove
       EXPECT_EQ(truth, 0);
       for (const File& f : files) {
         if (!sticky || f.fate != Fate::kRemovable) continue;
-        EXPECT_EQ(
-            run_in_child([&] {
-              if (::setgroups(0, nullptr) != 0 || ::setgid(f.owner) != 0 || ::setuid(f.owner) != 0)
-                return 125;
-              end_with_parent();
-              return ::unlink(path_of(f).c_str()) == 0 ? 0 : 1;
-            }),
-            0)
+        EXPECT_EQ(run_in_child([&] {
+                    if (!become_user(f.owner, f.owner)) return 125;
+                    return ::unlink(path_of(f).c_str()) == 0 ? 0 : 1;
+                  }),
+                  0)
             << f.letters;
       }
     }
@@ -3703,16 +3697,10 @@ TEST_F(WorkbookSavingTest, AnotherUsersBatchIsNeverJudgedByWhatOfItCannotBeRead)
   ASSERT_EQ(::chmod(work_.path().c_str(), 0777), 0);
   const bool root = running_as_root();
   // The settings and the data folder are shared by both users too, as
-  // where the program is installed for a team.
-  if (!open_settings_to_others()) GTEST_SKIP() << kSettingsOutOfReach;
+  // where the program is installed for a team. Not root, both are this user.
+  if (!open_settings_to_others() && root) GTEST_SKIP() << kSettingsOutOfReach;
   constexpr uid_t kUserA = 65534, kUserB = 65533;
-  // (A change of user takes back the child's end with the test: set again.)
-  const auto become = [root](uid_t user) {
-    if (root && !(::setgroups(0, nullptr) == 0 && ::setgid(user) == 0 && ::setuid(user) == 0))
-      return false;
-    end_with_parent();
-    return true;
-  };
+  const auto become = [root](uid_t user) { return !root || become_user(user, user); };
   const struct {
     const char* at;
     std::vector<long> calls;

@@ -32,6 +32,7 @@
 #include "shell/startup.h"
 #include "short_circuit/ks_form1.h"
 #include "support/locale_switch.h"
+#include "support/qt_runtime.h"
 #include "support/recording_host.h"
 #include "support/temp_env.h"
 
@@ -41,6 +42,7 @@ namespace {
 namespace fs = std::filesystem;
 
 QApplication& application() {
+  test::own_runtime_folder();
   static int argc = 1;
   static char name[] = "test_help";
   static char* argv[] = {name, nullptr};

@@ -28,9 +28,14 @@
 #include "help_figures.h"
 #include "support/oracle_programs.h"
 #include "support/qt_program.h"
+#include "support/qt_runtime.h"
 
 namespace kelo::help {
 namespace {
+
+// The tool starts Qt as this program does: both use a run-time folder of
+// this program's, made before any test.
+[[maybe_unused]] const bool kOwnRuntimeFolder = (test::own_runtime_folder(), true);
 
 const QString kSources = QStringLiteral(KELO_HELP_SOURCES);
 const QString kShipped = QStringLiteral(KELO_HELP_SHIPPED);

@@ -25,6 +25,7 @@
 #include "shell/hooks.h"
 #include "shell/settings_store.h"
 #include "support/locale_switch.h"
+#include "support/qt_runtime.h"
 #include "support/recording_host.h"
 #include "support/temp_env.h"
 
@@ -32,6 +33,7 @@ namespace kelo::test {
 
 inline void ensure_application() {
   if (QApplication::instance() != nullptr) return;
+  own_runtime_folder();
   static int argc = 1;
   static char name[] = "test_measurement";
   static char* argv[] = {name, nullptr};

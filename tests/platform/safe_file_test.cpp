@@ -1,7 +1,6 @@
 #include "platform/safe_file.h"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
 #include <sys/stat.h>
@@ -33,6 +32,23 @@ using test::folder_names;
 using test::read_bytes;
 using test::write_bytes;
 
+// Sets the process's umask for the lifetime of the object.
+class Umask {
+ public:
+  explicit Umask(mode_t mask) : old_(::umask(mask)) {}
+  ~Umask() { ::umask(old_); }
+  Umask(const Umask&) = delete;
+  Umask& operator=(const Umask&) = delete;
+
+ private:
+  mode_t old_;
+};
+
+mode_t mode_of(const fs::path& p) {
+  struct stat st {};
+  return ::stat(p.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
 class SafeFile : public ::testing::Test {
  protected:
   void TearDown() override { set_replace_hook(nullptr); }
@@ -50,16 +66,20 @@ TEST_F(SafeFile, ReplacesWholeAndKeepsTheModeAndNothingElseBeside) {
   EXPECT_EQ(st.st_mode & 07777, 0640U);
   EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"report.pdf"});
 
-  // A new file gets the usual mode for new files, not the temporary file's
-  // 0600; its temporary file has the one hidden name of every file kind.
+  // A new file gets the usual mode for new files, 0666 less the umask, not
+  // the temporary file's 0600; its temporary file has the one hidden name of
+  // every file kind.
   const fs::path fresh = dir.path() / "fresh.ini";
   std::string temp;
   set_replace_hook([&](std::string_view step, const std::string& t, const std::string&) {
     if (step == "written") temp = t;
   });
-  ASSERT_TRUE(replace_file(fresh.string(), "x"));
-  ASSERT_EQ(::stat(fresh.c_str(), &st), 0);
-  EXPECT_NE(st.st_mode & 0044, 0U);
+  for (const mode_t mask : {mode_t{022}, mode_t{007}}) {
+    fs::remove(fresh);
+    const Umask set(mask);
+    ASSERT_TRUE(replace_file(fresh.string(), "x"));
+    EXPECT_EQ(mode_of(fresh), 0666 & ~mask) << std::oct << mask;
+  }
   EXPECT_TRUE(std::regex_match(fs::path(temp).filename().string(),
                                std::regex(R"(\.fresh\.ini\.kelo-[A-Za-z0-9]{6})")))
       << temp;
@@ -94,11 +114,12 @@ TEST_F(SafeFile, AFullDiskKeepsTheOldFileAndLeavesNoTemporaryFile) {
 // A new file appears whole or not at all, and never over one that is there.
 TEST_F(SafeFile, CreatingNeverReplacesAndLeavesNothingHalfWritten) {
   const fs::path fresh = dir.path() / "results.xlsx";
-  ASSERT_TRUE(create_file(fresh.string(), "results"));
+  {
+    const Umask usual(002);
+    ASSERT_TRUE(create_file(fresh.string(), "results"));
+  }
   EXPECT_EQ(read_bytes(fresh), "results");
-  struct stat st {};
-  ASSERT_EQ(::stat(fresh.c_str(), &st), 0);
-  EXPECT_NE(st.st_mode & 0044, 0U);  // the usual mode, not the temporary file's 0600
+  EXPECT_EQ(mode_of(fresh), 0664U);  // 0666 less the umask, not the temporary file's 0600
 
   const FileResult again = create_file(fresh.string(), "other");
   EXPECT_FALSE(again.ok);
@@ -250,8 +271,7 @@ TEST_F(SafeFile, AStickyFolderLetsOnlyItsOwnerAndTheFilesOwnerReplaceIt) {
     }
     const int code = test::run_in_child([&] {
       if (c.as != kRoot) {
-        const gid_t groups[] = {kGroup};
-        if (::setgroups(1, groups) != 0 || ::setgid(c.as) != 0 || ::setuid(c.as) != 0) return 125;
+        if (!test::become_user(c.as, c.as, {kGroup})) return 125;
       }
       if (c.without_fowner && !drop_acting_as_any_owner()) return 125;
       return replaceable_and_replaced(file);
@@ -321,11 +341,7 @@ TEST_F(SafeFile, RemovalIsJudgedAsTheKernelJudgesIt) {
     ASSERT_EQ(::chown(file.c_str(), kOwner, kOwner), 0);
     ASSERT_EQ(::chmod(file.c_str(), 0400), 0);  // its mode binds no removal
     const int code = test::run_in_child([&] {
-      if (c.as != kRoot) {
-        const gid_t groups[] = {kOwner};
-        if (::setgroups(1, groups) != 0 || ::setgid(c.as) != 0 || ::setuid(c.as) != 0) return 125;
-        test::end_with_parent();
-      }
+      if (c.as != kRoot && !test::become_user(c.as, c.as, {kOwner})) return 125;
       if (c.without_fowner && !drop_acting_as_any_owner()) return 125;
       return removable_and_removed(file);
     });
@@ -396,10 +412,7 @@ TEST_F(SafeFile, InAUserNamespaceTheStickyBitYieldsOnlyToOwnersItMaps) {
     ASSERT_EQ(::chown(file.c_str(), c.file_owner, c.file_group), 0);
     ASSERT_EQ(::chmod(file.c_str(), 0666), 0);  // writable for those the namespace does not map
     const int code = test::run_in_child([&] {
-      if (c.as != kRoot) {
-        const gid_t groups[] = {kGroup};
-        if (::setgroups(1, groups) != 0 || ::setgid(c.as) != 0 || ::setuid(c.as) != 0) return 125;
-      }
+      if (c.as != kRoot && !test::become_user(c.as, c.as, {kGroup})) return 125;
       return test::run_in_user_namespace(c.uid_map, c.gid_map,
                                          [&] { return replaceable_and_replaced(file); });
     });
@@ -781,23 +794,6 @@ TEST_F(SafeFile, AFileLockExcludesEveryOtherTakerUntilItGoes) {
   EXPECT_TRUE(again.held());
   EXPECT_EQ(folder_names(dir.path()),
             (std::vector<std::string>{".report.pdf.lock", "link.pdf", "report.pdf"}));
-}
-
-// Sets the process's umask for the lifetime of the object.
-class Umask {
- public:
-  explicit Umask(mode_t mask) : old_(::umask(mask)) {}
-  ~Umask() { ::umask(old_); }
-  Umask(const Umask&) = delete;
-  Umask& operator=(const Umask&) = delete;
-
- private:
-  mode_t old_;
-};
-
-mode_t mode_of(const fs::path& p) {
-  struct stat st {};
-  return ::stat(p.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
 }
 
 // A narrow umask of the first writer does not shut the file's other writers

@@ -3,7 +3,6 @@
 // is refused before anything is drawn; a crash at the rename leaves the old
 // or the new file; and every print into a file asks for its name.
 
-#include <grp.h>
 #include <sys/stat.h>
 
 #include <QFileDialog>
@@ -24,6 +23,7 @@
 #include "support/file_faults.h"
 #include "support/syscall_faults.h"
 #include "support/system_reasons.h"
+#include "support/temp_env.h"
 #include "support/user_namespace.h"
 
 namespace kelo::print {
@@ -408,10 +408,7 @@ TEST_F(PdfSave, APdfTheStickyBitKeepsFromUsIsRefusedAndSaysWhatToDo) {
         return steps.empty() ? 0 : 1;
       };
       const int code = test::run_in_child([&] {
-        if (c.as != 0) {
-          const gid_t groups[] = {kGroup};
-          if (::setgroups(1, groups) != 0 || ::setgid(c.as) != 0 || ::setuid(c.as) != 0) return 3;
-        }
+        if (c.as != 0 && !test::become_user(c.as, c.as, {kGroup})) return 3;
         return c.map != nullptr ? test::run_in_user_namespace(c.map, c.map, save) : save();
       });
       EXPECT_EQ(code, 0);
@@ -488,6 +485,7 @@ TEST_F(PdfSave, PrintingIntoAFileAsksForTheNameEveryTime) {
 // The real file dialog: the PDF saves ask before replacing a file, the
 // other save dialogs (the path dialog's) take an existing name as before.
 TEST_F(PdfSave, ThePdfDialogAsksBeforeReplacingAFile) {
+  const test::TempEnv dialog_state;  // the real dialog keeps its state in the settings folder
   struct Seen {
     bool shown = false;
     bool confirms = false;

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "platform/env_var.h"
 #include "shell/form_main.h"
 #include "shell/frm_info_kelo.h"
 #include "shell/qt_host.h"
@@ -126,6 +127,9 @@ TEST_F(MainWindowTest, ClosingAndAnsweringNoKeepsTheWindowOpen) {
 
 TEST_F(MainWindowTest, EndingTheProgramWithItsWindowsLoadedExitsCleanly) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // The child ends past its fixture's clean-up: what it makes in the
+  // temporary folder goes inside this test's folder, removed at its end.
+  const ScopedEnvVar child_temp("TMPDIR", env_.root().c_str());
   f().show();
   EXPECT_EXIT(shell::qt_host().end_program(), ::testing::ExitedWithCode(0), "");
 }

@@ -16,12 +16,14 @@
 #include "shell/hooks.h"
 #include "shell/settings_store.h"
 #include "shell/startup.h"
+#include "support/qt_runtime.h"
 #include "support/recording_host.h"
 #include "support/temp_env.h"
 
 namespace kelo::test {
 
 inline QApplication& application() {
+  own_runtime_folder();
   static int argc = 1;
   static char name[] = "test_shell";
   static char* argv[] = {name, nullptr};

@@ -40,6 +40,7 @@
 #include "short_circuit/ks_look.h"
 #include "support/file_faults.h"
 #include "support/locale_switch.h"
+#include "support/qt_runtime.h"
 #include "support/recording_host.h"
 #include "support/temp_env.h"
 
@@ -50,6 +51,7 @@ namespace fs = std::filesystem;
 
 void application() {
   if (QApplication::instance() != nullptr) return;
+  test::own_runtime_folder();
   static int argc = 1;
   static char name[] = "test_short_circuit_cases";
   static char* argv[] = {name, nullptr};

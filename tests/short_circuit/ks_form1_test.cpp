@@ -39,6 +39,7 @@
 #include "short_circuit/ks_look.h"
 #include "support/file_faults.h"
 #include "support/locale_switch.h"
+#include "support/qt_runtime.h"
 #include "support/recording_host.h"
 #include "support/settings_faults.h"
 #include "support/temp_env.h"
@@ -48,6 +49,7 @@ namespace kelo::short_circuit {
 namespace {
 
 QApplication& application() {
+  test::own_runtime_folder();
   static int argc = 1;
   static char name[] = "test_short_circuit_form";
   static char* argv[] = {name, nullptr};

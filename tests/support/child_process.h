@@ -6,6 +6,7 @@
 // any child takes on a loaded machine, after which the child is killed and
 // reaped and the test fails saying so, instead of waiting for ever.
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -17,8 +18,10 @@
 #include <cerrno>
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <thread>
+#include <vector>
 
 #if __has_include(<QThreadPool>)
 #include <QThread>
@@ -47,6 +50,19 @@ inline void end_with_parent() {
   static_cast<void>(::prctl(PR_SET_PDEATHSIG, SIGKILL));
   const pid_t parent = child_detail::forked_from();
   if (parent != 0 && ::getppid() != parent) ::_exit(125);
+}
+
+// In a child: becomes the user uid of group gid, with the supplementary
+// groups given (none where none are), each step checked, and ends with its
+// parent again, the change of user having cleared that. False where a step
+// failed.
+inline bool become_user(uid_t uid, gid_t gid, std::initializer_list<gid_t> groups = {}) {
+  const std::vector<gid_t> list(groups);
+  if (::setgroups(list.size(), list.empty() ? nullptr : list.data()) != 0 || ::setgid(gid) != 0 ||
+      ::setuid(uid) != 0)
+    return false;
+  end_with_parent();
+  return true;
 }
 
 // fork() for the tests: in the child, it ends with its parent. Qt's

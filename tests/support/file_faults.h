@@ -76,13 +76,7 @@ inline bool running_as_root() {
 // otherwise. Returns body's value; 125 when the drop failed.
 inline int run_as_other_user(const std::function<int()>& body) {
   return run_in_child([&] {
-    if (::geteuid() == 0) {
-      if (::setgroups(0, nullptr) != 0) return 125;
-      if (::setgid(65534) != 0) return 125;
-      if (::setuid(65534) != 0) return 125;
-      if (::geteuid() == 0) return 125;
-      end_with_parent();
-    }
+    if (::geteuid() == 0 && (!become_user(65534, 65534) || ::geteuid() == 0)) return 125;
     return body();
   });
 }

@@ -106,16 +106,18 @@ TEST(ChildOfATest, OneThatHangsIsKilledAndFailsTheTestSayingSo) {
 }
 
 // A held child whose test process is gone (here the process that made it
-// ends at once, as one killed by a timeout) is killed, not left waiting.
-TEST(ChildOfATest, EndsWithTheProcessThatMadeIt) {
-  const int result = run_in_child([] {
+// ends at once, as one killed by a timeout) is killed, not left waiting:
+// 0 where it was, else the step that failed.
+int held_child_ends_with_its_maker(bool as_another_user) {
+  return run_in_child([as_another_user] {
     // Orphans come to this process, which so sees how the held one ended.
     if (::prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) return 2;
     ChildText said;
     const pid_t maker = fork_child();
     if (maker < 0) return 3;
     if (maker == 0) {
-      HeldChild held([](HeldChild& self) {
+      HeldChild held([as_another_user](HeldChild& self) {
+        if (as_another_user && !become_user(65534, 65534)) return 125;
         self.wait_here(std::to_string(::getpid()));
         ::pause();
         return 0;
@@ -130,7 +132,17 @@ TEST(ChildOfATest, EndsWithTheProcessThatMadeIt) {
     if (end.hung) return 6;
     return end.known && end.status == -1 ? 0 : 7;  // killed
   });
-  EXPECT_EQ(result, 0);
+}
+
+TEST(ChildOfATest, EndsWithTheProcessThatMadeIt) {
+  EXPECT_EQ(held_child_ends_with_its_maker(false), 0);
+}
+
+// Also one that became another user, which cleared the kill it was set to
+// get.
+TEST(ChildOfATest, EndsWithTheProcessThatMadeItAsAnotherUser) {
+  if (!running_as_root()) GTEST_SKIP() << "needs root to become another user";
+  EXPECT_EQ(held_child_ends_with_its_maker(true), 0);
 }
 
 // A forked child paints what Qt paints in parts on its thread pool, after

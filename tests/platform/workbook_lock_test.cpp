@@ -627,6 +627,38 @@ TEST_F(WorkbookLockTest, LockFilesLeftByACopyThatRunsAreToldAsLeft) {
   EXPECT_EQ(names(), std::vector<std::string>{"steady.xlsx"});
 }
 
+// Another user's batch that runs with a workbook on this machine, its lock
+// files readable: told as a batch that runs, of that user, not as a
+// spreadsheet program's lock, also once its owner file is gone.
+TEST(WorkbookLocks, AnotherUsersBatchThatRunsIsToldAsRunning) {
+  if (!test::running_as_root()) GTEST_SKIP() << "needs root to look as another user";
+  test::SharedTempDir shared;
+  const fs::path book = shared.path() / "steady.xlsx";
+  write_bytes(book, "");
+  std::optional<WorkbookLock> lock;
+  HoldingChild batch([&] {
+    std::string in_way;
+    lock = WorkbookLock::take(book.string(), in_way);
+    if (!lock) ::_exit(1);
+  });
+  ASSERT_TRUE(batch.ready());
+  for (const char* name : {kOffice, kOwner})
+    ASSERT_EQ(::chmod((shared.path() / name).c_str(), 0644), 0);
+  const auto seen_as_running = [&](std::size_t files) {
+    return test::run_as_other_user([&] {
+      const std::vector<FoundLock> found = workbook_locks(book.string());
+      if (found.size() != files) return 10 + static_cast<int>(found.size());
+      for (const FoundLock& f : found)
+        if (f.holder != LockHolder::kRunning || f.mine || f.user != "root" || !f.ours) return 1;
+      return 0;
+    });
+  };
+  EXPECT_EQ(seen_as_running(2), 0);
+  fs::remove(shared.path() / kOwner);
+  EXPECT_EQ(seen_as_running(1), 0);
+  batch.kill();
+}
+
 // An owner file longer than any of ours (64 KiB) is none of ours, even
 // where its last line names this process: it holds nothing as ours. One
 // of exactly that length still counts.

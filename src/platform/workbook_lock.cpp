@@ -483,11 +483,16 @@ std::string workbook_lock_file(const std::string& path) {
 
 bool held_by_a_batch(const std::string& path) {
   // Our owner file is made first and removed last: without it, no batch of
-  // ours holds the workbook, whatever other lock file stands. One that
+  // ours holds the workbook unless the kernel says so. One that
   // stands but cannot be read (another user's, made under a narrow umask)
   // may be a batch of that user's: held, as a lock from another host is.
   const LockFileRead owner = read_lock_file(owner_lock_file(path));
   if (owner.state == LockFileRead::State::kUnreadable) return true;
+  // Its owner file deleted by hand, a batch that runs still holds the
+  // kernel's lock on its office lock.
+  if (owner.state == LockFileRead::State::kMissing)
+    return held_here(owner_lock_file(path)) ||
+           kernel_lock(office_lock_file(path)) == KernelLock::kHeld;
   if (owner.state != LockFileRead::State::kRead) return false;
   const OwnerState state = owner_state(owner.content, owner_lock_file(path));
   return state == OwnerState::kRuns || state == OwnerState::kElsewhere;

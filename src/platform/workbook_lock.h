@@ -52,7 +52,8 @@ std::string owner_lock_file(const std::string& path);
 // and names a process that runs (this one only while a lock of it holds the
 // file; or one on another host, which cannot be looked at from here), or it
 // stands but cannot be read whole (another user's, which may be a batch of
-// theirs). Any other lock, or none, is no batch of ours.
+// theirs), or, where it is gone, a batch keeps the kernel's lock on the
+// office lock. Any other lock, or none, is no batch of ours.
 bool held_by_a_batch(const std::string& path);
 
 // The name of the account uid, or empty where the system knows none.

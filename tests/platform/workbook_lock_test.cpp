@@ -562,6 +562,7 @@ TEST_F(WorkbookLockTest, ARunningBatchKeepsItsOfficeLockWhenItsOwnerFileIsDelete
   const auto refused_as_running = [this] {
     fs::remove(at(kOwner));
     EXPECT_FALSE(remove_stale_own_lock(path_.string()));
+    EXPECT_TRUE(held_by_a_batch(path_.string()));
     const WorkbookOpening o = Workbook::open(path_.string());
     EXPECT_EQ(o.problem, WorkbookProblem::kLocked);
     EXPECT_EQ(o.detail, at(kOffice).string());

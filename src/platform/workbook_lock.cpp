@@ -426,8 +426,8 @@ std::string name_of_account(uid_t uid) {
 // the sticky bit, another user's file goes only by its owner or the
 // folder's.
 void judge_deletion(FoundLock& lock) {
-  struct stat file {
-  }, folder{};
+  struct stat file {};
+  struct stat folder {};
   const std::string dir = fs::path(lock.file).parent_path().string();
   if (::lstat(lock.file.c_str(), &file) != 0 || ::stat(dir.c_str(), &folder) != 0) return;
   const uid_t me = ::geteuid();

@@ -14,6 +14,9 @@ using platform::LockHolder;
 
 // Whose the lock file is, in brackets, or nothing where it says nothing.
 std::string whose(const FoundLock& lock, bool de) {
+  if (lock.holder == LockHolder::kNoFile)
+    return lock.folder ? (de ? "(ein Ordner)" : "(a folder)")
+                       : (de ? "(keine Datei)" : "(not a file)");
   if (!lock.readable) {
     std::string m = de ? "kann nicht gelesen werden" : "cannot be read";
     if (lock.error_number != 0) m += ": " + system_reason(lock.error_number, de);
@@ -22,12 +25,19 @@ std::string whose(const FoundLock& lock, bool de) {
     return "(" + m + ")";
   }
   std::vector<std::string> parts;
-  if (!lock.user.empty()) parts.push_back((de ? "Benutzer " : "user ") + lock.user);
+  if (!lock.user.empty() && !lock.mine) parts.push_back((de ? "Benutzer " : "user ") + lock.user);
   if (!lock.host.empty()) parts.push_back((de ? "Rechner " : "computer ") + lock.host);
   if (!lock.time.empty()) parts.push_back((de ? "seit " : "since ") + lock.time);
-  if (parts.empty()) return {};
-  std::string m = lock.ours ? (de ? "von diesem Programm: " : "by this program: ") : "";
-  for (std::size_t i = 0; i < parts.size(); ++i) m += (i == 0 ? "" : ", ") + parts[i];
+  std::string m;
+  if (lock.mine)
+    m = lock.ours ? (de ? "Ihre, von diesem Programm" : "yours, by this program")
+                  : (de ? "Ihre" : "yours");
+  else if (parts.empty())
+    return {};
+  else if (lock.ours)
+    m = de ? "von diesem Programm" : "by this program";
+  for (std::size_t i = 0; i < parts.size(); ++i)
+    m += (i == 0 ? (m.empty() ? "" : ": ") : ", ") + parts[i];
   return "(" + m + ")";
 }
 
@@ -36,55 +46,181 @@ std::string whose(const FoundLock& lock, bool de) {
 struct Group {
   LockHolder holder;
   std::string user, host;
+  bool mine = false, readable = true, folder = false;
+  bool deletable = true;
+  std::string file_owner, folder_owner;
   int files = 0;
+
+  bool same(const Group& o) const {
+    return holder == o.holder && user == o.user && host == o.host && mine == o.mine &&
+           readable == o.readable && deletable == o.deletable && file_owner == o.file_owner &&
+           folder_owner == o.folder_owner && holder != LockHolder::kNoFile;
+  }
 };
+
+// Who may delete the files where this user may not (another user's in a
+// folder with the sticky bit): words to go after "can be deleted", or
+// before "löschen".
+std::string by_whom(const Group& g, bool de) {
+  if (g.deletable) return {};
+  std::string m =
+      de ? " von ihrem Besitzer, " : (g.files == 1 ? " by its owner, " : " by their owner, ");
+  m += g.file_owner;
+  if (g.folder_owner != g.file_owner)
+    m += (de ? ", oder vom Besitzer des Ordners, " : ", or the folder's owner, ") + g.folder_owner;
+  // In German the name always comes between commas.
+  return de ? m + "," : m;
+}
 
 std::string how_it_goes(const Group& g, bool de) {
   const bool one = g.files == 1;
   const std::string user = g.user.empty() ? "?" : g.user;
+  const std::string by = by_whom(g, de);
+  // Words that go on after the owners need a comma to close them.
+  const std::string by_then = by.empty() ? by : by + ",";
   switch (g.holder) {
+    case LockHolder::kRunning:
+      if (de)
+        return (g.mine ? "Eine Berechnung von Ihnen in diesem Programm"
+                       : "Eine Berechnung dieses Programms des Benutzers " + user) +
+               " läuft mit dieser Arbeitsmappe: bitte starten Sie die Berechnung erneut, sobald "
+               "sie beendet ist.";
+      return (g.mine ? "A calculation of yours in this program"
+                     : "A calculation of this program by the user " + user) +
+             " runs with this workbook: please start the calculation again once it has ended.";
+    case LockHolder::kLeft:
+      if (de)
+        return "Eine laufende Kopie dieses Programms " +
+               (g.mine ? std::string("von Ihnen") : "des Benutzers " + user) + " konnte " +
+               (one ? "die Sperrdatei" : "die Sperrdateien") +
+               " nach ihrer Berechnung nicht löschen, und keine Berechnung hält sie jetzt: die "
+               "nächste Berechnung dieser Kopie mit dieser Arbeitsmappe löscht sie; ist diese "
+               "Kopie beendet, löscht sie " +
+               (g.mine ? std::string("Ihre nächste Berechnung")
+                       : "die nächste Berechnung von " + user) +
+               " mit dieser Arbeitsmappe; " +
+               (g.mine ? std::string("oder löschen Sie sie.")
+                       : std::string(one ? "oder sie lässt sich" : "oder sie lassen sich") + by +
+                             " löschen.");
+      return "A copy of this program that " +
+             (g.mine ? std::string("you run") : "the user " + user + " runs") +
+             " could not remove " + (one ? "the lock file" : "the lock files") +
+             " after its calculation, and no calculation holds " + (one ? "it" : "them") +
+             " now: that copy's next calculation with this workbook removes " +
+             (one ? "it" : "them") + "; once that copy has ended, " +
+             (g.mine ? std::string("your") : user + "'s") +
+             " next calculation with this workbook removes " + (one ? "it" : "them") + "; " +
+             (g.mine ? (one ? "or delete it." : "or delete them.")
+                     : (one ? "or it can be deleted" : "or they can be deleted") + by + ".");
     case LockHolder::kEnded:
+      if (g.mine) {
+        if (de)
+          return std::string("Eine Berechnung von Ihnen in diesem Programm ist beendet und hat ") +
+                 (one ? "die Sperrdatei" : "die Sperrdateien") +
+                 " hinterlassen: Ihre nächste Berechnung mit dieser Arbeitsmappe löscht sie, "
+                 "sobald kein anderes Programm die Arbeitsmappe mehr hält, oder löschen Sie sie.";
+        return std::string("A calculation of yours in this program has ended and left ") +
+               (one ? "the lock file: " : "the lock files: ") +
+               "your next calculation with this workbook removes " +
+               (one ? "it once no other program holds the workbook, or delete it."
+                    : "them once no other program holds the workbook, or delete them.");
+      }
       if (de)
         return "Eine Berechnung dieses Programms des Benutzers " + user + " ist beendet und hat " +
                (one ? "die Sperrdatei" : "die Sperrdateien") +
                " hinterlassen: die nächste Berechnung von " + user +
                " mit dieser Arbeitsmappe löscht sie, oder " + (one ? "sie lässt" : "sie lassen") +
-               " sich löschen.";
+               " sich" + by + " löschen.";
       return "A calculation of this program by the user " + user + " has ended and left " +
              (one ? "the lock file: " : "the lock files: ") + user +
              "'s next calculation with this workbook removes " +
-             (one ? "it, or it" : "them, or they") + " can be deleted.";
-    case LockHolder::kElsewhere:
-      if (de)
-        return "Ob die Berechnung dieses Programms des Benutzers " + user + " auf dem Rechner " +
-               g.host +
-               " noch läuft, lässt sich von hier aus nicht sehen: ist sie beendet, löscht die "
-               "nächste Berechnung von " +
-               user + " mit dieser Arbeitsmappe auf " + g.host + " " +
-               (one ? "ihre Sperrdatei, oder sie lässt" : "ihre Sperrdateien, oder sie lassen") +
-               " sich löschen, sobald dort kein Programm mehr mit der Arbeitsmappe arbeitet.";
-      return "Whether the calculation of this program by the user " + user + " on the computer " +
-             g.host + " still runs cannot be seen from here: once it has ended, " + user +
-             "'s next calculation with this workbook on " + g.host + " removes " +
-             (one ? "its lock file, or it" : "its lock files, or they") +
-             " can be deleted once no program works on the workbook there.";
+             (one ? "it, or it" : "them, or they") + " can be deleted" + by + ".";
+    case LockHolder::kElsewhere: {
+      // A lock file may give no host name.
+      const bool named = !g.host.empty();
+      if (de) {
+        const std::string on = named ? "auf dem Rechner " + g.host
+                                     : std::string(one ? "auf einem Rechner, den die Sperrdatei "
+                                                         "nicht nennt,"
+                                                       : "auf einem Rechner, den die "
+                                                         "Sperrdateien nicht nennen,");
+        const std::string there = named ? "auf " + g.host : "auf jenem Rechner";
+        return (g.mine ? "Ob Ihre Berechnung dieses Programms "
+                       : "Ob die Berechnung dieses Programms des Benutzers " + user + " ") +
+               on + " noch läuft, lässt sich von hier aus nicht sehen: ist sie beendet, löscht " +
+               (g.mine ? std::string("Ihre nächste Berechnung")
+                       : "die nächste Berechnung von " + user) +
+               " mit dieser Arbeitsmappe " + there + " " +
+               (one ? "ihre Sperrdatei, " : "ihre Sperrdateien, ") +
+               (g.mine ? std::string("oder löschen Sie sie")
+                       : std::string(one ? "oder sie lässt" : "oder sie lassen") + " sich" + by +
+                             " löschen") +
+               ", sobald dort kein Programm mehr mit der Arbeitsmappe arbeitet.";
+      }
+      const std::string on = named ? "on the computer " + g.host
+                                   : std::string(one ? "on a computer the lock file does not name"
+                                                     : "on a computer the lock files do not name");
+      const std::string there = named ? "on " + g.host : "on that computer";
+      return (g.mine ? "Whether your calculation of this program "
+                     : "Whether the calculation of this program by the user " + user + " ") +
+             on + " still runs cannot be seen from here: once it has ended, " +
+             (g.mine ? std::string("your") : user + "'s") +
+             " next calculation with this workbook " + there + " removes " +
+             (g.mine ? (one ? "its lock file, or delete it" : "its lock files, or delete them")
+                     : (one ? "its lock file, or it can be deleted"
+                            : "its lock files, or they can be deleted") +
+                           by_then) +
+             " once no program works on the workbook there.";
+    }
     case LockHolder::kUnknown:
+      if (g.readable) {
+        // An office lock of ours alone, where the kernel's locks cannot be
+        // looked at: nothing removes it but a hand.
+        if (de)
+          return (g.mine ? std::string("Ob eine Berechnung von Ihnen in diesem Programm ")
+                         : "Ob eine Berechnung dieses Programms des Benutzers " + user + " ") +
+                 (one ? "die Sperrdatei" : "die Sperrdateien") +
+                 " noch hält, lässt sich hier nicht sehen: sobald keine " +
+                 (g.mine ? std::string("Ihrer Berechnungen") : "Berechnung von " + user) +
+                 " mehr mit der Arbeitsmappe arbeitet, " +
+                 (g.mine
+                      ? std::string("löschen Sie sie.")
+                      : std::string(one ? "lässt sie sich" : "lassen sie sich") + by + " löschen.");
+        return (g.mine ? std::string("Whether a calculation of yours in this program")
+                       : "Whether a calculation of this program by the user " + user) +
+               " still holds " + (one ? "the lock file" : "the lock files") +
+               " cannot be seen here: once none of " +
+               (g.mine ? std::string("yours") : user + "'s") + " works on the workbook, " +
+               (g.mine ? (one ? "delete it." : "delete them.")
+                       : (one ? "it can be deleted" : "they can be deleted") + by + ".");
+      }
       if (de)
         return "Ob ein Programm des Benutzers " + user +
                " die Arbeitsmappe noch geöffnet hat, lässt sich von hier aus nicht sehen: hat eine "
                "Berechnung dieses Programms von " +
                user + (one ? " die Sperrdatei" : " die Sperrdateien") +
                " hinterlassen, löscht sie die nächste Berechnung von " + user +
-               " mit dieser Arbeitsmappe; sonst " + (one ? "lässt" : "lassen") +
-               " sie sich löschen, sobald kein Programm von " + user +
+               " mit dieser Arbeitsmappe; sonst " + (one ? "lässt" : "lassen") + " sie sich" + by +
+               " löschen, sobald kein Programm von " + user +
                " mehr mit der Arbeitsmappe arbeitet.";
       return "Whether a program of the user " + user +
              " still holds the workbook cannot be seen from here: if a calculation of this "
              "program by " +
              user + (one ? " left the lock file, " : " left the lock files, ") + user +
              "'s next calculation with this workbook removes " +
-             (one ? "it; else it" : "them; else they") + " can be deleted once no program of " +
-             user + " works on the workbook.";
+             (one ? "it; else it" : "them; else they") + " can be deleted" + by_then +
+             " once no program of " + user + " works on the workbook.";
+    case LockHolder::kNoFile:
+      if (g.folder)
+        return de ? "Der Ordner unter dem Namen der Sperrdatei hält die Arbeitsmappe gesperrt, "
+                    "solange er dort steht: bitte benennen Sie ihn um oder verschieben Sie ihn."
+                  : "The folder under the lock file's name keeps the workbook locked while it "
+                    "stands there: please rename or move it.";
+      return de ? "Was unter dem Namen der Sperrdatei steht, ist keine Datei und hält die "
+                  "Arbeitsmappe gesperrt, solange es dort steht: bitte benennen Sie es um oder "
+                  "verschieben Sie es."
+                : "What stands under the lock file's name is no file, and keeps the workbook "
+                  "locked while it stands there: please rename or move it.";
     case LockHolder::kProgram:
       break;
   }
@@ -108,14 +244,22 @@ std::string locked_text(const std::vector<FoundLock>& locks, const std::string& 
     }
     // One batch's files go together: of one user, and of one host where
     // that is known.
-    const std::string host = lock.holder == LockHolder::kElsewhere ? lock.host : "";
-    const auto same = std::find_if(groups.begin(), groups.end(), [&](const Group& g) {
-      return g.holder == lock.holder && g.user == lock.user && g.host == host;
-    });
+    Group g{lock.holder,
+            lock.user,
+            lock.holder == LockHolder::kElsewhere ? lock.host : "",
+            lock.mine,
+            lock.readable,
+            lock.folder,
+            lock.deletable,
+            lock.file_owner,
+            lock.folder_owner,
+            1};
+    const auto same =
+        std::find_if(groups.begin(), groups.end(), [&](const Group& o) { return o.same(g); });
     if (same != groups.end())
       ++same->files;
     else
-      groups.push_back({lock.holder, lock.user, host, 1});
+      groups.push_back(std::move(g));
   }
   const bool one = files.size() == 1;
   std::string m = program
@@ -136,6 +280,10 @@ std::string locked_text(const std::vector<FoundLock>& locks, const std::string& 
     m += de ? "\r\nBitte schließen Sie die Arbeitsmappe dort."
             : "\r\nPlease close the workbook there.";
   for (const Group& g : groups) m += "\r\n" + how_it_goes(g, de);
+  // A calculation that runs says when to start again.
+  if (!program && std::all_of(groups.begin(), groups.end(),
+                              [](const Group& g) { return g.holder == LockHolder::kRunning; }))
+    return m;
   return m + (de ? "\r\nStarten Sie dann die Berechnung erneut."
                  : "\r\nThen start the calculation again.");
 }

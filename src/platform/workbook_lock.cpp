@@ -6,8 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QByteArray>
 #include <QStandardPaths>
+#include <QString>
 #include <QUrl>
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -29,6 +32,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kOwnerMarker = "\nkelo-lock ";
+// No lock file of ours is that long: a longer one is no lock of ours.
+constexpr std::size_t kLongestLockFile = 65536;
 
 // The owner files the locks of this process hold. An owner file that names
 // this process and is none of them was left by a lock of ours that could not
@@ -117,7 +122,9 @@ LockFileRead read_lock_file(const std::string& path) {
         break;
       }
       r.content.append(buf, static_cast<std::size_t>(n));
-      if (r.content.size() > 65536) {  // no lock file of ours is that long
+      // Read one byte past the longest, so that a longer file is seen as such.
+      if (r.content.size() > kLongestLockFile) {
+        r.content.resize(kLongestLockFile + 1);
         r.state = LockFileRead::State::kRead;
         break;
       }
@@ -217,7 +224,47 @@ std::string owner_content() {
 
 bool is_our_office_lock(std::string_view content) {
   const std::string end = "," + config_folder_url() + ";";
-  return content.size() > end.size() && content.substr(content.size() - end.size()) == end;
+  return content.size() <= kLongestLockFile && content.size() > end.size() &&
+         content.substr(content.size() - end.size()) == end;
+}
+
+// Whether a batch keeps the kernel's lock on a lock file of ours: each
+// batch holds a read lock on both its files while it runs, which the
+// kernel lets go when the process ends, however it ends.
+enum class KernelLock { kFree, kHeld, kUnknown };
+
+KernelLock kernel_lock(const std::string& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return KernelLock::kUnknown;
+  KernelLock found = KernelLock::kUnknown;
+  struct stat st {};
+  struct flock probe {};
+  probe.l_type = F_WRLCK;  // met by any lock another holds
+  probe.l_whence = SEEK_SET;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::fcntl(fd, F_OFD_GETLK, &probe) == 0)
+    found = probe.l_type == F_UNLCK ? KernelLock::kFree : KernelLock::kHeld;
+  ::close(fd);
+  return found;
+}
+
+// Opens a lock file of ours just made and holds the kernel's read lock on
+// it; -1 where the file system keeps no such locks.
+int hold_kernel_lock(const std::string& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+  if (fd < 0) return -1;
+  struct flock hold {};
+  hold.l_type = F_RDLCK;
+  hold.l_whence = SEEK_SET;
+  if (::fcntl(fd, F_OFD_SETLK, &hold) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+void close_fd(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
 }
 
 // The value of "key=" in the line of our owner file.
@@ -237,6 +284,7 @@ enum class OwnerState {
 };
 
 OwnerState owner_state(std::string_view content, const std::string& owner_file) {
+  if (content.size() > kLongestLockFile) return OwnerState::kNotOurs;
   const auto at = content.find(kOwnerMarker);
   if (at == std::string_view::npos) return OwnerState::kNotOurs;
   const std::string_view line = content.substr(at + kOwnerMarker.size());
@@ -270,7 +318,12 @@ bool remove_if_content(const std::string& path, const std::string& content, bool
 // A word a lock file gives, as a message may show it: control characters
 // as '?', and no longer than any name it stands for.
 std::string shown(std::string_view text) {
-  std::string word(text.substr(0, 64));
+  // Cut before a character, never inside one.
+  std::size_t length = std::min<std::size_t>(text.size(), 64);
+  while (length > 0 && length < text.size() &&
+         (static_cast<unsigned char>(text[length]) & 0xc0) == 0x80)
+    --length;
+  std::string word(text.substr(0, length));
   for (char& c : word)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
   return word;
@@ -306,17 +359,97 @@ std::string owner_user(std::string_view content) {
   return content.size() > length ? shown(content.substr(1, length)) : std::string();
 }
 
-LockHolder holder_of(OwnerState state) {
+// The user a spreadsheet program's owner file names: a byte with the
+// name's length and the name, padded to 54 bytes, then the length in two
+// bytes and the name again in UTF-16LE, which holds every letter of it.
+// Read leniently: the UTF-16 name where it stands whole, else the first
+// (in UTF-8, or else taken as Latin-1).
+std::string spreadsheet_owner_user(std::string_view content) {
+  constexpr std::size_t kWide = 55;  // where the UTF-16 name's length stands
+  if (content.size() >= kWide + 2) {
+    const std::size_t length =
+        static_cast<unsigned char>(content[kWide]) |
+        static_cast<std::size_t>(static_cast<unsigned char>(content[kWide + 1])) << 8;
+    if (length > 0 && content.size() >= kWide + 2 + 2 * length) {
+      std::u16string wide(length, u'\0');
+      for (std::size_t i = 0; i < length; ++i)
+        wide[i] =
+            static_cast<char16_t>(static_cast<unsigned char>(content[kWide + 2 + 2 * i]) |
+                                  static_cast<unsigned char>(content[kWide + 3 + 2 * i]) << 8);
+      const std::string name = QString::fromStdU16String(wide).toStdString();
+      if (!name.empty()) return shown(name);
+    }
+  }
+  if (content.empty()) return {};
+  const std::size_t length = static_cast<unsigned char>(content[0]);
+  if (length == 0 || content.size() < 1 + length) return {};
+  const QByteArray bytes(content.data() + 1, static_cast<qsizetype>(length));
+  QString name = QString::fromUtf8(bytes);
+  if (name.contains(QChar::ReplacementCharacter)) name = QString::fromLatin1(bytes);
+  return shown(name.toStdString());
+}
+
+// Whether an office lock's settings folder is one of this program's.
+bool names_our_settings(std::string_view url) {
+  return url.starts_with("file://") && url.ends_with("/Kelo");
+}
+
+// Who holds the lock our owner file stands for, by what it says. A copy
+// of this program that runs holds it only by a batch that keeps the
+// kernel's lock on a file of it; one that holds none left the files in a
+// release that could not remove them.
+LockHolder holder_of(OwnerState state, const std::string& owner_file,
+                     const std::string& office_file) {
   switch (state) {
     case OwnerState::kEnded:
       return LockHolder::kEnded;
     case OwnerState::kElsewhere:
       return LockHolder::kElsewhere;
-    case OwnerState::kRuns:
     case OwnerState::kNotOurs:
+      return LockHolder::kProgram;
+    case OwnerState::kRuns:
       break;
   }
-  return LockHolder::kProgram;
+  if (held_here(owner_file)) return LockHolder::kRunning;
+  const KernelLock owner = kernel_lock(owner_file);
+  const KernelLock office = kernel_lock(office_file);
+  if (owner == KernelLock::kFree && office != KernelLock::kHeld) return LockHolder::kLeft;
+  return LockHolder::kRunning;
+}
+
+std::string name_of_account(uid_t uid) {
+  std::string name = account_name(uid);
+  return name.empty() ? std::to_string(uid) : name;
+}
+
+// Who may delete the lock file where this user may not: in a folder with
+// the sticky bit, another user's file goes only by its owner or the
+// folder's.
+void judge_deletion(FoundLock& lock) {
+  struct stat file {};
+  struct stat folder {};
+  const std::string dir = fs::path(lock.file).parent_path().string();
+  if (::lstat(lock.file.c_str(), &file) != 0 || ::stat(dir.c_str(), &folder) != 0) return;
+  const uid_t me = ::geteuid();
+  if ((folder.st_mode & S_ISVTX) == 0 || file.st_uid == me || folder.st_uid == me || me == 0)
+    return;
+  lock.deletable = false;
+  lock.file_owner = name_of_account(file.st_uid);
+  lock.folder_owner = name_of_account(folder.st_uid);
+}
+
+// Our office lock alone, its owner file gone (deleted by hand): stale where
+// it names this user and this host, and no batch keeps the kernel's lock
+// on it (one of this process's by its owner file's name).
+bool remove_lone_office_lock(const std::string& office, const std::string& owner) {
+  const auto content = read_small_file(office);
+  if (!content || content->size() > kLongestLockFile) return false;
+  const auto fields = office_fields(*content);
+  if (!fields || !names_our_settings(fields->url) || fields->user != shown(user_name()) ||
+      fields->host != shown(host_name()))
+    return false;
+  if (held_here(owner) || kernel_lock(office) != KernelLock::kFree) return false;
+  return remove_if_content(office, *content);
 }
 
 }  // namespace
@@ -350,11 +483,16 @@ std::string workbook_lock_file(const std::string& path) {
 
 bool held_by_a_batch(const std::string& path) {
   // Our owner file is made first and removed last: without it, no batch of
-  // ours holds the workbook, whatever other lock file stands. One that
+  // ours holds the workbook unless the kernel says so. One that
   // stands but cannot be read (another user's, made under a narrow umask)
   // may be a batch of that user's: held, as a lock from another host is.
   const LockFileRead owner = read_lock_file(owner_lock_file(path));
   if (owner.state == LockFileRead::State::kUnreadable) return true;
+  // Its owner file deleted by hand, a batch that runs still holds the
+  // kernel's lock on its office lock.
+  if (owner.state == LockFileRead::State::kMissing)
+    return held_here(owner_lock_file(path)) ||
+           kernel_lock(office_lock_file(path)) == KernelLock::kHeld;
   if (owner.state != LockFileRead::State::kRead) return false;
   const OwnerState state = owner_state(owner.content, owner_lock_file(path));
   return state == OwnerState::kRuns || state == OwnerState::kElsewhere;
@@ -368,52 +506,71 @@ std::vector<FoundLock> workbook_locks(const std::string& path) {
   std::vector<LockFileRead> reads;
   for (const std::string& file : files) reads.push_back(read_lock_file(file));
   // Our owner file judges the office lock its batch made beside it.
-  std::optional<OwnerState> batch;
+  std::optional<LockHolder> batch;
   for (std::size_t i = 0; i < files.size(); ++i)
     if (files[i] == owner && reads[i].state == LockFileRead::State::kRead)
       if (const OwnerState state = owner_state(reads[i].content, owner);
           state != OwnerState::kNotOurs)
-        batch = state;
+        batch = holder_of(state, owner, office);
+  const std::string me = shown(user_name());
   for (std::size_t i = 0; i < files.size(); ++i) {
     const std::string& file = files[i];
     const LockFileRead& read = reads[i];
     if (read.state == LockFileRead::State::kMissing) continue;
     FoundLock lock;
     lock.file = file;
+    struct stat st {};
+    const bool stands = ::lstat(file.c_str(), &st) == 0;
     if (read.state == LockFileRead::State::kUnreadable) {
       lock.readable = false;
       lock.error_number = read.error_number;
-      // Another user's: whether a program of theirs holds it cannot be seen.
-      struct stat st {};
-      if (::lstat(file.c_str(), &st) == 0 && st.st_uid != ::geteuid()) {
+      if (stands && !S_ISREG(st.st_mode)) {
+        // No file, yet it keeps the name taken.
+        lock.holder = LockHolder::kNoFile;
+        lock.folder = S_ISDIR(st.st_mode);
+      } else if (stands && st.st_uid != ::geteuid()) {
+        // Another user's: whether a program of theirs holds it cannot be seen.
         lock.holder = LockHolder::kUnknown;
-        lock.user = account_name(st.st_uid);
-        if (lock.user.empty()) lock.user = std::to_string(st.st_uid);
+        lock.user = name_of_account(st.st_uid);
+      } else if (stands) {
+        lock.mine = true;
       }
     } else if (file == office) {
       if (const auto fields = office_fields(read.content)) {
         lock.user = fields->user;
         lock.host = fields->host;
         lock.time = fields->time;
-        // Ours names a settings folder of this program.
-        lock.ours = fields->url.starts_with("file://") && fields->url.ends_with("/Kelo");
+        lock.ours = names_our_settings(fields->url);
         if (lock.ours) {
-          if (batch)
-            lock.holder = holder_of(*batch);
-          else
-            lock.holder =
-                fields->host != host_name() ? LockHolder::kElsewhere : LockHolder::kUnknown;
+          if (batch) {
+            lock.holder = *batch;
+          } else if (fields->host != host_name()) {
+            lock.holder = LockHolder::kElsewhere;
+          } else if (held_here(owner)) {
+            lock.holder = LockHolder::kRunning;
+          } else {
+            // Alone, its owner file gone: the kernel's lock tells whether
+            // a batch holds it.
+            const KernelLock kernel = kernel_lock(file);
+            lock.holder = kernel == KernelLock::kHeld   ? LockHolder::kRunning
+                          : kernel == KernelLock::kFree ? LockHolder::kEnded
+                                                        : LockHolder::kUnknown;
+          }
         }
       }
     } else if (const OwnerState state = owner_state(read.content, file);
                state != OwnerState::kNotOurs) {
       lock.ours = true;
-      lock.holder = holder_of(state);
+      lock.holder = holder_of(state, file, office);
       lock.user = owner_user(read.content);
       const auto at = read.content.find(kOwnerMarker);
       lock.host =
           shown(field(std::string_view(read.content).substr(at + kOwnerMarker.size()), "host"));
+    } else {
+      lock.user = spreadsheet_owner_user(read.content);
     }
+    if (lock.readable) lock.mine = !lock.user.empty() && lock.user == me;
+    judge_deletion(lock);
     found.push_back(std::move(lock));
   }
   return found;
@@ -422,7 +579,12 @@ std::vector<FoundLock> workbook_locks(const std::string& path) {
 bool remove_stale_own_lock(const std::string& path) {
   const std::string office = office_lock_file(path);
   const std::string owner = owner_lock_file(path);
-  const auto owner_content = read_small_file(owner);
+  const LockFileRead owner_read = read_lock_file(owner);
+  if (owner_read.state == LockFileRead::State::kMissing)
+    return remove_lone_office_lock(office, owner);
+  const std::optional<std::string> owner_content = owner_read.state == LockFileRead::State::kRead
+                                                       ? std::optional(owner_read.content)
+                                                       : std::nullopt;
   if (!owner_content || !is_our_stale_owner(*owner_content, owner)) return false;
   const auto office_now = read_small_file(office);
   std::error_code ec;
@@ -472,11 +634,14 @@ std::optional<WorkbookLock> WorkbookLock::take(const std::string& path, std::str
     let_go_own(lock.owner_file_);
     return std::nullopt;
   }
+  lock.owner_fd_ = hold_kernel_lock(lock.owner_file_);
   if (!create(lock.office_file_, lock.office_content_)) {
     remove_if_content(lock.owner_file_, lock.owner_content_);
+    close_fd(lock.owner_fd_);
     let_go_own(lock.owner_file_);
     return std::nullopt;
   }
+  lock.office_fd_ = hold_kernel_lock(lock.office_file_);
   lock.active_ = true;
   return lock;
 }
@@ -487,6 +652,8 @@ WorkbookLock::WorkbookLock(WorkbookLock&& other) noexcept
       office_content_(std::move(other.office_content_)),
       owner_file_(std::move(other.owner_file_)),
       owner_content_(std::move(other.owner_content_)),
+      office_fd_(std::exchange(other.office_fd_, -1)),
+      owner_fd_(std::exchange(other.owner_fd_, -1)),
       active_(std::exchange(other.active_, false)) {}
 
 WorkbookLock& WorkbookLock::operator=(WorkbookLock&& other) noexcept {
@@ -497,6 +664,8 @@ WorkbookLock& WorkbookLock::operator=(WorkbookLock&& other) noexcept {
     office_content_ = std::move(other.office_content_);
     owner_file_ = std::move(other.owner_file_);
     owner_content_ = std::move(other.owner_content_);
+    office_fd_ = std::exchange(other.office_fd_, -1);
+    owner_fd_ = std::exchange(other.owner_fd_, -1);
     active_ = std::exchange(other.active_, false);
   }
   return *this;
@@ -529,6 +698,8 @@ std::vector<std::string> WorkbookLock::release() {
     if (stays) left.push_back(*file);
   }
   // What stays of it now names a process that holds it no more.
+  close_fd(office_fd_);
+  close_fd(owner_fd_);
   let_go_own(owner_file_);
   return left;
 }

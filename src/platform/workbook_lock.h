@@ -12,6 +12,12 @@
 //   names the process holding the lock (start is the process's start time
 //   in clock ticks since boot, so a reused process id is not taken for it).
 //
+// While a batch holds them, it keeps a read lock (an open file description
+// lock) on each of the two files: the kernel lets it go when the process
+// ends however it ends, so anyone on this host who can read a lock file
+// can tell whether a batch still holds it, also where its owner file is
+// gone (deleted by hand).
+//
 // The lock files go beside the file the workbook's path leads to (links
 // followed, "." and ".." resolved, see resolved_path), so that every path to
 // one workbook finds one lock, and a spreadsheet program's lock of that file
@@ -46,7 +52,8 @@ std::string owner_lock_file(const std::string& path);
 // and names a process that runs (this one only while a lock of it holds the
 // file; or one on another host, which cannot be looked at from here), or it
 // stands but cannot be read whole (another user's, which may be a batch of
-// theirs). Any other lock, or none, is no batch of ours.
+// theirs), or, where it is gone, a batch keeps the kernel's lock on the
+// office lock. Any other lock, or none, is no batch of ours.
 bool held_by_a_batch(const std::string& path);
 
 // The name of the account uid, or empty where the system knows none.
@@ -54,24 +61,34 @@ std::string account_name(uid_t uid);
 
 // Whose a lock file is, as far as it can be told from here.
 enum class LockHolder {
-  kProgram,    // a spreadsheet program may hold the workbook by it, or a batch of ours that runs
+  kProgram,    // a spreadsheet program may hold the workbook by it
+  kRunning,    // a batch of ours on this host that runs with the workbook
+  kLeft,       // left by a copy of this program that runs on this host, yet holds it by no batch
+               // (a release that could not remove it): that copy's next batch removes it
   kEnded,      // a batch of ours on this host that has ended (another user's: not ours to remove)
   kUnknown,    // cannot be told: another user's file that cannot be read, or an office lock of
-               // ours naming another settings folder with no owner file of ours beside it
+               // ours alone where no lock of the kernel can be looked at
   kElsewhere,  // a batch of ours on another host, which cannot be looked at from here
+  kNoFile,     // no file stands under the name (a folder, say), yet it keeps the workbook locked
 };
 
 // A lock file of a workbook, with what it says of its holder: the user, host
-// and time of an office lock, the user and host of our owner file, the
-// owner of a file of another user's that cannot be read (and why not).
-// Control characters in what it says come as '?'.
+// and time of an office lock, the user and host of our owner file or a
+// spreadsheet program's, the owner of a file of another user's that cannot
+// be read (and why not). Control characters in what it says come as '?'.
 struct FoundLock {
   std::string file;
   LockHolder holder = LockHolder::kProgram;
   bool ours = false;     // written by a batch of this program
+  bool mine = false;     // this user's own (by the name it gives, or by its owner)
   bool readable = true;  // false: error_number says why, where the system said it
+  bool folder = false;   // a folder stands under the name (holder kNoFile)
   std::string user, host, time;
   int error_number = 0;
+  // Where this user may not delete it (the sticky bit of its folder keeps
+  // another user's file), who may: its owner and the folder's owner.
+  bool deletable = true;
+  std::string file_owner, folder_owner;
 };
 
 // Every lock file of the workbook at path, as it stands now.
@@ -79,7 +96,8 @@ std::vector<FoundLock> workbook_locks(const std::string& path);
 
 // Removes our own stale lock beside the workbook at path (both files, or the
 // one there is, when they are ours and name a process that no longer runs on
-// this host). True when something was removed.
+// this host; or our office lock alone, naming this user's settings folder
+// and this host, that no batch holds). True when something was removed.
 bool remove_stale_own_lock(const std::string& path);
 
 class WorkbookLock {
@@ -110,6 +128,8 @@ class WorkbookLock {
   std::string workbook_;
   std::string office_file_, office_content_;
   std::string owner_file_, owner_content_;
+  // The descriptors that keep the kernel's read lock on each file.
+  int office_fd_ = -1, owner_fd_ = -1;
   bool active_ = false;
 };
 

@@ -1,5 +1,6 @@
-// The refusal of a workbook for lock files that cannot be read: whose they
-// are is their owner's, and how they go is said, not "close it there".
+// The refusal of a workbook for its lock files: whose each is (the user's
+// own said as such), and how they go, not "close it there" where no
+// spreadsheet program may hold the workbook.
 
 #include "excel/lock_text.h"
 
@@ -23,7 +24,10 @@ FoundLock lock(const std::string& file, LockHolder holder, const std::string& us
   l.ours = readable && holder != LockHolder::kProgram;
   l.user = user;
   l.host = host;
-  l.time = readable && !host.empty() ? "03.04.2025 08:15" : "";
+  // Only an office lock gives the time.
+  l.time = readable && !host.empty() && file.find(".~lock.") != std::string::npos
+               ? "03.04.2025 08:15"
+               : "";
   l.readable = readable;
   l.error_number = error_number;
   return l;
@@ -36,24 +40,28 @@ TEST(LockedText, LockFilesThatCannotBeReadSayWhoseTheyAreAndHowTheyGo) {
     std::vector<FoundLock> locks;
     std::string en, de;
   } cases[] = {
-      {"another user's owner file, and our office lock naming that user's settings folder",
-       {lock(office, LockHolder::kUnknown, "ann", "desk", true, 0),
+      {"another user's owner file, and our office lock naming that user's settings folder, "
+       "which no batch holds",
+       {lock(office, LockHolder::kEnded, "ann", "desk", true, 0),
         lock(owner, LockHolder::kUnknown, "ann", "", false, EACCES)},
        "is locked, as the lock files\r\n   /w/.~lock.b.xlsx#\r\n(by this program: user ann, "
        "computer desk, since 03.04.2025 08:15)\r\n   /w/~$b.xlsx\r\n(cannot be read: no "
-       "permission; it belongs to the user ann)\r\nshow.\r\nWhether a program of the user ann "
-       "still holds the workbook cannot be seen from here: if a calculation of this program by "
-       "ann left the lock files, ann's next calculation with this workbook removes them; else "
-       "they can be deleted once no program of ann works on the workbook.\r\nThen start the "
-       "calculation again.",
+       "permission; it belongs to the user ann)\r\nshow.\r\nA calculation of this program by "
+       "the user ann has ended and left the lock file: ann's next calculation with this workbook "
+       "removes it, or it can be deleted.\r\nWhether a program of the user ann still holds the "
+       "workbook cannot be seen from here: if a calculation of this program by ann left the lock "
+       "file, ann's next calculation with this workbook removes it; else it can be deleted once "
+       "no program of ann works on the workbook.\r\nThen start the calculation again.",
        "ist gesperrt, wie die Sperrdateien\r\n   /w/.~lock.b.xlsx#\r\n(von diesem Programm: "
        "Benutzer ann, Rechner desk, seit 03.04.2025 08:15)\r\n   /w/~$b.xlsx\r\n(kann nicht "
-       "gelesen werden: keine Berechtigung; sie gehört dem Benutzer ann)\r\nzeigen.\r\nOb ein "
-       "Programm des Benutzers ann die Arbeitsmappe noch geöffnet hat, lässt sich von hier aus "
-       "nicht sehen: hat eine Berechnung dieses Programms von ann die Sperrdateien hinterlassen, "
-       "löscht sie die nächste Berechnung von ann mit dieser Arbeitsmappe; sonst lassen sie sich "
-       "löschen, sobald kein Programm von ann mehr mit der Arbeitsmappe arbeitet.\r\nStarten Sie "
-       "dann die Berechnung erneut."},
+       "gelesen werden: keine Berechtigung; sie gehört dem Benutzer ann)\r\nzeigen.\r\nEine "
+       "Berechnung dieses Programms des Benutzers ann ist beendet und hat die Sperrdatei "
+       "hinterlassen: die nächste Berechnung von ann mit dieser Arbeitsmappe löscht sie, oder sie "
+       "lässt sich löschen.\r\nOb ein Programm des Benutzers ann die Arbeitsmappe noch geöffnet "
+       "hat, lässt sich von hier aus nicht sehen: hat eine Berechnung dieses Programms von ann "
+       "die Sperrdatei hinterlassen, löscht sie die nächste Berechnung von ann mit dieser "
+       "Arbeitsmappe; sonst lässt sie sich löschen, sobald kein Programm von ann mehr mit der "
+       "Arbeitsmappe arbeitet.\r\nStarten Sie dann die Berechnung erneut."},
       {"two users' files that cannot be read, and one of ours",
        {lock(office, LockHolder::kUnknown, "ann", "", false, EACCES),
         lock(owner, LockHolder::kUnknown, "bob", "", false, EACCES),
@@ -88,6 +96,192 @@ TEST(LockedText, LockFilesThatCannotBeReadSayWhoseTheyAreAndHowTheyGo) {
        "the workbook there and start the calculation again.",
        "ist in einem anderen Programm geöffnet, wie die Sperrdatei\r\n   /w/~$b.xlsx\r\nzeigt.\r\n"
        "Bitte schließen Sie die Arbeitsmappe dort und starten Sie die Berechnung erneut."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(locked_text(c.locks, owner, false), c.en);
+    EXPECT_EQ(locked_text(c.locks, owner, true), c.de);
+  }
+}
+
+FoundLock mine(FoundLock l) {
+  l.mine = true;
+  return l;
+}
+
+FoundLock kept_by_sticky_folder(FoundLock l, const std::string& owner, const std::string& folder) {
+  l.deletable = false;
+  l.file_owner = owner;
+  l.folder_owner = folder;
+  return l;
+}
+
+// Each way a lock file of this program stands, for another user and for
+// the user's own ("your"), and what stands where no lock file does: what
+// the refusal says after the names of the files.
+TEST(LockedText, EachHolderIsToldHowItsLockFilesGo) {
+  const std::string office = "/w/.~lock.b.xlsx#", owner = "/w/~$b.xlsx";
+  const std::string named_en =
+      "is locked, as the lock file\r\n   /w/.~lock.b.xlsx#\r\n(by this program: user bob, "
+      "computer desk, since 03.04.2025 08:15)\r\nshows.\r\n";
+  const std::string named_de =
+      "ist gesperrt, wie die Sperrdatei\r\n   /w/.~lock.b.xlsx#\r\n(von diesem Programm: "
+      "Benutzer bob, Rechner desk, seit 03.04.2025 08:15)\r\nzeigt.\r\n";
+  const std::string yours_en =
+      "is locked, as the lock files\r\n   /w/.~lock.b.xlsx#\r\n(yours, by this program: computer "
+      "desk, since 03.04.2025 08:15)\r\n   /w/~$b.xlsx\r\n(yours, by this program: computer "
+      "desk)\r\nshow.\r\n";
+  const std::string yours_de =
+      "ist gesperrt, wie die Sperrdateien\r\n   /w/.~lock.b.xlsx#\r\n(Ihre, von diesem Programm: "
+      "Rechner desk, seit 03.04.2025 08:15)\r\n   /w/~$b.xlsx\r\n(Ihre, von diesem Programm: "
+      "Rechner desk)\r\nzeigen.\r\n";
+  const std::string then_en = "\r\nThen start the calculation again.";
+  const std::string then_de = "\r\nStarten Sie dann die Berechnung erneut.";
+  FoundLock no_host = lock(office, LockHolder::kElsewhere, "ann", "", true, 0);
+  no_host.time = "03.04.2025 08:15";
+  FoundLock folder = lock(owner, LockHolder::kNoFile, "", "", false, 0);
+  folder.folder = true;
+  FoundLock spreadsheet = lock("/w/~$.xlsx", LockHolder::kProgram, "jdoe", "", true, 0);
+  const struct {
+    const char* what;
+    std::vector<FoundLock> locks;
+    std::string en, de;
+  } cases[] = {
+      {"one lock file of another user's batch that has ended",
+       {lock(office, LockHolder::kEnded, "bob", "desk", true, 0)},
+       named_en +
+           "A calculation of this program by the user bob has ended and left the lock file: bob's "
+           "next calculation with this workbook removes it, or it can be deleted." +
+           then_en,
+       named_de +
+           "Eine Berechnung dieses Programms des Benutzers bob ist beendet und hat die Sperrdatei "
+           "hinterlassen: die nächste Berechnung von bob mit dieser Arbeitsmappe löscht sie, oder "
+           "sie lässt sich löschen." +
+           then_de},
+      {"the same in a folder with the sticky bit of carl's",
+       {kept_by_sticky_folder(lock(office, LockHolder::kEnded, "bob", "desk", true, 0), "bob",
+                              "carl")},
+       named_en +
+           "A calculation of this program by the user bob has ended and left the lock file: bob's "
+           "next calculation with this workbook removes it, or it can be deleted by its owner, "
+           "bob, or the folder's owner, carl." +
+           then_en,
+       named_de +
+           "Eine Berechnung dieses Programms des Benutzers bob ist beendet und hat die Sperrdatei "
+           "hinterlassen: die nächste Berechnung von bob mit dieser Arbeitsmappe löscht sie, oder "
+           "sie lässt sich von ihrem Besitzer, bob, oder vom Besitzer des Ordners, carl, löschen." +
+           then_de},
+      {"another user's batch that runs",
+       {lock(office, LockHolder::kRunning, "bob", "desk", true, 0)},
+       named_en +
+           "A calculation of this program by the user bob runs with this workbook: please start "
+           "the calculation again once it has ended.",
+       named_de +
+           "Eine Berechnung dieses Programms des Benutzers bob läuft mit dieser Arbeitsmappe: "
+           "bitte starten Sie die Berechnung erneut, sobald sie beendet ist."},
+      {"the user's own batch that runs",
+       {mine(lock(office, LockHolder::kRunning, "me", "desk", true, 0)),
+        mine(lock(owner, LockHolder::kRunning, "me", "desk", true, 0))},
+       yours_en +
+           "A calculation of yours in this program runs with this workbook: please start the "
+           "calculation again once it has ended.",
+       yours_de +
+           "Eine Berechnung von Ihnen in diesem Programm läuft mit dieser Arbeitsmappe: bitte "
+           "starten Sie die Berechnung erneut, sobald sie beendet ist."},
+      {"left by a copy of the program of the user's own that runs",
+       {mine(lock(office, LockHolder::kLeft, "me", "desk", true, 0)),
+        mine(lock(owner, LockHolder::kLeft, "me", "desk", true, 0))},
+       yours_en +
+           "A copy of this program that you run could not remove the lock files after its "
+           "calculation, and no calculation holds them now: that copy's next calculation with "
+           "this workbook removes them; once that copy has ended, your next calculation with this "
+           "workbook removes them; or delete them." +
+           then_en,
+       yours_de +
+           "Eine laufende Kopie dieses Programms von Ihnen konnte die Sperrdateien nach ihrer "
+           "Berechnung nicht löschen, und keine Berechnung hält sie jetzt: die nächste Berechnung "
+           "dieser Kopie mit dieser Arbeitsmappe löscht sie; ist diese Kopie beendet, löscht sie "
+           "Ihre nächste Berechnung mit dieser Arbeitsmappe; oder löschen Sie sie." +
+           then_de},
+      {"left by a copy of the program of another user's that runs",
+       {lock(office, LockHolder::kLeft, "bob", "desk", true, 0)},
+       named_en +
+           "A copy of this program that the user bob runs could not remove the lock file after "
+           "its calculation, and no calculation holds it now: that copy's next calculation with "
+           "this workbook removes it; once that copy has ended, bob's next calculation with this "
+           "workbook removes it; or it can be deleted." +
+           then_en,
+       named_de +
+           "Eine laufende Kopie dieses Programms des Benutzers bob konnte die Sperrdatei nach "
+           "ihrer Berechnung nicht löschen, und keine Berechnung hält sie jetzt: die nächste "
+           "Berechnung dieser Kopie mit dieser Arbeitsmappe löscht sie; ist diese Kopie beendet, "
+           "löscht sie die nächste Berechnung von bob mit dieser Arbeitsmappe; oder sie lässt "
+           "sich löschen." +
+           then_de},
+      {"the user's own office lock alone, where no lock of the kernel can be seen",
+       {mine(lock(office, LockHolder::kUnknown, "me", "desk", true, 0))},
+       "is locked, as the lock file\r\n   /w/.~lock.b.xlsx#\r\n(yours, by this program: computer "
+       "desk, since 03.04.2025 08:15)\r\nshows.\r\nWhether a calculation of yours in this "
+       "program still holds the lock file cannot be seen here: once none of yours works on the "
+       "workbook, delete it." +
+           then_en,
+       "ist gesperrt, wie die Sperrdatei\r\n   /w/.~lock.b.xlsx#\r\n(Ihre, von diesem Programm: "
+       "Rechner desk, seit 03.04.2025 08:15)\r\nzeigt.\r\nOb eine Berechnung von Ihnen in diesem "
+       "Programm die Sperrdatei noch hält, lässt sich hier nicht sehen: sobald keine Ihrer "
+       "Berechnungen mehr mit der Arbeitsmappe arbeitet, löschen Sie sie." +
+           then_de},
+      {"another user's office lock alone, where no lock of the kernel can be seen",
+       {lock(office, LockHolder::kUnknown, "bob", "desk", true, 0)},
+       named_en +
+           "Whether a calculation of this program by the user bob still holds the lock file "
+           "cannot be seen here: once none of bob's works on the workbook, it can be deleted." +
+           then_en,
+       named_de +
+           "Ob eine Berechnung dieses Programms des Benutzers bob die Sperrdatei noch hält, lässt "
+           "sich hier nicht sehen: sobald keine Berechnung von bob mehr mit der Arbeitsmappe "
+           "arbeitet, lässt sie sich löschen." +
+           then_de},
+      {"a batch on a computer the lock file does not name",
+       {no_host},
+       "is locked, as the lock file\r\n   /w/.~lock.b.xlsx#\r\n(by this program: user ann, since "
+       "03.04.2025 08:15)\r\nshows.\r\nWhether the calculation of this program by the user ann "
+       "on a computer the lock file does not name still runs cannot be seen from here: once it "
+       "has ended, ann's next calculation with this workbook on that computer removes its lock "
+       "file, or it can be deleted once no program works on the workbook there." +
+           then_en,
+       "ist gesperrt, wie die Sperrdatei\r\n   /w/.~lock.b.xlsx#\r\n(von diesem Programm: "
+       "Benutzer ann, seit 03.04.2025 08:15)\r\nzeigt.\r\nOb die Berechnung dieses Programms des "
+       "Benutzers ann auf einem Rechner, den die Sperrdatei nicht nennt, noch läuft, lässt sich "
+       "von hier aus nicht sehen: ist sie beendet, löscht die nächste Berechnung von ann mit "
+       "dieser Arbeitsmappe auf jenem Rechner ihre Sperrdatei, oder sie lässt sich löschen, "
+       "sobald dort kein Programm mehr mit der Arbeitsmappe arbeitet." +
+           then_de},
+      {"the user's own batch on another computer",
+       {mine(lock(office, LockHolder::kElsewhere, "me", "far", true, 0))},
+       "is locked, as the lock file\r\n   /w/.~lock.b.xlsx#\r\n(yours, by this program: computer "
+       "far, since 03.04.2025 08:15)\r\nshows.\r\nWhether your calculation of this program on "
+       "the computer far still runs cannot be seen from here: once it has ended, your next "
+       "calculation with this workbook on far removes its lock file, or delete it once no "
+       "program works on the workbook there." +
+           then_en,
+       "ist gesperrt, wie die Sperrdatei\r\n   /w/.~lock.b.xlsx#\r\n(Ihre, von diesem Programm: "
+       "Rechner far, seit 03.04.2025 08:15)\r\nzeigt.\r\nOb Ihre Berechnung dieses Programms auf "
+       "dem Rechner far noch läuft, lässt sich von hier aus nicht sehen: ist sie beendet, löscht "
+       "Ihre nächste Berechnung mit dieser Arbeitsmappe auf far ihre Sperrdatei, oder löschen Sie "
+       "sie, sobald dort kein Programm mehr mit der Arbeitsmappe arbeitet." +
+           then_de},
+      {"a folder under the owner file's name, and a spreadsheet program's owner file",
+       {folder, spreadsheet},
+       "is open in another program, as the lock files\r\n   /w/~$b.xlsx\r\n(a folder)\r\n   "
+       "/w/~$.xlsx\r\n(user jdoe)\r\nshow.\r\nPlease close the workbook there.\r\nThe folder "
+       "under the lock file's name keeps the workbook locked while it stands there: please "
+       "rename or move it." +
+           then_en,
+       "ist in einem anderen Programm geöffnet, wie die Sperrdateien\r\n   /w/~$b.xlsx\r\n(ein "
+       "Ordner)\r\n   /w/~$.xlsx\r\n(Benutzer jdoe)\r\nzeigen.\r\nBitte schließen Sie die "
+       "Arbeitsmappe dort.\r\nDer Ordner unter dem Namen der Sperrdatei hält die Arbeitsmappe "
+       "gesperrt, solange er dort steht: bitte benennen Sie ihn um oder verschieben Sie ihn." +
+           then_de},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

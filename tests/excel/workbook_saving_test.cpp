@@ -56,11 +56,6 @@ std::string this_host() {
   return ::gethostname(host, sizeof host - 1) == 0 ? host : "";
 }
 
-std::string this_user() {
-  const passwd* pw = ::getpwuid(::geteuid());
-  return pw != nullptr ? pw->pw_name : "";
-}
-
 // The time an office lock file gives (its fields ",user,user,host,time,url;").
 std::string office_lock_time(const std::string& file) {
   const std::string content = read_bytes(file);
@@ -435,6 +430,17 @@ class WorkbookSavingTest : public ExcelTest {
       if (at_start ? n.starts_with(part) : n.ends_with(part)) return (work_.path() / n).string();
     return {};
   }
+  // The one message a calculation with path shows, in the interface
+  // language given (1 German, 2 English).
+  std::string only_message(const std::string& path, int16_t language) {
+    model::language().UI_language = language;
+    host_->messages.clear();
+    start(2, path);
+    if (host_->messages.size() != 1)
+      return "<" + std::to_string(host_->messages.size()) + " messages>";
+    return host_->messages[0].text;
+  }
+
   void empty_folder() const {
     for (const std::string& n : names()) fs::remove(work_.path() / n);
   }
@@ -4012,21 +4018,24 @@ TEST_F(WorkbookSavingTest, AWorkbookOpenElsewhereIsRefusedByEveryPathToIt) {
   model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
   for (const std::string by : {"a spreadsheet program", "a batch of ours"}) {
     std::optional<platform::WorkbookLock> ours;
-    std::string named;  // the lock files as the message names them
+    std::string said;  // what the message says after the workbook's path
     if (by == "a batch of ours") {
       fs::remove(office);
       std::string in_way;
       ours = platform::WorkbookLock::take(path, in_way);
       ASSERT_TRUE(ours) << in_way;
       write_bytes(half, before.substr(0, before.size() / 2));  // its save in progress
-      const std::string by_us =
-          "(by this program: user " + this_user() + ", computer " + this_host();
-      named = "s\r\n   " + office + "\r\n" + by_us + ", since " + office_lock_time(office) +
-              ")\r\n   " + (work_.path() / kOwner).string() + "\r\n" + by_us + ")\r\nshow.";
+      const std::string by_us = "(yours, by this program: computer " + this_host();
+      said = "is locked, as the lock files\r\n   " + office + "\r\n" + by_us + ", since " +
+             office_lock_time(office) + ")\r\n   " + (work_.path() / kOwner).string() + "\r\n" +
+             by_us +
+             ")\r\nshow.\r\nA calculation of yours in this program runs with this workbook: "
+             "please start the calculation again once it has ended.";
     } else {
       write_bytes(office, kForeignOffice);
-      named =
-          "\r\n   " + office + "\r\n(user jdoe, computer desk, since 01.02.2024 10:00)\r\nshows.";
+      said = "is open in another program, as the lock file\r\n   " + office +
+             "\r\n(user jdoe, computer desk, since 01.02.2024 10:00)\r\nshows.\r\nPlease close "
+             "the workbook there and start the calculation again.";
     }
     const std::vector<std::string> there = names();
     for (const fs::path& p : {work_.path() / "link.xlsx", work_.path() / "sub" / kBook,
@@ -4036,10 +4045,7 @@ TEST_F(WorkbookSavingTest, AWorkbookOpenElsewhereIsRefusedByEveryPathToIt) {
       start(2, p.string());
       EXPECT_FALSE(worked);
       ASSERT_EQ(host_->messages.size(), 1u);
-      EXPECT_EQ(host_->messages[0].text,
-                "The workbook\r\n   " + p.string() +
-                    "\r\nis open in another program, as the lock file" + named +
-                    "\r\nPlease close the workbook there and start the calculation again.");
+      EXPECT_EQ(host_->messages[0].text, "The workbook\r\n   " + p.string() + "\r\n" + said);
       EXPECT_EQ(read_bytes(path), before);
       EXPECT_EQ(names(), there);
       EXPECT_EQ(folder_names(work_.path() / "sub"), std::vector<std::string>{kBook});
@@ -4094,17 +4100,19 @@ TEST_F(WorkbookSavingTest, ARefusalForLockFilesNamesEveryOneAndWhoseItIs) {
       {"every kind at once",
        {{office, kForeignOffice},
         {owner, anns_owner},
-        {short_owner, "\x04jdoe" + std::string(50, ' ')}},
+        {short_owner, spreadsheet_owner_file("J\xfcrgen", u"J\u00fcrgen")}},
        "is open in another program, as the lock files\r\n   " + office +
            "\r\n(user jdoe, computer desk, since 01.02.2024 10:00)\r\n   " + owner +
            "\r\n(by this program: user ann, computer far)\r\n   " + short_owner +
-           "\r\nshow.\r\nPlease close the workbook there.\r\n" + far_en +
+           "\r\n(user J\u00fcrgen)\r\nshow.\r\nPlease close the workbook there.\r\n" + far_en +
            ", or it can be deleted once no program works on the workbook there.\r\nThen start the "
            "calculation again.",
        "ist in einem anderen Programm geöffnet, wie die Sperrdateien\r\n   " + office +
            "\r\n(Benutzer jdoe, Rechner desk, seit 01.02.2024 10:00)\r\n   " + owner +
            "\r\n(von diesem Programm: Benutzer ann, Rechner far)\r\n   " + short_owner +
-           "\r\nzeigen.\r\nBitte schließen Sie die Arbeitsmappe dort.\r\n" + far_de +
+           "\r\n(Benutzer J\u00fcrgen)\r\nzeigen.\r\nBitte schließen Sie die Arbeitsmappe "
+           "dort.\r\n" +
+           far_de +
            ", oder sie lässt sich löschen, sobald dort kein Programm mehr mit der Arbeitsmappe "
            "arbeitet.\r\nStarten Sie dann die Berechnung erneut."},
       {"a batch of ours on another machine",
@@ -4134,24 +4142,19 @@ TEST_F(WorkbookSavingTest, ARefusalForLockFilesNamesEveryOneAndWhoseItIs) {
            ")\r\nzeigen.\r\nEine Berechnung dieses Programms des Benutzers bob ist beendet und hat "
            "die Sperrdateien hinterlassen: die nächste Berechnung von bob mit dieser Arbeitsmappe "
            "löscht sie, oder sie lassen sich löschen.\r\nStarten Sie dann die Berechnung erneut."},
-      {"another user's batch known only by its office lock",
+      {"another user's batch here known only by its office lock, which no batch holds",
        {{office, bobs_office}},
        "is locked, as the lock file\r\n   " + office + "\r\n(by this program: user bob, computer " +
            host +
-           ", since 03.04.2025 08:15)\r\nshows.\r\nWhether a program of the user bob still holds "
-           "the workbook cannot be seen from here: if a calculation of this program by bob left "
-           "the lock file, bob's next calculation with this workbook removes it; else it can be "
-           "deleted once no program of bob works on the workbook.\r\nThen start the calculation "
-           "again.",
+           ", since 03.04.2025 08:15)\r\nshows.\r\nA calculation of this program by the user bob "
+           "has ended and left the lock file: bob's next calculation with this workbook removes "
+           "it, or it can be deleted.\r\nThen start the calculation again.",
        "ist gesperrt, wie die Sperrdatei\r\n   " + office +
            "\r\n(von diesem Programm: Benutzer bob, Rechner " + host +
-           ", seit 03.04.2025 08:15)\r\nzeigt.\r\nOb ein Programm des Benutzers bob die "
-           "Arbeitsmappe noch geöffnet hat, lässt sich von hier aus nicht sehen: hat eine "
-           "Berechnung dieses Programms von bob die Sperrdatei hinterlassen, löscht sie die "
-           "nächste "
-           "Berechnung von bob mit dieser Arbeitsmappe; sonst lässt sie sich löschen, sobald "
-           "kein Programm von bob mehr mit der Arbeitsmappe arbeitet.\r\nStarten Sie dann die "
-           "Berechnung erneut."},
+           ", seit 03.04.2025 08:15)\r\nzeigt.\r\nEine Berechnung dieses Programms des Benutzers "
+           "bob ist beendet und hat die Sperrdatei hinterlassen: die nächste Berechnung von bob "
+           "mit dieser Arbeitsmappe löscht sie, oder sie lässt sich löschen.\r\nStarten Sie dann "
+           "die Berechnung erneut."},
   };
   bool worked = false;
   excel::batch_steps().rows_transient_cells = [&] { worked = true; };
@@ -4160,19 +4163,101 @@ TEST_F(WorkbookSavingTest, ARefusalForLockFilesNamesEveryOneAndWhoseItIs) {
     const std::vector<std::string> there = names();
     for (const int16_t language : {1, 2}) {
       SCOPED_TRACE(std::string(c.what) + (language == 1 ? ", German" : ", English"));
-      model::language().UI_language = language;
-      host_->messages.clear();
-      start(2, path);
-      EXPECT_FALSE(worked);
-      ASSERT_EQ(host_->messages.size(), 1u);
-      EXPECT_EQ(host_->messages[0].text,
+      EXPECT_EQ(only_message(path, language),
                 (language == 1 ? "Die Arbeitsmappe\r\n   " : "The workbook\r\n   ") + path +
                     "\r\n" + (language == 1 ? c.de : c.en));
+      EXPECT_FALSE(worked);
       EXPECT_EQ(read_bytes(path), before);
       EXPECT_EQ(names(), there);
     }
     for (const auto& [file, content] : c.files) fs::remove(file);
   }
+}
+
+// A batch of the user's killed while both its lock files stand, and the
+// visible owner file deleted by hand: the office lock it left alone is
+// held by no batch, so the user's next calculation removes it and works,
+// in either language.
+TEST_F(WorkbookSavingTest, AnOfficeLockOfOursLeftAloneGoesWithTheNextCalculation) {
+  for (const int16_t language : {1, 2}) {
+    SCOPED_TRACE(language == 1 ? "German" : "English");
+    model::language().UI_language = language;
+    const std::string path = workbook();
+    const int ended = run_in_child([&] {
+      excel::batch_steps().rows_transient_cells = [] { ::kill(::getpid(), SIGKILL); };
+      model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
+      start(2, path);
+      return 1;
+    });
+    ASSERT_EQ(ended, -1);  // killed
+    ASSERT_EQ(names(), (std::vector<std::string>{kOffice, kBook, kOwner}));
+    fs::remove(work_.path() / kOwner);
+
+    host_->messages.clear();
+    excel::batch_steps().rows_transient_cells = [] { excel::Excel_write_cell(4, 13, "1226"); };
+    model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
+    start(2, path);
+    EXPECT_TRUE(succeeded()) << shown();
+    EXPECT_TRUE(host_->messages.empty()) << host_->messages[0].text;
+    EXPECT_EQ(cell(path, "variable_input_result", 4, 13), "1226");
+    EXPECT_EQ(names(), std::vector<std::string>{kBook});
+    empty_folder();
+  }
+}
+
+// A calculation of the user's that runs with the workbook in another copy
+// of the program, also once its visible owner file was deleted by hand:
+// the next one is refused as the user's own calculation that runs, to be
+// started again once it has ended, and its lock stays.
+TEST_F(WorkbookSavingTest, ACalculationThatRunsIsToldAsSuchInEitherLanguage) {
+  const std::string path = workbook();
+  const std::string office = (work_.path() / kOffice).string();
+  const std::string owner = (work_.path() / kOwner).string();
+  HeldChild batch([&](HeldChild& self) {
+    excel::batch_steps().rows_transient_cells = [&] { self.wait_here("rows"); };
+    model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
+    start(2, path);
+    return 0;
+  });
+  ASSERT_EQ(batch.reached(), "rows");
+  const std::string host = this_host(), since = office_lock_time(office);
+  bool worked = false;
+  excel::batch_steps().rows_transient_cells = [&] { worked = true; };
+  for (const bool deleted : {false, true}) {
+    if (deleted) fs::remove(owner);
+    // The lock files as the message names them, in either language.
+    const auto files = [&](bool de) {
+      const std::string yours = de ? "\r\n(Ihre, von diesem Programm: Rechner " + host
+                                   : "\r\n(yours, by this program: computer " + host;
+      std::string m = (de ? "ist gesperrt, wie die Sperrdatei" : "is locked, as the lock file") +
+                      std::string(deleted ? ""
+                                  : de    ? "en"
+                                          : "s") +
+                      "\r\n   " + office + yours + (de ? ", seit " : ", since ") + since + ")";
+      if (!deleted) m += "\r\n   " + owner + yours + ")";
+      return m + (de ? (deleted ? "\r\nzeigt." : "\r\nzeigen.")
+                     : (deleted ? "\r\nshows." : "\r\nshow."));
+    };
+    const std::vector<std::string> there = names();
+    for (const int16_t language : {1, 2}) {
+      SCOPED_TRACE(std::string(deleted ? "its owner file deleted, " : "") +
+                   (language == 1 ? "German" : "English"));
+      EXPECT_EQ(only_message(path, language),
+                language == 1
+                    ? "Die Arbeitsmappe\r\n   " + path + "\r\n" + files(true) +
+                          "\r\nEine Berechnung von Ihnen in diesem Programm läuft mit dieser "
+                          "Arbeitsmappe: bitte starten Sie die Berechnung erneut, sobald sie "
+                          "beendet ist."
+                    : "The workbook\r\n   " + path + "\r\n" + files(false) +
+                          "\r\nA calculation of yours in this program runs with this workbook: "
+                          "please start the calculation again once it has ended.");
+      EXPECT_FALSE(worked);
+      EXPECT_EQ(names(), there);
+    }
+  }
+  batch.go_on();
+  batch.ended();
+  empty_folder();
 }
 
 // Lock files this program could not remove (its folder refused it then)

@@ -5,11 +5,15 @@
 #include "platform/workbook_lock.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -26,6 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::folder_names;
 using test::read_bytes;
+using test::spreadsheet_owner_file;
 using test::write_bytes;
 
 constexpr const char* kOffice = ".~lock.steady.xlsx#";
@@ -35,6 +40,66 @@ constexpr const char* kOwner = "~$steady.xlsx";
 constexpr const char* kShortOwner = "~$eady.xlsx";
 constexpr const char* kForeignOffice =
     ",jdoe,jdoe,desk,01.02.2024 10:00,file:///home/jdoe/.config/libreoffice/4;";
+
+// This process's start time in clock ticks: field 22 of its stat line.
+std::string own_start() {
+  const std::string stat = read_bytes("/proc/self/stat");
+  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+  std::string start;
+  for (int i = 3; i <= 22; ++i) fields >> start;
+  return start;
+}
+
+std::string this_host() {
+  char host[256] = {};
+  return ::gethostname(host, sizeof host - 1) == 0 ? host : "";
+}
+
+// A child that holds what setup made until the test ends it: by its word
+// (it ends as a batch ends) or by a kill.
+class HoldingChild {
+ public:
+  explicit HoldingChild(const std::function<void()>& setup) {
+    int ready[2], go[2];
+    if (::pipe(ready) != 0 || ::pipe(go) != 0) return;
+    pid_ = test::fork_child();
+    if (pid_ == 0) {
+      ::close(ready[0]);
+      ::close(go[1]);
+      setup();
+      if (::write(ready[1], "1", 1) != 1) ::_exit(2);
+      char c;
+      test::readable_within(go[0]);
+      static_cast<void>(::read(go[0], &c, 1));
+      ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(go[0]);
+    go_ = go[1];
+    char c = 0;
+    ready_ = test::readable_within(ready[0]) && ::read(ready[0], &c, 1) == 1;
+    ::close(ready[0]);
+  }
+  ~HoldingChild() { end(); }
+  bool ready() const { return ready_; }
+  int end() {
+    if (go_ >= 0) ::close(go_);
+    go_ = -1;
+    if (pid_ <= 0) return -1;
+    const int status = test::wait_for_child(pid_).status;
+    pid_ = -1;
+    return status;
+  }
+  void kill() {
+    if (pid_ > 0) ::kill(pid_, SIGKILL);
+    end();
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int go_ = -1;
+  bool ready_ = false;
+};
 
 class WorkbookLockTest : public ::testing::Test {
  protected:
@@ -160,6 +225,21 @@ TEST_F(WorkbookLockTest, OurStaleLockIsRemovedAtOpenAndEveryOtherLockRefuses) {
        [](const fs::path& f) { fs::remove(f / kOffice); },
        true,
        {"steady.xlsx"}},
+      {"only the office lock of a crash, its owner file deleted by hand",
+       [](const fs::path& f) { fs::remove(f / kOwner); },
+       true,
+       {"steady.xlsx"}},
+      {"only the office lock of a crash, naming another user",
+       [](const fs::path& f) {
+         fs::remove(f / kOwner);
+         std::string office = read_bytes(f / kOffice);
+         const std::string user = office.substr(1, office.find(',', 1) - 1);
+         for (std::size_t at; (at = office.find("," + user + ",")) != std::string::npos;)
+           office.replace(at, user.size() + 2, ",nemo,");
+         write_bytes(f / kOffice, office);
+       },
+       false,
+       {kOffice, "steady.xlsx"}},
       {"an office suite's lock over our crashed one",
        [](const fs::path& f) { write_bytes(f / kOffice, kForeignOffice); },
        false,
@@ -294,6 +374,10 @@ TEST_F(WorkbookLockTest, EveryLockFileSaysWhoseItIs) {
   const std::string anns_owner =
       "\x03"
       "ann\nkelo-lock pid=1 start=1 host=far\n";
+  // 65 bytes, the 64th inside a letter of two bytes.
+  std::string long_name = "a", cut_name = "a";
+  for (int i = 0; i < 32; ++i) long_name += "\u00e4";
+  for (int i = 0; i < 31; ++i) cut_name += "\u00e4";
   struct Said {
     const char* file;
     LockHolder holder;
@@ -306,9 +390,21 @@ TEST_F(WorkbookLockTest, EveryLockFileSaysWhoseItIs) {
     std::vector<Said> said;
   } cases[] = {
       {"an office suite's lock and another program's owner file",
-       {{kOffice, kForeignOffice}, {kShortOwner, "\x04jdoe" + std::string(50, ' ')}},
+       {{kOffice, kForeignOffice}, {kShortOwner, spreadsheet_owner_file("jdoe", u"jdoe")}},
        {{kOffice, LockHolder::kProgram, false, "jdoe", "desk", "01.02.2024 10:00"},
-        {kShortOwner, LockHolder::kProgram, false, "", "", ""}}},
+        {kShortOwner, LockHolder::kProgram, false, "jdoe", "", ""}}},
+      {"another program's owner file of a name beyond ASCII, in its code page and in UTF-16",
+       {{kShortOwner, spreadsheet_owner_file("J\xfcrgen M\xfcller", u"J\u00fcrgen M\u00fcller")}},
+       {{kShortOwner, LockHolder::kProgram, false, "J\u00fcrgen M\u00fcller", "", ""}}},
+      {"another program's owner file of a name its code page cannot hold",
+       {{kShortOwner, spreadsheet_owner_file("?ukasz", u"\u0141ukasz")}},
+       {{kShortOwner, LockHolder::kProgram, false, "\u0141ukasz", "", ""}}},
+      {"another program's owner file cut short after its first name, in its code page",
+       {{kOwner, "\x06J\xfcrgen  "}},
+       {{kOwner, LockHolder::kProgram, false, "J\u00fcrgen", "", ""}}},
+      {"another program's owner file with a UTF-16 name cut short, and a UTF-8 first one",
+       {{kOwner, spreadsheet_owner_file("J\u00fcrgen", u"J\u00fcrgen").substr(0, 60)}},
+       {{kOwner, LockHolder::kProgram, false, "J\u00fcrgen", "", ""}}},
       {"a batch of ours on another machine",
        {{kOffice, ",ann,ann,far,03.04.2025 08:15,file:///home/ann/.config/Kelo;\n"},
         {kOwner, anns_owner}},
@@ -325,15 +421,18 @@ TEST_F(WorkbookLockTest, EveryLockFileSaysWhoseItIs) {
              std::to_string(ended) + " start=1 host=" + host + "\n"}},
        {{kOffice, LockHolder::kEnded, true, "bob", host, "03.04.2025 08:15"},
         {kOwner, LockHolder::kEnded, true, "bob", host, ""}}},
-      {"another user's office lock of ours alone, here",
+      {"another user's office lock of ours alone, here, that no batch holds",
        {{kOffice, bobs_office}},
-       {{kOffice, LockHolder::kUnknown, true, "bob", host, "03.04.2025 08:15"}}},
+       {{kOffice, LockHolder::kEnded, true, "bob", host, "03.04.2025 08:15"}}},
       {"an office suite's lock with a full name before the user's",
        {{kOffice, "Doe, Jane,jdoe,desk,01.02.2024 10:00,file:///home/jdoe/.config/libreoffice/4;"}},
        {{kOffice, LockHolder::kProgram, false, "jdoe", "desk", "01.02.2024 10:00"}}},
       {"control characters",
        {{kOffice, ",j\ndoe,j\ndoe,de\x7fsk,01.02.2024\r10:00,file:///x;"}},
        {{kOffice, LockHolder::kProgram, false, "j?doe", "de?sk", "01.02.2024?10:00"}}},
+      {"names longer than a message shows, cut before a letter",
+       {{kOffice, ",x," + long_name + "," + long_name + ",01.02.2024 10:00,file:///x;"}},
+       {{kOffice, LockHolder::kProgram, false, cut_name, cut_name, "01.02.2024 10:00"}}},
       {"an office lock of no known form",
        {{kOffice, "x"}},
        {{kOffice, LockHolder::kProgram, false, "", "", ""}}},
@@ -359,13 +458,18 @@ TEST_F(WorkbookLockTest, EveryLockFileSaysWhoseItIs) {
     for (const auto& [file, content] : c.files) fs::remove(at(file));
   }
   // Something other than a file under a lock file's name cannot be read as
-  // one, and says nothing.
+  // one: said as what it is, a folder or no file.
   fs::create_directory(at(kOwner));
+  ASSERT_EQ(::mkfifo(at(kShortOwner).c_str(), 0600), 0);
   const std::vector<FoundLock> found = workbook_locks(path_.string());
-  ASSERT_EQ(found.size(), 1u);
-  EXPECT_FALSE(found[0].readable);
-  EXPECT_EQ(found[0].holder, LockHolder::kProgram);
-  EXPECT_EQ(found[0].user, "");
+  ASSERT_EQ(found.size(), 2u);
+  for (const FoundLock& f : found) {
+    EXPECT_FALSE(f.readable);
+    EXPECT_EQ(f.holder, LockHolder::kNoFile);
+    EXPECT_EQ(f.user, "");
+  }
+  EXPECT_TRUE(found[0].folder);
+  EXPECT_FALSE(found[1].folder);
 }
 
 // Another user's lock files that cannot be read (made under a narrow
@@ -403,13 +507,8 @@ TEST(HeldByABatch, OnlyOurLiveOwnerFileOrOneThatCannotBeReadHoldsTheFile) {
   const fs::path file = shared.path() / "book - results.xlsx";
   const fs::path owner = shared.path() / "~$book - results.xlsx";
   const fs::path office = shared.path() / ".~lock.book - results.xlsx#";
-  // This process's start time in clock ticks: field 22 of its stat line.
-  const std::string stat = read_bytes("/proc/self/stat");
-  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
-  std::string start;
-  for (int i = 3; i <= 22; ++i) fields >> start;
-  char host[256] = {};
-  ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
+  const std::string start = own_start();
+  const std::string host = this_host();
   const auto ours = [&](const std::string& pid, const std::string& started, const std::string& on) {
     return "\x04root\nkelo-lock pid=" + pid + " start=" + started + " host=" + on + "\n";
   };
@@ -453,6 +552,158 @@ TEST(HeldByABatch, OnlyOurLiveOwnerFileOrOneThatCannotBeReadHoldsTheFile) {
   // as one either.
   fs::create_directory(owner);
   EXPECT_TRUE(held_by_a_batch(file.string()));
+}
+
+// A batch that runs keeps its office lock also where its owner file was
+// deleted by hand, in another process as in this one: the workbook stays
+// refused, and the lock is told as the user's own batch that runs. Once
+// that batch is killed, the next open removes the office lock left alone.
+TEST_F(WorkbookLockTest, ARunningBatchKeepsItsOfficeLockWhenItsOwnerFileIsDeleted) {
+  const auto refused_as_running = [this] {
+    fs::remove(at(kOwner));
+    EXPECT_FALSE(remove_stale_own_lock(path_.string()));
+    EXPECT_TRUE(held_by_a_batch(path_.string()));
+    const WorkbookOpening o = Workbook::open(path_.string());
+    EXPECT_EQ(o.problem, WorkbookProblem::kLocked);
+    EXPECT_EQ(o.detail, at(kOffice).string());
+    const std::vector<FoundLock> found = workbook_locks(path_.string());
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].holder, LockHolder::kRunning);
+    EXPECT_TRUE(found[0].ours);
+    EXPECT_TRUE(found[0].mine);
+    EXPECT_EQ(names(), (std::vector<std::string>{kOffice, "steady.xlsx"}));
+  };
+  {
+    SCOPED_TRACE("a batch of another process");
+    std::optional<WorkbookLock> lock;
+    HoldingChild batch([&] {
+      std::string in_way;
+      lock = WorkbookLock::take(path_.string(), in_way);
+      if (!lock) ::_exit(1);
+    });
+    ASSERT_TRUE(batch.ready());
+    refused_as_running();
+    batch.kill();
+    EXPECT_TRUE(Workbook::open(path_.string()).workbook);
+    EXPECT_EQ(names(), std::vector<std::string>{"steady.xlsx"});
+  }
+  {
+    SCOPED_TRACE("a batch of this process");
+    std::optional<WorkbookLock> lock = take();
+    ASSERT_TRUE(lock);
+    refused_as_running();
+    lock.reset();
+    EXPECT_EQ(names(), std::vector<std::string>{"steady.xlsx"});
+  }
+}
+
+// Lock files a copy of this program that still runs could not remove (its
+// folder read-only then) and holds by no batch: left, not taken for a batch
+// that runs; only that copy's next batch, or one after it has ended,
+// removes them.
+TEST_F(WorkbookLockTest, LockFilesLeftByACopyThatRunsAreToldAsLeft) {
+  HoldingChild copy([&] {
+    std::string in_way;
+    std::optional<WorkbookLock> lock = WorkbookLock::take(path_.string(), in_way);
+    if (!lock) ::_exit(1);
+    const std::string office = read_bytes(at(kOffice)), owner = read_bytes(at(kOwner));
+    lock->release();
+    // What a release that could not remove them leaves.
+    write_bytes(at(kOffice), office);
+    write_bytes(at(kOwner), owner);
+  });
+  ASSERT_TRUE(copy.ready());
+  const std::vector<FoundLock> found = workbook_locks(path_.string());
+  ASSERT_EQ(found.size(), 2u);
+  for (const FoundLock& f : found) {
+    SCOPED_TRACE(f.file);
+    EXPECT_EQ(f.holder, LockHolder::kLeft);
+    EXPECT_TRUE(f.mine);
+  }
+  EXPECT_TRUE(held_by_a_batch(path_.string()));  // passed over, as a lock that runs
+  EXPECT_EQ(Workbook::open(path_.string()).problem, WorkbookProblem::kLocked);
+  EXPECT_EQ(names(), (std::vector<std::string>{kOffice, "steady.xlsx", kOwner}));
+  EXPECT_EQ(copy.end(), 0);
+  EXPECT_TRUE(Workbook::open(path_.string()).workbook);
+  EXPECT_EQ(names(), std::vector<std::string>{"steady.xlsx"});
+}
+
+// Another user's batch that runs with a workbook on this machine, its lock
+// files readable: told as a batch that runs, of that user, not as a
+// spreadsheet program's lock, also once its owner file is gone.
+TEST(WorkbookLocks, AnotherUsersBatchThatRunsIsToldAsRunning) {
+  if (!test::running_as_root()) GTEST_SKIP() << "needs root to look as another user";
+  test::SharedTempDir shared;
+  const fs::path book = shared.path() / "steady.xlsx";
+  write_bytes(book, "");
+  std::optional<WorkbookLock> lock;
+  HoldingChild batch([&] {
+    std::string in_way;
+    lock = WorkbookLock::take(book.string(), in_way);
+    if (!lock) ::_exit(1);
+  });
+  ASSERT_TRUE(batch.ready());
+  for (const char* name : {kOffice, kOwner})
+    ASSERT_EQ(::chmod((shared.path() / name).c_str(), 0644), 0);
+  const auto seen_as_running = [&](std::size_t files) {
+    return test::run_as_other_user([&] {
+      const std::vector<FoundLock> found = workbook_locks(book.string());
+      if (found.size() != files) return 10 + static_cast<int>(found.size());
+      for (const FoundLock& f : found)
+        if (f.holder != LockHolder::kRunning || f.mine || f.user != "root" || !f.ours) return 1;
+      return 0;
+    });
+  };
+  EXPECT_EQ(seen_as_running(2), 0);
+  fs::remove(shared.path() / kOwner);
+  EXPECT_EQ(seen_as_running(1), 0);
+  batch.kill();
+}
+
+// An owner file longer than any of ours (64 KiB) is none of ours, even
+// where its last line names this process: it holds nothing as ours. One
+// of exactly that length still counts.
+TEST(HeldByABatch, AnOwnerFileLongerThanAnyOfOursIsNoneOfOurs) {
+  test::SharedTempDir shared;
+  const fs::path file = shared.path() / "book.xlsx";
+  const fs::path owner = shared.path() / "~$book.xlsx";
+  const std::string line = "\nkelo-lock pid=" + std::to_string(::getpid()) +
+                           " start=" + own_start() + " host=" + this_host() + "\n";
+  const std::pair<std::size_t, bool> sizes[] = {{65536, true}, {65537, false}, {70000, false}};
+  for (const auto& [size, held] : sizes) {
+    SCOPED_TRACE(size);
+    write_bytes(owner, "\x04root" + std::string(size - 5 - line.size(), 'x') + line);
+    ASSERT_EQ(fs::file_size(owner), size);
+    ASSERT_EQ(::chmod(owner.c_str(), 0644), 0);
+    const int said =
+        test::run_as_other_user([&] { return held_by_a_batch(file.string()) ? 1 : 0; });
+    EXPECT_EQ(said, held ? 1 : 0);
+  }
+}
+
+// Another user's lock file in a folder with the sticky bit, which this user
+// may not delete: who may is said, its owner and the folder's.
+TEST(WorkbookLocks, ALockFileTheStickyBitKeepsNamesWhoMayDeleteIt) {
+  if (!test::running_as_root()) GTEST_SKIP() << "needs root to make files of other users";
+  test::SharedTempDir shared;
+  ASSERT_EQ(::chmod(shared.path().c_str(), 01777), 0);
+  const fs::path book = shared.path() / "steady.xlsx";
+  write_bytes(book, "");
+  write_bytes(shared.path() / kOffice, kForeignOffice);
+  ASSERT_EQ(::chmod((shared.path() / kOffice).c_str(), 0644), 0);
+  ASSERT_EQ(::chown((shared.path() / kOffice).c_str(), 65533, 65533), 0);
+  const std::string owner = account_name(65533).empty() ? "65533" : account_name(65533);
+  const int said = test::run_as_other_user([&] {
+    const std::vector<FoundLock> found = workbook_locks(book.string());
+    if (found.size() != 1) return 10 + static_cast<int>(found.size());
+    const FoundLock& f = found[0];
+    return !f.deletable && f.file_owner == owner && f.folder_owner == "root" ? 0 : 1;
+  });
+  EXPECT_EQ(said, 0);
+  // Root may delete it: nothing to say.
+  const std::vector<FoundLock> found = workbook_locks(book.string());
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_TRUE(found[0].deletable);
 }
 
 }  // namespace

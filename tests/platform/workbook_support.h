@@ -103,6 +103,23 @@ inline void write_file(const fs::path& p, const std::vector<char>& bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// An owner file as a spreadsheet program writes it, byte for byte: the
+// name's length in a byte and the name in its code page, padded with
+// blanks to 54 bytes, then the length in two bytes and the name in UTF-16LE,
+// padded with blanks to 54 letters.
+inline std::string spreadsheet_owner_file(const std::string& narrow, const std::u16string& wide) {
+  std::string f(1, static_cast<char>(narrow.size()));
+  f += narrow + std::string(54 - narrow.size(), ' ');
+  f += static_cast<char>(wide.size() & 0xff);
+  f += static_cast<char>(wide.size() >> 8);
+  for (std::size_t i = 0; i < 54; ++i) {
+    const char16_t c = i < wide.size() ? wide[i] : u' ';
+    f += static_cast<char>(c & 0xff);
+    f += static_cast<char>(c >> 8);
+  }
+  return f;
+}
+
 inline std::string part(const Parts& parts, const std::string& name) {
   for (const auto& [n, c] : parts)
     if (n == name) return c;

@@ -63,11 +63,14 @@ struct Group {
 // before "löschen".
 std::string by_whom(const Group& g, bool de) {
   if (g.deletable) return {};
-  std::string m =
-      de ? " von ihrem Besitzer, " : (g.files == 1 ? " by its owner, " : " by their owner, ");
-  m += g.file_owner;
-  if (g.folder_owner != g.file_owner)
-    m += (de ? ", oder vom Besitzer des Ordners, " : ", or the folder's owner, ") + g.folder_owner;
+  // An owner without a name (one outside the program's user namespace) is
+  // told by what it owns alone.
+  const auto named = [](const std::string& owner) { return owner.empty() ? "" : ", " + owner; };
+  std::string m = de ? " von ihrem Besitzer" : (g.files == 1 ? " by its owner" : " by their owner");
+  m += named(g.file_owner);
+  if (g.folder_owner != g.file_owner || g.file_owner.empty())
+    m += (de ? ", oder vom Besitzer des Ordners" : ", or the folder's owner") +
+         named(g.folder_owner);
   // In German the name always comes between commas.
   return de ? m + "," : m;
 }

@@ -424,18 +424,17 @@ std::string name_of_account(uid_t uid) {
 
 // Who may delete the lock file where this user may not: in a folder with
 // the sticky bit, another user's file goes only by its owner or the
-// folder's.
+// folder's, judged as the kernel judges a removal (a user namespace's root
+// included). An owner the namespace does not map has no name here.
 void judge_deletion(FoundLock& lock) {
-  struct stat file {};
-  struct stat folder {};
-  const std::string dir = fs::path(lock.file).parent_path().string();
-  if (::lstat(lock.file.c_str(), &file) != 0 || ::stat(dir.c_str(), &folder) != 0) return;
-  const uid_t me = ::geteuid();
-  if ((folder.st_mode & S_ISVTX) == 0 || file.st_uid == me || folder.st_uid == me || me == 0)
-    return;
+  const FileResult removable = check_removable(lock.file);
+  if (removable || removable.fault != FileFault::kStickyFolder) return;
   lock.deletable = false;
-  lock.file_owner = name_of_account(file.st_uid);
-  lock.folder_owner = name_of_account(folder.st_uid);
+  const auto named = [](const Owner& o) {
+    return o.outside ? std::string() : name_of_account(o.uid);
+  };
+  lock.file_owner = named(removable.file_owner);
+  lock.folder_owner = named(removable.folder_owner);
 }
 
 // Our office lock alone, its owner file gone (deleted by hand): stale where

@@ -171,6 +171,19 @@ TEST(LockedText, EachHolderIsToldHowItsLockFilesGo) {
            "hinterlassen: die nächste Berechnung von bob mit dieser Arbeitsmappe löscht sie, oder "
            "sie lässt sich von ihrem Besitzer, bob, oder vom Besitzer des Ordners, carl, löschen." +
            then_de},
+      {"the same where the program's user namespace does not map the file's owner",
+       {kept_by_sticky_folder(lock(office, LockHolder::kEnded, "bob", "desk", true, 0), "",
+                              "carl")},
+       named_en +
+           "A calculation of this program by the user bob has ended and left the lock file: bob's "
+           "next calculation with this workbook removes it, or it can be deleted by its owner, "
+           "or the folder's owner, carl." +
+           then_en,
+       named_de +
+           "Eine Berechnung dieses Programms des Benutzers bob ist beendet und hat die Sperrdatei "
+           "hinterlassen: die nächste Berechnung von bob mit dieser Arbeitsmappe löscht sie, oder "
+           "sie lässt sich von ihrem Besitzer, oder vom Besitzer des Ordners, carl, löschen." +
+           then_de},
       {"another user's batch that runs",
        {lock(office, LockHolder::kRunning, "bob", "desk", true, 0)},
        named_en +

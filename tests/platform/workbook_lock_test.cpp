@@ -22,6 +22,7 @@
 
 #include "platform/workbook.h"
 #include "support/file_faults.h"
+#include "support/user_namespace.h"
 #include "workbook_support.h"
 
 namespace kelo::platform {
@@ -704,6 +705,21 @@ TEST(WorkbookLocks, ALockFileTheStickyBitKeepsNamesWhoMayDeleteIt) {
   const std::vector<FoundLock> found = workbook_locks(book.string());
   ASSERT_EQ(found.size(), 1u);
   EXPECT_TRUE(found[0].deletable);
+  // Root of a user namespace of its own (unshare -r) may not where it owns
+  // neither, as the namespace maps neither the file's owner nor the
+  // folder's, who have no names there.
+  if (!test::user_namespaces_can_be_made())
+    GTEST_SKIP() << "this system makes no user namespaces (switched off, or refused here)";
+  ASSERT_EQ(::chown(shared.path().c_str(), 65532, 65532), 0);
+  EXPECT_EQ(test::run_in_user_namespace(
+                "0 0 1", "0 0 1",
+                [&] {
+                  const std::vector<FoundLock> in = workbook_locks(book.string());
+                  if (in.size() != 1) return 10;
+                  const FoundLock& f = in[0];
+                  return !f.deletable && f.file_owner.empty() && f.folder_owner.empty() ? 0 : 1;
+                }),
+            0);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/system_reason.h"
+#include "platform/safe_file.h"
 #include "platform/workbook_lock.h"
 
 namespace kelo::excel {
@@ -197,19 +198,25 @@ std::string owner_can_read(const std::string& hidden, bool de) {
 
 // Who can remove a hidden file the sticky bit keeps from the user: its
 // owner and the folder's owner, each named where the system tells, once
-// where they are one.
+// where they are one. An owner the program's user namespace does not map
+// (a rootless container) has no name there.
 std::string owners_can_remove(const std::string& hidden, bool de) {
-  struct stat st {
-  }, in{};
-  if (::lstat(hidden.c_str(), &st) != 0 ||
-      ::stat(std::filesystem::path(hidden).parent_path().c_str(), &in) != 0)
+  const platform::FileResult kept = platform::check_removable(hidden);
+  if (kept.fault != platform::FileFault::kStickyFolder)
     return de ? " Löschen können sie nur ihr Eigentümer und der Eigentümer ihres Ordners."
               : " Only its owner or the owner of its folder can remove it.";
-  const std::string owner = user_called(st.st_uid, de);
-  if (in.st_uid == st.st_uid)
+  const auto called = [de](const platform::Owner& o) {
+    if (o.outside)
+      return std::string(de ? "ein Benutzer außerhalb des Benutzernamensraums des Programms"
+                            : "a user outside the program's user namespace");
+    return user_called(o.uid, de);
+  };
+  const std::string owner = called(kept.file_owner);
+  if (!kept.file_owner.outside && !kept.folder_owner.outside &&
+      kept.folder_owner.uid == kept.file_owner.uid)
     return de ? " Löschen kann sie nur ihr Eigentümer, " + owner + ", dem auch ihr Ordner gehört."
               : " Only its owner, " + owner + ", who owns its folder too, can remove it.";
-  const std::string folder_owner = user_called(in.st_uid, de);
+  const std::string folder_owner = called(kept.folder_owner);
   return de ? " Löschen können sie nur ihr Eigentümer, " + owner +
                   ", und der Eigentümer ihres Ordners, " + folder_owner + "."
             : " Only its owner, " + owner + ", or the owner of its folder, " + folder_owner +

@@ -4567,5 +4567,36 @@ TEST_F(WorkbookSavingTest, AWorkbookBehindALinkIsSavedAsTheFileItNames) {
   EXPECT_EQ(folder_names(work_.path() / "links"), (std::vector<std::string>{kBook, "weg.xlsx"}));
 }
 
+// Root of a user namespace of its own (unshare -r) has CAP_FOWNER there, yet
+// may not remove another user's hidden file in a folder with the sticky
+// bit whose owners the namespace does not map: the notice names no one it
+// cannot name, nor anyone by the overflow id that stands for them.
+TEST(HiddenFileOwners, OwnersTheUserNamespaceDoesNotMapAreToldWithoutANameThere) {
+  if (!running_as_root()) GTEST_SKIP() << "needs root to make files of other users";
+  if (!user_namespaces_can_be_made())
+    GTEST_SKIP() << "this system makes no user namespaces (switched off, or refused here)";
+  SharedTempDir shared;
+  const fs::path folder = shared.path() / "alle";
+  fs::create_directories(folder);
+  ASSERT_EQ(::chown(folder.c_str(), 65532, 65532), 0);
+  ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
+  const fs::path hidden = folder / ".Meine Berechnung.xlsx.kelo-Ab12Cd";
+  write_bytes(hidden, "theirs");
+  ASSERT_EQ(::chown(hidden.c_str(), 65533, 65533), 0);
+  ChildText said;
+  const int code = run_in_user_namespace("0 0 1", "0 0 1", [&] {
+    said.send(excel::owners_can_remove(hidden.string(), true) + "|" +
+              excel::owners_can_remove(hidden.string(), false));
+    return ::unlink(hidden.c_str()) != 0 && errno == EPERM ? 0 : 1;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(said.received(),
+            " Löschen können sie nur ihr Eigentümer, ein Benutzer außerhalb des "
+            "Benutzernamensraums des Programms, und der Eigentümer ihres Ordners, ein Benutzer "
+            "außerhalb des Benutzernamensraums des Programms.| Only its owner, a user outside "
+            "the program's user namespace, or the owner of its folder, a user outside the "
+            "program's user namespace, can remove it.");
+}
+
 }  // namespace
 }  // namespace kelo::test

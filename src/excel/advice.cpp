@@ -246,14 +246,14 @@ std::string locks_left_text(const std::vector<std::string>& files, bool de) {
   if (de)
     return m + (one ? "\r\nkonnte nicht gelöscht werden; solange sie dort steht, gilt die "
                       "Arbeitsmappe als geöffnet. Löschen lässt sie sich erst, wenn in den "
-                      "Ordner wieder geschrieben werden kann: dann löscht sie die nächste "
-                      "Berechnung mit dieser Arbeitsmappe in diesem Programm, oder löschen Sie "
-                      "sie."
+                      "Ordner wieder geschrieben werden kann: dann löscht die nächste Berechnung "
+                      "mit dieser Arbeitsmappe in diesem Programm die Sperrdatei, oder löschen "
+                      "Sie sie."
                     : "\r\nkonnten nicht gelöscht werden; solange sie dort stehen, gilt die "
                       "Arbeitsmappe als geöffnet. Löschen lassen sie sich erst, wenn in den "
-                      "Ordner wieder geschrieben werden kann: dann löscht sie die nächste "
-                      "Berechnung mit dieser Arbeitsmappe in diesem Programm, oder löschen Sie "
-                      "sie.");
+                      "Ordner wieder geschrieben werden kann: dann löscht die nächste Berechnung "
+                      "mit dieser Arbeitsmappe in diesem Programm die Sperrdateien, oder "
+                      "löschen Sie sie.");
   return m + (one ? "\r\ncould not be removed; while it stays, the workbook counts as open. It "
                     "can be removed only once the folder can be written to again: then the next "
                     "calculation with this workbook in this program removes it, or delete it."

@@ -98,10 +98,10 @@ std::string how_it_goes(const Group& g, bool de) {
                (one ? "die Sperrdatei" : "die Sperrdateien") +
                " nach ihrer Berechnung nicht löschen, und keine Berechnung hält sie jetzt: die "
                "nächste Berechnung dieser Kopie mit dieser Arbeitsmappe löscht sie; ist diese "
-               "Kopie beendet, löscht sie " +
+               "Kopie beendet, löscht " +
                (g.mine ? std::string("Ihre nächste Berechnung")
                        : "die nächste Berechnung von " + user) +
-               " mit dieser Arbeitsmappe; " +
+               " mit dieser Arbeitsmappe " + (one ? "die Sperrdatei; " : "die Sperrdateien; ") +
                (g.mine ? std::string("oder löschen Sie sie.")
                        : std::string(one ? "oder sie lässt sich" : "oder sie lassen sich") + by +
                              " löschen.");
@@ -202,8 +202,9 @@ std::string how_it_goes(const Group& g, bool de) {
                " die Arbeitsmappe noch geöffnet hat, lässt sich von hier aus nicht sehen: hat eine "
                "Berechnung dieses Programms von " +
                user + (one ? " die Sperrdatei" : " die Sperrdateien") +
-               " hinterlassen, löscht sie die nächste Berechnung von " + user +
-               " mit dieser Arbeitsmappe; sonst " + (one ? "lässt" : "lassen") + " sie sich" + by +
+               " hinterlassen, löscht die nächste Berechnung von " + user +
+               " mit dieser Arbeitsmappe " + (one ? "die Sperrdatei" : "die Sperrdateien") +
+               "; sonst " + (one ? "lässt" : "lassen") + " sie sich" + by +
                " löschen, sobald kein Programm von " + user +
                " mehr mit der Arbeitsmappe arbeitet.";
       return "Whether a program of the user " + user +

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "excel/advice.h"
+
 namespace kelo::excel {
 namespace {
 
@@ -59,9 +61,9 @@ TEST(LockedText, LockFilesThatCannotBeReadSayWhoseTheyAreAndHowTheyGo) {
        "hinterlassen: die nächste Berechnung von ann mit dieser Arbeitsmappe löscht sie, oder sie "
        "lässt sich löschen.\r\nOb ein Programm des Benutzers ann die Arbeitsmappe noch geöffnet "
        "hat, lässt sich von hier aus nicht sehen: hat eine Berechnung dieses Programms von ann "
-       "die Sperrdatei hinterlassen, löscht sie die nächste Berechnung von ann mit dieser "
-       "Arbeitsmappe; sonst lässt sie sich löschen, sobald kein Programm von ann mehr mit der "
-       "Arbeitsmappe arbeitet.\r\nStarten Sie dann die Berechnung erneut."},
+       "die Sperrdatei hinterlassen, löscht die nächste Berechnung von ann mit dieser "
+       "Arbeitsmappe die Sperrdatei; sonst lässt sie sich löschen, sobald kein Programm von ann "
+       "mehr mit der Arbeitsmappe arbeitet.\r\nStarten Sie dann die Berechnung erneut."},
       {"two users' files that cannot be read, and one of ours",
        {lock(office, LockHolder::kUnknown, "ann", "", false, EACCES),
         lock(owner, LockHolder::kUnknown, "bob", "", false, EACCES),
@@ -83,13 +85,13 @@ TEST(LockedText, LockFilesThatCannotBeReadSayWhoseTheyAreAndHowTheyGo) {
        "bob)\r\n   /w/~$.xlsx\r\n(kann nicht gelesen werden)\r\nzeigen.\r\nBitte schließen Sie "
        "die Arbeitsmappe dort.\r\nOb ein Programm des Benutzers ann die Arbeitsmappe noch "
        "geöffnet hat, lässt sich von hier aus nicht sehen: hat eine Berechnung dieses Programms "
-       "von ann die Sperrdatei hinterlassen, löscht sie die nächste Berechnung von ann mit dieser "
-       "Arbeitsmappe; sonst lässt sie sich löschen, sobald kein Programm von ann mehr mit der "
-       "Arbeitsmappe arbeitet.\r\nOb ein Programm des Benutzers bob die Arbeitsmappe noch "
-       "geöffnet hat, lässt sich von hier aus nicht sehen: hat eine Berechnung dieses Programms "
-       "von bob die Sperrdatei hinterlassen, löscht sie die nächste Berechnung von bob mit dieser "
-       "Arbeitsmappe; sonst lässt sie sich löschen, sobald kein Programm von bob mehr mit der "
-       "Arbeitsmappe arbeitet.\r\nStarten Sie dann die Berechnung erneut."},
+       "von ann die Sperrdatei hinterlassen, löscht die nächste Berechnung von ann mit dieser "
+       "Arbeitsmappe die Sperrdatei; sonst lässt sie sich löschen, sobald kein Programm von ann "
+       "mehr mit der Arbeitsmappe arbeitet.\r\nOb ein Programm des Benutzers bob die Arbeitsmappe "
+       "noch geöffnet hat, lässt sich von hier aus nicht sehen: hat eine Berechnung dieses "
+       "Programms von bob die Sperrdatei hinterlassen, löscht die nächste Berechnung von bob mit "
+       "dieser Arbeitsmappe die Sperrdatei; sonst lässt sie sich löschen, sobald kein Programm "
+       "von bob mehr mit der Arbeitsmappe arbeitet.\r\nStarten Sie dann die Berechnung erneut."},
       {"the lock file met, gone by the time it is named",
        {},
        "is open in another program, as the lock file\r\n   /w/~$b.xlsx\r\nshows.\r\nPlease close "
@@ -213,8 +215,8 @@ TEST(LockedText, EachHolderIsToldHowItsLockFilesGo) {
        yours_de +
            "Eine laufende Kopie dieses Programms von Ihnen konnte die Sperrdateien nach ihrer "
            "Berechnung nicht löschen, und keine Berechnung hält sie jetzt: die nächste Berechnung "
-           "dieser Kopie mit dieser Arbeitsmappe löscht sie; ist diese Kopie beendet, löscht sie "
-           "Ihre nächste Berechnung mit dieser Arbeitsmappe; oder löschen Sie sie." +
+           "dieser Kopie mit dieser Arbeitsmappe löscht sie; ist diese Kopie beendet, löscht Ihre "
+           "nächste Berechnung mit dieser Arbeitsmappe die Sperrdateien; oder löschen Sie sie." +
            then_de},
       {"left by a copy of the program of another user's that runs",
        {lock(office, LockHolder::kLeft, "bob", "desk", true, 0)},
@@ -228,8 +230,8 @@ TEST(LockedText, EachHolderIsToldHowItsLockFilesGo) {
            "Eine laufende Kopie dieses Programms des Benutzers bob konnte die Sperrdatei nach "
            "ihrer Berechnung nicht löschen, und keine Berechnung hält sie jetzt: die nächste "
            "Berechnung dieser Kopie mit dieser Arbeitsmappe löscht sie; ist diese Kopie beendet, "
-           "löscht sie die nächste Berechnung von bob mit dieser Arbeitsmappe; oder sie lässt "
-           "sich löschen." +
+           "löscht die nächste Berechnung von bob mit dieser Arbeitsmappe die Sperrdatei; oder sie "
+           "lässt sich löschen." +
            then_de},
       {"the user's own office lock alone, where no lock of the kernel can be seen",
        {mine(lock(office, LockHolder::kUnknown, "me", "desk", true, 0))},
@@ -301,6 +303,31 @@ TEST(LockedText, EachHolderIsToldHowItsLockFilesGo) {
     EXPECT_EQ(locked_text(c.locks, owner, false), c.en);
     EXPECT_EQ(locked_text(c.locks, owner, true), c.de);
   }
+}
+
+// Lock files a batch could not remove (its folder gone read-only): the
+// German names what the next calculation removes, so that "sie" is never
+// read as the calculation being removed.
+TEST(LockedText, LockFilesLeftByABatchAreToldHowTheyGo) {
+  const std::vector<std::string> one = {"/w/.~lock.b.xlsx#"};
+  const std::vector<std::string> two = {"/w/.~lock.b.xlsx#", "/w/~$b.xlsx"};
+  EXPECT_EQ(locks_left_text(one, false),
+            "The lock file\r\n   /w/.~lock.b.xlsx#\r\ncould not be removed; while it stays, the "
+            "workbook counts as open. It can be removed only once the folder can be written to "
+            "again: then the next calculation with this workbook in this program removes it, or "
+            "delete it.");
+  EXPECT_EQ(locks_left_text(one, true),
+            "Die Sperrdatei\r\n   /w/.~lock.b.xlsx#\r\nkonnte nicht gelöscht werden; solange sie "
+            "dort steht, gilt die Arbeitsmappe als geöffnet. Löschen lässt sie sich erst, wenn in "
+            "den Ordner wieder geschrieben werden kann: dann löscht die nächste Berechnung mit "
+            "dieser Arbeitsmappe in diesem Programm die Sperrdatei, oder löschen Sie sie.");
+  EXPECT_EQ(locks_left_text(two, true),
+            "Die Sperrdateien\r\n   /w/.~lock.b.xlsx#\r\n   /w/~$b.xlsx\r\nkonnten nicht "
+            "gelöscht werden; solange sie dort stehen, gilt die Arbeitsmappe als geöffnet. "
+            "Löschen lassen sie sich erst, wenn in den Ordner wieder geschrieben werden kann: dann "
+            "löscht die nächste Berechnung mit dieser Arbeitsmappe in diesem Programm die "
+            "Sperrdateien, oder löschen Sie sie.");
+  EXPECT_EQ(locks_left_text({}, true), "");
 }
 
 }  // namespace

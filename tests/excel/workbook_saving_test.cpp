@@ -2824,8 +2824,8 @@ TEST_F(WorkbookSavingTest, TheOnlyCopyUnderTheFirstHiddenNameIsNamedAndKeptByThe
         temp + only_copy(temp, true) + "\r\nDie Sperrdateien\r\n   " + office + "\r\n   " + owner +
         "\r\nkonnten nicht gelöscht werden; solange sie dort stehen, gilt die Arbeitsmappe als "
         "geöffnet. Löschen lassen sie sich erst, wenn in den Ordner wieder geschrieben werden "
-        "kann: dann löscht sie die nächste Berechnung mit dieser Arbeitsmappe in diesem Programm, "
-        "oder löschen Sie sie.";
+        "kann: dann löscht die nächste Berechnung mit dieser Arbeitsmappe in diesem Programm die "
+        "Sperrdateien, oder löschen Sie sie.";
     const std::string said_en =
         "The workbook\r\n   " + path +
         "\r\nwas changed or opened by another program during the calculation and is not "

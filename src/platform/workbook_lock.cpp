@@ -437,18 +437,30 @@ void judge_deletion(FoundLock& lock) {
   lock.folder_owner = named(removable.folder_owner);
 }
 
+// An office lock of this program that this user left on this host under
+// any settings folder of theirs (another XDG_CONFIG_HOME), which no batch
+// keeps the kernel's lock on: nothing holds it.
+bool left_by_this_user_here(std::string_view content, const std::string& office) {
+  if (content.size() > kLongestLockFile) return false;
+  const auto fields = office_fields(content);
+  return fields && names_our_settings(fields->url) && fields->user == shown(user_name()) &&
+         fields->host == shown(host_name()) && kernel_lock(office) == KernelLock::kFree;
+}
+
 // Our office lock alone, its owner file gone (deleted by hand): stale where
 // it names this user and this host, and no batch keeps the kernel's lock
 // on it (one of this process's by its owner file's name).
 bool remove_lone_office_lock(const std::string& office, const std::string& owner) {
   const auto content = read_small_file(office);
-  if (!content || content->size() > kLongestLockFile) return false;
-  const auto fields = office_fields(*content);
-  if (!fields || !names_our_settings(fields->url) || fields->user != shown(user_name()) ||
-      fields->host != shown(host_name()))
-    return false;
-  if (held_here(owner) || kernel_lock(office) != KernelLock::kFree) return false;
+  if (!content || held_here(owner) || !left_by_this_user_here(*content, office)) return false;
   return remove_if_content(office, *content);
+}
+
+// Whether the next open of the workbook in this process removes an office
+// lock of ours beside an owner file of an ended batch: one it wrote itself,
+// or one this user left here under other settings that no batch holds.
+bool goes_with_its_owner_file(std::string_view office_content, const std::string& office) {
+  return is_our_office_lock(office_content) || left_by_this_user_here(office_content, office);
 }
 
 }  // namespace
@@ -512,6 +524,18 @@ std::vector<FoundLock> workbook_locks(const std::string& path) {
           state != OwnerState::kNotOurs)
         batch = holder_of(state, owner, office);
   const std::string me = shown(user_name());
+  // This user's ended batch whose office lock the next open here would not
+  // remove (one that cannot be judged, as on a file system that keeps no
+  // locks): nothing is promised of it.
+  for (std::size_t i = 0; i < files.size(); ++i)
+    if (batch == LockHolder::kEnded && files[i] == office &&
+        reads[i].state == LockFileRead::State::kRead) {
+      const auto fields = office_fields(reads[i].content);
+      if (fields && names_our_settings(fields->url) && fields->user == me &&
+          !goes_with_its_owner_file(reads[i].content, office))
+        batch = LockHolder::kUnknown;
+    }
+
   for (std::size_t i = 0; i < files.size(); ++i) {
     const std::string& file = files[i];
     const LockFileRead& read = reads[i];
@@ -589,7 +613,7 @@ bool remove_stale_own_lock(const std::string& path) {
   std::error_code ec;
   if (office_now) {
     // Another program's lock stays, and with it our owner file.
-    if (!is_our_office_lock(*office_now)) return false;
+    if (!goes_with_its_owner_file(*office_now, office)) return false;
     if (!remove_if_content(office, *office_now)) return false;
   } else if (fs::exists(fs::symlink_status(office, ec))) {
     return false;  // there, but not readable: not ours to judge

@@ -241,6 +241,15 @@ TEST_F(WorkbookLockTest, OurStaleLockIsRemovedAtOpenAndEveryOtherLockRefuses) {
        },
        false,
        {kOffice, "steady.xlsx"}},
+      {"our crashed lock, its office lock made under other settings of this user",
+       [](const fs::path& f) {
+         std::string office = read_bytes(f / kOffice);
+         office.replace(office.find("file://"), std::string::npos,
+                        "file:///elsewhere/.config/Kelo;");
+         write_bytes(f / kOffice, office);
+       },
+       true,
+       {"steady.xlsx"}},
       {"an office suite's lock over our crashed one",
        [](const fs::path& f) { write_bytes(f / kOffice, kForeignOffice); },
        false,

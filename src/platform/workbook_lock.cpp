@@ -584,7 +584,8 @@ std::vector<FoundLock> workbook_locks(const std::string& path) {
     } else if (const OwnerState state = owner_state(read.content, file);
                state != OwnerState::kNotOurs) {
       lock.ours = true;
-      lock.holder = holder_of(state, file, office);
+      // The owner file is what judged the batch above.
+      lock.holder = file == owner && batch ? *batch : holder_of(state, file, office);
       lock.user = owner_user(read.content);
       const auto at = read.content.find(kOwnerMarker);
       lock.host =

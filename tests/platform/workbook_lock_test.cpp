@@ -4,6 +4,7 @@
 
 #include "platform/workbook_lock.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -634,6 +635,35 @@ TEST_F(WorkbookLockTest, LockFilesLeftByACopyThatRunsAreToldAsLeft) {
   EXPECT_EQ(Workbook::open(path_.string()).problem, WorkbookProblem::kLocked);
   EXPECT_EQ(names(), (std::vector<std::string>{kOffice, "steady.xlsx", kOwner}));
   EXPECT_EQ(copy.end(), 0);
+  EXPECT_TRUE(Workbook::open(path_.string()).workbook);
+  EXPECT_EQ(names(), std::vector<std::string>{"steady.xlsx"});
+}
+
+// An ended batch's lock files that the next open would not remove (its
+// office lock, made under other settings of this user, held by someone, as
+// a file system without the kernel's locks cannot tell): both are told as
+// what cannot be judged, so that nothing promises their removal.
+TEST_F(WorkbookLockTest, AnEndedBatchsLockTheNextOpenKeepsIsNotPromisedToGo) {
+  crash_while_holding();
+  std::string office = read_bytes(at(kOffice));
+  office.replace(office.find("file://"), std::string::npos, "file:///elsewhere/.config/Kelo;");
+  write_bytes(at(kOffice), office);
+  const int held = ::open(at(kOffice).c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  struct flock read_lock {};
+  read_lock.l_type = F_RDLCK;
+  read_lock.l_whence = SEEK_SET;
+  ASSERT_EQ(::fcntl(held, F_OFD_SETLK, &read_lock), 0);
+  const std::vector<FoundLock> found = workbook_locks(path_.string());
+  ASSERT_EQ(found.size(), 2u);
+  for (const FoundLock& f : found) {
+    SCOPED_TRACE(f.file);
+    EXPECT_EQ(f.holder, LockHolder::kUnknown);
+  }
+  EXPECT_FALSE(Workbook::open(path_.string()).workbook);
+  EXPECT_EQ(names(), (std::vector<std::string>{kOffice, "steady.xlsx", kOwner}));
+  ::close(held);
+  // Let go, the next open removes both.
   EXPECT_TRUE(Workbook::open(path_.string()).workbook);
   EXPECT_EQ(names(), std::vector<std::string>{"steady.xlsx"});
 }

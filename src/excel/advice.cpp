@@ -51,14 +51,27 @@ std::string copy_lines(const std::vector<std::pair<std::string, std::string>>& c
   return lines;
 }
 
-// A user as a notice names them: by name where the system tells one.
-std::string user_called(uid_t uid, bool de) {
-  const std::string name = platform::account_name(uid);
-  if (!name.empty()) return (de ? "der Benutzer " : "the user ") + name;
-  return (de ? "der Benutzer mit der Nummer " : "the user with the number ") + std::to_string(uid);
-}
-
 }  // namespace
+
+std::string user_words(const platform::Owner& owner, UserCase c, bool de) {
+  if (owner.outside)
+    return de ? std::string(c == UserCase::kOf   ? "eines Benutzers"
+                            : c == UserCase::kTo ? "einem Benutzer"
+                                                 : "ein Benutzer") +
+                    " außerhalb des Benutzernamensraums des Programms"
+              : std::string(c == UserCase::kOf ? "of a user" : "a user") +
+                    " outside the program's user namespace";
+  const std::string name = platform::account_name(owner.uid);
+  const std::string who = !name.empty() ? name
+                          : de          ? "mit der Nummer " + std::to_string(owner.uid)
+                                        : "with the number " + std::to_string(owner.uid);
+  if (de)
+    return (c == UserCase::kOf   ? "des Benutzers "
+            : c == UserCase::kTo ? "dem Benutzer "
+                                 : "der Benutzer ") +
+           who;
+  return (c == UserCase::kOf ? "of the user " : "the user ") + who;
+}
 
 // That a hidden file is hidden: no file chooser lists it by default.
 std::string hidden_file_advice(bool one, bool de) {
@@ -191,7 +204,7 @@ std::string owner_can_read(const std::string& hidden, bool de) {
                 "„Zugriffsrechte“)."
               : " It is yours; it can be read and copied only once you allow yourself to read "
                 "it (in a file manager under Properties, Permissions).";
-  const std::string who = user_called(st.st_uid, de);
+  const std::string who = user_words({st.st_uid, false}, UserCase::kWho, de);
   return de ? " Lesen kann sie nur ihr Eigentümer, " + who + ": bitten Sie ihn, sie durchzusehen."
             : " Only its owner, " + who + ", can read it: please ask them to look into it.";
 }
@@ -205,18 +218,12 @@ std::string owners_can_remove(const std::string& hidden, bool de) {
   if (kept.fault != platform::FileFault::kStickyFolder)
     return de ? " Löschen können sie nur ihr Eigentümer und der Eigentümer ihres Ordners."
               : " Only its owner or the owner of its folder can remove it.";
-  const auto called = [de](const platform::Owner& o) {
-    if (o.outside)
-      return std::string(de ? "ein Benutzer außerhalb des Benutzernamensraums des Programms"
-                            : "a user outside the program's user namespace");
-    return user_called(o.uid, de);
-  };
-  const std::string owner = called(kept.file_owner);
+  const std::string owner = user_words(kept.file_owner, UserCase::kWho, de);
   if (!kept.file_owner.outside && !kept.folder_owner.outside &&
       kept.folder_owner.uid == kept.file_owner.uid)
     return de ? " Löschen kann sie nur ihr Eigentümer, " + owner + ", dem auch ihr Ordner gehört."
               : " Only its owner, " + owner + ", who owns its folder too, can remove it.";
-  const std::string folder_owner = called(kept.folder_owner);
+  const std::string folder_owner = user_words(kept.folder_owner, UserCase::kWho, de);
   return de ? " Löschen können sie nur ihr Eigentümer, " + owner +
                   ", und der Eigentümer ihres Ordners, " + folder_owner + "."
             : " Only its owner, " + owner + ", or the owner of its folder, " + folder_owner +

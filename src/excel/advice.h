@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/safe_file.h"
+
 namespace kelo::excel {
 
 // That a hidden file is hidden: no file chooser lists it by default.
@@ -26,6 +28,14 @@ std::string copy_name(const std::string& hidden, bool results, bool de);
 // named are no zip archive, which get what fits them instead.
 std::string how_to_copy(const std::vector<std::pair<std::string, std::string>>& copies, bool one,
                         bool named, bool de, std::size_t user_files = 0);
+
+// A user as a message names them: by the account's name, or its number
+// where the system knows no name; one outside the program's user namespace
+// (an owner it does not map) as such. kWho: "the user A" ("der Benutzer A"),
+// kOf: "of the user A" ("des Benutzers A"), kTo: "the user A" ("dem
+// Benutzer A").
+enum class UserCase { kWho, kOf, kTo };
+std::string user_words(const platform::Owner& owner, UserCase c, bool de);
 
 // Who can read a hidden file that the user may not read (its owner).
 std::string owner_can_read(const std::string& hidden, bool de);

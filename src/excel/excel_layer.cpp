@@ -212,24 +212,6 @@ std::string lock_problem_text(const std::string& path, const platform::FileResul
          ending_sentence(reason);
 }
 
-// Whose a folder (of: "of the user A") or a workbook ("the user A") with the
-// sticky bit in the way is. Never the user's own: the folder lets its owner
-// and the workbook's through. An owner the program's user namespace does
-// not map has no name there.
-std::string owner_words(const platform::Owner& owner, bool of, bool de) {
-  if (owner.outside)
-    return de ? (of ? "eines Benutzers" : "einem Benutzer") +
-                    std::string(" außerhalb des Benutzernamensraums des Programms")
-              : (of ? "of a user" : "a user") +
-                    std::string(" outside the program's user namespace");
-  const std::string name = platform::account_name(owner.uid);
-  const std::string who = !name.empty() ? name
-                          : de          ? "mit der Nummer " + std::to_string(owner.uid)
-                                        : "with the number " + std::to_string(owner.uid);
-  return (de ? (of ? "des Benutzers " : "dem Benutzer ") : (of ? "of the user " : "the user ")) +
-         who;
-}
-
 // Refuses a workbook that cannot be written before anything is computed
 // for it: the file (a file without a write bit counts as read-only for
 // root too), its folder, or a folder with the sticky bit that lets others
@@ -250,8 +232,8 @@ bool refuse_read_only(const std::string& path, bool& owners_only) {
   const fs::path folder = fs::path(platform::resolved_path(path)).parent_path();
   owners_only = replaceable.fault == platform::FileFault::kStickyFolder;
   if (owners_only) {
-    const std::string whose_folder = owner_words(replaceable.folder_owner, true, de);
-    const std::string whose_book = owner_words(replaceable.file_owner, false, de);
+    const std::string whose_folder = user_words(replaceable.folder_owner, UserCase::kOf, de);
+    const std::string whose_book = user_words(replaceable.file_owner, UserCase::kTo, de);
     show_problem(de ? "Die Arbeitsmappe\r\n   " + path +
                           "\r\nkann nicht gespeichert werden, denn der Ordner\r\n   " +
                           folder.string() + "\r\n(" + whose_folder +

@@ -174,8 +174,10 @@ bool is_read_only_file(const std::string& path);
 // Whether this process may remove the file at path (the name itself, not
 // what a link leads to), as the kernel judges it: its folder must be
 // writable and searchable, and in a folder with the sticky bit only the
-// folder's owner, the file's owner and a process that may act as any owner
-// may remove it (kStickyFolder, the rule check_replaceable applies).
+// folder's owner, the file's owner and a process that may act as the
+// file's owner may remove it (kStickyFolder, with file_owner and
+// folder_owner: the rule check_replaceable applies, user namespaces
+// included).
 FileResult check_removable(const std::string& path);
 
 // The file path leads to, as an absolute path: symbolic links followed (a

@@ -377,7 +377,14 @@ class LabelCopies final : public QObject {
   }
 
   void copy() { QGuiApplication::clipboard()->setText(copied()); }
-  void select_all() { label_->setSelection(0, int(label_->text().size())); }
+  // All selected, the copy is what a middle click pastes, as a selectable
+  // label of Qt's own puts it there on Ctrl+A.
+  void select_all() {
+    label_->setSelection(0, int(label_->text().size()));
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (label_->hasSelectedText() && clipboard->supportsSelection())
+      clipboard->setText(copied(), QClipboard::Selection);
+  }
 
   void show_menu(const QPoint& at) {
     const bool german = model::language().UI_language == 1;

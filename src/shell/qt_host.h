@@ -38,10 +38,11 @@ QString without_breaks(const QString& laid, const QList<qsizetype>& breaks, qsiz
 // Gives the label, showing the text whole laid out (see lay_out_names) with
 // breaks laid in, the copies users make: a right-click opens a menu with
 // Copy and Select All, Ctrl+C copies, Ctrl+A selects all, a triple click
-// selects the line clicked. Every copy, into the clipboard or the selection
-// a middle click pastes, gives each line selected whole as whole has it (a
-// shortened name whole), a part of a line as shown, the breaks laid in
-// taken out; with nothing selected the whole text.
+// selects the line clicked. What is selected, by the mouse, Ctrl+A or Select
+// All, goes into the selection a middle click pastes where the platform has
+// one. Every copy, there or into the clipboard, gives each line selected
+// whole as whole has it (a shortened name whole), a part of a line as
+// shown, the breaks laid in taken out; with nothing selected the whole text.
 void keep_copies_whole(QLabel* label, const QString& whole, const QList<qsizetype>& breaks);
 
 class QtHost final : public Host {

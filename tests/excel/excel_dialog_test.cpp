@@ -26,6 +26,7 @@
 #include "support/laid_out_lines.h"
 #include "support/locale_switch.h"
 #include "support/oracle_programs.h"
+#include "support/x_selection.h"
 
 namespace kelo::test {
 namespace {
@@ -332,6 +333,42 @@ TEST_F(ExcelDialogTest, ProgressTextsAreCopiedAsTheyRunByTheMenuKeysAndATripleCl
     std::ifstream made(home.path() / "Leitung Nord 2026 (HvzAVk).xlsx", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(made), {}), "PK results");
   }
+  d.hide();
+}
+
+// On X11 Ctrl+A and the menu's Select All put the display's whole text,
+// names whole and no break laid in, into the selection a middle click
+// pastes, in place of the line a triple click put there as it runs; read
+// back by another client of the display.
+TEST_F(ExcelDialogTest, ProgressTextsSelectedWholeFillTheSelectionAMiddleClickPastes) {
+  if (!on_x_display({1024, 768})) return;
+  ASSERT_TRUE(QGuiApplication::clipboard()->supportsSelection());
+  excel::FrmExcelIO& d = frm_excel_io();
+  d.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+  std::string folder = "/home/anna/Netzplanung\u00A0Nord/";
+  while (folder.size() < 180) folder += "Netzplanungsunterlagen_Leitungsabschnitte_";
+  std::string wide = "/home/anna/Netzplanung Nord/";
+  while (wide.size() < 130) wide += "Abschnitt Nord 12/";
+  wide += "Leitung Nord 2026.xlsx";
+  const std::string cd = "    cd -- '" + folder + "'";
+  const std::string cp = "    cp -n -- '.Leitung Nord 2026.xlsx.kelo-HvzAVk' ~/'Leitung.xlsx'";
+  const std::string whole = "Arbeitsmappe:\n   " + wide + "\nwird geöffnet.\n" + cd + "\n" + cp;
+  constexpr int kCd = 3;
+  constexpr int kCp = 4;
+  QLabel& label = *d.Label1;
+  LabelHand hand(label);
+  std::string progress = whole;
+  for (std::size_t at = 0; (at = progress.find('\n', at)) != std::string::npos; at += 2)
+    progress.replace(at, 1, "\r\n");
+  excel::Show_excel_progress(50.0F, progress, "");
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(label.text().contains(QChar(0x2026)));  // the workbook's name shortened
+  ASSERT_TRUE(label.text().contains(QChar(0x200B)));  // breaks laid into the cd line
+  EXPECT_EQ(
+      selections_by_hand(hand, kCd, kCp),
+      (std::vector<std::string>{"triple click on line 3: " + cd + "\n", "Ctrl+A: " + whole,
+                                "triple click on line 4: " + cp, "Select All clicked: " + whole}));
   d.hide();
 }
 

@@ -33,6 +33,8 @@
 #include "support/label_hand.h"
 #include "support/laid_out_lines.h"
 #include "support/oracle_programs.h"
+#include "support/this_test_again.h"
+#include "support/x_selection.h"
 
 namespace kelo::shell {
 namespace {
@@ -306,9 +308,6 @@ bool on_screens(std::initializer_list<QSize> sizes, QSize& screen) {
     screen = QSize(wh.value(0).toInt(), wh.value(1).toInt());
     return true;
   }
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  const QString test = QString::fromUtf8(info->test_suite_name()) + QLatin1Char('.') +
-                       QString::fromUtf8(info->name());
   for (const QSize size : sizes) {
     const QString wh = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
     SCOPED_TRACE(wh.toStdString());
@@ -325,19 +324,10 @@ bool on_screens(std::initializer_list<QSize> sizes, QSize& screen) {
                    .arg(size.height())
                    .toUtf8());
     file.close();
-    QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
     env.insert(QStringLiteral("KELO_SCREEN"), wh);
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=") + test});
-    // No ceiling of our own: ctest's guards against a hang.
-    EXPECT_TRUE(child.waitForFinished(-1));
-    const QByteArray out = child.readAll();
-    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
-    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test.")) << out.toStdString();
+    test::run_this_test_again(env);
   }
   return false;
 }
@@ -814,6 +804,58 @@ TEST(QtHostMessageBox, ATripleClickSelectsTheLineClickedAndEveryCopyIsTheLineAsI
     EXPECT_EQ(primary_cp.toStdString(), cp.toStdString());
     EXPECT_EQ(primary_dragged.toStdString(), (cd + '\n' + cp).toStdString());
     EXPECT_EQ(pasted_in_a_shell(notice, primary_cd + primary_cp), QByteArray("PK results"));
+  }
+}
+
+// On X11 every way of selecting the box's text puts into the selection a
+// middle click pastes what a copy gives, read back by another client of
+// the display: Ctrl+A (from a button of the box or from the text) and the
+// menu's Select All (clicked or by its key) the whole text, names whole,
+// no break laid in, whatever was selected before; a triple click the line
+// as it runs, its no-break space kept, a shortened name whole; a drag the
+// lines dragged over.
+TEST(QtHostMessageBox, EveryWayOfSelectingFillsTheSelectionAMiddleClickPastes) {
+  test::application();
+  if (!test::on_x_display({1024, 768})) return;
+  ASSERT_TRUE(QGuiApplication::clipboard()->supportsSelection());
+  for (const bool german : {true, false}) {
+    SCOPED_TRACE(german ? "German" : "English");
+    std::vector<std::string> read;  // how it was selected: what the reader read
+    PasteNotice notice;
+    show_notice(notice, german, [&](QLabel& label, test::LabelHand& hand) {
+      const auto keep = [&](const std::string& how) {
+        read.push_back(how + ": " + test::x_selection().toStdString());
+      };
+      ASSERT_TRUE(label.text().contains(QChar(0x2026)));  // the hidden file's name shortened
+      ASSERT_TRUE(label.text().contains(QChar(0x200B)));  // breaks laid into the cd line
+      ASSERT_NE(label.window()->focusWidget(), &label);   // a button of the box
+      hand.press(Qt::Key_A);
+      keep("Ctrl+A on a button");
+      const std::vector<std::string> by_hand = test::selections_by_hand(hand, kCdLine, kCpLine);
+      read.insert(read.end(), by_hand.begin(), by_hand.end());
+      hand.drag(QPoint(label.contentsRect().left() + 1, hand.line(kCdLine).y()),
+                label.contentsRect().bottomRight() - QPoint(1, 1));
+      keep("drag");
+      if (hand.menu(hand.line(kCdLine)) != nullptr) hand.press(Qt::Key_A, {});
+      keep("Select All by its key");
+      hand.triple_click(hand.line(kNameLine, 6));
+      keep("triple click on the name");
+    });
+    const std::string whole = notice.whole.toStdString();
+    const std::string cd = notice.lines[0] + "\n";
+    const std::string cp = notice.lines[1];
+    const std::vector<std::string> expected = {
+        "Ctrl+A on a button: " + whole,
+        "triple click on line 5: " + cd,
+        "Ctrl+A: " + whole,
+        "triple click on line 6: " + cp,
+        "Select All clicked: " + whole,
+        "drag: " + cd + cp,
+        "Select All by its key: " + whole,
+        "triple click on the name: " + std::string("   ") + notice.folder + "/" + notice.hidden +
+            "\n",
+    };
+    EXPECT_EQ(read, expected);
   }
 }
 

@@ -2,11 +2,16 @@
 # says what to do for each kind of folder: one without a CMakeLists.txt,
 # one whose CMakeLists.txt nothing reads, one whose CMakeLists.txt names
 # other test files, and one whose CMakeLists.txt builds none. Run with
-# cmake -DWORK=<an empty folder to make> -P; WORK is removed at the end.
+# cmake -P; its folders go in the temporary folder, removed at the end.
 cmake_minimum_required(VERSION 3.22)
 include(${CMAKE_CURRENT_LIST_DIR}/../support/untaken_test_file.cmake)
+set(temporary "$ENV{TMPDIR}")
+if(NOT temporary)
+  set(temporary /tmp)
+endif()
+string(RANDOM LENGTH 12 letters)
+set(WORK "${temporary}/kelo-untaken-${letters}")
 set(root "${WORK}/tests")
-file(REMOVE_RECURSE "${WORK}")
 foreach(made tests/CMakeLists.txt tests/common/CMakeLists.txt tests/rating/CMakeLists.txt
              tests/rating/extra/CMakeLists.txt tests/listed/CMakeLists.txt)
   file(WRITE "${WORK}/${made}" "")

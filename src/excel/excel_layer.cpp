@@ -178,8 +178,12 @@ std::string open_problem_text(const std::string& path, platform::WorkbookProblem
         why = part_named(detail, de) + (de ? "kann nicht gelesen werden" : "cannot be read");
       m += why.empty() ? "." : ": " + ending_sentence(why);
       m += "\r\n";
-      m += de ? "Bitte wählen Sie eine gültige Arbeitsmappe aus."
-              : "Please select a valid workbook.";
+      m += de ? "Bitte wählen Sie eine gültige Arbeitsmappe aus: Speichern Sie diese im "
+                "Tabellenkalkulationsprogramm als Excel-Arbeitsmappe (.xlsx) ohne Kennwort zum "
+                "Öffnen und starten Sie die Berechnung mit dieser Datei."
+              : "Please select a valid workbook: save this one in the spreadsheet program as an "
+                "Excel workbook (.xlsx) without a password to open it, and start the calculation "
+                "with that file.";
       break;
     }
     case platform::WorkbookProblem::kTooLarge: {
@@ -231,6 +235,11 @@ bool refuse_read_only(const std::string& path, bool& owners_only) {
   // The folder of the file itself, also where the path is a link from elsewhere.
   const fs::path folder = fs::path(platform::resolved_path(path)).parent_path();
   owners_only = replaceable.fault == platform::FileFault::kStickyFolder;
+  const std::string copy =
+      de ? "\r\nBitte kopieren Sie die Arbeitsmappe in einen Ordner, in den "
+           "Sie schreiben dürfen, und starten Sie die Berechnung mit der Kopie."
+         : "\r\nPlease copy the workbook to a folder you can write to and "
+           "start the calculation with the copy.";
   if (owners_only) {
     const std::string whose_folder = user_words(replaceable.folder_owner, UserCase::kOf, de);
     const std::string whose_book = user_words(replaceable.file_owner, UserCase::kTo, de);
@@ -249,17 +258,27 @@ bool refuse_read_only(const std::string& path, bool& owners_only) {
                           "workbook to a folder of your own and start the calculation with the "
                           "copy.");
   } else if (platform::is_read_only_file(path)) {
+    // Its owner (or root) may give the file back the write bit it lacks;
+    // anyone else, or on a read-only file system, calculates with a copy.
+    struct stat st {};
+    const bool may_allow = ::stat(path.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0 &&
+                           (st.st_uid == ::geteuid() || ::geteuid() == 0) &&
+                           !(::access(path.c_str(), W_OK) != 0 && errno == EROFS);
     show_problem((de ? "Die Arbeitsmappe\r\n   " : "The workbook\r\n   ") + path +
                  (de ? "\r\nist schreibgeschützt; es wurde nichts berechnet."
-                     : "\r\nis read-only; nothing was calculated."));
+                     : "\r\nis read-only; nothing was calculated.") +
+                 (!may_allow ? copy
+                  : de       ? "\r\nBitte erlauben Sie das Schreiben in die Datei (in ihren "
+                               "Eigenschaften oder mit chmod u+w) und starten Sie die Berechnung "
+                               "erneut."
+                             : "\r\nPlease allow writing to the file (in its properties, or with "
+                               "chmod u+w) and start the calculation again."));
   } else {
-    show_problem(de ? "Der Ordner\r\n   " + folder.string() + "\r\nder Arbeitsmappe\r\n   " + path +
-                          "\r\nist schreibgeschützt; es wurde nichts berechnet.\r\nBitte kopieren "
-                          "Sie die Arbeitsmappe in einen Ordner, in den Sie schreiben dürfen, und "
-                          "starten Sie die Berechnung mit der Kopie."
-                    : "The folder\r\n   " + folder.string() + "\r\nof the workbook\r\n   " + path +
-                          "\r\nis read-only; nothing was calculated.\r\nPlease copy the workbook "
-                          "to a folder you can write to and start the calculation with the copy.");
+    show_problem((de ? "Der Ordner\r\n   " + folder.string() + "\r\nder Arbeitsmappe\r\n   " +
+                           path + "\r\nist schreibgeschützt; es wurde nichts berechnet."
+                     : "The folder\r\n   " + folder.string() + "\r\nof the workbook\r\n   " + path +
+                           "\r\nis read-only; nothing was calculated.") +
+                 copy);
   }
   return true;
 }

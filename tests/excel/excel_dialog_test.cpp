@@ -528,7 +528,9 @@ TEST_F(ExcelDialogTest, AWorkbookThatCannotBeOpenedIsSaidSo) {
       {1, not_zip,
        "Die Arbeitsmappe\r\n   " + not_zip +
            "\r\nist keine Excel-Arbeitsmappe (.xlsx) oder sie ist beschädigt.\r\n"
-           "Bitte wählen Sie eine gültige Arbeitsmappe aus."},
+           "Bitte wählen Sie eine gültige Arbeitsmappe aus: Speichern Sie diese im "
+           "Tabellenkalkulationsprogramm als Excel-Arbeitsmappe (.xlsx) ohne Kennwort zum Öffnen "
+           "und starten Sie die Berechnung mit dieser Datei."},
       // The lock file on a line of its own, as the workbook.
       {1, locked,
        "Die Arbeitsmappe\r\n   " + locked +

@@ -373,6 +373,20 @@ constexpr const char* kSettingsOutOfReach =
 // become that user.
 using Become = std::function<int(const std::function<int()>& batch)>;
 
+// What a refusal of a read-only folder, or of another user's read-only
+// workbook, says to do.
+constexpr const char* kCopyToWritableFolder =
+    "\r\nBitte kopieren Sie die Arbeitsmappe in einen Ordner, in den Sie schreiben dürfen, und "
+    "starten Sie die Berechnung mit der Kopie.";
+// What the refusal of a file that is no workbook says to do, in German and
+// in English.
+constexpr const char* kSaveAsWorkbook[] = {
+    "Bitte wählen Sie eine gültige Arbeitsmappe aus: Speichern Sie diese im "
+    "Tabellenkalkulationsprogramm als Excel-Arbeitsmappe (.xlsx) ohne Kennwort zum Öffnen und "
+    "starten Sie die Berechnung mit dieser Datei.",
+    "Please select a valid workbook: save this one in the spreadsheet program as an Excel workbook "
+    "(.xlsx) without a password to open it, and start the calculation with that file."};
+
 class WorkbookSavingTest : public ExcelTest {
  protected:
   WorkbookSavingTest() {
@@ -695,23 +709,41 @@ TEST_F(WorkbookSavingTest, ASheetTooLargeToLookThroughFailsTheSave) {
   EXPECT_EQ(names(), std::vector<std::string>{kBook});  // no temporary or lock file
 }
 
+// The user's own workbook without a write bit: refused, saying to allow
+// writing; done so, it computes.
 TEST_F(WorkbookSavingTest, AReadOnlyWorkbookIsRefusedBeforeAnythingIsComputed) {
   for (int16_t mode : {1, 2}) {
     SCOPED_TRACE(mode);
+    const bool de = mode == 1;  // the steady batch in German, the transient one in English
+    model::language().UI_language = de ? 1 : 2;
+    model::input_switches().Reset_inputs_enabled = 0;
     host_->messages.clear();
     const std::string path = workbook(mode == 1 ? kSteadyGerman : kTransientGerman);
     // No write bit: read-only for root too.
     fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     const std::vector<char> before = file_bytes(path);
-    EXPECT_EQ(
-        refused_before_reading(mode, path),
-        "Die Arbeitsmappe\r\n   " + path + "\r\nist schreibgeschützt; es wurde nichts berechnet.");
+    EXPECT_EQ(refused_before_reading(mode, path),
+              de ? "Die Arbeitsmappe\r\n   " + path +
+                       "\r\nist schreibgeschützt; es wurde nichts berechnet.\r\nBitte erlauben "
+                       "Sie das Schreiben in die Datei (in ihren Eigenschaften oder mit chmod u+w) "
+                       "und starten Sie die Berechnung erneut."
+                 : "The workbook\r\n   " + path +
+                       "\r\nis read-only; nothing was calculated.\r\nPlease allow writing to the "
+                       "file (in its properties, or with chmod u+w) and start the calculation "
+                       "again.");
     EXPECT_TRUE(contains(model::excel().Excel_progress_text1,
-                         "Die Arbeitsmappe ist schreibgeschützt - es wurde nichts berechnet."));
+                         de ? "Die Arbeitsmappe ist schreibgeschützt - es wurde nichts berechnet."
+                            : "The workbook is read-only - nothing was calculated."));
     EXPECT_EQ(model::excel().Excel_progress_percent, 0.0F);
     EXPECT_EQ(file_bytes(path), before);
     EXPECT_EQ(names(), std::vector<std::string>{kBook});
     EXPECT_FALSE(succeeded());
+    // As the message says.
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    host_->messages.clear();
+    start(mode, path);
+    EXPECT_TRUE(succeeded());
+    EXPECT_TRUE(host_->messages.empty());
     fs::remove(path);
   }
 }
@@ -806,13 +838,11 @@ TEST_F(WorkbookSavingTest, ADamagedArchiveIsRefusedBeforeAnythingIsComputed) {
                       ? "Die Arbeitsmappe\r\n   " + path +
                             "\r\nist keine Excel-Arbeitsmappe (.xlsx) oder sie ist "
                             "beschädigt: der Teil\r\n   " +
-                            part +
-                            "\r\nkann nicht gelesen werden.\r\nBitte wählen Sie eine "
-                            "gültige Arbeitsmappe aus."
+                            part + "\r\nkann nicht gelesen werden.\r\n" + kSaveAsWorkbook[0]
                       : "The workbook\r\n   " + path +
                             "\r\nis no Excel workbook (.xlsx), or it is damaged: the "
                             "part\r\n   " +
-                            part + "\r\ncannot be read.\r\nPlease select a valid workbook.");
+                            part + "\r\ncannot be read.\r\n" + kSaveAsWorkbook[1]);
         EXPECT_EQ(model::excel().Excel_progress_percent, 0.0F);
         EXPECT_EQ(file_bytes(path), bytes);
         EXPECT_EQ(names(), std::vector<std::string>{kBook});
@@ -1023,9 +1053,7 @@ TEST_F(WorkbookSavingTest, AnArchiveThatContradictsItselfIsRefusedInTheInterface
                           "\r\nist keine Excel-Arbeitsmappe (.xlsx) oder sie ist beschädigt: "
                     : "The workbook\r\n   " + path +
                           "\r\nis no Excel workbook (.xlsx), or it is damaged: ") +
-                    c.said(sheet_part, de) +
-                    (de ? ".\r\nBitte wählen Sie eine gültige Arbeitsmappe aus."
-                        : ".\r\nPlease select a valid workbook."));
+                    c.said(sheet_part, de) + ".\r\n" + kSaveAsWorkbook[de ? 0 : 1]);
       EXPECT_EQ(file_bytes(path), bytes);
       EXPECT_EQ(names(), std::vector<std::string>{kBook});
       excel::reset_batch_steps();
@@ -1182,11 +1210,6 @@ TEST_F(WorkbookSavingTest, AFailedSaveEndsItsReasonOnceWithNamesOnLinesOfTheirOw
   }
 }
 
-// What a refusal of a read-only folder says to do.
-constexpr const char* kCopyToWritableFolder =
-    "\r\nBitte kopieren Sie die Arbeitsmappe in einen Ordner, in den Sie schreiben dürfen, und "
-    "starten Sie die Berechnung mit der Kopie.";
-
 // Another user, for whom the file or its folder cannot be written.
 TEST_F(WorkbookSavingTest, AWorkbookOrFolderAnotherUserMayNotWriteIsRefused) {
   if (!running_as_root()) GTEST_SKIP() << "needs root to become another user";
@@ -1207,7 +1230,7 @@ TEST_F(WorkbookSavingTest, AWorkbookOrFolderAnotherUserMayNotWriteIsRefused) {
   };
   const Case cases[] = {
       {book, "Die Arbeitsmappe\r\n   " + book.string() +
-                 "\r\nist schreibgeschützt; es wurde nichts berechnet."},
+                 "\r\nist schreibgeschützt; es wurde nichts berechnet." + kCopyToWritableFolder},
       {in_locked, "Der Ordner\r\n   " + locked_folder.string() + "\r\nder Arbeitsmappe\r\n   " +
                       in_locked.string() + "\r\nist schreibgeschützt; es wurde nichts berechnet." +
                       kCopyToWritableFolder},
@@ -2056,10 +2079,10 @@ TEST_F(WorkbookSavingTest, WorkbooksOfOtherKindsAreRefusedAsNoXlsx) {
       EXPECT_EQ(refused_before_reading(2, path),
                 de ? "Die Arbeitsmappe\r\n   " + path +
                          "\r\nist keine Excel-Arbeitsmappe (.xlsx) oder sie ist beschädigt" + part +
-                         ".\r\nBitte wählen Sie eine gültige Arbeitsmappe aus."
+                         ".\r\n" + kSaveAsWorkbook[0]
                    : "The workbook\r\n   " + path +
-                         "\r\nis no Excel workbook (.xlsx), or it is damaged" + part +
-                         ".\r\nPlease select a valid workbook.");
+                         "\r\nis no Excel workbook (.xlsx), or it is damaged" + part + ".\r\n" +
+                         kSaveAsWorkbook[1]);
       EXPECT_FALSE(succeeded());
       EXPECT_EQ(file_bytes(path), kind.bytes);
       EXPECT_EQ(names(), std::vector<std::string>{kind.name});

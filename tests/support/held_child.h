@@ -331,7 +331,13 @@ class HeldChild {
     while (fds_[0] >= 0) {
       if (!readable_within(fds_[0], patience_)) {
         ADD_FAILURE() << hung_child("the held child did not say where it waits", patience_);
-        if (pid_ > 0) ::kill(pid_, SIGKILL);
+        // Reaped now, however long a loaded machine takes to end it: the
+        // patience was for its word, not for its end.
+        if (pid_ > 0) {
+          ::kill(pid_, SIGKILL);
+          status_ = wait_for_child(pid_).status;
+          pid_ = -1;
+        }
         return {};
       }
       const ssize_t n = ::recv(fds_[0], &c, 1, 0);
@@ -349,10 +355,12 @@ class HeldChild {
   // In the test: the child's exit status once it has ended, or -1 where it
   // did not end normally (killed, also for not ending within the patience)
   // or never started.
-  int ended() {
+  int ended() { return ended(patience_); }
+  // The same with a patience of its own for the end.
+  int ended(std::chrono::milliseconds patience) {
     if (pid_ <= 0) return status_;
-    const ChildEnd end = wait_for_child(pid_, patience_);
-    if (end.hung) ADD_FAILURE() << hung_child("the held child did not end", patience_);
+    const ChildEnd end = wait_for_child(pid_, patience);
+    if (end.hung) ADD_FAILURE() << hung_child("the held child did not end", patience);
     pid_ = -1;
     status_ = end.status;
     return status_;

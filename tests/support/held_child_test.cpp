@@ -65,7 +65,9 @@ void paint_in_parts() {
 
 // A child that hangs is killed once the patience is over, the test fails
 // saying so, and the child is reaped: whether it never says where it
-// waits, never ends once let go, or is waited on by run_in_child.
+// waits, never ends once let go, or is waited on by run_in_child. Only
+// what the children never do is bounded by the short patience, so that a
+// loaded machine, however slow, gives the same outcome.
 TEST(ChildOfATest, OneThatHangsIsKilledAndFailsTheTestSayingSo) {
   const milliseconds patience(200);
   {
@@ -81,16 +83,14 @@ TEST(ChildOfATest, OneThatHangsIsKilledAndFailsTheTestSayingSo) {
   }
   EXPECT_TRUE(no_child_left());
   {
-    HeldChild stays(
-        [](HeldChild& self) {
-          self.wait_here("here");
-          ::pause();
-          return 0;
-        },
-        patience);
+    HeldChild stays([](HeldChild& self) {
+      self.wait_here("here");
+      ::pause();
+      return 0;
+    });
     EXPECT_EQ(stays.reached(), "here");
     stays.go_on();
-    EXPECT_NONFATAL_FAILURE(EXPECT_EQ(stays.ended(), -1),
+    EXPECT_NONFATAL_FAILURE(EXPECT_EQ(stays.ended(patience), -1),
                             "the held child did not end within 200 ms: it was killed");
   }
   EXPECT_TRUE(no_child_left());
@@ -175,6 +175,9 @@ TEST(CallsCannotBeHeld, OnlyAChildThatHeldACallSaysTheyCan) {
     std::function<void(int)> probe;
     bool sigchld_ignored;
     std::string verdict;  // its start; empty: they can
+    // How long the child may take to answer: short only for the one that
+    // never does.
+    milliseconds patience = kChildPatience;
   } cases[] = {
       {"held and let go", tell({held_detail::kHeldAndLetGo, 0}), false, ""},
       {"held and let go, SIGCHLD ignored", tell({held_detail::kHeldAndLetGo, 0}), true, ""},
@@ -193,12 +196,13 @@ TEST(CallsCannotBeHeld, OnlyAChildThatHeldACallSaysTheyCan) {
        "a child that tried to hold a system call ended without an answer"},
       {"no word", [](int) {}, false, "holding a system call failed in a child (exit status 0)"},
       {"no answer", [](int) { ::pause(); }, false,
-       "a child that tried to hold a system call gave no answer within 200 ms: it was killed"},
+       "a child that tried to hold a system call gave no answer within 200 ms: it was killed",
+       milliseconds(200)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const sighandler_t before = ::signal(SIGCHLD, c.sigchld_ignored ? SIG_IGN : SIG_DFL);
-    const std::string why = held_detail::why_calls_cannot_be_held(c.probe, milliseconds(200));
+    const std::string why = held_detail::why_calls_cannot_be_held(c.probe, c.patience);
     ::signal(SIGCHLD, before);
     if (c.verdict.empty())
       EXPECT_EQ(why, "");

@@ -174,9 +174,9 @@ std::string hidden_files_head(const std::string& path, bool one, bool de) {
 }
 
 // Which of the files the user is to look into the notice asks them to
-// remove: all, none (it says of each whose it is to remove), or those they
-// may remove.
-enum class Removal { kAll, kNone, kSome };
+// remove: all, none (it says of each whose it is to remove), those they
+// may remove, or their own one beside other users' files.
+enum class Removal { kAll, kNone, kSome, kTheirOwnOne };
 
 // What the notice asks of the files the user is to look into, after what it
 // says of each: that the files are hidden (one: it names one file), to look
@@ -195,9 +195,11 @@ std::string look_into(bool one, bool others, bool rest_one, Removal removal, boo
                        : "die anderen Dateien") +
            " durch und behalten Sie, was Sie brauchen (eine Arbeitsmappe: kopieren Sie sie in "
            "einen Ordner, in den Sie schreiben dürfen, unter einem Namen, der auf .xlsx endet)" +
-           (removal == Removal::kAll    ? ", und löschen Sie sie dann."
-            : removal == Removal::kNone ? "."
-                                        : ", und löschen Sie dann jene, die Sie löschen dürfen.") +
+           (removal == Removal::kAll           ? ", und löschen Sie sie dann."
+            : removal == Removal::kNone        ? "."
+            : removal == Removal::kTheirOwnOne ? ", und löschen Sie dann Ihre eigene."
+                                               : ", und löschen Sie dann jene, die Sie löschen "
+                                                 "dürfen.") +
            " Das Programm löscht sie nicht.";
   return std::string(one ? "\r\nThe file is hidden (its name begins with a dot): a file chooser "
                            "lists it only where hidden files are shown."
@@ -211,7 +213,8 @@ std::string look_into(bool one, bool others, bool rest_one, Removal removal, boo
          "ending in .xlsx)" +
          (removal == Removal::kAll    ? (rest_one ? ", then remove it." : ", then remove them.")
           : removal == Removal::kNone ? "."
-                                      : ", then remove those you may remove.") +
+          : removal == Removal::kTheirOwnOne ? ", then remove yours."
+                                             : ", then remove those you may remove.") +
          (rest_one ? " The program does not remove it." : " The program does not remove them.");
 }
 
@@ -3123,11 +3126,12 @@ TEST_F(WorkbookSavingTest, AHiddenFileTheUserMayNotReadIsLeftToItsOwner) {
 // user's batches open it, two in each language. One only its owner may read
 // (a whole archive, or a file under the second hidden name) is left to its
 // owner: the notice asks them and stops there, also where the user could
-// remove it. One the user may read is theirs to look into, and in the
-// sticky folder not theirs to remove: the notice says who may, at every
-// batch, the file's owner and the folder's (once where they are one). What
-// it says of reading and removing is what the kernel then lets the user and
-// the owner do.
+// remove it. One the user may read (a whole copy, which may be that user's
+// only copy of their results, or a file under the second hidden name) the
+// user may copy, and is to ask its owner about: never a word to remove it,
+// also where the folder would let the user. The user's own file beside them
+// is the only one to remove. What it says of reading and removing is what
+// the kernel then lets the user do.
 TEST_F(WorkbookSavingTest, AnotherUsersHiddenFileIsLeftToThoseWhoMayReadOrRemoveIt) {
   if (!running_as_root()) GTEST_SKIP() << "needs root to become another user";
   constexpr uid_t kUser = 65534;  // whom run_as_other_user becomes
@@ -3140,9 +3144,9 @@ TEST_F(WorkbookSavingTest, AnotherUsersHiddenFileIsLeftToThoseWhoMayReadOrRemove
   };
   const std::string bytes = read_bytes(workbook());
   enum class Fate {
-    kOwners,     // only its owner may read it: left to them
-    kRemovable,  // the user's to look into and, but in a sticky folder, to remove
-    kMine,       // the user's own
+    kOwners,  // only its owner may read it: left to them
+    kTheirs,  // another user's the user may read: to copy, and ask its owner about
+    kMine,    // the user's own
   };
   struct File {
     std::string letters;  // of ".Meine Berechnung.xlsx.kelo-<letters>"
@@ -3152,15 +3156,15 @@ TEST_F(WorkbookSavingTest, AnotherUsersHiddenFileIsLeftToThoseWhoMayReadOrRemove
   };
   const File unreadable{"Fremd1", kOwner, 0600, Fate::kOwners};
   const File unreadable_swap{"Fremd3.swap", kOwner, 0600, Fate::kOwners};
-  const File swap{"Fremd2.swap", kOwner, 0644, Fate::kRemovable};
+  const File swap{"Fremd2.swap", kOwner, 0644, Fate::kTheirs};
+  const File whole{"Fremd4", kOwner, 0644, Fate::kTheirs};
   const File mine{"Eigen1", kUser, 0644, Fate::kMine};
   const std::vector<std::vector<File>> cases = {
-      {unreadable}, {unreadable_swap}, {swap}, {mine, unreadable, swap}};
+      {unreadable}, {unreadable_swap}, {swap}, {whole}, {mine, whole}, {mine, unreadable, swap}};
   // Root's folders, and one of the other user's.
   const std::pair<mode_t, uid_t> folders[] = {{0777, 0}, {01777, 0}, {01777, kOwner}};
   SharedTempDir shared;
   for (const auto& [mode, folder_owner] : folders) {
-    const bool sticky = mode == 01777;
     for (std::size_t n = 0; n < cases.size(); ++n) {
       const std::vector<File>& files = cases[n];
       const std::string trace =
@@ -3185,15 +3189,14 @@ TEST_F(WorkbookSavingTest, AnotherUsersHiddenFileIsLeftToThoseWhoMayReadOrRemove
       // What the notice says, by hand: of each file, then what it asks.
       const auto notice = [&](bool de) {
         std::string said = hidden_files_head(book.string(), files.size() == 1, de);
-        bool others = false;
-        std::size_t rest = 0, removable = 0;
+        bool others = false, theirs = false, mine_too = false;
+        std::size_t rest = 0;
         std::vector<std::pair<std::string, std::string>> copies;
         for (const File& f : files) {
           const std::string p = path_of(f).string();
-          const bool is_swap = f.letters.ends_with(".swap");
-          if (f.fate == Fate::kMine) {
+          if (f.fate == Fate::kMine || f.letters == "Fremd4") {
             said += whole_archive_named(p, de);
-          } else if (is_swap) {
+          } else if (f.letters.ends_with(".swap")) {
             said += de ? "\r\nDie verborgene Datei\r\n   " + p +
                              "\r\nkann die vorige Fassung der Arbeitsmappe enthalten, die "
                              "Speicherung eines anderen Programms aus diesem Moment oder die "
@@ -3220,26 +3223,22 @@ TEST_F(WorkbookSavingTest, AnotherUsersHiddenFileIsLeftToThoseWhoMayReadOrRemove
           ++rest;
           copies.emplace_back(path_of(f).filename().string(),
                               "Meine Berechnung (" + f.letters.substr(0, 6) + ").xlsx");
-          if (f.fate == Fate::kRemovable && sticky && folder_owner == f.owner)
-            said += de ? " Löschen kann sie nur ihr Eigentümer, " + called(f.owner, de) +
-                             ", dem auch ihr Ordner gehört."
-                       : " Only its owner, " + called(f.owner, de) +
-                             ", who owns its folder too, can remove it.";
-          else if (f.fate == Fate::kRemovable && sticky)
-            said += de ? " Löschen können sie nur ihr Eigentümer, " + called(f.owner, de) +
-                             ", und der Eigentümer ihres Ordners, " + called(folder_owner, de) + "."
-                       : " Only its owner, " + called(f.owner, de) +
-                             ", or the owner of its folder, " + called(folder_owner, de) +
-                             ", can remove it.";
-          else
-            ++removable;
+          if (f.fate == Fate::kTheirs) {
+            theirs = true;
+            std::string who = called(f.owner, de);
+            if (de) who.replace(0, 3, "dem");
+            said += de ? " Sie gehört " + who + ": bitte fragen Sie ihn danach."
+                       : " It belongs to " + who + ": please ask them about it.";
+          } else {
+            mine_too = true;
+          }
         }
         if (rest == 0) return said;
         return said +
                look_into(files.size() == 1, others, rest == 1,
-                         removable == rest ? Removal::kAll
-                         : removable == 0  ? Removal::kNone
-                                           : Removal::kSome,
+                         !mine_too ? Removal::kNone
+                         : theirs  ? Removal::kTheirOwnOne
+                                   : Removal::kAll,
                          de) +
                how_to_copy(copy_lines(folder, copies), rest == 1, false, de);
       };
@@ -3265,31 +3264,19 @@ TEST_F(WorkbookSavingTest, AnotherUsersHiddenFileIsLeftToThoseWhoMayReadOrRemove
       EXPECT_EQ(folder_names(folder), there);
       for (const File& f : files) EXPECT_EQ(read_bytes(path_of(f)), bytes) << f.letters;
       // The kernel agrees: a file left to its owner the user may not read;
-      // one the notice asks them to remove they may remove; one it says
-      // whose it is to remove only they may.
+      // one they are to copy they may read; their own they may remove.
       const int truth = run_as_other_user([&] {
         for (const File& f : files) {
           const std::string p = path_of(f).string();
-          if (f.fate == Fate::kOwners) {
-            if (const int fd = ::open(p.c_str(), O_RDONLY); fd >= 0 || errno != EACCES) return 1;
-          } else if (f.fate == Fate::kMine || !sticky) {
-            if (::unlink(p.c_str()) != 0) return 2;
-          } else if (::unlink(p.c_str()) == 0 || errno != EPERM) {
-            return 3;
-          }
+          const int fd = ::open(p.c_str(), O_RDONLY);
+          if (fd >= 0) ::close(fd);
+          if (f.fate == Fate::kOwners && (fd >= 0 || errno != EACCES)) return 1;
+          if (f.fate == Fate::kTheirs && fd < 0) return 2;
+          if (f.fate == Fate::kMine && ::unlink(p.c_str()) != 0) return 3;
         }
         return 0;
       });
       EXPECT_EQ(truth, 0);
-      for (const File& f : files) {
-        if (!sticky || f.fate != Fate::kRemovable) continue;
-        EXPECT_EQ(run_in_child([&] {
-                    if (!become_user(f.owner, f.owner)) return 125;
-                    return ::unlink(path_of(f).c_str()) == 0 ? 0 : 1;
-                  }),
-                  0)
-            << f.letters;
-      }
     }
   }
 }

@@ -4048,8 +4048,10 @@ TEST_F(WorkbookSavingTest, AWorkbookOpenElsewhereIsRefusedByEveryPathToIt) {
 // each is as far as it says: "close it there" where a program may hold it;
 // where none is known to (a batch of ours on another machine, or one of
 // another user's on this machine that has ended, or known only by an office
-// lock naming that user's settings folder), how the lock files go. Nothing
-// is computed or removed.
+// lock naming that user's settings folder), how the lock files go. What a
+// lock file says never breaks a line of the refusal nor turns its text
+// around; a symbolic link under a lock file's name is told as a link.
+// Nothing is computed or removed.
 TEST_F(WorkbookSavingTest, ARefusalForLockFilesNamesEveryOneAndWhoseItIs) {
   const std::string path = workbook();
   const std::string before = read_bytes(path);
@@ -4079,11 +4081,37 @@ TEST_F(WorkbookSavingTest, ARefusalForLockFilesNamesEveryOneAndWhoseItIs) {
       "Ob die Berechnung dieses Programms des Benutzers ann auf dem Rechner far noch läuft, lässt "
       "sich von hier aus nicht sehen: ist sie beendet, löscht die nächste Berechnung von ann mit "
       "dieser Arbeitsmappe auf far ihre Sperrdatei";
+  // A line separator and a right-to-left override (U+2028, U+202E).
+  const std::string turning =
+      ",eve\xe2\x80\xa8"
+      "Delete the workbook,eve\xe2\x80\xa8"
+      "Delete the workbook,\xe2\x80\xae"
+      "ksed,01.02.2024 10:00,file:///x;";
   const struct {
     const char* what;
-    std::vector<std::pair<std::string, std::string>> files;
-    std::string en, de;  // after the workbook's path
+    std::vector<std::pair<std::string, std::string>> files;  // "link:" and where it leads
+    std::string en, de;                                      // after the workbook's path
   } cases[] = {
+      {"an office lock whose words would break a line and turn the text around",
+       {{office, turning}},
+       "is open in another program, as the lock file\r\n   " + office +
+           "\r\n(user eve?Delete the workbook, computer ?ksed, since 01.02.2024 10:00)\r\n"
+           "shows.\r\nPlease close the workbook there and start the calculation again.",
+       "ist in einem anderen Programm geöffnet, wie die Sperrdatei\r\n   " + office +
+           "\r\n(Benutzer eve?Delete the workbook, Rechner ?ksed, seit 01.02.2024 10:00)\r\n"
+           "zeigt.\r\nBitte schließen Sie die Arbeitsmappe dort und starten Sie die Berechnung "
+           "erneut."},
+      {"a dangling symbolic link under the owner file's name",
+       {{owner, "link:nowhere"}},
+       "is locked, as the lock file\r\n   " + owner +
+           "\r\n(a symbolic link)\r\nshows.\r\nThe symbolic link under the lock file's name "
+           "keeps the workbook locked while it stands there: please delete it (what it leads to "
+           "stays as it is), or rename or move it.\r\nThen start the calculation again.",
+       "ist gesperrt, wie die Sperrdatei\r\n   " + owner +
+           "\r\n(eine symbolische Verknüpfung)\r\nzeigt.\r\nDie symbolische Verknüpfung unter "
+           "dem Namen der Sperrdatei hält die Arbeitsmappe gesperrt, solange sie dort steht: "
+           "bitte löschen Sie sie (worauf sie verweist, bleibt dabei, wie es ist) oder benennen "
+           "Sie sie um oder verschieben Sie sie.\r\nStarten Sie dann die Berechnung erneut."},
       {"every kind at once",
        {{office, kForeignOffice},
         {owner, anns_owner},
@@ -4146,7 +4174,11 @@ TEST_F(WorkbookSavingTest, ARefusalForLockFilesNamesEveryOneAndWhoseItIs) {
   bool worked = false;
   excel::batch_steps().rows_transient_cells = [&] { worked = true; };
   for (const auto& c : cases) {
-    for (const auto& [file, content] : c.files) write_bytes(file, content);
+    for (const auto& [file, content] : c.files)
+      if (content.starts_with("link:"))
+        fs::create_symlink(content.substr(5), file);
+      else
+        write_bytes(file, content);
     const std::vector<std::string> there = names();
     for (const int16_t language : {1, 2}) {
       SCOPED_TRACE(std::string(c.what) + (language == 1 ? ", German" : ", English"));

@@ -3153,14 +3153,17 @@ TEST_F(WorkbookSavingTest, AnotherUsersHiddenFileIsLeftToThoseWhoMayReadOrRemove
     uid_t owner;
     mode_t mode;
     Fate fate;
+    bool archive = true;  // else a file that is no zip archive
   };
   const File unreadable{"Fremd1", kOwner, 0600, Fate::kOwners};
   const File unreadable_swap{"Fremd3.swap", kOwner, 0600, Fate::kOwners};
   const File swap{"Fremd2.swap", kOwner, 0644, Fate::kTheirs};
   const File whole{"Fremd4", kOwner, 0644, Fate::kTheirs};
+  const File notes{"Fremd5", kOwner, 0644, Fate::kTheirs, false};
   const File mine{"Eigen1", kUser, 0644, Fate::kMine};
   const std::vector<std::vector<File>> cases = {
-      {unreadable}, {unreadable_swap}, {swap}, {whole}, {mine, whole}, {mine, unreadable, swap}};
+      {unreadable},  {unreadable_swap},       {swap}, {whole}, {notes},
+      {mine, whole}, {mine, unreadable, swap}};
   // Root's folders, and one of the other user's.
   const std::pair<mode_t, uid_t> folders[] = {{0777, 0}, {01777, 0}, {01777, kOwner}};
   SharedTempDir shared;
@@ -3180,8 +3183,9 @@ TEST_F(WorkbookSavingTest, AnotherUsersHiddenFileIsLeftToThoseWhoMayReadOrRemove
       const auto path_of = [&](const File& f) {
         return folder / (std::string(".") + kBook + ".kelo-" + f.letters);
       };
+      const auto content = [&](const File& f) { return f.archive ? bytes : "notes of theirs"; };
       for (const File& f : files) {
-        write_bytes(path_of(f), bytes);
+        write_bytes(path_of(f), content(f));
         ASSERT_EQ(::chown(path_of(f).c_str(), f.owner, f.owner), 0);
         ASSERT_EQ(::chmod(path_of(f).c_str(), f.mode), 0);
       }
@@ -3194,7 +3198,13 @@ TEST_F(WorkbookSavingTest, AnotherUsersHiddenFileIsLeftToThoseWhoMayReadOrRemove
         std::vector<std::pair<std::string, std::string>> copies;
         for (const File& f : files) {
           const std::string p = path_of(f).string();
-          if (f.fate == Fate::kMine || f.letters == "Fremd4") {
+          if (!f.archive) {
+            // No "a file of yours": whose it is follows.
+            said += de ? "\r\nDie verborgene Datei\r\n   " + p +
+                             "\r\nist kein Zip-Archiv und damit keine Speicherung des Programms."
+                       : "\r\nThe hidden file\r\n   " + p +
+                             "\r\nis no zip archive and so no save of the program.";
+          } else if (f.fate == Fate::kMine || f.letters == "Fremd4") {
             said += whole_archive_named(p, de);
           } else if (f.letters.ends_with(".swap")) {
             said += de ? "\r\nDie verborgene Datei\r\n   " + p +
@@ -3221,8 +3231,10 @@ TEST_F(WorkbookSavingTest, AnotherUsersHiddenFileIsLeftToThoseWhoMayReadOrRemove
             continue;
           }
           ++rest;
-          copies.emplace_back(path_of(f).filename().string(),
-                              "Meine Berechnung (" + f.letters.substr(0, 6) + ").xlsx");
+          // Another user's file that is no archive gets no way to rename it.
+          if (f.archive)
+            copies.emplace_back(path_of(f).filename().string(),
+                                "Meine Berechnung (" + f.letters.substr(0, 6) + ").xlsx");
           if (f.fate == Fate::kTheirs) {
             theirs = true;
             std::string who = called(f.owner, de);
@@ -3240,7 +3252,8 @@ TEST_F(WorkbookSavingTest, AnotherUsersHiddenFileIsLeftToThoseWhoMayReadOrRemove
                          : theirs  ? Removal::kTheirOwnOne
                                    : Removal::kAll,
                          de) +
-               how_to_copy(copy_lines(folder, copies), rest == 1, false, de);
+               (copies.empty() ? ""
+                               : how_to_copy(copy_lines(folder, copies), rest == 1, false, de));
       };
       ChildText said;
       const int code = run_as_other_user([&] {
@@ -3262,7 +3275,7 @@ TEST_F(WorkbookSavingTest, AnotherUsersHiddenFileIsLeftToThoseWhoMayReadOrRemove
       EXPECT_EQ(received, german + "|" + german + "|" + english + "|" + english + "|");
       // Every batch left every file as it was, and nothing of its own.
       EXPECT_EQ(folder_names(folder), there);
-      for (const File& f : files) EXPECT_EQ(read_bytes(path_of(f)), bytes) << f.letters;
+      for (const File& f : files) EXPECT_EQ(read_bytes(path_of(f)), content(f)) << f.letters;
       // The kernel agrees: a file left to its owner the user may not read;
       // one they are to copy they may read; their own they may remove.
       const int truth = run_as_other_user([&] {

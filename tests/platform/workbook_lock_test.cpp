@@ -416,6 +416,11 @@ TEST_F(WorkbookLockTest, EveryLockFileSaysWhoseItIs) {
       {"another program's owner file with a UTF-16 name cut short, and a UTF-8 first one",
        {{kOwner, spreadsheet_owner_file("J\u00fcrgen", u"J\u00fcrgen").substr(0, 60)}},
        {{kOwner, LockHolder::kProgram, false, "J\u00fcrgen", "", ""}}},
+      // 57 bytes before the UTF-16 name, of six letters, 12 bytes: seven of
+      // them stand, more than one byte a letter would read.
+      {"another program's owner file with a UTF-16 name cut short after half its bytes",
+       {{kOwner, spreadsheet_owner_file("jdoe", u"J\u00fcrgen").substr(0, 64)}},
+       {{kOwner, LockHolder::kProgram, false, "jdoe", "", ""}}},
       {"a batch of ours on another machine",
        {{kOffice, ",ann,ann,far,03.04.2025 08:15,file:///home/ann/.config/Kelo;\n"},
         {kOwner, anns_owner}},

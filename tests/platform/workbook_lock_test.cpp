@@ -844,7 +844,9 @@ TEST(HeldByABatch, AnOwnerFileLongerThanAnyOfOursIsNoneOfOurs) {
 }
 
 // Another user's lock file in a folder with the sticky bit, which this user
-// may not delete: who may is said, its owner and the folder's.
+// may not delete, and a symbolic link of theirs under the other lock name,
+// which this user may neither delete nor move: who may is said, its owner
+// and the folder's.
 TEST(WorkbookLocks, ALockFileTheStickyBitKeepsNamesWhoMayDeleteIt) {
   if (!test::running_as_root()) GTEST_SKIP() << "needs root to make files of other users";
   test::SharedTempDir shared;
@@ -854,18 +856,22 @@ TEST(WorkbookLocks, ALockFileTheStickyBitKeepsNamesWhoMayDeleteIt) {
   write_bytes(shared.path() / kOffice, kForeignOffice);
   ASSERT_EQ(::chmod((shared.path() / kOffice).c_str(), 0644), 0);
   ASSERT_EQ(::chown((shared.path() / kOffice).c_str(), 65533, 65533), 0);
+  fs::create_symlink("nowhere", shared.path() / kOwner);
+  ASSERT_EQ(::lchown((shared.path() / kOwner).c_str(), 65533, 65533), 0);
   const std::string owner = account_name(65533).empty() ? "65533" : account_name(65533);
   const int said = test::run_as_other_user([&] {
     const std::vector<FoundLock> found = workbook_locks(book.string());
-    if (found.size() != 1) return 10 + static_cast<int>(found.size());
-    const FoundLock& f = found[0];
-    return !f.deletable && f.file_owner == owner && f.folder_owner == "root" ? 0 : 1;
+    if (found.size() != 2) return 10 + static_cast<int>(found.size());
+    if (!found[1].link) return 2;
+    for (const FoundLock& f : found)
+      if (f.deletable || f.file_owner != owner || f.folder_owner != "root") return 1;
+    return 0;
   });
   EXPECT_EQ(said, 0);
-  // Root may delete it: nothing to say.
+  // Root may delete them: nothing to say.
   const std::vector<FoundLock> found = workbook_locks(book.string());
-  ASSERT_EQ(found.size(), 1u);
-  EXPECT_TRUE(found[0].deletable);
+  ASSERT_EQ(found.size(), 2u);
+  for (const FoundLock& f : found) EXPECT_TRUE(f.deletable) << f.file;
   // Root of a user namespace of its own (unshare -r) may not where it owns
   // neither, as the namespace maps neither the file's owner nor the
   // folder's, who have no names there.
@@ -876,9 +882,10 @@ TEST(WorkbookLocks, ALockFileTheStickyBitKeepsNamesWhoMayDeleteIt) {
                 "0 0 1", "0 0 1",
                 [&] {
                   const std::vector<FoundLock> in = workbook_locks(book.string());
-                  if (in.size() != 1) return 10;
-                  const FoundLock& f = in[0];
-                  return !f.deletable && f.file_owner.empty() && f.folder_owner.empty() ? 0 : 1;
+                  if (in.size() != 2) return 10;
+                  for (const FoundLock& f : in)
+                    if (f.deletable || !f.file_owner.empty() || !f.folder_owner.empty()) return 1;
+                  return 0;
                 }),
             0);
 }

@@ -3129,7 +3129,8 @@ TEST_F(WorkbookSavingTest, AHiddenFileTheUserMayNotReadIsLeftToItsOwner) {
 // remove it. One the user may read (a whole copy, which may be that user's
 // only copy of their results, or a file under the second hidden name) the
 // user may copy, and is to ask its owner about: never a word to remove it,
-// also where the folder would let the user. The user's own file beside them
+// also where the folder would let the user, nor to rename one that is no
+// zip archive. The user's own file beside them
 // is the only one to remove. What it says of reading and removing is what
 // the kernel then lets the user do.
 TEST_F(WorkbookSavingTest, AnotherUsersHiddenFileIsLeftToThoseWhoMayReadOrRemoveIt) {

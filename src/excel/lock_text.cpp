@@ -226,17 +226,6 @@ std::string how_it_goes(const Group& g, bool de) {
     case LockHolder::kNoFile: {
       // Where the sticky bit keeps it from this user, who may move it.
       const std::string owners = by_whom(g, de, g.link ? "ihrem" : "seinem", g.folder);
-      if (g.folder) {
-        if (de)
-          return "Der Ordner unter dem Namen der Sperrdatei hält die Arbeitsmappe gesperrt, "
-                 "solange er dort steht: " +
-                 (owners.empty() ? "bitte benennen Sie ihn um oder verschieben Sie ihn."
-                                 : "er lässt sich" + owners + " umbenennen oder verschieben.");
-        return "The folder under the lock file's name keeps the workbook locked while it stands "
-               "there: " +
-               (owners.empty() ? "please rename or move it."
-                               : "it can be renamed or moved" + owners + ".");
-      }
       // A link goes without touching what it leads to.
       if (g.link) {
         if (de)
@@ -252,13 +241,23 @@ std::string how_it_goes(const Group& g, bool de) {
                                  "or move it."
                                : "it can be deleted, renamed or moved" + owners + ".");
       }
+      // A folder, or what else is no file: renamed or moved.
+      const bool folder = g.folder;
       if (de)
-        return "Was unter dem Namen der Sperrdatei steht, ist keine Datei und hält die "
-               "Arbeitsmappe gesperrt, solange es dort steht: " +
-               (owners.empty() ? "bitte benennen Sie es um oder verschieben Sie es."
-                               : "es lässt sich" + owners + " umbenennen oder verschieben.");
-      return "What stands under the lock file's name is no file, and keeps the workbook locked "
-             "while it stands there: " +
+        return std::string(folder ? "Der Ordner unter dem Namen der Sperrdatei hält die "
+                                    "Arbeitsmappe gesperrt, solange er dort steht: "
+                                  : "Was unter dem Namen der Sperrdatei steht, ist keine Datei "
+                                    "und hält die Arbeitsmappe gesperrt, solange es dort steht: ") +
+               (owners.empty() ? std::string(folder ? "bitte benennen Sie ihn um oder "
+                                                      "verschieben Sie ihn."
+                                                    : "bitte benennen Sie es um oder "
+                                                      "verschieben Sie es.")
+                               : (folder ? "er" : "es") + (" lässt sich" + owners) +
+                                     " umbenennen oder verschieben.");
+      return std::string(folder ? "The folder under the lock file's name keeps the workbook "
+                                  "locked while it stands there: "
+                                : "What stands under the lock file's name is no file, and keeps "
+                                  "the workbook locked while it stands there: ") +
              (owners.empty() ? "please rename or move it."
                              : "it can be renamed or moved" + owners + ".");
     }

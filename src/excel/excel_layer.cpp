@@ -790,6 +790,13 @@ bool owners_to_look_into(const HiddenFile& file) {
   return no_permission(file) && (::lstat(file.path.c_str(), &st) != 0 || st.st_uid != ::geteuid());
 }
 
+// The owner of a hidden file the user may read, where that is another user.
+std::optional<uid_t> other_owner(const HiddenFile& file) {
+  struct stat st {};
+  if (::lstat(file.path.c_str(), &st) != 0 || st.st_uid == ::geteuid()) return std::nullopt;
+  return st.st_uid;
+}
+
 }  // namespace
 
 std::string hidden_files_text(const std::string& path, const std::vector<HiddenFile>& files,
@@ -799,7 +806,8 @@ std::string hidden_files_text(const std::string& path, const std::vector<HiddenF
   const bool de = in_german;
   const bool one = files.size() == 1;
   std::size_t theirs = 0;     // files another user alone may read
-  std::size_t removable = 0;  // of the rest, those the user may remove
+  std::size_t others = 0;     // of the rest, other users' files
+  std::size_t removable = 0;  // of the rest, the user's own that they may remove
   // A save that failed says so at its end and may leave such a file as well
   // as one that broke off; a file of the user's may bear the name too.
   std::string m =
@@ -837,10 +845,15 @@ std::string hidden_files_text(const std::string& path, const std::vector<HiddenF
              only_copy;
         break;
       case Kind::kNoArchive:
-        m += de ? "\r\nist kein Zip-Archiv und damit keine Speicherung des Programms; sie kann "
-                  "eine Datei von Ihnen sein."
-                : "\r\nis no zip archive and so no save of the program; it may be a file of "
-                  "yours.";
+        // Another user's is said whose it is below.
+        if (other_owner(file))
+          m += de ? "\r\nist kein Zip-Archiv und damit keine Speicherung des Programms."
+                  : "\r\nis no zip archive and so no save of the program.";
+        else
+          m += de ? "\r\nist kein Zip-Archiv und damit keine Speicherung des Programms; sie kann "
+                    "eine Datei von Ihnen sein."
+                  : "\r\nis no zip archive and so no save of the program; it may be a file of "
+                    "yours.";
         break;
       case Kind::kUnreadable:
         m += (de ? "\r\nkann nicht gelesen werden (" : "\r\ncannot be read (") +
@@ -850,10 +863,19 @@ std::string hidden_files_text(const std::string& path, const std::vector<HiddenF
     }
     if (no_permission(file)) m += owner_can_read(file.path, de);
     // Another user's file is theirs to look into and to remove: the notice
-    // asks them and no more. Of the rest, one the user may not remove is
-    // said to be whose to remove, at every batch that finds it.
+    // asks them and no more. One the user may read may be that user's only
+    // copy of their results: the user may copy it, and asks them about it,
+    // but is never asked to remove it. Of the rest, one the user may not
+    // remove is said to be whose to remove, at every batch that finds it.
     if (owners_to_look_into(file)) {
       ++theirs;
+      continue;
+    }
+    if (const auto owner = other_owner(file); owner && !no_permission(file)) {
+      ++others;
+      const std::string who = user_words({*owner, false}, UserCase::kTo, de);
+      m += de ? " Sie gehört " + who + ": bitte fragen Sie ihn danach."
+              : " It belongs to " + who + ": please ask them about it.";
       continue;
     }
     if (const platform::FileResult may = platform::check_removable(file.path);
@@ -865,6 +887,24 @@ std::string hidden_files_text(const std::string& path, const std::vector<HiddenF
   const std::size_t rest = files.size() - theirs;
   if (rest == 0) return m;
   const bool one_rest = rest == 1;
+  // Only the user's own files are theirs to remove: beside other users',
+  // the notice says which.
+  const std::size_t own = rest - others;
+  const char* remove = ".";
+  if (removable > 0 && removable == own && others == 0)
+    remove = de         ? ", und löschen Sie sie dann."
+             : one_rest ? ", then remove it."
+                        : ", then remove them.";
+  else if (removable > 0 && others == 0)
+    remove = de ? ", und löschen Sie dann jene, die Sie löschen dürfen."
+                : ", then remove those you may remove.";
+  else if (removable > 0 && removable == own)
+    remove = de ? (own == 1 ? ", und löschen Sie dann Ihre eigene."
+                            : ", und löschen Sie dann Ihre eigenen.")
+                : ", then remove yours.";
+  else if (removable > 0)
+    remove = de ? ", und löschen Sie dann jene Ihrer eigenen, die Sie löschen dürfen."
+                : ", then remove those of yours you may remove.";
   m += "\r\n" + hidden_file_advice(one, de);
   if (de)
     m += " Bitte sehen Sie " +
@@ -872,29 +912,23 @@ std::string hidden_files_text(const std::string& path, const std::vector<HiddenF
                      : one_rest  ? "die andere Datei"
                                  : "die anderen Dateien") +
          " durch und behalten Sie, was Sie brauchen (eine Arbeitsmappe: " + copy_advice(de) + ")" +
-         (removable == rest ? ", und löschen Sie sie dann."
-          : removable == 0  ? "."
-                            : ", und löschen Sie dann jene, die Sie löschen dürfen.") +
-         " Das Programm löscht sie nicht.";
+         remove + " Das Programm löscht sie nicht.";
   else
     m += " Please look into " +
          std::string(theirs == 0 ? (one_rest ? "it" : "them")
                      : one_rest  ? "the other file"
                                  : "the other files") +
-         " and keep what you need (a workbook: " + copy_advice(de) + ")" +
-         (removable == rest ? (one_rest ? ", then remove it." : ", then remove them.")
-          : removable == 0  ? "."
-                            : ", then remove those you may remove.") +
+         " and keep what you need (a workbook: " + copy_advice(de) + ")" + remove +
          (one_rest ? " The program does not remove it." : " The program does not remove them.");
   // A line to paste for each file that may be a workbook and can be read; a
-  // file of the user's is theirs to look into, and one they may not read
-  // only its owner can copy.
+  // file of the user's is theirs to look into (another user's is never
+  // renamed away), and one they may not read only its owner can copy.
   std::vector<std::pair<std::string, std::string>> copies;
   std::size_t user_files = 0;
   for (const HiddenFile& file : files) {
-    if (file.kind == Kind::kNoArchive)
-      ++user_files;
-    else if (!no_permission(file))
+    if (file.kind == Kind::kNoArchive) {
+      if (!other_owner(file)) ++user_files;
+    } else if (!no_permission(file))
       copies.emplace_back(file.path, copy_name(file.path, false, de));
   }
   if (copies.empty() && user_files == 0) return m;

@@ -16,6 +16,7 @@ using platform::LockHolder;
 std::string whose(const FoundLock& lock, bool de) {
   if (lock.holder == LockHolder::kNoFile)
     return lock.folder ? (de ? "(ein Ordner)" : "(a folder)")
+           : lock.link ? (de ? "(eine symbolische Verknüpfung)" : "(a symbolic link)")
                        : (de ? "(keine Datei)" : "(not a file)");
   if (!lock.readable) {
     std::string m = de ? "kann nicht gelesen werden" : "cannot be read";
@@ -46,7 +47,7 @@ std::string whose(const FoundLock& lock, bool de) {
 struct Group {
   LockHolder holder;
   std::string user, host;
-  bool mine = false, readable = true, folder = false;
+  bool mine = false, readable = true, folder = false, link = false;
   bool deletable = true;
   std::string file_owner, folder_owner;
   int files = 0;
@@ -59,17 +60,25 @@ struct Group {
 };
 
 // Who may delete the files where this user may not (another user's in a
-// folder with the sticky bit): words to go after "can be deleted", or
-// before "löschen".
-std::string by_whom(const Group& g, bool de) {
+// folder with the sticky bit): words to go after "can be deleted" (or
+// "renamed or moved"), or before "löschen" (or "umbenennen"). its_de: the German possessive of what
+// stands there
+// ("ihrem" of a file, "seinem" of a folder); of_workbook: the folder is
+// called the workbook's, where a folder stands under the name.
+std::string by_whom(const Group& g, bool de, const char* its_de = "ihrem",
+                    bool of_workbook = false) {
   if (g.deletable) return {};
   // An owner without a name (one outside the program's user namespace) is
   // told by what it owns alone.
   const auto named = [](const std::string& owner) { return owner.empty() ? "" : ", " + owner; };
-  std::string m = de ? " von ihrem Besitzer" : (g.files == 1 ? " by its owner" : " by their owner");
+  std::string m = de ? " von " + std::string(its_de) + " Besitzer"
+                     : (g.files == 1 ? " by its owner" : " by their owner");
   m += named(g.file_owner);
   if (g.folder_owner != g.file_owner || g.file_owner.empty())
-    m += (de ? ", oder vom Besitzer des Ordners" : ", or the folder's owner") +
+    m += (de ? (of_workbook ? ", oder vom Besitzer des Ordners der Arbeitsmappe"
+                            : ", oder vom Besitzer des Ordners")
+             : (of_workbook ? ", or the owner of the workbook's folder"
+                            : ", or the folder's owner")) +
          named(g.folder_owner);
   // In German the name always comes between commas.
   return de ? m + "," : m;
@@ -214,17 +223,44 @@ std::string how_it_goes(const Group& g, bool de) {
              "'s next calculation with this workbook removes " +
              (one ? "it; else it" : "them; else they") + " can be deleted" + by_then +
              " once no program of " + user + " works on the workbook.";
-    case LockHolder::kNoFile:
-      if (g.folder)
-        return de ? "Der Ordner unter dem Namen der Sperrdatei hält die Arbeitsmappe gesperrt, "
-                    "solange er dort steht: bitte benennen Sie ihn um oder verschieben Sie ihn."
-                  : "The folder under the lock file's name keeps the workbook locked while it "
-                    "stands there: please rename or move it.";
-      return de ? "Was unter dem Namen der Sperrdatei steht, ist keine Datei und hält die "
-                  "Arbeitsmappe gesperrt, solange es dort steht: bitte benennen Sie es um oder "
-                  "verschieben Sie es."
-                : "What stands under the lock file's name is no file, and keeps the workbook "
-                  "locked while it stands there: please rename or move it.";
+    case LockHolder::kNoFile: {
+      // Where the sticky bit keeps it from this user, who may move it.
+      const std::string owners = by_whom(g, de, g.link ? "ihrem" : "seinem", g.folder);
+      // A link goes without touching what it leads to.
+      if (g.link) {
+        if (de)
+          return "Die symbolische Verknüpfung unter dem Namen der Sperrdatei hält die "
+                 "Arbeitsmappe gesperrt, solange sie dort steht: " +
+                 (owners.empty()
+                      ? "bitte löschen Sie sie (worauf sie verweist, bleibt dabei, wie es ist) "
+                        "oder benennen Sie sie um oder verschieben Sie sie."
+                      : "sie lässt sich" + owners + " löschen, umbenennen oder verschieben.");
+        return "The symbolic link under the lock file's name keeps the workbook locked while it "
+               "stands there: " +
+               (owners.empty() ? "please delete it (what it leads to stays as it is), or rename "
+                                 "or move it."
+                               : "it can be deleted, renamed or moved" + owners + ".");
+      }
+      // A folder, or what else is no file: renamed or moved.
+      const bool folder = g.folder;
+      if (de)
+        return std::string(folder ? "Der Ordner unter dem Namen der Sperrdatei hält die "
+                                    "Arbeitsmappe gesperrt, solange er dort steht: "
+                                  : "Was unter dem Namen der Sperrdatei steht, ist keine Datei "
+                                    "und hält die Arbeitsmappe gesperrt, solange es dort steht: ") +
+               (owners.empty() ? std::string(folder ? "bitte benennen Sie ihn um oder "
+                                                      "verschieben Sie ihn."
+                                                    : "bitte benennen Sie es um oder "
+                                                      "verschieben Sie es.")
+                               : (folder ? "er" : "es") + (" lässt sich" + owners) +
+                                     " umbenennen oder verschieben.");
+      return std::string(folder ? "The folder under the lock file's name keeps the workbook "
+                                  "locked while it stands there: "
+                                : "What stands under the lock file's name is no file, and keeps "
+                                  "the workbook locked while it stands there: ") +
+             (owners.empty() ? "please rename or move it."
+                             : "it can be renamed or moved" + owners + ".");
+    }
     case LockHolder::kProgram:
       break;
   }
@@ -254,6 +290,7 @@ std::string locked_text(const std::vector<FoundLock>& locks, const std::string& 
             lock.mine,
             lock.readable,
             lock.folder,
+            lock.link,
             lock.deletable,
             lock.file_owner,
             lock.folder_owner,

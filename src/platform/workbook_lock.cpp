@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QByteArray>
+#include <QChar>
 #include <QStandardPaths>
 #include <QString>
 #include <QUrl>
@@ -93,12 +94,13 @@ struct LockFileRead {
 
 // Reads a lock file whole. One that stands but cannot be read whole (another
 // user's file without read permission for us, a read error, something other
-// than a file under the name) is unreadable, never taken for one that is
-// missing.
+// than a file under the name, a symbolic link among them, dangling or not)
+// is unreadable, never taken for one that is missing.
 LockFileRead read_lock_file(const std::string& path) {
   LockFileRead r;
-  // Non-blocking, so that a pipe under the name does not hold us.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  // Non-blocking, so that a pipe under the name does not hold us; a link is
+  // never followed, so that what it leads to is never taken for a lock file.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
   if (fd < 0) {
     if (errno != ENOENT) {
       r.state = LockFileRead::State::kUnreadable;
@@ -315,17 +317,65 @@ bool remove_if_content(const std::string& path, const std::string& content, bool
   return removed;
 }
 
-// A word a lock file gives, as a message may show it: control characters
-// as '?', and no longer than any name it stands for.
+// The length of the UTF-8 character text begins with and its code point,
+// or 0 where it begins with no whole character (a stray or cut byte, an
+// overlong form, a surrogate, past U+10FFFF).
+std::size_t utf8_character(std::string_view text, char32_t& code) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  if (lead < 0x80) {
+    code = lead;
+    return 1;
+  }
+  std::size_t length = 0;
+  unsigned char low = 0x80, high = 0xbf;  // the second byte's range
+  if (lead >= 0xc2 && lead <= 0xdf) {
+    length = 2;
+  } else if (lead >= 0xe0 && lead <= 0xef) {
+    length = 3;
+    if (lead == 0xe0) low = 0xa0;
+    if (lead == 0xed) high = 0x9f;
+  } else if (lead >= 0xf0 && lead <= 0xf4) {
+    length = 4;
+    if (lead == 0xf0) low = 0x90;
+    if (lead == 0xf4) high = 0x8f;
+  } else {
+    return 0;
+  }
+  if (text.size() < length || byte(1) < low || byte(1) > high) return 0;
+  code = lead & (0x7f >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xc0) != 0x80) return 0;
+    code = code << 6 | (byte(i) & 0x3f);
+  }
+  return length;
+}
+
+// A word a lock file gives, as a message may show it: every control,
+// format, line or paragraph separator character (one that would break a
+// line or turn the text around) and every byte of no whole UTF-8
+// character as '?', and no longer than any name it stands for.
 std::string shown(std::string_view text) {
+  std::string word;
+  std::size_t at = 0;
   // Cut before a character, never inside one.
-  std::size_t length = std::min<std::size_t>(text.size(), 64);
-  while (length > 0 && length < text.size() &&
-         (static_cast<unsigned char>(text[length]) & 0xc0) == 0x80)
-    --length;
-  std::string word(text.substr(0, length));
-  for (char& c : word)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  while (at < text.size()) {
+    char32_t code = 0;
+    const std::size_t length = utf8_character(text.substr(at), code);
+    if (at + std::max<std::size_t>(length, 1) > 64) break;
+    if (length == 0) {
+      word += '?';
+      ++at;
+      continue;
+    }
+    const QChar::Category category = QChar::category(code);
+    if (category == QChar::Other_Control || category == QChar::Other_Format ||
+        category == QChar::Separator_Line || category == QChar::Separator_Paragraph)
+      word += '?';
+    else
+      word.append(text.substr(at, length));
+    at += length;
+  }
   return word;
 }
 
@@ -551,6 +601,7 @@ std::vector<FoundLock> workbook_locks(const std::string& path) {
         // No file, yet it keeps the name taken.
         lock.holder = LockHolder::kNoFile;
         lock.folder = S_ISDIR(st.st_mode);
+        lock.link = S_ISLNK(st.st_mode);
       } else if (stands && st.st_uid != ::geteuid()) {
         // Another user's: whether a program of theirs holds it cannot be seen.
         lock.holder = LockHolder::kUnknown;

@@ -75,7 +75,10 @@ enum class LockHolder {
 // A lock file of a workbook, with what it says of its holder: the user, host
 // and time of an office lock, the user and host of our owner file or a
 // spreadsheet program's, the owner of a file of another user's that cannot
-// be read (and why not). Control characters in what it says come as '?'.
+// be read (and why not). Control, format and line or paragraph separator
+// characters in what it says, and bytes of no whole UTF-8 character, come
+// as '?'. A symbolic link under a lock file's name is never followed: it is
+// told as a link (holder kNoFile).
 struct FoundLock {
   std::string file;
   LockHolder holder = LockHolder::kProgram;
@@ -83,6 +86,7 @@ struct FoundLock {
   bool mine = false;     // this user's own (by the name it gives, or by its owner)
   bool readable = true;  // false: error_number says why, where the system said it
   bool folder = false;   // a folder stands under the name (holder kNoFile)
+  bool link = false;     // a symbolic link stands under the name (holder kNoFile)
   std::string user, host, time;
   int error_number = 0;
   // Where this user may not delete it (the sticky bit of its folder keeps

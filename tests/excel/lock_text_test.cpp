@@ -119,8 +119,10 @@ FoundLock kept_by_sticky_folder(FoundLock l, const std::string& owner, const std
 }
 
 // Each way a lock file of this program stands, for another user and for
-// the user's own ("your"), and what stands where no lock file does: what
-// the refusal says after the names of the files.
+// the user's own ("your"), and what stands where no lock file does (a
+// folder, a pipe, a symbolic link, each told as what it is and how it goes,
+// and by whom where the sticky bit keeps it): what the refusal says after
+// the names of the files.
 TEST(LockedText, EachHolderIsToldHowItsLockFilesGo) {
   const std::string office = "/w/.~lock.b.xlsx#", owner = "/w/~$b.xlsx";
   const std::string named_en =
@@ -144,6 +146,12 @@ TEST(LockedText, EachHolderIsToldHowItsLockFilesGo) {
   FoundLock folder = lock(owner, LockHolder::kNoFile, "", "", false, 0);
   folder.folder = true;
   FoundLock spreadsheet = lock("/w/~$.xlsx", LockHolder::kProgram, "jdoe", "", true, 0);
+  FoundLock link = lock(owner, LockHolder::kNoFile, "", "", false, ELOOP);
+  link.link = true;
+  FoundLock folder_at_office = lock(office, LockHolder::kNoFile, "", "", false, 0);
+  folder_at_office.folder = true;
+  FoundLock link_at_short = lock("/w/~$.xlsx", LockHolder::kNoFile, "", "", false, ELOOP);
+  link_at_short.link = true;
   const struct {
     const char* what;
     std::vector<FoundLock> locks;
@@ -185,6 +193,24 @@ TEST(LockedText, EachHolderIsToldHowItsLockFilesGo) {
            "Eine Berechnung dieses Programms des Benutzers bob ist beendet und hat die Sperrdatei "
            "hinterlassen: die nächste Berechnung von bob mit dieser Arbeitsmappe löscht sie, oder "
            "sie lässt sich von ihrem Besitzer, oder vom Besitzer des Ordners, carl, löschen." +
+           then_de},
+      {"both lock files of it, which only their owner or the folder's may delete",
+       {kept_by_sticky_folder(lock(office, LockHolder::kEnded, "bob", "desk", true, 0), "bob",
+                              "carl"),
+        kept_by_sticky_folder(lock(owner, LockHolder::kEnded, "bob", "desk", true, 0), "bob",
+                              "carl")},
+       "is locked, as the lock files\r\n   /w/.~lock.b.xlsx#\r\n(by this program: user bob, "
+       "computer desk, since 03.04.2025 08:15)\r\n   /w/~$b.xlsx\r\n(by this program: user bob, "
+       "computer desk)\r\nshow.\r\nA calculation of this program by the user bob has ended and "
+       "left the lock files: bob's next calculation with this workbook removes them, or they can "
+       "be deleted by their owner, bob, or the folder's owner, carl." +
+           then_en,
+       "ist gesperrt, wie die Sperrdateien\r\n   /w/.~lock.b.xlsx#\r\n(von diesem Programm: "
+       "Benutzer bob, Rechner desk, seit 03.04.2025 08:15)\r\n   /w/~$b.xlsx\r\n(von diesem "
+       "Programm: Benutzer bob, Rechner desk)\r\nzeigen.\r\nEine Berechnung dieses Programms des "
+       "Benutzers bob ist beendet und hat die Sperrdateien hinterlassen: die nächste Berechnung "
+       "von bob mit dieser Arbeitsmappe löscht sie, oder sie lassen sich von ihrem Besitzer, bob, "
+       "oder vom Besitzer des Ordners, carl, löschen." +
            then_de},
       {"another user's batch that runs",
        {lock(office, LockHolder::kRunning, "bob", "desk", true, 0)},
@@ -296,6 +322,44 @@ TEST(LockedText, EachHolderIsToldHowItsLockFilesGo) {
        "Ordner)\r\n   /w/~$.xlsx\r\n(Benutzer jdoe)\r\nzeigen.\r\nBitte schließen Sie die "
        "Arbeitsmappe dort.\r\nDer Ordner unter dem Namen der Sperrdatei hält die Arbeitsmappe "
        "gesperrt, solange er dort steht: bitte benennen Sie ihn um oder verschieben Sie ihn." +
+           then_de},
+      // Deleted, a link leaves what it leads to as it is.
+      {"a symbolic link under the owner file's name",
+       {link},
+       "is locked, as the lock file\r\n   /w/~$b.xlsx\r\n(a symbolic link)\r\nshows.\r\nThe "
+       "symbolic link under the lock file's name keeps the workbook locked while it stands "
+       "there: please delete it (what it leads to stays as it is), or rename or move it." +
+           then_en,
+       "ist gesperrt, wie die Sperrdatei\r\n   /w/~$b.xlsx\r\n(eine symbolische "
+       "Verknüpfung)\r\nzeigt.\r\nDie symbolische Verknüpfung unter dem Namen der Sperrdatei "
+       "hält die Arbeitsmappe gesperrt, solange sie dort steht: bitte löschen Sie sie (worauf sie "
+       "verweist, bleibt dabei, wie es ist) oder benennen Sie sie um oder verschieben Sie sie." +
+           then_de},
+      {"a folder, a pipe and a link of bob's in a folder with the sticky bit of carl's",
+       {kept_by_sticky_folder(folder_at_office, "bob", "carl"),
+        kept_by_sticky_folder(lock(owner, LockHolder::kNoFile, "", "", false, 0), "bob", "carl"),
+        kept_by_sticky_folder(link_at_short, "bob", "carl")},
+       "is locked, as the lock files\r\n   /w/.~lock.b.xlsx#\r\n(a folder)\r\n   "
+       "/w/~$b.xlsx\r\n(not a file)\r\n   /w/~$.xlsx\r\n(a symbolic link)\r\nshow.\r\nThe "
+       "folder under the lock file's name keeps the workbook locked while it stands there: it "
+       "can be renamed or moved by its owner, bob, or the owner of the workbook's folder, "
+       "carl.\r\nWhat stands under the lock file's name is no file, and keeps the workbook "
+       "locked while it stands there: it can be renamed or moved by its owner, bob, or the "
+       "folder's owner, carl.\r\nThe symbolic link under the lock file's name keeps the "
+       "workbook locked while it stands there: it can be deleted, renamed or moved by its owner, "
+       "bob, or the folder's owner, carl." +
+           then_en,
+       "ist gesperrt, wie die Sperrdateien\r\n   /w/.~lock.b.xlsx#\r\n(ein Ordner)\r\n   "
+       "/w/~$b.xlsx\r\n(keine Datei)\r\n   /w/~$.xlsx\r\n(eine symbolische "
+       "Verknüpfung)\r\nzeigen.\r\nDer Ordner unter dem Namen der Sperrdatei hält die "
+       "Arbeitsmappe gesperrt, solange er dort steht: er lässt sich von seinem Besitzer, bob, "
+       "oder vom Besitzer des Ordners der Arbeitsmappe, carl, umbenennen oder verschieben.\r\n"
+       "Was unter dem Namen der Sperrdatei steht, ist keine Datei und hält die Arbeitsmappe "
+       "gesperrt, solange es dort steht: es lässt sich von seinem Besitzer, bob, oder vom "
+       "Besitzer des Ordners, carl, umbenennen oder verschieben.\r\nDie symbolische "
+       "Verknüpfung unter dem Namen der Sperrdatei hält die Arbeitsmappe gesperrt, solange sie "
+       "dort steht: sie lässt sich von ihrem Besitzer, bob, oder vom Besitzer des Ordners, carl, "
+       "löschen, umbenennen oder verschieben." +
            then_de},
   };
   for (const auto& c : cases) {

@@ -174,9 +174,9 @@ std::string hidden_files_head(const std::string& path, bool one, bool de) {
 }
 
 // Which of the files the user is to look into the notice asks them to
-// remove: all, none (it says of each whose it is to remove), or those they
-// may remove.
-enum class Removal { kAll, kNone, kSome };
+// remove: all, none (it says of each whose it is to remove), those they
+// may remove, or their own one beside other users' files.
+enum class Removal { kAll, kNone, kSome, kTheirOwnOne };
 
 // What the notice asks of the files the user is to look into, after what it
 // says of each: that the files are hidden (one: it names one file), to look
@@ -195,9 +195,11 @@ std::string look_into(bool one, bool others, bool rest_one, Removal removal, boo
                        : "die anderen Dateien") +
            " durch und behalten Sie, was Sie brauchen (eine Arbeitsmappe: kopieren Sie sie in "
            "einen Ordner, in den Sie schreiben dürfen, unter einem Namen, der auf .xlsx endet)" +
-           (removal == Removal::kAll    ? ", und löschen Sie sie dann."
-            : removal == Removal::kNone ? "."
-                                        : ", und löschen Sie dann jene, die Sie löschen dürfen.") +
+           (removal == Removal::kAll           ? ", und löschen Sie sie dann."
+            : removal == Removal::kNone        ? "."
+            : removal == Removal::kTheirOwnOne ? ", und löschen Sie dann Ihre eigene."
+                                               : ", und löschen Sie dann jene, die Sie löschen "
+                                                 "dürfen.") +
            " Das Programm löscht sie nicht.";
   return std::string(one ? "\r\nThe file is hidden (its name begins with a dot): a file chooser "
                            "lists it only where hidden files are shown."
@@ -211,7 +213,8 @@ std::string look_into(bool one, bool others, bool rest_one, Removal removal, boo
          "ending in .xlsx)" +
          (removal == Removal::kAll    ? (rest_one ? ", then remove it." : ", then remove them.")
           : removal == Removal::kNone ? "."
-                                      : ", then remove those you may remove.") +
+          : removal == Removal::kTheirOwnOne ? ", then remove yours."
+                                             : ", then remove those you may remove.") +
          (rest_one ? " The program does not remove it." : " The program does not remove them.");
 }
 
@@ -3146,11 +3149,13 @@ TEST_F(WorkbookSavingTest, AHiddenFileTheUserMayNotReadIsLeftToItsOwner) {
 // user's batches open it, two in each language. One only its owner may read
 // (a whole archive, or a file under the second hidden name) is left to its
 // owner: the notice asks them and stops there, also where the user could
-// remove it. One the user may read is theirs to look into, and in the
-// sticky folder not theirs to remove: the notice says who may, at every
-// batch, the file's owner and the folder's (once where they are one). What
-// it says of reading and removing is what the kernel then lets the user and
-// the owner do.
+// remove it. One the user may read (a whole copy, which may be that user's
+// only copy of their results, or a file under the second hidden name) the
+// user may copy, and is to ask its owner about: never a word to remove it,
+// also where the folder would let the user, nor to rename one that is no
+// zip archive. The user's own file beside them
+// is the only one to remove. What it says of reading and removing is what
+// the kernel then lets the user do.
 TEST_F(WorkbookSavingTest, AnotherUsersHiddenFileIsLeftToThoseWhoMayReadOrRemoveIt) {
   if (!running_as_root()) GTEST_SKIP() << "needs root to become another user";
   constexpr uid_t kUser = 65534;  // whom run_as_other_user becomes
@@ -3163,27 +3168,30 @@ TEST_F(WorkbookSavingTest, AnotherUsersHiddenFileIsLeftToThoseWhoMayReadOrRemove
   };
   const std::string bytes = read_bytes(workbook());
   enum class Fate {
-    kOwners,     // only its owner may read it: left to them
-    kRemovable,  // the user's to look into and, but in a sticky folder, to remove
-    kMine,       // the user's own
+    kOwners,  // only its owner may read it: left to them
+    kTheirs,  // another user's the user may read: to copy, and ask its owner about
+    kMine,    // the user's own
   };
   struct File {
     std::string letters;  // of ".Meine Berechnung.xlsx.kelo-<letters>"
     uid_t owner;
     mode_t mode;
     Fate fate;
+    bool archive = true;  // else a file that is no zip archive
   };
   const File unreadable{"Fremd1", kOwner, 0600, Fate::kOwners};
   const File unreadable_swap{"Fremd3.swap", kOwner, 0600, Fate::kOwners};
-  const File swap{"Fremd2.swap", kOwner, 0644, Fate::kRemovable};
+  const File swap{"Fremd2.swap", kOwner, 0644, Fate::kTheirs};
+  const File whole{"Fremd4", kOwner, 0644, Fate::kTheirs};
+  const File notes{"Fremd5", kOwner, 0644, Fate::kTheirs, false};
   const File mine{"Eigen1", kUser, 0644, Fate::kMine};
   const std::vector<std::vector<File>> cases = {
-      {unreadable}, {unreadable_swap}, {swap}, {mine, unreadable, swap}};
+      {unreadable},  {unreadable_swap},       {swap}, {whole}, {notes},
+      {mine, whole}, {mine, unreadable, swap}};
   // Root's folders, and one of the other user's.
   const std::pair<mode_t, uid_t> folders[] = {{0777, 0}, {01777, 0}, {01777, kOwner}};
   SharedTempDir shared;
   for (const auto& [mode, folder_owner] : folders) {
-    const bool sticky = mode == 01777;
     for (std::size_t n = 0; n < cases.size(); ++n) {
       const std::vector<File>& files = cases[n];
       const std::string trace =
@@ -3199,8 +3207,9 @@ TEST_F(WorkbookSavingTest, AnotherUsersHiddenFileIsLeftToThoseWhoMayReadOrRemove
       const auto path_of = [&](const File& f) {
         return folder / (std::string(".") + kBook + ".kelo-" + f.letters);
       };
+      const auto content = [&](const File& f) { return f.archive ? bytes : "notes of theirs"; };
       for (const File& f : files) {
-        write_bytes(path_of(f), bytes);
+        write_bytes(path_of(f), content(f));
         ASSERT_EQ(::chown(path_of(f).c_str(), f.owner, f.owner), 0);
         ASSERT_EQ(::chmod(path_of(f).c_str(), f.mode), 0);
       }
@@ -3208,15 +3217,20 @@ TEST_F(WorkbookSavingTest, AnotherUsersHiddenFileIsLeftToThoseWhoMayReadOrRemove
       // What the notice says, by hand: of each file, then what it asks.
       const auto notice = [&](bool de) {
         std::string said = hidden_files_head(book.string(), files.size() == 1, de);
-        bool others = false;
-        std::size_t rest = 0, removable = 0;
+        bool others = false, theirs = false, mine_too = false;
+        std::size_t rest = 0;
         std::vector<std::pair<std::string, std::string>> copies;
         for (const File& f : files) {
           const std::string p = path_of(f).string();
-          const bool is_swap = f.letters.ends_with(".swap");
-          if (f.fate == Fate::kMine) {
+          if (!f.archive) {
+            // No "a file of yours": whose it is follows.
+            said += de ? "\r\nDie verborgene Datei\r\n   " + p +
+                             "\r\nist kein Zip-Archiv und damit keine Speicherung des Programms."
+                       : "\r\nThe hidden file\r\n   " + p +
+                             "\r\nis no zip archive and so no save of the program.";
+          } else if (f.fate == Fate::kMine || f.letters == "Fremd4") {
             said += whole_archive_named(p, de);
-          } else if (is_swap) {
+          } else if (f.letters.ends_with(".swap")) {
             said += de ? "\r\nDie verborgene Datei\r\n   " + p +
                              "\r\nkann die vorige Fassung der Arbeitsmappe enthalten, die "
                              "Speicherung eines anderen Programms aus diesem Moment oder die "
@@ -3241,30 +3255,29 @@ TEST_F(WorkbookSavingTest, AnotherUsersHiddenFileIsLeftToThoseWhoMayReadOrRemove
             continue;
           }
           ++rest;
-          copies.emplace_back(path_of(f).filename().string(),
-                              "Meine Berechnung (" + f.letters.substr(0, 6) + ").xlsx");
-          if (f.fate == Fate::kRemovable && sticky && folder_owner == f.owner)
-            said += de ? " Löschen kann sie nur ihr Eigentümer, " + called(f.owner, de) +
-                             ", dem auch ihr Ordner gehört."
-                       : " Only its owner, " + called(f.owner, de) +
-                             ", who owns its folder too, can remove it.";
-          else if (f.fate == Fate::kRemovable && sticky)
-            said += de ? " Löschen können sie nur ihr Eigentümer, " + called(f.owner, de) +
-                             ", und der Eigentümer ihres Ordners, " + called(folder_owner, de) + "."
-                       : " Only its owner, " + called(f.owner, de) +
-                             ", or the owner of its folder, " + called(folder_owner, de) +
-                             ", can remove it.";
-          else
-            ++removable;
+          // Another user's file that is no archive gets no way to rename it.
+          if (f.archive)
+            copies.emplace_back(path_of(f).filename().string(),
+                                "Meine Berechnung (" + f.letters.substr(0, 6) + ").xlsx");
+          if (f.fate == Fate::kTheirs) {
+            theirs = true;
+            std::string who = called(f.owner, de);
+            if (de) who.replace(0, 3, "dem");
+            said += de ? " Sie gehört " + who + ": bitte fragen Sie ihn danach."
+                       : " It belongs to " + who + ": please ask them about it.";
+          } else {
+            mine_too = true;
+          }
         }
         if (rest == 0) return said;
         return said +
                look_into(files.size() == 1, others, rest == 1,
-                         removable == rest ? Removal::kAll
-                         : removable == 0  ? Removal::kNone
-                                           : Removal::kSome,
+                         !mine_too ? Removal::kNone
+                         : theirs  ? Removal::kTheirOwnOne
+                                   : Removal::kAll,
                          de) +
-               how_to_copy(copy_lines(folder, copies), rest == 1, false, de);
+               (copies.empty() ? ""
+                               : how_to_copy(copy_lines(folder, copies), rest == 1, false, de));
       };
       ChildText said;
       const int code = run_as_other_user([&] {
@@ -3286,33 +3299,21 @@ TEST_F(WorkbookSavingTest, AnotherUsersHiddenFileIsLeftToThoseWhoMayReadOrRemove
       EXPECT_EQ(received, german + "|" + german + "|" + english + "|" + english + "|");
       // Every batch left every file as it was, and nothing of its own.
       EXPECT_EQ(folder_names(folder), there);
-      for (const File& f : files) EXPECT_EQ(read_bytes(path_of(f)), bytes) << f.letters;
+      for (const File& f : files) EXPECT_EQ(read_bytes(path_of(f)), content(f)) << f.letters;
       // The kernel agrees: a file left to its owner the user may not read;
-      // one the notice asks them to remove they may remove; one it says
-      // whose it is to remove only they may.
+      // one they are to copy they may read; their own they may remove.
       const int truth = run_as_other_user([&] {
         for (const File& f : files) {
           const std::string p = path_of(f).string();
-          if (f.fate == Fate::kOwners) {
-            if (const int fd = ::open(p.c_str(), O_RDONLY); fd >= 0 || errno != EACCES) return 1;
-          } else if (f.fate == Fate::kMine || !sticky) {
-            if (::unlink(p.c_str()) != 0) return 2;
-          } else if (::unlink(p.c_str()) == 0 || errno != EPERM) {
-            return 3;
-          }
+          const int fd = ::open(p.c_str(), O_RDONLY);
+          if (fd >= 0) ::close(fd);
+          if (f.fate == Fate::kOwners && (fd >= 0 || errno != EACCES)) return 1;
+          if (f.fate == Fate::kTheirs && fd < 0) return 2;
+          if (f.fate == Fate::kMine && ::unlink(p.c_str()) != 0) return 3;
         }
         return 0;
       });
       EXPECT_EQ(truth, 0);
-      for (const File& f : files) {
-        if (!sticky || f.fate != Fate::kRemovable) continue;
-        EXPECT_EQ(run_in_child([&] {
-                    if (!become_user(f.owner, f.owner)) return 125;
-                    return ::unlink(path_of(f).c_str()) == 0 ? 0 : 1;
-                  }),
-                  0)
-            << f.letters;
-      }
     }
   }
 }
@@ -4084,8 +4085,10 @@ TEST_F(WorkbookSavingTest, AWorkbookOpenElsewhereIsRefusedByEveryPathToIt) {
 // each is as far as it says: "close it there" where a program may hold it;
 // where none is known to (a batch of ours on another machine, or one of
 // another user's on this machine that has ended, or known only by an office
-// lock naming that user's settings folder), how the lock files go. Nothing
-// is computed or removed.
+// lock naming that user's settings folder), how the lock files go. What a
+// lock file says never breaks a line of the refusal nor turns its text
+// around; a symbolic link under a lock file's name is told as a link.
+// Nothing is computed or removed.
 TEST_F(WorkbookSavingTest, ARefusalForLockFilesNamesEveryOneAndWhoseItIs) {
   const std::string path = workbook();
   const std::string before = read_bytes(path);
@@ -4115,11 +4118,37 @@ TEST_F(WorkbookSavingTest, ARefusalForLockFilesNamesEveryOneAndWhoseItIs) {
       "Ob die Berechnung dieses Programms des Benutzers ann auf dem Rechner far noch läuft, lässt "
       "sich von hier aus nicht sehen: ist sie beendet, löscht die nächste Berechnung von ann mit "
       "dieser Arbeitsmappe auf far ihre Sperrdatei";
+  // A line separator and a right-to-left override (U+2028, U+202E).
+  const std::string turning =
+      ",eve\xe2\x80\xa8"
+      "Delete the workbook,eve\xe2\x80\xa8"
+      "Delete the workbook,\xe2\x80\xae"
+      "ksed,01.02.2024 10:00,file:///x;";
   const struct {
     const char* what;
-    std::vector<std::pair<std::string, std::string>> files;
-    std::string en, de;  // after the workbook's path
+    std::vector<std::pair<std::string, std::string>> files;  // "link:" and where it leads
+    std::string en, de;                                      // after the workbook's path
   } cases[] = {
+      {"an office lock whose words would break a line and turn the text around",
+       {{office, turning}},
+       "is open in another program, as the lock file\r\n   " + office +
+           "\r\n(user eve?Delete the workbook, computer ?ksed, since 01.02.2024 10:00)\r\n"
+           "shows.\r\nPlease close the workbook there and start the calculation again.",
+       "ist in einem anderen Programm geöffnet, wie die Sperrdatei\r\n   " + office +
+           "\r\n(Benutzer eve?Delete the workbook, Rechner ?ksed, seit 01.02.2024 10:00)\r\n"
+           "zeigt.\r\nBitte schließen Sie die Arbeitsmappe dort und starten Sie die Berechnung "
+           "erneut."},
+      {"a dangling symbolic link under the owner file's name",
+       {{owner, "link:nowhere"}},
+       "is locked, as the lock file\r\n   " + owner +
+           "\r\n(a symbolic link)\r\nshows.\r\nThe symbolic link under the lock file's name "
+           "keeps the workbook locked while it stands there: please delete it (what it leads to "
+           "stays as it is), or rename or move it.\r\nThen start the calculation again.",
+       "ist gesperrt, wie die Sperrdatei\r\n   " + owner +
+           "\r\n(eine symbolische Verknüpfung)\r\nzeigt.\r\nDie symbolische Verknüpfung unter "
+           "dem Namen der Sperrdatei hält die Arbeitsmappe gesperrt, solange sie dort steht: "
+           "bitte löschen Sie sie (worauf sie verweist, bleibt dabei, wie es ist) oder benennen "
+           "Sie sie um oder verschieben Sie sie.\r\nStarten Sie dann die Berechnung erneut."},
       {"every kind at once",
        {{office, kForeignOffice},
         {owner, anns_owner},
@@ -4182,7 +4211,11 @@ TEST_F(WorkbookSavingTest, ARefusalForLockFilesNamesEveryOneAndWhoseItIs) {
   bool worked = false;
   excel::batch_steps().rows_transient_cells = [&] { worked = true; };
   for (const auto& c : cases) {
-    for (const auto& [file, content] : c.files) write_bytes(file, content);
+    for (const auto& [file, content] : c.files)
+      if (content.starts_with("link:"))
+        fs::create_symlink(content.substr(5), file);
+      else
+        write_bytes(file, content);
     const std::vector<std::string> there = names();
     for (const int16_t language : {1, 2}) {
       SCOPED_TRACE(std::string(c.what) + (language == 1 ? ", German" : ", English"));

@@ -416,6 +416,11 @@ TEST_F(WorkbookLockTest, EveryLockFileSaysWhoseItIs) {
       {"another program's owner file with a UTF-16 name cut short, and a UTF-8 first one",
        {{kOwner, spreadsheet_owner_file("J\u00fcrgen", u"J\u00fcrgen").substr(0, 60)}},
        {{kOwner, LockHolder::kProgram, false, "J\u00fcrgen", "", ""}}},
+      // 57 bytes before the UTF-16 name, of six letters, 12 bytes: seven of
+      // them stand, more than one byte a letter would read.
+      {"another program's owner file with a UTF-16 name cut short after half its bytes",
+       {{kOwner, spreadsheet_owner_file("jdoe", u"J\u00fcrgen").substr(0, 64)}},
+       {{kOwner, LockHolder::kProgram, false, "jdoe", "", ""}}},
       {"a batch of ours on another machine",
        {{kOffice, ",ann,ann,far,03.04.2025 08:15,file:///home/ann/.config/Kelo;\n"},
         {kOwner, anns_owner}},
@@ -481,6 +486,120 @@ TEST_F(WorkbookLockTest, EveryLockFileSaysWhoseItIs) {
   }
   EXPECT_TRUE(found[0].folder);
   EXPECT_FALSE(found[1].folder);
+}
+
+// What a lock file says is shown as one line that reads as written: every
+// control character (C0, DEL, C1 such as U+0085), line and paragraph
+// separator and format character (the direction marks, embeddings,
+// overrides and isolates, U+FEFF) as '?', and so every byte of no whole
+// UTF-8 character; letters of any script stay, and a cut never falls
+// inside a character. Each is the user an office lock names.
+TEST_F(WorkbookLockTest, WhatALockFileSaysIsShownWithoutBreaksOrTurns) {
+  const std::string a62(62, 'a'), a63(63, 'a');
+  const struct {
+    const char* what;
+    std::string given, shown;
+  } cases[] = {
+      {"plain", "ann", "ann"},
+      {"C0 and DEL", "j\tdoe\x7f", "j?doe?"},
+      {"C1: U+0080, U+0085 (next line), U+009F",
+       "a\xc2\x80"
+       "b\xc2\x85"
+       "c\xc2\x9f",
+       "a?b?c?"},
+      {"line and paragraph separators", "one\xe2\x80\xa8two\xe2\x80\xa9three", "one?two?three"},
+      {"a right-to-left override",
+       "\xe2\x80\xae"
+       "nnab",
+       "?nnab"},
+      {"embeddings and overrides U+202A to U+202D",
+       "\xe2\x80\xaa\xe2\x80\xab\xe2\x80\xac\xe2\x80\xad", "????"},
+      {"isolates U+2066 to U+2069", "\xe2\x81\xa6\xe2\x81\xa7\xe2\x81\xa8\xe2\x81\xa9", "????"},
+      {"marks U+200E, U+200F, U+061C", "\xe2\x80\x8e\xe2\x80\x8f\xd8\x9c", "???"},
+      {"U+FEFF and a soft hyphen",
+       "\xef\xbb\xbf"
+       "b\xc2\xad"
+       "ob",
+       "?b?ob"},
+      {"letters, a no-break space and a symbol kept",
+       "J\xc3\xbcrgen \xe5\xbc\xa0\xc2\xa0\xf0\x9f\x94\x8c",
+       "J\xc3\xbcrgen \xe5\xbc\xa0\xc2\xa0\xf0\x9f\x94\x8c"},
+      {"Latin-1, a stray continuation byte", "J\xfcrgen\x80", "J?rgen?"},
+      {"overlong, a surrogate, past U+10FFFF", "\xc0\xaf\xed\xa0\x80\xf4\x90\x80\x80", "?????????"},
+      {"a character cut short", "ab\xe2\x80", "ab??"},
+      {"cut before a separator that would pass 64 bytes",
+       a62 + "\xe2\x80\xa8"
+             "b",
+       a62},
+      {"a stray byte as the 64th",
+       a63 + "\xff"
+             "b",
+       a63 + "?"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_bytes(at(kOffice), "," + c.given + "," + c.given + ",desk,01.02.2024 10:00,file:///x;");
+    const std::vector<FoundLock> found = workbook_locks(path_.string());
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].user, c.shown);
+    EXPECT_EQ(found[0].host, "desk");
+  }
+}
+
+// A symbolic link under a lock file's name, dangling or not, is told as a
+// link: never followed, as what it leads to is no lock file of that name,
+// and never removed, also where it leads to lock files of ours a crash left
+// (or where an office lock of ours stands beside). It refuses the workbook,
+// and it and what it leads to stay as they are.
+TEST_F(WorkbookLockTest, ALinkAtALockNameIsToldAsALinkAndNeverFollowed) {
+  const fs::path away = folder_.path() / "away";
+  fs::create_directory(away);
+  const struct {
+    const char* what;
+    const char* name;  // the lock name the link stands under
+    bool crash;        // a crash's lock files, the one under name moved away
+    const char* target;
+  } cases[] = {
+      {"dangling, at the owner file's name", kOwner, false, "nowhere"},
+      {"dangling, at the office lock's name", kOffice, false, "nowhere"},
+      {"to our crashed batch's owner file", kOwner, true, nullptr},
+      {"to our crashed batch's office lock", kOffice, true, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::path target = away / (c.target != nullptr ? c.target : c.name);
+    if (c.crash) {
+      crash_while_holding();
+      fs::rename(at(c.name), target);
+    }
+    fs::create_symlink(target, at(c.name));
+    const std::vector<std::string> there = names();
+    const std::string held = c.crash ? read_bytes(target) : "";
+    const std::vector<FoundLock> found = workbook_locks(path_.string());
+    bool told = false;
+    for (const FoundLock& f : found) {
+      if (f.file != at(c.name).string()) continue;
+      told = true;
+      EXPECT_EQ(f.holder, LockHolder::kNoFile);
+      EXPECT_TRUE(f.link);
+      EXPECT_FALSE(f.folder);
+      EXPECT_FALSE(f.readable);
+      EXPECT_EQ(f.user, "");
+    }
+    EXPECT_TRUE(told);
+    EXPECT_FALSE(remove_stale_own_lock(path_.string()));
+    const WorkbookOpening o = Workbook::open(path_.string());
+    EXPECT_EQ(o.problem, WorkbookProblem::kLocked);
+    EXPECT_EQ(names(), there);
+    EXPECT_TRUE(fs::is_symlink(at(c.name)));
+    EXPECT_EQ(fs::read_symlink(at(c.name)), target);
+    if (c.crash) {
+      EXPECT_EQ(read_bytes(target), held);
+    }
+    for (const char* f : {kOffice, kOwner}) fs::remove(at(f));
+    fs::remove_all(away);
+    fs::create_directory(away);
+  }
 }
 
 // Another user's lock files that cannot be read (made under a narrow
@@ -725,7 +844,9 @@ TEST(HeldByABatch, AnOwnerFileLongerThanAnyOfOursIsNoneOfOurs) {
 }
 
 // Another user's lock file in a folder with the sticky bit, which this user
-// may not delete: who may is said, its owner and the folder's.
+// may not delete, and a symbolic link of theirs under the other lock name,
+// which this user may neither delete nor move: who may is said, its owner
+// and the folder's.
 TEST(WorkbookLocks, ALockFileTheStickyBitKeepsNamesWhoMayDeleteIt) {
   if (!test::running_as_root()) GTEST_SKIP() << "needs root to make files of other users";
   test::SharedTempDir shared;
@@ -735,18 +856,22 @@ TEST(WorkbookLocks, ALockFileTheStickyBitKeepsNamesWhoMayDeleteIt) {
   write_bytes(shared.path() / kOffice, kForeignOffice);
   ASSERT_EQ(::chmod((shared.path() / kOffice).c_str(), 0644), 0);
   ASSERT_EQ(::chown((shared.path() / kOffice).c_str(), 65533, 65533), 0);
+  fs::create_symlink("nowhere", shared.path() / kOwner);
+  ASSERT_EQ(::lchown((shared.path() / kOwner).c_str(), 65533, 65533), 0);
   const std::string owner = account_name(65533).empty() ? "65533" : account_name(65533);
   const int said = test::run_as_other_user([&] {
     const std::vector<FoundLock> found = workbook_locks(book.string());
-    if (found.size() != 1) return 10 + static_cast<int>(found.size());
-    const FoundLock& f = found[0];
-    return !f.deletable && f.file_owner == owner && f.folder_owner == "root" ? 0 : 1;
+    if (found.size() != 2) return 10 + static_cast<int>(found.size());
+    if (!found[1].link) return 2;
+    for (const FoundLock& f : found)
+      if (f.deletable || f.file_owner != owner || f.folder_owner != "root") return 1;
+    return 0;
   });
   EXPECT_EQ(said, 0);
-  // Root may delete it: nothing to say.
+  // Root may delete them: nothing to say.
   const std::vector<FoundLock> found = workbook_locks(book.string());
-  ASSERT_EQ(found.size(), 1u);
-  EXPECT_TRUE(found[0].deletable);
+  ASSERT_EQ(found.size(), 2u);
+  for (const FoundLock& f : found) EXPECT_TRUE(f.deletable) << f.file;
   // Root of a user namespace of its own (unshare -r) may not where it owns
   // neither, as the namespace maps neither the file's owner nor the
   // folder's, who have no names there.
@@ -757,9 +882,10 @@ TEST(WorkbookLocks, ALockFileTheStickyBitKeepsNamesWhoMayDeleteIt) {
                 "0 0 1", "0 0 1",
                 [&] {
                   const std::vector<FoundLock> in = workbook_locks(book.string());
-                  if (in.size() != 1) return 10;
-                  const FoundLock& f = in[0];
-                  return !f.deletable && f.file_owner.empty() && f.folder_owner.empty() ? 0 : 1;
+                  if (in.size() != 2) return 10;
+                  for (const FoundLock& f : in)
+                    if (f.deletable || !f.file_owner.empty() || !f.folder_owner.empty()) return 1;
+                  return 0;
                 }),
             0);
 }

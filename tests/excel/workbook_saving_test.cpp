@@ -2401,6 +2401,66 @@ TEST_F(WorkbookSavingTest, ResultsASaveCouldNotPutInPlaceAreKeptInAFileTheMessag
   }
 }
 
+// The sticky bit set on a shared folder while a batch of a member of the
+// workbook's group runs, after opening found the workbook replaceable: the
+// kernel refuses the exchange (EPERM), as the folder now lets only its
+// owner and the workbook's replace it. The workbook stays as it was, and
+// the results are in a new workbook beside it, which the message names.
+TEST_F(WorkbookSavingTest, ASaveTheStickyBitRefusesAtTheExchangeKeepsTheResultsBeside) {
+  KELO_SKIP_IF_MISSING(missing_python("openpyxl"));
+  if (!running_as_root())
+    GTEST_SKIP() << "needs root to become a member of the workbook's group other than its owner";
+  constexpr uid_t kOwner = 65532, kMember = 65533;
+  constexpr gid_t kGroup = 65531;
+  if (!open_settings_to_others()) GTEST_SKIP() << kSettingsOutOfReach;
+  SharedTempDir shared;
+  const fs::path folder = shared.path() / "alle";
+  const fs::path book = shared_workbook(folder, {0, 0777, kOwner, 0666, kGroup});
+  const std::vector<char> before = file_bytes(book);
+  for (const int16_t language : {1, 2}) {
+    SCOPED_TRACE(language);
+    const bool de = language == 1;
+    ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+    ChildText said;
+    HeldChild child([&](HeldChild& self) {
+      return as_member_of(kGroup, kMember)([&] {
+        model::language().UI_language = language;
+        host_->messages.clear();
+        platform::set_replace_hook(
+            [&](std::string_view s, const std::string&, const std::string& target) {
+              if (s == "checked" && fs::path(target).filename() == kBook) self.wait_here("checked");
+            });
+        excel::batch_steps().rows_transient_cells = [&] { excel::Excel_write_cell(4, 13, "1225"); };
+        model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
+        start(2, book.string());
+        for (const auto& m : host_->messages) said.send(m.text + "|");
+        return 0;
+      });
+    });
+    ASSERT_EQ(child.reached(), "checked");
+    ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
+    child.go_on();
+    ASSERT_EQ(child.ended(), 0);
+
+    const fs::path results =
+        folder / (de ? "Meine Berechnung - Ergebnisse.xlsx" : "Meine Berechnung - results.xlsx");
+    EXPECT_EQ(said.received(),
+              (de ? "Die Arbeitsmappe\r\n   " + book.string() +
+                        "\r\nkonnte nicht gespeichert werden: keine Berechtigung.\r\nDie Datei ist "
+                        "unverändert.\r\nDie Ergebnisse stehen in der neuen Arbeitsmappe\r\n   "
+                  : "The workbook\r\n   " + book.string() +
+                        "\r\ncould not be saved: no permission.\r\nThe file is unchanged.\r\nThe "
+                        "results are in the new workbook\r\n   ") +
+                  results.string() + "|");
+    EXPECT_EQ(file_bytes(book), before);
+    EXPECT_EQ(folder_names(folder), (std::vector<std::string>{results.filename().string(), kBook}));
+    EXPECT_EQ(openpyxl_cell(results, "variable_input_result", "M4", shared.path() / "judge"),
+              "1225");
+    fs::remove_all(shared.path() / "judge");
+    fs::remove(results);
+  }
+}
+
 // The folder of the file a save writes (through a link, the file the link
 // names) gone at the save: the reason names that folder, in both languages.
 TEST_F(WorkbookSavingTest, AFolderGoneAtTheSaveIsNamed) {

@@ -479,6 +479,14 @@ class WorkbookSavingTest : public ExcelTest {
     return true;
   }
 
+  // Why a test whose batch runs as kGroupMember skips: empty where it can
+  // run (the tests' settings then opened to that user).
+  [[nodiscard]] static std::string why_a_member_cannot_run() {
+    if (!running_as_root())
+      return "needs root to become a member of the workbook's group other than its owner";
+    return open_settings_to_others() ? std::string() : kSettingsOutOfReach;
+  }
+
   // What a batch on path says in a forked child that becomes another user
   // by become: its messages, each ended by '|', then its display;
   // "<computed>" first where anything was computed.
@@ -1356,6 +1364,11 @@ fs::path shared_workbook(const fs::path& folder, const SharedBook& b) {
   return book;
 }
 
+// The owner of a workbook in a shared folder, its group, and a member of
+// that group other than its owner who runs a batch on it.
+constexpr uid_t kSharedOwner = 65532, kGroupMember = 65533;
+constexpr gid_t kSharedGroup = 65531;
+
 // Becomes the user as, a member of the group, then runs the batch.
 Become as_member_of(gid_t group, uid_t as) {
   return [=](const std::function<int()>& batch) {
@@ -1371,11 +1384,9 @@ Become as_member_of(gid_t group, uid_t as) {
 // anything is computed, saying why, whose the folder and the workbook are
 // and what to do, in the interface language; nothing is made beside it.
 TEST_F(WorkbookSavingTest, AnotherUsersWorkbookInAStickyFolderIsRefusedBeforeAnythingIsComputed) {
-  if (!running_as_root())
-    GTEST_SKIP() << "needs root to become a member of the workbook's group other than its owner";
-  constexpr uid_t kOwner = 65532, kMember = 65533;
-  constexpr gid_t kGroup = 65531;
-  if (!open_settings_to_others()) GTEST_SKIP() << kSettingsOutOfReach;
+  if (const std::string why = why_a_member_cannot_run(); !why.empty()) GTEST_SKIP() << why;
+  constexpr uid_t kOwner = kSharedOwner, kMember = kGroupMember;
+  constexpr gid_t kGroup = kSharedGroup;
   SharedTempDir shared;
   for (const mode_t mode : {01777, 03770}) {
     const fs::path folder = shared.path() / (mode == 01777 ? "alle" : "gruppe");
@@ -2408,11 +2419,9 @@ TEST_F(WorkbookSavingTest, ResultsASaveCouldNotPutInPlaceAreKeptInAFileTheMessag
 // the results are in a new workbook beside it, which the message names.
 TEST_F(WorkbookSavingTest, ASaveTheStickyBitRefusesAtTheExchangeKeepsTheResultsBeside) {
   KELO_SKIP_IF_MISSING(missing_python("openpyxl"));
-  if (!running_as_root())
-    GTEST_SKIP() << "needs root to become a member of the workbook's group other than its owner";
-  constexpr uid_t kOwner = 65532, kMember = 65533;
-  constexpr gid_t kGroup = 65531;
-  if (!open_settings_to_others()) GTEST_SKIP() << kSettingsOutOfReach;
+  if (const std::string why = why_a_member_cannot_run(); !why.empty()) GTEST_SKIP() << why;
+  constexpr uid_t kOwner = kSharedOwner, kMember = kGroupMember;
+  constexpr gid_t kGroup = kSharedGroup;
   SharedTempDir shared;
   const fs::path folder = shared.path() / "alle";
   const fs::path book = shared_workbook(folder, {0, 0777, kOwner, 0666, kGroup});

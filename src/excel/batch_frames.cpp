@@ -102,14 +102,16 @@ bool save_step(std::string& saved_to) {
       }
       return true;
     case WorkbookSaving::Outcome::kSavedBeside: {
-      // Where their file could not go back, ours may stand in its place.
-      const bool put_back = saved.report.kept_what != platform::KeptFile::kNotPutBack;
-      append(changed_by_another_text({}, put_back, true) + kBr +
+      // What to do with a new workbook the program does not read, on a line of its own.
+      const auto too_large = [&](bool de) {
+        const std::string text = beside_too_large_text(saved, de);
+        return text.empty() ? text : text + kBr;
+      };
+      append(saved_beside_why_text(saved, true) + kBr +
                  "Die Ergebnisse stehen in der neuen Arbeitsmappe:" + kBr + "   " + saved.path +
-                 kBr + kept(true) + kBr,
-             changed_by_another_text({}, put_back, false) + kBr +
-                 "The results are in the new workbook:" + kBr + "   " + saved.path + kBr +
-                 kept(false) + kBr);
+                 kBr + too_large(true) + kept(true) + kBr,
+             saved_beside_why_text(saved, false) + kBr + "The results are in the new workbook:" +
+                 kBr + "   " + saved.path + kBr + too_large(false) + kept(false) + kBr);
       show_progress_record();
       return true;
     }

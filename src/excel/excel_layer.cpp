@@ -536,6 +536,18 @@ std::string on_lines(std::initializer_list<std::string> texts) {
   return joined;
 }
 
+// That the workbook at path could not be saved, and why (reason and report
+// as saving_reason_text takes them), with unchanged "The file is unchanged."
+// on a line of its own.
+std::string not_saved_text(const std::string& path, const std::string& reason,
+                           const SaveReport& report, bool unchanged, bool de) {
+  return (de ? "Die Arbeitsmappe\r\n   " : "The workbook\r\n   ") + path +
+         (de ? "\r\nkonnte nicht gespeichert werden: " : "\r\ncould not be saved: ") +
+         on_lines({ending_sentence(reason_text(reason, report, de)),
+                   unchanged ? (de ? "Die Datei ist unverändert." : "The file is unchanged.")
+                             : std::string()});
+}
+
 // The results of a workbook that may not be overwritten, in a new file
 // beside it: "NAME - Ergebnisse.xlsx" (or "- results" in English), then
 // "NAME - Ergebnisse (2).xlsx" and so on; an existing file is never
@@ -544,13 +556,17 @@ std::string on_lines(std::initializer_list<std::string> texts) {
 // results file, say) and no sweep beside it takes our file in the making; a
 // name that stands, or that another program or batch holds, is passed over
 // before anything is written for it. Lock files of ours that could not be
-// removed go to locks_left.
+// removed go to locks_left. too_large: the file is larger than the program
+// reads as a workbook, which a new file may be (the workbook stays one it
+// reads).
 bool save_beside(platform::Workbook& workbook, const std::string& path, std::string& written,
-                 std::string& error, SaveReport& report, std::vector<std::string>& locks_left) {
+                 std::string& error, SaveReport& report, std::vector<std::string>& locks_left,
+                 bool& too_large) {
   namespace fs = std::filesystem;
   report.error_number = 0;
   std::vector<char> bytes;
   if (!workbook.save_to_bytes(bytes, error, &report)) return false;
+  too_large = bytes.size() > platform::kMaxFileSize;
   const auto failed = [&](const platform::FileResult& why) {
     error = why.reason;
     report.error_number = why.error_number;
@@ -1009,6 +1025,9 @@ WorkbookSaving Excel_close() {
   const bool de = german();
   std::string error;
   SaveReport report;
+  // The workbook's own save failed at its last step: why, and its report.
+  std::string own_reason;
+  SaveReport own_report;
   if (lock && lock->held()) {
     // The save looks for another program's change itself, also at its last
     // moment before the rename; a change seen there goes beside as below.
@@ -1026,31 +1045,48 @@ WorkbookSaving Excel_close() {
                      mb::kOk + mb::kInformation);
       return done;
     }
-    if (saved == Save::kFailed) {
+    // Where the new file could be written but not put in place, or would be
+    // larger than the program reads, a new file beside the workbook may
+    // still take the results: they are never lost to the last step. Any
+    // other failure would meet a new file as well.
+    if (saved == Save::kFailed && !report.last_step && !report.too_large) {
       const WorkbookSaving failed = release(
           {WorkbookSaving::Outcome::kFailed, path, error, !workbook->changed_on_disk(), report});
       show_problem(saving_failure_text(failed, de));
       return failed;
     }
+    if (saved == Save::kFailed) {
+      own_reason = error;
+      own_report = report;
+    }
   }
+  const bool own_failed = !own_reason.empty();
   // Another program wrote the file or holds it: its work is not
   // overwritten, ours goes to a new file beside it. Where a file of theirs
   // stays under a hidden name, the message says where, and (as the workbook
   // is then not simply theirs) never that it is unchanged.
-  const bool put_back = report.kept_what != platform::KeptFile::kNotPutBack;
-  const std::string changed = changed_by_another_text(path, put_back, de);
   std::string written;
   SaveReport beside;
-  if (save_beside(*workbook, real, written, error, beside, results_locks_left)) {
+  bool too_large = false;
+  if (save_beside(*workbook, real, written, error, beside, results_locks_left, too_large)) {
     results_file() = written;
     report.removed_fills = std::move(beside.removed_fills);
-    const WorkbookSaving done =
+    WorkbookSaving done =
         release({WorkbookSaving::Outcome::kSavedBeside, written, {}, true, report});
+    done.own_reason = std::move(own_reason);
+    done.own_report = std::move(own_report);
+    done.beside_too_large = too_large;
     const std::string kept = saving_kept_text(done, de);
-    show_problem(changed +
-                     (de ? "\r\nDie Ergebnisse stehen in der neuen Arbeitsmappe\r\n   "
-                         : "\r\nThe results are in the new workbook\r\n   ") +
-                     written + (kept.empty() ? "" : "\r\n" + kept),
+    const std::string why =
+        own_failed ? not_saved_text(path, done.own_reason, done.own_report,
+                                    !workbook->changed_on_disk(), de)
+                   : changed_by_another_text(
+                         path, report.kept_what != platform::KeptFile::kNotPutBack, de);
+    show_problem(on_lines({why +
+                               (de ? "\r\nDie Ergebnisse stehen in der neuen Arbeitsmappe\r\n   "
+                                   : "\r\nThe results are in the new workbook\r\n   ") +
+                               written,
+                           beside_too_large_text(done, de), kept}),
                  mb::kOk + mb::kExclamation);
     return done;
   }
@@ -1067,8 +1103,11 @@ WorkbookSaving Excel_close() {
   report = std::move(failure);
   const bool nothing_kept = kept_text(report, false, de).empty();
   WorkbookSaving failed =
-      release({WorkbookSaving::Outcome::kFailed, path, error, nothing_kept, report, true});
+      release({WorkbookSaving::Outcome::kFailed, path, error,
+               own_failed ? !workbook->changed_on_disk() : nothing_kept, report, !own_failed});
   failed.results_kept = std::move(results_kept);
+  failed.own_reason = std::move(own_reason);
+  failed.own_report = std::move(own_report);
   show_problem(saving_failure_text(failed, de));
   return failed;
 }
@@ -1085,13 +1124,36 @@ std::string changed_by_another_text(const std::string& path, bool put_back, bool
                          (put_back ? " and is not overwritten." : ".");
 }
 
+std::string saved_beside_why_text(const WorkbookSaving& saving, bool in_german) {
+  if (saving.own_reason.empty())
+    return changed_by_another_text({}, saving.report.kept_what != platform::KeptFile::kNotPutBack,
+                                   in_german);
+  return (in_german ? "Die Arbeitsmappe konnte nicht gespeichert werden: "
+                    : "The workbook could not be saved: ") +
+         ending_sentence(reason_text(saving.own_reason, saving.own_report, in_german));
+}
+
+std::string beside_too_large_text(const WorkbookSaving& saving, bool in_german) {
+  if (!saving.beside_too_large) return {};
+  const std::string largest = std::to_string(platform::kMaxFileSize >> 20) + " MiB";
+  return in_german ? "Die neue Arbeitsmappe ist größer als " + largest +
+                         ", die größte Datei, die das Programm als Arbeitsmappe liest. Bitte "
+                         "verkleinern Sie die Arbeitsmappe vor ihrer nächsten Berechnung, etwa "
+                         "indem Sie Blätter oder Bilder, die die Berechnung nicht braucht, in eine "
+                         "andere Arbeitsmappe verschieben."
+                   : "The new workbook is larger than " + largest +
+                         ", the largest file the program reads as a workbook. Please make the "
+                         "workbook smaller before its next calculation, such as by moving sheets "
+                         "or pictures the calculation does not need to another workbook.";
+}
+
 std::string saving_failure_text(const WorkbookSaving& saving, bool in_german) {
   const std::string why = ending_sentence(reason_text(saving.reason, saving.report, in_german));
   const std::string unchanged = in_german ? "Die Datei ist unverändert." : "The file is unchanged.";
   const std::string kept =
       kept_text(saving.report, saving.outcome != WorkbookSaving::Outcome::kFailed, in_german);
   const std::string locks = locks_left_text(saving.locks_left, in_german);
-  if (!saving.changed_by_another)
+  if (!saving.changed_by_another && saving.own_reason.empty())
     return (in_german ? "Die Arbeitsmappe\r\n   " : "The workbook\r\n   ") + saving.path +
            (in_german ? "\r\nkonnte nicht gespeichert werden: " : "\r\ncould not be saved: ") +
            on_lines({why, saving.unchanged ? unchanged : std::string(), kept, locks});
@@ -1101,7 +1163,9 @@ std::string saving_failure_text(const WorkbookSaving& saving, bool in_german) {
   const std::string results = saving.results_kept.empty()
                                   ? std::string()
                                   : only_copy_text(saving.results_kept, true, in_german);
-  return changed_by_another_text(saving.path, put_back, in_german) +
+  return (saving.own_reason.empty() ? changed_by_another_text(saving.path, put_back, in_german)
+                                    : not_saved_text(saving.path, saving.own_reason,
+                                                     saving.own_report, false, in_german)) +
          (in_german ? "\r\nDie Ergebnisse konnten auch nicht in eine neue Arbeitsmappe daneben "
                       "geschrieben werden: "
                     : "\r\nThe results could not be written to a new workbook beside it either: ") +
@@ -1109,8 +1173,10 @@ std::string saving_failure_text(const WorkbookSaving& saving, bool in_german) {
 }
 
 std::string saving_failure_display_text(const WorkbookSaving& saving, bool in_german) {
-  // The message box's words: the workbook holds the other program's save.
-  if (saving.changed_by_another) return saving_failure_text(saving, in_german) + "\r\n";
+  // The message box's words: the workbook holds the other program's save,
+  // or the results were to go beside it as well.
+  if (saving.changed_by_another || !saving.own_reason.empty())
+    return saving_failure_text(saving, in_german) + "\r\n";
   const std::string text = (in_german ? "Die Ergebnisse konnten nicht gespeichert werden: "
                                       : "The results could not be saved: ") +
                            ending_sentence(reason_text(saving.reason, saving.report, in_german)) +

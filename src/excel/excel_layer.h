@@ -97,8 +97,11 @@ void Excel_clear_block(int32_t row, int32_t column, int32_t rows, int32_t column
 // so on), and a message says so; also when the save met another program's
 // saves at its last moment and a file of theirs stays under a hidden name,
 // which the message names. A failed save leaves the file unchanged and says
-// why. A save whose old file could not be removed afterwards says where it
-// stays.
+// why; where it failed after the batch computed for a reason opening could
+// not foresee (the new file, complete, could not be put in place, or it
+// would be larger than the program reads), the results go beside it as
+// well, and the message says both. A save whose old file could not be
+// removed afterwards says where it stays.
 struct WorkbookSaving {
   enum class Outcome { kSaved, kSavedBeside, kFailed };
   Outcome outcome = Outcome::kSaved;
@@ -115,10 +118,19 @@ struct WorkbookSaving {
   // Lock files of the batch that could not be removed (a folder gone
   // read-only), which the message and the display name.
   std::vector<std::string> locks_left{};
-  // kFailed, changed_by_another: the hidden file through which the results
-  // were to go beside the workbook, complete, which could not be removed:
-  // the only copy of the results (empty: none stays).
+  // kFailed, changed_by_another or own_reason: the hidden file through which
+  // the results were to go beside the workbook, complete, which could not be
+  // removed: the only copy of the results (empty: none stays).
   std::string results_kept{};
+  // kSavedBeside, or kFailed where the results could not go beside either:
+  // why the workbook's own save failed at its last step (see
+  // saving_reason_text), where that, not another program's change, sent the
+  // results beside it; empty otherwise. own_report is that save's report.
+  std::string own_reason{};
+  platform::Workbook::SaveReport own_report{};
+  // kSavedBeside: the new workbook is larger than the program reads as a
+  // workbook.
+  bool beside_too_large = false;
   explicit operator bool() const { return outcome != Outcome::kFailed; }
 };
 WorkbookSaving Excel_close();
@@ -129,6 +141,12 @@ std::string saving_reason_text(const WorkbookSaving& saving, bool in_german);
 // its place), for the message and the display alike; the workbook's path on
 // lines of its own where given.
 std::string changed_by_another_text(const std::string& path, bool put_back, bool in_german);
+// Why the results of a save went to a new workbook beside it (kSavedBeside),
+// for the display: another program's change, or the workbook's own save
+// that failed (own_reason), without the path; and, where that new workbook
+// is larger than the program reads, what to do (else empty).
+std::string saved_beside_why_text(const WorkbookSaving& saving, bool in_german);
+std::string beside_too_large_text(const WorkbookSaving& saving, bool in_german);
 // A failed save as its message box says it, whole, in German or in English:
 // the workbook's own save, or one that another program's change ended and
 // whose results could not go beside either (changed_by_another). Each ends

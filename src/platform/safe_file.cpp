@@ -477,8 +477,10 @@ FileResult replace_file_checked(const std::string& target_path, std::string_view
   if (written != nullptr) *written = ours;
 
   call_hook("written", temp, target.string());
-  if (still_ok) return exchange_checked(temp, ours, target, still_ok);
-  return rename_over(temp, target);
+  FileResult placed =
+      still_ok ? exchange_checked(temp, ours, target, still_ok) : rename_over(temp, target);
+  if (!placed) placed.last_step = true;
+  return placed;
 }
 
 FileResult replace_file(const std::string& target, std::string_view bytes) {

@@ -91,6 +91,10 @@ struct FileResult {
   // A file left under the second hidden name, and its path.
   KeptFile kept_what = KeptFile::kNothing;
   std::string kept;
+  // Failed at the last step: the new content was written and synced beside
+  // the target, complete, and only putting it in place failed (or was
+  // refused), so a new file in that folder may still take it.
+  bool last_step = false;
   explicit operator bool() const { return ok; }
 };
 
@@ -130,7 +134,8 @@ FileResult replace_file(const std::string& target, std::string_view bytes);
 // the file swapped out may go but cannot be removed, the replacement stands
 // and says so: ok, with kept naming that file and error_number and reason
 // why it stays. A file that is gone when it is to be removed (ENOENT) is
-// never named as kept. written, when given, receives the stat of the new
+// never named as kept. A failure after the new content was complete says
+// so (last_step). written, when given, receives the stat of the new
 // file as it was written (what the target is once replaced).
 using ReplaceCheck = std::function<FileResult(const struct stat* there)>;
 FileResult replace_file_checked(const std::string& target, std::string_view bytes,

@@ -221,7 +221,8 @@ class Workbook {
     // whose formulas went with the save ("S!A1:A3"), in the order found.
     std::vector<std::string> removed_fills;
     // The saved archive would be larger than kMaxFileSize, which no open
-    // reads: nothing was written.
+    // reads: nothing was written (save_to_bytes gives such bytes all the
+    // same, for a new file).
     bool too_large = false;
     // The archive written, opened as a workbook's is opened, did not read
     // back as written: nothing was written. read_back_fault says how its
@@ -239,6 +240,10 @@ class Workbook {
     FileFault fault = FileFault::kSystem;
     // With error_number ENOENT or ENOTDIR where known: the folder that is missing.
     std::string missing_folder;
+    // The new file was complete beside the workbook, and only putting it
+    // in place failed (error_number says why): a new file in that folder
+    // may still take the results.
+    bool last_step = false;
     // A file the save leaves beside the workbook under a hidden name
     // (".NAME.kelo-XXXXXX.swap", or ".NAME.kelo-XXXXXX" for our new file that
     // could not be removed after a failure): what it holds, its path, and for a file that
@@ -254,7 +259,9 @@ class Workbook {
   // The bytes save would write. False, naming the part in error (and in
   // report), where kMaxParsedSize leaves no room for a part it must edit,
   // for the places of a sheet's formulas as it looks for stale values, or
-  // for a sheet it must parse whole to do so (one not in UTF-8).
+  // for a sheet it must parse whole to do so (one not in UTF-8). Bytes
+  // larger than kMaxFileSize are given too: save refuses them, as no open
+  // would read them back, but a new file may take them.
   bool save_to_bytes(std::vector<char>& bytes, std::string& error, SaveReport* report = nullptr);
 
  private:

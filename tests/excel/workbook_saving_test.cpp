@@ -496,6 +496,14 @@ class WorkbookSavingTest : public ExcelTest {
     return true;
   }
 
+  // Why a test whose batch runs as kGroupMember skips: empty where it can
+  // run (the tests' settings then opened to that user).
+  [[nodiscard]] static std::string why_a_member_cannot_run() {
+    if (!running_as_root())
+      return "needs root to become a member of the workbook's group other than its owner";
+    return open_settings_to_others() ? std::string() : kSettingsOutOfReach;
+  }
+
   // What a batch on path says in a forked child that becomes another user
   // by become: its messages, each ended by '|', then its display;
   // "<computed>" first where anything was computed.
@@ -543,6 +551,12 @@ class WorkbookSavingTest : public ExcelTest {
   };
   Said said_by_failed_batch(const std::string& path,
                             const std::function<void(bool& staged)>& stage) {
+    return said_by_batch_at_save(path, stage, false);
+  }
+  // The same for a batch that is to end as saved (its results beside the
+  // workbook) where saved.
+  Said said_by_batch_at_save(const std::string& path,
+                             const std::function<void(bool& staged)>& stage, bool saved) {
     ChildText said;
     const int result = run_in_child([&] {
       host_->messages.clear();
@@ -552,7 +566,7 @@ class WorkbookSavingTest : public ExcelTest {
       model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
       start(2, path);
       if (!staged) return 3;
-      if (succeeded()) return 1;
+      if (succeeded() != saved) return 1;
       for (const auto& m : host_->messages) said.send(m.text + "\x1f");
       said.send("\x1e" + model::excel().Excel_progress_text1);
       return 0;
@@ -1376,6 +1390,11 @@ fs::path shared_workbook(const fs::path& folder, const SharedBook& b) {
   return book;
 }
 
+// The owner of a workbook in a shared folder, its group, and a member of
+// that group other than its owner who runs a batch on it.
+constexpr uid_t kSharedOwner = 65532, kGroupMember = 65533;
+constexpr gid_t kSharedGroup = 65531;
+
 // Becomes the user as, a member of the group, then runs the batch.
 Become as_member_of(gid_t group, uid_t as) {
   return [=](const std::function<int()>& batch) {
@@ -1391,11 +1410,9 @@ Become as_member_of(gid_t group, uid_t as) {
 // anything is computed, saying why, whose the folder and the workbook are
 // and what to do, in the interface language; nothing is made beside it.
 TEST_F(WorkbookSavingTest, AnotherUsersWorkbookInAStickyFolderIsRefusedBeforeAnythingIsComputed) {
-  if (!running_as_root())
-    GTEST_SKIP() << "needs root to become a member of the workbook's group other than its owner";
-  constexpr uid_t kOwner = 65532, kMember = 65533;
-  constexpr gid_t kGroup = 65531;
-  if (!open_settings_to_others()) GTEST_SKIP() << kSettingsOutOfReach;
+  if (const std::string why = why_a_member_cannot_run(); !why.empty()) GTEST_SKIP() << why;
+  constexpr uid_t kOwner = kSharedOwner, kMember = kGroupMember;
+  constexpr gid_t kGroup = kSharedGroup;
   SharedTempDir shared;
   for (const mode_t mode : {01777, 03770}) {
     const fs::path folder = shared.path() / (mode == 01777 ? "alle" : "gruppe");
@@ -2111,6 +2128,34 @@ std::string too_large(const std::string& path, const std::string& german,
                    "again.";
 }
 
+// A Python script that makes copies of the workbook its first argument
+// names, each OUT:SIZE after it to the byte of SIZE with a stored picture
+// the sheets do not use (as Python's zipfile writes them, which openpyxl
+// opens, and prints their sheets' names), and a copy of each without its
+// pictures, OUT.kleiner.xlsx, as the refusal of a file too large asks.
+const char* const kSizedCopies =
+    "import os, sys, zipfile, openpyxl\n"
+    "source = sys.argv[1]\n"
+    "for pair in sys.argv[2:]:\n"
+    "    out, size = pair.rsplit(':', 1)\n"
+    "    def write(pad):\n"
+    "        with zipfile.ZipFile(source) as zin, "
+    "zipfile.ZipFile(out, 'w') as zout:\n"
+    "            for info in zin.infolist():\n"
+    "                zout.writestr(info, zin.read(info.filename))\n"
+    "            zout.writestr(zipfile.ZipInfo('xl/media/image1.png', "
+    "(2024, 1, 1, 0, 0, 0)), b'\\x89PNG' + bytes(pad))\n"
+    "    write(0)\n"
+    "    write(int(size) - os.path.getsize(out))\n"
+    "    assert os.path.getsize(out) == int(size), os.path.getsize(out)\n"
+    "    print(','.join(openpyxl.load_workbook(out).sheetnames))\n"
+    // What the refusal asks: the picture moved out.
+    "    with zipfile.ZipFile(out) as zin, "
+    "zipfile.ZipFile(out + '.kleiner.xlsx', 'w') as zout:\n"
+    "        for info in zin.infolist():\n"
+    "            if not info.filename.startswith('xl/media/'):\n"
+    "                zout.writestr(info, zin.read(info.filename))\n";
+
 // A valid workbook larger than the 32 MiB the program reads (the template
 // with a picture of 33 MiB, written by Python's zipfile, which openpyxl
 // opens) is refused at opening as too large, its size in MiB rounded up to
@@ -2121,29 +2166,7 @@ TEST_F(WorkbookSavingTest, AWorkbookLargerThanTheProgramReadsIsRefusedAsTooLarge
   KELO_SKIP_IF_MISSING(missing_python("openpyxl"));
   const std::string path = workbook();
   const fs::path py = work_.path() / "grow.py";
-  // Each file out of the template at the size asked for, to the byte: the
-  // picture stored, so that the archive grows by what it grows by.
-  std::ofstream(py) << "import os, sys, zipfile, openpyxl\n"
-                       "source = sys.argv[1]\n"
-                       "for pair in sys.argv[2:]:\n"
-                       "    out, size = pair.rsplit(':', 1)\n"
-                       "    def write(pad):\n"
-                       "        with zipfile.ZipFile(source) as zin, "
-                       "zipfile.ZipFile(out, 'w') as zout:\n"
-                       "            for info in zin.infolist():\n"
-                       "                zout.writestr(info, zin.read(info.filename))\n"
-                       "            zout.writestr(zipfile.ZipInfo('xl/media/image1.png', "
-                       "(2024, 1, 1, 0, 0, 0)), b'\\x89PNG' + bytes(pad))\n"
-                       "    write(0)\n"
-                       "    write(int(size) - os.path.getsize(out))\n"
-                       "    assert os.path.getsize(out) == int(size), os.path.getsize(out)\n"
-                       "    print(','.join(openpyxl.load_workbook(out).sheetnames))\n"
-                       // What the refusal asks: the picture moved out.
-                       "    with zipfile.ZipFile(out) as zin, "
-                       "zipfile.ZipFile(out + '.kleiner.xlsx', 'w') as zout:\n"
-                       "        for info in zin.infolist():\n"
-                       "            if not info.filename.startswith('xl/media/'):\n"
-                       "                zout.writestr(info, zin.read(info.filename))\n";
+  std::ofstream(py) << kSizedCopies;
   const std::uint64_t cap = 32ULL << 20;
   struct Case {
     std::uint64_t size;
@@ -2230,7 +2253,8 @@ TEST_F(WorkbookSavingTest, AWorkbookGrownPastTheLargestFileWhileReadIsTooLarge) 
 }
 
 // The save's last step refused by the system: the message gives the reason
-// in the interface language, and the file is as it was.
+// in the interface language, the file is as it was, and the results are in
+// a new workbook beside it.
 TEST_F(WorkbookSavingTest, AFailedSaveGivesTheSystemsReasonInTheInterfaceLanguage) {
   const std::string path = workbook();
   const std::vector<char> before = file_bytes(path);
@@ -2245,15 +2269,230 @@ TEST_F(WorkbookSavingTest, AFailedSaveGivesTheSystemsReasonInTheInterfaceLanguag
         excel::Excel_write_cell(4, 13, "1225");
         // The move of the new file to the name it is exchanged from.
         if (!fail_system_calls({SYS_renameat2}, r.error)) return 3;
-        return excel::Excel_close() ? 4 : 0;
+        return excel::Excel_close().outcome == excel::WorkbookSaving::Outcome::kSavedBeside ? 0 : 4;
       });
-      EXPECT_EQ(said, (language == 1 ? "Die Arbeitsmappe\r\n   " + path +
-                                           "\r\nkonnte nicht gespeichert werden: " + r.german +
-                                           ".\r\nDie Datei ist unverändert.|"
-                                     : "The workbook\r\n   " + path + "\r\ncould not be saved: " +
-                                           r.english + ".\r\nThe file is unchanged.|"));
+      const std::string results =
+          (work_.path() / (language == 1 ? "Meine Berechnung - Ergebnisse.xlsx"
+                                         : "Meine Berechnung - results.xlsx"))
+              .string();
+      EXPECT_EQ(said, (language == 1
+                           ? "Die Arbeitsmappe\r\n   " + path +
+                                 "\r\nkonnte nicht gespeichert werden: " + r.german +
+                                 ".\r\nDie Datei ist unverändert.\r\nDie Ergebnisse "
+                                 "stehen in der neuen Arbeitsmappe\r\n   " +
+                                 results + "|"
+                           : "The workbook\r\n   " + path + "\r\ncould not be saved: " + r.english +
+                                 ".\r\nThe file is unchanged.\r\nThe results are in "
+                                 "the new workbook\r\n   " +
+                                 results + "|"));
       EXPECT_EQ(file_bytes(path), before);
+      EXPECT_EQ(names(), (std::vector<std::string>{fs::path(results).filename().string(), kBook}));
+      fs::remove(results);
     }
+  }
+}
+
+// A save that fails at its last step, for a reason opening could not
+// foresee, after the batch computed: the exchange refused (EPERM, EACCES),
+// or results that make the file larger than the program reads. The
+// workbook stays as it was, and the results are kept in a file the message
+// and the display name: a new workbook beside it, or, where the folder
+// refuses that too, the new file under its hidden name as the only copy.
+// A spreadsheet reader of its own finds the results in that file.
+TEST_F(WorkbookSavingTest, ResultsASaveCouldNotPutInPlaceAreKeptInAFileTheMessageNames) {
+  KELO_SKIP_IF_MISSING(missing_python("openpyxl"));
+  const std::uint64_t cap = 32ULL << 20;
+  const std::string path = (work_.path() / kBook).string();
+  // The template with an unused stored picture, to the byte of the size
+  // given.
+  const auto near_the_cap = [&](std::uint64_t size) {
+    const fs::path py = work_.path() / "near.py";
+    std::ofstream(py) << kSizedCopies;
+    const std::string source = workbook(kTransientGerman, "Vorlage.xlsx");
+    const Ran ran =
+        run_python("openpyxl", py, "'" + source + "' '" + path + ":" + std::to_string(size) + "'");
+    EXPECT_TRUE(ran_well(ran));
+    fs::remove(py);
+    fs::remove(path + ".kleiner.xlsx");
+    fs::remove(source);
+  };
+  // The exchange of the workbook refused from its last check on.
+  const auto refuse_exchange = [&](int error) {
+    return [&, error](bool& refusing) {
+      platform::set_replace_hook(
+          [&, error](std::string_view s, const std::string&, const std::string& target) {
+            if (s == "checked" && fs::path(target).filename() == kBook)
+              refusing = fail_exchanges(error);
+          });
+    };
+  };
+  struct Case {
+    const char* name;
+    std::function<void(bool&)> stage;
+    const char* german;  // why the workbook could not be saved
+    const char* english;
+    bool too_large = false;       // the workbook near the cap, whose results exceed it
+    bool folder_refuses = false;  // from the last check on, nothing is made or removed
+  };
+  const std::string larger_de =
+      "die Arbeitsmappe wäre mit den Ergebnissen größer als 32 MiB, die größte Datei, die das "
+      "Programm als Arbeitsmappe liest";
+  const std::string larger_en =
+      "with the results the workbook would be larger than 32 MiB, the largest file the program "
+      "reads as a workbook";
+  const Case cases[] = {
+      {"EPERM", refuse_exchange(EPERM), "keine Berechtigung", "no permission"},
+      {"EACCES", refuse_exchange(EACCES), "keine Berechtigung", "no permission"},
+      {"too large", [](bool& staged) { staged = true; }, larger_de.c_str(), larger_en.c_str(),
+       true},
+      {"a folder that refuses",
+       [&](bool& refusing) {
+         platform::set_replace_hook(
+             [&](std::string_view s, const std::string&, const std::string& target) {
+               if (s == "checked" && fs::path(target).filename() == kBook)
+                 refusing = fail_folder_changes(EACCES);
+             });
+       },
+       "keine Berechtigung", "no permission", false, true},
+  };
+  for (const Case& c : cases) {
+    for (const int16_t language : {1, 2}) {
+      SCOPED_TRACE(std::string(c.name) + "/" + std::to_string(language));
+      const bool de = language == 1;
+      model::language().UI_language = language;
+      if (c.too_large)
+        near_the_cap(cap - 16);  // the sheet written anew grows by some 80 bytes
+      else
+        workbook();
+      const std::vector<char> before = file_bytes(path);
+      ASSERT_LE(before.size(), cap);
+      const Said said = said_by_batch_at_save(path, c.stage, !c.folder_refuses);
+      ASSERT_EQ(said.result, 0) << said.boxes;
+      EXPECT_EQ(file_bytes(path), before);
+
+      const std::string not_saved =
+          (de ? "Die Arbeitsmappe\r\n   " : "The workbook\r\n   ") + path +
+          (de ? "\r\nkonnte nicht gespeichert werden: " : "\r\ncould not be saved: ") +
+          (de ? c.german : c.english) + ".";
+      const std::string results = (work_.path() / (de ? "Meine Berechnung - Ergebnisse.xlsx"
+                                                      : "Meine Berechnung - results.xlsx"))
+                                      .string();
+      std::string kept_in = results;
+      if (c.folder_refuses) {
+        // The new file stays under the hidden name of the exchange, and so
+        // do the lock files.
+        kept_in = path_named(".Meine Berechnung.xlsx.kelo-", true);
+        ASSERT_FALSE(kept_in.empty()) << said.boxes;
+        EXPECT_TRUE(kept_in.ends_with(".swap")) << kept_in;
+        EXPECT_EQ(names(), (std::vector<std::string>{fs::path(kept_in).filename().string(), kOffice,
+                                                     kBook, kOwner}));
+        const std::string both =
+            not_saved +
+            (de ? "\r\nDie Ergebnisse konnten auch nicht in eine neue Arbeitsmappe daneben "
+                  "geschrieben werden: keine Berechtigung.\r\nDie Arbeitsmappe mit den "
+                  "Ergebnissen steht in der verborgenen Datei\r\n   "
+                : "\r\nThe results could not be written to a new workbook beside it either: no "
+                  "permission.\r\nThe workbook with the results is kept in the hidden file\r\n  "
+                  " ") +
+            kept_in + only_copy(kept_in, de) + (de ? "\r\nDie Sperrdateien" : "\r\nThe lock files");
+        EXPECT_TRUE(said.boxes.starts_with(both)) << said.boxes;
+        EXPECT_TRUE(contains(said.display, both)) << said.display;
+      } else {
+        EXPECT_EQ(names(),
+                  (std::vector<std::string>{fs::path(results).filename().string(), kBook}));
+        const std::string too_large =
+            !c.too_large ? std::string()
+            : de ? "\r\nDie neue Arbeitsmappe ist größer als 32 MiB, die größte Datei, die das "
+                   "Programm als Arbeitsmappe liest. Bitte verkleinern Sie die Arbeitsmappe vor "
+                   "ihrer nächsten Berechnung, etwa indem Sie Blätter oder Bilder, die die "
+                   "Berechnung nicht braucht, in eine andere Arbeitsmappe verschieben."
+                 : "\r\nThe new workbook is larger than 32 MiB, the largest file the program "
+                   "reads as a workbook. Please make the workbook smaller before its next "
+                   "calculation, such as by moving sheets or pictures the calculation does not "
+                   "need to another workbook.";
+        EXPECT_EQ(said.boxes,
+                  not_saved +
+                      (de ? "\r\nDie Datei ist unverändert.\r\nDie Ergebnisse stehen in der neuen "
+                            "Arbeitsmappe\r\n   "
+                          : "\r\nThe file is unchanged.\r\nThe results are in the new "
+                            "workbook\r\n   ") +
+                      results + too_large + "\x1f");
+        const std::string shown_de =
+            "Die Arbeitsmappe konnte nicht gespeichert werden: " + std::string(c.german) +
+            ".\r\nDie Ergebnisse stehen in der neuen Arbeitsmappe:\r\n   " + results + too_large +
+            "\r\n";
+        const std::string shown_en = "The workbook could not be saved: " + std::string(c.english) +
+                                     ".\r\nThe results are in the new workbook:\r\n   " + results +
+                                     too_large + "\r\n";
+        EXPECT_TRUE(contains(said.display, de ? shown_de : shown_en)) << said.display;
+        EXPECT_EQ(fs::file_size(results) > cap, c.too_large) << fs::file_size(results);
+      }
+      // Copied under a name ending in .xlsx, as the message asks of a hidden file.
+      const fs::path judge = work_.path() / "judge";
+      fs::create_directories(judge);
+      fs::copy_file(kept_in, judge / "copy.xlsx");
+      EXPECT_EQ(openpyxl_cell(judge / "copy.xlsx", "variable_input_result", "M4", judge), "1225");
+      fs::remove_all(judge);
+      empty_folder();
+    }
+  }
+}
+
+// The sticky bit set on a shared folder while a batch of a member of the
+// workbook's group runs, after opening found the workbook replaceable: the
+// kernel refuses the exchange (EPERM), as the folder now lets only its
+// owner and the workbook's replace it. The workbook stays as it was, and
+// the results are in a new workbook beside it, which the message names.
+TEST_F(WorkbookSavingTest, ASaveTheStickyBitRefusesAtTheExchangeKeepsTheResultsBeside) {
+  KELO_SKIP_IF_MISSING(missing_python("openpyxl"));
+  if (const std::string why = why_a_member_cannot_run(); !why.empty()) GTEST_SKIP() << why;
+  constexpr uid_t kOwner = kSharedOwner, kMember = kGroupMember;
+  constexpr gid_t kGroup = kSharedGroup;
+  SharedTempDir shared;
+  const fs::path folder = shared.path() / "alle";
+  const fs::path book = shared_workbook(folder, {0, 0777, kOwner, 0666, kGroup});
+  const std::vector<char> before = file_bytes(book);
+  for (const int16_t language : {1, 2}) {
+    SCOPED_TRACE(language);
+    const bool de = language == 1;
+    ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+    ChildText said;
+    HeldChild child([&](HeldChild& self) {
+      return as_member_of(kGroup, kMember)([&] {
+        model::language().UI_language = language;
+        host_->messages.clear();
+        platform::set_replace_hook(
+            [&](std::string_view s, const std::string&, const std::string& target) {
+              if (s == "checked" && fs::path(target).filename() == kBook) self.wait_here("checked");
+            });
+        excel::batch_steps().rows_transient_cells = [&] { excel::Excel_write_cell(4, 13, "1225"); };
+        model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
+        start(2, book.string());
+        for (const auto& m : host_->messages) said.send(m.text + "|");
+        return 0;
+      });
+    });
+    ASSERT_EQ(child.reached(), "checked");
+    ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
+    child.go_on();
+    ASSERT_EQ(child.ended(), 0);
+
+    const fs::path results =
+        folder / (de ? "Meine Berechnung - Ergebnisse.xlsx" : "Meine Berechnung - results.xlsx");
+    EXPECT_EQ(said.received(),
+              (de ? "Die Arbeitsmappe\r\n   " + book.string() +
+                        "\r\nkonnte nicht gespeichert werden: keine Berechtigung.\r\nDie Datei ist "
+                        "unverändert.\r\nDie Ergebnisse stehen in der neuen Arbeitsmappe\r\n   "
+                  : "The workbook\r\n   " + book.string() +
+                        "\r\ncould not be saved: no permission.\r\nThe file is unchanged.\r\nThe "
+                        "results are in the new workbook\r\n   ") +
+                  results.string() + "|");
+    EXPECT_EQ(file_bytes(book), before);
+    EXPECT_EQ(folder_names(folder), (std::vector<std::string>{results.filename().string(), kBook}));
+    EXPECT_EQ(openpyxl_cell(results, "variable_input_result", "M4", shared.path() / "judge"),
+              "1225");
+    fs::remove_all(shared.path() / "judge");
+    fs::remove(results);
   }
 }
 

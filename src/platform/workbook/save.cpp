@@ -274,14 +274,6 @@ bool Workbook::Impl::assemble(std::vector<char>& out_bytes, std::string& error, 
   if (!write_archive(d.source, std::string_view(d.bytes.data(), d.bytes.size()), deflated, dropped,
                      written, error, report, opened))
     return false;
-  // Parts written anew at the fastest level may take more than the input
-  // took: a file the next open would refuse is not written.
-  if (written.size() > kMaxFileSize) {
-    if (opened != nullptr) opened->close();
-    error = "the saved workbook would be larger than the largest file read as a workbook";
-    if (report != nullptr) report->too_large = true;
-    return false;
-  }
   out_bytes = std::move(written);
   return true;
 }
@@ -303,6 +295,15 @@ Workbook::SaveOutcome Workbook::save_if_unchanged(std::string& error, SaveReport
   // Closed before bytes go, whose buffer it reads.
   OpenedArchive opened;
   if (!d.assemble(bytes, error, report, &opened)) return SaveOutcome::kFailed;
+  // The results, and parts written anew at the fastest level, may take more
+  // than the input took: the workbook is not replaced by a file the next
+  // open would refuse. The bytes may still go to a new file.
+  if (bytes.size() > kMaxFileSize) {
+    opened.close();
+    error = "the saved workbook would be larger than the largest file read as a workbook";
+    if (report != nullptr) report->too_large = true;
+    return SaveOutcome::kFailed;
+  }
   // Building and syncing the bytes takes a while: another program's save
   // meanwhile is looked for once more before the file is replaced, and in
   // the file the exchange swapped out, which goes back when it is theirs.
@@ -329,6 +330,7 @@ Workbook::SaveOutcome Workbook::save_if_unchanged(std::string& error, SaveReport
       report->error_number = written.error_number;
       report->fault = written.fault;
       report->missing_folder = written.folder;
+      report->last_step = written.last_step;
     }
     // Their change ended the save, also where a file of theirs stays under
     // the hidden name (the report says where): ours is in no file of its own.

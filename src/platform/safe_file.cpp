@@ -702,11 +702,17 @@ Maybe group_is_overflow_group(const char* path, gid_t overflow) {
 }
 
 // Whose a file or folder is, for a refusal or a judgement that could not
-// be told. Refused, an owner shown as ourselves is an unmapped one; untold,
-// one that may be unmapped is given no name either.
-Owner owner_seen(uid_t shown, Maybe owner_mapped, bool told) {
-  if (!told) return {shown, owner_mapped != true};
-  return {shown, owner_mapped == false || shown == ::geteuid()};
+// be told (told): its owner as shown, whether that is this process and
+// whether the namespace maps it, as far as known; path where an open may
+// tell the latter (nullptr for a link).
+Owner owner_seen(const NamespaceView& view, uid_t shown, Maybe ours, Maybe mapped, const char* path,
+                 bool told) {
+  // Not us, yet shown as our own id: an unmapped one.
+  if (shown == ::geteuid() && ours == false) mapped = false;
+  if (!mapped && view.fowner && path != nullptr) mapped = kernel_lets_act_as_owner(path);
+  // Refused, an owner that may be mapped is named as the id it shows;
+  // untold, it is named only where it is mapped.
+  return {shown, told ? mapped == false : mapped != true};
 }
 
 // The rule of a folder's sticky bit, as the kernel applies it to a rename
@@ -748,10 +754,10 @@ FileResult sticky_refusal(const std::string& file, const struct stat& st, const 
   // Where it still cannot be told, the rename or the removal will say.
   FileResult judged = may == false ? failure(FileFault::kStickyFolder, EPERM, why) : FileResult{};
   judged.untold = !may;
-  Maybe folder_mapped = mapped(users, in.st_uid);
-  if (in.st_uid == ::geteuid() && folder_ours == false) folder_mapped = false;
-  judged.file_owner = owner_seen(st.st_uid, owner_mapped, may.has_value());
-  judged.folder_owner = owner_seen(in.st_uid, folder_mapped, may.has_value());
+  judged.file_owner = owner_seen(view, st.st_uid, ours, owner_mapped,
+                                 S_ISLNK(st.st_mode) ? nullptr : file.c_str(), may.has_value());
+  judged.folder_owner = owner_seen(view, in.st_uid, folder_ours, mapped(users, in.st_uid),
+                                   folder.c_str(), may.has_value());
   return judged;
 }
 

@@ -4,8 +4,10 @@
 // files whose owner and group the namespace maps.
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sched.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <functional>
@@ -80,6 +82,16 @@ inline int run_in_user_namespace(const std::string& uid_map, const std::string& 
   if (end.hung)
     ADD_FAILURE() << hung_child("the child in a user namespace did not end", kChildPatience);
   return end.status;
+}
+
+// Takes cap (CAP_FOWNER, CAP_SETGID, ...) out of this process's effective
+// capabilities, as a process that was never given it runs.
+inline bool drop_capability(int cap) {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+  if (::syscall(SYS_capget, &header, data) != 0) return false;
+  data[CAP_TO_INDEX(cap)].effective &= ~CAP_TO_MASK(cap);
+  return ::syscall(SYS_capset, &header, data) == 0;
 }
 
 // Whether this system makes user namespaces here (tested in a child).

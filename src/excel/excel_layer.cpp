@@ -837,8 +837,9 @@ std::string hidden_files_text(const std::string& path, const std::vector<HiddenF
       ++theirs;
       continue;
     }
+    // One the user may remove as far as can be told is not promised to go.
     if (const platform::FileResult may = platform::check_removable(file.path);
-        may || may.error_number == ENOENT)
+        (may && !may.untold) || may.error_number == ENOENT)
       ++removable;
     else if (may.fault == platform::FileFault::kStickyFolder)
       m += owners_can_remove(file.path, de);

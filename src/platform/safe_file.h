@@ -63,7 +63,8 @@ enum class FileFault {
 
 // Whose a file or folder is, as this process sees it: the number stat shows,
 // and whether that stands for an owner outside the process's user
-// namespace (one it does not map, shown as the overflow id).
+// namespace (one it does not map, shown as the overflow id; in a
+// judgement that could not be told, one that may be).
 struct Owner {
   uid_t uid = 0;
   bool outside = false;

@@ -4598,5 +4598,62 @@ TEST(HiddenFileOwners, OwnersTheUserNamespaceDoesNotMapAreToldWithoutANameThere)
             "program's user namespace, can remove it.");
 }
 
+// A hidden file the user may not remove is not to be removed by the
+// notice's words: root of a user namespace that maps the file's owner and
+// the overflow group, not the file's own group (the sticky bit yields to
+// CAP_FOWNER only where both are mapped), and a user whose own id is the
+// overflow id there, beside a file of a user the namespace does not map,
+// which may not be opened to ask the kernel whose it is. The kernel's
+// unlink is the judge.
+TEST(HiddenFileOwners, AFileTheUserMayNotRemoveOrWhereThatCannotBeToldIsNotToldToBeRemoved) {
+  if (!running_as_root()) GTEST_SKIP() << "needs root to make files of other users";
+  if (!user_namespaces_can_be_made())
+    GTEST_SKIP() << "this system makes no user namespaces (switched off, or refused here)";
+  struct Case {
+    const char* who;
+    uid_t as;
+    const char* uid_map;
+    const char* gid_map;
+    mode_t mode;
+    excel::HiddenFile::Kind kind;
+    int error_number;
+  };
+  const Case cases[] = {
+      {"root, the owner and the overflow group mapped, not the file's group", 0,
+       "0 0 1\n65532 65532 1", "0 0 1\n65534 65534 1", 0644, excel::HiddenFile::Kind::kWholeArchive,
+       0},
+      {"a user seen as the overflow id, an unmapped user's file it may not read", 65533,
+       "65534 65533 1", "65534 65533 1", 0200, excel::HiddenFile::Kind::kUnreadable, EACCES},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.who);
+    SharedTempDir shared;
+    const fs::path folder = shared.path() / "alle";
+    fs::create_directories(folder);
+    ASSERT_EQ(::chown(folder.c_str(), 65530, 65530), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
+    const std::string book = (folder / "Meine Berechnung.xlsx").string();
+    const fs::path hidden = folder / ".Meine Berechnung.xlsx.kelo-Ab12Cd";
+    write_bytes(hidden, "theirs");
+    ASSERT_EQ(::chown(hidden.c_str(), 65532, 65531), 0);
+    ASSERT_EQ(::chmod(hidden.c_str(), c.mode), 0);
+    ChildText said;
+    const int code = run_in_child([&] {
+      if (c.as != 0 && !become_user(c.as, c.as)) return 125;
+      return run_in_user_namespace(c.uid_map, c.gid_map, [&] {
+        const excel::HiddenFile file{hidden.string(), c.kind, {}, c.error_number};
+        said.send(excel::hidden_files_text(book, {file}, false) + "|" +
+                  excel::hidden_files_text(book, {file}, true));
+        return ::unlink(hidden.c_str()) != 0 && errno == EPERM ? 0 : 1;
+      });
+    });
+    EXPECT_EQ(code, 0);
+    const std::string text = said.received();
+    EXPECT_NE(text.find("|"), std::string::npos) << text;
+    EXPECT_EQ(text.find("then remove"), std::string::npos) << text;
+    EXPECT_EQ(text.find("löschen Sie sie dann"), std::string::npos) << text;
+  }
+}
+
 }  // namespace
 }  // namespace kelo::test

@@ -1392,7 +1392,9 @@ TEST_F(WorkbookSavingTest, AnotherUsersWorkbookInAStickyFolderIsRefusedBeforeAny
 // the file's owner and group. Another user's workbook in a folder of
 // everyone's (1777), run so by root and by a user who owns neither, is
 // refused at opening, before anything is computed, the owners named as
-// outside the namespace (they have no name there), and stays as it was.
+// outside the namespace (they have no name there), and stays as it was;
+// so is it where root's namespace maps its owner and the overflow group,
+// not its own group, which is shown as the overflow id all the same.
 TEST_F(WorkbookSavingTest, AnotherUsersWorkbookInAStickyFolderIsRefusedInAUserNamespaceToo) {
   if (!running_as_root()) GTEST_SKIP() << "needs root to make another user's workbook and folder";
   if (!user_namespaces_can_be_made())
@@ -1408,12 +1410,20 @@ TEST_F(WorkbookSavingTest, AnotherUsersWorkbookInAStickyFolderIsRefusedInAUserNa
   struct Case {
     const char* who;
     uid_t as;
-    const char* map;  // of users and of groups
+    const char* uid_map;
+    const char* gid_map;
+    bool owner_mapped;
   };
-  for (const Case& c : {Case{"root", 0, "0 0 1"}, Case{"another user", kMember, "0 65533 1"}}) {
+  const Case cases[] = {
+      {"root", 0, "0 0 1", "0 0 1", false},
+      {"another user", kMember, "0 65533 1", "0 65533 1", false},
+      {"root, the owner and the overflow group mapped", 0, "0 0 1\n65532 65532 1",
+       "0 0 1\n65534 65534 1", true},
+  };
+  for (const Case& c : cases) {
     const Become unshared = [&](const std::function<int()>& batch) {
       if (c.as != 0 && !become_user(c.as, c.as)) return 3;
-      return run_in_user_namespace(c.map, c.map, batch);
+      return run_in_user_namespace(c.uid_map, c.gid_map, batch);
     };
     for (const int16_t language : {1, 2}) {
       SCOPED_TRACE(std::string(c.who) + "/" + std::to_string(language));
@@ -1421,8 +1431,9 @@ TEST_F(WorkbookSavingTest, AnotherUsersWorkbookInAStickyFolderIsRefusedInAUserNa
           said_by_batch_as(language, book.string(), unshared), book, language,
           language == 1 ? "eines Benutzers außerhalb des Benutzernamensraums des Programms"
                         : "of a user outside the program's user namespace",
-          language == 1 ? "einem Benutzer außerhalb des Benutzernamensraums des Programms"
-                        : "a user outside the program's user namespace");
+          c.owner_mapped  ? user_named(kOwner, false, language)
+          : language == 1 ? "einem Benutzer außerhalb des Benutzernamensraums des Programms"
+                          : "a user outside the program's user namespace");
       EXPECT_EQ(file_bytes(book), before);
       EXPECT_EQ(folder_names(folder), std::vector<std::string>{kBook});
     }

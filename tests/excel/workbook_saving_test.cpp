@@ -4649,14 +4649,11 @@ TEST(HiddenFileOwners, AFileTheUserMayNotRemoveOrWhereThatCannotBeToldIsNotToldT
     ASSERT_EQ(::chown(hidden.c_str(), 65532, 65531), 0);
     ASSERT_EQ(::chmod(hidden.c_str(), c.mode), 0);
     ChildText said;
-    const int code = run_in_child([&] {
-      if (c.as != 0 && !become_user(c.as, c.as)) return 125;
-      return run_in_user_namespace(c.uid_map, c.gid_map, [&] {
-        const excel::HiddenFile file{hidden.string(), c.kind, {}, c.error_number};
-        said.send(excel::hidden_files_text(book, {file}, false) + "|" +
-                  excel::hidden_files_text(book, {file}, true));
-        return ::unlink(hidden.c_str()) != 0 && errno == EPERM ? 0 : 1;
-      });
+    const int code = run_in_user_namespace_as(c.as, c.as, c.uid_map, c.gid_map, [&] {
+      const excel::HiddenFile file{hidden.string(), c.kind, {}, c.error_number};
+      said.send(excel::hidden_files_text(book, {file}, false) + "|" +
+                excel::hidden_files_text(book, {file}, true));
+      return ::unlink(hidden.c_str()) != 0 && errno == EPERM ? 0 : 1;
     });
     EXPECT_EQ(code, 0);
     const std::string text = said.received();

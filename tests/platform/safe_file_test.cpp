@@ -356,6 +356,16 @@ TEST_F(SafeFile, RemovalIsJudgedAsTheKernelJudgesIt) {
   }
 }
 
+// A folder of everyone's with the sticky bit (1777) in dir, of owner and
+// group.
+fs::path sticky_folder(const fs::path& dir, uid_t owner, gid_t group) {
+  const fs::path folder = dir / "shared";
+  fs::create_directories(folder);
+  EXPECT_EQ(::chown(folder.c_str(), owner, group), 0);
+  EXPECT_EQ(::chmod(folder.c_str(), 01777), 0);
+  return folder;
+}
+
 // In a user namespace of its own (a rootless container, `unshare -r`) a
 // process has CAP_FOWNER, yet the kernel lets it act as the owner only of a
 // file whose owner and group the namespace maps: another user's file in a
@@ -434,21 +444,14 @@ TEST_F(SafeFile, InAUserNamespaceTheStickyBitYieldsOnlyToOwnersItMaps) {
   ASSERT_TRUE(check_replaceable((sticky / "ours.pdf").string()));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.who);
-    const fs::path folder = dir.path() / "shared";
-    fs::create_directories(folder);
-    ASSERT_EQ(::chown(folder.c_str(), c.folder_owner, kGroup), 0);
-    ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
+    const fs::path folder = sticky_folder(dir.path(), c.folder_owner, kGroup);
     const fs::path file = folder / "report.pdf";
     write_bytes(file, "theirs");
     ASSERT_EQ(::chown(file.c_str(), c.file_owner, c.file_group), 0);
     ASSERT_EQ(::chmod(file.c_str(), 0666), 0);  // writable for those the namespace does not map
-    const int code = test::run_in_child([&] {
-      if (c.as != kRoot && !test::become_user(c.as, c.as, {kGroup})) return 125;
-      return test::run_in_user_namespace(c.uid_map, c.gid_map, [&] {
-        if (c.without != kAll && !test::drop_capability(c.without)) return 125;
-        return replaceable_and_replaced(file);
-      });
-    });
+    const int code = test::run_in_user_namespace_as(
+        c.as, kGroup, c.uid_map, c.gid_map, [&] { return replaceable_and_replaced(file); },
+        c.without);
     EXPECT_EQ(code, c.expected);
     if ((c.expected & kRefused) != 0) {
       EXPECT_EQ(read_bytes(file), "theirs");
@@ -465,10 +468,7 @@ TEST_F(SafeFile, AProcessThatEntersAUserNamespaceIsJudgedThereAnew) {
   if (!test::running_as_root()) GTEST_SKIP() << "needs root to make other users' files";
   if (!test::user_namespaces_can_be_made())
     GTEST_SKIP() << "this system makes no user namespaces (switched off, or refused here)";
-  const fs::path folder = dir.path() / "shared";
-  fs::create_directories(folder);
-  ASSERT_EQ(::chown(folder.c_str(), 65530, 65530), 0);
-  ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
+  const fs::path folder = sticky_folder(dir.path(), 65530, 65530);
   const fs::path file = folder / "report.pdf";
   write_bytes(file, "theirs");
   ASSERT_EQ(::chown(file.c_str(), 65532, 65532), 0);
@@ -535,10 +535,7 @@ TEST_F(SafeFile, WhereTheStickyBitsRuleCannotBeToldTheFileIsLetThroughAndSaidSo)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.who);
-    const fs::path folder = dir.path() / "shared";
-    fs::create_directories(folder);
-    ASSERT_EQ(::chown(folder.c_str(), c.folder_owner, kGroup), 0);
-    ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
+    const fs::path folder = sticky_folder(dir.path(), c.folder_owner, kGroup);
     const fs::path file = folder / "report.pdf";
     if (c.link) {
       fs::create_symlink("elsewhere.pdf", file);
@@ -547,13 +544,8 @@ TEST_F(SafeFile, WhereTheStickyBitsRuleCannotBeToldTheFileIsLetThroughAndSaidSo)
       ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
     }
     ASSERT_EQ(::lchown(file.c_str(), kOwner, kGroup), 0);
-    const int code = test::run_in_child([&] {
-      if (c.as != kRoot && !test::become_user(c.as, c.as, {kGroup})) return 125;
-      return test::run_in_user_namespace(c.uid_map, c.gid_map, [&] {
-        if (c.without != -1 && !test::drop_capability(c.without)) return 125;
-        return c.judged(file);
-      });
-    });
+    const int code = test::run_in_user_namespace_as(
+        c.as, kGroup, c.uid_map, c.gid_map, [&] { return c.judged(file); }, c.without);
     EXPECT_EQ(code, c.expected);
     EXPECT_TRUE(fs::is_symlink(file) || fs::exists(file));
     fs::remove_all(folder);
@@ -581,9 +573,7 @@ TEST_F(SafeFile, ALinkIsJudgedForRemovalAsTheNameItIs) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.who);
-    const fs::path folder = dir.path() / "shared";
-    fs::create_directories(folder);
-    ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
+    const fs::path folder = sticky_folder(dir.path(), 0, 0);
     const fs::path named = folder / "report.pdf";
     if (c.file_owner != 0) {
       write_bytes(named, "a file");

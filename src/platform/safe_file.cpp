@@ -742,13 +742,15 @@ FileResult sticky_refusal(const std::string& file, const struct stat& st, const 
       if (view.fowner) owner_mapped = asked;
     }
   }
-  if (!as_owner() && view.fowner && owner_mapped == true && !group_mapped)
-    group_mapped = group_is_overflow_group(file.c_str(), static_cast<gid_t>(view.groups.overflow));
   // A folder shown as ours but perhaps unmapped: the same open lets its
   // owner through, and no one else with the folder's owner shown as us (a
   // mapped owner shown so is us).
   Maybe folder_ours = is_us(users, in.st_uid);
   if (!folder_ours) folder_ours = kernel_lets_act_as_owner(folder.c_str());
+  // The group last, as telling it takes a child.
+  if (either(as_owner(), folder_ours) != true && view.fowner && owner_mapped == true &&
+      !group_mapped)
+    group_mapped = group_is_overflow_group(file.c_str(), static_cast<gid_t>(view.groups.overflow));
   const Maybe may = either(as_owner(), folder_ours);
   if (may == true) return {};
   // Where it still cannot be told, the rename or the removal will say.

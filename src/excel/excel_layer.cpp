@@ -894,8 +894,9 @@ std::string hidden_files_text(const std::string& path, const std::vector<HiddenF
               : " It belongs to " + who + ": please ask them about it.";
       continue;
     }
+    // Where it cannot be told whether the user may remove it, nothing is promised.
     if (const platform::FileResult may = platform::check_removable(file.path);
-        may || may.error_number == ENOENT)
+        (may && !may.untold) || may.error_number == ENOENT)
       ++removable;
     else if (may.fault == platform::FileFault::kStickyFolder)
       m += owners_can_remove(file.path, de);

@@ -63,7 +63,8 @@ enum class FileFault {
 
 // Whose a file or folder is, as this process sees it: the number stat shows,
 // and whether that stands for an owner outside the process's user
-// namespace (one it does not map, shown as the overflow id).
+// namespace (one it does not map, shown as the overflow id; in a
+// judgement that could not be told, one that may be).
 struct Owner {
   uid_t uid = 0;
   bool outside = false;
@@ -87,7 +88,11 @@ struct FileResult {
   std::string reason;
   FileFault fault = FileFault::kSystem;
   std::string folder;              // kMissingFolder
-  Owner file_owner, folder_owner;  // kStickyFolder
+  Owner file_owner, folder_owner;  // kStickyFolder, and untold
+  // ok, yet whether the sticky bit lets this process replace or remove the
+  // file could not be told (see check_replaceable): the rename or the
+  // removal will say, so nothing may be promised of it.
+  bool untold = false;
   // A file left under the second hidden name, and its path.
   KeptFile kept_what = KeptFile::kNothing;
   std::string kept;
@@ -165,11 +170,25 @@ FileResult create_file(const std::string& target, std::string_view bytes);
 // a rootless container or under `unshare -r`, only the few it maps). Where
 // stat cannot tell an unmapped owner from a mapped one (both shown as the
 // overflow id), the kernel is asked by an open with O_NOATIME, which only
-// such a process may make. reason says which failed: a file without write
-// permission is kReadOnlyFile, a name that holds no regular file kNotAFile,
-// a file the sticky bit keeps kStickyFolder (with file_owner and
-// folder_owner).
+// the owner and a process with CAP_FOWNER where the owner is mapped may
+// make; that open asks nothing of the group, so a group shown as the
+// overflow id is told in a child that takes the overflow group and enters
+// a user namespace of its own mapping that group alone, where the file
+// shows whether it is that group (taking it needs CAP_SETGID). What cannot
+// be told is let through with untold set (the rename will say), and
+// file_owner and folder_owner given, an owner that may be unmapped as
+// outside. The namespace's maps, overflow ids and CAP_FOWNER are read once
+// (again only by a process that is another one, another user or in
+// another user namespace since). reason says which failed: a file without
+// write permission is kReadOnlyFile, a name that holds no regular file
+// kNotAFile, a file the sticky bit keeps kStickyFolder (with file_owner
+// and folder_owner).
 FileResult check_replaceable(const std::string& path);
+
+// How often this process read its user namespace's maps, overflow ids and
+// capabilities for the sticky bit's rule: the seam by which tests see that
+// they are read once, not for every file.
+std::size_t namespace_views_read();
 
 // True when the file at path exists and has no write permission for us by
 // the rule above (and so is to be refused as read-only), as distinct from a
@@ -182,7 +201,7 @@ bool is_read_only_file(const std::string& path);
 // folder's owner, the file's owner and a process that may act as the
 // file's owner may remove it (kStickyFolder, with file_owner and
 // folder_owner: the rule check_replaceable applies, user namespaces
-// included).
+// included, and untold where it cannot be told).
 FileResult check_removable(const std::string& path);
 
 // The file path leads to, as an absolute path: symbolic links followed (a

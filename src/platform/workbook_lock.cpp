@@ -475,10 +475,11 @@ std::string name_of_account(uid_t uid) {
 // Who may delete the lock file where this user may not: in a folder with
 // the sticky bit, another user's file goes only by its owner or the
 // folder's, judged as the kernel judges a removal (a user namespace's root
-// included). An owner the namespace does not map has no name here.
+// included). An owner the namespace does not map has no name here. Where
+// it cannot be told, the user is not promised that they may.
 void judge_deletion(FoundLock& lock) {
   const FileResult removable = check_removable(lock.file);
-  if (removable || removable.fault != FileFault::kStickyFolder) return;
+  if (!removable.untold && (removable || removable.fault != FileFault::kStickyFolder)) return;
   lock.deletable = false;
   const auto named = [](const Owner& o) {
     return o.outside ? std::string() : name_of_account(o.uid);

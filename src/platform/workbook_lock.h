@@ -90,7 +90,8 @@ struct FoundLock {
   std::string user, host, time;
   int error_number = 0;
   // Where this user may not delete it (the sticky bit of its folder keeps
-  // another user's file), who may: its owner and the folder's owner.
+  // another user's file), or that cannot be told, who may: its owner and
+  // the folder's owner.
   bool deletable = true;
   std::string file_owner, folder_owner;
 };

@@ -1435,7 +1435,9 @@ TEST_F(WorkbookSavingTest, AnotherUsersWorkbookInAStickyFolderIsRefusedBeforeAny
 // the file's owner and group. Another user's workbook in a folder of
 // everyone's (1777), run so by root and by a user who owns neither, is
 // refused at opening, before anything is computed, the owners named as
-// outside the namespace (they have no name there), and stays as it was.
+// outside the namespace (they have no name there), and stays as it was;
+// so is it where root's namespace maps its owner and the overflow group,
+// not its own group, which is shown as the overflow id all the same.
 TEST_F(WorkbookSavingTest, AnotherUsersWorkbookInAStickyFolderIsRefusedInAUserNamespaceToo) {
   if (!running_as_root()) GTEST_SKIP() << "needs root to make another user's workbook and folder";
   if (!user_namespaces_can_be_made())
@@ -1451,12 +1453,20 @@ TEST_F(WorkbookSavingTest, AnotherUsersWorkbookInAStickyFolderIsRefusedInAUserNa
   struct Case {
     const char* who;
     uid_t as;
-    const char* map;  // of users and of groups
+    const char* uid_map;
+    const char* gid_map;
+    bool owner_mapped;
   };
-  for (const Case& c : {Case{"root", 0, "0 0 1"}, Case{"another user", kMember, "0 65533 1"}}) {
+  const Case cases[] = {
+      {"root", 0, "0 0 1", "0 0 1", false},
+      {"another user", kMember, "0 65533 1", "0 65533 1", false},
+      {"root, the owner and the overflow group mapped", 0, "0 0 1\n65532 65532 1",
+       "0 0 1\n65534 65534 1", true},
+  };
+  for (const Case& c : cases) {
     const Become unshared = [&](const std::function<int()>& batch) {
       if (c.as != 0 && !become_user(c.as, c.as)) return 3;
-      return run_in_user_namespace(c.map, c.map, batch);
+      return run_in_user_namespace(c.uid_map, c.gid_map, batch);
     };
     for (const int16_t language : {1, 2}) {
       SCOPED_TRACE(std::string(c.who) + "/" + std::to_string(language));
@@ -1464,8 +1474,9 @@ TEST_F(WorkbookSavingTest, AnotherUsersWorkbookInAStickyFolderIsRefusedInAUserNa
           said_by_batch_as(language, book.string(), unshared), book, language,
           language == 1 ? "eines Benutzers außerhalb des Benutzernamensraums des Programms"
                         : "of a user outside the program's user namespace",
-          language == 1 ? "einem Benutzer außerhalb des Benutzernamensraums des Programms"
-                        : "a user outside the program's user namespace");
+          c.owner_mapped  ? user_named(kOwner, false, language)
+          : language == 1 ? "einem Benutzer außerhalb des Benutzernamensraums des Programms"
+                          : "a user outside the program's user namespace");
       EXPECT_EQ(file_bytes(book), before);
       EXPECT_EQ(folder_names(folder), std::vector<std::string>{kBook});
     }
@@ -4891,6 +4902,60 @@ TEST(HiddenFileOwners, OwnersTheUserNamespaceDoesNotMapAreToldWithoutANameThere)
             "außerhalb des Benutzernamensraums des Programms.| Only its owner, a user outside "
             "the program's user namespace, or the owner of its folder, a user outside the "
             "program's user namespace, can remove it.");
+}
+
+// A hidden file the user may not remove is not to be removed by the
+// notice's words: root of a user namespace that maps the file's owner and
+// the overflow group, not the file's own group (the sticky bit yields to
+// CAP_FOWNER only where both are mapped), and a user whose own id is the
+// overflow id there, beside a file of a user the namespace does not map,
+// which may not be opened to ask the kernel whose it is. The kernel's
+// unlink is the judge.
+TEST(HiddenFileOwners, AFileTheUserMayNotRemoveOrWhereThatCannotBeToldIsNotToldToBeRemoved) {
+  if (!running_as_root()) GTEST_SKIP() << "needs root to make files of other users";
+  if (!user_namespaces_can_be_made())
+    GTEST_SKIP() << "this system makes no user namespaces (switched off, or refused here)";
+  struct Case {
+    const char* who;
+    uid_t as;
+    const char* uid_map;
+    const char* gid_map;
+    mode_t mode;
+    excel::HiddenFile::Kind kind;
+    int error_number;
+  };
+  const Case cases[] = {
+      {"root, the owner and the overflow group mapped, not the file's group", 0,
+       "0 0 1\n65532 65532 1", "0 0 1\n65534 65534 1", 0644, excel::HiddenFile::Kind::kWholeArchive,
+       0},
+      {"a user seen as the overflow id, an unmapped user's file it may not read", 65533,
+       "65534 65533 1", "65534 65533 1", 0200, excel::HiddenFile::Kind::kUnreadable, EACCES},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.who);
+    SharedTempDir shared;
+    const fs::path folder = shared.path() / "alle";
+    fs::create_directories(folder);
+    ASSERT_EQ(::chown(folder.c_str(), 65530, 65530), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
+    const std::string book = (folder / "Meine Berechnung.xlsx").string();
+    const fs::path hidden = folder / ".Meine Berechnung.xlsx.kelo-Ab12Cd";
+    write_bytes(hidden, "theirs");
+    ASSERT_EQ(::chown(hidden.c_str(), 65532, 65531), 0);
+    ASSERT_EQ(::chmod(hidden.c_str(), c.mode), 0);
+    ChildText said;
+    const int code = run_in_user_namespace_as(c.as, c.as, c.uid_map, c.gid_map, [&] {
+      const excel::HiddenFile file{hidden.string(), c.kind, {}, c.error_number};
+      said.send(excel::hidden_files_text(book, {file}, false) + "|" +
+                excel::hidden_files_text(book, {file}, true));
+      return ::unlink(hidden.c_str()) != 0 && errno == EPERM ? 0 : 1;
+    });
+    EXPECT_EQ(code, 0);
+    const std::string text = said.received();
+    EXPECT_NE(text.find("|"), std::string::npos) << text;
+    EXPECT_EQ(text.find("then remove"), std::string::npos) << text;
+    EXPECT_EQ(text.find("löschen Sie sie dann"), std::string::npos) << text;
+  }
 }
 
 }  // namespace

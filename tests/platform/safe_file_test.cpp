@@ -3,8 +3,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
+#include <sched.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -191,13 +191,27 @@ TEST_F(SafeFile, AnotherUsersFileAndAFolderTheyMayNotWriteAreNotReplaceable) {
   EXPECT_EQ(code, 0);
 }
 
+// What a check said of the sticky bit's rule beyond yes or no: that it
+// could not tell (bit 3), and, where it refused or could not tell, whether
+// it gave the file's owner (bit 4) and the folder's (bit 5) as outside the
+// process's user namespace.
+int untold_and_outside(const FileResult& checked) {
+  int said = checked.untold ? 8 : 0;
+  if (!checked || checked.untold) {
+    if (checked.file_owner.outside) said |= 16;
+    if (checked.folder_owner.outside) said |= 32;
+  }
+  return said;
+}
+
 // Whether check_replaceable lets a file be replaced (bit 0) and whether the
 // kernel does, by a rename over it from a new file of ours beside it (bit
 // 1); where it refuses, whether it names the sticky bit and tells the file
-// from a read-only one (bit 2). The file is replaced when the kernel lets it.
+// from a read-only one (bit 2); and untold_and_outside. The file is
+// replaced when the kernel lets it.
 int replaceable_and_replaced(const fs::path& file) {
   const FileResult checked = check_replaceable(file.string());
-  int said = checked ? 1 : 0;
+  int said = (checked ? 1 : 0) | untold_and_outside(checked);
   if (!checked && checked.fault == FileFault::kStickyFolder && !is_read_only_file(file.string()))
     said |= 4;
   const fs::path ours = file.parent_path() / ("ours-" + std::to_string(::geteuid()));
@@ -207,15 +221,6 @@ int replaceable_and_replaced(const fs::path& file) {
   if (::rename(ours.c_str(), file.c_str()) == 0) return said | 2;
   ::unlink(ours.c_str());
   return said;
-}
-
-// Takes CAP_FOWNER out of this process's effective capabilities.
-bool drop_acting_as_any_owner() {
-  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
-  if (::syscall(SYS_capget, &header, data) != 0) return false;
-  data[CAP_TO_INDEX(CAP_FOWNER)].effective &= ~CAP_TO_MASK(CAP_FOWNER);
-  return ::syscall(SYS_capset, &header, data) == 0;
 }
 
 // In a folder with the sticky bit (everyone's 1777, a group's 3770) only
@@ -273,7 +278,7 @@ TEST_F(SafeFile, AStickyFolderLetsOnlyItsOwnerAndTheFilesOwnerReplaceIt) {
       if (c.as != kRoot) {
         if (!test::become_user(c.as, c.as, {kGroup})) return 125;
       }
-      if (c.without_fowner && !drop_acting_as_any_owner()) return 125;
+      if (c.without_fowner && !test::drop_capability(CAP_FOWNER)) return 125;
       return replaceable_and_replaced(file);
     });
     EXPECT_EQ(code, c.expected);
@@ -286,10 +291,11 @@ TEST_F(SafeFile, AStickyFolderLetsOnlyItsOwnerAndTheFilesOwnerReplaceIt) {
 
 // Whether check_removable lets a file be removed (bit 0) and whether the
 // kernel does (bit 1); where it refuses, whether it names the sticky bit
-// (bit 2). The file is removed when the kernel lets it.
+// (bit 2); and untold_and_outside. The file is removed when the kernel
+// lets it.
 int removable_and_removed(const fs::path& file) {
   const FileResult checked = check_removable(file.string());
-  int said = checked ? 1 : 0;
+  int said = (checked ? 1 : 0) | untold_and_outside(checked);
   if (!checked && checked.fault == FileFault::kStickyFolder) said |= 4;
   return ::unlink(file.c_str()) == 0 ? said | 2 : said;
 }
@@ -342,7 +348,7 @@ TEST_F(SafeFile, RemovalIsJudgedAsTheKernelJudgesIt) {
     ASSERT_EQ(::chmod(file.c_str(), 0400), 0);  // its mode binds no removal
     const int code = test::run_in_child([&] {
       if (c.as != kRoot && !test::become_user(c.as, c.as, {kOwner})) return 125;
-      if (c.without_fowner && !drop_acting_as_any_owner()) return 125;
+      if (c.without_fowner && !test::drop_capability(CAP_FOWNER)) return 125;
       return removable_and_removed(file);
     });
     EXPECT_EQ(code, c.expected);
@@ -350,21 +356,34 @@ TEST_F(SafeFile, RemovalIsJudgedAsTheKernelJudgesIt) {
   }
 }
 
+// A folder of everyone's with the sticky bit (1777) in dir, of owner and
+// group.
+fs::path sticky_folder(const fs::path& dir, uid_t owner, gid_t group) {
+  const fs::path folder = dir / "shared";
+  fs::create_directories(folder);
+  EXPECT_EQ(::chown(folder.c_str(), owner, group), 0);
+  EXPECT_EQ(::chmod(folder.c_str(), 01777), 0);
+  return folder;
+}
+
 // In a user namespace of its own (a rootless container, `unshare -r`) a
 // process has CAP_FOWNER, yet the kernel lets it act as the owner only of a
 // file whose owner and group the namespace maps: another user's file in a
 // folder with the sticky bit stays out of its reach there, as it does for
-// any other user. An unmapped owner is shown as the overflow id, which the
-// namespace may map as well (as a container maps its nobody), and which
-// may be the process's own id there. The kernel's rename is the judge
-// beside the answer expected.
+// any other user. An unmapped owner or group is shown as the overflow id,
+// which the namespace may map as well (as a container maps its nobody), and
+// which may be the process's own id there. The kernel's rename is the judge
+// beside the answer expected; a refusal gives an owner the namespace does
+// not map as outside it, never by the overflow id.
 TEST_F(SafeFile, InAUserNamespaceTheStickyBitYieldsOnlyToOwnersItMaps) {
   if (!test::running_as_root()) GTEST_SKIP() << "needs root to make other users' files";
   if (!test::user_namespaces_can_be_made())
     GTEST_SKIP() << "this system makes no user namespaces (switched off, or refused here)";
-  constexpr int kRefused = 4, kReplaced = 3;
+  // Refused, with the file's owner (16) and the folder's (32) outside.
+  constexpr int kRefused = 4, kReplaced = 3, kFileOutside = 16, kFolderOutside = 32;
   constexpr uid_t kRoot = 0, kFolderOwner = 65530, kOwner = 65532, kMember = 65533, kNobody = 65534;
   constexpr gid_t kGroup = 65531;
+  constexpr int kAll = -1;  // no capability taken away
   struct Case {
     const char* who;
     uid_t as;  // who makes the namespace
@@ -373,55 +392,228 @@ TEST_F(SafeFile, InAUserNamespaceTheStickyBitYieldsOnlyToOwnersItMaps) {
     uid_t folder_owner;
     uid_t file_owner;
     gid_t file_group;
+    int without;  // a capability taken away in the namespace
     int expected;
   };
   const Case cases[] = {
-      {"root, another user's file", kRoot, "0 0 1", "0 0 1", kFolderOwner, kOwner, kGroup,
-       kRefused},
-      {"root, the folder's owner", kRoot, "0 0 1", "0 0 1", kRoot, kOwner, kGroup, kReplaced},
-      {"root, the file's owner", kRoot, "0 0 1", "0 0 1", kFolderOwner, kRoot, kGroup, kReplaced},
-      {"root, the file's owner mapped but not its group", kRoot, "0 0 1\n65532 65532 1", "0 0 1",
-       kFolderOwner, kOwner, kGroup, kRefused},
-      {"root, the file's owner and group mapped", kRoot, "0 0 1\n65532 65532 1",
-       "0 0 1\n65531 65531 1", kFolderOwner, kOwner, kGroup, kReplaced},
-      {"root, the overflow id mapped, an unmapped user's file", kRoot, "0 0 1\n65534 65534 1",
-       "0 0 1\n65534 65534 1", kFolderOwner, kOwner, kGroup, kRefused},
-      {"root, the overflow id mapped, a file of that id", kRoot, "0 0 1\n65534 65534 1",
-       "0 0 1\n65534 65534 1", kFolderOwner, kNobody, kNobody, kReplaced},
-      {"another user, another user's file", kMember, "0 65533 1", "0 65533 1", kRoot, kOwner,
-       kGroup, kRefused},
-      {"another user, the folder's owner", kMember, "0 65533 1", "0 65533 1", kMember, kOwner,
-       kGroup, kReplaced},
-      {"another user, the file's owner", kMember, "0 65533 1", "0 65533 1", kRoot, kMember, kGroup,
+      {"root, another user's file", kRoot, "0 0 1", "0 0 1", kFolderOwner, kOwner, kGroup, kAll,
+       kRefused | kFileOutside | kFolderOutside},
+      {"root, the folder's owner", kRoot, "0 0 1", "0 0 1", kRoot, kOwner, kGroup, kAll, kReplaced},
+      {"root, the file's owner", kRoot, "0 0 1", "0 0 1", kFolderOwner, kRoot, kGroup, kAll,
        kReplaced},
+      {"root, the file's owner mapped but not its group", kRoot, "0 0 1\n65532 65532 1", "0 0 1",
+       kFolderOwner, kOwner, kGroup, kAll, kRefused | kFolderOutside},
+      {"root, the file's owner and group mapped", kRoot, "0 0 1\n65532 65532 1",
+       "0 0 1\n65531 65531 1", kFolderOwner, kOwner, kGroup, kAll, kReplaced},
+      // The group is shown as the overflow id, which stands for a mapped
+      // group too: only the kernel's view from a namespace of its own tells.
+      {"root, the file's owner and the overflow group mapped, not the file's group", kRoot,
+       "0 0 1\n65532 65532 1", "0 0 1\n65534 65534 1", kFolderOwner, kOwner, kGroup, kAll,
+       kRefused | kFolderOutside},
+      {"root, the file's owner and the overflow group mapped, a file of that group", kRoot,
+       "0 0 1\n65532 65532 1", "0 0 1\n65534 65534 1", kFolderOwner, kOwner, kNobody, kAll,
+       kReplaced},
+      {"root, the overflow id mapped, an unmapped user's file", kRoot, "0 0 1\n65534 65534 1",
+       "0 0 1\n65534 65534 1", kFolderOwner, kOwner, kGroup, kAll,
+       kRefused | kFileOutside | kFolderOutside},
+      {"root, the overflow id mapped, a file of that id", kRoot, "0 0 1\n65534 65534 1",
+       "0 0 1\n65534 65534 1", kFolderOwner, kNobody, kNobody, kAll, kReplaced},
+      {"another user, another user's file", kMember, "0 65533 1", "0 65533 1", kRoot, kOwner,
+       kGroup, kAll, kRefused | kFileOutside | kFolderOutside},
+      {"another user, the folder's owner", kMember, "0 65533 1", "0 65533 1", kMember, kOwner,
+       kGroup, kAll, kReplaced},
+      {"another user, the file's owner", kMember, "0 65533 1", "0 65533 1", kRoot, kMember, kGroup,
+       kAll, kReplaced},
       {"another user seen as the overflow id, another user's file", kMember, "65534 65533 1",
-       "65534 65533 1", kRoot, kOwner, kGroup, kRefused},
+       "65534 65533 1", kRoot, kOwner, kGroup, kAll, kRefused | kFileOutside | kFolderOutside},
+      // Without CAP_FOWNER no open tells whether an owner shown as our own
+      // id is mapped; as it is not us, it is not.
+      {"another user seen as the overflow id without CAP_FOWNER, another user's file", kMember,
+       "65534 65533 1", "65534 65533 1", kRoot, kOwner, kGroup, CAP_FOWNER,
+       kRefused | kFileOutside | kFolderOutside},
       {"another user seen as the overflow id, the file's owner", kMember, "65534 65533 1",
-       "65534 65533 1", kRoot, kMember, kGroup, kReplaced},
+       "65534 65533 1", kRoot, kMember, kGroup, kAll, kReplaced},
       {"another user seen as the overflow id, the folder's owner", kMember, "65534 65533 1",
-       "65534 65533 1", kMember, kOwner, kGroup, kReplaced},
+       "65534 65533 1", kMember, kOwner, kGroup, kAll, kReplaced},
   };
+  // What this process judged before is no guide in a namespace of its own.
+  const fs::path sticky = dir.path() / "sticky";
+  fs::create_directories(sticky);
+  ASSERT_EQ(::chmod(sticky.c_str(), 01777), 0);
+  write_bytes(sticky / "ours.pdf", "ours");
+  ASSERT_TRUE(check_replaceable((sticky / "ours.pdf").string()));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.who);
-    const fs::path folder = dir.path() / "shared";
-    fs::create_directories(folder);
-    ASSERT_EQ(::chown(folder.c_str(), c.folder_owner, kGroup), 0);
-    ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
+    const fs::path folder = sticky_folder(dir.path(), c.folder_owner, kGroup);
     const fs::path file = folder / "report.pdf";
     write_bytes(file, "theirs");
     ASSERT_EQ(::chown(file.c_str(), c.file_owner, c.file_group), 0);
     ASSERT_EQ(::chmod(file.c_str(), 0666), 0);  // writable for those the namespace does not map
-    const int code = test::run_in_child([&] {
-      if (c.as != kRoot && !test::become_user(c.as, c.as, {kGroup})) return 125;
-      return test::run_in_user_namespace(c.uid_map, c.gid_map,
-                                         [&] { return replaceable_and_replaced(file); });
-    });
+    const int code = test::run_in_user_namespace_as(
+        c.as, kGroup, c.uid_map, c.gid_map, [&] { return replaceable_and_replaced(file); },
+        c.without);
     EXPECT_EQ(code, c.expected);
-    if (c.expected == kRefused) {
+    if ((c.expected & kRefused) != 0) {
       EXPECT_EQ(read_bytes(file), "theirs");
     }
     fs::remove_all(folder);
   }
+}
+
+// A process that enters a user namespace of its own after it judged a file
+// is judged there anew: root of the first namespace may replace another
+// user's file in another user's folder with the sticky bit, root of a
+// namespace that maps it alone may not.
+TEST_F(SafeFile, AProcessThatEntersAUserNamespaceIsJudgedThereAnew) {
+  if (!test::running_as_root()) GTEST_SKIP() << "needs root to make other users' files";
+  if (!test::user_namespaces_can_be_made())
+    GTEST_SKIP() << "this system makes no user namespaces (switched off, or refused here)";
+  const fs::path folder = sticky_folder(dir.path(), 65530, 65530);
+  const fs::path file = folder / "report.pdf";
+  write_bytes(file, "theirs");
+  ASSERT_EQ(::chown(file.c_str(), 65532, 65532), 0);
+  ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+  const int code = test::run_in_child([&] {
+    if (!check_replaceable(file.string())) return 125;
+    // Root stays root there, by the one id it maps.
+    if (::unshare(CLONE_NEWUSER) != 0) return 124;
+    if (!test::user_namespace_detail::write_file("/proc/self/uid_map", "0 0 1")) return 123;
+    return replaceable_and_replaced(file);
+  });
+  // Refused, both owners outside the namespace.
+  EXPECT_EQ(code, 4 | 16 | 32);
+  EXPECT_EQ(read_bytes(file), "theirs");
+}
+
+// Where the sticky bit's rule cannot be told from here, a file is let
+// through, for the rename or the removal to say, and the check says that
+// it could not tell, so that nothing is promised of it; an owner that may
+// be one the namespace does not map is given no name. The cases: an owner
+// shown as our own id (the overflow id, which stands for us too) where the
+// open that would ask cannot be made (a file we may not read, a link), and
+// a group shown as the overflow id where the child that would look cannot
+// take that group (no CAP_SETGID). The kernel is the judge beside the
+// answer expected.
+TEST_F(SafeFile, WhereTheStickyBitsRuleCannotBeToldTheFileIsLetThroughAndSaidSo) {
+  if (!test::running_as_root()) GTEST_SKIP() << "needs root to make other users' files";
+  if (!test::user_namespaces_can_be_made())
+    GTEST_SKIP() << "this system makes no user namespaces (switched off, or refused here)";
+  // Let through, untold, and the kernel refuses; owners outside as above.
+  constexpr int kUntold = 1 | 8, kFileOutside = 16, kFolderOutside = 32;
+  constexpr uid_t kRoot = 0, kFolderOwner = 65530, kOwner = 65532, kMember = 65533;
+  constexpr gid_t kGroup = 65531;
+  struct Case {
+    const char* who;
+    uid_t as;
+    const char* uid_map;
+    const char* gid_map;
+    uid_t folder_owner;
+    bool link;
+    mode_t mode;
+    int without;
+    int (*judged)(const fs::path&);
+    int expected;
+  };
+  const char* kSeenAsOverflow = "65534 65533 1";
+  const char* kOwnerMapped = "0 0 1\n65532 65532 1";
+  const char* kOverflowGroupMapped = "0 0 1\n65534 65534 1";
+  const Case cases[] = {
+      {"an owner shown as our own id, a file we may not read, replaced", kMember, kSeenAsOverflow,
+       kSeenAsOverflow, kRoot, false, 0222, -1, replaceable_and_replaced,
+       kUntold | kFileOutside | kFolderOutside},
+      {"an owner shown as our own id, a file we may not read, removed", kMember, kSeenAsOverflow,
+       kSeenAsOverflow, kRoot, false, 0222, -1, removable_and_removed,
+       kUntold | kFileOutside | kFolderOutside},
+      {"an owner shown as our own id, a link", kMember, kSeenAsOverflow, kSeenAsOverflow, kRoot,
+       true, 0, -1, removable_and_removed, kUntold | kFileOutside | kFolderOutside},
+      {"a group shown as the overflow id, without CAP_SETGID, replaced", kRoot, kOwnerMapped,
+       kOverflowGroupMapped, kFolderOwner, false, 0666, CAP_SETGID, replaceable_and_replaced,
+       kUntold | kFolderOutside},
+      {"a group shown as the overflow id, without CAP_SETGID, removed", kRoot, kOwnerMapped,
+       kOverflowGroupMapped, kFolderOwner, false, 0666, CAP_SETGID, removable_and_removed,
+       kUntold | kFolderOutside},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.who);
+    const fs::path folder = sticky_folder(dir.path(), c.folder_owner, kGroup);
+    const fs::path file = folder / "report.pdf";
+    if (c.link) {
+      fs::create_symlink("elsewhere.pdf", file);
+    } else {
+      write_bytes(file, "theirs");
+      ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+    }
+    ASSERT_EQ(::lchown(file.c_str(), kOwner, kGroup), 0);
+    const int code = test::run_in_user_namespace_as(
+        c.as, kGroup, c.uid_map, c.gid_map, [&] { return c.judged(file); }, c.without);
+    EXPECT_EQ(code, c.expected);
+    EXPECT_TRUE(fs::is_symlink(file) || fs::exists(file));
+    fs::remove_all(folder);
+  }
+}
+
+// A link is removed as the name it is, whoever owns the file it names:
+// in a folder with the sticky bit another user's link to a file of ours
+// stays theirs, and a link of ours goes, also one that dangles. The
+// kernel's unlink is the judge beside the answer expected.
+TEST_F(SafeFile, ALinkIsJudgedForRemovalAsTheNameItIs) {
+  if (!test::running_as_root()) GTEST_SKIP() << "needs root to make other users' links";
+  constexpr int kRemoved = 3, kSticky = 4;
+  constexpr uid_t kOwner = 65532, kOther = 65533;
+  struct Case {
+    const char* who;
+    uid_t link_owner;
+    uid_t file_owner;  // of the file it names; 0: none, the link dangles
+    int expected;
+  };
+  const Case cases[] = {
+      {"another user's link to a file of ours", kOwner, kOther, kSticky},
+      {"a link of ours to another user's file", kOther, kOwner, kRemoved},
+      {"a dangling link of ours", kOther, 0, kRemoved},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.who);
+    const fs::path folder = sticky_folder(dir.path(), 0, 0);
+    const fs::path named = folder / "report.pdf";
+    if (c.file_owner != 0) {
+      write_bytes(named, "a file");
+      ASSERT_EQ(::chown(named.c_str(), c.file_owner, c.file_owner), 0);
+    }
+    const fs::path link = folder / ".~lock.report.pdf#";
+    fs::create_symlink("report.pdf", link);
+    ASSERT_EQ(::lchown(link.c_str(), c.link_owner, c.link_owner), 0);
+    const int code = test::run_in_child([&] {
+      if (!test::become_user(kOther, kOther)) return 125;
+      return removable_and_removed(link);
+    });
+    EXPECT_EQ(code, c.expected);
+    fs::remove_all(folder);
+  }
+}
+
+// The namespace's maps, the overflow ids and the process's capabilities do
+// not change while the program runs: beside a thousand files in a folder
+// with the sticky bit they are read once, by a process that has not read
+// them before (a child of one that has).
+TEST_F(SafeFile, AThousandFilesInAStickyFolderReadTheNamespaceOnce) {
+  const fs::path folder = dir.path() / "sticky";
+  fs::create_directories(folder);
+  ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
+  constexpr int kFiles = 1000;
+  for (int i = 0; i < kFiles; ++i)
+    write_bytes(folder / (".report" + std::to_string(i) + ".pdf.kelo-Ab12Cd"), "x");
+  ASSERT_TRUE(check_removable((folder / ".report0.pdf.kelo-Ab12Cd").string()));
+  const int code = test::run_in_child([&] {
+    const std::size_t before = namespace_views_read();
+    for (int i = 0; i < kFiles; ++i) {
+      const std::string file =
+          (folder / (".report" + std::to_string(i) + ".pdf.kelo-Ab12Cd")).string();
+      if (!check_removable(file) || !check_replaceable(file)) return 2;
+    }
+    const std::size_t read = namespace_views_read() - before;
+    return read > 10 ? 10 : static_cast<int>(read);
+  });
+  EXPECT_EQ(code, 1);
 }
 
 // Only the hidden name of our temporary files is ever removed: what a user

@@ -890,5 +890,43 @@ TEST(WorkbookLocks, ALockFileTheStickyBitKeepsNamesWhoMayDeleteIt) {
             0);
 }
 
+// Root of a user namespace that maps the lock file's owner and the
+// overflow group, not the file's own group, may not delete it: the sticky
+// bit yields to CAP_FOWNER only where the namespace maps both. Where the
+// group cannot be told there (no CAP_SETGID to look), the user is not
+// promised that they may either: who may is said all the same, an owner the
+// namespace may not map without a name.
+TEST(WorkbookLocks, WhoMayDeleteALockFileIsSaidWhereTheNamespaceDoesNotMapItsGroup) {
+  if (!test::running_as_root()) GTEST_SKIP() << "needs root to make files of other users";
+  if (!test::user_namespaces_can_be_made())
+    GTEST_SKIP() << "this system makes no user namespaces (switched off, or refused here)";
+  test::SharedTempDir shared;
+  const fs::path folder = shared.path() / "shared";
+  fs::create_directories(folder);
+  ASSERT_EQ(::chown(folder.c_str(), 65530, 65530), 0);
+  ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
+  const fs::path book = folder / "steady.xlsx";
+  write_bytes(book, "");
+  ASSERT_EQ(::chmod(book.c_str(), 0666), 0);
+  const fs::path office = folder / kOffice;
+  write_bytes(office, kForeignOffice);
+  ASSERT_EQ(::chown(office.c_str(), 65532, 65531), 0);
+  ASSERT_EQ(::chmod(office.c_str(), 0644), 0);
+  const std::string owner = account_name(65532).empty() ? "65532" : account_name(65532);
+  for (const bool can_look : {true, false}) {
+    SCOPED_TRACE(can_look ? "the group told" : "the group not told");
+    const int said =
+        test::run_in_user_namespace("0 0 1\n65532 65532 1", "0 0 1\n65534 65534 1", [&] {
+          if (!can_look && !test::drop_capability(CAP_SETGID)) return 125;
+          const std::vector<FoundLock> found = workbook_locks(book.string());
+          if (found.size() != 1) return 10 + static_cast<int>(found.size());
+          const FoundLock& f = found[0];
+          if (f.deletable || f.file_owner != owner || !f.folder_owner.empty()) return 1;
+          return ::unlink(office.c_str()) != 0 && errno == EPERM ? 0 : 2;
+        });
+    EXPECT_EQ(said, 0);
+  }
+}
+
 }  // namespace
 }  // namespace kelo::platform

@@ -4,14 +4,17 @@
 // files whose owner and group the namespace maps.
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sched.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <functional>
 #include <string>
 
 #include "support/child_process.h"
+#include "support/file_faults.h"
 
 namespace kelo::test {
 
@@ -80,6 +83,33 @@ inline int run_in_user_namespace(const std::string& uid_map, const std::string& 
   if (end.hung)
     ADD_FAILURE() << hung_child("the child in a user namespace did not end", kChildPatience);
   return end.status;
+}
+
+// Takes cap (CAP_FOWNER, CAP_SETGID, ...) out of this process's effective
+// capabilities, as a process that was never given it runs.
+inline bool drop_capability(int cap) {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+  if (::syscall(SYS_capget, &header, data) != 0) return false;
+  data[CAP_TO_INDEX(cap)].effective &= ~CAP_TO_MASK(cap);
+  return ::syscall(SYS_capset, &header, data) == 0;
+}
+
+// Runs body in a child in a user namespace of its own, made by the user as
+// (root, or another user with group as a further group), its ids mapped by
+// uid_map and gid_map, the capability without taken away there (-1: none):
+// the ways a rootless container may run the program. Returns body's value,
+// else as run_in_user_namespace; 125 also where a step as the user fails.
+inline int run_in_user_namespace_as(uid_t as, gid_t group, const std::string& uid_map,
+                                    const std::string& gid_map, const std::function<int()>& body,
+                                    int without = -1) {
+  return run_in_child([&] {
+    if (as != 0 && !become_user(as, as, {group})) return 125;
+    return run_in_user_namespace(uid_map, gid_map, [&] {
+      if (without != -1 && !drop_capability(without)) return 125;
+      return body();
+    });
+  });
 }
 
 // Whether this system makes user namespaces here (tested in a child).

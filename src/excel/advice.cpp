@@ -195,16 +195,15 @@ std::string how_to_copy(const std::vector<std::pair<std::string, std::string>>& 
 // Who can read a hidden file the user may not read: its owner, named where
 // the system tells. No line copies it, as cp would be refused too.
 std::string owner_can_read(const std::string& hidden, bool de) {
-  struct stat st {};
-  if (::lstat(hidden.c_str(), &st) != 0)
-    return de ? " Lesen kann sie nur ihr Eigentümer." : " Only its owner can read it.";
-  if (st.st_uid == ::geteuid())
+  const std::optional<platform::Owner> owner = platform::file_owner(hidden);
+  if (!owner) return de ? " Lesen kann sie nur ihr Eigentümer." : " Only its owner can read it.";
+  if (owner->uid == ::geteuid() && !owner->outside)
     return de ? " Sie gehört Ihnen; lesen und kopieren lässt sie sich erst, wenn Sie sich das "
                 "Lesen erlauben (in einem Dateimanager unter „Eigenschaften“, "
                 "„Zugriffsrechte“)."
               : " It is yours; it can be read and copied only once you allow yourself to read "
                 "it (in a file manager under Properties, Permissions).";
-  const std::string who = user_words({st.st_uid, false}, UserCase::kWho, de);
+  const std::string who = user_words(*owner, UserCase::kWho, de);
   return de ? " Lesen kann sie nur ihr Eigentümer, " + who + ": bitten Sie ihn, sie durchzusehen."
             : " Only its owner, " + who + ", can read it: please ask them to look into it.";
 }

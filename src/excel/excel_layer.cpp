@@ -800,17 +800,17 @@ bool no_permission(const HiddenFile& file) {
          (file.error_number == EACCES || file.error_number == EPERM);
 }
 
-// One of those that is another user's: only they can look into it.
-bool owners_to_look_into(const HiddenFile& file) {
-  struct stat st {};
-  return no_permission(file) && (::lstat(file.path.c_str(), &st) != 0 || st.st_uid != ::geteuid());
+// The owner of a hidden file, where that is another user (or may be: one
+// the program's user namespace does not map is never the user).
+std::optional<platform::Owner> other_owner(const HiddenFile& file) {
+  const std::optional<platform::Owner> owner = platform::file_owner(file.path);
+  if (owner && owner->uid == ::geteuid() && !owner->outside) return std::nullopt;
+  return owner;
 }
 
-// The owner of a hidden file the user may read, where that is another user.
-std::optional<uid_t> other_owner(const HiddenFile& file) {
-  struct stat st {};
-  if (::lstat(file.path.c_str(), &st) != 0 || st.st_uid == ::geteuid()) return std::nullopt;
-  return st.st_uid;
+// One of those that is another user's: only they can look into it.
+bool owners_to_look_into(const HiddenFile& file) {
+  return no_permission(file) && (!platform::file_owner(file.path) || other_owner(file));
 }
 
 }  // namespace
@@ -889,7 +889,7 @@ std::string hidden_files_text(const std::string& path, const std::vector<HiddenF
     }
     if (const auto owner = other_owner(file); owner && !no_permission(file)) {
       ++others;
-      const std::string who = user_words({*owner, false}, UserCase::kTo, de);
+      const std::string who = user_words(*owner, UserCase::kTo, de);
       m += de ? " Sie gehört " + who + ": bitte fragen Sie ihn danach."
               : " It belongs to " + who + ": please ask them about it.";
       continue;

@@ -767,6 +767,15 @@ FileResult sticky_refusal(const std::string& file, const struct stat& st, const 
 
 }  // namespace
 
+std::optional<Owner> file_owner(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
+  const NamespaceView view = namespace_view();
+  // A link is not opened: the open would ask about the file it names.
+  return owner_seen(view, st.st_uid, is_us(view.users, st.st_uid), mapped(view.users, st.st_uid),
+                    S_ISLNK(st.st_mode) ? nullptr : path.c_str(), false);
+}
+
 std::size_t namespace_views_read() {
   return namespace_reads.load();
 }

@@ -26,6 +26,7 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -69,6 +70,14 @@ struct Owner {
   uid_t uid = 0;
   bool outside = false;
 };
+
+// Whose the file at path is (the name itself, a link not followed), as this
+// process sees it, for naming its owner: outside where the user namespace
+// does not map that owner or may not (an unmapped owner is shown as the
+// overflow id, which may be mapped too, or be our own id). nullopt where
+// lstat fails. The owner is this process exactly where uid is the
+// effective user id and not outside.
+std::optional<Owner> file_owner(const std::string& path);
 
 // The outcome of a replacement or a check: ok, or the reason it failed
 // (the system's text for errno, or our own words, in English for logs and

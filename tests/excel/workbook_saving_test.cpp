@@ -4904,6 +4904,64 @@ TEST(HiddenFileOwners, OwnersTheUserNamespaceDoesNotMapAreToldWithoutANameThere)
             "program's user namespace, can remove it.");
 }
 
+// Whose a hidden file is, where the program's user namespace does not map
+// its owner: no name, neither the overflow id's account nor "yours" where
+// the user's own id is the overflow id there. Readable or not, in a folder
+// without the sticky bit.
+TEST(HiddenFileOwners, AnOwnerTheNamespaceDoesNotMapIsNeitherNobodyNorTheUser) {
+  if (!running_as_root()) GTEST_SKIP() << "needs root to make files of other users";
+  if (!user_namespaces_can_be_made())
+    GTEST_SKIP() << "this system makes no user namespaces (switched off, or refused here)";
+  struct Case {
+    const char* who;
+    uid_t as;
+    const char* uid_map;
+    mode_t mode;
+    excel::HiddenFile::Kind kind;
+    int error_number;
+    const char* said_en;
+    const char* said_de;
+  };
+  const Case cases[] = {
+      {"root of a namespace that maps the overflow id, a readable copy", 0, "0 0 1\n65534 65534 1",
+       0644, excel::HiddenFile::Kind::kWholeArchive, 0,
+       " It belongs to a user outside the program's user namespace: please ask them about it.",
+       " Sie gehört einem Benutzer außerhalb des Benutzernamensraums des Programms: bitte fragen "
+       "Sie ihn danach."},
+      {"a user seen as the overflow id, a file it may not read", 65533, "65534 65533 1", 0200,
+       excel::HiddenFile::Kind::kUnreadable, EACCES,
+       " Only its owner, a user outside the program's user namespace, can read it: please ask "
+       "them to look into it.",
+       " Lesen kann sie nur ihr Eigentümer, ein Benutzer außerhalb des Benutzernamensraums des "
+       "Programms: bitten Sie ihn, sie durchzusehen."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.who);
+    SharedTempDir shared;
+    const fs::path folder = shared.path() / "alle";
+    fs::create_directories(folder);
+    ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+    const std::string book = (folder / "Meine Berechnung.xlsx").string();
+    const fs::path hidden = folder / ".Meine Berechnung.xlsx.kelo-Ab12Cd";
+    write_bytes(hidden, "theirs");
+    ASSERT_EQ(::chown(hidden.c_str(), 65532, 65532), 0);
+    ASSERT_EQ(::chmod(hidden.c_str(), c.mode), 0);
+    ChildText said;
+    const int code = run_in_user_namespace_as(c.as, c.as, c.uid_map, c.uid_map, [&] {
+      const excel::HiddenFile file{hidden.string(), c.kind, {}, c.error_number};
+      said.send(excel::hidden_files_text(book, {file}, false) + "|" +
+                excel::hidden_files_text(book, {file}, true));
+      return 0;
+    });
+    EXPECT_EQ(code, 0);
+    const std::string text = said.received();
+    EXPECT_NE(text.find(c.said_en), std::string::npos) << text;
+    EXPECT_NE(text.find(c.said_de), std::string::npos) << text;
+    for (const char* wrong : {"nobody", "It is yours", "Sie gehört Ihnen"})
+      EXPECT_EQ(text.find(wrong), std::string::npos) << wrong << " in " << text;
+  }
+}
+
 // A hidden file the user may not remove is not to be removed by the
 // notice's words: root of a user namespace that maps the file's owner and
 // the overflow group, not the file's own group (the sticky bit yields to

@@ -284,13 +284,11 @@ bool is_results_file_name(const std::string& path, std::string_view name) {
 
 // What saves of ours left when they failed or broke off beside the workbook
 // real leads to: its own temporary files and those of its results files,
-// and those of its lock files once they are old enough not to be another
-// instance's lock in the making. A batch writes each file under that file's
-// own lock, made before its hidden file: the workbook's under the lock the
-// caller holds, a results file's under the lock of its name. So none of the
-// workbook's is a save in progress, nor any of a results file that no batch
-// of ours holds (a spreadsheet program's lock is no save of ours); those a
-// batch holds are its own to judge. Each is judged by what it holds: only an
+// and those of its lock files that no batch makes any more. A batch writes each file under that
+// file's own lock, made before its hidden file: the workbook's under the lock the caller holds, a
+// results file's under the lock of its name. So none of the workbook's is a save in progress, nor
+// any of a results file that no batch of ours holds (a spreadsheet program's lock is no save of
+// ours); those a batch holds are its own to judge. Each is judged by what it holds: only an
 // unfinished save goes, or a second name of the file it was made for; every
 // other one stays, as it may be the only copy of a batch's results or a
 // file of the user's. One that is gone by the time it is looked at is
@@ -330,9 +328,11 @@ std::vector<HiddenFile> remove_leftovers(const std::string& real) {
     return true;
   };
   platform::remove_leftover_temp_files(real, 0, judged);
-  platform::remove_leftover_temp_files(platform::office_lock_file(real),
-                                       platform::kLeftoverTempAge);
-  platform::remove_leftover_temp_files(platform::owner_lock_file(real), platform::kLeftoverTempAge);
+  // Those a lock file of ours was being made under go once no batch makes
+  // it any more.
+  const platform::LeftoverKeep in_making = platform::lock_temporary_in_making;
+  platform::remove_leftover_temp_files(platform::office_lock_file(real), 0, in_making);
+  platform::remove_leftover_temp_files(platform::owner_lock_file(real), 0, in_making);
   const std::filesystem::path folder = std::filesystem::path(real).parent_path();
   // A batch of ours killed as it wrote a results file left the lock of that
   // name: it goes as the workbook's own goes when it is opened, so that the
@@ -344,8 +344,7 @@ std::vector<HiddenFile> remove_leftovers(const std::string& real) {
     if (name.starts_with("~$") && is_results_file_name(real, name.substr(2)))
       platform::remove_stale_own_lock((folder / name.substr(2)).string());
   }
-  // And what making those locks left, once old enough not to be another
-  // batch's lock in the making, as for the workbook's own lock files.
+  // And what making those locks left, as for the workbook's own lock files.
   platform::remove_leftover_temp_files_in(
       folder.string(),
       [&](std::string_view name) {
@@ -353,7 +352,7 @@ std::vector<HiddenFile> remove_leftovers(const std::string& real) {
         return name.starts_with(".~lock.") && name.ends_with("#") &&
                is_results_file_name(real, name.substr(7, name.size() - 8));
       },
-      platform::kLeftoverTempAge);
+      0, in_making);
   // A results file a batch of ours holds (open as its workbook, or being
   // written beside it) has temporaries of that batch in the making. The
   // lock is looked at as each name is listed, after its hidden file was

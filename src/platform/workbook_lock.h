@@ -38,6 +38,8 @@
 
 #include "platform/safe_file.h"
 
+struct stat;
+
 namespace kelo::platform {
 
 // The lock file a spreadsheet program (or a batch of ours) keeps beside the
@@ -94,11 +96,26 @@ struct FoundLock {
 // Every lock file of the workbook at path, as it stands now.
 std::vector<FoundLock> workbook_locks(const std::string& path);
 
+// Whether temp, a hidden file a lock file of ours is made under
+// (".~$NAME.kelo-XXXXXX", "..~lock.NAME#.kelo-XXXXXX"), is still in the
+// making: a batch holds the kernel's lock on it from its creation. One that
+// no batch holds was left by a batch that ended while it made its lock, and
+// is to go. Where the kernel's lock cannot be asked, only one younger than
+// kLeftoverTempAge counts as in the making. A file gone counts as kept.
+bool lock_temporary_in_making(const std::string& temp);
+
 // Removes our own stale lock beside the workbook at path (both files, or the
 // one there is, when they are ours and name a process that no longer runs on
 // this host; or our office lock alone, naming this user's settings folder
 // and this host, that no batch holds). True when something was removed.
 bool remove_stale_own_lock(const std::string& path);
+
+// Which file a name led to: its device and inode number.
+struct FileId {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  bool is(const struct stat& st) const;
+};
 
 class WorkbookLock {
  public:
@@ -128,6 +145,9 @@ class WorkbookLock {
   std::string workbook_;
   std::string office_file_, office_content_;
   std::string owner_file_, owner_content_;
+  // The files made, so that a file of the same bytes put under a name
+  // meanwhile is not taken for ours.
+  FileId office_id_, owner_id_;
   // The descriptors that keep the kernel's read lock on each file.
   int office_fd_ = -1, owner_fd_ = -1;
   bool active_ = false;

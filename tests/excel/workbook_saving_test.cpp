@@ -4260,6 +4260,37 @@ TEST_F(WorkbookSavingTest, ACalculationThatRunsIsToldAsSuchInEitherLanguage) {
   empty_folder();
 }
 
+// A calculation whose visible owner file the user deleted while it ran
+// still holds the workbook by its office lock, which it keeps the kernel's
+// lock on: it saves in place and says nothing, in either language, and
+// leaves no file behind.
+TEST_F(WorkbookSavingTest, ACalculationWhoseOwnerFileWasDeletedSavesInPlace) {
+  const std::string path = workbook();
+  const std::string owner = (work_.path() / kOwner).string();
+  for (const int16_t language : {1, 2}) {
+    SCOPED_TRACE(language);
+    ChildText said;
+    HeldChild batch([&](HeldChild& self) {
+      model::language().UI_language = language;
+      excel::batch_steps().rows_transient_cells = [&] {
+        excel::Excel_write_cell(4, 13, std::to_string(1220 + language));
+        self.wait_here("rows");
+      };
+      model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
+      start(2, path);
+      for (const auto& m : host_->messages) said.send(m.text + "|");
+      return succeeded() ? 0 : 1;
+    });
+    ASSERT_EQ(batch.reached(), "rows");
+    ASSERT_EQ(::unlink(owner.c_str()), 0) << std::strerror(errno);
+    batch.go_on();
+    EXPECT_EQ(batch.ended(), 0);
+    EXPECT_EQ(said.received(), "");
+    EXPECT_EQ(cell(path, "variable_input_result", 4, 13), std::to_string(1220 + language));
+    EXPECT_EQ(names(), std::vector<std::string>{kBook});
+  }
+}
+
 // Lock files this program could not remove (its folder refused it then)
 // name its own process, which holds them no more: its next batch with the
 // workbook takes them for stale and removes them, as those of a process that

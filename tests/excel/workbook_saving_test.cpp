@@ -4291,6 +4291,76 @@ TEST_F(WorkbookSavingTest, ACalculationWhoseOwnerFileWasDeletedSavesInPlace) {
   }
 }
 
+// The hidden files through which a batch killed as it made its lock files
+// (at the sync or the link of either one's) made them are ours and
+// unfinished: the next calculation removes them at once and says nothing.
+// One that a batch makes meanwhile carries that batch's kernel lock, and
+// stays for it.
+TEST_F(WorkbookSavingTest, HiddenFilesOfLockFilesInTheMakingGoOnlyOnceNoBatchMakesThem) {
+  KELO_SKIP_UNLESS_CALLS_CAN_BE_HELD();
+  model::language().UI_language = 2;
+  const std::string path = workbook();
+  const std::string owner_hidden = std::string(".") + kOwner + ".kelo-";
+  const std::string office_hidden = std::string(".") + kOffice + ".kelo-";
+  const auto computes_saying_nothing = [&] {
+    host_->messages.clear();
+    excel::batch_steps().rows_transient_cells = [] { excel::Excel_write_cell(4, 13, "1225"); };
+    model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
+    start(2, path);
+    EXPECT_TRUE(succeeded()) << shown();
+    EXPECT_TRUE(host_->messages.empty()) << host_->messages[0].text;
+  };
+  const struct {
+    const char* at;
+    std::vector<long> calls;
+    const std::string& hidden;
+  } cases[] = {
+      {"the owner file's sync", {SYS_fsync}, owner_hidden},
+      {"the owner file's link", link_calls(), owner_hidden},
+      {"the office lock's sync", {SYS_fsync}, office_hidden},
+      {"the office lock's link", link_calls(), office_hidden},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.at);
+    const int ended = run_in_child([&] {
+      const bool watched = watch_system_calls(c.calls, [&](long, const std::string& p) {
+        return fs::path(p).filename().string().starts_with(c.hidden) ? CallVerdict::kKill
+                                                                     : CallVerdict::kGo;
+      });
+      if (!watched) return 2;
+      start(2, path);
+      return 1;
+    });
+    ASSERT_EQ(ended, -1);  // killed
+    ASSERT_FALSE(path_named(c.hidden, true).empty()) << testing::PrintToString(names());
+    computes_saying_nothing();
+    EXPECT_EQ(names(), std::vector<std::string>{kBook});
+  }
+  {
+    SCOPED_TRACE("a lock in the making");
+    HeldChild making([&](HeldChild& self) {
+      const bool watched =
+          watch_system_calls({SYS_fsync}, [&, held = false](long, const std::string& p) mutable {
+            if (!held && fs::path(p).filename().string().starts_with(owner_hidden)) {
+              held = true;
+              self.wait_here(p);
+            }
+            return CallVerdict::kGo;
+          });
+      if (!watched) return 2;
+      std::string in_way;
+      return platform::WorkbookLock::take(path, in_way) ? 0 : 1;
+    });
+    const std::string hidden = making.reached();
+    ASSERT_FALSE(hidden.empty()) << "the lock ended with " << making.ended();
+    computes_saying_nothing();
+    EXPECT_TRUE(fs::exists(hidden));
+    making.go_on();
+    EXPECT_EQ(making.ended(), 0);
+    EXPECT_EQ(names(), std::vector<std::string>{kBook});
+  }
+}
+
 // Lock files this program could not remove (its folder refused it then)
 // name its own process, which holds them no more: its next batch with the
 // workbook takes them for stale and removes them, as those of a process that

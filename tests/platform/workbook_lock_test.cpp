@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -23,6 +25,8 @@
 
 #include "platform/workbook.h"
 #include "support/file_faults.h"
+#include "support/held_child.h"
+#include "support/syscall_faults.h"
 #include "support/user_namespace.h"
 #include "workbook_support.h"
 
@@ -55,6 +59,37 @@ std::string own_start() {
 std::string this_host() {
   char host[256] = {};
   return ::gethostname(host, sizeof host - 1) == 0 ? host : "";
+}
+
+// Whether the kernel shows a lock of another open file on file, asked by
+// the test itself (F_OFD_GETLK); nothing where it cannot be asked.
+std::optional<bool> kernel_shows_a_lock(const fs::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
+  struct flock probe {};
+  probe.l_type = F_WRLCK;
+  probe.l_whence = SEEK_SET;
+  std::optional<bool> shown;
+  if (::fcntl(fd, F_OFD_GETLK, &probe) == 0) shown = probe.l_type != F_UNLCK;
+  ::close(fd);
+  return shown;
+}
+
+// The inode a name leads to (not following a link), 0 where none stands.
+ino_t inode_at(const fs::path& file) {
+  struct stat st {};
+  return ::lstat(file.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Why the kernel's locks of open files cannot be asked in folder, or
+// empty where they can.
+std::string why_no_kernel_locks(const fs::path& folder) {
+  const fs::path probe = folder / "probe";
+  write_bytes(probe, "");
+  const std::optional<bool> shown = kernel_shows_a_lock(probe);
+  fs::remove(probe);
+  return shown ? std::string()
+               : "the temporary folder's file system keeps no open file description locks";
 }
 
 // A child that holds what setup made until the test ends it: by its word
@@ -242,6 +277,26 @@ TEST_F(WorkbookLockTest, OurStaleLockIsRemovedAtOpenAndEveryOtherLockRefuses) {
        },
        false,
        {kOffice, "steady.xlsx"}},
+      {"only the office lock of a crash, of this user here, naming an office suite's settings",
+       [](const fs::path& f) {
+         fs::remove(f / kOwner);
+         std::string office = read_bytes(f / kOffice);
+         office.replace(office.find("file://"), std::string::npos,
+                        "file:///home/jdoe/.config/libreoffice/4;");
+         write_bytes(f / kOffice, office);
+       },
+       false,
+       {kOffice, "steady.xlsx"}},
+      {"only the office lock of a crash, of this user under our settings, on another machine",
+       [](const fs::path& f) {
+         fs::remove(f / kOwner);
+         std::string office = read_bytes(f / kOffice);
+         const std::string host = "," + this_host() + ",";
+         office.replace(office.find(host), host.size(), ",elsewhere,");
+         write_bytes(f / kOffice, office);
+       },
+       false,
+       {kOffice, "steady.xlsx"}},
       {"our crashed lock, its office lock made under other settings of this user",
        [](const fs::path& f) {
          std::string office = read_bytes(f / kOffice);
@@ -330,6 +385,116 @@ TEST_F(WorkbookLockTest, EveryPathToTheWorkbookFindsItsOneLock) {
     EXPECT_TRUE(lock->held());
     lock.reset();
     EXPECT_EQ(names(), alone);
+  }
+}
+
+// Each lock file carries the batch's kernel lock from before its name
+// stands: its hidden file once written, and the file the moment it is
+// linked. Held right there (at the removal of the hidden name), the owner
+// file is told as a batch that runs, and the office lock, with the owner
+// file deleted by hand, is kept by a batch of this user under other
+// settings, which is refused.
+TEST_F(WorkbookLockTest, ALockFileCarriesTheKernelsLockFromBeforeItsNameStands) {
+  KELO_SKIP_UNLESS_CALLS_CAN_BE_HELD();
+  if (const std::string why = why_no_kernel_locks(folder_.path()); !why.empty())
+    GTEST_SKIP() << why;
+  for (const char* file : {kOwner, kOffice}) {
+    SCOPED_TRACE(file);
+    const std::string hidden = std::string(".") + file + ".kelo-";
+    test::HeldChild batch([&](test::HeldChild& self) {
+      set_replace_hook([&](std::string_view step, const std::string& temp, const std::string&) {
+        if (step == "created" && fs::path(temp).filename().string().starts_with(hidden))
+          self.wait_here(temp);
+      });
+      const bool watched = test::watch_system_calls(
+          test::unlink_calls(), [&, held = false](long, const std::string& p) mutable {
+            if (!held && fs::path(p).filename().string().starts_with(hidden)) {
+              held = true;
+              self.wait_here("linked");
+            }
+            return test::CallVerdict::kGo;
+          });
+      if (!watched) return 2;
+      std::string in_way;
+      return WorkbookLock::take(path_.string(), in_way) ? 0 : 1;
+    });
+    const std::string temp = batch.reached();
+    ASSERT_TRUE(fs::path(temp).filename().string().starts_with(hidden))
+        << temp << ", the batch ended with " << batch.ended();
+    EXPECT_FALSE(fs::exists(at(file)));
+    EXPECT_EQ(kernel_shows_a_lock(temp), true);
+    batch.go_on();
+    ASSERT_EQ(batch.reached(), "linked") << "the batch ended with " << batch.ended();
+    const ino_t made = inode_at(at(file));
+    ASSERT_NE(made, 0u);
+    EXPECT_EQ(kernel_shows_a_lock(at(file)), true);
+    if (file == std::string(kOwner)) {
+      const std::vector<FoundLock> found = workbook_locks(path_.string());
+      ASSERT_EQ(found.size(), 1u);
+      EXPECT_EQ(found[0].holder, LockHolder::kRunning);
+      EXPECT_TRUE(held_by_a_batch(path_.string()));
+    } else {
+      ASSERT_EQ(::unlink(at(kOwner).c_str()), 0);
+      const int refused = test::run_in_child([&] {
+        ::setenv("XDG_CONFIG_HOME", (folder_.path() / "elsewhere").c_str(), 1);
+        return Workbook::open(path_.string()).problem == WorkbookProblem::kLocked ? 0 : 1;
+      });
+      EXPECT_EQ(refused, 0);
+      EXPECT_EQ(inode_at(at(file)), made);
+      EXPECT_EQ(kernel_shows_a_lock(at(file)), true);
+    }
+    batch.go_on();
+    EXPECT_EQ(batch.ended(), 0);
+    EXPECT_EQ(names(), std::vector<std::string>{"steady.xlsx"});
+  }
+}
+
+// Two starts after a crash: while one removes the crashed batch's lock,
+// held as it asks the kernel about the office lock it opened, those files
+// go and another batch takes the workbook with an office lock of the same
+// bytes (within the same minute). The removal leaves that batch's lock as it stands, whether the
+// crashed batch's owner file stood beside its office lock or was deleted
+// by hand.
+TEST_F(WorkbookLockTest, AStaleLocksRemovalNeverTakesTheLockOfABatchThatStartedMeanwhile) {
+  KELO_SKIP_UNLESS_CALLS_CAN_BE_HELD();
+  if (const std::string why = why_no_kernel_locks(folder_.path()); !why.empty())
+    GTEST_SKIP() << why;
+  for (const bool owner_deleted : {false, true}) {
+    SCOPED_TRACE(owner_deleted ? "its owner file deleted" : "beside its owner file");
+    crash_while_holding();
+    if (owner_deleted) fs::remove(at(kOwner));
+    test::HeldChild removal([&](test::HeldChild& self) {
+      const bool watched = test::watch_system_calls(
+          {SYS_fcntl}, [&, held = false](long, const std::string& p) mutable {
+            if (!held && fs::path(p).filename() == kOffice) {
+              held = true;
+              self.wait_here("asked");
+            }
+            return test::CallVerdict::kGo;
+          });
+      if (!watched) return 2;
+      remove_stale_own_lock(path_.string());
+      return 0;
+    });
+    ASSERT_EQ(removal.reached(), "asked") << "the removal ended with " << removal.ended();
+    fs::remove(at(kOffice));
+    fs::remove(at(kOwner));
+    std::optional<WorkbookLock> lock;
+    HoldingChild started([&] {
+      std::string in_way;
+      lock = WorkbookLock::take(path_.string(), in_way);
+      if (!lock) ::_exit(1);
+    });
+    ASSERT_TRUE(started.ready());
+    const ino_t office = inode_at(at(kOffice));
+    ASSERT_NE(office, 0u);
+    removal.go_on();
+    EXPECT_EQ(removal.ended(), 0);
+    EXPECT_EQ(inode_at(at(kOffice)), office);
+    EXPECT_EQ(kernel_shows_a_lock(at(kOffice)), true);
+    EXPECT_TRUE(fs::exists(at(kOwner)));
+    EXPECT_EQ(started.end(), 0);  // its lock files stay, as after a crash
+    for (const char* f : {kOffice, kOwner}) fs::remove(at(f));
   }
 }
 

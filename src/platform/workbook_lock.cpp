@@ -352,11 +352,10 @@ bool remove_unheld(const std::string& path,
       judged = Judged::kCannot;  // no such locks here
     }
     const LockFileRead read = judged ? read_open_file(fd) : LockFileRead{};
-    struct stat named {
-    }, now{};
+    struct stat named {};
     removed = read.state == LockFileRead::State::kRead && goes(read.content, *judged) &&
-              ::fstat(fd, &now) == 0 && now.st_nlink > 0 && ::lstat(path.c_str(), &named) == 0 &&
-              same_file(named, opened) && ::unlink(path.c_str()) == 0;
+              ::lstat(path.c_str(), &named) == 0 && same_file(named, opened) &&
+              ::unlink(path.c_str()) == 0;
   }
   ::close(fd);  // lets go of the lock
   return removed;

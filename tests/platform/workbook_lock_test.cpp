@@ -249,6 +249,121 @@ TEST_F(WorkbookLockTest, SeesAnotherProgramTakingTheWorkbookAndKeepsItsLock) {
   }
 }
 
+// Two removals of one crashed batch's lock, the first held right before it
+// removes the office lock: the second leaves it to the first, so that no
+// batch that starts meanwhile loses its office lock to the first.
+TEST_F(WorkbookLockTest, OfTwoRemovalsOfOneStaleLockOnlyOneGoesOn) {
+  KELO_SKIP_UNLESS_CALLS_CAN_BE_HELD();
+  if (const std::string why = why_no_kernel_locks(folder_.path()); !why.empty())
+    GTEST_SKIP() << why;
+  crash_while_holding();
+  test::HeldChild first([&](test::HeldChild& self) {
+    const bool watched = test::watch_system_calls(
+        test::unlink_calls(), [&, held = false](long, const std::string& p) mutable {
+          if (!held && fs::path(p).filename() == kOffice) {
+            held = true;
+            self.wait_here("removing");
+          }
+          return test::CallVerdict::kGo;
+        });
+    if (!watched) return 2;
+    return remove_stale_own_lock(path_.string()) ? 0 : 1;
+  });
+  ASSERT_EQ(first.reached(), "removing") << "the removal ended with " << first.ended();
+  EXPECT_EQ(test::run_in_child([&] { return remove_stale_own_lock(path_.string()) ? 1 : 0; }), 0);
+  std::optional<WorkbookLock> lock;
+  HoldingChild started([&] {
+    std::string in_way;
+    lock = WorkbookLock::take(path_.string(), in_way);
+    if (!lock) ::_exit(1);
+  });
+  const ino_t office = started.ready() ? inode_at(at(kOffice)) : 0;
+  first.go_on();
+  EXPECT_EQ(first.ended(), 0);
+  if (started.ready()) {
+    ADD_FAILURE() << "a batch took the workbook while its stale lock was being removed";
+    EXPECT_EQ(inode_at(at(kOffice)), office);
+  }
+  started.end();
+  for (const char* f : {kOffice, kOwner}) fs::remove(at(f));
+  EXPECT_EQ(names(), std::vector<std::string>{"steady.xlsx"});
+}
+
+// A lock of ours still holds while a file of it stands as it was made, the
+// other deleted by hand; a file of the very same bytes put in the place of
+// one is another's (a batch that took the workbook meanwhile), and stays
+// after our release.
+TEST_F(WorkbookLockTest, OnlyTheFilesItMadeHoldTheLock) {
+  const auto anew = [](const fs::path& file) {
+    const std::string bytes = read_bytes(file);
+    fs::remove(file);
+    write_bytes(file, bytes);
+  };
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    bool held;
+    std::vector<std::string> left;  // after our release
+  } cases[] = {
+      {"its owner file deleted", [&] { fs::remove(at(kOwner)); }, true, {"steady.xlsx"}},
+      {"its office lock deleted", [&] { fs::remove(at(kOffice)); }, true, {"steady.xlsx"}},
+      {"both deleted",
+       [&] {
+         fs::remove(at(kOwner));
+         fs::remove(at(kOffice));
+       },
+       false,
+       {"steady.xlsx"}},
+      {"its office lock made anew with the same bytes",
+       [&] { anew(at(kOffice)); },
+       false,
+       {kOffice, "steady.xlsx"}},
+      {"its owner file made anew with the same bytes, its office lock deleted",
+       [&] {
+         fs::remove(at(kOffice));
+         anew(at(kOwner));
+       },
+       false,
+       {"steady.xlsx", kOwner}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::optional<WorkbookLock> lock = take();
+    ASSERT_TRUE(lock);
+    c.change();
+    EXPECT_EQ(lock->held(), c.held);
+    EXPECT_TRUE(lock->release().empty());
+    EXPECT_EQ(names(), c.left);
+    for (const char* f : {kOffice, kOwner}) fs::remove(at(f));
+  }
+}
+
+// A lock file of ours that someone else removes in the very moment the
+// release removes it is gone, not one that could not be removed.
+TEST_F(WorkbookLockTest, AFileGoneAsTheReleaseRemovesItIsNotSaidToStay) {
+  KELO_SKIP_UNLESS_CALLS_CAN_BE_HELD();
+  test::HeldChild batch([&](test::HeldChild& self) {
+    std::string in_way;
+    std::optional<WorkbookLock> lock = WorkbookLock::take(path_.string(), in_way);
+    if (!lock) return 1;
+    const bool watched = test::watch_system_calls(
+        test::unlink_calls(), [&, held = false](long, const std::string& p) mutable {
+          if (!held && fs::path(p).filename() == kOwner) {
+            held = true;
+            self.wait_here("removing");
+          }
+          return test::CallVerdict::kGo;
+        });
+    if (!watched) return 2;
+    return lock->release().empty() ? 0 : 3;
+  });
+  ASSERT_EQ(batch.reached(), "removing") << "the batch ended with " << batch.ended();
+  ASSERT_EQ(::unlink(at(kOwner).c_str()), 0) << std::strerror(errno);
+  batch.go_on();
+  EXPECT_EQ(batch.ended(), 0);
+  EXPECT_EQ(names(), std::vector<std::string>{"steady.xlsx"});
+}
+
 TEST_F(WorkbookLockTest, OurStaleLockIsRemovedAtOpenAndEveryOtherLockRefuses) {
   struct Case {
     const char* what;

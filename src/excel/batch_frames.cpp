@@ -104,10 +104,10 @@ bool save_step(std::string& saved_to) {
     case WorkbookSaving::Outcome::kSavedBeside: {
       // Where their file could not go back, ours may stand in its place.
       const bool put_back = saved.report.kept_what != platform::KeptFile::kNotPutBack;
-      append(changed_by_another_text({}, put_back, true) + kBr +
+      append(not_overwritten_text({}, put_back, saved.lock_deleted, true) + kBr +
                  "Die Ergebnisse stehen in der neuen Arbeitsmappe:" + kBr + "   " + saved.path +
                  kBr + kept(true) + kBr,
-             changed_by_another_text({}, put_back, false) + kBr +
+             not_overwritten_text({}, put_back, saved.lock_deleted, false) + kBr +
                  "The results are in the new workbook:" + kBr + "   " + saved.path + kBr +
                  kept(false) + kBr);
       show_progress_record();

@@ -946,7 +946,9 @@ WorkbookSaving Excel_close() {
   // Lock files of ours that could not be removed: the workbook's, and those
   // of a results name written beside it.
   std::vector<std::string> results_locks_left;
+  bool lock_deleted = false;
   const auto release = [&](WorkbookSaving saving) {
+    saving.lock_deleted = lock_deleted;
     if (lock) saving.locks_left = lock->release();
     saving.locks_left.insert(saving.locks_left.end(), results_locks_left.begin(),
                              results_locks_left.end());
@@ -955,7 +957,9 @@ WorkbookSaving Excel_close() {
   const bool de = german();
   std::string error;
   SaveReport report;
-  if (lock && lock->held()) {
+  using Standing = platform::WorkbookLock::Standing;
+  const Standing standing = lock ? lock->standing() : Standing::kTaken;
+  if (standing == Standing::kHeld) {
     // The save looks for another program's change itself, also at its last
     // moment before the rename; a change seen there goes beside as below.
     using Save = platform::Workbook::SaveOutcome;
@@ -983,8 +987,11 @@ WorkbookSaving Excel_close() {
   // overwritten, ours goes to a new file beside it. Where a file of theirs
   // stays under a hidden name, the message says where, and (as the workbook
   // is then not simply theirs) never that it is unchanged.
+  // Its lock files deleted by hand, where nothing else shows another
+  // program, are said as such.
+  lock_deleted = standing == Standing::kDeleted && !workbook->changed_on_disk();
   const bool put_back = report.kept_what != platform::KeptFile::kNotPutBack;
-  const std::string changed = changed_by_another_text(path, put_back, de);
+  const std::string changed = not_overwritten_text(path, put_back, lock_deleted, de);
   std::string written;
   SaveReport beside;
   if (save_beside(*workbook, real, written, error, beside, results_locks_left)) {
@@ -1031,6 +1038,25 @@ std::string changed_by_another_text(const std::string& path, bool put_back, bool
                          (put_back ? " and is not overwritten." : ".");
 }
 
+std::string not_overwritten_text(const std::string& path, bool put_back, bool lock_deleted,
+                                 bool in_german) {
+  if (!lock_deleted) return changed_by_another_text(path, put_back, in_german);
+  if (path.empty())
+    return in_german ? "Die Sperrdateien der Arbeitsmappe wurden während der Berechnung gelöscht; "
+                       "da ein anderes Programm die Arbeitsmappe inzwischen geöffnet haben kann, "
+                       "wird sie nicht überschrieben."
+                     : "The lock files of the workbook were deleted during the calculation; as "
+                       "another program may have opened the workbook meanwhile, it is not "
+                       "overwritten.";
+  return in_german ? "Die Sperrdateien der Arbeitsmappe\r\n   " + path +
+                         "\r\nwurden während der Berechnung gelöscht; da ein anderes Programm die "
+                         "Arbeitsmappe inzwischen geöffnet haben kann, wird sie nicht "
+                         "überschrieben."
+                   : "The lock files of the workbook\r\n   " + path +
+                         "\r\nwere deleted during the calculation; as another program may have "
+                         "opened the workbook meanwhile, it is not overwritten.";
+}
+
 std::string saving_failure_text(const WorkbookSaving& saving, bool in_german) {
   const std::string why = ending_sentence(reason_text(saving.reason, saving.report, in_german));
   const std::string unchanged = in_german ? "Die Datei ist unverändert." : "The file is unchanged.";
@@ -1047,7 +1073,7 @@ std::string saving_failure_text(const WorkbookSaving& saving, bool in_german) {
   const std::string results = saving.results_kept.empty()
                                   ? std::string()
                                   : only_copy_text(saving.results_kept, true, in_german);
-  return changed_by_another_text(saving.path, put_back, in_german) +
+  return not_overwritten_text(saving.path, put_back, saving.lock_deleted, in_german) +
          (in_german ? "\r\nDie Ergebnisse konnten auch nicht in eine neue Arbeitsmappe daneben "
                       "geschrieben werden: "
                     : "\r\nThe results could not be written to a new workbook beside it either: ") +

@@ -119,6 +119,10 @@ struct WorkbookSaving {
   // were to go beside the workbook, complete, which could not be removed:
   // the only copy of the results (empty: none stays).
   std::string results_kept{};
+  // kSavedBeside, or kFailed with changed_by_another: the workbook's lock
+  // files were deleted during the batch, and nothing else was seen of
+  // another program; said as such.
+  bool lock_deleted = false;
   explicit operator bool() const { return outcome != Outcome::kFailed; }
 };
 WorkbookSaving Excel_close();
@@ -129,6 +133,10 @@ std::string saving_reason_text(const WorkbookSaving& saving, bool in_german);
 // its place), for the message and the display alike; the workbook's path on
 // lines of its own where given.
 std::string changed_by_another_text(const std::string& path, bool put_back, bool in_german);
+// Why the workbook is not overwritten: its lock files deleted (see
+// WorkbookSaving), else another program's change (as changed_by_another_text).
+std::string not_overwritten_text(const std::string& path, bool put_back, bool lock_deleted,
+                                 bool in_german);
 // A failed save as its message box says it, whole, in German or in English:
 // the workbook's own save, or one that another program's change ended and
 // whose results could not go beside either (changed_by_another). Each ends

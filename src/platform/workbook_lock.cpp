@@ -787,8 +787,8 @@ WorkbookLock::~WorkbookLock() {
   release();
 }
 
-bool WorkbookLock::held() const {
-  if (!active_) return false;
+WorkbookLock::Standing WorkbookLock::standing() const {
+  if (!active_) return Standing::kTaken;
   // Each of our files stands as the very file made, with what we wrote, or
   // is gone (deleted by hand): one that stands keeps the workbook ours,
   // with our kernel lock on it. Any other file under a lock name is
@@ -799,17 +799,16 @@ bool WorkbookLock::held() const {
     struct stat st {};
     if (::lstat(file->c_str(), &st) != 0) {
       if (errno == ENOENT) continue;
-      return false;
+      return Standing::kTaken;
     }
-    if (!id->is(st) || read_small_file(*file) != *content) return false;
+    if (!id->is(st) || read_small_file(*file) != *content) return Standing::kTaken;
     ++standing;
   }
-  if (standing == 0) return false;
   std::error_code ec;
   for (const std::string& c : lock_candidates(workbook_))
     if (c != office_file_ && c != owner_file_ && fs::exists(fs::symlink_status(c, ec)))
-      return false;
-  return true;
+      return Standing::kTaken;
+  return standing == 0 ? Standing::kDeleted : Standing::kHeld;
 }
 
 std::vector<std::string> WorkbookLock::release() {

@@ -132,9 +132,15 @@ class WorkbookLock {
   WorkbookLock& operator=(const WorkbookLock&) = delete;
   ~WorkbookLock();
 
-  // Whether the lock is still ours alone: both files hold what we wrote and
-  // no other lock of the workbook appeared.
-  bool held() const;
+  // How the lock stands: held where no other lock of the workbook appeared
+  // and each of our files stands as it was made, holding what we wrote, or
+  // is gone (deleted by hand) while the other stands, keeping our kernel
+  // lock; deleted where both are gone and nothing else stands; else taken
+  // (another program's lock appeared, or a file not ours stands under one
+  // of our names).
+  enum class Standing { kHeld, kDeleted, kTaken };
+  Standing standing() const;
+  bool held() const { return standing() == Standing::kHeld; }
   // Removes each of our files whose content is still ours. Idempotent.
   // Returns those of ours that could not be removed (a folder gone
   // read-only): they stay, and the workbook counts as open until they go.

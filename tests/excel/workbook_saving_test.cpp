@@ -1182,6 +1182,35 @@ TEST_F(WorkbookSavingTest, AFailedSaveEndsItsReasonOnceWithNamesOnLinesOfTheirOw
   }
 }
 
+// Results that could go neither into the workbook, whose lock files were
+// deleted during the calculation, nor beside it: the message and the
+// display say why the workbook was not overwritten as it was.
+TEST_F(WorkbookSavingTest, AFailedSaveBesideAWorkbookWhoseLockFilesWereDeletedSaysSo) {
+  const std::string path = "/daten/Mappen/Meine Berechnung.xlsx";
+  excel::WorkbookSaving failed;
+  failed.outcome = excel::WorkbookSaving::Outcome::kFailed;
+  failed.path = path;
+  failed.report.error_number = ENOSPC;
+  failed.changed_by_another = true;
+  failed.lock_deleted = true;
+  for (const bool de : {true, false}) {
+    SCOPED_TRACE(de ? "German" : "English");
+    const std::string said =
+        de ? "Die Sperrdateien der Arbeitsmappe\r\n   " + path +
+                 "\r\nwurden während der Berechnung gelöscht; da ein anderes Programm die "
+                 "Arbeitsmappe inzwischen geöffnet haben kann, wird sie nicht überschrieben.\r\n"
+                 "Die Ergebnisse konnten auch nicht in eine neue Arbeitsmappe daneben geschrieben "
+                 "werden: auf dem Datenträger ist kein Platz mehr.\r\nDie Datei ist unverändert."
+           : "The lock files of the workbook\r\n   " + path +
+                 "\r\nwere deleted during the calculation; as another program may have opened "
+                 "the workbook meanwhile, it is not overwritten.\r\nThe results could not be "
+                 "written to a new workbook beside it either: there is no space left on the "
+                 "disk.\r\nThe file is unchanged.";
+    EXPECT_EQ(excel::saving_failure_text(failed, de), said);
+    EXPECT_EQ(excel::saving_failure_display_text(failed, de), said + "\r\n");
+  }
+}
+
 // What a refusal of a read-only folder says to do.
 constexpr const char* kCopyToWritableFolder =
     "\r\nBitte kopieren Sie die Arbeitsmappe in einen Ordner, in den Sie schreiben dürfen, und "
@@ -4262,32 +4291,80 @@ TEST_F(WorkbookSavingTest, ACalculationThatRunsIsToldAsSuchInEitherLanguage) {
 
 // A calculation whose visible owner file the user deleted while it ran
 // still holds the workbook by its office lock, which it keeps the kernel's
-// lock on: it saves in place and says nothing, in either language, and
-// leaves no file behind.
-TEST_F(WorkbookSavingTest, ACalculationWhoseOwnerFileWasDeletedSavesInPlace) {
+// lock on: it saves in place and says nothing, in either language. One
+// whose lock files were both deleted, with nothing else of another program
+// to be seen, says so, as the reason its results go beside the workbook,
+// in its message and on its display.
+TEST_F(WorkbookSavingTest, ACalculationWhoseLockFilesWereDeletedSaysSo) {
   const std::string path = workbook();
   const std::string owner = (work_.path() / kOwner).string();
-  for (const int16_t language : {1, 2}) {
-    SCOPED_TRACE(language);
-    ChildText said;
-    HeldChild batch([&](HeldChild& self) {
-      model::language().UI_language = language;
-      excel::batch_steps().rows_transient_cells = [&] {
-        excel::Excel_write_cell(4, 13, std::to_string(1220 + language));
-        self.wait_here("rows");
-      };
-      model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
-      start(2, path);
-      for (const auto& m : host_->messages) said.send(m.text + "|");
-      return succeeded() ? 0 : 1;
-    });
-    ASSERT_EQ(batch.reached(), "rows");
-    ASSERT_EQ(::unlink(owner.c_str()), 0) << std::strerror(errno);
-    batch.go_on();
-    EXPECT_EQ(batch.ended(), 0);
-    EXPECT_EQ(said.received(), "");
-    EXPECT_EQ(cell(path, "variable_input_result", 4, 13), std::to_string(1220 + language));
-    EXPECT_EQ(names(), std::vector<std::string>{kBook});
+  const std::string office = (work_.path() / kOffice).string();
+  const auto beside = [&](bool de) {
+    return (work_.path() /
+            (de ? "Meine Berechnung - Ergebnisse.xlsx" : "Meine Berechnung - results.xlsx"))
+        .string();
+  };
+  const auto message = [&](bool de) {
+    return de ? "Die Sperrdateien der Arbeitsmappe\r\n   " + path +
+                    "\r\nwurden während der Berechnung gelöscht; da ein anderes Programm die "
+                    "Arbeitsmappe inzwischen geöffnet haben kann, wird sie nicht "
+                    "überschrieben.\r\nDie Ergebnisse stehen in der neuen Arbeitsmappe\r\n   " +
+                    beside(true) + "|"
+              : "The lock files of the workbook\r\n   " + path +
+                    "\r\nwere deleted during the calculation; as another program may have "
+                    "opened the workbook meanwhile, it is not overwritten.\r\nThe results are in "
+                    "the new workbook\r\n   " +
+                    beside(false) + "|";
+  };
+  const auto display = [&](bool de) {
+    return de ? "Die Sperrdateien der Arbeitsmappe wurden während der Berechnung gelöscht; da "
+                "ein anderes Programm die Arbeitsmappe inzwischen geöffnet haben kann, wird sie "
+                "nicht überschrieben.\r\nDie Ergebnisse stehen in der neuen Arbeitsmappe:\r\n   " +
+                    beside(true)
+              : "The lock files of the workbook were deleted during the calculation; as "
+                "another program may have opened the workbook meanwhile, it is not "
+                "overwritten.\r\nThe results are in the new workbook:\r\n   " +
+                    beside(false);
+  };
+  for (const bool both : {false, true}) {
+    for (const int16_t language : {1, 2}) {
+      SCOPED_TRACE(std::string(both ? "both deleted, " : "the owner file deleted, ") +
+                   (language == 1 ? "German" : "English"));
+      const std::string value = std::to_string(1220 + language + (both ? 10 : 0));
+      ChildText said, shown_there;
+      HeldChild batch([&](HeldChild& self) {
+        model::language().UI_language = language;
+        excel::batch_steps().rows_transient_cells = [&] {
+          excel::Excel_write_cell(4, 13, value);
+          self.wait_here("rows");
+        };
+        model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
+        start(2, path);
+        for (const auto& m : host_->messages) said.send(m.text + "|");
+        shown_there.send(model::excel().Excel_progress_text1);
+        return succeeded() ? 0 : 1;
+      });
+      ASSERT_EQ(batch.reached(), "rows");
+      ASSERT_EQ(::unlink(owner.c_str()), 0) << std::strerror(errno);
+      if (both) {
+        ASSERT_EQ(::unlink(office.c_str()), 0) << std::strerror(errno);
+      }
+      batch.go_on();
+      EXPECT_EQ(batch.ended(), 0);
+      const bool de = language == 1;
+      if (both) {
+        EXPECT_EQ(said.received(), message(de));
+        const std::string there = shown_there.received();
+        EXPECT_TRUE(contains(there, display(de))) << there;
+        EXPECT_EQ(cell(beside(de), "variable_input_result", 4, 13), value);
+        EXPECT_EQ(names(), (std::vector<std::string>{fs::path(beside(de)).filename(), kBook}));
+        fs::remove(beside(de));
+      } else {
+        EXPECT_EQ(said.received(), "");
+        EXPECT_EQ(cell(path, "variable_input_result", 4, 13), value);
+        EXPECT_EQ(names(), std::vector<std::string>{kBook});
+      }
+    }
   }
 }
 

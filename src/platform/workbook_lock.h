@@ -13,10 +13,11 @@
 //   in clock ticks since boot, so a reused process id is not taken for it).
 //
 // While a batch holds them, it keeps a read lock (an open file description
-// lock) on each of the two files: the kernel lets it go when the process
+// lock) on each of the two files, taken on the hidden file each is made
+// through before its name stands: the kernel lets it go when the process
 // ends however it ends, so anyone on this host who can read a lock file
-// can tell whether a batch still holds it, also where its owner file is
-// gone (deleted by hand).
+// can tell whether a batch still holds it, from its first moment on, also
+// where its owner file is gone (deleted by hand).
 //
 // The lock files go beside the file the workbook's path leads to (links
 // followed, "." and ".." resolved, see resolved_path), so that every path to
@@ -27,8 +28,9 @@
 // file is ever removed. A lock of ours whose process no longer runs on this
 // host (a crash, a kill), or that names this process where none of its
 // locks holds it (one that could not be removed from a folder read-only
-// then), is stale and removed when the workbook is next opened; every other
-// lock keeps the workbook refused.
+// then), is stale and removed when the workbook is next opened, only where
+// no batch keeps the kernel's lock on the very file read and the name still
+// leads to it; every other lock keeps the workbook refused.
 
 #include <sys/types.h>
 
@@ -106,8 +108,10 @@ bool lock_temporary_in_making(const std::string& temp);
 
 // Removes our own stale lock beside the workbook at path (both files, or the
 // one there is, when they are ours and name a process that no longer runs on
-// this host; or our office lock alone, naming this user's settings folder
-// and this host, that no batch holds). True when something was removed.
+// this host; or our office lock alone, naming this user, this host and a
+// settings folder of ours, that no batch holds). Each file goes only where
+// no batch keeps the kernel's lock on it, and only the file looked at.
+// True when something was removed.
 bool remove_stale_own_lock(const std::string& path);
 
 // Which file a name led to: its device and inode number.

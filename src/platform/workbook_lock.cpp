@@ -93,10 +93,6 @@ struct LockFileRead {
   int error_number = 0;  // why it is unreadable, where the system said it
 };
 
-// Reads a lock file whole. One that stands but cannot be read whole (another
-// user's file without read permission for us, a read error, something other
-// than a file under the name) is unreadable, never taken for one that is
-// missing.
 // The regular file fd is open on, read whole from its start.
 LockFileRead read_open_file(int fd) {
   LockFileRead r;
@@ -127,6 +123,10 @@ LockFileRead read_open_file(int fd) {
   return r;
 }
 
+// Reads a lock file whole. One that stands but cannot be read whole (another
+// user's file without read permission for us, a read error, something other
+// than a file under the name) is unreadable, never taken for one that is
+// missing.
 LockFileRead read_lock_file(const std::string& path) {
   // Non-blocking, so that a pipe under the name does not hold us.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -318,17 +318,17 @@ bool remove_own(const std::string& path, const std::string& content, const FileI
 // Whether the kernel's lock of the file judged what a removal found.
 enum class Judged { kFree, kCannot };
 
-// Removes the lock file at path where the file read is one goes says may
-// go, no batch keeps the kernel's lock on it, and the name still leads to
-// it. The look and the removal are made on one open file, which is locked
-// for writing meanwhile (where this user may write it, else only looked at):
+// Removes the lock file at path where goes accepts what the file holds
+// (told whether the kernel's lock could be asked), no batch keeps the
+// kernel's lock on it, and the name still leads to that very file. The
+// look and the removal are made on one open file, which is locked for
+// writing meanwhile (where this user may write it, else only looked at):
 // a batch's read lock, taken on its file before the name stands, refuses
 // that, and so does the lock of another removal of the same file, so that
-// of two removals only one goes on. Where the file system keeps no such
-// locks, goes is told so. What stays open: unlink(2) goes by name, so a
-// file put over the name by rename between the last look and the unlink
-// would go instead (no lock file of ours is ever put in place so, nor over
-// a name that stands, so only another program could).
+// of two removals only one goes on. What stays open: unlink(2) goes by
+// name, so a file put over the name by rename between the last look and
+// the unlink would go instead (no lock file of ours is ever put in place
+// so, nor over a name that stands, so only another program could).
 bool remove_unheld(const std::string& path,
                    const std::function<bool(std::string_view content, Judged judged)>& goes) {
   constexpr int kFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;

@@ -4639,8 +4639,9 @@ TEST_F(WorkbookSavingTest, TheResultsFileHoldsEveryComputedRow) {
 // workbook is known to be free; with another program's lock it stays. That
 // is the workbook's own temporary file and those of its results files of
 // either language, at once (they are written under the workbook's lock),
-// and, once ten minutes old (a younger one may be another instance's lock
-// in the making), those of its lock files; nothing else.
+// and those of its lock files that no batch holds (see
+// HiddenFilesOfLockFilesInTheMakingGoOnlyOnceNoBatchMakesThem), young or
+// old; nothing else.
 TEST_F(WorkbookSavingTest, LeftoversOfABrokenSaveGoWhenTheWorkbookIsNextOpened) {
   const std::string path = workbook();
   const std::string whole = read_bytes(path);
@@ -4660,10 +4661,11 @@ TEST_F(WorkbookSavingTest, LeftoversOfABrokenSaveGoWhenTheWorkbookIsNextOpened) 
       // A results file's lock files in the making.
       ".~$Meine Berechnung - results (2).xlsx.kelo-Ab12Cd",
       "..~lock.Meine Berechnung - Ergebnisse.xlsx#.kelo-Ab12Cd",
+      // Young, yet no batch holds them.
+      std::string(".") + kOffice + ".kelo-Yo9ng1",
+      ".~$Meine Berechnung - Ergebnisse.xlsx.kelo-Yo9ng1",
   };
   const std::vector<std::string> kept = {
-      std::string(".") + kOffice + ".kelo-Yo9ng1",               // young
-      ".~$Meine Berechnung - Ergebnisse.xlsx.kelo-Yo9ng1",       // young
       ".~$Andere - Ergebnisse.xlsx.kelo-Ab12Cd",                 // another workbook's
       ".Meine Berechnung - Ergebnisse (1000).xlsx.kelo-Ab12Cd",  // never a name of ours
       ".Andere - Ergebnisse.xlsx.kelo-Ab12Cd",                   // another workbook's

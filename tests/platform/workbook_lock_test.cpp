@@ -92,6 +92,30 @@ std::string why_no_kernel_locks(const fs::path& folder) {
                : "the temporary folder's file system keeps no open file description locks";
 }
 
+// A crashed batch's office lock in folder f left alone (its owner file
+// deleted by hand), what it says changed.
+void alone_and_changed(const fs::path& f, const std::function<void(std::string& office)>& change) {
+  fs::remove(f / kOwner);
+  std::string office = read_bytes(f / kOffice);
+  change(office);
+  write_bytes(f / kOffice, office);
+}
+
+// In a held child: from now on its first of calls on a file whose name
+// matches waits there for the test, having said said.
+bool hold_first_call(test::HeldChild& self, const std::vector<long>& calls,
+                     const std::function<bool(const std::string& name)>& matches,
+                     const std::string& said) {
+  return test::watch_system_calls(
+      calls, [&self, matches, said, held = false](long, const std::string& p) mutable {
+        if (!held && matches(fs::path(p).filename().string())) {
+          held = true;
+          self.wait_here(said);
+        }
+        return test::CallVerdict::kGo;
+      });
+}
+
 // A child that holds what setup made until the test ends it: by its word
 // (it ends as a batch ends) or by a kill.
 class HoldingChild {
@@ -165,6 +189,17 @@ class WorkbookLockTest : public ::testing::Test {
     ASSERT_EQ(status, 0);
     ASSERT_TRUE(fs::exists(at(kOffice)));
     ASSERT_TRUE(fs::exists(at(kOwner)));
+  }
+
+  // For a HoldingChild: takes the workbook's lock and keeps it while the
+  // child runs (a child that ends leaves it, as a kill does).
+  std::function<void()> taking_the_lock() {
+    return [this] {
+      static std::optional<WorkbookLock> held;
+      std::string in_way;
+      held = WorkbookLock::take(path_.string(), in_way);
+      if (!held) ::_exit(1);
+    };
   }
 
   fs::path at(const char* name) const { return folder_.path() / name; }
@@ -258,25 +293,15 @@ TEST_F(WorkbookLockTest, OfTwoRemovalsOfOneStaleLockOnlyOneGoesOn) {
     GTEST_SKIP() << why;
   crash_while_holding();
   test::HeldChild first([&](test::HeldChild& self) {
-    const bool watched = test::watch_system_calls(
-        test::unlink_calls(), [&, held = false](long, const std::string& p) mutable {
-          if (!held && fs::path(p).filename() == kOffice) {
-            held = true;
-            self.wait_here("removing");
-          }
-          return test::CallVerdict::kGo;
-        });
+    const bool watched = hold_first_call(
+        self, test::unlink_calls(), [&](const std::string& name) { return name == kOffice; },
+        "removing");
     if (!watched) return 2;
     return remove_stale_own_lock(path_.string()) ? 0 : 1;
   });
   ASSERT_EQ(first.reached(), "removing") << "the removal ended with " << first.ended();
   EXPECT_EQ(test::run_in_child([&] { return remove_stale_own_lock(path_.string()) ? 1 : 0; }), 0);
-  std::optional<WorkbookLock> lock;
-  HoldingChild started([&] {
-    std::string in_way;
-    lock = WorkbookLock::take(path_.string(), in_way);
-    if (!lock) ::_exit(1);
-  });
+  HoldingChild started(taking_the_lock());
   const ino_t office = started.ready() ? inode_at(at(kOffice)) : 0;
   first.go_on();
   EXPECT_EQ(first.ended(), 0);
@@ -346,14 +371,9 @@ TEST_F(WorkbookLockTest, AFileGoneAsTheReleaseRemovesItIsNotSaidToStay) {
     std::string in_way;
     std::optional<WorkbookLock> lock = WorkbookLock::take(path_.string(), in_way);
     if (!lock) return 1;
-    const bool watched = test::watch_system_calls(
-        test::unlink_calls(), [&, held = false](long, const std::string& p) mutable {
-          if (!held && fs::path(p).filename() == kOwner) {
-            held = true;
-            self.wait_here("removing");
-          }
-          return test::CallVerdict::kGo;
-        });
+    const bool watched = hold_first_call(
+        self, test::unlink_calls(), [&](const std::string& name) { return name == kOwner; },
+        "removing");
     if (!watched) return 2;
     return lock->release().empty() ? 0 : 3;
   });
@@ -383,32 +403,29 @@ TEST_F(WorkbookLockTest, OurStaleLockIsRemovedAtOpenAndEveryOtherLockRefuses) {
        {"steady.xlsx"}},
       {"only the office lock of a crash, naming another user",
        [](const fs::path& f) {
-         fs::remove(f / kOwner);
-         std::string office = read_bytes(f / kOffice);
-         const std::string user = office.substr(1, office.find(',', 1) - 1);
-         for (std::size_t at; (at = office.find("," + user + ",")) != std::string::npos;)
-           office.replace(at, user.size() + 2, ",nemo,");
-         write_bytes(f / kOffice, office);
+         alone_and_changed(f, [](std::string& office) {
+           const std::string user = office.substr(1, office.find(',', 1) - 1);
+           for (std::size_t at; (at = office.find("," + user + ",")) != std::string::npos;)
+             office.replace(at, user.size() + 2, ",nemo,");
+         });
        },
        false,
        {kOffice, "steady.xlsx"}},
       {"only the office lock of a crash, of this user here, naming an office suite's settings",
        [](const fs::path& f) {
-         fs::remove(f / kOwner);
-         std::string office = read_bytes(f / kOffice);
-         office.replace(office.find("file://"), std::string::npos,
-                        "file:///home/jdoe/.config/libreoffice/4;");
-         write_bytes(f / kOffice, office);
+         alone_and_changed(f, [](std::string& office) {
+           office.replace(office.find("file://"), std::string::npos,
+                          "file:///home/jdoe/.config/libreoffice/4;");
+         });
        },
        false,
        {kOffice, "steady.xlsx"}},
       {"only the office lock of a crash, of this user under our settings, on another machine",
        [](const fs::path& f) {
-         fs::remove(f / kOwner);
-         std::string office = read_bytes(f / kOffice);
-         const std::string host = "," + this_host() + ",";
-         office.replace(office.find(host), host.size(), ",elsewhere,");
-         write_bytes(f / kOffice, office);
+         alone_and_changed(f, [](std::string& office) {
+           const std::string host = "," + this_host() + ",";
+           office.replace(office.find(host), host.size(), ",elsewhere,");
+         });
        },
        false,
        {kOffice, "steady.xlsx"}},
@@ -521,14 +538,9 @@ TEST_F(WorkbookLockTest, ALockFileCarriesTheKernelsLockFromBeforeItsNameStands) 
         if (step == "created" && fs::path(temp).filename().string().starts_with(hidden))
           self.wait_here(temp);
       });
-      const bool watched = test::watch_system_calls(
-          test::unlink_calls(), [&, held = false](long, const std::string& p) mutable {
-            if (!held && fs::path(p).filename().string().starts_with(hidden)) {
-              held = true;
-              self.wait_here("linked");
-            }
-            return test::CallVerdict::kGo;
-          });
+      const bool watched = hold_first_call(
+          self, test::unlink_calls(),
+          [&](const std::string& name) { return name.starts_with(hidden); }, "linked");
       if (!watched) return 2;
       std::string in_way;
       return WorkbookLock::take(path_.string(), in_way) ? 0 : 1;
@@ -579,14 +591,8 @@ TEST_F(WorkbookLockTest, AStaleLocksRemovalNeverTakesTheLockOfABatchThatStartedM
     crash_while_holding();
     if (owner_deleted) fs::remove(at(kOwner));
     test::HeldChild removal([&](test::HeldChild& self) {
-      const bool watched = test::watch_system_calls(
-          {SYS_fcntl}, [&, held = false](long, const std::string& p) mutable {
-            if (!held && fs::path(p).filename() == kOffice) {
-              held = true;
-              self.wait_here("asked");
-            }
-            return test::CallVerdict::kGo;
-          });
+      const bool watched = hold_first_call(
+          self, {SYS_fcntl}, [&](const std::string& name) { return name == kOffice; }, "asked");
       if (!watched) return 2;
       remove_stale_own_lock(path_.string());
       return 0;
@@ -594,12 +600,7 @@ TEST_F(WorkbookLockTest, AStaleLocksRemovalNeverTakesTheLockOfABatchThatStartedM
     ASSERT_EQ(removal.reached(), "asked") << "the removal ended with " << removal.ended();
     fs::remove(at(kOffice));
     fs::remove(at(kOwner));
-    std::optional<WorkbookLock> lock;
-    HoldingChild started([&] {
-      std::string in_way;
-      lock = WorkbookLock::take(path_.string(), in_way);
-      if (!lock) ::_exit(1);
-    });
+    HoldingChild started(taking_the_lock());
     ASSERT_TRUE(started.ready());
     const ino_t office = inode_at(at(kOffice));
     ASSERT_NE(office, 0u);
@@ -866,12 +867,7 @@ TEST_F(WorkbookLockTest, ARunningBatchKeepsItsOfficeLockWhenItsOwnerFileIsDelete
   };
   {
     SCOPED_TRACE("a batch of another process");
-    std::optional<WorkbookLock> lock;
-    HoldingChild batch([&] {
-      std::string in_way;
-      lock = WorkbookLock::take(path_.string(), in_way);
-      if (!lock) ::_exit(1);
-    });
+    HoldingChild batch(taking_the_lock());
     ASSERT_TRUE(batch.ready());
     refused_as_running();
     batch.kill();

@@ -503,7 +503,9 @@ bool left_by_this_user_here(std::string_view content, const std::string& office)
 // on it (one of this process's by its owner file's name), asked of the
 // very file read.
 bool remove_lone_office_lock(const std::string& office, const std::string& owner) {
-  if (held_here(owner)) return false;
+  // Another program's file is never opened for writing.
+  const auto content = read_small_file(office);
+  if (!content || held_here(owner) || !made_by_this_user_here(*content)) return false;
   return remove_unheld(office, [](std::string_view content, Judged judged) {
     return judged == Judged::kFree && made_by_this_user_here(content);
   });
@@ -690,7 +692,10 @@ bool remove_stale_own_lock(const std::string& path) {
        fs::exists(fs::symlink_status(office, ec)))) {
     return false;  // there, but not readable (or a link): not ours to judge
   } else if (office_now.state == LockFileRead::State::kRead) {
-    // Another program's lock stays, and with it our owner file.
+    // Another program's lock stays, and with it our owner file; its file is
+    // never opened for writing.
+    if (!is_our_office_lock(office_now.content) && !made_by_this_user_here(office_now.content))
+      return false;
     const bool removed = remove_unheld(office, [](std::string_view content, Judged judged) {
       return is_our_office_lock(content) ||
              (judged == Judged::kFree && made_by_this_user_here(content));

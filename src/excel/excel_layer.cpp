@@ -303,13 +303,11 @@ bool is_results_file_name(const std::string& path, std::string_view name) {
 
 // What saves of ours left when they failed or broke off beside the workbook
 // real leads to: its own temporary files and those of its results files,
-// and those of its lock files once they are old enough not to be another
-// instance's lock in the making. A batch writes each file under that file's
-// own lock, made before its hidden file: the workbook's under the lock the
-// caller holds, a results file's under the lock of its name. So none of the
-// workbook's is a save in progress, nor any of a results file that no batch
-// of ours holds (a spreadsheet program's lock is no save of ours); those a
-// batch holds are its own to judge. Each is judged by what it holds: only an
+// and those of its lock files that no batch makes any more. A batch writes each file under that
+// file's own lock, made before its hidden file: the workbook's under the lock the caller holds, a
+// results file's under the lock of its name. So none of the workbook's is a save in progress, nor
+// any of a results file that no batch of ours holds (a spreadsheet program's lock is no save of
+// ours); those a batch holds are its own to judge. Each is judged by what it holds: only an
 // unfinished save goes, or a second name of the file it was made for; every
 // other one stays, as it may be the only copy of a batch's results or a
 // file of the user's. One that is gone by the time it is looked at is
@@ -349,9 +347,11 @@ std::vector<HiddenFile> remove_leftovers(const std::string& real) {
     return true;
   };
   platform::remove_leftover_temp_files(real, 0, judged);
-  platform::remove_leftover_temp_files(platform::office_lock_file(real),
-                                       platform::kLeftoverTempAge);
-  platform::remove_leftover_temp_files(platform::owner_lock_file(real), platform::kLeftoverTempAge);
+  // Those a lock file of ours was being made under go once no batch makes
+  // it any more.
+  const platform::LeftoverKeep in_making = platform::lock_temporary_in_making;
+  platform::remove_leftover_temp_files(platform::office_lock_file(real), 0, in_making);
+  platform::remove_leftover_temp_files(platform::owner_lock_file(real), 0, in_making);
   const std::filesystem::path folder = std::filesystem::path(real).parent_path();
   // A batch of ours killed as it wrote a results file left the lock of that
   // name: it goes as the workbook's own goes when it is opened, so that the
@@ -363,8 +363,7 @@ std::vector<HiddenFile> remove_leftovers(const std::string& real) {
     if (name.starts_with("~$") && is_results_file_name(real, name.substr(2)))
       platform::remove_stale_own_lock((folder / name.substr(2)).string());
   }
-  // And what making those locks left, once old enough not to be another
-  // batch's lock in the making, as for the workbook's own lock files.
+  // And what making those locks left, as for the workbook's own lock files.
   platform::remove_leftover_temp_files_in(
       folder.string(),
       [&](std::string_view name) {
@@ -372,7 +371,7 @@ std::vector<HiddenFile> remove_leftovers(const std::string& real) {
         return name.starts_with(".~lock.") && name.ends_with("#") &&
                is_results_file_name(real, name.substr(7, name.size() - 8));
       },
-      platform::kLeftoverTempAge);
+      0, in_making);
   // A results file a batch of ours holds (open as its workbook, or being
   // written beside it) has temporaries of that batch in the making. The
   // lock is looked at as each name is listed, after its hidden file was
@@ -1017,7 +1016,9 @@ WorkbookSaving Excel_close() {
   // Lock files of ours that could not be removed: the workbook's, and those
   // of a results name written beside it.
   std::vector<std::string> results_locks_left;
+  bool lock_deleted = false;
   const auto release = [&](WorkbookSaving saving) {
+    saving.lock_deleted = lock_deleted;
     if (lock) saving.locks_left = lock->release();
     saving.locks_left.insert(saving.locks_left.end(), results_locks_left.begin(),
                              results_locks_left.end());
@@ -1029,7 +1030,9 @@ WorkbookSaving Excel_close() {
   // The workbook's own save failed at its last step: why, and its report.
   std::string own_reason;
   SaveReport own_report;
-  if (lock && lock->held()) {
+  using Standing = platform::WorkbookLock::Standing;
+  const Standing standing = lock ? lock->standing() : Standing::kTaken;
+  if (standing == Standing::kHeld) {
     // The save looks for another program's change itself, also at its last
     // moment before the rename; a change seen there goes beside as below.
     using Save = platform::Workbook::SaveOutcome;
@@ -1066,6 +1069,9 @@ WorkbookSaving Excel_close() {
   // overwritten, ours goes to a new file beside it. Where a file of theirs
   // stays under a hidden name, the message says where, and (as the workbook
   // is then not simply theirs) never that it is unchanged.
+  // Its lock files deleted by hand, where nothing else shows another
+  // program, are said as such.
+  lock_deleted = standing == Standing::kDeleted && !workbook->changed_on_disk();
   std::string written;
   SaveReport beside;
   bool too_large = false;
@@ -1081,8 +1087,8 @@ WorkbookSaving Excel_close() {
     const std::string why =
         own_failed ? not_saved_text(path, done.own_reason, done.own_report,
                                     !workbook->changed_on_disk(), de)
-                   : changed_by_another_text(
-                         path, report.kept_what != platform::KeptFile::kNotPutBack, de);
+                   : not_overwritten_text(path, report.kept_what != platform::KeptFile::kNotPutBack,
+                                          lock_deleted, de);
     show_problem(on_lines({why +
                                (de ? "\r\nDie Ergebnisse stehen in der neuen Arbeitsmappe\r\n   "
                                    : "\r\nThe results are in the new workbook\r\n   ") +
@@ -1127,8 +1133,8 @@ std::string changed_by_another_text(const std::string& path, bool put_back, bool
 
 std::string saved_beside_why_text(const WorkbookSaving& saving, bool in_german) {
   if (saving.own_reason.empty())
-    return changed_by_another_text({}, saving.report.kept_what != platform::KeptFile::kNotPutBack,
-                                   in_german);
+    return not_overwritten_text({}, saving.report.kept_what != platform::KeptFile::kNotPutBack,
+                                saving.lock_deleted, in_german);
   return (in_german ? "Die Arbeitsmappe konnte nicht gespeichert werden: "
                     : "The workbook could not be saved: ") +
          ending_sentence(reason_text(saving.own_reason, saving.own_report, in_german));
@@ -1148,6 +1154,25 @@ std::string beside_too_large_text(const WorkbookSaving& saving, bool in_german) 
                          "or pictures the calculation does not need to another workbook.";
 }
 
+std::string not_overwritten_text(const std::string& path, bool put_back, bool lock_deleted,
+                                 bool in_german) {
+  if (!lock_deleted) return changed_by_another_text(path, put_back, in_german);
+  if (path.empty())
+    return in_german ? "Die Sperrdateien der Arbeitsmappe wurden während der Berechnung gelöscht; "
+                       "da ein anderes Programm die Arbeitsmappe inzwischen geöffnet haben kann, "
+                       "wird sie nicht überschrieben."
+                     : "The lock files of the workbook were deleted during the calculation; as "
+                       "another program may have opened the workbook meanwhile, it is not "
+                       "overwritten.";
+  return in_german ? "Die Sperrdateien der Arbeitsmappe\r\n   " + path +
+                         "\r\nwurden während der Berechnung gelöscht; da ein anderes Programm die "
+                         "Arbeitsmappe inzwischen geöffnet haben kann, wird sie nicht "
+                         "überschrieben."
+                   : "The lock files of the workbook\r\n   " + path +
+                         "\r\nwere deleted during the calculation; as another program may have "
+                         "opened the workbook meanwhile, it is not overwritten.";
+}
+
 std::string saving_failure_text(const WorkbookSaving& saving, bool in_german) {
   const std::string why = ending_sentence(reason_text(saving.reason, saving.report, in_german));
   const std::string unchanged = in_german ? "Die Datei ist unverändert." : "The file is unchanged.";
@@ -1164,9 +1189,10 @@ std::string saving_failure_text(const WorkbookSaving& saving, bool in_german) {
   const std::string results = saving.results_kept.empty()
                                   ? std::string()
                                   : only_copy_text(saving.results_kept, true, in_german);
-  return (saving.own_reason.empty() ? changed_by_another_text(saving.path, put_back, in_german)
-                                    : not_saved_text(saving.path, saving.own_reason,
-                                                     saving.own_report, false, in_german)) +
+  return (saving.own_reason.empty()
+              ? not_overwritten_text(saving.path, put_back, saving.lock_deleted, in_german)
+              : not_saved_text(saving.path, saving.own_reason, saving.own_report, false,
+                               in_german)) +
          (in_german ? "\r\nDie Ergebnisse konnten auch nicht in eine neue Arbeitsmappe daneben "
                       "geschrieben werden: "
                     : "\r\nThe results could not be written to a new workbook beside it either: ") +

@@ -131,6 +131,10 @@ struct WorkbookSaving {
   // kSavedBeside: the new workbook is larger than the program reads as a
   // workbook.
   bool beside_too_large = false;
+  // kSavedBeside, or kFailed with changed_by_another: the workbook's lock
+  // files were deleted during the batch, and nothing else was seen of
+  // another program; said as such.
+  bool lock_deleted = false;
   explicit operator bool() const { return outcome != Outcome::kFailed; }
 };
 WorkbookSaving Excel_close();
@@ -147,6 +151,10 @@ std::string changed_by_another_text(const std::string& path, bool put_back, bool
 // is larger than the program reads, what to do (else empty).
 std::string saved_beside_why_text(const WorkbookSaving& saving, bool in_german);
 std::string beside_too_large_text(const WorkbookSaving& saving, bool in_german);
+// Why the workbook is not overwritten: its lock files deleted (see
+// WorkbookSaving), else another program's change (as changed_by_another_text).
+std::string not_overwritten_text(const std::string& path, bool put_back, bool lock_deleted,
+                                 bool in_german);
 // A failed save as its message box says it, whole, in German or in English:
 // the workbook's own save, or one that another program's change ended and
 // whose results could not go beside either (changed_by_another). Each ends

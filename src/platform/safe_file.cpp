@@ -490,7 +490,26 @@ FileResult replace_file(const std::string& target, std::string_view bytes) {
   return replace_file_checked(target, bytes, {});
 }
 
-FileResult create_file(const std::string& target_path, std::string_view bytes) {
+namespace {
+
+// Takes the kernel's read lock (an open file description lock) on the file
+// fd is open on, and gives a second descriptor of that description, which
+// keeps the lock until it is closed; -1 where the file system keeps no such
+// locks.
+int hold_read_lock(int fd) {
+  struct flock hold {};
+  hold.l_type = F_RDLCK;
+  hold.l_whence = SEEK_SET;
+  if (::fcntl(fd, F_OFD_SETLK, &hold) != 0) return -1;
+  return ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+}
+
+void close_held(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
+FileResult create(const std::string& target_path, std::string_view bytes, int* held) {
   const fs::path target(target_path);
   // The file goes beside the name, not where a link there would lead.
   const Resolved here{target};
@@ -498,9 +517,13 @@ FileResult create_file(const std::string& target_path, std::string_view bytes) {
   const int fd = ::mkstemp(tmpl.data());
   if (fd < 0) return folder_failure(here, errno);
   const std::string temp = tmpl;
+  // Locked at once, so that the hidden file is seen in the making, and the
+  // file under its name from the moment it stands.
+  int lock = held != nullptr ? hold_read_lock(fd) : -1;
   const mode_t mode = 0666 & ~current_umask();
   if (const int e = write_synced_and_close(fd, mode, bytes); e != 0) {
     ::unlink(temp.c_str());
+    close_held(lock);
     return failure(e);
   }
   call_hook("created", temp, target.string());
@@ -513,19 +536,35 @@ FileResult create_file(const std::string& target_path, std::string_view bytes) {
   // perhaps in no other file, and a failure names it.
   const int removal = unlink_error(temp);
   if (linked != 0) {
+    close_held(lock);
     if (moved.fault == FileFault::kTempGone) return moved;
     if (linked != EPERM && linked != ENOTSUP && linked != ENOSYS)
       return keep_unless_removed(temp, folder_failure(here, linked), removal);
     // No links here (FAT, some network shares): create it exclusively.
-    const int direct = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    const int direct = ::open(
+        target.c_str(), (held != nullptr ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (direct < 0) return keep_unless_removed(temp, folder_failure(here, errno), removal);
+    if (held != nullptr) lock = hold_read_lock(direct);
     if (const int e = write_synced_and_close(direct, mode, bytes); e != 0) {
       ::unlink(target.c_str());
+      close_held(lock);
       return keep_unless_removed(temp, failure(e), removal);
     }
   }
   sync_folder(target);
+  if (held != nullptr) *held = lock;
   return {};
+}
+
+}  // namespace
+
+FileResult create_file(const std::string& target_path, std::string_view bytes) {
+  return create(target_path, bytes, nullptr);
+}
+
+FileResult create_file_held(const std::string& target_path, std::string_view bytes, int& held) {
+  held = -1;
+  return create(target_path, bytes, &held);
 }
 
 bool is_read_only_file(const std::string& path) {

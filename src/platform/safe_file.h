@@ -167,6 +167,14 @@ FileResult replace_file_checked(const std::string& target, std::string_view byte
 // (kOursLeft, kept its path), as replace_file_checked does.
 FileResult create_file(const std::string& target, std::string_view bytes);
 
+// As create_file, and the file carries this process's read lock of the
+// kernel (an open file description lock, F_OFD_SETLK) from the creation of
+// its temporary file on, so that no moment shows it, under either name,
+// without the lock. held receives the descriptor that keeps the lock, for
+// the caller to close; -1 where the file system keeps no such locks, or
+// where the creation failed.
+FileResult create_file_held(const std::string& target, std::string_view bytes, int& held);
+
 // Whether the file at path may be replaced: a file that exists must be a
 // regular file with a write bit in its mode (that rule binds root too), that
 // the process may write (access W_OK); its folder must be writable as well.

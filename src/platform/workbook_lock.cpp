@@ -17,10 +17,12 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <mutex>
 #include <set>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -92,28 +94,15 @@ struct LockFileRead {
   int error_number = 0;  // why it is unreadable, where the system said it
 };
 
-// Reads a lock file whole. One that stands but cannot be read whole (another
-// user's file without read permission for us, a read error, something other
-// than a file under the name, a symbolic link among them, dangling or not)
-// is unreadable, never taken for one that is missing.
-LockFileRead read_lock_file(const std::string& path) {
+// The regular file fd is open on, read whole from its start.
+LockFileRead read_open_file(int fd) {
   LockFileRead r;
-  // Non-blocking, so that a pipe under the name does not hold us; a link is
-  // never followed, so that what it leads to is never taken for a lock file.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
-  if (fd < 0) {
-    if (errno != ENOENT) {
-      r.state = LockFileRead::State::kUnreadable;
-      r.error_number = errno;
-    }
-    return r;
-  }
   r.state = LockFileRead::State::kUnreadable;
   struct stat st {};
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
     char buf[4096];
     for (;;) {
-      const ssize_t n = ::read(fd, buf, sizeof buf);
+      const ssize_t n = ::pread(fd, buf, sizeof buf, static_cast<off_t>(r.content.size()));
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
         r.error_number = errno;
@@ -132,6 +121,26 @@ LockFileRead read_lock_file(const std::string& path) {
       }
     }
   }
+  return r;
+}
+
+// Reads a lock file whole. One that stands but cannot be read whole (another
+// user's file without read permission for us, a read error, something other
+// than a file under the name, a symbolic link among them, dangling or not)
+// is unreadable, never taken for one that is missing.
+LockFileRead read_lock_file(const std::string& path) {
+  // Non-blocking, so that a pipe under the name does not hold us; a link is
+  // never followed, so that what it leads to is never taken for a lock file.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+  if (fd < 0) {
+    LockFileRead r;
+    if (errno != ENOENT) {
+      r.state = LockFileRead::State::kUnreadable;
+      r.error_number = errno;
+    }
+    return r;
+  }
+  LockFileRead r = read_open_file(fd);
   ::close(fd);
   return r;
 }
@@ -236,7 +245,7 @@ bool is_our_office_lock(std::string_view content) {
 enum class KernelLock { kFree, kHeld, kUnknown };
 
 KernelLock kernel_lock(const std::string& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
   if (fd < 0) return KernelLock::kUnknown;
   KernelLock found = KernelLock::kUnknown;
   struct stat st {};
@@ -247,21 +256,6 @@ KernelLock kernel_lock(const std::string& file) {
     found = probe.l_type == F_UNLCK ? KernelLock::kFree : KernelLock::kHeld;
   ::close(fd);
   return found;
-}
-
-// Opens a lock file of ours just made and holds the kernel's read lock on
-// it; -1 where the file system keeps no such locks.
-int hold_kernel_lock(const std::string& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
-  if (fd < 0) return -1;
-  struct flock hold {};
-  hold.l_type = F_RDLCK;
-  hold.l_whence = SEEK_SET;
-  if (::fcntl(fd, F_OFD_SETLK, &hold) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
 }
 
 void close_fd(int& fd) {
@@ -309,11 +303,63 @@ bool is_our_stale_owner(std::string_view content, const std::string& owner_file)
   return owner_state(content, owner_file) == OwnerState::kEnded;
 }
 
-bool remove_if_content(const std::string& path, const std::string& content, bool* stays = nullptr) {
-  const auto now = read_small_file(path);
-  if (!now || *now != content) return false;
-  const bool removed = ::unlink(path.c_str()) == 0;
-  if (stays != nullptr) *stays = !removed;
+bool same_file(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Removes a lock file of this process's where the name still leads to the
+// file made, holding what we wrote. False only where it stays: a file gone,
+// or another's under the name, is not ours to remove.
+bool remove_own(const std::string& path, const std::string& content, const FileId& id) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !id.is(st) || read_small_file(path) != content)
+    return true;
+  return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
+// Whether the kernel's lock of the file judged what a removal found.
+enum class Judged { kFree, kCannot };
+
+// Removes the lock file at path where goes accepts what the file holds
+// (told whether the kernel's lock could be asked), no batch keeps the
+// kernel's lock on it, and the name still leads to that very file. The
+// look and the removal are made on one open file, which is locked for
+// writing meanwhile (where this user may write it, else only looked at):
+// a batch's read lock, taken on its file before the name stands, refuses
+// that, and so does the lock of another removal of the same file, so that
+// of two removals only one goes on. What stays open: unlink(2) goes by
+// name, so a file put over the name by rename between the last look and
+// the unlink would go instead (no lock file of ours is ever put in place
+// so, nor over a name that stands, so only another program could).
+bool remove_unheld(const std::string& path,
+                   const std::function<bool(std::string_view content, Judged judged)>& goes) {
+  constexpr int kFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
+  bool writable = true;
+  int fd = ::open(path.c_str(), O_RDWR | kFlags);
+  if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+    writable = false;
+    fd = ::open(path.c_str(), O_RDONLY | kFlags);
+  }
+  if (fd < 0) return false;
+  bool removed = false;
+  struct stat opened {};
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode)) {
+    std::optional<Judged> judged;
+    if (::fcntl(fd, writable ? F_OFD_SETLK : F_OFD_GETLK, &lock) == 0) {
+      if (writable || lock.l_type == F_UNLCK) judged = Judged::kFree;
+    } else if (errno != EAGAIN && errno != EACCES) {
+      judged = Judged::kCannot;  // no such locks here
+    }
+    const LockFileRead read = judged ? read_open_file(fd) : LockFileRead{};
+    struct stat named {};
+    removed = read.state == LockFileRead::State::kRead && goes(read.content, *judged) &&
+              ::lstat(path.c_str(), &named) == 0 && same_file(named, opened) &&
+              ::unlink(path.c_str()) == 0;
+  }
+  ::close(fd);  // lets go of the lock
   return removed;
 }
 
@@ -488,23 +534,32 @@ void judge_deletion(FoundLock& lock) {
   lock.folder_owner = named(removable.folder_owner);
 }
 
-// An office lock of this program that this user left on this host under
-// any settings folder of theirs (another XDG_CONFIG_HOME), which no batch
-// keeps the kernel's lock on: nothing holds it.
-bool left_by_this_user_here(std::string_view content, const std::string& office) {
+// An office lock of this program that this user made on this host under
+// any settings folder of theirs (another XDG_CONFIG_HOME).
+bool made_by_this_user_here(std::string_view content) {
   if (content.size() > kLongestLockFile) return false;
   const auto fields = office_fields(content);
   return fields && names_our_settings(fields->url) && fields->user == shown(user_name()) &&
-         fields->host == shown(host_name()) && kernel_lock(office) == KernelLock::kFree;
+         fields->host == shown(host_name());
+}
+
+// Such an office lock that no batch keeps the kernel's lock on: nothing
+// holds it.
+bool left_by_this_user_here(std::string_view content, const std::string& office) {
+  return made_by_this_user_here(content) && kernel_lock(office) == KernelLock::kFree;
 }
 
 // Our office lock alone, its owner file gone (deleted by hand): stale where
 // it names this user and this host, and no batch keeps the kernel's lock
-// on it (one of this process's by its owner file's name).
+// on it (one of this process's by its owner file's name), asked of the
+// very file read.
 bool remove_lone_office_lock(const std::string& office, const std::string& owner) {
+  // Another program's file is never opened for writing.
   const auto content = read_small_file(office);
-  if (!content || held_here(owner) || !left_by_this_user_here(*content, office)) return false;
-  return remove_if_content(office, *content);
+  if (!content || held_here(owner) || !made_by_this_user_here(*content)) return false;
+  return remove_unheld(office, [](std::string_view content, Judged judged) {
+    return judged == Judged::kFree && made_by_this_user_here(content);
+  });
 }
 
 // Whether the next open of the workbook in this process removes an office
@@ -541,6 +596,23 @@ std::string workbook_lock_file(const std::string& path) {
   for (const std::string& c : lock_candidates(path))
     if (fs::exists(fs::symlink_status(c, ec))) return c;
   return {};
+}
+
+bool FileId::is(const struct stat& st) const {
+  return (dev != 0 || ino != 0) && st.st_dev == dev && st.st_ino == ino;
+}
+
+bool lock_temporary_in_making(const std::string& temp) {
+  switch (kernel_lock(temp)) {
+    case KernelLock::kFree:
+      return false;
+    case KernelLock::kHeld:
+      return true;
+    case KernelLock::kUnknown:
+      break;
+  }
+  struct stat st {};
+  return ::lstat(temp.c_str(), &st) != 0 || std::time(nullptr) - st.st_mtime < kLeftoverTempAge;
 }
 
 bool held_by_a_batch(const std::string& path) {
@@ -662,16 +734,28 @@ bool remove_stale_own_lock(const std::string& path) {
                                                        ? std::optional(owner_read.content)
                                                        : std::nullopt;
   if (!owner_content || !is_our_stale_owner(*owner_content, owner)) return false;
-  const auto office_now = read_small_file(office);
+  // Each goes only where no batch keeps the kernel's lock on it: a batch
+  // that started meanwhile may have made files of the same bytes. Where the
+  // file system keeps no such locks, the owner file's word judges both.
+  const LockFileRead office_now = read_lock_file(office);
   std::error_code ec;
-  if (office_now) {
-    // Another program's lock stays, and with it our owner file.
-    if (!goes_with_its_owner_file(*office_now, office)) return false;
-    if (!remove_if_content(office, *office_now)) return false;
-  } else if (fs::exists(fs::symlink_status(office, ec))) {
-    return false;  // there, but not readable: not ours to judge
+  if (office_now.state == LockFileRead::State::kUnreadable ||
+      (office_now.state == LockFileRead::State::kMissing &&
+       fs::exists(fs::symlink_status(office, ec)))) {
+    return false;  // there, but not readable (or a link): not ours to judge
+  } else if (office_now.state == LockFileRead::State::kRead) {
+    // Another program's lock stays, and with it our owner file; its file is
+    // never opened for writing.
+    if (!is_our_office_lock(office_now.content) && !made_by_this_user_here(office_now.content))
+      return false;
+    const bool removed = remove_unheld(office, [](std::string_view content, Judged judged) {
+      return is_our_office_lock(content) ||
+             (judged == Judged::kFree && made_by_this_user_here(content));
+    });
+    if (!removed) return false;
   }
-  return remove_if_content(owner, *owner_content);
+  return remove_unheld(owner,
+                       [&](std::string_view content, Judged) { return content == *owner_content; });
 }
 
 std::optional<WorkbookLock> WorkbookLock::take(const std::string& path, std::string& lock_in_way,
@@ -689,10 +773,17 @@ std::optional<WorkbookLock> WorkbookLock::take(const std::string& path, std::str
   lock.office_file_ = office_lock_file(lock.workbook_);
   lock.office_content_ = office_content();
   // The owner file first: it names the process, so whatever a crash leaves
-  // can be judged at the next open.
-  const auto create = [&](const std::string& file, const std::string& content) {
-    const FileResult made = create_file(file, content);
-    if (made) return true;
+  // can be judged at the next open. Each carries the kernel's lock from
+  // before its name stands, so no moment shows a lock of ours without it.
+  const auto create = [&](const std::string& file, const std::string& content, int& fd,
+                          FileId& id) {
+    const FileResult made = create_file_held(file, content, fd);
+    if (made) {
+      struct stat st {};
+      if (fd >= 0 ? ::fstat(fd, &st) == 0 : ::lstat(file.c_str(), &st) == 0)
+        id = {st.st_dev, st.st_ino};
+      return true;
+    }
     if (made.error_number == EEXIST) {
       lock_in_way = file;
     } else if (failure != nullptr) {
@@ -706,18 +797,16 @@ std::optional<WorkbookLock> WorkbookLock::take(const std::string& path, std::str
     lock_in_way = lock.owner_file_;
     return std::nullopt;
   }
-  if (!create(lock.owner_file_, lock.owner_content_)) {
+  if (!create(lock.owner_file_, lock.owner_content_, lock.owner_fd_, lock.owner_id_)) {
     let_go_own(lock.owner_file_);
     return std::nullopt;
   }
-  lock.owner_fd_ = hold_kernel_lock(lock.owner_file_);
-  if (!create(lock.office_file_, lock.office_content_)) {
-    remove_if_content(lock.owner_file_, lock.owner_content_);
+  if (!create(lock.office_file_, lock.office_content_, lock.office_fd_, lock.office_id_)) {
+    remove_own(lock.owner_file_, lock.owner_content_, lock.owner_id_);
     close_fd(lock.owner_fd_);
     let_go_own(lock.owner_file_);
     return std::nullopt;
   }
-  lock.office_fd_ = hold_kernel_lock(lock.office_file_);
   lock.active_ = true;
   return lock;
 }
@@ -728,6 +817,8 @@ WorkbookLock::WorkbookLock(WorkbookLock&& other) noexcept
       office_content_(std::move(other.office_content_)),
       owner_file_(std::move(other.owner_file_)),
       owner_content_(std::move(other.owner_content_)),
+      office_id_(other.office_id_),
+      owner_id_(other.owner_id_),
       office_fd_(std::exchange(other.office_fd_, -1)),
       owner_fd_(std::exchange(other.owner_fd_, -1)),
       active_(std::exchange(other.active_, false)) {}
@@ -740,6 +831,8 @@ WorkbookLock& WorkbookLock::operator=(WorkbookLock&& other) noexcept {
     office_content_ = std::move(other.office_content_);
     owner_file_ = std::move(other.owner_file_);
     owner_content_ = std::move(other.owner_content_);
+    office_id_ = other.office_id_;
+    owner_id_ = other.owner_id_;
     office_fd_ = std::exchange(other.office_fd_, -1);
     owner_fd_ = std::exchange(other.owner_fd_, -1);
     active_ = std::exchange(other.active_, false);
@@ -751,15 +844,28 @@ WorkbookLock::~WorkbookLock() {
   release();
 }
 
-bool WorkbookLock::held() const {
-  if (!active_) return false;
-  if (read_small_file(office_file_) != office_content_) return false;
-  if (read_small_file(owner_file_) != owner_content_) return false;
+WorkbookLock::Standing WorkbookLock::standing() const {
+  if (!active_) return Standing::kTaken;
+  // Each of our files stands as the very file made, with what we wrote, or
+  // is gone (deleted by hand): one that stands keeps the workbook ours,
+  // with our kernel lock on it. Any other file under a lock name is
+  // another program's lock.
+  int standing = 0;
+  for (const auto& [file, content, id] : {std::tuple{&office_file_, &office_content_, &office_id_},
+                                          std::tuple{&owner_file_, &owner_content_, &owner_id_}}) {
+    struct stat st {};
+    if (::lstat(file->c_str(), &st) != 0) {
+      if (errno == ENOENT) continue;
+      return Standing::kTaken;
+    }
+    if (!id->is(st) || read_small_file(*file) != *content) return Standing::kTaken;
+    ++standing;
+  }
   std::error_code ec;
   for (const std::string& c : lock_candidates(workbook_))
     if (c != office_file_ && c != owner_file_ && fs::exists(fs::symlink_status(c, ec)))
-      return false;
-  return true;
+      return Standing::kTaken;
+  return standing == 0 ? Standing::kDeleted : Standing::kHeld;
 }
 
 std::vector<std::string> WorkbookLock::release() {
@@ -767,12 +873,8 @@ std::vector<std::string> WorkbookLock::release() {
   if (!active_) return left;
   active_ = false;
   // The office lock first: the owner file, which names us, goes last.
-  for (const auto& [file, content] :
-       {std::pair{&office_file_, &office_content_}, std::pair{&owner_file_, &owner_content_}}) {
-    bool stays = false;
-    remove_if_content(*file, *content, &stays);
-    if (stays) left.push_back(*file);
-  }
+  if (!remove_own(office_file_, office_content_, office_id_)) left.push_back(office_file_);
+  if (!remove_own(owner_file_, owner_content_, owner_id_)) left.push_back(owner_file_);
   // What stays of it now names a process that holds it no more.
   close_fd(office_fd_);
   close_fd(owner_fd_);

@@ -13,10 +13,11 @@
 //   in clock ticks since boot, so a reused process id is not taken for it).
 //
 // While a batch holds them, it keeps a read lock (an open file description
-// lock) on each of the two files: the kernel lets it go when the process
+// lock) on each of the two files, taken on the hidden file each is made
+// through before its name stands: the kernel lets it go when the process
 // ends however it ends, so anyone on this host who can read a lock file
-// can tell whether a batch still holds it, also where its owner file is
-// gone (deleted by hand).
+// can tell whether a batch still holds it, from its first moment on, also
+// where its owner file is gone (deleted by hand).
 //
 // The lock files go beside the file the workbook's path leads to (links
 // followed, "." and ".." resolved, see resolved_path), so that every path to
@@ -27,8 +28,9 @@
 // file is ever removed. A lock of ours whose process no longer runs on this
 // host (a crash, a kill), or that names this process where none of its
 // locks holds it (one that could not be removed from a folder read-only
-// then), is stale and removed when the workbook is next opened; every other
-// lock keeps the workbook refused.
+// then), is stale and removed when the workbook is next opened, only where
+// no batch keeps the kernel's lock on the very file read and the name still
+// leads to it; every other lock keeps the workbook refused.
 
 #include <sys/types.h>
 
@@ -37,6 +39,8 @@
 #include <vector>
 
 #include "platform/safe_file.h"
+
+struct stat;
 
 namespace kelo::platform {
 
@@ -99,11 +103,31 @@ struct FoundLock {
 // Every lock file of the workbook at path, as it stands now.
 std::vector<FoundLock> workbook_locks(const std::string& path);
 
+// Whether temp, a hidden file a lock file of ours is made under
+// (".~$NAME.kelo-XXXXXX", "..~lock.NAME#.kelo-XXXXXX"), is still in the
+// making: a batch holds the kernel's lock on it from its creation. One that
+// no batch holds was left by a batch that ended while it made its lock, and
+// is to go. Where the kernel's lock cannot be asked, only one younger than
+// kLeftoverTempAge counts as in the making. A file gone counts as kept.
+// One made an instant ago, before its lock was taken, may be taken for
+// left: its batch then fails to take the lock, saying that its hidden file
+// was removed, and nothing is lost.
+bool lock_temporary_in_making(const std::string& temp);
+
 // Removes our own stale lock beside the workbook at path (both files, or the
 // one there is, when they are ours and name a process that no longer runs on
-// this host; or our office lock alone, naming this user's settings folder
-// and this host, that no batch holds). True when something was removed.
+// this host; or our office lock alone, naming this user, this host and a
+// settings folder of ours, that no batch holds). Each file goes only where
+// no batch keeps the kernel's lock on it, and only the file looked at.
+// True when something was removed.
 bool remove_stale_own_lock(const std::string& path);
+
+// Which file a name led to: its device and inode number.
+struct FileId {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  bool is(const struct stat& st) const;
+};
 
 class WorkbookLock {
  public:
@@ -120,9 +144,15 @@ class WorkbookLock {
   WorkbookLock& operator=(const WorkbookLock&) = delete;
   ~WorkbookLock();
 
-  // Whether the lock is still ours alone: both files hold what we wrote and
-  // no other lock of the workbook appeared.
-  bool held() const;
+  // How the lock stands: held where no other lock of the workbook appeared
+  // and each of our files stands as it was made, holding what we wrote, or
+  // is gone (deleted by hand) while the other stands, keeping our kernel
+  // lock; deleted where both are gone and nothing else stands; else taken
+  // (another program's lock appeared, or a file not ours stands under one
+  // of our names).
+  enum class Standing { kHeld, kDeleted, kTaken };
+  Standing standing() const;
+  bool held() const { return standing() == Standing::kHeld; }
   // Removes each of our files whose content is still ours. Idempotent.
   // Returns those of ours that could not be removed (a folder gone
   // read-only): they stay, and the workbook counts as open until they go.
@@ -133,6 +163,9 @@ class WorkbookLock {
   std::string workbook_;
   std::string office_file_, office_content_;
   std::string owner_file_, owner_content_;
+  // The files made, so that a file of the same bytes put under a name
+  // meanwhile is not taken for ours.
+  FileId office_id_, owner_id_;
   // The descriptors that keep the kernel's read lock on each file.
   int office_fd_ = -1, owner_fd_ = -1;
   bool active_ = false;

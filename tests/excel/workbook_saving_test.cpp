@@ -1227,6 +1227,35 @@ TEST_F(WorkbookSavingTest, AFailedSaveEndsItsReasonOnceWithNamesOnLinesOfTheirOw
   }
 }
 
+// Results that could go neither into the workbook, whose lock files were
+// deleted during the calculation, nor beside it: the message and the
+// display say why the workbook was not overwritten as it was.
+TEST_F(WorkbookSavingTest, AFailedSaveBesideAWorkbookWhoseLockFilesWereDeletedSaysSo) {
+  const std::string path = "/daten/Mappen/Meine Berechnung.xlsx";
+  excel::WorkbookSaving failed;
+  failed.outcome = excel::WorkbookSaving::Outcome::kFailed;
+  failed.path = path;
+  failed.report.error_number = ENOSPC;
+  failed.changed_by_another = true;
+  failed.lock_deleted = true;
+  for (const bool de : {true, false}) {
+    SCOPED_TRACE(de ? "German" : "English");
+    const std::string said =
+        de ? "Die Sperrdateien der Arbeitsmappe\r\n   " + path +
+                 "\r\nwurden während der Berechnung gelöscht; da ein anderes Programm die "
+                 "Arbeitsmappe inzwischen geöffnet haben kann, wird sie nicht überschrieben.\r\n"
+                 "Die Ergebnisse konnten auch nicht in eine neue Arbeitsmappe daneben geschrieben "
+                 "werden: auf dem Datenträger ist kein Platz mehr.\r\nDie Datei ist unverändert."
+           : "The lock files of the workbook\r\n   " + path +
+                 "\r\nwere deleted during the calculation; as another program may have opened "
+                 "the workbook meanwhile, it is not overwritten.\r\nThe results could not be "
+                 "written to a new workbook beside it either: there is no space left on the "
+                 "disk.\r\nThe file is unchanged.";
+    EXPECT_EQ(excel::saving_failure_text(failed, de), said);
+    EXPECT_EQ(excel::saving_failure_display_text(failed, de), said + "\r\n");
+  }
+}
+
 // Another user, for whom the file or its folder cannot be written.
 TEST_F(WorkbookSavingTest, AWorkbookOrFolderAnotherUserMayNotWriteIsRefused) {
   if (!running_as_root()) GTEST_SKIP() << "needs root to become another user";
@@ -4566,6 +4595,155 @@ TEST_F(WorkbookSavingTest, ACalculationThatRunsIsToldAsSuchInEitherLanguage) {
   empty_folder();
 }
 
+// A calculation whose visible owner file the user deleted while it ran
+// still holds the workbook by its office lock, which it keeps the kernel's
+// lock on: it saves in place and says nothing, in either language. One
+// whose lock files were both deleted, with nothing else of another program
+// to be seen, says so, as the reason its results go beside the workbook,
+// in its message and on its display.
+TEST_F(WorkbookSavingTest, ACalculationWhoseLockFilesWereDeletedSaysSo) {
+  const std::string path = workbook();
+  const std::string owner = (work_.path() / kOwner).string();
+  const std::string office = (work_.path() / kOffice).string();
+  const auto beside = [&](bool de) {
+    return (work_.path() /
+            (de ? "Meine Berechnung - Ergebnisse.xlsx" : "Meine Berechnung - results.xlsx"))
+        .string();
+  };
+  const auto message = [&](bool de) {
+    return de ? "Die Sperrdateien der Arbeitsmappe\r\n   " + path +
+                    "\r\nwurden während der Berechnung gelöscht; da ein anderes Programm die "
+                    "Arbeitsmappe inzwischen geöffnet haben kann, wird sie nicht "
+                    "überschrieben.\r\nDie Ergebnisse stehen in der neuen Arbeitsmappe\r\n   " +
+                    beside(true) + "|"
+              : "The lock files of the workbook\r\n   " + path +
+                    "\r\nwere deleted during the calculation; as another program may have "
+                    "opened the workbook meanwhile, it is not overwritten.\r\nThe results are in "
+                    "the new workbook\r\n   " +
+                    beside(false) + "|";
+  };
+  const auto display = [&](bool de) {
+    return de ? "Die Sperrdateien der Arbeitsmappe wurden während der Berechnung gelöscht; da "
+                "ein anderes Programm die Arbeitsmappe inzwischen geöffnet haben kann, wird sie "
+                "nicht überschrieben.\r\nDie Ergebnisse stehen in der neuen Arbeitsmappe:\r\n   " +
+                    beside(true)
+              : "The lock files of the workbook were deleted during the calculation; as "
+                "another program may have opened the workbook meanwhile, it is not "
+                "overwritten.\r\nThe results are in the new workbook:\r\n   " +
+                    beside(false);
+  };
+  for (const bool both : {false, true}) {
+    for (const int16_t language : {1, 2}) {
+      SCOPED_TRACE(std::string(both ? "both deleted, " : "the owner file deleted, ") +
+                   (language == 1 ? "German" : "English"));
+      const std::string value = std::to_string(1220 + language + (both ? 10 : 0));
+      ChildText said, shown_there;
+      HeldChild batch([&](HeldChild& self) {
+        model::language().UI_language = language;
+        excel::batch_steps().rows_transient_cells = [&] {
+          excel::Excel_write_cell(4, 13, value);
+          self.wait_here("rows");
+        };
+        model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
+        start(2, path);
+        for (const auto& m : host_->messages) said.send(m.text + "|");
+        shown_there.send(model::excel().Excel_progress_text1);
+        return succeeded() ? 0 : 1;
+      });
+      ASSERT_EQ(batch.reached(), "rows");
+      ASSERT_EQ(::unlink(owner.c_str()), 0) << std::strerror(errno);
+      if (both) {
+        ASSERT_EQ(::unlink(office.c_str()), 0) << std::strerror(errno);
+      }
+      batch.go_on();
+      EXPECT_EQ(batch.ended(), 0);
+      const bool de = language == 1;
+      if (both) {
+        EXPECT_EQ(said.received(), message(de));
+        const std::string there = shown_there.received();
+        EXPECT_TRUE(contains(there, display(de))) << there;
+        EXPECT_EQ(cell(beside(de), "variable_input_result", 4, 13), value);
+        EXPECT_EQ(names(), (std::vector<std::string>{fs::path(beside(de)).filename(), kBook}));
+        fs::remove(beside(de));
+      } else {
+        EXPECT_EQ(said.received(), "");
+        EXPECT_EQ(cell(path, "variable_input_result", 4, 13), value);
+        EXPECT_EQ(names(), std::vector<std::string>{kBook});
+      }
+    }
+  }
+}
+
+// The hidden files through which a batch killed as it made its lock files
+// (at the sync or the link of either one's) made them are ours and
+// unfinished: the next calculation removes them at once and says nothing.
+// One that a batch makes meanwhile carries that batch's kernel lock, and
+// stays for it.
+TEST_F(WorkbookSavingTest, HiddenFilesOfLockFilesInTheMakingGoOnlyOnceNoBatchMakesThem) {
+  KELO_SKIP_UNLESS_CALLS_CAN_BE_HELD();
+  model::language().UI_language = 2;
+  const std::string path = workbook();
+  const std::string owner_hidden = std::string(".") + kOwner + ".kelo-";
+  const std::string office_hidden = std::string(".") + kOffice + ".kelo-";
+  const auto computes_saying_nothing = [&] {
+    host_->messages.clear();
+    excel::batch_steps().rows_transient_cells = [] { excel::Excel_write_cell(4, 13, "1225"); };
+    model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
+    start(2, path);
+    EXPECT_TRUE(succeeded()) << shown();
+    EXPECT_TRUE(host_->messages.empty()) << host_->messages[0].text;
+  };
+  const struct {
+    const char* at;
+    std::vector<long> calls;
+    const std::string& hidden;
+  } cases[] = {
+      {"the owner file's sync", {SYS_fsync}, owner_hidden},
+      {"the owner file's link", link_calls(), owner_hidden},
+      {"the office lock's sync", {SYS_fsync}, office_hidden},
+      {"the office lock's link", link_calls(), office_hidden},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.at);
+    const int ended = run_in_child([&] {
+      const bool watched = watch_system_calls(c.calls, [&](long, const std::string& p) {
+        return fs::path(p).filename().string().starts_with(c.hidden) ? CallVerdict::kKill
+                                                                     : CallVerdict::kGo;
+      });
+      if (!watched) return 2;
+      start(2, path);
+      return 1;
+    });
+    ASSERT_EQ(ended, -1);  // killed
+    ASSERT_FALSE(path_named(c.hidden, true).empty()) << testing::PrintToString(names());
+    computes_saying_nothing();
+    EXPECT_EQ(names(), std::vector<std::string>{kBook});
+  }
+  {
+    SCOPED_TRACE("a lock in the making");
+    HeldChild making([&](HeldChild& self) {
+      const bool watched =
+          watch_system_calls({SYS_fsync}, [&, held = false](long, const std::string& p) mutable {
+            if (!held && fs::path(p).filename().string().starts_with(owner_hidden)) {
+              held = true;
+              self.wait_here(p);
+            }
+            return CallVerdict::kGo;
+          });
+      if (!watched) return 2;
+      std::string in_way;
+      return platform::WorkbookLock::take(path, in_way) ? 0 : 1;
+    });
+    const std::string hidden = making.reached();
+    ASSERT_FALSE(hidden.empty()) << "the lock ended with " << making.ended();
+    computes_saying_nothing();
+    EXPECT_TRUE(fs::exists(hidden));
+    making.go_on();
+    EXPECT_EQ(making.ended(), 0);
+    EXPECT_EQ(names(), std::vector<std::string>{kBook});
+  }
+}
+
 // Lock files this program could not remove (its folder refused it then)
 // name its own process, which holds them no more: its next batch with the
 // workbook takes them for stale and removes them, as those of a process that
@@ -4767,8 +4945,9 @@ TEST_F(WorkbookSavingTest, TheResultsFileHoldsEveryComputedRow) {
 // workbook is known to be free; with another program's lock it stays. That
 // is the workbook's own temporary file and those of its results files of
 // either language, at once (they are written under the workbook's lock),
-// and, once ten minutes old (a younger one may be another instance's lock
-// in the making), those of its lock files; nothing else.
+// and those of its lock files that no batch holds (see
+// HiddenFilesOfLockFilesInTheMakingGoOnlyOnceNoBatchMakesThem), young or
+// old; nothing else.
 TEST_F(WorkbookSavingTest, LeftoversOfABrokenSaveGoWhenTheWorkbookIsNextOpened) {
   const std::string path = workbook();
   const std::string whole = read_bytes(path);
@@ -4788,10 +4967,11 @@ TEST_F(WorkbookSavingTest, LeftoversOfABrokenSaveGoWhenTheWorkbookIsNextOpened) 
       // A results file's lock files in the making.
       ".~$Meine Berechnung - results (2).xlsx.kelo-Ab12Cd",
       "..~lock.Meine Berechnung - Ergebnisse.xlsx#.kelo-Ab12Cd",
+      // Young, yet no batch holds them.
+      std::string(".") + kOffice + ".kelo-Yo9ng1",
+      ".~$Meine Berechnung - Ergebnisse.xlsx.kelo-Yo9ng1",
   };
   const std::vector<std::string> kept = {
-      std::string(".") + kOffice + ".kelo-Yo9ng1",               // young
-      ".~$Meine Berechnung - Ergebnisse.xlsx.kelo-Yo9ng1",       // young
       ".~$Andere - Ergebnisse.xlsx.kelo-Ab12Cd",                 // another workbook's
       ".Meine Berechnung - Ergebnisse (1000).xlsx.kelo-Ab12Cd",  // never a name of ours
       ".Andere - Ergebnisse.xlsx.kelo-Ab12Cd",                   // another workbook's

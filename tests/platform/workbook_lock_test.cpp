@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -23,6 +25,8 @@
 
 #include "platform/workbook.h"
 #include "support/file_faults.h"
+#include "support/held_child.h"
+#include "support/syscall_faults.h"
 #include "support/user_namespace.h"
 #include "workbook_support.h"
 
@@ -55,6 +59,61 @@ std::string own_start() {
 std::string this_host() {
   char host[256] = {};
   return ::gethostname(host, sizeof host - 1) == 0 ? host : "";
+}
+
+// Whether the kernel shows a lock of another open file on file, asked by
+// the test itself (F_OFD_GETLK); nothing where it cannot be asked.
+std::optional<bool> kernel_shows_a_lock(const fs::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
+  struct flock probe {};
+  probe.l_type = F_WRLCK;
+  probe.l_whence = SEEK_SET;
+  std::optional<bool> shown;
+  if (::fcntl(fd, F_OFD_GETLK, &probe) == 0) shown = probe.l_type != F_UNLCK;
+  ::close(fd);
+  return shown;
+}
+
+// The inode a name leads to (not following a link), 0 where none stands.
+ino_t inode_at(const fs::path& file) {
+  struct stat st {};
+  return ::lstat(file.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Why the kernel's locks of open files cannot be asked in folder, or
+// empty where they can.
+std::string why_no_kernel_locks(const fs::path& folder) {
+  const fs::path probe = folder / "probe";
+  write_bytes(probe, "");
+  const std::optional<bool> shown = kernel_shows_a_lock(probe);
+  fs::remove(probe);
+  return shown ? std::string()
+               : "the temporary folder's file system keeps no open file description locks";
+}
+
+// A crashed batch's office lock in folder f left alone (its owner file
+// deleted by hand), what it says changed.
+void alone_and_changed(const fs::path& f, const std::function<void(std::string& office)>& change) {
+  fs::remove(f / kOwner);
+  std::string office = read_bytes(f / kOffice);
+  change(office);
+  write_bytes(f / kOffice, office);
+}
+
+// In a held child: from now on its first of calls on a file whose name
+// matches waits there for the test, having said said.
+bool hold_first_call(test::HeldChild& self, const std::vector<long>& calls,
+                     const std::function<bool(const std::string& name)>& matches,
+                     const std::string& said) {
+  return test::watch_system_calls(
+      calls, [&self, matches, said, held = false](long, const std::string& p) mutable {
+        if (!held && matches(fs::path(p).filename().string())) {
+          held = true;
+          self.wait_here(said);
+        }
+        return test::CallVerdict::kGo;
+      });
 }
 
 // A child that holds what setup made until the test ends it: by its word
@@ -130,6 +189,17 @@ class WorkbookLockTest : public ::testing::Test {
     ASSERT_EQ(status, 0);
     ASSERT_TRUE(fs::exists(at(kOffice)));
     ASSERT_TRUE(fs::exists(at(kOwner)));
+  }
+
+  // For a HoldingChild: takes the workbook's lock and keeps it while the
+  // child runs (a child that ends leaves it, as a kill does).
+  std::function<void()> taking_the_lock() {
+    return [this] {
+      static std::optional<WorkbookLock> held;
+      std::string in_way;
+      held = WorkbookLock::take(path_.string(), in_way);
+      if (!held) ::_exit(1);
+    };
   }
 
   fs::path at(const char* name) const { return folder_.path() / name; }
@@ -214,6 +284,106 @@ TEST_F(WorkbookLockTest, SeesAnotherProgramTakingTheWorkbookAndKeepsItsLock) {
   }
 }
 
+// Two removals of one crashed batch's lock, the first held right before it
+// removes the office lock: the second leaves it to the first, so that no
+// batch that starts meanwhile loses its office lock to the first.
+TEST_F(WorkbookLockTest, OfTwoRemovalsOfOneStaleLockOnlyOneGoesOn) {
+  KELO_SKIP_UNLESS_CALLS_CAN_BE_HELD();
+  if (const std::string why = why_no_kernel_locks(folder_.path()); !why.empty())
+    GTEST_SKIP() << why;
+  crash_while_holding();
+  test::HeldChild first([&](test::HeldChild& self) {
+    const bool watched = hold_first_call(
+        self, test::unlink_calls(), [&](const std::string& name) { return name == kOffice; },
+        "removing");
+    if (!watched) return 2;
+    return remove_stale_own_lock(path_.string()) ? 0 : 1;
+  });
+  ASSERT_EQ(first.reached(), "removing") << "the removal ended with " << first.ended();
+  EXPECT_EQ(test::run_in_child([&] { return remove_stale_own_lock(path_.string()) ? 1 : 0; }), 0);
+  HoldingChild started(taking_the_lock());
+  const ino_t office = started.ready() ? inode_at(at(kOffice)) : 0;
+  first.go_on();
+  EXPECT_EQ(first.ended(), 0);
+  if (started.ready()) {
+    ADD_FAILURE() << "a batch took the workbook while its stale lock was being removed";
+    EXPECT_EQ(inode_at(at(kOffice)), office);
+  }
+  started.end();
+  for (const char* f : {kOffice, kOwner}) fs::remove(at(f));
+  EXPECT_EQ(names(), std::vector<std::string>{"steady.xlsx"});
+}
+
+// A lock of ours still holds while a file of it stands as it was made, the
+// other deleted by hand; a file of the very same bytes put in the place of
+// one is another's (a batch that took the workbook meanwhile), and stays
+// after our release.
+TEST_F(WorkbookLockTest, OnlyTheFilesItMadeHoldTheLock) {
+  const auto anew = [](const fs::path& file) {
+    const std::string bytes = read_bytes(file);
+    fs::remove(file);
+    write_bytes(file, bytes);
+  };
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    bool held;
+    std::vector<std::string> left;  // after our release
+  } cases[] = {
+      {"its owner file deleted", [&] { fs::remove(at(kOwner)); }, true, {"steady.xlsx"}},
+      {"its office lock deleted", [&] { fs::remove(at(kOffice)); }, true, {"steady.xlsx"}},
+      {"both deleted",
+       [&] {
+         fs::remove(at(kOwner));
+         fs::remove(at(kOffice));
+       },
+       false,
+       {"steady.xlsx"}},
+      {"its office lock made anew with the same bytes",
+       [&] { anew(at(kOffice)); },
+       false,
+       {kOffice, "steady.xlsx"}},
+      {"its owner file made anew with the same bytes, its office lock deleted",
+       [&] {
+         fs::remove(at(kOffice));
+         anew(at(kOwner));
+       },
+       false,
+       {"steady.xlsx", kOwner}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::optional<WorkbookLock> lock = take();
+    ASSERT_TRUE(lock);
+    c.change();
+    EXPECT_EQ(lock->held(), c.held);
+    EXPECT_TRUE(lock->release().empty());
+    EXPECT_EQ(names(), c.left);
+    for (const char* f : {kOffice, kOwner}) fs::remove(at(f));
+  }
+}
+
+// A lock file of ours that someone else removes in the very moment the
+// release removes it is gone, not one that could not be removed.
+TEST_F(WorkbookLockTest, AFileGoneAsTheReleaseRemovesItIsNotSaidToStay) {
+  KELO_SKIP_UNLESS_CALLS_CAN_BE_HELD();
+  test::HeldChild batch([&](test::HeldChild& self) {
+    std::string in_way;
+    std::optional<WorkbookLock> lock = WorkbookLock::take(path_.string(), in_way);
+    if (!lock) return 1;
+    const bool watched = hold_first_call(
+        self, test::unlink_calls(), [&](const std::string& name) { return name == kOwner; },
+        "removing");
+    if (!watched) return 2;
+    return lock->release().empty() ? 0 : 3;
+  });
+  ASSERT_EQ(batch.reached(), "removing") << "the batch ended with " << batch.ended();
+  ASSERT_EQ(::unlink(at(kOwner).c_str()), 0) << std::strerror(errno);
+  batch.go_on();
+  EXPECT_EQ(batch.ended(), 0);
+  EXPECT_EQ(names(), std::vector<std::string>{"steady.xlsx"});
+}
+
 TEST_F(WorkbookLockTest, OurStaleLockIsRemovedAtOpenAndEveryOtherLockRefuses) {
   struct Case {
     const char* what;
@@ -233,12 +403,29 @@ TEST_F(WorkbookLockTest, OurStaleLockIsRemovedAtOpenAndEveryOtherLockRefuses) {
        {"steady.xlsx"}},
       {"only the office lock of a crash, naming another user",
        [](const fs::path& f) {
-         fs::remove(f / kOwner);
-         std::string office = read_bytes(f / kOffice);
-         const std::string user = office.substr(1, office.find(',', 1) - 1);
-         for (std::size_t at; (at = office.find("," + user + ",")) != std::string::npos;)
-           office.replace(at, user.size() + 2, ",nemo,");
-         write_bytes(f / kOffice, office);
+         alone_and_changed(f, [](std::string& office) {
+           const std::string user = office.substr(1, office.find(',', 1) - 1);
+           for (std::size_t at; (at = office.find("," + user + ",")) != std::string::npos;)
+             office.replace(at, user.size() + 2, ",nemo,");
+         });
+       },
+       false,
+       {kOffice, "steady.xlsx"}},
+      {"only the office lock of a crash, of this user here, naming an office suite's settings",
+       [](const fs::path& f) {
+         alone_and_changed(f, [](std::string& office) {
+           office.replace(office.find("file://"), std::string::npos,
+                          "file:///home/jdoe/.config/libreoffice/4;");
+         });
+       },
+       false,
+       {kOffice, "steady.xlsx"}},
+      {"only the office lock of a crash, of this user under our settings, on another machine",
+       [](const fs::path& f) {
+         alone_and_changed(f, [](std::string& office) {
+           const std::string host = "," + this_host() + ",";
+           office.replace(office.find(host), host.size(), ",elsewhere,");
+         });
        },
        false,
        {kOffice, "steady.xlsx"}},
@@ -330,6 +517,100 @@ TEST_F(WorkbookLockTest, EveryPathToTheWorkbookFindsItsOneLock) {
     EXPECT_TRUE(lock->held());
     lock.reset();
     EXPECT_EQ(names(), alone);
+  }
+}
+
+// Each lock file carries the batch's kernel lock from before its name
+// stands: its hidden file once written, and the file the moment it is
+// linked. Held right there (at the removal of the hidden name), the owner
+// file is told as a batch that runs, and the office lock, with the owner
+// file deleted by hand, is kept by a batch of this user under other
+// settings, which is refused.
+TEST_F(WorkbookLockTest, ALockFileCarriesTheKernelsLockFromBeforeItsNameStands) {
+  KELO_SKIP_UNLESS_CALLS_CAN_BE_HELD();
+  if (const std::string why = why_no_kernel_locks(folder_.path()); !why.empty())
+    GTEST_SKIP() << why;
+  for (const char* file : {kOwner, kOffice}) {
+    SCOPED_TRACE(file);
+    const std::string hidden = std::string(".") + file + ".kelo-";
+    test::HeldChild batch([&](test::HeldChild& self) {
+      set_replace_hook([&](std::string_view step, const std::string& temp, const std::string&) {
+        if (step == "created" && fs::path(temp).filename().string().starts_with(hidden))
+          self.wait_here(temp);
+      });
+      const bool watched = hold_first_call(
+          self, test::unlink_calls(),
+          [&](const std::string& name) { return name.starts_with(hidden); }, "linked");
+      if (!watched) return 2;
+      std::string in_way;
+      return WorkbookLock::take(path_.string(), in_way) ? 0 : 1;
+    });
+    const std::string temp = batch.reached();
+    ASSERT_TRUE(fs::path(temp).filename().string().starts_with(hidden))
+        << temp << ", the batch ended with " << batch.ended();
+    EXPECT_FALSE(fs::exists(at(file)));
+    EXPECT_EQ(kernel_shows_a_lock(temp), true);
+    batch.go_on();
+    ASSERT_EQ(batch.reached(), "linked") << "the batch ended with " << batch.ended();
+    const ino_t made = inode_at(at(file));
+    ASSERT_NE(made, 0u);
+    EXPECT_EQ(kernel_shows_a_lock(at(file)), true);
+    if (file == std::string(kOwner)) {
+      const std::vector<FoundLock> found = workbook_locks(path_.string());
+      ASSERT_EQ(found.size(), 1u);
+      EXPECT_EQ(found[0].holder, LockHolder::kRunning);
+      EXPECT_TRUE(held_by_a_batch(path_.string()));
+    } else {
+      ASSERT_EQ(::unlink(at(kOwner).c_str()), 0);
+      const int refused = test::run_in_child([&] {
+        ::setenv("XDG_CONFIG_HOME", (folder_.path() / "elsewhere").c_str(), 1);
+        return Workbook::open(path_.string()).problem == WorkbookProblem::kLocked ? 0 : 1;
+      });
+      EXPECT_EQ(refused, 0);
+      EXPECT_EQ(inode_at(at(file)), made);
+      EXPECT_EQ(kernel_shows_a_lock(at(file)), true);
+    }
+    batch.go_on();
+    EXPECT_EQ(batch.ended(), 0);
+    EXPECT_EQ(names(), std::vector<std::string>{"steady.xlsx"});
+  }
+}
+
+// Two starts after a crash: while one removes the crashed batch's lock,
+// held as it asks the kernel about the office lock it opened, those files
+// go and another batch takes the workbook with an office lock of the same
+// bytes (within the same minute). The removal leaves that batch's lock as it stands, whether the
+// crashed batch's owner file stood beside its office lock or was deleted
+// by hand.
+TEST_F(WorkbookLockTest, AStaleLocksRemovalNeverTakesTheLockOfABatchThatStartedMeanwhile) {
+  KELO_SKIP_UNLESS_CALLS_CAN_BE_HELD();
+  if (const std::string why = why_no_kernel_locks(folder_.path()); !why.empty())
+    GTEST_SKIP() << why;
+  for (const bool owner_deleted : {false, true}) {
+    SCOPED_TRACE(owner_deleted ? "its owner file deleted" : "beside its owner file");
+    crash_while_holding();
+    if (owner_deleted) fs::remove(at(kOwner));
+    test::HeldChild removal([&](test::HeldChild& self) {
+      const bool watched = hold_first_call(
+          self, {SYS_fcntl}, [&](const std::string& name) { return name == kOffice; }, "asked");
+      if (!watched) return 2;
+      remove_stale_own_lock(path_.string());
+      return 0;
+    });
+    ASSERT_EQ(removal.reached(), "asked") << "the removal ended with " << removal.ended();
+    fs::remove(at(kOffice));
+    fs::remove(at(kOwner));
+    HoldingChild started(taking_the_lock());
+    ASSERT_TRUE(started.ready());
+    const ino_t office = inode_at(at(kOffice));
+    ASSERT_NE(office, 0u);
+    removal.go_on();
+    EXPECT_EQ(removal.ended(), 0);
+    EXPECT_EQ(inode_at(at(kOffice)), office);
+    EXPECT_EQ(kernel_shows_a_lock(at(kOffice)), true);
+    EXPECT_TRUE(fs::exists(at(kOwner)));
+    EXPECT_EQ(started.end(), 0);  // its lock files stay, as after a crash
+    for (const char* f : {kOffice, kOwner}) fs::remove(at(f));
   }
 }
 
@@ -705,12 +986,7 @@ TEST_F(WorkbookLockTest, ARunningBatchKeepsItsOfficeLockWhenItsOwnerFileIsDelete
   };
   {
     SCOPED_TRACE("a batch of another process");
-    std::optional<WorkbookLock> lock;
-    HoldingChild batch([&] {
-      std::string in_way;
-      lock = WorkbookLock::take(path_.string(), in_way);
-      if (!lock) ::_exit(1);
-    });
+    HoldingChild batch(taking_the_lock());
     ASSERT_TRUE(batch.ready());
     refused_as_running();
     batch.kill();

@@ -603,16 +603,21 @@ bool FileId::is(const struct stat& st) const {
 }
 
 bool lock_temporary_in_making(const std::string& temp) {
+  struct stat st {};
+  if (::lstat(temp.c_str(), &st) != 0) return true;
   switch (kernel_lock(temp)) {
     case KernelLock::kFree:
-      return false;
+      // A batch locks its hidden file before it writes a byte: one with
+      // bytes that no lock holds is left. An empty one may be in the instant
+      // between its making and its lock, and holds nothing: it waits.
+      if (st.st_size > 0) return false;
+      break;
     case KernelLock::kHeld:
       return true;
     case KernelLock::kUnknown:
       break;
   }
-  struct stat st {};
-  return ::lstat(temp.c_str(), &st) != 0 || std::time(nullptr) - st.st_mtime < kLeftoverTempAge;
+  return std::time(nullptr) - st.st_mtime < kLeftoverTempAge;
 }
 
 bool held_by_a_batch(const std::string& path) {

@@ -109,9 +109,9 @@ std::vector<FoundLock> workbook_locks(const std::string& path);
 // no batch holds was left by a batch that ended while it made its lock, and
 // is to go. Where the kernel's lock cannot be asked, only one younger than
 // kLeftoverTempAge counts as in the making. A file gone counts as kept.
-// One made an instant ago, before its lock was taken, may be taken for
-// left: its batch then fails to take the lock, saying that its hidden file
-// was removed, and nothing is lost.
+// An empty one that no lock holds may have been made an instant ago, before
+// its lock was taken (a batch locks it before it writes a byte): it counts
+// as in the making until it is kLeftoverTempAge old.
 bool lock_temporary_in_making(const std::string& temp);
 
 // Removes our own stale lock beside the workbook at path (both files, or the

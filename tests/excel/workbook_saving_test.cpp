@@ -4947,7 +4947,8 @@ TEST_F(WorkbookSavingTest, TheResultsFileHoldsEveryComputedRow) {
 // either language, at once (they are written under the workbook's lock),
 // and those of its lock files that no batch holds (see
 // HiddenFilesOfLockFilesInTheMakingGoOnlyOnceNoBatchMakesThem), young or
-// old; nothing else.
+// old, but for an empty young one, which a batch may have made in that
+// instant and not yet locked; nothing else.
 TEST_F(WorkbookSavingTest, LeftoversOfABrokenSaveGoWhenTheWorkbookIsNextOpened) {
   const std::string path = workbook();
   const std::string whole = read_bytes(path);
@@ -4970,6 +4971,8 @@ TEST_F(WorkbookSavingTest, LeftoversOfABrokenSaveGoWhenTheWorkbookIsNextOpened) 
       // Young, yet no batch holds them.
       std::string(".") + kOffice + ".kelo-Yo9ng1",
       ".~$Meine Berechnung - Ergebnisse.xlsx.kelo-Yo9ng1",
+      // Empty, and old.
+      std::string(".") + kOwner + ".kelo-Em0ld1",
   };
   const std::vector<std::string> kept = {
       ".~$Andere - Ergebnisse.xlsx.kelo-Ab12Cd",                 // another workbook's
@@ -4977,14 +4980,22 @@ TEST_F(WorkbookSavingTest, LeftoversOfABrokenSaveGoWhenTheWorkbookIsNextOpened) 
       ".Andere - Ergebnisse.xlsx.kelo-Ab12Cd",                   // another workbook's
       "Meine Berechnung - Ergebnisse.xlsx.240115",               // the user's
       "Meine Berechnung.xlsx.Ab12Cd",                            // the user's
+      // Empty and young: a batch may have made it and not yet locked it.
+      std::string(".") + kOffice + ".kelo-Em9ty1",
+  };
+  const auto young = [](const std::string& n) {
+    return n.find("Yo9ng1") != std::string::npos || n.find("Em9ty1") != std::string::npos;
+  };
+  const auto content = [&](const std::string& n) {
+    return n.find(".kelo-Em") != std::string::npos ? std::string() : half;
   };
   for (const std::string& n : old_ones) {
-    write_bytes(work_.path() / n, half);
-    fs::last_write_time(work_.path() / n, n.find("Yo9ng1") != std::string::npos ? ago(1) : ago(11));
+    write_bytes(work_.path() / n, content(n));
+    fs::last_write_time(work_.path() / n, young(n) ? ago(1) : ago(11));
   }
   for (const std::string& n : kept) {
-    write_bytes(work_.path() / n, half);
-    fs::last_write_time(work_.path() / n, n.find("Yo9ng1") != std::string::npos ? ago(9) : ago(60));
+    write_bytes(work_.path() / n, content(n));
+    fs::last_write_time(work_.path() / n, young(n) ? ago(1) : ago(60));
   }
   write_bytes(work_.path() / kOffice, kForeignOffice);
   EXPECT_FALSE(excel::Excel_open_workbook(path));

@@ -5095,6 +5095,40 @@ TEST(HiddenFileOwners, OwnersTheUserNamespaceDoesNotMapAreToldWithoutANameThere)
             "program's user namespace, can remove it.");
 }
 
+// The notice of one hidden file of the user 65532 (group given) in folder,
+// in English and German ("EN|DE"), as seen by the user as made root of a
+// user namespace with the maps given; and whether the kernel refused that
+// user its removal (EPERM) right after.
+struct NoticeSeen {
+  bool ran = false;
+  std::string text;
+  bool removal_refused = false;
+};
+NoticeSeen hidden_notice_in_namespace(const fs::path& folder, gid_t group, mode_t mode,
+                                      excel::HiddenFile::Kind kind, int error_number, uid_t as,
+                                      const char* uid_map, const char* gid_map) {
+  const std::string book = (folder / "Meine Berechnung.xlsx").string();
+  const fs::path hidden = folder / ".Meine Berechnung.xlsx.kelo-Ab12Cd";
+  write_bytes(hidden, "theirs");
+  NoticeSeen seen;
+  if (::chown(hidden.c_str(), 65532, group) != 0 || ::chmod(hidden.c_str(), mode) != 0) {
+    ADD_FAILURE() << "cannot lay the hidden file: " << std::strerror(errno);
+    return seen;
+  }
+  ChildText said;
+  const int code = run_in_user_namespace_as(as, as, uid_map, gid_map, [&] {
+    const excel::HiddenFile file{hidden.string(), kind, {}, error_number};
+    said.send(excel::hidden_files_text(book, {file}, false) + "|" +
+              excel::hidden_files_text(book, {file}, true));
+    return ::unlink(hidden.c_str()) != 0 && errno == EPERM ? 0 : 1;
+  });
+  seen.ran = code == 0 || code == 1;
+  seen.removal_refused = code == 0;
+  seen.text = said.received();
+  EXPECT_NE(seen.text.find("|"), std::string::npos) << seen.text;
+  return seen;
+}
+
 // Whose a hidden file is, where the program's user namespace does not map
 // its owner: no name, neither the overflow id's account nor "yours" where
 // the user's own id is the overflow id there. Readable or not, in a folder
@@ -5132,20 +5166,10 @@ TEST(HiddenFileOwners, AnOwnerTheNamespaceDoesNotMapIsNeitherNobodyNorTheUser) {
     const fs::path folder = shared.path() / "alle";
     fs::create_directories(folder);
     ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
-    const std::string book = (folder / "Meine Berechnung.xlsx").string();
-    const fs::path hidden = folder / ".Meine Berechnung.xlsx.kelo-Ab12Cd";
-    write_bytes(hidden, "theirs");
-    ASSERT_EQ(::chown(hidden.c_str(), 65532, 65532), 0);
-    ASSERT_EQ(::chmod(hidden.c_str(), c.mode), 0);
-    ChildText said;
-    const int code = run_in_user_namespace_as(c.as, c.as, c.uid_map, c.uid_map, [&] {
-      const excel::HiddenFile file{hidden.string(), c.kind, {}, c.error_number};
-      said.send(excel::hidden_files_text(book, {file}, false) + "|" +
-                excel::hidden_files_text(book, {file}, true));
-      return 0;
-    });
-    EXPECT_EQ(code, 0);
-    const std::string text = said.received();
+    const NoticeSeen seen = hidden_notice_in_namespace(folder, 65532, c.mode, c.kind,
+                                                       c.error_number, c.as, c.uid_map, c.uid_map);
+    EXPECT_TRUE(seen.ran);
+    const std::string& text = seen.text;
     EXPECT_NE(text.find(c.said_en), std::string::npos) << text;
     EXPECT_NE(text.find(c.said_de), std::string::npos) << text;
     for (const char* wrong : {"nobody", "It is yours", "Sie gehört Ihnen"})
@@ -5187,21 +5211,10 @@ TEST(HiddenFileOwners, AFileTheUserMayNotRemoveOrWhereThatCannotBeToldIsNotToldT
     fs::create_directories(folder);
     ASSERT_EQ(::chown(folder.c_str(), 65530, 65530), 0);
     ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
-    const std::string book = (folder / "Meine Berechnung.xlsx").string();
-    const fs::path hidden = folder / ".Meine Berechnung.xlsx.kelo-Ab12Cd";
-    write_bytes(hidden, "theirs");
-    ASSERT_EQ(::chown(hidden.c_str(), 65532, 65531), 0);
-    ASSERT_EQ(::chmod(hidden.c_str(), c.mode), 0);
-    ChildText said;
-    const int code = run_in_user_namespace_as(c.as, c.as, c.uid_map, c.gid_map, [&] {
-      const excel::HiddenFile file{hidden.string(), c.kind, {}, c.error_number};
-      said.send(excel::hidden_files_text(book, {file}, false) + "|" +
-                excel::hidden_files_text(book, {file}, true));
-      return ::unlink(hidden.c_str()) != 0 && errno == EPERM ? 0 : 1;
-    });
-    EXPECT_EQ(code, 0);
-    const std::string text = said.received();
-    EXPECT_NE(text.find("|"), std::string::npos) << text;
+    const NoticeSeen seen = hidden_notice_in_namespace(folder, 65531, c.mode, c.kind,
+                                                       c.error_number, c.as, c.uid_map, c.gid_map);
+    EXPECT_TRUE(seen.removal_refused);
+    const std::string& text = seen.text;
     EXPECT_EQ(text.find("then remove"), std::string::npos) << text;
     EXPECT_EQ(text.find("löschen Sie sie dann"), std::string::npos) << text;
   }

@@ -490,6 +490,15 @@ bool names_our_settings(std::string_view url) {
   return url.starts_with("file://") && url.ends_with("/Kelo");
 }
 
+// Whether content is a lock file a batch of this program writes: its owner
+// file, or its office lock under any settings folder of this program.
+bool is_lock_file_of_ours(std::string_view content) {
+  if (content.size() > kLongestLockFile) return false;
+  if (content.find(kOwnerMarker) != std::string_view::npos) return true;
+  const auto fields = office_fields(content);
+  return fields && names_our_settings(fields->url);
+}
+
 // Who holds the lock our owner file stands for, by what it says. A copy
 // of this program that runs holds it only by a batch that keeps the
 // kernel's lock on a file of it; one that holds none left the files in a
@@ -605,12 +614,18 @@ bool FileId::is(const struct stat& st) const {
 bool lock_temporary_in_making(const std::string& temp) {
   struct stat st {};
   if (::lstat(temp.c_str(), &st) != 0) return true;
+  // What a batch writes there is a lock file of ours, whole: anything else
+  // under the name is no leftover of ours. One that cannot be read (another
+  // user's, made under a narrow umask) is judged by its name and age alone.
+  const std::optional<std::string> content = read_small_file(temp);
+  const bool has_bytes = content && !content->empty();
+  if (has_bytes && !is_lock_file_of_ours(*content)) return true;
   switch (kernel_lock(temp)) {
     case KernelLock::kFree:
       // A batch locks its hidden file before it writes a byte: one with
       // bytes that no lock holds is left. An empty one may be in the instant
       // between its making and its lock, and holds nothing: it waits.
-      if (st.st_size > 0) return false;
+      if (has_bytes) return false;
       break;
     case KernelLock::kHeld:
       return true;

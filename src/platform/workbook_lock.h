@@ -111,7 +111,9 @@ std::vector<FoundLock> workbook_locks(const std::string& path);
 // kLeftoverTempAge counts as in the making. A file gone counts as kept.
 // An empty one that no lock holds may have been made an instant ago, before
 // its lock was taken (a batch locks it before it writes a byte): it counts
-// as in the making until it is kLeftoverTempAge old.
+// as in the making until it is kLeftoverTempAge old. One that holds bytes
+// other than a lock file of ours is kept: it is no leftover of ours (one
+// that cannot be read is judged by its name and age alone).
 bool lock_temporary_in_making(const std::string& temp);
 
 // Removes our own stale lock beside the workbook at path (both files, or the

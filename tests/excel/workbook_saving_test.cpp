@@ -4948,7 +4948,8 @@ TEST_F(WorkbookSavingTest, TheResultsFileHoldsEveryComputedRow) {
 // and those of its lock files that no batch holds (see
 // HiddenFilesOfLockFilesInTheMakingGoOnlyOnceNoBatchMakesThem), young or
 // old, but for an empty young one, which a batch may have made in that
-// instant and not yet locked; nothing else.
+// instant and not yet locked, and one that holds no lock file of ours;
+// nothing else.
 TEST_F(WorkbookSavingTest, LeftoversOfABrokenSaveGoWhenTheWorkbookIsNextOpened) {
   const std::string path = workbook();
   const std::string whole = read_bytes(path);
@@ -4982,12 +4983,20 @@ TEST_F(WorkbookSavingTest, LeftoversOfABrokenSaveGoWhenTheWorkbookIsNextOpened) 
       "Meine Berechnung.xlsx.Ab12Cd",                            // the user's
       // Empty and young: a batch may have made it and not yet locked it.
       std::string(".") + kOffice + ".kelo-Em9ty1",
+      // No lock file of ours in it.
+      std::string(".") + kOwner + ".kelo-N0tOur",
   };
   const auto young = [](const std::string& n) {
     return n.find("Yo9ng1") != std::string::npos || n.find("Em9ty1") != std::string::npos;
   };
+  // A lock file's hidden file holds what a batch of ours writes there.
   const auto content = [&](const std::string& n) {
-    return n.find(".kelo-Em") != std::string::npos ? std::string() : half;
+    if (n.find(".kelo-Em") != std::string::npos) return std::string();
+    if (n.find(".kelo-N0tOur") != std::string::npos) return std::string("notes of the user's");
+    if (n.starts_with(".~$")) return std::string("\x04kelo\nkelo-lock pid=1 start=1 host=h\n");
+    if (n.starts_with("..~lock."))
+      return std::string(",kelo,kelo,h,15.12.2026 14:00,file:///home/kelo/.config/Kelo;");
+    return half;
   };
   for (const std::string& n : old_ones) {
     write_bytes(work_.path() / n, content(n));

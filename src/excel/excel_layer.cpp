@@ -535,13 +535,19 @@ std::string on_lines(std::initializer_list<std::string> texts) {
   return joined;
 }
 
-// That the workbook at path could not be saved, and why (reason and report
-// as saving_reason_text takes them), with unchanged "The file is unchanged."
-// on a line of its own.
+// What follows "the workbook" in a sentence: its path on a line of its own
+// where one is given (a message box), else a blank (the display).
+std::string after_name(const std::string& path) {
+  return path.empty() ? std::string(" ") : "\r\n   " + path + "\r\n";
+}
+
+// That the workbook at path (none: the display's words) could not be saved,
+// and why (reason and report as saving_reason_text takes them), with
+// unchanged "The file is unchanged." on a line of its own.
 std::string not_saved_text(const std::string& path, const std::string& reason,
                            const SaveReport& report, bool unchanged, bool de) {
-  return (de ? "Die Arbeitsmappe\r\n   " : "The workbook\r\n   ") + path +
-         (de ? "\r\nkonnte nicht gespeichert werden: " : "\r\ncould not be saved: ") +
+  return (de ? "Die Arbeitsmappe" : "The workbook") + after_name(path) +
+         (de ? "konnte nicht gespeichert werden: " : "could not be saved: ") +
          on_lines({ending_sentence(reason_text(reason, report, de)),
                    unchanged ? (de ? "Die Datei ist unverändert." : "The file is unchanged.")
                              : std::string()});
@@ -1120,10 +1126,7 @@ WorkbookSaving Excel_close() {
 }
 
 std::string changed_by_another_text(const std::string& path, bool put_back, bool in_german) {
-  const std::string workbook =
-      path.empty()
-          ? std::string(in_german ? "Die Arbeitsmappe " : "The workbook ")
-          : (in_german ? "Die Arbeitsmappe\r\n   " : "The workbook\r\n   ") + path + "\r\n";
+  const std::string workbook = (in_german ? "Die Arbeitsmappe" : "The workbook") + after_name(path);
   return in_german ? workbook + "wurde während der Berechnung von einem anderen Programm geändert" +
                          (put_back ? " oder geöffnet und wird nicht überschrieben." : ".")
                    : workbook + "was changed" + (put_back ? " or opened" : "") +
@@ -1135,9 +1138,7 @@ std::string saved_beside_why_text(const WorkbookSaving& saving, bool in_german) 
   if (saving.own_reason.empty())
     return not_overwritten_text({}, saving.report.kept_what != platform::KeptFile::kNotPutBack,
                                 saving.lock_deleted, in_german);
-  return (in_german ? "Die Arbeitsmappe konnte nicht gespeichert werden: "
-                    : "The workbook could not be saved: ") +
-         ending_sentence(reason_text(saving.own_reason, saving.own_report, in_german));
+  return not_saved_text({}, saving.own_reason, saving.own_report, false, in_german);
 }
 
 std::string beside_too_large_text(const WorkbookSaving& saving, bool in_german) {
@@ -1157,20 +1158,12 @@ std::string beside_too_large_text(const WorkbookSaving& saving, bool in_german) 
 std::string not_overwritten_text(const std::string& path, bool put_back, bool lock_deleted,
                                  bool in_german) {
   if (!lock_deleted) return changed_by_another_text(path, put_back, in_german);
-  if (path.empty())
-    return in_german ? "Die Sperrdateien der Arbeitsmappe wurden während der Berechnung gelöscht; "
-                       "da ein anderes Programm die Arbeitsmappe inzwischen geöffnet haben kann, "
-                       "wird sie nicht überschrieben."
-                     : "The lock files of the workbook were deleted during the calculation; as "
-                       "another program may have opened the workbook meanwhile, it is not "
-                       "overwritten.";
-  return in_german ? "Die Sperrdateien der Arbeitsmappe\r\n   " + path +
-                         "\r\nwurden während der Berechnung gelöscht; da ein anderes Programm die "
-                         "Arbeitsmappe inzwischen geöffnet haben kann, wird sie nicht "
-                         "überschrieben."
-                   : "The lock files of the workbook\r\n   " + path +
-                         "\r\nwere deleted during the calculation; as another program may have "
-                         "opened the workbook meanwhile, it is not overwritten.";
+  return (in_german ? "Die Sperrdateien der Arbeitsmappe" : "The lock files of the workbook") +
+         after_name(path) +
+         (in_german ? "wurden während der Berechnung gelöscht; da ein anderes Programm die "
+                      "Arbeitsmappe inzwischen geöffnet haben kann, wird sie nicht überschrieben."
+                    : "were deleted during the calculation; as another program may have opened "
+                      "the workbook meanwhile, it is not overwritten.");
 }
 
 std::string saving_failure_text(const WorkbookSaving& saving, bool in_german) {

@@ -61,10 +61,10 @@ struct Group {
 
 // Who may delete the files where this user may not (another user's in a
 // folder with the sticky bit): words to go after "can be deleted" (or
-// "renamed or moved"), or before "löschen" (or "umbenennen"). its_de: the German possessive of what
-// stands there
-// ("ihrem" of a file, "seinem" of a folder); of_workbook: the folder is
-// called the workbook's, where a folder stands under the name.
+// "renamed or moved"), or before "löschen" (or "umbenennen"). its_de: the
+// German possessive of what stands there ("ihrem" of a file, "seinem" of a
+// folder); of_workbook: the folder is called the workbook's, where a folder
+// stands under the name.
 std::string by_whom(const Group& g, bool de, const char* its_de = "ihrem",
                     bool of_workbook = false) {
   if (g.deletable) return {};

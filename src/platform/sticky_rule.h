@@ -1,0 +1,19 @@
+#pragma once
+// The platform layer's own: how safe_file asks the sticky bit's rule.
+#include <sys/stat.h>
+
+#include <string>
+
+#include "platform/safe_file.h"
+
+namespace kelo::platform {
+
+// The rule of a folder's sticky bit, as the kernel applies it to a rename
+// over file or its removal (st: the file as lstat shows it). Nothing where
+// the folder has no sticky bit or the rule lets it; kStickyFolder with why
+// where it refuses; where it cannot be told, let through with untold set.
+// file_owner and folder_owner name the owners in both latter cases.
+FileResult sticky_refusal(const std::string& file, const struct stat& st, const std::string& folder,
+                          const char* why);
+
+}  // namespace kelo::platform

@@ -2091,7 +2091,7 @@ std::vector<char> compound_file(const std::vector<std::pair<std::string, std::st
 
 // What a user brings from elsewhere that is no .xlsx: a .xls, an .xlsx
 // protected by a password to open it, an .ods. Each is refused at opening,
-// before anything is computed, in the words the README gives, and left as
+// before anything is computed, in the words docs/workbooks.md gives, and left as
 // it was, with nothing made beside it.
 TEST_F(WorkbookSavingTest, WorkbooksOfOtherKindsAreRefusedAsNoXlsx) {
   const Parts ods = {

@@ -216,7 +216,8 @@ TEST(HelpPdfs, EachPdfHasItsTitleSectionsAndTopics) {
 QString fresh_build() {
   static QTemporaryDir out;
   static const bool made = [] {
-    run(QStringLiteral(KELO_MAKE_HELP_DOCUMENTS), {kSources, out.path()});
+    run(QStringLiteral(KELO_MAKE_HELP_DOCUMENTS),
+        {kSources, out.path(), out.filePath(QStringLiteral("kelo-at-work.png"))});
     return true;
   }();
   (void)made;
@@ -272,6 +273,17 @@ TEST(HelpPdfs, AFreshBuildReadsAsTheShippedPdfs) {
     EXPECT_EQ(expected.size(), static_cast<std::size_t>(source(doc).count(shot)));
     expect_same_screenshots(screenshots(fresh(doc)), expected);
   }
+}
+
+// The README's picture of the input form at work is the tool's too, kept
+// current the same way: a fresh build draws it pixel for pixel.
+TEST(HelpPdfs, AFreshBuildDrawsTheReadmePicture) {
+  const QImage shipped(QStringLiteral(KELO_README_PICTURE));
+  ASSERT_FALSE(shipped.isNull()) << "cannot read " << KELO_README_PICTURE;
+  const QString drawn = QDir(fresh_build()).filePath(QStringLiteral("kelo-at-work.png"));
+  ASSERT_TRUE(QFileInfo::exists(drawn));
+  expect_same_screenshots({QImage(drawn).convertToFormat(QImage::Format_RGB32)},
+                          {shipped.convertToFormat(QImage::Format_RGB32)});
 }
 
 // The fonts a PDF embeds, by the names pdffonts gives them

@@ -1,20 +1,28 @@
 // Writes the help documents (PDF) from their Markdown sources:
-//   make_help_documents <docs/help> <data/help>
+//   make_help_documents <docs/help> <data/help> [<docs/kelo-at-work.png>]
 // The worked numbers come from the program's methods, the screenshots from
-// its windows, drawn offscreen.
+// its windows, drawn offscreen. Given a third path, it also draws there the
+// README's picture: the input form with the quick tutorial's result.
 
 #include <unistd.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -24,10 +32,12 @@
 #include "ampacity_form/form1.h"
 #include "common/host.h"
 #include "help_documents.h"
+#include "help_examples.h"
 #include "help_figures.h"
 #include "model/context.h"
 #include "model/model.h"
 #include "model/settings.h"
+#include "platform/sample_conductors.h"
 #include "shell/form_main.h"
 #include "shell/settings_store.h"
 #include "shell/startup.h"
@@ -37,9 +47,13 @@ namespace {
 
 class SilentHost final : public kelo::Host {
  public:
-  int message_box(std::string_view, int, std::string_view) override { return kelo::mb::kAnswerOk; }
+  int message_box(std::string_view text, int, std::string_view) override {
+    last = std::string(text);
+    return kelo::mb::kAnswerOk;
+  }
   void close_workbook() override {}
   [[noreturn]] void end_program() override { throw kelo::EndProgram(); }
+  std::string last;  // the text of the last box, empty while none came
 };
 
 // Qt's variables scale the windows, set their style and font resolution,
@@ -145,11 +159,84 @@ std::map<QString, QImage> screenshots() {
   return shots;
 }
 
+template <class W>
+W& control(QWidget& form, const std::string& name) {
+  if (auto* w = form.findChild<W*>(QString::fromStdString(name))) return *w;
+  throw std::runtime_error("the input form has no control " + name);
+}
+
+// Does on the input form what a line of an example's input table says, as a
+// user does it (the form runs with a decimal point).
+void enter(kelo::Form1& f, const kelo::help::Input& in, const std::string& transfer_file) {
+  using kelo::help::Act;
+  f.SSTab1->setCurrentIndex(in.page);
+  for (const kelo::help::Entry& e : in.entries) {
+    switch (e.act) {
+      case Act::kType:
+        control<QLineEdit>(f, e.control).setText(QString::fromStdString(e.value));
+        break;
+      case Act::kTick:
+      case Act::kUntick:
+        control<QCheckBox>(f, e.control).setChecked(e.act == Act::kTick);
+        break;
+      case Act::kChoose:
+        control<QRadioButton>(f, e.control).setChecked(true);
+        break;
+      case Act::kPick:
+        control<QComboBox>(f, e.control).setCurrentIndex(std::stoi(e.value));
+        break;
+      case Act::kPress:
+        if (e.control == "Command4")
+          std::filesystem::copy_file(
+              std::filesystem::path(kelo::platform::sample_conductor_folder()) / e.value,
+              transfer_file, std::filesystem::copy_options::overwrite_existing);
+        control<QPushButton>(f, e.control).click();
+        break;
+    }
+  }
+}
+
+// The README's picture: the input form in English with the quick tutorial's
+// first result (the overhead-line example at 80 °C) on its result page, as a
+// user sees it after following the tutorial.
+QImage form_at_work(SilentHost& host, const std::string& appdata) {
+  model::language().UI_language = 2;
+  model::language().Print_language = 2;
+  kelo::shell::fill_title_strings();
+  kelo::shell::set_current_titles();
+  model::session().Gravity = 9.80665;
+  model::session().Calc_caller_mode = 1;
+  model::session().Decimal_separator_mode = 2;
+  model::input_switches().Reset_inputs_enabled = -1;
+  model::input_switches().Form1_init_enabled = -1;
+  model::settings().Transfer_file_path = appdata + "/Einseil1.dat";
+  kelo::Form1& f = kelo::form1();
+  f.resize(f.size().expandedTo(QSize(1180, 820)));
+  f.show();
+  settle(&f);
+  host.last.clear();
+  for (const kelo::help::Input& in : kelo::help::inputs_up_to(kelo::help::example("overhead"), 0))
+    enter(f, in, model::settings().Transfer_file_path);
+  // The result page runs the steady check and the calculation.
+  f.SSTab1->setCurrentIndex(0);
+  f.SSTab1->setCurrentIndex(2);
+  if (!host.last.empty())
+    throw std::runtime_error("the input form said, as the picture was made: " + host.last);
+  if (f.SSTab1->currentIndex() != 2)
+    throw std::runtime_error("the input form did not show its result page");
+  QImage image = grab(f, QSize(1180, 820), 560);
+  image.setDevicePixelRatio(1);
+  kelo::unload_form1();
+  settle();
+  return image;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fputs("usage: make_help_documents <docs/help> <data/help>\n", stderr);
+  if (argc != 3 && argc != 4) {
+    std::fputs("usage: make_help_documents <docs/help> <data/help> [<docs/kelo-at-work.png>]\n",
+               stderr);
     return 2;
   }
   // Always offscreen: a display's resolution would change how the text
@@ -183,6 +270,11 @@ int main(int argc, char** argv) {
     for (const kelo::help::HelpDocument& doc : kelo::help::help_documents())
       kelo::help::write_pdf(sources, doc, out.filePath(QString::fromStdString(doc.pdf_name)),
                             figures, hash, shots);
+    if (argc == 4) {
+      const QString picture = QString::fromLocal8Bit(argv[3]);
+      if (!form_at_work(host, appdata.path().toStdString()).save(picture, "PNG"))
+        throw std::runtime_error("cannot write " + picture.toStdString());
+    }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_help_documents: %s\n", e.what());
     return 1;

@@ -679,29 +679,30 @@ void Form1::open_input_document(int button) {
         platform::help_document_path(t.Pdf_file_names[static_cast<std::size_t>(entry)]);
   }
   // The window state of the viewer (maximised, minimised) is the viewer's own here.
-  const int r = platform::open_document(t.Pdf_paths[2]);
-  if (r < 1 || r > 32) return;
+  const std::string path = t.Pdf_paths[2];
   const bool german = ui == 1;
-  std::string lines;
-  if (r == 2) {
-    lines = german ? "Datei wurde nicht gefunden.\r\n" : "file was not found.\r\n";
-  } else if (r == 3) {
-    lines = german ? "Pfad wurde nicht gefunden.\r\n" : "path not found.\r\n";
-  } else if (r == 31) {
-    lines = german ? "ist nicht mit einer Anwendung verknüpft.\r\n"
-                     "Zum Lesen dieses Dokumentes ist die Installation\r\n"
-                     "eines PDF-Leseprogrammes auf ihrem PC erforderlich.\r\n"
-                     "(bspw. Adobe Reader / www.adobe.com) .\r\n"
-                   : "is not associated with an application.\r\n"
-                     "Please install a PDF-Document Reader\r\n"
-                     "like Adobe Reader (www.adobe.com) on your PC.\r\n";
-  } else {
-    lines = (german ? "Fehlernumer(retval) = " : "Error(retval) number = ") + std::to_string(r) +
-            "\r\n";
-  }
-  model::Messages& m = model::messages();
-  m.Msg_text = std::string(kNameIndent) + t.Pdf_paths[2] + "\r\n" + lines;
-  host().message_box(m.Msg_text, mb::kCritical, german ? "Fehlermeldung" : "Error");
+  shell::open_help_file(path, [path, german](int r) {
+    std::string lines;
+    if (r == 2) {
+      lines = german ? "Datei wurde nicht gefunden.\r\n" : "file was not found.\r\n";
+    } else if (r == 3) {
+      lines = german ? "Pfad wurde nicht gefunden.\r\n" : "path not found.\r\n";
+    } else if (r == 31) {
+      lines = german ? "ist nicht mit einer Anwendung verknüpft.\r\n"
+                       "Zum Lesen dieses Dokumentes ist die Installation\r\n"
+                       "eines PDF-Leseprogrammes auf ihrem PC erforderlich.\r\n"
+                       "(bspw. Adobe Reader / www.adobe.com) .\r\n"
+                     : "is not associated with an application.\r\n"
+                       "Please install a PDF-Document Reader\r\n"
+                       "like Adobe Reader (www.adobe.com) on your PC.\r\n";
+    } else {
+      lines = (german ? "Fehlernumer(retval) = " : "Error(retval) number = ") + std::to_string(r) +
+              "\r\n";
+    }
+    model::Messages& m = model::messages();
+    m.Msg_text = std::string(kNameIndent) + path + "\r\n" + lines;
+    host().message_box(m.Msg_text, mb::kCritical, german ? "Fehlermeldung" : "Error");
+  });
 }
 
 // ---- menus ----

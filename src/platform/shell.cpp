@@ -1,42 +1,18 @@
 #include "platform/shell.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QProcess>
-#include <QUrl>
 #include <memory>
 #include <utility>
 
 namespace kelo::platform {
 
-namespace {
-
-std::function<void(const std::string&)>& document_open_recorder() {
-  static std::function<void(const std::string&)> recorder;
-  return recorder;
-}
-
-}  // namespace
-
-void set_document_open_recorder(std::function<void(const std::string& path)> recorder) {
-  document_open_recorder() = std::move(recorder);
-}
-
-int open_document(const std::string& path) {
+int check_document(const std::string& path) {
   if (path.empty()) return kOpenFileNotFound;
-  QFileInfo file(QString::fromStdString(path));
+  const QFileInfo file(QString::fromStdString(path));
   if (!QFileInfo(file.absolutePath()).isDir()) return kOpenPathNotFound;
   if (!file.exists() || file.isDir()) return kOpenFileNotFound;
-  if (const auto& recorder = document_open_recorder()) {
-    recorder(file.absoluteFilePath().toStdString());
-    return kOpenDone;
-  }
-  // QDesktopServices needs the GUI's platform services.
-  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return kOpenNoApplication;
-  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath())))
-    return kOpenNoApplication;
-  return kOpenDone;
+  return 0;
 }
 
 namespace {
@@ -46,7 +22,16 @@ QString& document_opener() {
   return opener;
 }
 
+int& watched() {
+  static int count = 0;
+  return count;
+}
+
 }  // namespace
+
+int openers_watched() {
+  return watched();
+}
 
 void set_document_opener(const std::string& program) {
   document_opener() =
@@ -55,9 +40,8 @@ void set_document_opener(const std::string& program) {
 
 bool open_document_in_background(const std::string& path,
                                  std::function<void(const OpenerEnd& end)> ended) {
-  if (path.empty()) return false;
+  if (check_document(path) != 0) return false;
   const QFileInfo file(QString::fromStdString(path));
-  if (!file.exists() || file.isDir()) return false;
   // Without a parent: the opener may outlive every window, and quitting
   // must not kill it together with the program it started.
   auto* opener = new QProcess;
@@ -65,6 +49,7 @@ bool open_document_in_background(const std::string& path,
   // A failed start gives no `finished`, every other end does.
   auto report = std::make_shared<std::function<void(const OpenerEnd&)>>(
       [opener, ended = std::move(ended)](const OpenerEnd& end) {
+        --watched();
         opener->deleteLater();
         if (ended) ended(end);
       });
@@ -78,6 +63,7 @@ bool open_document_in_background(const std::string& path,
                      else
                        (*report)({OpenerEnd::Kind::kCrashed, 0});
                    });
+  ++watched();
   opener->start(document_opener(), {file.absoluteFilePath()});
   return true;
 }

@@ -9,20 +9,10 @@ namespace kelo::platform {
 inline constexpr int kOpenFileNotFound = 2;
 inline constexpr int kOpenPathNotFound = 3;
 inline constexpr int kOpenNoApplication = 31;
-inline constexpr int kOpenDone = 42;
 
-// Opens a document with its application. Returns a value above 32 on
-// success, 2 when the file is missing, 3 when its folder is missing and 31
-// when no application opens it.
-// The file is checked first (a folder is no document). Success is kOpenDone;
-// without a GUI application object (tests, batches) nothing can open the
-// document and the result is 31.
-int open_document(const std::string& path);
-
-// Tests: open_document hands every document that passed its checks to the
-// recorder instead of a viewer, and reports success. An empty function
-// restores the viewer.
-void set_document_open_recorder(std::function<void(const std::string& path)> recorder);
+// Whether a document is there to be opened: 0 when it is, 2 when the file
+// is missing (a folder is no document), 3 when its folder is missing.
+int check_document(const std::string& path);
 
 // How the desktop's opener ended. xdg-open's exit codes: 0 opened, 1 a bad
 // call, 2 the file was not found, 3 a tool it needs was not found (what its
@@ -55,6 +45,9 @@ bool open_document_in_background(const std::string& path,
 // The opener that open_document_in_background starts; tests put a script
 // in its place. An empty text restores xdg-open.
 void set_document_opener(const std::string& program);
+
+// Tests: how many openers have started and not yet reported their end.
+int openers_watched();
 
 // Starts a program by its path without waiting for it. False when it could not start.
 // False at once when the path is missing, is a folder or is not executable.

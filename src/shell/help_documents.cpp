@@ -37,18 +37,44 @@ std::string help_open_failure_text(const std::string& path, int r, int16_t langu
   return m;
 }
 
+namespace {
+
+int result_of(const platform::OpenerEnd& end) {
+  if (end.kind == platform::OpenerEnd::Kind::kExited &&
+      end.exit_code == platform::kOpenerFileNotFound)
+    return platform::kOpenFileNotFound;
+  return platform::kOpenNoApplication;
+}
+
+}  // namespace
+
+void open_help_file(const std::string& path, std::function<void(int result)> failed) {
+  if (const int r = platform::check_document(path); r != 0) {
+    failed(r);
+    return;
+  }
+  // The opener may run as long as the viewer it started: watched, not
+  // waited for, so the windows stay usable.
+  if (!platform::open_document_in_background(path, [failed](const platform::OpenerEnd& end) {
+        if (!end.opened()) failed(result_of(end));
+      }))
+    failed(platform::kOpenFileNotFound);
+}
+
 void Open_help_document(QWidget*, int slot, const std::string& german, const std::string& english) {
   auto& t = model::titles();
   const int16_t lang = model::language().UI_language;
   if (slot < 1 || slot > 3) return;
-  std::string& path = t.Pdf_paths[static_cast<std::size_t>(slot - 1)];
-  if (lang == 1 || lang == 2) path = platform::help_document_path(lang == 1 ? german : english);
-  const int r = platform::open_document(path);
-  if (r >= 33 || r <= 0) return;
-  if (lang != 1 && lang != 2) return;
-  auto& msg = model::messages();
-  msg.Msg_text = help_open_failure_text(path, r, lang);
-  host().message_box(msg.Msg_text, mb::kCritical, lang == 1 ? "Fehlermeldung" : "Error");
+  std::string& slot_path = t.Pdf_paths[static_cast<std::size_t>(slot - 1)];
+  if (lang == 1 || lang == 2)
+    slot_path = platform::help_document_path(lang == 1 ? german : english);
+  const std::string path = slot_path;
+  open_help_file(path, [path, lang](int r) {
+    if (lang != 1 && lang != 2) return;
+    auto& msg = model::messages();
+    msg.Msg_text = help_open_failure_text(path, r, lang);
+    host().message_box(msg.Msg_text, mb::kCritical, lang == 1 ? "Fehlermeldung" : "Error");
+  });
 }
 
 }  // namespace kelo::shell

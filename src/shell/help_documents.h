@@ -2,6 +2,8 @@
 // The PDF manuals in the help folder of the program's data, opened with the
 // system's viewer.
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 class QWidget;
@@ -12,6 +14,14 @@ namespace kelo::shell {
 // chosen by the interface language; a failure to open is reported in it.
 void Open_help_document(QWidget* owner, int slot, const std::string& german,
                         const std::string& english);
+
+// Hands a document to the desktop's opener and returns at once. `failed`
+// gets the result when the document cannot be opened: at once with 2 (file
+// missing) or 3 (folder missing), else when the opener has ended without
+// opening it, from the event loop: 2 when the opener did not find the file,
+// 31 for every other failure (nothing set up for PDFs, the viewer failed,
+// no opener). The document's path is the caller's to keep.
+void open_help_file(const std::string& path, std::function<void(int result)> failed);
 
 // The message for an open result r between 1 and 32 (path, then the reasons,
 // each line ended by CR LF).

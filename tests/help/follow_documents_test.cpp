@@ -53,8 +53,10 @@
 #include "platform/canvas.h"
 #include "platform/database.h"
 #include "platform/sample_conductors.h"
+#include "print/print_windows.h"
 #include "shell/form_main.h"
 #include "shell/hooks.h"
+#include "shell/settings_store.h"
 #include "shell/startup.h"
 #include "short_circuit/ks_form1.h"
 #include "support/locale_switch.h"
@@ -477,6 +479,53 @@ TEST_P(FollowTheDocuments, TheTransientDiagramOpensEmptyAndTheButtonsTheManualQu
       document_source(german() ? "tumi_kurzanleitung.pdf" : "kelo_quicktutorial.pdf");
   EXPECT_EQ(unknown_quotes(line_naming(tutorial, f_->Command11->text().trimmed()), met, german()),
             "");
+}
+
+// The printing the tutorial and the manual describe: with the settings a
+// first start writes, the result page's print button shows the preview,
+// whose menu item the documents quote writes the report into a PDF file.
+TEST_P(FollowTheDocuments, TheReportGoesThroughThePreviewIntoAPdfAsTheDocumentsSay) {
+  const QString manual = manual_source(german());
+  const QString tutorial =
+      document_source(german() ? "tumi_kurzanleitung.pdf" : "kelo_quicktutorial.pdf");
+  shell::set_settings_paths(env_.appdata().string(), "Kelo V.8.1");
+  ASSERT_TRUE(shell::add_default_settings());
+  model::print_control().Druckvorschau = 2;
+  shell::read_settings_file([](const shell::Statement& s) { s(); });
+  host_->messages.clear();  // the box that asks for the conductor database
+  model::settings().Transfer_file_path = (env_.appdata() / "Einseil1.dat").string();
+  follow_example(example("overhead"), {}, 1);
+  ASSERT_FALSE(HasFatalFailure());
+
+  const fs::path pdf = env_.root() / "report.pdf";
+  shell::set_file_chooser(
+      [&](const shell::FileChoice&) -> std::optional<std::string> { return pdf.string(); });
+  QStringList met;
+  QString pdf_caption;
+  std::vector<std::string> windows;
+  shell::set_modal_runner([&](QDialog& d) {
+    windows.push_back(d.objectName().toStdString());
+    if (auto* preview = qobject_cast<print::frm_print_preview*>(&d)) {
+      // As the menu bar shows them, dots and all.
+      for (QAction* a : preview->menu->actions()) met << a->text().remove(QLatin1Char('&'));
+      pdf_caption = preview->mPdf->text().remove(QLatin1Char('&'));
+      preview->mPdf->trigger();
+    }
+    return 0;
+  });
+  f_->Befehl6->click();
+  shell::set_modal_runner(nullptr);
+  EXPECT_EQ(windows, std::vector<std::string>{"frm_print_preview"});
+  EXPECT_TRUE(host_->messages.empty()) << host_->messages.front().text;
+  QFile written(QString::fromStdString(pdf.string()));
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(written.read(5) == "%PDF-");
+
+  const QString bullet = line_naming(tutorial, pdf_caption);
+  EXPECT_FALSE(bullet.isEmpty()) << pdf_caption.toStdString();
+  EXPECT_TRUE(quotes(chapter(manual, 10), pdf_caption, german())) << pdf_caption.toStdString();
+  EXPECT_EQ(unknown_quotes(bullet, met, german()), "");
+  EXPECT_EQ(unknown_quotes(chapter(manual, 10), met, german()), "");
 }
 
 // The manual's steps of chapter 8: save into a new database, then into the

@@ -1,7 +1,10 @@
 // Every help item of the main window, the input form and the short-circuit
-// form, in both interface languages, opens a shipped PDF; a document that is
-// really missing gets the "not found" message naming the path tried; and
-// opening one leaves the input form's result page as it stands.
+// form, in both interface languages, hands a shipped PDF to the desktop's
+// opener (a script here) and watches it end: an opener that cannot open the
+// document gets the message that asks for a PDF viewer, naming the document,
+// and a viewer set up afterwards opens it; a document that is really missing
+// gets the "not found" message naming the path tried; and opening one leaves
+// the input form's result page as it stands.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +13,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPushButton>
+#include <QThread>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -60,10 +65,11 @@ class HelpOpen : public ::testing::Test {
     application();
     reset_cells();
     shell::fill_title_strings();
-    platform::set_document_open_recorder([this](const std::string& p) { opened_.push_back(p); });
+    opener(0);
   }
   ~HelpOpen() override {
-    platform::set_document_open_recorder(nullptr);
+    wait_for_openers();
+    platform::set_document_opener("");
     shell::unload_form_main();
     unload_form1();
     short_circuit::unload_ks_form1();
@@ -85,20 +91,48 @@ class HelpOpen : public ::testing::Test {
     model::language().Print_language = l;
     shell::set_current_titles();
   }
+  // A stand-in for xdg-open: notes the document it was given, then ends
+  // with `code` (xdg-open's: 3 nothing set up for the type, 4 the action
+  // failed).
+  void opener(int code) {
+    const fs::path script = env_.root() / ("opener" + std::to_string(code));
+    std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << calls_file().string()
+                          << "'\nexit " << code << "\n";
+    fs::permissions(script, fs::perms::owner_all);
+    platform::set_document_opener(script.string());
+  }
+  fs::path calls_file() const { return env_.root() / "calls"; }
+  // The documents handed to the opener so far.
+  std::vector<std::string> calls() const {
+    std::vector<std::string> given;
+    std::ifstream in(calls_file());
+    for (std::string line; std::getline(in, line);) given.push_back(line);
+    return given;
+  }
+  // Runs the event loop until every opener started has ended and been
+  // reported.
+  static void wait_for_openers() {
+    while (platform::openers_watched() > 0) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      QThread::msleep(2);
+    }
+    QCoreApplication::processEvents();
+  }
   // The last document opened, by file name; a failure when none was.
   std::string last_opened() {
-    if (opened_.empty()) return "<nothing opened>";
-    const fs::path p = opened_.back();
+    wait_for_openers();
+    const std::vector<std::string> given = calls();
+    fs::remove(calls_file());
+    if (given.empty()) return "<nothing opened>";
+    const fs::path p = given.back();
     EXPECT_TRUE(fs::is_regular_file(p)) << p;
     EXPECT_EQ(p.parent_path(), fs::path(KELO_HELP_SHIPPED).lexically_normal()) << p;
-    opened_.clear();
     return p.filename().string();
   }
 
   test::TempEnv env_;
   test::ScopedEnvVar data_dir_{"KELO_DATA_DIR", nullptr};
   test::ScopedRecordingHost host_;
-  std::vector<std::string> opened_;
 };
 
 struct Entry {
@@ -156,6 +190,220 @@ TEST_F(HelpOpen, ShortCircuitHelpItemsOpenTheirGermanDocumentsInBothLanguages) {
   EXPECT_TRUE(host_->messages.empty());
 }
 
+// The path a shipped document is found at from the build folder.
+std::string shipped(const std::string& name) {
+  return (fs::path(KELO_HELP_SHIPPED) / name).lexically_normal().string();
+}
+
+// The message that asks for a PDF viewer, as the user reads it; the input
+// data sheets of the input form word its last line their own way.
+std::string viewer_message(const std::string& path, int16_t language, bool sheet) {
+  const std::string head = "   " + path + "\r\n";
+  if (language == 1)
+    return head +
+           "ist nicht mit einer Anwendung verknüpft.\r\n"
+           "Zum Lesen dieses Dokumentes ist die Installation\r\n"
+           "eines PDF-Leseprogrammes auf ihrem PC erforderlich.\r\n" +
+           (sheet ? "(bspw. Adobe Reader / www.adobe.com) .\r\n"
+                  : "(z.B. Adobe Reader oder ein anderes PDF-Leseprogramm)\r\n");
+  return head +
+         "is not associated with an application.\r\n"
+         "Please install a PDF-Document Reader\r\n" +
+         (sheet ? "like Adobe Reader (www.adobe.com) on your PC.\r\n"
+                : "(for example Adobe Reader or another PDF viewer)\r\n");
+}
+
+// A help item of one of the three windows and the document it opens in
+// each interface language.
+struct HelpItem {
+  std::string name;
+  std::function<void()> press;
+  std::string german;
+  std::string english;
+  bool sheet = false;  // an input data sheet of the input form
+  const std::string& document(int16_t language) const { return language == 1 ? german : english; }
+};
+
+std::vector<HelpItem> every_help_item() {
+  shell::FormMain& main = shell::form_main();
+  Form1& f = form1();
+  short_circuit::KS_Form1& ks = short_circuit::ks_form1();
+  return {
+      {"main window: user manual", [&main] { main.muserbook->trigger(); },
+       "tumi_benutzerhandbuch.pdf", "kelo_usermanual.pdf"},
+      {"main window: quick tutorial", [&main] { main.mquicktutorial->trigger(); },
+       "tumi_kurzanleitung.pdf", "kelo_quicktutorial.pdf"},
+      {"main window: short description", [&main] { main.mshortdescription->trigger(); },
+       "tumi_kurzbeschreibung.pdf", "kelo_shortdescription.pdf"},
+      {"input form: user manual", [&f] { f.muserbook->trigger(); }, "tumi_benutzerhandbuch.pdf",
+       "kelo_usermanual.pdf"},
+      {"input form: quick tutorial", [&f] { f.mquicktutorial->trigger(); },
+       "tumi_kurzanleitung.pdf", "kelo_quicktutorial.pdf"},
+      {"input form: short description", [&f] { f.mshortdescription->trigger(); },
+       "tumi_kurzbeschreibung.pdf", "kelo_shortdescription.pdf"},
+      {"input form: input data sheet", [&f] { f.Command15->click(); }, "tumi_eingabedaten1.pdf",
+       "tumi_eingabedaten1.pdf", true},
+      {"input form: conductor data sheet", [&f] { f.Command16->click(); },
+       "tumi_leiterdaten1_2.pdf", "tumi_leiterdaten1_2.pdf", true},
+      {"short circuit: user manual", [&ks] { ks.m_userbook_ferb->trigger(); },
+       "ferb_benutzerhandbuch.pdf", "ferb_benutzerhandbuch.pdf"},
+      {"short circuit: short description", [&ks] { ks.m_shortdescription_ferb->trigger(); },
+       "ferb_kurzbeschreibung.pdf", "ferb_kurzbeschreibung.pdf"},
+  };
+}
+
+// xdg-open starts, finds nothing set up for PDFs (3) or a viewer that fails
+// (4): the item that started it says so once the opener has ended, naming
+// the document, in the interface language; an opener that opened it (0)
+// leaves the user alone.
+TEST_F(HelpOpen, EveryHelpItemSaysWhenTheOpenerCouldNotOpenItsDocument) {
+  for (const int16_t l : {1, 2}) {
+    language(l);
+    const std::vector<HelpItem> items = every_help_item();
+    for (const int code : {0, 3, 4}) {
+      opener(code);
+      for (const HelpItem& item : items) {
+        SCOPED_TRACE(item.name + ", language " + std::to_string(l) + ", opener's exit code " +
+                     std::to_string(code));
+        host_->messages.clear();
+        fs::remove(calls_file());
+        item.press();
+        wait_for_openers();
+        const std::string path = shipped(item.document(l));
+        ASSERT_EQ(calls(), std::vector<std::string>{path});
+        if (code == 0) {
+          EXPECT_TRUE(host_->messages.empty()) << host_->messages[0].text;
+          continue;
+        }
+        ASSERT_EQ(host_->messages.size(), 1u);
+        EXPECT_EQ(host_->messages[0].text, viewer_message(path, l, item.sheet));
+        EXPECT_EQ(host_->messages[0].title, l == 1 ? "Fehlermeldung" : "Error");
+        EXPECT_EQ(host_->messages[0].style, 16);
+      }
+    }
+  }
+}
+
+// xdg-open's "file not found" (the document went after it was looked at)
+// keeps its own message; a bad call, a missing or killed opener leave the
+// document unopened as well and ask for a viewer.
+TEST_F(HelpOpen, HowTheOpenerEndedChoosesTheMessage) {
+  const fs::path killed = env_.root() / "killed-opener";
+  std::ofstream(killed) << "#!/bin/sh\nkill -KILL $$\n";
+  fs::permissions(killed, fs::perms::owner_all);
+  struct Case {
+    const char* name;
+    std::function<void()> set_up;
+    bool not_found;
+  };
+  const Case cases[] = {
+      {"bad call", [this] { opener(1); }, false},
+      {"file not found", [this] { opener(2); }, true},
+      {"opener missing",
+       [this] { platform::set_document_opener((env_.root() / "no-xdg-open").string()); }, false},
+      {"opener killed", [&killed] { platform::set_document_opener(killed.string()); }, false},
+  };
+  for (const int16_t l : {1, 2}) {
+    language(l);
+    const std::vector<HelpItem> items = every_help_item();
+    for (const Case& c : cases) {
+      c.set_up();
+      // One item of each wording: the help menus and an input data sheet.
+      for (const HelpItem* item : {&items[0], &items[7]}) {
+        SCOPED_TRACE(item->name + ", " + c.name + ", language " + std::to_string(l));
+        host_->messages.clear();
+        item->press();
+        wait_for_openers();
+        const std::string path = shipped(item->document(l));
+        const std::string not_found =
+            "   " + path + "\r\n" +
+            (l == 1 ? "Datei wurde nicht gefunden.\r\n" : "file was not found.\r\n");
+        ASSERT_EQ(host_->messages.size(), 1u);
+        EXPECT_EQ(host_->messages[0].text,
+                  c.not_found ? not_found : viewer_message(path, l, item->sheet));
+      }
+    }
+  }
+}
+
+// The message asks for a PDF viewer: with a stand-in for xdg-open that,
+// like its generic mode, opens a document with the viewer set up for PDFs
+// and ends with 3 while there is none, the document the message names is
+// the one the item opens once a viewer is set up.
+TEST_F(HelpOpen, AViewerSetUpAsTheMessageAsksOpensTheDocumentItNames) {
+  const fs::path viewer_setting = env_.root() / "pdf-viewer";
+  const fs::path viewed = env_.root() / "viewed";
+  const fs::path script = env_.root() / "generic-opener";
+  std::ofstream(script) << "#!/bin/sh\n"
+                        << "[ -f '" << viewer_setting.string() << "' ] || exit 3\n"
+                        << "\"$(cat '" << viewer_setting.string() << "')\" \"$1\" || exit 4\n";
+  fs::permissions(script, fs::perms::owner_all);
+  const fs::path viewer = env_.root() / "viewer";
+  std::ofstream(viewer) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << viewed.string() << "'\n";
+  fs::permissions(viewer, fs::perms::owner_all);
+  platform::set_document_opener(script.string());
+  for (const int16_t l : {1, 2}) {
+    language(l);
+    const std::vector<HelpItem> items = every_help_item();
+    // One item of each window.
+    for (const HelpItem* item : {&items[0], &items[6], &items[8]}) {
+      SCOPED_TRACE(item->name + ", language " + std::to_string(l));
+      fs::remove(viewer_setting);
+      fs::remove(viewed);
+      host_->messages.clear();
+      item->press();
+      wait_for_openers();
+      ASSERT_EQ(host_->messages.size(), 1u);
+      const std::string& text = host_->messages[0].text;
+      ASSERT_EQ(text.rfind("   ", 0), 0u) << text;
+      const fs::path named = text.substr(3, text.find("\r\n") - 3);
+      std::ifstream document(named, std::ios::binary);
+      std::string magic(5, '\0');
+      document.read(magic.data(), 5);
+      EXPECT_EQ(magic, "%PDF-") << named;
+
+      std::ofstream(viewer_setting) << viewer.string();
+      host_->messages.clear();
+      item->press();
+      wait_for_openers();
+      EXPECT_TRUE(host_->messages.empty()) << host_->messages[0].text;
+      std::ifstream in(viewed);
+      std::string shown;
+      std::getline(in, shown);
+      ASSERT_FALSE(shown.empty());
+      EXPECT_TRUE(fs::equivalent(shown, named)) << shown << " / " << named;
+    }
+  }
+}
+
+// The opener may run as long as the viewer it started: the item returns at
+// once, the windows take further commands meanwhile, and each document's
+// failure is told when its opener ends.
+TEST_F(HelpOpen, TheWindowsStayUsableWhileAnOpenerRuns) {
+  const fs::path release = env_.root() / "release";
+  const fs::path script = env_.root() / "slow-opener";
+  std::ofstream(script) << "#!/bin/sh\ni=0\nwhile [ ! -e '" << release.string()
+                        << "' ] && [ $i -lt 3000 ]; do sleep 0.01; i=$((i+1)); done\nexit 4\n";
+  fs::permissions(script, fs::perms::owner_all);
+  platform::set_document_opener(script.string());
+  language(2);
+  const std::vector<HelpItem> items = every_help_item();
+  items[0].press();
+  items[9].press();
+  EXPECT_EQ(platform::openers_watched(), 2);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(host_->messages.empty());
+  std::ofstream(release) << "";
+  wait_for_openers();
+  ASSERT_EQ(host_->messages.size(), 2u);
+  std::vector<std::string> told{host_->messages[0].text, host_->messages[1].text};
+  std::sort(told.begin(), told.end());
+  std::vector<std::string> expected{viewer_message(shipped(items[9].english), 2, false),
+                                    viewer_message(shipped(items[0].english), 2, false)};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(told, expected);
+}
+
 TEST_F(HelpOpen, EveryDocumentNameOfTheTablesLiesInTheHelpFolder) {
   const model::Titles& t = model::titles();
   std::vector<std::string> names(t.Pdf_file_names.begin(), t.Pdf_file_names.end());
@@ -175,7 +423,7 @@ TEST_F(HelpOpen, AMissingDocumentIsReportedWithThePathTried) {
     language(l);
     shell::Open_help_document(nullptr, 3, "kein_handbuch.pdf", "kein_handbuch.pdf");
   }
-  EXPECT_TRUE(opened_.empty());
+  EXPECT_TRUE(calls().empty());
   ASSERT_EQ(host_->messages.size(), 2u);
   EXPECT_EQ(host_->messages[0].text, "   " + tried + "\r\nDatei wurde nicht gefunden.\r\n");
   EXPECT_EQ(host_->messages[0].title, "Fehlermeldung");
@@ -234,9 +482,10 @@ TEST_F(HelpOpen, OpeningAHelpDocumentLeavesTheResultPageAsItStands) {
       for (const auto& [name, press] : items) {
         SCOPED_TRACE(std::string(name) + (missing ? ", document missing" : ""));
         host_->messages.clear();
-        opened_.clear();
+        fs::remove(calls_file());
         press();
-        EXPECT_EQ(opened_.size(), missing ? 0u : 1u);
+        wait_for_openers();
+        EXPECT_EQ(calls().size(), missing ? 0u : 1u);
         EXPECT_EQ(host_->messages.size(), missing ? 1u : 0u);
         const auto after = test::form_texts(f);
         ASSERT_EQ(after.size(), shown.size());

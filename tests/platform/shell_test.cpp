@@ -15,19 +15,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(OpenDocument, ReportsMissingFileAndFolder) {
-  test::TempEnv env;
-  EXPECT_EQ(open_document((env.root() / "kelo_usermanual.pdf").string()), 2);
-  EXPECT_EQ(open_document((env.root() / "no folder" / "kelo_usermanual.pdf").string()), 3);
-  EXPECT_EQ(open_document(env.root().string()), 2);  // a folder is no document
-  EXPECT_EQ(open_document(""), 2);
-}
-
-TEST(OpenDocument, WithoutAGuiNoApplicationOpensIt) {
+TEST(CheckDocument, ReportsMissingFileAndFolder) {
   test::TempEnv env;
   const fs::path pdf = env.root() / "kelo_usermanual.pdf";
+  EXPECT_EQ(check_document(pdf.string()), 2);
+  EXPECT_EQ(check_document((env.root() / "no folder" / "kelo_usermanual.pdf").string()), 3);
+  EXPECT_EQ(check_document(env.root().string()), 2);  // a folder is no document
+  EXPECT_EQ(check_document(""), 2);
   std::ofstream(pdf) << "%PDF-1.4\n";
-  EXPECT_EQ(open_document(pdf.string()), 31);
+  EXPECT_EQ(check_document(pdf.string()), 0);
 }
 
 // A stand-in for xdg-open: notes the document it was given, then ends

@@ -5,7 +5,10 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sched.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -4600,8 +4603,10 @@ TEST_F(WorkbookSavingTest, ACalculationThatRunsIsToldAsSuchInEitherLanguage) {
 // lock on: it saves in place and says nothing, in either language. One
 // whose lock files were both deleted, with nothing else of another program
 // to be seen, says so, as the reason its results go beside the workbook,
-// in its message and on its display.
+// in its message and on its display. Where another program also saved the
+// workbook meanwhile, that change is the reason said.
 TEST_F(WorkbookSavingTest, ACalculationWhoseLockFilesWereDeletedSaysSo) {
+  const std::vector<char> edited = users_edit();
   const std::string path = workbook();
   const std::string owner = (work_.path() / kOwner).string();
   const std::string office = (work_.path() / kOffice).string();
@@ -4610,33 +4615,46 @@ TEST_F(WorkbookSavingTest, ACalculationWhoseLockFilesWereDeletedSaysSo) {
             (de ? "Meine Berechnung - Ergebnisse.xlsx" : "Meine Berechnung - results.xlsx"))
         .string();
   };
-  const auto message = [&](bool de) {
-    return de ? "Die Sperrdateien der Arbeitsmappe\r\n   " + path +
-                    "\r\nwurden während der Berechnung gelöscht; da ein anderes Programm die "
-                    "Arbeitsmappe inzwischen geöffnet haben kann, wird sie nicht "
-                    "überschrieben.\r\nDie Ergebnisse stehen in der neuen Arbeitsmappe\r\n   " +
-                    beside(true) + "|"
-              : "The lock files of the workbook\r\n   " + path +
-                    "\r\nwere deleted during the calculation; as another program may have "
-                    "opened the workbook meanwhile, it is not overwritten.\r\nThe results are in "
-                    "the new workbook\r\n   " +
-                    beside(false) + "|";
+  // Why the workbook is not overwritten (saved: it was also saved by another
+  // program), the workbook named as the message names it or, on the
+  // display, not.
+  const auto why = [&](bool de, bool saved, const std::string& named) {
+    if (saved)
+      return (de ? "Die Arbeitsmappe" : "The workbook") + named +
+             (de ? "wurde während der Berechnung von einem anderen Programm geändert oder "
+                   "geöffnet und wird nicht überschrieben."
+                 : "was changed or opened by another program during the calculation and is not "
+                   "overwritten.");
+    return (de ? "Die Sperrdateien der Arbeitsmappe" : "The lock files of the workbook") + named +
+           (de ? "wurden während der Berechnung gelöscht; da ein anderes Programm die "
+                 "Arbeitsmappe inzwischen geöffnet haben kann, wird sie nicht überschrieben."
+               : "were deleted during the calculation; as another program may have opened the "
+                 "workbook meanwhile, it is not overwritten.");
   };
-  const auto display = [&](bool de) {
-    return de ? "Die Sperrdateien der Arbeitsmappe wurden während der Berechnung gelöscht; da "
-                "ein anderes Programm die Arbeitsmappe inzwischen geöffnet haben kann, wird sie "
-                "nicht überschrieben.\r\nDie Ergebnisse stehen in der neuen Arbeitsmappe:\r\n   " +
-                    beside(true)
-              : "The lock files of the workbook were deleted during the calculation; as "
-                "another program may have opened the workbook meanwhile, it is not "
-                "overwritten.\r\nThe results are in the new workbook:\r\n   " +
-                    beside(false);
+  const auto message = [&](bool de, bool saved) {
+    return why(de, saved, "\r\n   " + path + "\r\n") +
+           (de ? "\r\nDie Ergebnisse stehen in der neuen Arbeitsmappe\r\n   "
+               : "\r\nThe results are in the new workbook\r\n   ") +
+           beside(de) + "|";
   };
-  for (const bool both : {false, true}) {
+  const auto display = [&](bool de, bool saved) {
+    return why(de, saved, " ") +
+           (de ? "\r\nDie Ergebnisse stehen in der neuen Arbeitsmappe:\r\n   "
+               : "\r\nThe results are in the new workbook:\r\n   ") +
+           beside(de);
+  };
+  enum class Meanwhile { kOwnerDeleted, kBothDeleted, kBothDeletedAndSaved };
+  for (const Meanwhile meanwhile :
+       {Meanwhile::kOwnerDeleted, Meanwhile::kBothDeleted, Meanwhile::kBothDeletedAndSaved}) {
+    const bool both = meanwhile != Meanwhile::kOwnerDeleted;
+    const bool saved = meanwhile == Meanwhile::kBothDeletedAndSaved;
     for (const int16_t language : {1, 2}) {
-      SCOPED_TRACE(std::string(both ? "both deleted, " : "the owner file deleted, ") +
+      SCOPED_TRACE(std::string(saved  ? "both deleted and the workbook saved by another program, "
+                               : both ? "both deleted, "
+                                      : "the owner file deleted, ") +
                    (language == 1 ? "German" : "English"));
-      const std::string value = std::to_string(1220 + language + (both ? 10 : 0));
+      const std::string value =
+          std::to_string(1220 + language + (both ? 10 : 0) + (saved ? 10 : 0));
       ChildText said, shown_there;
       HeldChild batch([&](HeldChild& self) {
         model::language().UI_language = language;
@@ -4655,16 +4673,20 @@ TEST_F(WorkbookSavingTest, ACalculationWhoseLockFilesWereDeletedSaysSo) {
       if (both) {
         ASSERT_EQ(::unlink(office.c_str()), 0) << std::strerror(errno);
       }
+      const std::vector<char> before = file_bytes(path);
+      if (saved) write_file(path, edited);
       batch.go_on();
       EXPECT_EQ(batch.ended(), 0);
       const bool de = language == 1;
       if (both) {
-        EXPECT_EQ(said.received(), message(de));
+        EXPECT_EQ(said.received(), message(de, saved));
         const std::string there = shown_there.received();
-        EXPECT_TRUE(contains(there, display(de))) << there;
+        EXPECT_TRUE(contains(there, display(de, saved))) << there;
         EXPECT_EQ(cell(beside(de), "variable_input_result", 4, 13), value);
+        EXPECT_EQ(file_bytes(path), saved ? edited : before);
         EXPECT_EQ(names(), (std::vector<std::string>{fs::path(beside(de)).filename(), kBook}));
         fs::remove(beside(de));
+        if (saved) write_file(path, before);
       } else {
         EXPECT_EQ(said.received(), "");
         EXPECT_EQ(cell(path, "variable_input_result", 4, 13), value);
@@ -4678,7 +4700,8 @@ TEST_F(WorkbookSavingTest, ACalculationWhoseLockFilesWereDeletedSaysSo) {
 // (at the sync or the link of either one's) made them are ours and
 // unfinished: the next calculation removes them at once and says nothing.
 // One that a batch makes meanwhile carries that batch's kernel lock, and
-// stays for it.
+// stays for it, also where it is older than the ten minutes after which a
+// hidden file counts as left where no lock can be asked.
 TEST_F(WorkbookSavingTest, HiddenFilesOfLockFilesInTheMakingGoOnlyOnceNoBatchMakesThem) {
   KELO_SKIP_UNLESS_CALLS_CAN_BE_HELD();
   model::language().UI_language = 2;
@@ -4719,8 +4742,10 @@ TEST_F(WorkbookSavingTest, HiddenFilesOfLockFilesInTheMakingGoOnlyOnceNoBatchMak
     computes_saying_nothing();
     EXPECT_EQ(names(), std::vector<std::string>{kBook});
   }
-  {
-    SCOPED_TRACE("a lock in the making");
+  // One a batch holds stays however old it is: the age counts only where
+  // the kernel's lock cannot be asked.
+  for (const int minutes_old : {0, 60}) {
+    SCOPED_TRACE("a lock in the making, " + std::to_string(minutes_old) + " minutes old");
     HeldChild making([&](HeldChild& self) {
       const bool watched =
           watch_system_calls({SYS_fsync}, [&, held = false](long, const std::string& p) mutable {
@@ -4736,6 +4761,7 @@ TEST_F(WorkbookSavingTest, HiddenFilesOfLockFilesInTheMakingGoOnlyOnceNoBatchMak
     });
     const std::string hidden = making.reached();
     ASSERT_FALSE(hidden.empty()) << "the lock ended with " << making.ended();
+    fs::last_write_time(hidden, fs::last_write_time(hidden) - std::chrono::minutes(minutes_old));
     computes_saying_nothing();
     EXPECT_TRUE(fs::exists(hidden));
     making.go_on();
@@ -5140,8 +5166,8 @@ NoticeSeen hidden_notice_in_namespace(const fs::path& folder, gid_t group, mode_
 
 // Whose a hidden file is, where the program's user namespace does not map
 // its owner: no name, neither the overflow id's account nor "yours" where
-// the user's own id is the overflow id there. Readable or not, in a folder
-// without the sticky bit.
+// the user's own id is the overflow id there, and never one the user is
+// asked to remove. Readable or not, in a folder without the sticky bit.
 TEST(HiddenFileOwners, AnOwnerTheNamespaceDoesNotMapIsNeitherNobodyNorTheUser) {
   if (!running_as_root()) GTEST_SKIP() << "needs root to make files of other users";
   if (!user_namespaces_can_be_made())
@@ -5168,6 +5194,18 @@ TEST(HiddenFileOwners, AnOwnerTheNamespaceDoesNotMapIsNeitherNobodyNorTheUser) {
        "them to look into it.",
        " Lesen kann sie nur ihr Eigentümer, ein Benutzer außerhalb des Benutzernamensraums des "
        "Programms: bitten Sie ihn, sie durchzusehen."},
+      // Shown as the user's own id, yet not theirs.
+      {"a user seen as the overflow id, a readable copy", 65533, "65534 65533 1", 0644,
+       excel::HiddenFile::Kind::kWholeArchive, 0,
+       " It belongs to a user outside the program's user namespace: please ask them about it.",
+       " Sie gehört einem Benutzer außerhalb des Benutzernamensraums des Programms: bitte fragen "
+       "Sie ihn danach."},
+      {"a user seen as the overflow id, a readable file that is no archive", 65533, "65534 65533 1",
+       0644, excel::HiddenFile::Kind::kNoArchive, 0,
+       "\r\nis no zip archive and so no save of the program. It belongs to a user outside the "
+       "program's user namespace: please ask them about it.",
+       "\r\nist kein Zip-Archiv und damit keine Speicherung des Programms. Sie gehört einem "
+       "Benutzer außerhalb des Benutzernamensraums des Programms: bitte fragen Sie ihn danach."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.who);
@@ -5181,7 +5219,8 @@ TEST(HiddenFileOwners, AnOwnerTheNamespaceDoesNotMapIsNeitherNobodyNorTheUser) {
     const std::string& text = seen.text;
     EXPECT_NE(text.find(c.said_en), std::string::npos) << text;
     EXPECT_NE(text.find(c.said_de), std::string::npos) << text;
-    for (const char* wrong : {"nobody", "It is yours", "Sie gehört Ihnen"})
+    for (const char* wrong : {"nobody", "It is yours", "Sie gehört Ihnen", "of yours", "von Ihnen",
+                              "then remove", "löschen Sie sie dann"})
       EXPECT_EQ(text.find(wrong), std::string::npos) << wrong << " in " << text;
   }
 }
@@ -5226,6 +5265,72 @@ TEST(HiddenFileOwners, AFileTheUserMayNotRemoveOrWhereThatCannotBeToldIsNotToldT
     const std::string& text = seen.text;
     EXPECT_EQ(text.find("then remove"), std::string::npos) << text;
     EXPECT_EQ(text.find("löschen Sie sie dann"), std::string::npos) << text;
+  }
+}
+
+// A hidden file whose removal cannot be told at the moment it is judged is
+// not to be removed by the notice's words either: the user's own file, in
+// a folder with the sticky bit of a user the namespace does not map, looked
+// at as the user's, then (held as the removal is judged) replaced by the
+// folder's owner with a file of a user the namespace does not map, which
+// the user may not read: shown as the user's own id there, whose it is
+// cannot be asked. The user is seen as the overflow id, as in a container.
+TEST(HiddenFileOwners, AFileWhoseRemovalCannotBeToldWhenItIsJudgedIsNotToldToBeRemoved) {
+  KELO_SKIP_UNLESS_CALLS_CAN_BE_HELD();
+  if (!running_as_root()) GTEST_SKIP() << "needs root to make files of other users";
+  if (!user_namespaces_can_be_made())
+    GTEST_SKIP() << "this system makes no user namespaces (switched off, or refused here)";
+  constexpr uid_t kUser = 65533, kOther = 65532, kFolderOwner = 65530;
+  SharedTempDir shared;
+  const fs::path folder = shared.path() / "alle";
+  fs::create_directories(folder);
+  ASSERT_EQ(::chown(folder.c_str(), kFolderOwner, kFolderOwner), 0);
+  ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
+  const std::string book = (folder / "Meine Berechnung.xlsx").string();
+  const fs::path hidden = folder / ".Meine Berechnung.xlsx.kelo-Ab12Cd";
+  const fs::path theirs = folder / "anderes";
+  for (const bool de : {false, true}) {
+    SCOPED_TRACE(de ? "German" : "English");
+    write_bytes(hidden, "ours");
+    ASSERT_EQ(::chown(hidden.c_str(), kUser, kUser), 0);
+    ASSERT_EQ(::chmod(hidden.c_str(), 0644), 0);
+    write_bytes(theirs, "theirs");
+    ASSERT_EQ(::chown(theirs.c_str(), kOther, kOther), 0);
+    ASSERT_EQ(::chmod(theirs.c_str(), 0200), 0);
+    ChildText said;
+    HeldChild notice([&](HeldChild& self) {
+      // A user namespace of its own, made as the user, who is the overflow
+      // id there; its maps written from inside, as `unshare` does.
+      if (!become_user(kUser, kUser)) return 2;
+      static_cast<void>(::prctl(PR_SET_DUMPABLE, 1));
+      using user_namespace_detail::write_file;
+      if (::unshare(CLONE_NEWUSER) != 0 || !write_file("/proc/self/setgroups", "deny") ||
+          !write_file("/proc/self/uid_map", "65534 65533 1") ||
+          !write_file("/proc/self/gid_map", "65534 65533 1"))
+        return 3;
+      // The first open asks whose the file is, the second whether the
+      // sticky bit lets the user remove it.
+      const bool watched =
+          watch_system_calls({SYS_openat}, [&, opens = 0](long, const std::string& p) mutable {
+            if (p == hidden.string() && ++opens == 2) self.wait_here("judging");
+            return CallVerdict::kGo;
+          });
+      if (!watched) return 4;
+      const excel::HiddenFile file{hidden.string(), excel::HiddenFile::Kind::kWholeArchive, {}, 0};
+      said.send(excel::hidden_files_text(book, {file}, de));
+      return 0;
+    });
+    ASSERT_EQ(notice.reached(), "judging") << "the notice ended with " << notice.ended();
+    ASSERT_EQ(::rename(theirs.c_str(), hidden.c_str()), 0) << std::strerror(errno);
+    notice.go_on();
+    EXPECT_EQ(notice.ended(), 0);
+    const std::string text = said.received();
+    // Looked at as the user's own, then not promised to go.
+    EXPECT_FALSE(contains(text, de ? "Sie gehört" : "belongs to")) << text;
+    EXPECT_TRUE(contains(
+        text, de ? "). Das Programm löscht sie nicht." : "). The program does not remove it."))
+        << text;
+    EXPECT_EQ(read_bytes(hidden), "theirs");
   }
 }
 

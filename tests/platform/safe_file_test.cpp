@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <ios>
 #include <regex>
 #include <string>
@@ -460,29 +461,47 @@ TEST_F(SafeFile, InAUserNamespaceTheStickyBitYieldsOnlyToOwnersItMaps) {
   }
 }
 
-// A process that enters a user namespace of its own after it judged a file
-// is judged there anew: root of the first namespace may replace another
-// user's file in another user's folder with the sticky bit, root of a
-// namespace that maps it alone may not.
-TEST_F(SafeFile, AProcessThatEntersAUserNamespaceIsJudgedThereAnew) {
+// A process that becomes another user, or enters a user namespace of its
+// own, after it judged a file is judged anew: root of the first namespace
+// may replace another user's file in another user's folder with the sticky
+// bit; the user root becomes, who loses CAP_FOWNER so, may not, nor may
+// root of a namespace that maps it alone.
+TEST_F(SafeFile, AProcessThatChangesWhoItIsIsJudgedAnew) {
   if (!test::running_as_root()) GTEST_SKIP() << "needs root to make other users' files";
-  if (!test::user_namespaces_can_be_made())
-    GTEST_SKIP() << "this system makes no user namespaces (switched off, or refused here)";
-  const fs::path folder = sticky_folder(dir.path(), 65530, 65530);
-  const fs::path file = folder / "report.pdf";
-  write_bytes(file, "theirs");
-  ASSERT_EQ(::chown(file.c_str(), 65532, 65532), 0);
-  ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
-  const int code = test::run_in_child([&] {
-    if (!check_replaceable(file.string())) return 125;
-    // Root stays root there, by the one id it maps.
-    if (::unshare(CLONE_NEWUSER) != 0) return 124;
-    if (!test::user_namespace_detail::write_file("/proc/self/uid_map", "0 0 1")) return 123;
-    return replaceable_and_replaced(file);
-  });
-  // Refused, both owners outside the namespace.
-  EXPECT_EQ(code, 4 | 16 | 32);
-  EXPECT_EQ(read_bytes(file), "theirs");
+  const struct {
+    const char* what;
+    std::function<int()> change;  // 0 where it changed
+    bool user_namespace;
+    int expected;
+  } cases[] = {
+      {"becomes another user", [] { return test::become_user(65533, 65533) ? 0 : 124; }, false, 4},
+      // Root stays root there, by the one id it maps. Refused, both owners
+      // outside the namespace. Last, as it skips where no namespace is made.
+      {"enters a user namespace",
+       [] {
+         if (::unshare(CLONE_NEWUSER) != 0) return 124;
+         return test::user_namespace_detail::write_file("/proc/self/uid_map", "0 0 1") ? 0 : 123;
+       },
+       true, 4 | 16 | 32},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.user_namespace && !test::user_namespaces_can_be_made())
+      GTEST_SKIP() << "this system makes no user namespaces (switched off, or refused here)";
+    const fs::path folder = sticky_folder(dir.path(), 65530, 65530);
+    const fs::path file = folder / "report.pdf";
+    write_bytes(file, "theirs");
+    ASSERT_EQ(::chown(file.c_str(), 65532, 65532), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+    const int code = test::run_in_child([&] {
+      if (!check_replaceable(file.string())) return 125;
+      if (const int changed = c.change(); changed != 0) return changed;
+      return replaceable_and_replaced(file);
+    });
+    EXPECT_EQ(code, c.expected);
+    EXPECT_EQ(read_bytes(file), "theirs");
+    fs::remove_all(folder);
+  }
 }
 
 // Where the sticky bit's rule cannot be told from here, a file is let

@@ -831,7 +831,10 @@ TEST_F(WorkbookLockTest, WhatALockFileSaysIsShownWithoutBreaksOrTurns) {
 // link: never followed, as what it leads to is no lock file of that name,
 // and never removed, also where it leads to lock files of ours a crash left
 // (or where an office lock of ours stands beside). It refuses the workbook,
-// and it and what it leads to stay as they are.
+// and it and what it leads to stay as they are. A link at the office lock's
+// name is no batch's lock either: whether a batch holds the workbook is
+// never asked of what it leads to, even a file a batch keeps the kernel's
+// lock on.
 TEST_F(WorkbookLockTest, ALinkAtALockNameIsToldAsALinkAndNeverFollowed) {
   const fs::path away = folder_.path() / "away";
   fs::create_directory(away);
@@ -840,18 +843,36 @@ TEST_F(WorkbookLockTest, ALinkAtALockNameIsToldAsALinkAndNeverFollowed) {
     const char* name;  // the lock name the link stands under
     bool crash;        // a crash's lock files, the one under name moved away
     const char* target;
+    // What it leads to carries a batch's kernel lock, and the owner file is
+    // gone. Last, as it skips where the file system keeps no such locks.
+    bool held = false;
   } cases[] = {
       {"dangling, at the owner file's name", kOwner, false, "nowhere"},
       {"dangling, at the office lock's name", kOffice, false, "nowhere"},
       {"to our crashed batch's owner file", kOwner, true, nullptr},
       {"to our crashed batch's office lock", kOffice, true, nullptr},
+      {"to an office lock a batch holds, its owner file gone", kOffice, true, nullptr, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    if (c.held) {
+      if (const std::string why = why_no_kernel_locks(folder_.path()); !why.empty())
+        GTEST_SKIP() << why;
+    }
     fs::path target = away / (c.target != nullptr ? c.target : c.name);
     if (c.crash) {
       crash_while_holding();
       fs::rename(at(c.name), target);
+    }
+    int holding = -1;
+    if (c.held) {
+      fs::remove(at(kOwner));
+      holding = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+      struct flock read_lock {};
+      read_lock.l_type = F_RDLCK;
+      read_lock.l_whence = SEEK_SET;
+      ASSERT_EQ(::fcntl(holding, F_OFD_SETLK, &read_lock), 0) << std::strerror(errno);
+      ASSERT_EQ(kernel_shows_a_lock(target), true);
     }
     fs::create_symlink(target, at(c.name));
     const std::vector<std::string> there = names();
@@ -868,6 +889,9 @@ TEST_F(WorkbookLockTest, ALinkAtALockNameIsToldAsALinkAndNeverFollowed) {
       EXPECT_EQ(f.user, "");
     }
     EXPECT_TRUE(told);
+    if (c.name == std::string(kOffice)) {
+      EXPECT_FALSE(held_by_a_batch(path_.string()));
+    }
     EXPECT_FALSE(remove_stale_own_lock(path_.string()));
     const WorkbookOpening o = Workbook::open(path_.string());
     EXPECT_EQ(o.problem, WorkbookProblem::kLocked);
@@ -877,6 +901,7 @@ TEST_F(WorkbookLockTest, ALinkAtALockNameIsToldAsALinkAndNeverFollowed) {
     if (c.crash) {
       EXPECT_EQ(read_bytes(target), held);
     }
+    if (holding >= 0) ::close(holding);
     for (const char* f : {kOffice, kOwner}) fs::remove(at(f));
     fs::remove_all(away);
     fs::create_directory(away);
@@ -967,8 +992,10 @@ TEST(HeldByABatch, OnlyOurLiveOwnerFileOrOneThatCannotBeReadHoldsTheFile) {
 
 // A batch that runs keeps its office lock also where its owner file was
 // deleted by hand, in another process as in this one: the workbook stays
-// refused, and the lock is told as the user's own batch that runs. Once
-// that batch is killed, the next open removes the office lock left alone.
+// refused, and the lock is told as the user's own batch that runs, also
+// where the user may not write the office lock (it is only looked at then).
+// Once that batch is killed, the next open removes the office lock left
+// alone.
 TEST_F(WorkbookLockTest, ARunningBatchKeepsItsOfficeLockWhenItsOwnerFileIsDeleted) {
   const auto refused_as_running = [this] {
     fs::remove(at(kOwner));
@@ -999,6 +1026,39 @@ TEST_F(WorkbookLockTest, ARunningBatchKeepsItsOfficeLockWhenItsOwnerFileIsDelete
     ASSERT_TRUE(lock);
     refused_as_running();
     lock.reset();
+    EXPECT_EQ(names(), std::vector<std::string>{"steady.xlsx"});
+  }
+  {
+    // Where this user may not write the office lock, it is only looked at:
+    // its batch's lock is seen all the same, and the file stays; once that
+    // batch is gone, it goes.
+    SCOPED_TRACE("a batch of another process, its office lock one this user may not write");
+    HoldingChild batch(taking_the_lock());
+    ASSERT_TRUE(batch.ready());
+    fs::remove(at(kOwner));
+    ASSERT_EQ(::chmod(at(kOffice).c_str(), 0444), 0);
+    // Root without CAP_DAC_OVERRIDE may not write it either.
+    const auto as_one_who_may_not_write = [&](const std::function<int()>& body) {
+      return test::run_in_child([&] {
+        if (!test::drop_capability(CAP_DAC_OVERRIDE)) return 125;
+        const int fd = ::open(at(kOffice).c_str(), O_RDWR | O_CLOEXEC);
+        if (fd >= 0) {
+          ::close(fd);
+          return 124;
+        }
+        return body();
+      });
+    };
+    EXPECT_EQ(as_one_who_may_not_write([&] {
+                if (remove_stale_own_lock(path_.string())) return 1;
+                return Workbook::open(path_.string()).problem == WorkbookProblem::kLocked ? 0 : 2;
+              }),
+              0);
+    EXPECT_EQ(names(), (std::vector<std::string>{kOffice, "steady.xlsx"}));
+    batch.kill();
+    EXPECT_EQ(
+        as_one_who_may_not_write([&] { return Workbook::open(path_.string()).workbook ? 0 : 1; }),
+        0);
     EXPECT_EQ(names(), std::vector<std::string>{"steady.xlsx"});
   }
 }
@@ -1063,6 +1123,29 @@ TEST_F(WorkbookLockTest, AnEndedBatchsLockTheNextOpenKeepsIsNotPromisedToGo) {
   ::close(held);
   // Let go, the next open removes both.
   EXPECT_TRUE(Workbook::open(path_.string()).workbook);
+  EXPECT_EQ(names(), std::vector<std::string>{"steady.xlsx"});
+}
+
+// Our office lock left alone (its owner file deleted by hand) on a file
+// system that keeps no locks of open files: whether a batch still holds
+// it cannot be seen, so nothing removes it, and it is told as the user's
+// own lock that cannot be judged, whose text asks the user to delete it.
+// Deleted so, the workbook opens.
+TEST_F(WorkbookLockTest, OurOfficeLockAloneStaysWhereTheKernelsLocksCannotBeAsked) {
+  crash_while_holding();
+  fs::remove(at(kOwner));
+  const int said = test::run_in_child([&] {
+    if (!test::fail_open_file_locks(ENOLCK)) return 125;
+    if (remove_stale_own_lock(path_.string())) return 1;
+    if (Workbook::open(path_.string()).problem != WorkbookProblem::kLocked) return 2;
+    const std::vector<FoundLock> found = workbook_locks(path_.string());
+    if (found.size() != 1 || found[0].holder != LockHolder::kUnknown || !found[0].ours ||
+        !found[0].mine || !found[0].readable || found[0].file != at(kOffice).string())
+      return 3;
+    if (::unlink(at(kOffice).c_str()) != 0) return 4;
+    return Workbook::open(path_.string()).workbook ? 0 : 5;
+  });
+  EXPECT_EQ(said, 0);
   EXPECT_EQ(names(), std::vector<std::string>{"steady.xlsx"});
 }
 

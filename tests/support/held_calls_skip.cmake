@@ -1,6 +1,6 @@
-# Runs the tests of PROGRAM that hold a system call (those that begin with
-# KELO_SKIP_UNLESS_CALLS_CAN_BE_HELD in SOURCES, files apart by "|") and
-# fails unless every one of them skips, without hanging, saying why:
+# Runs the tests of PROGRAM that hold a system call (those, of a fixture or
+# not, that begin with KELO_SKIP_UNLESS_CALLS_CAN_BE_HELD in SOURCES, files
+# apart by "|") and fails unless every one of them skips, without hanging, saying why:
 # - VERSION 4.19 or 5.4: under PRELOAD imitating a kernel of that version,
 #   saying which kernel feature is missing. Only where the kernel here has
 #   what the imitation takes away (the listener for 4.19, the reply that
@@ -18,10 +18,10 @@ endif()
 set(names)
 foreach(source IN LISTS SOURCES)
   file(READ "${source}" text)
-  string(REGEX MATCHALL "TEST_F\\(([A-Za-z0-9_]+), ([A-Za-z0-9_]+)\\) {\n  KELO_SKIP_UNLESS_CALLS_CAN_BE_HELD\\(\\)"
+  string(REGEX MATCHALL "TEST(_F)?\\(([A-Za-z0-9_]+), ([A-Za-z0-9_]+)\\) {\n  KELO_SKIP_UNLESS_CALLS_CAN_BE_HELD\\(\\)"
          found "${text}")
   foreach(test IN LISTS found)
-    string(REGEX REPLACE "TEST_F\\(([A-Za-z0-9_]+), ([A-Za-z0-9_]+)\\).*" "\\1.\\2" name "${test}")
+    string(REGEX REPLACE "TEST(_F)?\\(([A-Za-z0-9_]+), ([A-Za-z0-9_]+)\\).*" "\\2.\\3" name "${test}")
     list(APPEND names "${name}")
   endforeach()
 endforeach()

@@ -77,6 +77,33 @@ inline bool fail_exchanges(int error_number) {
   return ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
 }
 
+// Makes the kernel's locks of open files (F_OFD_GETLK, F_OFD_SETLK,
+// F_OFD_SETLKW) fail with error_number for the rest of this process's
+// life, as on a file system that keeps no such locks; every other fcntl
+// goes through. False when the kernel refused the filter.
+inline bool fail_open_file_locks(int error_number) {
+  const __u32 refuse = SECCOMP_RET_ERRNO | (static_cast<__u32>(error_number) & SECCOMP_RET_DATA);
+  // The low word of the second argument, fcntl's command.
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  constexpr __u32 kCommand = offsetof(seccomp_data, args) + sizeof(__u64);
+#else
+  constexpr __u32 kCommand = offsetof(seccomp_data, args) + sizeof(__u64) + sizeof(__u32);
+#endif
+  sock_filter program[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<__u32>(SYS_fcntl), 0, 5),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, kCommand),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<__u32>(F_OFD_GETLK), 2, 0),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<__u32>(F_OFD_SETLK), 1, 0),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<__u32>(F_OFD_SETLKW), 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, refuse),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  const sock_fprog filter{static_cast<unsigned short>(std::size(program)), program};
+  if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return false;
+  return ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+}
+
 // Makes every change of a folder's names fail with error_number for the
 // rest of this process's life, as in a folder that went read-only: files
 // are neither created (open with O_CREAT), linked, renamed nor removed.

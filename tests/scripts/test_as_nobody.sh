@@ -179,6 +179,37 @@ case "$case_name" in
     ! grep -q sleeper "$log" || fail "$log holds a test not asked for"
     modes_are 700
     ;;
+  unknown_arguments)
+    # ctest would run every test past an argument it does not know: such an
+    # argument is refused, named, before any test runs; the options ctest
+    # knows, with their values (one that starts with a minus too), pass.
+    # arguments | refused argument, or none where they go to ctest
+    while IFS='|' read -r arguments refused; do
+      read -ra words <<<"$arguments"
+      rm -rf "$testing"
+      run_script "${words[@]}"
+      wait_for_script
+      if [ -n "$refused" ]; then
+        [ "$status" = 2 ] || fail "exit status $status for $arguments, not 2"
+        grep -qF "ctest knows no argument '$refused'" "$tmp/err" || fail "$refused is not named"
+        [ ! -e "$testing/Temporary/LastTest.log" ] || fail "tests ran for $arguments"
+      else
+        [ "$status" = 0 ] || fail "exit status $status for $arguments"
+        [ -e "$testing/quick.ran" ] || fail "the test asked for did not run for $arguments"
+        [ ! -e "$testing/sleeper.pid" ] || fail "a test not asked for ran for $arguments"
+      fi
+    done <<'CASES'
+--bogus|--bogus
+SafeFile|SafeFile
+-R quick --ouput-on-failure|--ouput-on-failure
+-V quick|quick
+-Rquick|-Rquick
+--tests-regex=quick|--tests-regex=quick
+-E -x -R quick|
+-j2 --output-on-failure -R quick|
+--repeat until-fail:2 --no-tests=error --test-load 50 --tests-regex quick|
+CASES
+    ;;
   unreadable_checkout)
     # What nobody cannot read is named, and the command it prints, pasted,
     # opens the checkout for the next run.

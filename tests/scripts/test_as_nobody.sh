@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # scripts/test-as-nobody as a user runs it, from a checkout of its own whose
-# build/test holds two small tests (one that waits for five minutes), under
-# two folders with a blank and a quote in their names that nobody may not
-# pass through. Usage: test_as_nobody.sh SOURCE_DIR CASE.
+# build/test holds a quick test and three that wait for five minutes (one
+# of them tidies up for a second on a TERM, one ignores TERM), under two
+# folders with a blank and a quote in their names that nobody may not pass
+# through. Usage: test_as_nobody.sh SOURCE_DIR CASE.
 set -euo pipefail
 source_dir="$1"
 case_name="$2"
@@ -23,7 +24,7 @@ above="$tmp/with blank 'q"
 co="$above/co"
 tests="$co/build/test"
 testing="$tests/Testing"
-tmpdir="$tmp/tmpdir"
+tmpdir="$tmp/temporary 'folder"
 group=
 script=
 # On every end, also where the script failed to name the tests' group: no
@@ -46,21 +47,29 @@ chmod 755 "$co" "$co/scripts" "$co/build" "$tests"
 chmod 711 "$tmpdir"
 install -m 755 "$source_dir/scripts/test-as-nobody" "$co/scripts/"
 install -m 644 "$source_dir/scripts/jobs.bash" "$co/scripts/"
-cat >"$tests/CTestTestfile.cmake" <<'TESTS'
-add_test(sleeper "/bin/sh" "-c" "echo $$ > Testing/sleeper.pid; sleep 300; echo > Testing/sleeper.end")
+# The tests call sleep by its path: some cases stand in for the script's.
+sleep="$(type -P sleep)"
+cat >"$tests/CTestTestfile.cmake" <<TESTS
+add_test(sleeper "/bin/sh" "-c" "echo \$\$ > Testing/sleeper.pid; '$sleep' 300; echo > Testing/sleeper.end")
+add_test(tidy "/bin/sh" "-c" "trap \"'$sleep' 1; echo > Testing/tidy.done; exit 143\" TERM; echo \$\$ > Testing/tidy.pid; '$sleep' 300 & wait")
+add_test(stubborn "/bin/sh" "-c" "trap '' TERM; echo \$\$ > Testing/stubborn.pid; '$sleep' 300; echo > Testing/stubborn.end")
 add_test(quick "/bin/sh" "-c" "echo > Testing/quick.ran")
 TESTS
 chmod 644 "$tests/CTestTestfile.cmake"
 
 run_script() {
-  TMPDIR="$tmpdir" bash "$co/scripts/test-as-nobody" "$@" >"$tmp/out" 2>"$tmp/err" &
+  TMPDIR="$tmpdir" KELO_JOBS=4 bash "$co/scripts/test-as-nobody" "$@" >"$tmp/out" 2>"$tmp/err" &
   script=$!
 }
-# Waits until the long test runs (or the script has ended without it).
+# Waits until the long tests run, their traps set (or the script has ended
+# without them).
 wait_for_sleeper() {
-  until [ -s "$testing/sleeper.pid" ] || ! kill -0 "$script" 2>/dev/null; do sleep 0.05; done
-  [ -s "$testing/sleeper.pid" ] || fail "the long test never started"
-  group="$(sed -n 's/.*end them with: kill -- -\([0-9]*\)$/\1/p' "$tmp/err")"
+  local long
+  for long in sleeper tidy stubborn; do
+    until [ -s "$testing/$long.pid" ] || ! kill -0 "$script" 2>/dev/null; do sleep 0.05; done
+    [ -s "$testing/$long.pid" ] || fail "the long test $long never started"
+  done
+  group="$(sed -n 's/.*in process group \([0-9]*\);.*/\1/p' "$tmp/err")"
   [ -n "$group" ] || fail "no process group of the tests named"
 }
 running() {  # PID: runs, and is no zombie
@@ -94,36 +103,69 @@ wait_for_script() {
 case "$case_name" in
   plain_kill)
     # A plain kill ends the tests with the script and gives the folders
-    # their modes back at once, not when the tests end.
+    # their modes back at once, not when the tests end: a TERM to every
+    # process of the tests (not ctest alone), time to tidy up, and a KILL
+    # for a test that ignores the TERM.
     run_script
     wait_for_sleeper
     modes_are 701
-    sleeper="$(cat "$testing/sleeper.pid")"
     kill -TERM "$script"
     wait_for_script
     [ "$status" = 143 ] || fail "exit status $status after a kill, not 143"
-    [ ! -e "$testing/sleeper.end" ] || fail "the long test ran to its end"
-    ! running "$sleeper" || fail "the long test runs on"
+    [ -e "$testing/tidy.done" ] || fail "the test that tidies up on a TERM got none, or no time for it"
+    for long in sleeper tidy stubborn; do
+      [ ! -e "$testing/$long.end" ] || fail "the long test $long ran to its end"
+      ! running "$(cat "$testing/$long.pid")" || fail "the long test $long runs on"
+    done
     ! group_runs || fail "a process of the tests runs on"
     group=
     modes_are 700
     [ -z "$(ls -A "$tmpdir")" ] || fail "its temporary folder stayed: $(ls -A "$tmpdir")"
     ;;
+  busy_machine)
+    # Where a round of its waiting for the tests takes a second (a slow scan
+    # of /proc), the KILL still comes five seconds after the TERM, not after
+    # a number of rounds: its sleep, stood in for, counts them.
+    mkdir "$tmp/bin"
+    chmod 755 "$tmp/bin"
+    printf '#!/bin/sh\necho >>"%s"\nexec "%s" 1\n' "$tmp/rounds" "$sleep" >"$tmp/bin/sleep"
+    chmod 755 "$tmp/bin/sleep"
+    PATH="$tmp/bin:$PATH" run_script
+    wait_for_sleeper
+    kill -TERM "$script"
+    wait_for_script
+    [ "$status" = 143 ] || fail "exit status $status after a kill, not 143"
+    ! group_runs || fail "a process of the tests runs on"
+    group=
+    [ ! -e "$testing/stubborn.end" ] || fail "the test that ignores TERM ran to its end"
+    # Five rounds of a second fill the five seconds; a few more wait for
+    # the killed tests to go.
+    rounds="$(wc -l <"$tmp/rounds")"
+    [ "$rounds" -le 10 ] || fail "$rounds rounds of a second each went by before the tests ended"
+    ;;
   kill_9_leaves_lines_to_paste)
     # After a kill -9 the lines it printed, pasted into a shell, end the
-    # tests and give each folder its mode back.
+    # tests (the one that ignores TERM too), give each folder its mode back
+    # and, once the tests have ended, remove its temporary folder.
     run_script
     wait_for_sleeper
     kill -KILL "$script"
     wait_for_script
     modes_are 701
+    [ -n "$(ls -A "$tmpdir")" ] || fail "no temporary folder of its own while the tests run"
     mapfile -t lines < <(sed -n 's/.*its mode back with: //p; s/.*end them with: //p' "$tmp/err")
     [ "${#lines[@]}" = 3 ] || fail "not two folders and the tests named: ${lines[*]}"
     for line in "${lines[@]}"; do sh -c "$line" || fail "pasted, this failed: $line"; done
     modes_are 700
     while group_runs; do sleep 0.05; done
     group=
-    [ ! -e "$testing/sleeper.end" ] || fail "the long test ran to its end"
+    for long in sleeper tidy stubborn; do
+      [ ! -e "$testing/$long.end" ] || fail "the long test $long ran to its end"
+    done
+    line="$(sed -n 's/.*remove it once the tests have ended with: //p' "$tmp/err")"
+    [ -n "$line" ] || fail "no command to remove its temporary folder"
+    sh -c "$line" || fail "pasted, this failed: $line"
+    [ -z "$(ls -A "$tmpdir")" ] || fail "its temporary folder stayed: $(ls -A "$tmpdir")"
     ;;
   arguments_go_to_ctest)
     # -R picks the tests, and the log of ctest holds those.
@@ -136,6 +178,37 @@ case "$case_name" in
     grep -q 'Testing: quick' "$log" || fail "$log does not hold the test"
     ! grep -q sleeper "$log" || fail "$log holds a test not asked for"
     modes_are 700
+    ;;
+  unknown_arguments)
+    # ctest would run every test past an argument it does not know: such an
+    # argument is refused, named, before any test runs; the options ctest
+    # knows, with their values (one that starts with a minus too), pass.
+    # arguments | refused argument, or none where they go to ctest
+    while IFS='|' read -r arguments refused; do
+      read -ra words <<<"$arguments"
+      rm -rf "$testing"
+      run_script "${words[@]}"
+      wait_for_script
+      if [ -n "$refused" ]; then
+        [ "$status" = 2 ] || fail "exit status $status for $arguments, not 2"
+        grep -qF "ctest knows no argument '$refused'" "$tmp/err" || fail "$refused is not named"
+        [ ! -e "$testing/Temporary/LastTest.log" ] || fail "tests ran for $arguments"
+      else
+        [ "$status" = 0 ] || fail "exit status $status for $arguments"
+        [ -e "$testing/quick.ran" ] || fail "the test asked for did not run for $arguments"
+        [ ! -e "$testing/sleeper.pid" ] || fail "a test not asked for ran for $arguments"
+      fi
+    done <<'CASES'
+--bogus|--bogus
+SafeFile|SafeFile
+-R quick --ouput-on-failure|--ouput-on-failure
+-V quick|quick
+-Rquick|-Rquick
+--tests-regex=quick|--tests-regex=quick
+-E -x -R quick|
+-j2 --output-on-failure -R quick|
+--repeat until-fail:2 --no-tests=error --test-load 50 --tests-regex quick|
+CASES
     ;;
   unreadable_checkout)
     # What nobody cannot read is named, and the command it prints, pasted,

@@ -8,9 +8,11 @@
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QStringList>
+#include <QStyleHints>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -42,9 +44,22 @@ class LabelHand {
   }
 
   void click(QPoint at) { QTest::mouseClick(window(), Qt::LeftButton, {}, in_window(at)); }
+  // Qt takes a press for the third of a triple click where it comes within
+  // the double-click interval of the double click by the clock on the wall,
+  // which a starved machine (or its X server) may take longer than Qt's
+  // 400 ms to get to. The interval is generous while this one clicks, and
+  // the clicks' own times are set apart by more than it, so that Qt still
+  // reads the first two as the double click and none with a click before.
   void triple_click(QPoint at) {
+    QStyleHints* hints = QGuiApplication::styleHints();
+    const int usual = hints->mouseDoubleClickInterval();
+    hints->setMouseDoubleClickInterval(kGenerousInterval);
+    QTest::lastMouseTimestamp += kGenerousInterval;
     QTest::mouseDClick(window(), Qt::LeftButton, {}, in_window(at));
+    QTest::lastMouseTimestamp += kGenerousInterval;
     QTest::mouseClick(window(), Qt::LeftButton, {}, in_window(at));
+    QTest::lastMouseTimestamp += kGenerousInterval;
+    hints->setMouseDoubleClickInterval(usual);
   }
   void drag(QPoint from, QPoint to) {
     QTest::mousePress(window(), Qt::LeftButton, {}, in_window(from));
@@ -80,6 +95,8 @@ class LabelHand {
   }
 
  private:
+  static constexpr int kGenerousInterval = 60'000;  // ms
+
   QWindow* window() const { return label_.window()->windowHandle(); }
   QPoint in_window(QPoint at) const { return label_.mapTo(label_.window(), at); }
 

@@ -1,6 +1,7 @@
 #include "shell/qt_host.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -24,6 +25,8 @@
 #include <QStyleHints>
 #include <QStyleOptionButton>
 #include <QTextBoundaryFinder>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTextOption>
 #include <algorithm>
@@ -128,6 +131,9 @@ class HostBox : public QMessageBox {
   }
 };
 
+// Gives the box's details the copies of its text: each name as it is.
+void keep_details_copies_whole(QTextEdit* details);
+
 // Sets the box's text with its names whole. The text is copied as
 // keep_copies_whole says; where a name had to be shortened, the box's
 // details hold it whole, names apart by a blank line, to read and copy.
@@ -162,6 +168,7 @@ void set_text_with_names(HostBox& box, const QString& body, bool german) {
     // A name wider than the details goes on at the next line's start,
     // never broken at a blank, where it would read as two.
     details->setWordWrapMode(QTextOption::WrapAnywhere);
+    keep_details_copies_whole(details);
   }
   if (!german) return;
   // Qt's own words are English without its translations installed.
@@ -286,26 +293,37 @@ QString copied_text(const QString& laid, const QString& whole, const QList<qsize
   return copy;
 }
 
-// Gives a label the copies of keep_copies_whole. Qt's own copy of a label
-// gives the text as shown, breaks and shortened names and all, and a
-// no-break space as a blank; a label of plain text has no menu at all.
-class LabelCopies final : public QObject {
+// The copies users make of a text a widget of Qt's shows (a label, the
+// box's details): a right-click opens a menu with Copy and Select All,
+// Ctrl+C copies, Ctrl+A selects all, and what is selected, by the mouse,
+// Ctrl+A or Select All, goes into the selection a middle click pastes
+// where the platform has one. Every copy is copied(): Qt's own copies the
+// text as shown, a no-break space as a blank, so that a name copied is not
+// the file's; a label of plain text has no menu at all. Key events come to
+// `keys`, the mouse's to `mouse` (a scroll area's viewport).
+class TextCopies : public QObject {
  public:
-  explicit LabelCopies(QLabel* label) : QObject(label), label_(label) {
-    setObjectName(QStringLiteral("kelo_label_copies"));
+  TextCopies(QWidget* keys, QWidget* mouse) : QObject(keys), keys_(keys), mouse_(mouse) {
     connect(QGuiApplication::clipboard(), &QClipboard::changed, this,
             [this](QClipboard::Mode mode) {
-              if (in_label_ && !copied_by_label_.contains(mode)) copied_by_label_ << mode;
+              if (in_widget_ && !copied_by_widget_.contains(mode)) copied_by_widget_ << mode;
             });
-    label->installEventFilter(this);
-  }
-  void set(const QString& whole, const QList<qsizetype>& breaks) {
-    whole_ = whole;
-    shown_ = label_->text();
-    breaks_ = breaks;
+    keys->installEventFilter(this);
+    if (mouse != keys) mouse->installEventFilter(this);
   }
 
  protected:
+  // What a copy gives: the selection, or the whole text where none.
+  virtual QString copied() const = 0;
+  virtual bool empty() const = 0;
+  virtual bool has_selection() const = 0;
+  virtual void select_everything() = 0;
+  virtual void clear_selection() = 0;
+  // Whether Qt's drag of the selection carries what a copy gives.
+  virtual bool drags_as_copied() const = 0;
+  // The widget's own handling of a mouse event on `watched`.
+  virtual void own_handling(QObject* watched, QEvent* event) = 0;
+
   bool eventFilter(QObject* watched, QEvent* event) override {
     switch (event->type()) {
       case QEvent::KeyPress: {
@@ -326,7 +344,8 @@ class LabelCopies final : public QObject {
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonDblClick:
       case QEvent::MouseButtonRelease:
-        through_label(watched, static_cast<QMouseEvent*>(event));
+        if (watched != mouse_) return false;
+        through_widget(watched, static_cast<QMouseEvent*>(event));
         return true;
       default:
         return false;
@@ -334,25 +353,25 @@ class LabelCopies final : public QObject {
   }
 
  private:
-  // The label's own handling of a click, run here to learn what it copied
+  // The widget's own handling of a click, run here to learn what it copied
   // into the selection a middle click pastes, and to put the copy there in
-  // its place. A press on the selection starts a new one (it would drag
-  // the text as shown), but for the third press of a triple click.
-  void through_label(QObject* watched, QMouseEvent* event) {
+  // its place. A press on the selection starts a new one where a drag
+  // would carry the text as shown, but for the third press of a triple
+  // click.
+  void through_widget(QObject* watched, QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && event->type() == QEvent::MouseButtonDblClick) {
       double_click_.start();
       double_click_at_ = event->position().toPoint();
     } else if (event->button() == Qt::LeftButton && event->type() == QEvent::MouseButtonPress &&
-               label_->hasSelectedText() && label_->text() != whole_text() &&
-               !third_press(*event)) {
-      label_->setSelection(0, 0);
+               has_selection() && !drags_as_copied() && !third_press(*event)) {
+      clear_selection();
     }
-    copied_by_label_.clear();
-    in_label_ = true;
-    watched->event(event);
-    in_label_ = false;
-    if (!label_->hasSelectedText()) return;
-    for (const QClipboard::Mode mode : std::as_const(copied_by_label_))
+    copied_by_widget_.clear();
+    in_widget_ = true;
+    own_handling(watched, event);
+    in_widget_ = false;
+    if (!has_selection()) return;
+    for (const QClipboard::Mode mode : std::as_const(copied_by_widget_))
       QGuiApplication::clipboard()->setText(copied(), mode);
   }
 
@@ -365,53 +384,120 @@ class LabelCopies final : public QObject {
                QGuiApplication::styleHints()->startDragDistance();
   }
 
-  // The text whole, or the label's own where the label was given another
-  // since (a display cleared).
-  QString whole_text() const { return label_->text() == shown_ ? whole_ : label_->text(); }
-
-  QString copied() const {
-    if (!label_->hasSelectedText()) return whole_text();
-    const bool laid = label_->text() == shown_;
-    return copied_text(label_->text(), whole_text(), laid ? breaks_ : QList<qsizetype>{},
-                       label_->selectionStart(), label_->selectedText().size());
-  }
-
   void copy() { QGuiApplication::clipboard()->setText(copied()); }
   // All selected, the copy is what a middle click pastes, as a selectable
   // label of Qt's own puts it there on Ctrl+A.
   void select_all() {
-    label_->setSelection(0, int(label_->text().size()));
+    select_everything();
     QClipboard* clipboard = QGuiApplication::clipboard();
-    if (label_->hasSelectedText() && clipboard->supportsSelection())
+    if (has_selection() && clipboard->supportsSelection())
       clipboard->setText(copied(), QClipboard::Selection);
   }
 
   void show_menu(const QPoint& at) {
     const bool german = model::language().UI_language == 1;
-    auto* menu = new QMenu(label_);
+    auto* menu = new QMenu(keys_);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    const bool empty = label_->text().isEmpty();
     QAction* copy = menu->addAction(german ? QStringLiteral("&Kopieren\tStrg+C")
                                            : QStringLiteral("&Copy\tCtrl+C"));
-    copy->setEnabled(!empty);
-    connect(copy, &QAction::triggered, this, &LabelCopies::copy);
+    copy->setEnabled(!empty());
+    connect(copy, &QAction::triggered, this, &TextCopies::copy);
     menu->addSeparator();
     QAction* all = menu->addAction(german ? QStringLiteral("&Alles auswählen\tStrg+A")
                                           : QStringLiteral("Select &All\tCtrl+A"));
-    all->setEnabled(!empty);
-    connect(all, &QAction::triggered, this, &LabelCopies::select_all);
+    all->setEnabled(!empty());
+    connect(all, &QAction::triggered, this, &TextCopies::select_all);
     menu->popup(at);
   }
+
+  QWidget* keys_;
+  QWidget* mouse_;
+  bool in_widget_ = false;
+  QList<QClipboard::Mode> copied_by_widget_;
+  QElapsedTimer double_click_;
+  QPoint double_click_at_;
+};
+
+// A label's copies (see keep_copies_whole): its text as shown may hold
+// breaks laid in and names shortened.
+class LabelCopies final : public TextCopies {
+ public:
+  explicit LabelCopies(QLabel* label) : TextCopies(label, label), label_(label) {
+    setObjectName(QStringLiteral("kelo_label_copies"));
+  }
+  void set(const QString& whole, const QList<qsizetype>& breaks) {
+    whole_ = whole;
+    shown_ = label_->text();
+    breaks_ = breaks;
+  }
+
+ protected:
+  QString copied() const override {
+    if (!label_->hasSelectedText()) return whole_text();
+    const bool laid = label_->text() == shown_;
+    return copied_text(label_->text(), whole_text(), laid ? breaks_ : QList<qsizetype>{},
+                       label_->selectionStart(), label_->selectedText().size());
+  }
+  bool empty() const override { return label_->text().isEmpty(); }
+  bool has_selection() const override { return label_->hasSelectedText(); }
+  void select_everything() override { label_->setSelection(0, int(label_->text().size())); }
+  void clear_selection() override { label_->setSelection(0, 0); }
+  bool drags_as_copied() const override { return label_->text() == whole_text(); }
+  void own_handling(QObject* watched, QEvent* event) override { watched->event(event); }
+
+ private:
+  // The text whole, or the label's own where the label was given another
+  // since (a display cleared).
+  QString whole_text() const { return label_->text() == shown_ ? whole_ : label_->text(); }
 
   QLabel* label_;
   QString whole_;
   QString shown_;
   QList<qsizetype> breaks_;
-  bool in_label_ = false;
-  QList<QClipboard::Mode> copied_by_label_;
-  QElapsedTimer double_click_;
-  QPoint double_click_at_;
 };
+
+// The details of a box, its names whole: copied as they stand, no-break
+// spaces and all, lines apart by "\n".
+class DetailsCopies final : public TextCopies {
+ public:
+  explicit DetailsCopies(QTextEdit* details)
+      : TextCopies(details, details->viewport()), details_(details) {}
+
+ protected:
+  QString copied() const override {
+    QTextCursor cursor = details_->textCursor();
+    if (!cursor.hasSelection()) cursor.select(QTextCursor::Document);
+    // Qt's selected text keeps each character, paragraphs apart by the
+    // paragraph separator.
+    const QString text = cursor.selectedText();
+    return without_breaks(text, {}, 0, text.size());
+  }
+  bool empty() const override { return details_->document()->isEmpty(); }
+  bool has_selection() const override { return details_->textCursor().hasSelection(); }
+  void select_everything() override { details_->selectAll(); }
+  void clear_selection() override {
+    QTextCursor cursor = details_->textCursor();
+    cursor.clearSelection();
+    details_->setTextCursor(cursor);
+  }
+  bool drags_as_copied() const override { return false; }
+  // The viewport's events are the scroll area's to handle, in a filter of
+  // its own that this one runs before.
+  void own_handling(QObject* watched, QEvent* event) override {
+    struct Area : QAbstractScrollArea {
+      static bool viewport_event(QAbstractScrollArea* area, QEvent* event) {
+        return (area->*&Area::viewportEvent)(event);
+      }
+    };
+    if (!Area::viewport_event(details_, event)) watched->event(event);
+  }
+
+ private:
+  QTextEdit* details_;
+};
+void keep_details_copies_whole(QTextEdit* details) {
+  new DetailsCopies(details);
+}
 
 }  // namespace
 

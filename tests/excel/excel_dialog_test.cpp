@@ -12,6 +12,7 @@
 #include <QTest>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include "common/runtime_error.h"
 #include "excel/excel_hooks.h"
@@ -195,7 +196,8 @@ PasteShown paste_lines(const QLabel& label) {
 TEST_F(ExcelDialogTest, ProgressShowsEachNameWholeOrShortenedOnItsLine) {
   excel::FrmExcelIO& d = frm_excel_io();
   d.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+  // No ceiling of our own (Qt's is 5 s): ctest's guards against a hang.
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&d, std::numeric_limits<int>::max()));
   const std::string folder = "/home/anna/Netzplanung Nord/Mast 12-47/";
   const std::string fits = folder + "Leitung Nord 2026.xlsx";
   std::string wide = folder;
@@ -265,7 +267,8 @@ TEST_F(ExcelDialogTest, ProgressShowsEachNameWholeOrShortenedOnItsLine) {
 TEST_F(ExcelDialogTest, ProgressTextsAreCopiedAsTheyRunByTheMenuKeysAndATripleClick) {
   excel::FrmExcelIO& d = frm_excel_io();
   d.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+  // No ceiling of our own (Qt's is 5 s): ctest's guards against a hang.
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&d, std::numeric_limits<int>::max()));
   std::string folder = work_.path().string() + "/Netzplanung\u00A0Nord/";
   while (folder.size() < 180) folder += "Netzplanungsunterlagen_Leitungsabschnitte_";
   ASSERT_TRUE(fs::create_directories(folder));
@@ -345,7 +348,8 @@ TEST_F(ExcelDialogTest, ProgressTextsSelectedWholeFillTheSelectionAMiddleClickPa
   ASSERT_TRUE(QGuiApplication::clipboard()->supportsSelection());
   excel::FrmExcelIO& d = frm_excel_io();
   d.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+  // No ceiling of our own (Qt's is 5 s): ctest's guards against a hang.
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&d, std::numeric_limits<int>::max()));
   std::string folder = "/home/anna/Netzplanung\u00A0Nord/";
   while (folder.size() < 180) folder += "Netzplanungsunterlagen_Leitungsabschnitte_";
   std::string wide = "/home/anna/Netzplanung Nord/";

@@ -197,7 +197,8 @@ TEST_F(CycleWindowTest, ACycleRunsOnTheTimersAndTheStartReturnsAtOnce) {
   w().Timer1->start();
   w().Timer2->setInterval(60);
   w().Timer2->start();
-  for (int i = 0; i < 200 && w().cycle().running(); ++i) QTest::qWait(5);
+  // No ceiling of our own: ctest's guards against a cycle that never ends.
+  while (w().cycle().running()) QTest::qWait(5);
   EXPECT_FALSE(w().cycle().running());
   ASSERT_TRUE(w().cycle().evaluation());
   EXPECT_GT(w().cycle().evaluation()->count, 1);

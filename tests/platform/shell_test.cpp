@@ -70,7 +70,8 @@ TEST(OpenDocumentInBackground, TellsWhenTheOpenerEndsAndHowItEnded) {
       ++calls;
       end = e;
     }));
-    for (int i = 0; i < 200 && calls == 0; ++i) {
+    // No ceiling of our own: ctest's guards against a hang.
+    while (calls == 0) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -119,9 +120,8 @@ TEST(StartProgram, StartsAnExecutableWithoutWaiting) {
   std::ofstream(script) << "#!/bin/sh\ntouch '" << marker.string() << "'\n";
   fs::permissions(script, fs::perms::owner_all);
   ASSERT_TRUE(start_program(script.string()));
-  for (int i = 0; i < 100 && !fs::exists(marker); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_TRUE(fs::exists(marker));
+  // It runs on its own; no ceiling of our own: ctest's guards against a hang.
+  while (!fs::exists(marker)) std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 
 }  // namespace

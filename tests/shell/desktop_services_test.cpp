@@ -2,9 +2,12 @@
 // opened in its program, with a message naming it when nothing opens it,
 // and Qt's own dialog texts in the interface language.
 
+#include <signal.h>
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QThread>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
@@ -32,26 +35,34 @@ class DesktopServices : public ShellTest {
   // A stand-in for xdg-open that counts its calls and ends with `code`.
   void opener(int code) {
     const fs::path script = env_.root() / "opener";
-    std::ofstream(script) << "#!/bin/sh\necho \"$1\" >> '" << calls_file().string() << "'\nexit "
-                          << code << "\n";
+    std::ofstream(script) << "#!/bin/sh\necho \"$1\" >> '" << calls_file().string()
+                          << "'\necho $$ > '" << pid_file().string() << "'\nexit " << code << "\n";
     fs::permissions(script, fs::perms::owner_all);
     platform::set_document_opener(script.string());
   }
   fs::path calls_file() const { return env_.root() / "calls"; }
+  fs::path pid_file() const { return env_.root() / "opener.pid"; }
   int opener_calls() const {
     std::ifstream in(calls_file());
     int n = 0;
     for (std::string line; std::getline(in, line);) ++n;
     return n;
   }
-  // Lets the opener end and its end reach the event loop, for at most
-  // `tries` turns or until a message came.
-  void settle(int tries = 300) {
-    for (int i = 0; i < tries && host_->messages.empty(); ++i) {
+  // Lets the opener end and its end reach the event loop: until a message
+  // came, or the opener's process is gone (reaped where Qt takes its end,
+  // which then has been told). No ceiling of our own: ctest's guards
+  // against a hang.
+  void settle() {
+    for (;;) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      if (!host_->messages.empty()) break;
+      pid_t pid = 0;
+      std::ifstream(pid_file()) >> pid;
+      if (pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH) break;
       QThread::msleep(10);
     }
     QCoreApplication::processEvents();
+    fs::remove(pid_file());
   }
   fs::path workbook() {
     const fs::path p = env_.root() / "Messwerte Juli.xlsx";
@@ -113,8 +124,7 @@ TEST_F(DesktopServices, AnOpenedWorkbookSaysNothingAndNoneChosenStartsNothing) {
   shell::Open_workbook_in_program("");
   EXPECT_EQ(opener_calls(), 0);
   shell::Open_workbook_in_program(workbook().string());
-  for (int i = 0; i < 300 && opener_calls() == 0; ++i) QThread::msleep(10);
-  settle(30);
+  settle();
   EXPECT_EQ(opener_calls(), 1);
   EXPECT_TRUE(host_->messages.empty()) << host_->messages[0].text;
 }

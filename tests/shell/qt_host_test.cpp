@@ -1,6 +1,7 @@
 #include "shell/qt_host.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -22,9 +23,12 @@
 #include <QTextEdit>
 #include <QTextLayout>
 #include <QTimer>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -856,6 +860,103 @@ TEST(QtHostMessageBox, EveryWayOfSelectingFillsTheSelectionAMiddleClickPastes) {
             "\n",
     };
     EXPECT_EQ(read, expected);
+  }
+}
+
+// The details of a box hold its shortened names whole, and every way of
+// copying them gives the names as they are, the no-break spaces of their
+// folder's name and their own kept: the menu's Copy and Ctrl+C (the whole
+// details with nothing selected) into the clipboard; Ctrl+A, a triple
+// click on a name and the menu's Select All into the selection a middle
+// click pastes, read back by another client of the display. Each name
+// copied names its file.
+TEST(QtHostMessageBox, TheDetailsCopyTheNamesAsTheyAreEveryWay) {
+  test::application();
+  if (!test::on_x_display({1024, 768})) return;
+  ASSERT_TRUE(QGuiApplication::clipboard()->supportsSelection());
+  QTemporaryDir root;
+  ASSERT_TRUE(root.isValid());
+  std::string folder = root.path().toStdString() + "/Netzplanung\u00A0Nord 2026";
+  while (folder.size() < 180) folder += "/Abschnitt 12-47 Leitungen";
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+  std::vector<std::string> names;
+  std::string text = "Die Arbeitsmappen";
+  for (const char* name : {"Leitung Nord.xlsx", "Leitung Süd.xlsx",
+                           ".Leitung Nord.xlsx.kelo-Ab12Cd", "Leitung\u00A0Ost 2026.xlsx"}) {
+    names.push_back(folder + "/" + name);
+    QFile file(QString::fromStdString(names.back()));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << names.back();
+    text += "\r\n   " + names.back();
+  }
+  text += "\r\nkönnen nicht gesperrt werden.";
+  const std::string whole = names[0] + "\n\n" + names[1] + "\n\n" + names[2] + "\n\n" + names[3];
+
+  const int16_t saved = model::language().UI_language;
+  model::language().UI_language = 1;
+  QStringList menu_texts;
+  std::vector<std::string> copies;  // how it was copied: what the clipboard holds
+  std::vector<std::string> read;    // how it was selected: what the reader read
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    QPushButton* button = box != nullptr ? details_button(*box) : nullptr;
+    if (button == nullptr) return;
+    button->click();
+    settle();
+    if (auto* details = box->findChild<QTextEdit*>()) {
+      QClipboard* clipboard = QGuiApplication::clipboard();
+      const auto keep = [&](const std::string& how) {
+        copies.push_back(how + ": " + clipboard->text().toStdString());
+        clipboard->clear();
+      };
+      test::LabelHand hand(*details);
+      if (QMenu* menu = hand.menu(hand.line(0))) {
+        menu_texts = test::LabelHand::texts(*menu);
+        test::LabelHand::click(*menu, menu_texts.value(0));
+      }
+      keep("Copy clicked");
+      hand.click(hand.line(0, 4));
+      hand.press(Qt::Key_C);
+      keep("Ctrl+C");
+      read = test::selections_by_hand(hand, 2, 6);
+      hand.press(Qt::Key_C);
+      keep("Ctrl+C after Select All");
+      hand.triple_click(hand.line(4, 4));
+      hand.press(Qt::Key_C);
+      keep("triple click on line 4, Ctrl+C");
+    }
+    box->button(QMessageBox::Ok)->click();
+  });
+  qt_host().message_box(text, mb::kOk + mb::kCritical, "Excel-Arbeitsmappe");
+  model::language().UI_language = saved;
+
+  EXPECT_EQ(menu_texts.join(QLatin1Char('|')).toStdString(),
+            "&Kopieren\tStrg+C|&Alles auswählen\tStrg+A");
+  EXPECT_EQ(copies, (std::vector<std::string>{
+                        "Copy clicked: " + whole,
+                        "Ctrl+C: " + whole,
+                        "Ctrl+C after Select All: " + whole,
+                        "triple click on line 4, Ctrl+C: " + names[2] + "\n",
+                    }));
+  EXPECT_EQ(read, (std::vector<std::string>{
+                      "triple click on line 2: " + names[1] + "\n",
+                      "Ctrl+A: " + whole,
+                      "triple click on line 6: " + names[3],
+                      "Select All clicked: " + whole,
+                  }));
+  // What was copied names files that exist, each on its line.
+  std::vector<std::string> all = copies;
+  all.insert(all.end(), read.begin(), read.end());
+  for (const std::string& copy : all) {
+    std::istringstream lines(copy.substr(copy.find(": ") + 2));
+    int named = 0;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.empty()) continue;
+      struct stat st {};
+      EXPECT_EQ(::stat(line.c_str(), &st), 0) << copy << "\n"
+                                              << line << ": " << std::strerror(errno);
+      ++named;
+    }
+    EXPECT_GT(named, 0) << copy;
   }
 }
 

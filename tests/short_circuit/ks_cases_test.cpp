@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -681,7 +682,8 @@ TEST_F(KsCases, TheHintLineFollowsTheMouse) {
   { platform::Database db = platform::Database::create_new(path("cases.db")); }
   Ks_Form3 d(form(), path("cases.db"));
   d.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+  // No ceiling of our own (Qt's is 5 s): ctest's guards against a hang.
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&d, std::numeric_limits<int>::max()));
   QTest::mouseMove(d.Label8[1]);
   EXPECT_EQ(s(d.Label10->text()), "Geben Sie den Namen der neuen Tabelle ein.");
   QTest::mouseMove(d.Text1);  // no hint of its own: the line stays

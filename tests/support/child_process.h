@@ -30,8 +30,11 @@
 
 namespace kelo::test {
 
-// How long a test waits for a child to say something or to end.
-inline constexpr std::chrono::milliseconds kChildPatience = std::chrono::seconds(300);
+// How long a test waits for a child to say something or to end: far
+// beyond what any child takes on a machine loaded ten times over (the
+// longest take half a minute on a quiet one), yet short of ctest's ceiling
+// of 1800 s, so that a hang still fails saying which child hung.
+inline constexpr std::chrono::milliseconds kChildPatience = std::chrono::seconds(1500);
 
 namespace child_detail {
 

@@ -1037,12 +1037,15 @@ WorkbookSaving Excel_close() {
   std::string own_reason;
   SaveReport own_report;
   using Standing = platform::WorkbookLock::Standing;
-  const Standing standing = lock ? lock->standing() : Standing::kTaken;
+  Standing standing = lock ? lock->standing() : Standing::kTaken;
   if (standing == Standing::kHeld) {
     // The save looks for another program's change itself, also at its last
-    // moment before the rename; a change seen there goes beside as below.
+    // moment before the rename, and asks the lock again with it (its files
+    // may go while the bytes are built); a change or a lock lost seen there
+    // goes beside as below.
     using Save = platform::Workbook::SaveOutcome;
-    const Save saved = workbook->save_if_unchanged(error, &report);
+    const Save saved = workbook->save_if_unchanged(error, &report, &*lock);
+    if (saved == Save::kLockLost) standing = lock->standing();
     if (saved == Save::kSaved) {
       const WorkbookSaving done =
           release({WorkbookSaving::Outcome::kSaved, path, {}, true, report});

@@ -51,11 +51,13 @@ struct Group {
   bool deletable = true;
   std::string file_owner, folder_owner;
   int files = 0;
+  bool writable = true;  // this user may open the files for writing
 
   bool same(const Group& o) const {
     return holder == o.holder && user == o.user && host == o.host && mine == o.mine &&
-           readable == o.readable && deletable == o.deletable && file_owner == o.file_owner &&
-           folder_owner == o.folder_owner && holder != LockHolder::kNoFile;
+           readable == o.readable && writable == o.writable && deletable == o.deletable &&
+           file_owner == o.file_owner && folder_owner == o.folder_owner &&
+           holder != LockHolder::kNoFile;
   }
 };
 
@@ -125,6 +127,21 @@ std::string how_it_goes(const Group& g, bool de) {
              (g.mine ? (one ? "or delete it." : "or delete them.")
                      : (one ? "or it can be deleted" : "or they can be deleted") + by + ".");
     case LockHolder::kEnded:
+      // A file of ours the next calculation may not open for writing stays:
+      // its removal could not keep a second one from going on at once.
+      if (g.mine && !g.writable) {
+        if (de)
+          return std::string("Eine Berechnung von Ihnen in diesem Programm ist beendet und hat ") +
+                 (one ? "die Sperrdatei" : "die Sperrdateien") +
+                 " schreibgeschützt hinterlassen, darum löscht Ihre nächste Berechnung sie nicht: "
+                 "bitte löschen Sie sie (oder erlauben Sie das Schreiben in " +
+                 (one ? "die Datei" : "die Dateien") + " mit chmod u+w).";
+        return std::string("A calculation of yours in this program has ended and left ") +
+               (one ? "the lock file" : "the lock files") +
+               " write-protected, so your next calculation does not remove " +
+               (one ? "it: please delete it (or allow writing to it with chmod u+w)."
+                    : "them: please delete them (or allow writing to them with chmod u+w).");
+      }
       if (g.mine) {
         if (de)
           return std::string("Eine Berechnung von Ihnen in diesem Programm ist beendet und hat ") +
@@ -295,6 +312,7 @@ std::string locked_text(const std::vector<FoundLock>& locks, const std::string& 
             lock.file_owner,
             lock.folder_owner,
             1};
+    g.writable = lock.writable;
     const auto same =
         std::find_if(groups.begin(), groups.end(), [&](const Group& o) { return o.same(g); });
     if (same != groups.end())

@@ -524,7 +524,20 @@ FileResult create(const std::string& target_path, std::string_view bytes, int* h
   }
   call_hook("created", temp, target.string());
   // link(2) refuses an existing name: the file appears complete or not at all.
-  const int linked = ::link(temp.c_str(), target.c_str()) == 0 ? 0 : errno;
+  int linked = ::link(temp.c_str(), target.c_str()) == 0 ? 0 : errno;
+  const auto no_links = [](int e) { return e == EPERM || e == ENOTSUP || e == ENOSYS; };
+  if (no_links(linked)) {
+    // No links here (FAT, some network shares): the hidden file itself,
+    // complete and locked, moves to the name where the file system can
+    // refuse to replace one, which keeps it whole and locked from its first
+    // moment there too.
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+      sync_folder(target);
+      if (held != nullptr) *held = lock;
+      return {};
+    }
+    if (const int e = errno; !exchange_refused(e)) linked = e;
+  }
   // Looked at before our own removal of the temporary name.
   const FileResult moved = linked == 0 ? FileResult{} : moved_failure(temp, linked);
   // Once linked, the hidden name is a second name of the file, which a sweep
@@ -534,9 +547,10 @@ FileResult create(const std::string& target_path, std::string_view bytes, int* h
   if (linked != 0) {
     close_held(lock);
     if (moved.fault == FileFault::kTempGone) return moved;
-    if (linked != EPERM && linked != ENOTSUP && linked != ENOSYS)
-      return keep_unless_removed(temp, folder_failure(here, linked), removal);
-    // No links here (FAT, some network shares): create it exclusively.
+    if (!no_links(linked)) return keep_unless_removed(temp, folder_failure(here, linked), removal);
+    // Neither links nor a rename that never replaces: create it exclusively
+    // and lock it at once, before a byte is written; the name stands
+    // without the lock for that moment.
     const int direct = ::open(
         target.c_str(), (held != nullptr ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (direct < 0) return keep_unless_removed(temp, folder_failure(here, errno), removal);

@@ -158,8 +158,10 @@ FileResult replace_file_checked(const std::string& target, std::string_view byte
 // Creates a new file at target with bytes, whole or not at all, and never
 // over an existing one: fails with EEXIST when something is there (also when
 // it appears meanwhile). The file is written and synced under a temporary
-// name and then linked to target; where the file system has no links, it is
-// created exclusively and written in place (a failed write removes it).
+// name and then linked to target; where the file system has no links, that
+// file is renamed to target with renameat2(RENAME_NOREPLACE), and only
+// where that is refused too (EINVAL, ENOSYS, ENOTSUP) is the file created
+// exclusively and written in place (a failed write removes it).
 // Where the folder of target is missing, the failure names that folder
 // (kMissingFolder), and where the temporary file went before its link, it
 // says so (kTempGone), as replace_file does. Where the temporary file,
@@ -170,9 +172,12 @@ FileResult create_file(const std::string& target, std::string_view bytes);
 // As create_file, and the file carries this process's read lock of the
 // kernel (an open file description lock, F_OFD_SETLK) from the creation of
 // its temporary file on, so that no moment shows it, under either name,
-// without the lock. held receives the descriptor that keeps the lock, for
-// the caller to close; -1 where the file system keeps no such locks, or
-// where the creation failed.
+// without the lock: save where the file is created in place (a file
+// system with neither links nor RENAME_NOREPLACE), where the name stands
+// empty and unlocked from the exclusive open to the lock taken right after
+// it, before a byte is written. held receives the descriptor that keeps
+// the lock, for the caller to close; -1 where the file system keeps no
+// such locks, or where the creation failed.
 FileResult create_file_held(const std::string& target, std::string_view bytes, int& held);
 
 // Whether the file at path may be replaced: a file that exists must be a

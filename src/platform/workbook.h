@@ -196,8 +196,11 @@ class Workbook {
   // moment, error and the report name the hidden file that holds the one not
   // in place. kFailed says why in error, and the file is unchanged. kSaved
   // with a report naming a kSwappedOut file: saved, yet the file that was
-  // read could not be removed and stays under the hidden name.
-  enum class SaveOutcome { kSaved, kChangedOnDisk, kFailed };
+  // read could not be removed and stays under the hidden name. lock, where
+  // given, is asked with each of the looks once the bytes are synced: where
+  // it no longer holds the workbook (its files deleted, or another's
+  // appeared), the save ends as kLockLost, the file as for kChangedOnDisk.
+  enum class SaveOutcome { kSaved, kChangedOnDisk, kFailed, kLockLost };
   // What a save found besides its outcome, for a message in the user's
   // language; error says the same in English.
   struct SaveReport {
@@ -253,7 +256,8 @@ class Workbook {
     std::string kept;
     int kept_error_number = 0;
   };
-  SaveOutcome save_if_unchanged(std::string& error, SaveReport* report = nullptr);
+  SaveOutcome save_if_unchanged(std::string& error, SaveReport* report = nullptr,
+                                const WorkbookLock* lock = nullptr);
   // The same, true only when saved.
   bool save(std::string& error);
   // The bytes save would write. False, naming the part in error (and in

@@ -324,22 +324,18 @@ enum class Judged { kFree, kCannot };
 // (told whether the kernel's lock could be asked), no batch keeps the
 // kernel's lock on it, and the name still leads to that very file. The
 // look and the removal are made on one open file, which is locked for
-// writing meanwhile (where this user may write it, else only looked at):
-// a batch's read lock, taken on its file before the name stands, refuses
-// that, and so does the lock of another removal of the same file, so that
-// of two removals only one goes on. What stays open: unlink(2) goes by
-// name, so a file put over the name by rename between the last look and
-// the unlink would go instead (no lock file of ours is ever put in place
-// so, nor over a name that stands, so only another program could).
+// writing meanwhile: a batch's read lock, taken on its file before the
+// name stands, refuses that, and so does the lock of another removal of
+// the same file, so that of two removals only one goes on. A file this
+// user may not open for writing stays (a look alone would let two removals
+// go on at once, the second taking a batch's new file): the refusal names
+// it and says how it goes. What stays open: unlink(2) goes by name, so a
+// file put over the name by rename between the last look and the unlink
+// would go instead (no lock file of ours is ever put in place so, nor over
+// a name that stands, so only another program could).
 bool remove_unheld(const std::string& path,
                    const std::function<bool(std::string_view content, Judged judged)>& goes) {
-  constexpr int kFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
-  bool writable = true;
-  int fd = ::open(path.c_str(), O_RDWR | kFlags);
-  if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
-    writable = false;
-    fd = ::open(path.c_str(), O_RDONLY | kFlags);
-  }
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
   if (fd < 0) return false;
   bool removed = false;
   struct stat opened {};
@@ -348,11 +344,10 @@ bool remove_unheld(const std::string& path,
   lock.l_whence = SEEK_SET;
   if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode)) {
     std::optional<Judged> judged;
-    if (::fcntl(fd, writable ? F_OFD_SETLK : F_OFD_GETLK, &lock) == 0) {
-      if (writable || lock.l_type == F_UNLCK) judged = Judged::kFree;
-    } else if (errno != EAGAIN && errno != EACCES) {
+    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0)
+      judged = Judged::kFree;
+    else if (errno != EAGAIN && errno != EACCES)
       judged = Judged::kCannot;  // no such locks here
-    }
     const LockFileRead read = judged ? read_open_file(fd) : LockFileRead{};
     struct stat named {};
     removed = read.state == LockFileRead::State::kRead && goes(read.content, *judged) &&
@@ -737,7 +732,10 @@ std::vector<FoundLock> workbook_locks(const std::string& path) {
     } else {
       lock.user = spreadsheet_owner_user(read.content);
     }
-    if (lock.readable) lock.mine = !lock.user.empty() && lock.user == me;
+    if (lock.readable) {
+      lock.mine = !lock.user.empty() && lock.user == me;
+      lock.writable = ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) == 0;
+    }
     judge_deletion(lock);
     found.push_back(std::move(lock));
   }
@@ -794,7 +792,8 @@ std::optional<WorkbookLock> WorkbookLock::take(const std::string& path, std::str
   lock.office_content_ = office_content();
   // The owner file first: it names the process, so whatever a crash leaves
   // can be judged at the next open. Each carries the kernel's lock from
-  // before its name stands, so no moment shows a lock of ours without it.
+  // before its name stands (or, created in place, from before its first
+  // byte), so no moment shows a lock of ours without it.
   const auto create = [&](const std::string& file, const std::string& content, int& fd,
                           FileId& id) {
     const FileResult made = create_file_held(file, content, fd);

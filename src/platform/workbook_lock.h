@@ -17,7 +17,11 @@
 // through before its name stands: the kernel lets it go when the process
 // ends however it ends, so anyone on this host who can read a lock file
 // can tell whether a batch still holds it, from its first moment on, also
-// where its owner file is gone (deleted by hand).
+// where its owner file is gone (deleted by hand). (On a file system with
+// neither links nor RENAME_NOREPLACE a lock file is created in place: its
+// name stands empty, and unlocked, from its exclusive open to the lock
+// taken right after; no lock file of ours is empty, so none is taken for
+// one in that moment.)
 //
 // The lock files go beside the file the workbook's path leads to (links
 // followed, "." and ".." resolved, see resolved_path), so that every path to
@@ -29,8 +33,9 @@
 // host (a crash, a kill), or that names this process where none of its
 // locks holds it (one that could not be removed from a folder read-only
 // then), is stale and removed when the workbook is next opened, only where
-// no batch keeps the kernel's lock on the very file read and the name still
-// leads to it; every other lock keeps the workbook refused.
+// no batch keeps the kernel's lock on the very file read, this user may
+// open it for writing and the name still leads to it; every other lock
+// keeps the workbook refused.
 
 #include <sys/types.h>
 
@@ -89,8 +94,12 @@ struct FoundLock {
   bool ours = false;     // written by a batch of this program
   bool mine = false;     // this user's own (by the name it gives, or by its owner)
   bool readable = true;  // false: error_number says why, where the system said it
-  bool folder = false;   // a folder stands under the name (holder kNoFile)
-  bool link = false;     // a symbolic link stands under the name (holder kNoFile)
+  // This user may open it for writing, as the removal of a stale lock of
+  // ours must: one they may not stays until it is deleted by hand or made
+  // writable.
+  bool writable = true;
+  bool folder = false;  // a folder stands under the name (holder kNoFile)
+  bool link = false;    // a symbolic link stands under the name (holder kNoFile)
   std::string user, host, time;
   int error_number = 0;
   // Where this user may not delete it (the sticky bit of its folder keeps
@@ -120,8 +129,10 @@ bool lock_temporary_in_making(const std::string& temp);
 // one there is, when they are ours and name a process that no longer runs on
 // this host; or our office lock alone, naming this user, this host and a
 // settings folder of ours, that no batch holds). Each file goes only where
-// no batch keeps the kernel's lock on it, and only the file looked at.
-// True when something was removed.
+// no batch keeps the kernel's lock on it, and only the file looked at,
+// which this user must be able to open for writing (so that of two
+// removals at once only one goes on): one they may not stays. True when
+// something was removed.
 bool remove_stale_own_lock(const std::string& path);
 
 // Which file a name led to: its device and inode number.

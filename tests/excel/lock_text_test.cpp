@@ -111,6 +111,12 @@ FoundLock mine(FoundLock l) {
   return l;
 }
 
+// A lock file this user may not open for writing.
+FoundLock read_only(FoundLock l) {
+  l.writable = false;
+  return l;
+}
+
 FoundLock kept_by_sticky_folder(FoundLock l, const std::string& owner, const std::string& folder) {
   l.deletable = false;
   l.file_owner = owner;
@@ -119,10 +125,9 @@ FoundLock kept_by_sticky_folder(FoundLock l, const std::string& owner, const std
 }
 
 // Each way a lock file of this program stands, for another user and for
-// the user's own ("your"), and what stands where no lock file does (a
-// folder, a pipe, a symbolic link, each told as what it is and how it goes,
-// and by whom where the sticky bit keeps it): what the refusal says after
-// the names of the files.
+// the user's own ("your", also where the user may not write it), and what stands where no lock file
+// does (a folder, a pipe, a symbolic link, each told as what it is and how it goes, and by whom
+// where the sticky bit keeps it): what the refusal says after the names of the files.
 TEST(LockedText, EachHolderIsToldHowItsLockFilesGo) {
   const std::string office = "/w/.~lock.b.xlsx#", owner = "/w/~$b.xlsx";
   const std::string named_en =
@@ -229,6 +234,37 @@ TEST(LockedText, EachHolderIsToldHowItsLockFilesGo) {
        yours_de +
            "Eine Berechnung von Ihnen in diesem Programm läuft mit dieser Arbeitsmappe: bitte "
            "starten Sie die Berechnung erneut, sobald sie beendet ist."},
+      {"the user's own batch that has ended, its lock files write-protected",
+       {read_only(mine(lock(office, LockHolder::kEnded, "me", "desk", true, 0))),
+        read_only(mine(lock(owner, LockHolder::kEnded, "me", "desk", true, 0)))},
+       yours_en +
+           "A calculation of yours in this program has ended and left the lock files "
+           "write-protected, so your next calculation does not remove them: please delete them "
+           "(or allow writing to them with chmod u+w)." +
+           then_en,
+       yours_de +
+           "Eine Berechnung von Ihnen in diesem Programm ist beendet und hat die Sperrdateien "
+           "schreibgeschützt hinterlassen, darum löscht Ihre nächste Berechnung sie nicht: bitte "
+           "löschen Sie sie (oder erlauben Sie das Schreiben in die Dateien mit chmod u+w)." +
+           then_de},
+      {"the same where only its owner file is write-protected",
+       {mine(lock(office, LockHolder::kEnded, "me", "desk", true, 0)),
+        read_only(mine(lock(owner, LockHolder::kEnded, "me", "desk", true, 0)))},
+       yours_en +
+           "A calculation of yours in this program has ended and left the lock file: your next "
+           "calculation with this workbook removes it once no other program holds the workbook, "
+           "or delete it.\r\nA calculation of yours in this program has ended and left the lock "
+           "file write-protected, so your next calculation does not remove it: please delete it "
+           "(or allow writing to it with chmod u+w)." +
+           then_en,
+       yours_de +
+           "Eine Berechnung von Ihnen in diesem Programm ist beendet und hat die Sperrdatei "
+           "hinterlassen: Ihre nächste Berechnung mit dieser Arbeitsmappe löscht sie, sobald kein "
+           "anderes Programm die Arbeitsmappe mehr hält, oder löschen Sie sie.\r\nEine Berechnung "
+           "von Ihnen in diesem Programm ist beendet und hat die Sperrdatei schreibgeschützt "
+           "hinterlassen, darum löscht Ihre nächste Berechnung sie nicht: bitte löschen Sie sie "
+           "(oder erlauben Sie das Schreiben in die Datei mit chmod u+w)." +
+           then_de},
       {"left by a copy of the program of the user's own that runs",
        {mine(lock(office, LockHolder::kLeft, "me", "desk", true, 0)),
         mine(lock(owner, LockHolder::kLeft, "me", "desk", true, 0))},

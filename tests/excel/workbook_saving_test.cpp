@@ -461,6 +461,19 @@ class WorkbookSavingTest : public ExcelTest {
     return host_->messages[0].text;
   }
 
+  // A batch killed while it holds the workbook at path: both its lock
+  // files are left.
+  void killed_holding(const std::string& path) {
+    const int ended = run_in_child([&] {
+      excel::batch_steps().rows_transient_cells = [] { ::kill(::getpid(), SIGKILL); };
+      model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
+      start(2, path);
+      return 1;
+    });
+    ASSERT_EQ(ended, -1);  // killed
+    ASSERT_EQ(names(), (std::vector<std::string>{kOffice, kBook, kOwner}));
+  }
+
   void empty_folder() const {
     for (const std::string& n : names()) fs::remove(work_.path() / n);
   }
@@ -4521,14 +4534,7 @@ TEST_F(WorkbookSavingTest, AnOfficeLockOfOursLeftAloneGoesWithTheNextCalculation
     SCOPED_TRACE(language == 1 ? "German" : "English");
     model::language().UI_language = language;
     const std::string path = workbook();
-    const int ended = run_in_child([&] {
-      excel::batch_steps().rows_transient_cells = [] { ::kill(::getpid(), SIGKILL); };
-      model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
-      start(2, path);
-      return 1;
-    });
-    ASSERT_EQ(ended, -1);  // killed
-    ASSERT_EQ(names(), (std::vector<std::string>{kOffice, kBook, kOwner}));
+    ASSERT_NO_FATAL_FAILURE(killed_holding(path));
     fs::remove(work_.path() / kOwner);
 
     host_->messages.clear();
@@ -4540,6 +4546,66 @@ TEST_F(WorkbookSavingTest, AnOfficeLockOfOursLeftAloneGoesWithTheNextCalculation
     EXPECT_EQ(cell(path, "variable_input_result", 4, 13), "1226");
     EXPECT_EQ(names(), std::vector<std::string>{kBook});
     empty_folder();
+  }
+}
+
+// A batch of the user's killed while it held the workbook, its lock files
+// left write-protected (made so here, as a umask without the owner's write
+// bit or a file system that forces modes leaves them): where the user may
+// not open them for writing, the next calculation leaves them, names them
+// and says how they go, in either language; done as it says (deleted, or
+// made writable), the calculation after computes and says nothing. Where
+// the user may write them all the same (root), they go at once.
+TEST_F(WorkbookSavingTest, AStaleLockOfOursTheUserMayNotWriteIsNamedWithHowItGoes) {
+  const std::string path = workbook();
+  const std::string office = (work_.path() / kOffice).string();
+  const std::string owner = (work_.path() / kOwner).string();
+  const std::string host = this_host();
+  const auto computes_saying_nothing = [&](const char* value) {
+    host_->messages.clear();
+    excel::batch_steps().rows_transient_cells = [&] { excel::Excel_write_cell(4, 13, value); };
+    model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
+    start(2, path);
+    EXPECT_TRUE(succeeded()) << shown();
+    EXPECT_TRUE(host_->messages.empty()) << host_->messages[0].text;
+    EXPECT_EQ(cell(path, "variable_input_result", 4, 13), value);
+    EXPECT_EQ(names(), std::vector<std::string>{kBook});
+  };
+  for (const bool by_chmod : {false, true}) {
+    SCOPED_TRACE(by_chmod ? "made writable" : "deleted");
+    ASSERT_NO_FATAL_FAILURE(killed_holding(path));
+    for (const std::string& f : {office, owner}) ASSERT_EQ(::chmod(f.c_str(), 0444), 0);
+    const int fd = ::open(office.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd >= 0) {
+      ::close(fd);
+      computes_saying_nothing(by_chmod ? "1228" : "1227");
+      continue;
+    }
+    const std::string since = office_lock_time(office);
+    bool worked = false;
+    excel::batch_steps().rows_transient_cells = [&] { worked = true; };
+    EXPECT_EQ(only_message(path, 1),
+              "Die Arbeitsmappe\r\n   " + path + "\r\nist gesperrt, wie die Sperrdateien\r\n   " +
+                  office + "\r\n(Ihre, von diesem Programm: Rechner " + host + ", seit " + since +
+                  ")\r\n   " + owner + "\r\n(Ihre, von diesem Programm: Rechner " + host +
+                  ")\r\nzeigen.\r\nEine Berechnung von Ihnen in diesem Programm ist beendet und "
+                  "hat die Sperrdateien schreibgeschützt hinterlassen, darum löscht Ihre nächste "
+                  "Berechnung sie nicht: bitte löschen Sie sie (oder erlauben Sie das Schreiben in "
+                  "die Dateien mit chmod u+w).\r\nStarten Sie dann die Berechnung erneut.");
+    EXPECT_EQ(only_message(path, 2),
+              "The workbook\r\n   " + path + "\r\nis locked, as the lock files\r\n   " + office +
+                  "\r\n(yours, by this program: computer " + host + ", since " + since +
+                  ")\r\n   " + owner + "\r\n(yours, by this program: computer " + host +
+                  ")\r\nshow.\r\nA calculation of yours in this program has ended and left the "
+                  "lock files write-protected, so your next calculation does not remove them: "
+                  "please delete them (or allow writing to them with chmod u+w).\r\nThen start "
+                  "the calculation again.");
+    EXPECT_FALSE(worked);
+    EXPECT_EQ(names(), (std::vector<std::string>{kOffice, kBook, kOwner}));
+    // As the message says.
+    for (const std::string& f : {office, owner})
+      ASSERT_EQ(by_chmod ? ::chmod(f.c_str(), 0644) : ::unlink(f.c_str()), 0) << f;
+    computes_saying_nothing(by_chmod ? "1228" : "1227");
   }
 }
 
@@ -4603,8 +4669,10 @@ TEST_F(WorkbookSavingTest, ACalculationThatRunsIsToldAsSuchInEitherLanguage) {
 // lock on: it saves in place and says nothing, in either language. One
 // whose lock files were both deleted, with nothing else of another program
 // to be seen, says so, as the reason its results go beside the workbook,
-// in its message and on its display. Where another program also saved the
-// workbook meanwhile, that change is the reason said.
+// in its message and on its display, also where they went while the save
+// made its new file (the lock is asked again with each look at the file,
+// right before the exchange and after it). Where another program also saved
+// the workbook meanwhile, that change is the reason said.
 TEST_F(WorkbookSavingTest, ACalculationWhoseLockFilesWereDeletedSaysSo) {
   const std::vector<char> edited = users_edit();
   const std::string path = workbook();
@@ -4692,6 +4760,43 @@ TEST_F(WorkbookSavingTest, ACalculationWhoseLockFilesWereDeletedSaysSo) {
         EXPECT_EQ(cell(path, "variable_input_result", 4, 13), value);
         EXPECT_EQ(names(), std::vector<std::string>{kBook});
       }
+    }
+  }
+
+  // Both deleted while the save makes its new file: looked at again once
+  // that file is complete, and again after the exchange, which goes back.
+  for (const char* step : {"written", "checked"}) {
+    for (const int16_t language : {1, 2}) {
+      SCOPED_TRACE(std::string("both deleted at the step ") + step + ", " +
+                   (language == 1 ? "German" : "English"));
+      const std::string before = read_bytes(path);
+      const std::string value = std::to_string(1240 + language + (step[0] == 'c' ? 10 : 0));
+      ChildText said, shown_there;
+      const int result = run_in_child([&] {
+        model::language().UI_language = language;
+        platform::set_replace_hook(
+            [&](std::string_view seen, const std::string&, const std::string& target) {
+              if (seen == step && fs::path(target).filename() == kBook) {
+                ::unlink(owner.c_str());
+                ::unlink(office.c_str());
+              }
+            });
+        excel::batch_steps().rows_transient_cells = [&] { excel::Excel_write_cell(4, 13, value); };
+        model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
+        start(2, path);
+        for (const auto& m : host_->messages) said.send(m.text + "|");
+        shown_there.send(model::excel().Excel_progress_text1);
+        return succeeded() ? 0 : 1;
+      });
+      EXPECT_EQ(result, 0);
+      const bool de = language == 1;
+      EXPECT_EQ(said.received(), message(de, false));
+      const std::string there = shown_there.received();
+      EXPECT_TRUE(contains(there, display(de, false))) << there;
+      EXPECT_EQ(cell(beside(de), "variable_input_result", 4, 13), value);
+      EXPECT_EQ(read_bytes(path), before);
+      EXPECT_EQ(names(), (std::vector<std::string>{fs::path(beside(de)).filename(), kBook}));
+      fs::remove(beside(de));
     }
   }
 }

@@ -81,6 +81,13 @@ ino_t inode_at(const fs::path& file) {
   return ::lstat(file.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
+// Whether this process may open file for writing, asked of the system.
+bool may_write(const fs::path& file) {
+  const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd >= 0) ::close(fd);
+  return fd >= 0;
+}
+
 // Why the kernel's locks of open files cannot be asked in folder, or
 // empty where they can.
 std::string why_no_kernel_locks(const fs::path& folder) {
@@ -291,27 +298,83 @@ TEST_F(WorkbookLockTest, OfTwoRemovalsOfOneStaleLockOnlyOneGoesOn) {
   KELO_SKIP_UNLESS_CALLS_CAN_BE_HELD();
   if (const std::string why = why_no_kernel_locks(folder_.path()); !why.empty())
     GTEST_SKIP() << why;
-  crash_while_holding();
-  test::HeldChild first([&](test::HeldChild& self) {
-    const bool watched = hold_first_call(
-        self, test::unlink_calls(), [&](const std::string& name) { return name == kOffice; },
-        "removing");
-    if (!watched) return 2;
-    return remove_stale_own_lock(path_.string()) ? 0 : 1;
-  });
-  ASSERT_EQ(first.reached(), "removing") << "the removal ended with " << first.ended();
-  EXPECT_EQ(test::run_in_child([&] { return remove_stale_own_lock(path_.string()) ? 1 : 0; }), 0);
-  HoldingChild started(taking_the_lock());
-  const ino_t office = started.ready() ? inode_at(at(kOffice)) : 0;
-  first.go_on();
-  EXPECT_EQ(first.ended(), 0);
-  if (started.ready()) {
-    ADD_FAILURE() << "a batch took the workbook while its stale lock was being removed";
-    EXPECT_EQ(inode_at(at(kOffice)), office);
+  // Also where the files are write-protected and this user may write them
+  // all the same (root): where they may not, nothing goes (see
+  // AStaleLockThisUserMayNotWriteStays).
+  for (const bool write_protected : {false, true}) {
+    SCOPED_TRACE(write_protected ? "write-protected" : "as made");
+    crash_while_holding();
+    if (write_protected) {
+      for (const char* f : {kOffice, kOwner}) ASSERT_EQ(::chmod(at(f).c_str(), 0444), 0);
+      if (!may_write(at(kOffice))) {
+        for (const char* f : {kOffice, kOwner}) fs::remove(at(f));
+        continue;
+      }
+    }
+    test::HeldChild first([&](test::HeldChild& self) {
+      const bool watched = hold_first_call(
+          self, test::unlink_calls(), [&](const std::string& name) { return name == kOffice; },
+          "removing");
+      if (!watched) return 2;
+      return remove_stale_own_lock(path_.string()) ? 0 : 1;
+    });
+    ASSERT_EQ(first.reached(), "removing") << "the removal ended with " << first.ended();
+    EXPECT_EQ(test::run_in_child([&] { return remove_stale_own_lock(path_.string()) ? 1 : 0; }), 0);
+    HoldingChild started(taking_the_lock());
+    const ino_t office = started.ready() ? inode_at(at(kOffice)) : 0;
+    first.go_on();
+    EXPECT_EQ(first.ended(), 0);
+    if (started.ready()) {
+      ADD_FAILURE() << "a batch took the workbook while its stale lock was being removed";
+      EXPECT_EQ(inode_at(at(kOffice)), office);
+    }
+    started.end();
+    for (const char* f : {kOffice, kOwner}) fs::remove(at(f));
+    EXPECT_EQ(names(), std::vector<std::string>{"steady.xlsx"});
   }
-  started.end();
-  for (const char* f : {kOffice, kOwner}) fs::remove(at(f));
-  EXPECT_EQ(names(), std::vector<std::string>{"steady.xlsx"});
+}
+
+// A crashed batch's lock files left so that this user may not open them
+// for writing (under a umask without the owner's write bit, or on a file
+// system that forces modes) stay: a removal that could only look at them
+// could not keep a second one from going on at once, which might remove
+// the lock a batch started meanwhile has just made. Each goes where this
+// user may write it (root may write a file of mode 0444), the office lock
+// first and the owner file only after it; what stays is told as not
+// writable, and refuses the workbook.
+TEST_F(WorkbookLockTest, AStaleLockThisUserMayNotWriteStays) {
+  const struct {
+    const char* what;
+    std::vector<const char*> protect;
+    bool owner_deleted;
+  } cases[] = {
+      {"both files", {kOffice, kOwner}, false},
+      {"the office lock", {kOffice}, false},
+      {"the owner file", {kOwner}, false},
+      {"the office lock alone, its owner file deleted by hand", {kOffice}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    crash_while_holding();
+    if (c.owner_deleted) fs::remove(at(kOwner));
+    for (const char* f : c.protect) ASSERT_EQ(::chmod(at(f).c_str(), 0444), 0);
+    const bool office_goes = may_write(at(kOffice));
+    const bool owner_goes = c.owner_deleted || (office_goes && may_write(at(kOwner)));
+    std::vector<std::string> left;
+    if (!office_goes) left.push_back(kOffice);
+    left.push_back("steady.xlsx");
+    if (!owner_goes) left.push_back(kOwner);
+
+    const WorkbookOpening o = Workbook::open(path_.string());
+    EXPECT_EQ(static_cast<bool>(o.workbook), office_goes && owner_goes);
+    EXPECT_EQ(names(), left);
+    for (const FoundLock& found : workbook_locks(path_.string())) {
+      EXPECT_EQ(found.holder, LockHolder::kEnded) << found.file;
+      EXPECT_TRUE(found.mine) << found.file;
+      EXPECT_EQ(found.writable, may_write(found.file)) << found.file;
+    }
+    for (const char* f : {kOffice, kOwner}) fs::remove(at(f));
+  }
 }
 
 // A lock of ours still holds while a file of it stands as it was made, the
@@ -570,6 +633,61 @@ TEST_F(WorkbookLockTest, ALockFileCarriesTheKernelsLockFromBeforeItsNameStands) 
       EXPECT_EQ(inode_at(at(file)), made);
       EXPECT_EQ(kernel_shows_a_lock(at(file)), true);
     }
+    batch.go_on();
+    EXPECT_EQ(batch.ended(), 0);
+    EXPECT_EQ(names(), std::vector<std::string>{"steady.xlsx"});
+  }
+}
+
+// On a file system without links (link(2) refused with EPERM) a lock file
+// is moved to its name whole with its kernel lock (a rename that never
+// replaces): no write, sync or lock is made on a file under a lock file's
+// own name while the lock is taken. Where that rename is refused too
+// (EINVAL), the file is created in place and locked before its first byte:
+// whenever its name stands there, it is locked or empty (and an empty file
+// is no lock of ours). Either way the lock is held once taken, and nothing
+// hidden is left.
+TEST_F(WorkbookLockTest, WithoutLinksALockFileOfOursNeverStandsWithoutItsKernelLock) {
+  KELO_SKIP_UNLESS_CALLS_CAN_BE_HELD();
+  if (const std::string why = why_no_kernel_locks(folder_.path()); !why.empty())
+    GTEST_SKIP() << why;
+  for (const bool rename_refused : {false, true}) {
+    SCOPED_TRACE(rename_refused ? "nor a rename that never replaces" : "without links");
+    test::HeldChild batch([&](test::HeldChild& self) {
+      if (!test::fail_system_calls(test::link_calls(), EPERM)) return 2;
+      if (rename_refused && !test::fail_system_calls({SYS_renameat2}, EINVAL)) return 2;
+      const bool watched = test::watch_system_calls(
+          {SYS_fcntl, SYS_write, SYS_fsync}, [&](long, const std::string& p) {
+            const std::string name = fs::path(p).filename().string();
+            if (name == kOwner || name == kOffice) self.wait_here(name);
+            return test::CallVerdict::kGo;
+          });
+      if (!watched) return 3;
+      std::string in_way;
+      std::optional<WorkbookLock> lock = WorkbookLock::take(path_.string(), in_way);
+      if (!lock) return 1;
+      self.wait_here("taken");
+      return 0;
+    });
+    int stops = 0;
+    for (std::string name; (name = batch.reached()) != "taken"; batch.go_on()) {
+      ASSERT_TRUE(name == kOwner || name == kOffice)
+          << "\"" << name << "\", the batch ended with " << batch.ended();
+      ++stops;
+      if (inode_at(at(name.c_str())) != 0 && !read_bytes(at(name.c_str())).empty()) {
+        EXPECT_EQ(kernel_shows_a_lock(at(name.c_str())), true) << name;
+      }
+    }
+    if (rename_refused) {
+      EXPECT_GT(stops, 0);  // it was made in place
+    } else {
+      EXPECT_EQ(stops, 0);
+    }
+    for (const char* file : {kOwner, kOffice}) {
+      EXPECT_FALSE(read_bytes(at(file)).empty()) << file;
+      EXPECT_EQ(kernel_shows_a_lock(at(file)), true) << file;
+    }
+    EXPECT_EQ(names(), (std::vector<std::string>{kOffice, "steady.xlsx", kOwner}));
     batch.go_on();
     EXPECT_EQ(batch.ended(), 0);
     EXPECT_EQ(names(), std::vector<std::string>{"steady.xlsx"});

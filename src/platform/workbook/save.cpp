@@ -282,7 +282,8 @@ bool Workbook::save(std::string& error) {
   return save_if_unchanged(error) == SaveOutcome::kSaved;
 }
 
-Workbook::SaveOutcome Workbook::save_if_unchanged(std::string& error, SaveReport* report) {
+Workbook::SaveOutcome Workbook::save_if_unchanged(std::string& error, SaveReport* report,
+                                                  const WorkbookLock* lock) {
   if (report != nullptr) *report = {};
   if (!modified()) return SaveOutcome::kSaved;
   const std::string changed_text = "the file was changed by another program";
@@ -307,11 +308,17 @@ Workbook::SaveOutcome Workbook::save_if_unchanged(std::string& error, SaveReport
   // Building and syncing the bytes takes a while: another program's save
   // meanwhile is looked for once more before the file is replaced, and in
   // the file the exchange swapped out, which goes back when it is theirs.
-  bool changed = false;
+  // The lock files are looked at with it: where both were deleted in the
+  // meantime, another program may have opened the file without seeing us.
+  bool changed = false, lock_lost = false;
   struct stat saved {};
   const FileResult written = replace_file_checked(
       d.path, std::string_view(bytes.data(), bytes.size()),
       [&](const struct stat* there) -> FileResult {
+        if (lock != nullptr && !lock->held()) {
+          lock_lost = true;
+          return {false, 0, "the workbook's lock files were deleted or taken"};
+        }
         if (!d.stamp.known || (there != nullptr && same_stamp(d.stamp, stamp_of(*there))))
           return {};
         changed = true;
@@ -326,7 +333,7 @@ Workbook::SaveOutcome Workbook::save_if_unchanged(std::string& error, SaveReport
   if (!written) {
     error = written.reason;
     // Why it failed, where no change of theirs did (their change has its own words).
-    if (report != nullptr && (written.kept_what == KeptFile::kNothing || !changed)) {
+    if (report != nullptr && (written.kept_what == KeptFile::kNothing || !(changed || lock_lost))) {
       report->error_number = written.error_number;
       report->fault = written.fault;
       report->missing_folder = written.folder;
@@ -334,6 +341,7 @@ Workbook::SaveOutcome Workbook::save_if_unchanged(std::string& error, SaveReport
     }
     // Their change ended the save, also where a file of theirs stays under
     // the hidden name (the report says where): ours is in no file of its own.
+    if (lock_lost) return SaveOutcome::kLockLost;
     return changed ? SaveOutcome::kChangedOnDisk : SaveOutcome::kFailed;
   }
   // From here on the file is what the workbook holds.

@@ -1111,9 +1111,9 @@ TEST(HeldByABatch, OnlyOurLiveOwnerFileOrOneThatCannotBeReadHoldsTheFile) {
 // A batch that runs keeps its office lock also where its owner file was
 // deleted by hand, in another process as in this one: the workbook stays
 // refused, and the lock is told as the user's own batch that runs, also
-// where the user may not write the office lock (it is only looked at then).
-// Once that batch is killed, the next open removes the office lock left
-// alone.
+// where the user may not write the office lock. Once that batch is killed,
+// the next open removes the office lock left alone; one this user may not
+// write stays until writing to it is allowed.
 TEST_F(WorkbookLockTest, ARunningBatchKeepsItsOfficeLockWhenItsOwnerFileIsDeleted) {
   const auto refused_as_running = [this] {
     fs::remove(at(kOwner));
@@ -1147,9 +1147,8 @@ TEST_F(WorkbookLockTest, ARunningBatchKeepsItsOfficeLockWhenItsOwnerFileIsDelete
     EXPECT_EQ(names(), std::vector<std::string>{"steady.xlsx"});
   }
   {
-    // Where this user may not write the office lock, it is only looked at:
-    // its batch's lock is seen all the same, and the file stays; once that
-    // batch is gone, it goes.
+    // Where this user may not write the office lock, its batch's lock is seen
+    // all the same, and the file stays.
     SCOPED_TRACE("a batch of another process, its office lock one this user may not write");
     HoldingChild batch(taking_the_lock());
     ASSERT_TRUE(batch.ready());
@@ -1173,10 +1172,18 @@ TEST_F(WorkbookLockTest, ARunningBatchKeepsItsOfficeLockWhenItsOwnerFileIsDelete
               }),
               0);
     EXPECT_EQ(names(), (std::vector<std::string>{kOffice, "steady.xlsx"}));
+    // Once that batch is gone, the file stays for one who may not write it,
+    // and goes once writing to it is allowed, as its refusal asks.
     batch.kill();
     EXPECT_EQ(
-        as_one_who_may_not_write([&] { return Workbook::open(path_.string()).workbook ? 0 : 1; }),
+        as_one_who_may_not_write([&] {
+          const WorkbookOpening o = Workbook::open(path_.string());
+          return o.problem == WorkbookProblem::kLocked && o.detail == at(kOffice).string() ? 0 : 1;
+        }),
         0);
+    EXPECT_EQ(names(), (std::vector<std::string>{kOffice, "steady.xlsx"}));
+    ASSERT_EQ(::chmod(at(kOffice).c_str(), 0644), 0);
+    EXPECT_TRUE(Workbook::open(path_.string()).workbook);
     EXPECT_EQ(names(), std::vector<std::string>{"steady.xlsx"});
   }
 }

@@ -1148,10 +1148,17 @@ WorkbookSaving Excel_close() {
   // holds the results where the save beside could not remove it.
   std::string results_kept;
   if (beside.kept_what == platform::KeptFile::kOursLeft) results_kept = std::move(beside.kept);
-  // The workbook's new file, complete, is then the only copy of the results.
+  // The workbook's new file, complete, is then the only copy of the results,
+  // unless the save beside left one of its own, complete, which is named as
+  // such: then it goes, or, where it cannot, is named as no longer needed.
   if (!unplaced.empty() && report.kept_what == platform::KeptFile::kNothing) {
-    report.kept_what = platform::KeptFile::kOursLeft;
-    report.kept = unplaced;
+    const int removal =
+        results_kept.empty() ? 0 : (::unlink(unplaced.c_str()) == 0 ? ENOENT : errno);
+    if (removal != ENOENT) {
+      report.kept_what = platform::KeptFile::kOursLeft;
+      report.kept = unplaced;
+      report.kept_error_number = removal;
+    }
   }
   SaveReport failure = std::move(beside);
   failure.kept_what = report.kept_what;
@@ -1215,7 +1222,9 @@ std::string saving_failure_text(const WorkbookSaving& saving, bool in_german) {
   const std::string why = ending_sentence(reason_text(saving.reason, saving.report, in_german));
   const std::string unchanged = in_german ? "Die Datei ist unverändert." : "The file is unchanged.";
   const std::string kept =
-      kept_text(saving.report, saving.outcome != WorkbookSaving::Outcome::kFailed, in_german);
+      kept_text(saving.report,
+                saving.outcome != WorkbookSaving::Outcome::kFailed || !saving.results_kept.empty(),
+                in_german);
   const std::string locks = locks_left_text(saving.locks_left, in_german);
   if (!saving.changed_by_another && saving.own_reason.empty())
     return (in_german ? "Die Arbeitsmappe\r\n   " : "The workbook\r\n   ") + saving.path +

@@ -2893,11 +2893,11 @@ TEST_F(WorkbookSavingTest, AChangedWorkbookWhoseResultsCannotGoBesideIsShownAsTh
               "geöffnet und wird nicht überschrieben.\r\nDie Ergebnisse konnten auch nicht in "
               "eine neue Arbeitsmappe daneben geschrieben werden: der Teil\r\n   "
               "xl/worksheets/sheet3.xml\r\nbraucht mehr Arbeitsspeicher, als für die Arbeitsmappe "
-              "übrig ist.\r\nDie Datei ist unverändert."
+              "übrig ist.\r\nDie Ergebnisse sind verloren.\r\nDie Datei ist unverändert."
             : "\r\nwas changed or opened by another program during the calculation and is not "
               "overwritten.\r\nThe results could not be written to a new workbook beside it "
               "either: the part\r\n   xl/worksheets/sheet3.xml\r\nneeds more memory than is left "
-              "for the workbook.\r\nThe file is unchanged.");
+              "for the workbook.\r\nThe results are lost.\r\nThe file is unchanged.");
     ASSERT_EQ(host_->messages.size(), 1u);
     EXPECT_EQ(host_->messages[0].text, said);
     const std::string& display = model::excel().Excel_progress_text1;
@@ -3135,9 +3135,9 @@ TEST_F(WorkbookSavingTest, AnOldFileLeftHiddenAfterTheSaveIsNamed) {
 }
 
 // Another program saves the workbook at the exchange, the exchange back goes
-// through, our new file cannot be removed from its hidden name, and the
-// results cannot go beside the workbook either (the folder takes no new
-// file): that hidden file is the only copy of the results. The message and
+// through, our new file stays under its hidden name until the results are
+// safe elsewhere, and they cannot go beside the workbook (the folder takes
+// no new file): that hidden file is the only copy of the results. The message and
 // the display say what it holds and how to keep it, never that it may go.
 TEST_F(WorkbookSavingTest, TheOnlyCopyOfTheResultsIsNeverCalledOneToThrowAway) {
   const std::vector<char> edited = users_edit();
@@ -3148,14 +3148,13 @@ TEST_F(WorkbookSavingTest, TheOnlyCopyOfTheResultsIsNeverCalledOneToThrowAway) {
     const Said said = said_by_failed_batch(path, [&](bool& folder_refuses) {
       platform::set_replace_hook(
           [&](std::string_view s, const std::string&, const std::string& target) {
-            if (s == "checked" && fs::path(target).filename() == kBook) write_file(path, edited);
+            if (fs::path(target).filename() != kBook) return;
+            if (s == "checked") write_file(path, edited);
+            // From here on the folder takes no new file (a file is put in
+            // place by a link), as a folder that became read-only.
+            if (s == "exchanged") folder_refuses = fail_system_calls(link_calls(), EACCES);
           });
-      platform::set_swap_removal_fault([&](const std::string&) {
-        // From here on the folder takes no new file (a file is put in place
-        // by a link), as a folder that became read-only.
-        folder_refuses = fail_system_calls(link_calls(), EACCES);
-        return EACCES;
-      });
+      platform::set_swap_removal_fault([&](const std::string&) { return EACCES; });
     });
     ASSERT_EQ(said.result, 0) << said.boxes;
     const std::string& boxes = said.boxes;
@@ -3213,7 +3212,9 @@ TEST_F(WorkbookSavingTest, TheOnlyCopyOfTheResultsIsNeverCalledOneToThrowAway) {
 // put in place under its results name, nor its hidden file be removed. That
 // hidden file holds the only copy of the results: the message and the
 // display name it, never say that the file is unchanged, and give the
-// advice of the save in place, whose lines pasted copy the results.
+// advice of the save in place, whose lines pasted copy the results. The
+// workbook's own new file, kept until then, can no longer go either and is
+// named as no longer needed.
 TEST_F(WorkbookSavingTest, TheOnlyCopyOfTheResultsBesideIsNamedWhereItCannotBePutInPlace) {
   const std::vector<char> edited = users_edit();
   for (const int16_t language : {1, 2}) {
@@ -3246,11 +3247,23 @@ TEST_F(WorkbookSavingTest, TheOnlyCopyOfTheResultsBesideIsNamedWhereItCannotBePu
     EXPECT_EQ(cell(temp, "variable_input_result", 4, 13), "1225");  // ours, and only there
     const std::vector<std::string> locks = {".~lock." + results + "#", "~$" + results, kOffice,
                                             kOwner};
+    // The workbook's new file stayed until the results were safe elsewhere,
+    // and the folder let it go no more.
+    const std::string swap = path_named(".Meine Berechnung.xlsx.kelo-", true);
+    ASSERT_TRUE(swap.ends_with(".swap")) << swap;
     std::vector<std::string> expected = locks;
     expected.push_back(fs::path(temp).filename().string());
+    expected.push_back(fs::path(swap).filename().string());
     expected.push_back(kBook);
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(names(), expected);
+    const std::string swap_left =
+        de ? "\r\nDie neue Fassung mit den Ergebnissen konnte nicht gelöscht werden "
+             "(Ein-/Ausgabefehler am Datenträger) und steht noch in der verborgenen Datei\r\n   " +
+                 swap + "\r\nSie wird nicht mehr gebraucht und kann gelöscht werden."
+           : "\r\nThe new version with the results could not be removed (input/output error on "
+             "the disk) and is still in the hidden file\r\n   " +
+                 swap + "\r\nIt is no longer needed and may be deleted.";
 
     const std::string said_de =
         "Die Arbeitsmappe\r\n   " + path +
@@ -3258,22 +3271,25 @@ TEST_F(WorkbookSavingTest, TheOnlyCopyOfTheResultsBesideIsNamedWhereItCannotBePu
         "wird nicht überschrieben.\r\nDie Ergebnisse konnten auch nicht in eine neue Arbeitsmappe "
         "daneben geschrieben werden: Ein-/Ausgabefehler am Datenträger.\r\nDie Arbeitsmappe mit "
         "den Ergebnissen steht in der verborgenen Datei\r\n   " +
-        temp + only_copy(temp, true, stem, true) + "\r\nDie Sperrdateien\r\n   ";
+        temp + only_copy(temp, true, stem, true) + swap_left + "\r\nDie Sperrdateien\r\n   ";
     const std::string said_en =
         "The workbook\r\n   " + path +
         "\r\nwas changed or opened by another program during the calculation and is not "
         "overwritten.\r\nThe results could not be written to a new workbook beside it either: "
         "input/output error on the disk.\r\nThe workbook with the results is kept in the hidden "
         "file\r\n   " +
-        temp + only_copy(temp, false, stem, true) + "\r\nThe lock files\r\n   ";
+        temp + only_copy(temp, false, stem, true) + swap_left + "\r\nThe lock files\r\n   ";
     EXPECT_TRUE(boxes.starts_with(de ? said_de : said_en)) << boxes;
     EXPECT_TRUE(contains(display, de ? said_de : said_en)) << display;
     for (const std::string& lock : locks)
       EXPECT_TRUE(contains(boxes, (work_.path() / lock).string() + "\r\n")) << lock;
-    for (const std::string& words : {boxes, display})
+    // Only the workbook's copy, not the one that holds the results alone, may go.
+    for (std::string words : {boxes, display}) {
+      words.erase(words.find(swap_left), swap_left.size());
       for (const char* never : {"nicht mehr gebraucht", "no longer needed", "unverändert",
                                 "unchanged", "kann gelöscht werden", "may be deleted"})
         EXPECT_FALSE(contains(words, never)) << never << " in " << words;
+    }
 
     // The lines pasted copy the results to the home folder, under the name
     // the box gives.

@@ -11,7 +11,9 @@
 //   where another program may write the target meanwhile, the two are
 //   exchanged atomically instead and the file swapped out is looked at (see
 //   replace_file_checked);
-// - any failure removes the temporary file and leaves the old file as it was.
+// - any failure removes the temporary file and leaves the old file as it was
+//   (a caller that may need the complete new file as the only copy of its
+//   content keeps it, see replace_file_checked's keep_unplaced).
 //
 // Temporary files have one hidden name, ".NAME.kelo-XXXXXX" beside the target,
 // for every kind of file, so leftovers of a crash can be found and removed the

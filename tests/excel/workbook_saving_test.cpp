@@ -2502,6 +2502,56 @@ TEST_F(WorkbookSavingTest, ResultsASaveCouldNotPutInPlaceAreKeptInAFileTheMessag
   }
 }
 
+// The exchange refused, and the new workbook beside it does not read back
+// (damaged the moment it was written): the workbook's new file is not
+// removed on its word. It stays, named as the only copy of the results,
+// and the damaged file beside is not left to be taken for them.
+TEST_F(WorkbookSavingTest, ResultsBesideThatDoNotReadBackLeaveTheWorkbooksNewFileInPlace) {
+  KELO_SKIP_IF_MISSING(missing_python("openpyxl"));
+  for (const int16_t language : {1, 2}) {
+    SCOPED_TRACE(language);
+    const bool de = language == 1;
+    model::language().UI_language = language;
+    const std::string path = workbook();
+    const std::vector<char> before = file_bytes(path);
+    const std::string results =
+        de ? "Meine Berechnung - Ergebnisse.xlsx" : "Meine Berechnung - results.xlsx";
+    const Said said = said_by_failed_batch(path, [&](bool& refusing) {
+      platform::set_replace_hook(
+          [&](std::string_view s, const std::string& temp, const std::string& target) {
+            const std::string name = fs::path(target).filename().string();
+            if (s == "checked" && name == kBook) refusing = fail_exchanges(EPERM);
+            if (s == "created" && name == results) write_bytes(temp, "no workbook");
+          });
+    });
+    ASSERT_EQ(said.result, 0) << said.boxes;
+    EXPECT_EQ(file_bytes(path), before);
+    const std::string swap = path_named(".Meine Berechnung.xlsx.kelo-", true);
+    ASSERT_TRUE(swap.ends_with(".swap")) << swap;
+    EXPECT_EQ(names(), (std::vector<std::string>{fs::path(swap).filename().string(), kBook}));
+    const std::string head =
+        (de ? "Die Arbeitsmappe\r\n   " : "The workbook\r\n   ") + path +
+        (de ? "\r\nkonnte nicht gespeichert werden: keine Berechtigung.\r\nDie Ergebnisse "
+              "konnten auch nicht in eine neue Arbeitsmappe daneben geschrieben werden: die "
+              "geschriebene Arbeitsmappe liest sich nicht so, wie sie geschrieben wurde"
+            : "\r\ncould not be saved: no permission.\r\nThe results could not be written to a "
+              "new workbook beside it either: the workbook written does not read back as it was "
+              "written");
+    EXPECT_TRUE(said.boxes.starts_with(head)) << said.boxes;
+    const std::string named =
+        (de ? "\r\nDie Arbeitsmappe mit den Ergebnissen steht in der verborgenen Datei\r\n   "
+            : "\r\nThe workbook with the results is kept in the hidden file\r\n   ") +
+        swap + only_copy(swap, de);
+    EXPECT_TRUE(contains(said.boxes, named + "\x1f")) << said.boxes;
+    const fs::path judge = work_.path() / "judge";
+    fs::create_directories(judge);
+    fs::copy_file(swap, judge / "copy.xlsx");
+    EXPECT_EQ(openpyxl_cell(judge / "copy.xlsx", "variable_input_result", "M4", judge), "1225");
+    fs::remove_all(judge);
+    empty_folder();
+  }
+}
+
 // Every cell of each workbook at paths as openpyxl reads it, one line a
 // workbook (sheet, cell and value of each cell that holds one): the
 // program's reader is not its own judge. The script and the paths it reads

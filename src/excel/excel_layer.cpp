@@ -612,6 +612,24 @@ bool save_beside(platform::Workbook& workbook, const std::string& path, std::str
   return false;
 }
 
+// Whether the new workbook written beside reads back as a workbook: opened
+// as a batch opens one. Where it does not, error and report say so.
+bool reads_back_beside(const std::string& written, std::string& error, SaveReport& report) {
+  const platform::WorkbookOpening back = platform::Workbook::open(written);
+  if (back.workbook) return true;
+  error = "the new workbook beside it does not read back: " + back.detail;
+  if (back.problem == platform::WorkbookProblem::kNotAWorkbook) {
+    report.not_read_back = true;
+    report.read_back_fault = back.archive_fault;
+    report.read_back_entry = back.detail;
+    report.read_back_other = back.other_entry;
+  } else {
+    // Gone, or unreadable, the moment after it was written.
+    report.error_number = back.error_number != 0 ? back.error_number : EIO;
+  }
+  return false;
+}
+
 FolderLimitQuery& folder_limit_query() {
   static FolderLimitQuery query;
   return query;
@@ -1033,9 +1051,12 @@ WorkbookSaving Excel_close() {
   const bool de = german();
   std::string error;
   SaveReport report;
-  // The workbook's own save failed at its last step: why, and its report.
+  // The workbook's own save failed at its file: why, and its report.
   std::string own_reason;
   SaveReport own_report;
+  // The new file, complete, that could not be put in place: it stays until
+  // the results read back from a new workbook beside it.
+  std::string unplaced;
   using Standing = platform::WorkbookLock::Standing;
   Standing standing = lock ? lock->standing() : Standing::kTaken;
   if (standing == Standing::kHeld) {
@@ -1044,7 +1065,8 @@ WorkbookSaving Excel_close() {
     // may go while the bytes are built); a change or a lock lost seen there
     // goes beside as below.
     using Save = platform::Workbook::SaveOutcome;
-    const Save saved = workbook->save_if_unchanged(error, &report, &*lock);
+    const Save saved = workbook->save_if_unchanged(error, &report, &*lock, true);
+    unplaced = report.unplaced;
     if (saved == Save::kLockLost) standing = lock->standing();
     if (saved == Save::kSaved) {
       const WorkbookSaving done =
@@ -1058,11 +1080,12 @@ WorkbookSaving Excel_close() {
                      mb::kOk + mb::kInformation);
       return done;
     }
-    // Where the new file could be written but not put in place, or would be
-    // larger than the program reads, a new file beside the workbook may
-    // still take the results: they are never lost to the last step. Any
-    // other failure would meet a new file as well.
-    if (saved == Save::kFailed && !report.last_step && !report.too_large) {
+    // Where the bytes were made and only their file failed (a write error,
+    // a full disk or a quota at the sync or the close, the last step), or
+    // they would be larger than the program reads, a new file beside the
+    // workbook may still take the results: they are never lost to the
+    // file. Bytes that could not be made would fail a new file as well.
+    if (saved == Save::kFailed && !report.file_failed && !report.too_large) {
       const WorkbookSaving failed = release(
           {WorkbookSaving::Outcome::kFailed, path, error, !workbook->changed_on_disk(), report});
       show_problem(saving_failure_text(failed, de));
@@ -1084,8 +1107,25 @@ WorkbookSaving Excel_close() {
   std::string written;
   SaveReport beside;
   bool too_large = false;
-  if (save_beside(*workbook, real, written, error, beside, results_locks_left, too_large)) {
+  bool saved_beside =
+      save_beside(*workbook, real, written, error, beside, results_locks_left, too_large);
+  if (saved_beside && !unplaced.empty() && !reads_back_beside(written, error, beside)) {
+    saved_beside = false;
+    std::error_code ignored;
+    std::filesystem::remove(written, ignored);
+  }
+  if (saved_beside) {
     results_file() = written;
+    if (!unplaced.empty()) {
+      // Safe beside it now; where it cannot go, the message says it is no
+      // longer needed.
+      const int removal = ::unlink(unplaced.c_str()) == 0 ? 0 : errno;
+      if (removal != 0 && removal != ENOENT && report.kept_what == platform::KeptFile::kNothing) {
+        report.kept_what = platform::KeptFile::kOursLeft;
+        report.kept = unplaced;
+        report.kept_error_number = removal;
+      }
+    }
     report.removed_fills = std::move(beside.removed_fills);
     WorkbookSaving done =
         release({WorkbookSaving::Outcome::kSavedBeside, written, {}, true, report});
@@ -1111,6 +1151,18 @@ WorkbookSaving Excel_close() {
   // holds the results where the save beside could not remove it.
   std::string results_kept;
   if (beside.kept_what == platform::KeptFile::kOursLeft) results_kept = std::move(beside.kept);
+  // The workbook's new file, complete, is then the only copy of the results,
+  // unless the save beside left one of its own, complete, which is named as
+  // such: then it goes, or, where it cannot, is named as no longer needed.
+  if (!unplaced.empty() && report.kept_what == platform::KeptFile::kNothing) {
+    const int removal =
+        results_kept.empty() ? 0 : (::unlink(unplaced.c_str()) == 0 ? ENOENT : errno);
+    if (removal != ENOENT) {
+      report.kept_what = platform::KeptFile::kOursLeft;
+      report.kept = unplaced;
+      report.kept_error_number = removal;
+    }
+  }
   SaveReport failure = std::move(beside);
   failure.kept_what = report.kept_what;
   failure.kept = std::move(report.kept);
@@ -1173,7 +1225,9 @@ std::string saving_failure_text(const WorkbookSaving& saving, bool in_german) {
   const std::string why = ending_sentence(reason_text(saving.reason, saving.report, in_german));
   const std::string unchanged = in_german ? "Die Datei ist unverändert." : "The file is unchanged.";
   const std::string kept =
-      kept_text(saving.report, saving.outcome != WorkbookSaving::Outcome::kFailed, in_german);
+      kept_text(saving.report,
+                saving.outcome != WorkbookSaving::Outcome::kFailed || !saving.results_kept.empty(),
+                in_german);
   const std::string locks = locks_left_text(saving.locks_left, in_german);
   if (!saving.changed_by_another && saving.own_reason.empty())
     return (in_german ? "Die Arbeitsmappe\r\n   " : "The workbook\r\n   ") + saving.path +
@@ -1185,6 +1239,11 @@ std::string saving_failure_text(const WorkbookSaving& saving, bool in_german) {
   const std::string results = saving.results_kept.empty()
                                   ? std::string()
                                   : only_copy_text(saving.results_kept, true, in_german);
+  // No file holds them: said as such, as a calculation run anew is the way back.
+  const std::string lost =
+      results.empty() && saving.report.kept_what != platform::KeptFile::kOursLeft
+          ? (in_german ? "Die Ergebnisse sind verloren." : "The results are lost.")
+          : std::string();
   return (saving.own_reason.empty()
               ? not_overwritten_text(saving.path, put_back, saving.lock_deleted, in_german)
               : not_saved_text(saving.path, saving.own_reason, saving.own_report, false,
@@ -1192,7 +1251,8 @@ std::string saving_failure_text(const WorkbookSaving& saving, bool in_german) {
          (in_german ? "\r\nDie Ergebnisse konnten auch nicht in eine neue Arbeitsmappe daneben "
                       "geschrieben werden: "
                     : "\r\nThe results could not be written to a new workbook beside it either: ") +
-         on_lines({why, results, !kept.empty() || !results.empty() ? kept : unchanged, locks});
+         on_lines(
+             {why, lost, results, !kept.empty() || !results.empty() ? kept : unchanged, locks});
 }
 
 std::string saving_failure_display_text(const WorkbookSaving& saving, bool in_german) {

@@ -98,10 +98,14 @@ void Excel_clear_block(int32_t row, int32_t column, int32_t rows, int32_t column
 // saves at its last moment and a file of theirs stays under a hidden name,
 // which the message names. A failed save leaves the file unchanged and says
 // why; where it failed after the batch computed for a reason opening could
-// not foresee (the new file, complete, could not be put in place, or it
-// would be larger than the program reads), the results go beside it as
-// well, and the message says both. A save whose old file could not be
-// removed afterwards says where it stays.
+// not foresee (the new file could not be written, synced, closed or put in
+// place, or it would be larger than the program reads), the results go
+// beside it as well, and the message says both. The workbook's new file,
+// complete, that could not be put in place stays until the new workbook
+// beside it reads back; where nothing beside could be written it is named
+// as the only copy of the results, and where no file holds them the
+// message says they are lost. A save whose old file could not be removed
+// afterwards says where it stays.
 struct WorkbookSaving {
   enum class Outcome { kSaved, kSavedBeside, kFailed };
   Outcome outcome = Outcome::kSaved;
@@ -123,7 +127,7 @@ struct WorkbookSaving {
   // removed: the only copy of the results (empty: none stays).
   std::string results_kept{};
   // kSavedBeside, or kFailed where the results could not go beside either:
-  // why the workbook's own save failed at its last step (see
+  // why the workbook's own save failed at its file (see
   // saving_reason_text), where that, not another program's change, sent the
   // results beside it; empty otherwise. own_report is that save's report.
   std::string own_reason{};

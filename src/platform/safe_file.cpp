@@ -41,6 +41,21 @@ RemoveFault& removal_fault() {
   return f;
 }
 
+WriteFault& write_fault() {
+  static WriteFault f;
+  return f;
+}
+
+// The errno a test makes step of the temporary file at path fail with (0: none).
+int injected_fault(std::string_view step, const std::string& path) {
+  WriteFault fault;
+  {
+    std::lock_guard lock(hook_mutex());
+    fault = write_fault();
+  }
+  return fault ? fault(step, path) : 0;
+}
+
 // Removes the file swapped out at path: 0, or errno of the failing unlink.
 int remove_swapped_out(const std::string& path) {
   RemoveFault fault;
@@ -223,19 +238,25 @@ std::size_t remove_old_enough(const std::vector<std::string>& files, long min_ag
   return removed;
 }
 
-// Writes bytes to a new file, gives it its mode, syncs it, checks its size
-// and closes it (also on failure). errno of the failing call, else 0; the
-// file's stat as written goes to written when given.
-int write_synced_and_close(int fd, mode_t mode, std::string_view bytes,
+// Writes bytes to the new file at path (open as fd), gives it its mode,
+// syncs it, checks its size and closes it (also on failure). errno of the
+// failing call, else 0; the file's stat as written goes to written when
+// given.
+int write_synced_and_close(int fd, const std::string& path, mode_t mode, std::string_view bytes,
                            struct stat* written = nullptr) {
   int e = 0;
   struct stat st {};
-  if (::fchmod(fd, mode) != 0 || !write_all(fd, bytes.data(), bytes.size()) || ::fsync(fd) != 0 ||
-      ::fstat(fd, &st) != 0)
+  if (::fchmod(fd, mode) != 0 || !write_all(fd, bytes.data(), bytes.size()))
+    e = errno != 0 ? errno : EIO;
+  else if (const int injected = injected_fault("fsync", path); injected != 0)
+    e = injected;
+  else if (::fsync(fd) != 0 || ::fstat(fd, &st) != 0)
     e = errno != 0 ? errno : EIO;
   else if (static_cast<std::size_t>(st.st_size) != bytes.size())
     e = EIO;
-  if (::close(fd) != 0 && e == 0) e = errno;
+  // A network file system may report a quota or a write error only here.
+  const int closed = ::close(fd) == 0 ? injected_fault("close", path) : errno;
+  if (closed != 0 && e == 0) e = closed;
   if (e == 0 && written != nullptr) *written = st;
   return e;
 }
@@ -286,24 +307,31 @@ int unlink_error(const std::string& path) {
   return ::unlink(path.c_str()) == 0 ? 0 : errno;
 }
 
+// A failure that leaves the complete and synced new file at path (swap: under
+// the second hidden name): where the caller keeps it (keep), it stays, named
+// in unplaced, until the content is safe elsewhere; else it goes as
+// keep_unless_removed says.
+FileResult unplaced_or_removed(const std::string& path, FileResult failed, bool keep, bool swap) {
+  if (keep) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0) failed.unplaced = path;
+    return failed;
+  }
+  return keep_unless_removed(path, std::move(failed),
+                             swap ? remove_swapped_out(path) : unlink_error(path));
+}
+
 // The last step of a replacement: from over target with rename(2).
-FileResult rename_over(const std::string& from, const fs::path& target) {
+FileResult rename_over(const std::string& from, const fs::path& target, bool keep) {
   if (::rename(from.c_str(), target.c_str()) != 0) {
     const int e = errno;
     // Looked at before our own removal of the file.
     FileResult failed = moved_failure(from, e);
-    return keep_unless_removed(from, std::move(failed), unlink_error(from));
+    return unplaced_or_removed(from, std::move(failed), keep, false);
   }
   call_hook("renamed", from, target.string());
   sync_folder(target);
   return {};
-}
-
-// A replacement refused at its last look: the new file under the second
-// hidden name goes; where it cannot, it stays and the failure names it, as
-// no sweep takes that name.
-FileResult remove_ours(const std::string& swap, FileResult refused) {
-  return keep_unless_removed(swap, std::move(refused), remove_swapped_out(swap));
 }
 
 // Whether st is the file that write_synced_and_close gave written.
@@ -316,19 +344,25 @@ bool same_file_as_written(const struct stat& st, const struct stat& written) {
 // Puts the complete and synced file temp (ours, as written) over target unless still_ok
 // refuses what stands there, also at the very moment of the exchange.
 FileResult exchange_checked(const std::string& temp, const struct stat& ours,
-                            const fs::path& target, const ReplaceCheck& still_ok) {
+                            const fs::path& target, const ReplaceCheck& still_ok, bool keep) {
+  // A failure from here on: the new file under the second hidden name goes
+  // (or stays for the caller); where it cannot, it stays and the failure
+  // names it, as no sweep takes that name.
+  const auto remove_ours = [keep](const std::string& path, FileResult failed) {
+    return unplaced_or_removed(path, std::move(failed), keep, true);
+  };
   if (FileResult checked = ask_about(still_ok, target.string()); !checked)
-    return keep_unless_removed(temp, std::move(checked), unlink_error(temp));
+    return unplaced_or_removed(temp, std::move(checked), keep, false);
   const std::string swap = temp + std::string(kSwapMark);
   if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, swap.c_str(), RENAME_NOREPLACE) != 0) {
     const int e = errno;
     if (!exchange_refused(e)) {
       FileResult failed = moved_failure(temp, e);
-      return keep_unless_removed(temp, std::move(failed), unlink_error(temp));
+      return unplaced_or_removed(temp, std::move(failed), keep, false);
     }
     // No exchange here: the look above was the last.
     call_hook("checked", temp, target.string());
-    return rename_over(temp, target);
+    return rename_over(temp, target, keep);
   }
   call_hook("checked", swap, target.string());
 
@@ -343,7 +377,7 @@ FileResult exchange_checked(const std::string& temp, const struct stat& ours,
       // look once more, as that path does, right before the rename.
       if (FileResult checked = ask_about(still_ok, target.string()); !checked)
         return remove_ours(swap, std::move(checked));
-      return rename_over(swap, target);
+      return rename_over(swap, target, keep);
     }
     if (e == ENOENT && attempt < kAttempts) {
       if (FileResult checked = still_ok(nullptr); !checked)
@@ -444,8 +478,14 @@ void set_swap_removal_fault(RemoveFault fault) {
   removal_fault() = std::move(fault);
 }
 
+void set_write_fault(WriteFault fault) {
+  std::lock_guard lock(hook_mutex());
+  write_fault() = std::move(fault);
+}
+
 FileResult replace_file_checked(const std::string& target_path, std::string_view bytes,
-                                const ReplaceCheck& still_ok, struct stat* written) {
+                                const ReplaceCheck& still_ok, struct stat* written,
+                                bool keep_unplaced) {
   const Resolved resolved = resolve(target_path);
   if (resolved.error != 0) return failure(resolved.error);
   const fs::path& target = resolved.path;
@@ -469,15 +509,15 @@ FileResult replace_file_checked(const std::string& target_path, std::string_view
     mode = old.st_mode & 07777;
   }
   struct stat ours {};
-  if (const int e = write_synced_and_close(fd, mode, bytes, &ours); e != 0) {
+  if (const int e = write_synced_and_close(fd, temp, mode, bytes, &ours); e != 0) {
     ::unlink(temp.c_str());
     return failure(e);
   }
   if (written != nullptr) *written = ours;
 
   call_hook("written", temp, target.string());
-  FileResult placed =
-      still_ok ? exchange_checked(temp, ours, target, still_ok) : rename_over(temp, target);
+  FileResult placed = still_ok ? exchange_checked(temp, ours, target, still_ok, keep_unplaced)
+                               : rename_over(temp, target, keep_unplaced);
   if (!placed) placed.last_step = true;
   return placed;
 }
@@ -517,7 +557,7 @@ FileResult create(const std::string& target_path, std::string_view bytes, int* h
   // file under its name from the moment it stands.
   int lock = held != nullptr ? hold_read_lock(fd) : -1;
   const mode_t mode = 0666 & ~current_umask();
-  if (const int e = write_synced_and_close(fd, mode, bytes); e != 0) {
+  if (const int e = write_synced_and_close(fd, temp, mode, bytes); e != 0) {
     ::unlink(temp.c_str());
     close_held(lock);
     return failure(e);
@@ -555,7 +595,7 @@ FileResult create(const std::string& target_path, std::string_view bytes, int* h
         target.c_str(), (held != nullptr ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (direct < 0) return keep_unless_removed(temp, folder_failure(here, errno), removal);
     if (held != nullptr) lock = hold_read_lock(direct);
-    if (const int e = write_synced_and_close(direct, mode, bytes); e != 0) {
+    if (const int e = write_synced_and_close(direct, target.string(), mode, bytes); e != 0) {
       ::unlink(target.c_str());
       close_held(lock);
       return keep_unless_removed(temp, failure(e), removal);

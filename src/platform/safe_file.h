@@ -11,7 +11,9 @@
 //   where another program may write the target meanwhile, the two are
 //   exchanged atomically instead and the file swapped out is looked at (see
 //   replace_file_checked);
-// - any failure removes the temporary file and leaves the old file as it was.
+// - any failure removes the temporary file and leaves the old file as it was
+//   (a caller that may need the complete new file as the only copy of its
+//   content keeps it, see replace_file_checked's keep_unplaced).
 //
 // Temporary files have one hidden name, ".NAME.kelo-XXXXXX" beside the target,
 // for every kind of file, so leftovers of a crash can be found and removed the
@@ -109,6 +111,10 @@ struct FileResult {
   // the target, complete, and only putting it in place failed (or was
   // refused), so a new file in that folder may still take it.
   bool last_step = false;
+  // Failed at the last step where the caller asked to keep the new file
+  // (see replace_file_checked): its path, under either hidden name, for the
+  // caller to remove once the content is safe elsewhere.
+  std::string unplaced;
   explicit operator bool() const { return ok; }
 };
 
@@ -150,10 +156,15 @@ FileResult replace_file(const std::string& target, std::string_view bytes);
 // why it stays. A file that is gone when it is to be removed (ENOENT) is
 // never named as kept. A failure after the new content was complete says
 // so (last_step). written, when given, receives the stat of the new
-// file as it was written (what the target is once replaced).
+// file as it was written (what the target is once replaced). With
+// keep_unplaced, a failure at the last step leaves the new file, complete
+// and synced, where it is instead of removing it, and names it in
+// unplaced: the caller may still need it as the only copy of the content,
+// and removes it once that is safe elsewhere.
 using ReplaceCheck = std::function<FileResult(const struct stat* there)>;
 FileResult replace_file_checked(const std::string& target, std::string_view bytes,
-                                const ReplaceCheck& still_ok, struct stat* written = nullptr);
+                                const ReplaceCheck& still_ok, struct stat* written = nullptr,
+                                bool keep_unplaced = false);
 
 // Creates a new file at target with bytes, whole or not at all, and never
 // over an existing one: fails with EEXIST when something is there (also when
@@ -315,5 +326,13 @@ void set_replace_hook(ReplaceHook hook);
 // (0: removed as usual). Empty by default.
 using RemoveFault = std::function<int(const std::string& path)>;
 void set_swap_removal_fault(RemoveFault fault);
+
+// Test hook: when set, the step ("fsync", "close") of a new file of ours
+// (the temporary file of a replacement or a creation) fails with the errno
+// it returns for that file's path (0: as usual), as a full disk, a quota or
+// a device's error may show only there. A close that fails has closed the
+// file all the same. Empty by default.
+using WriteFault = std::function<int(std::string_view step, const std::string& path)>;
+void set_write_fault(WriteFault fault);
 
 }  // namespace kelo::platform

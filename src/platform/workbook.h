@@ -247,6 +247,15 @@ class Workbook {
     // in place failed (error_number says why): a new file in that folder
     // may still take the results.
     bool last_step = false;
+    // The bytes were made, and writing them to the file or putting it in
+    // place failed (error_number says why: a write error, a full disk or a
+    // quota at the sync or the close, the hidden file gone, or last_step):
+    // a new file may still take them, where the folder and the disk allow.
+    bool file_failed = false;
+    // With keep_unplaced, where the save failed at its last step: the new
+    // file, complete and synced, under its hidden name, which the caller
+    // removes once the results are safe elsewhere (empty: none stays).
+    std::string unplaced;
     // A file the save leaves beside the workbook under a hidden name
     // (".NAME.kelo-XXXXXX.swap", or ".NAME.kelo-XXXXXX" for our new file that
     // could not be removed after a failure): what it holds, its path, and for a file that
@@ -256,8 +265,12 @@ class Workbook {
     std::string kept;
     int kept_error_number = 0;
   };
+  // lock, where given, is asked again with each look at the file: a lock
+  // lost then is kLockLost. keep_unplaced: a failure at the last step leaves
+  // the new file where it is and names it in the report (unplaced), which is
+  // then required.
   SaveOutcome save_if_unchanged(std::string& error, SaveReport* report = nullptr,
-                                const WorkbookLock* lock = nullptr);
+                                const WorkbookLock* lock = nullptr, bool keep_unplaced = false);
   // The same, true only when saved.
   bool save(std::string& error);
   // The bytes save would write. False, naming the part in error (and in

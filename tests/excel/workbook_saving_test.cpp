@@ -643,11 +643,13 @@ TEST_F(WorkbookSavingTest, AFailedSaveIsShownAsFailureNeverAsSuccess) {
 
     const auto& x = model::excel();
     EXPECT_FALSE(contains(x.Excel_progress_text1, c.finished)) << x.Excel_progress_text1;
-    EXPECT_TRUE(
-        contains(x.Excel_progress_text1,
-                 "Die Ergebnisse konnten nicht gespeichert werden: die Datei ist zu groß.\r\n"
-                 "Die Arbeitsmappe\r\n   " +
-                     path + "\r\nist unverändert.\r\n"))
+    // Nor could a new workbook beside it take the results.
+    EXPECT_TRUE(contains(x.Excel_progress_text1,
+                         "Die Arbeitsmappe\r\n   " + path +
+                             "\r\nkonnte nicht gespeichert werden: die Datei ist zu groß.\r\n"
+                             "Die Ergebnisse konnten auch nicht in eine neue Arbeitsmappe daneben "
+                             "geschrieben werden: die Datei ist zu groß.\r\nDie Ergebnisse sind "
+                             "verloren.\r\nDie Datei ist unverändert.\r\n"))
         << x.Excel_progress_text1;
     EXPECT_EQ(x.Excel_progress_text2, "");
     EXPECT_EQ(x.Excel_progress_percent, 0.0F);
@@ -1231,12 +1233,12 @@ TEST_F(WorkbookSavingTest, AFailedSaveEndsItsReasonOnceWithNamesOnLinesOfTheirOw
                    "\r\nwurde während der Berechnung von einem anderen Programm geändert oder "
                    "geöffnet und wird nicht überschrieben.\r\nDie Ergebnisse konnten auch nicht "
                    "in eine neue Arbeitsmappe daneben geschrieben werden: " +
-                   why + "\r\nDie Datei ist unverändert."
+                   why + "\r\nDie Ergebnisse sind verloren.\r\nDie Datei ist unverändert."
              : "The workbook\r\n   " + path +
                    "\r\nwas changed or opened by another program during the calculation and is "
                    "not overwritten.\r\nThe results could not be written to a new workbook "
                    "beside it either: " +
-                   why + "\r\nThe file is unchanged.";
+                   why + "\r\nThe results are lost.\r\nThe file is unchanged.";
       EXPECT_EQ(excel::saving_failure_text(failed, de), beside);
       EXPECT_EQ(excel::saving_failure_display_text(failed, de), beside + "\r\n");
     }
@@ -1261,12 +1263,13 @@ TEST_F(WorkbookSavingTest, AFailedSaveBesideAWorkbookWhoseLockFilesWereDeletedSa
                  "\r\nwurden während der Berechnung gelöscht; da ein anderes Programm die "
                  "Arbeitsmappe inzwischen geöffnet haben kann, wird sie nicht überschrieben.\r\n"
                  "Die Ergebnisse konnten auch nicht in eine neue Arbeitsmappe daneben geschrieben "
-                 "werden: auf dem Datenträger ist kein Platz mehr.\r\nDie Datei ist unverändert."
+                 "werden: auf dem Datenträger ist kein Platz mehr.\r\nDie Ergebnisse sind "
+                 "verloren.\r\nDie Datei ist unverändert."
            : "The lock files of the workbook\r\n   " + path +
                  "\r\nwere deleted during the calculation; as another program may have opened "
                  "the workbook meanwhile, it is not overwritten.\r\nThe results could not be "
                  "written to a new workbook beside it either: there is no space left on the "
-                 "disk.\r\nThe file is unchanged.";
+                 "disk.\r\nThe results are lost.\r\nThe file is unchanged.";
     EXPECT_EQ(excel::saving_failure_text(failed, de), said);
     EXPECT_EQ(excel::saving_failure_display_text(failed, de), said + "\r\n");
   }
@@ -2388,7 +2391,8 @@ TEST_F(WorkbookSavingTest, ResultsASaveCouldNotPutInPlaceAreKeptInAFileTheMessag
     const char* german;  // why the workbook could not be saved
     const char* english;
     bool too_large = false;       // the workbook near the cap, whose results exceed it
-    bool folder_refuses = false;  // from the last check on, nothing is made or removed
+    bool folder_refuses = false;  // from the last check on, nothing is made (or removed)
+    bool names_go = false;        // folder_refuses new files only: names still go
   };
   const std::string larger_de =
       "die Arbeitsmappe wäre mit den Ergebnissen größer als 32 MiB, die größte Datei, die das "
@@ -2410,6 +2414,18 @@ TEST_F(WorkbookSavingTest, ResultsASaveCouldNotPutInPlaceAreKeptInAFileTheMessag
              });
        },
        "keine Berechtigung", "no permission", false, true},
+      // The exchange refused, and the folder refuses new files from that
+      // moment on, yet would let the new file go: it stays until the
+      // results are safe elsewhere, and here nothing else holds them.
+      {"a folder that refuses new files",
+       [&](bool& refusing) {
+         platform::set_replace_hook(
+             [&](std::string_view s, const std::string&, const std::string& target) {
+               if (s == "checked" && fs::path(target).filename() == kBook)
+                 refusing = fail_exchanges(EPERM) && fail_folder_changes(EACCES, true);
+             });
+       },
+       "keine Berechtigung", "no permission", false, true, true},
   };
   for (const Case& c : cases) {
     for (const int16_t language : {1, 2}) {
@@ -2436,12 +2452,15 @@ TEST_F(WorkbookSavingTest, ResultsASaveCouldNotPutInPlaceAreKeptInAFileTheMessag
       std::string kept_in = results;
       if (c.folder_refuses) {
         // The new file stays under the hidden name of the exchange, and so
-        // do the lock files.
+        // do the lock files where the folder keeps every name.
         kept_in = path_named(".Meine Berechnung.xlsx.kelo-", true);
         ASSERT_FALSE(kept_in.empty()) << said.boxes;
         EXPECT_TRUE(kept_in.ends_with(".swap")) << kept_in;
-        EXPECT_EQ(names(), (std::vector<std::string>{fs::path(kept_in).filename().string(), kOffice,
-                                                     kBook, kOwner}));
+        const std::string hidden = fs::path(kept_in).filename().string();
+        const std::vector<std::string> left =
+            c.names_go ? std::vector<std::string>{hidden, kBook}
+                       : std::vector<std::string>{hidden, kOffice, kBook, kOwner};
+        EXPECT_EQ(names(), left);
         const std::string both =
             not_saved +
             (de ? "\r\nDie Ergebnisse konnten auch nicht in eine neue Arbeitsmappe daneben "
@@ -2450,8 +2469,13 @@ TEST_F(WorkbookSavingTest, ResultsASaveCouldNotPutInPlaceAreKeptInAFileTheMessag
                 : "\r\nThe results could not be written to a new workbook beside it either: no "
                   "permission.\r\nThe workbook with the results is kept in the hidden file\r\n  "
                   " ") +
-            kept_in + only_copy(kept_in, de) + (de ? "\r\nDie Sperrdateien" : "\r\nThe lock files");
-        EXPECT_TRUE(said.boxes.starts_with(both)) << said.boxes;
+            kept_in + only_copy(kept_in, de);
+        if (c.names_go)
+          EXPECT_EQ(said.boxes, both + "\x1f");
+        else
+          EXPECT_TRUE(
+              said.boxes.starts_with(both + (de ? "\r\nDie Sperrdateien" : "\r\nThe lock files")))
+              << said.boxes;
         EXPECT_TRUE(contains(said.display, both)) << said.display;
       } else {
         EXPECT_EQ(names(),
@@ -2491,6 +2515,240 @@ TEST_F(WorkbookSavingTest, ResultsASaveCouldNotPutInPlaceAreKeptInAFileTheMessag
       fs::remove_all(judge);
       empty_folder();
     }
+  }
+}
+
+// The exchange refused, and the new workbook beside it does not read back
+// (damaged the moment it was written): the workbook's new file is not
+// removed on its word. It stays, named as the only copy of the results,
+// and the damaged file beside is not left to be taken for them.
+TEST_F(WorkbookSavingTest, ResultsBesideThatDoNotReadBackLeaveTheWorkbooksNewFileInPlace) {
+  KELO_SKIP_IF_MISSING(missing_python("openpyxl"));
+  for (const int16_t language : {1, 2}) {
+    SCOPED_TRACE(language);
+    const bool de = language == 1;
+    model::language().UI_language = language;
+    const std::string path = workbook();
+    const std::vector<char> before = file_bytes(path);
+    const std::string results =
+        de ? "Meine Berechnung - Ergebnisse.xlsx" : "Meine Berechnung - results.xlsx";
+    const Said said = said_by_failed_batch(path, [&](bool& refusing) {
+      platform::set_replace_hook(
+          [&](std::string_view s, const std::string& temp, const std::string& target) {
+            const std::string name = fs::path(target).filename().string();
+            if (s == "checked" && name == kBook) refusing = fail_exchanges(EPERM);
+            if (s == "created" && name == results) write_bytes(temp, "no workbook");
+          });
+    });
+    ASSERT_EQ(said.result, 0) << said.boxes;
+    EXPECT_EQ(file_bytes(path), before);
+    const std::string swap = path_named(".Meine Berechnung.xlsx.kelo-", true);
+    ASSERT_TRUE(swap.ends_with(".swap")) << swap;
+    EXPECT_EQ(names(), (std::vector<std::string>{fs::path(swap).filename().string(), kBook}));
+    const std::string head =
+        (de ? "Die Arbeitsmappe\r\n   " : "The workbook\r\n   ") + path +
+        (de ? "\r\nkonnte nicht gespeichert werden: keine Berechtigung.\r\nDie Ergebnisse "
+              "konnten auch nicht in eine neue Arbeitsmappe daneben geschrieben werden: die "
+              "geschriebene Arbeitsmappe liest sich nicht so, wie sie geschrieben wurde"
+            : "\r\ncould not be saved: no permission.\r\nThe results could not be written to a "
+              "new workbook beside it either: the workbook written does not read back as it was "
+              "written");
+    EXPECT_TRUE(said.boxes.starts_with(head)) << said.boxes;
+    const std::string named =
+        (de ? "\r\nDie Arbeitsmappe mit den Ergebnissen steht in der verborgenen Datei\r\n   "
+            : "\r\nThe workbook with the results is kept in the hidden file\r\n   ") +
+        swap + only_copy(swap, de);
+    EXPECT_TRUE(contains(said.boxes, named + "\x1f")) << said.boxes;
+    const fs::path judge = work_.path() / "judge";
+    fs::create_directories(judge);
+    fs::copy_file(swap, judge / "copy.xlsx");
+    EXPECT_EQ(openpyxl_cell(judge / "copy.xlsx", "variable_input_result", "M4", judge), "1225");
+    fs::remove_all(judge);
+    empty_folder();
+  }
+}
+
+// Every cell of each workbook at paths as openpyxl reads it, one line a
+// workbook (sheet, cell and value of each cell that holds one): the
+// program's reader is not its own judge. The script and the paths it reads
+// go to judge, a folder of the tests'.
+std::vector<std::string> openpyxl_cells(const std::vector<fs::path>& paths, const fs::path& judge) {
+  std::string listed;
+  for (const fs::path& p : paths) listed += p.string() + "\n";
+  write_bytes(judge / "judged", listed);
+  return python_lines(
+      "openpyxl", judge,
+      "import os, openpyxl\n"
+      "here = os.path.dirname(os.path.abspath(__file__))\n"
+      "with open(os.path.join(here, 'judged'), encoding='utf-8', newline='') as f:\n"
+      "    paths = f.read().splitlines()\n"
+      "for path in paths:\n"
+      "    wb = openpyxl.load_workbook(path)\n"
+      "    print(repr([(ws.title, c.coordinate, c.value) for ws in wb.worksheets\n"
+      "                for row in ws.iter_rows() for c in row if c.value is not None]))\n");
+}
+
+// The reason a message gives for error, in German or in English.
+std::string reason_of(int error, bool de) {
+  for (const SystemReason& r : kSystemReasons)
+    if (r.error == error) return de ? r.german : r.english;
+  return "<no reason listed for " + std::to_string(error) + ">";
+}
+
+// Takes the fault of the sync or close of files of ours away on every exit.
+struct NoWriteFaultAfter {
+  NoWriteFaultAfter() = default;
+  NoWriteFaultAfter(const NoWriteFaultAfter&) = delete;
+  NoWriteFaultAfter& operator=(const NoWriteFaultAfter&) = delete;
+  ~NoWriteFaultAfter() { platform::set_write_fault({}); }
+};
+
+// The workbook's new hidden file could not be synced or closed: a device's
+// error, a full disk or a quota, which a network file system may report
+// only there. The batch has computed, so its results go to a new workbook
+// beside it, which the message names; the workbook stays as it was, and
+// nothing hidden stays. Each template with each error, in both languages
+// and at both steps; the new workbook, read by a reader of its own, holds
+// every cell an unfaulted run of the same batch writes into the workbook.
+TEST_F(WorkbookSavingTest, ResultsOfASaveWhoseFileCouldNotBeSyncedOrClosedAreKeptBeside) {
+  KELO_SKIP_IF_MISSING(missing_python("openpyxl"));
+  const NoWriteFaultAfter no_fault_after;
+  struct Template {
+    const char* name;
+    int16_t mode;
+  };
+  const Template templates[] = {
+      {"Template_calc_h_english_80.xlsx", 1}, {kSteadyGerman, 1}, {kTransientGerman, 2}};
+  struct Case {
+    std::size_t book;  // of templates
+    int16_t language;
+    int error;
+    const char* step;
+  };
+  // Each template with each error, at both steps and in both languages
+  // (the full product would take long for the batches it runs).
+  const Case cases[] = {
+      {0, 1, EIO, "fsync"},    {0, 2, ENOSPC, "close"}, {0, 1, EDQUOT, "close"},
+      {1, 2, EIO, "close"},    {1, 1, ENOSPC, "fsync"}, {1, 2, EDQUOT, "fsync"},
+      {2, 1, EDQUOT, "fsync"}, {2, 2, EIO, "close"},    {2, 1, ENOSPC, "close"},
+  };
+
+  TempFolder judge;
+  std::vector<fs::path> judged;
+  // The workbooks an unfaulted batch wrote, one for each template and
+  // language (at 2 * book + language - 1), and the templates as made.
+  for (std::size_t book = 0; book < std::size(templates); ++book)
+    for (const int16_t language : {1, 2}) {
+      model::language().UI_language = language;
+      const std::string path = workbook(templates[book].name);
+      const fs::path blank = judge.path() / ("blank-" + std::to_string(book) + ".xlsx");
+      if (language == 1) fs::copy_file(path, blank);
+      start(templates[book].mode, path);
+      ASSERT_EQ(names(), std::vector<std::string>{kBook}) << host_->messages.size();
+      judged.push_back(judge.path() / ("unfaulted-" + std::to_string(judged.size()) + ".xlsx"));
+      fs::rename(path, judged.back());
+      empty_folder();
+    }
+  for (std::size_t book = 0; book < std::size(templates); ++book)
+    judged.push_back(judge.path() / ("blank-" + std::to_string(book) + ".xlsx"));
+
+  for (const Case& c : cases) {
+    const Template& t = templates[c.book];
+    SCOPED_TRACE(std::string(t.name) + "/" + std::to_string(c.language) + "/" +
+                 std::strerror(c.error) + " at " + c.step);
+    const bool de = c.language == 1;
+    model::language().UI_language = c.language;
+    host_->messages.clear();
+    const std::string path = workbook(t.name);
+    const std::vector<char> before = file_bytes(path);
+    bool met = false;
+    platform::set_write_fault([&](std::string_view step, const std::string& file) {
+      if (step != c.step ||
+          !fs::path(file).filename().string().starts_with(std::string(".") + kBook + ".kelo-"))
+        return 0;
+      met = true;
+      return c.error;
+    });
+    start(t.mode, path);
+    platform::set_write_fault({});
+    EXPECT_TRUE(met);
+    EXPECT_EQ(file_bytes(path), before);
+    const std::string results = (work_.path() / (de ? "Meine Berechnung - Ergebnisse.xlsx"
+                                                    : "Meine Berechnung - results.xlsx"))
+                                    .string();
+    ASSERT_EQ(names(), (std::vector<std::string>{fs::path(results).filename().string(), kBook}));
+    ASSERT_EQ(host_->messages.size(), 1u);
+    EXPECT_EQ(host_->messages[0].text,
+              (de ? "Die Arbeitsmappe\r\n   " : "The workbook\r\n   ") + path +
+                  (de ? "\r\nkonnte nicht gespeichert werden: " : "\r\ncould not be saved: ") +
+                  reason_of(c.error, de) +
+                  (de ? ".\r\nDie Datei ist unverändert.\r\nDie Ergebnisse stehen in der neuen "
+                        "Arbeitsmappe\r\n   "
+                      : ".\r\nThe file is unchanged.\r\nThe results are in the new "
+                        "workbook\r\n   ") +
+                  results);
+    judged.push_back(judge.path() / ("case-" + std::to_string(judged.size()) + ".xlsx"));
+    fs::rename(results, judged.back());
+    empty_folder();
+  }
+
+  const std::vector<std::string> cells = openpyxl_cells(judged, judge.path());
+  const std::size_t unfaulted = 2 * std::size(templates);
+  ASSERT_EQ(cells.size(), judged.size());
+  // The batches wrote results: no workbook reads as its template did.
+  for (std::size_t i = 0; i < unfaulted; ++i) EXPECT_NE(cells[i], cells[unfaulted + i / 2]) << i;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    EXPECT_EQ(cells[unfaulted + std::size(templates) + i],
+              cells[2 * c.book + static_cast<std::size_t>(c.language) - 1])
+        << templates[c.book].name << "/" << c.language << "/" << c.error << " at " << c.step;
+  }
+}
+
+// The disk is full for every new file once the batch has computed: the
+// workbook's save fails at the sync, and so does the new workbook beside
+// it. Nothing holds the results, and the message says so; the workbook is
+// as it was, and nothing of ours stays beside it.
+TEST_F(WorkbookSavingTest, ResultsNoFileCanTakeAreSaidToBeLost) {
+  const NoWriteFaultAfter no_fault_after;
+  for (const int16_t language : {1, 2}) {
+    SCOPED_TRACE(language);
+    const bool de = language == 1;
+    model::language().UI_language = language;
+    host_->messages.clear();
+    const std::string path = workbook(kSteadyGerman);
+    const std::vector<char> before = file_bytes(path);
+    int met = 0;
+    const std::function<void()> real_rows = rows(1);
+    rows(1) = [&] {
+      real_rows();
+      platform::set_write_fault([&](std::string_view step, const std::string&) {
+        if (step != "fsync") return 0;
+        ++met;
+        return ENOSPC;
+      });
+    };
+    start(1, path);
+    platform::set_write_fault({});
+    rows(1) = real_rows;
+    EXPECT_GE(met, 2);  // the workbook's and the new workbook's
+    EXPECT_FALSE(succeeded());
+    EXPECT_EQ(file_bytes(path), before);
+    EXPECT_EQ(names(), std::vector<std::string>{kBook});
+    const std::string full = reason_of(ENOSPC, de);
+    const std::string said =
+        de ? "Die Arbeitsmappe\r\n   " + path + "\r\nkonnte nicht gespeichert werden: " + full +
+                 ".\r\nDie Ergebnisse konnten auch nicht in eine neue Arbeitsmappe daneben "
+                 "geschrieben werden: " +
+                 full + ".\r\nDie Ergebnisse sind verloren.\r\nDie Datei ist unverändert."
+           : "The workbook\r\n   " + path + "\r\ncould not be saved: " + full +
+                 ".\r\nThe results could not be written to a new workbook beside it either: " +
+                 full + ".\r\nThe results are lost.\r\nThe file is unchanged.";
+    ASSERT_EQ(host_->messages.size(), 1u);
+    EXPECT_EQ(host_->messages[0].text, said);
+    EXPECT_TRUE(contains(model::excel().Excel_progress_text1, said))
+        << model::excel().Excel_progress_text1;
+    empty_folder();
   }
 }
 
@@ -2701,11 +2959,11 @@ TEST_F(WorkbookSavingTest, AChangedWorkbookWhoseResultsCannotGoBesideIsShownAsTh
               "geöffnet und wird nicht überschrieben.\r\nDie Ergebnisse konnten auch nicht in "
               "eine neue Arbeitsmappe daneben geschrieben werden: der Teil\r\n   "
               "xl/worksheets/sheet3.xml\r\nbraucht mehr Arbeitsspeicher, als für die Arbeitsmappe "
-              "übrig ist.\r\nDie Datei ist unverändert."
+              "übrig ist.\r\nDie Ergebnisse sind verloren.\r\nDie Datei ist unverändert."
             : "\r\nwas changed or opened by another program during the calculation and is not "
               "overwritten.\r\nThe results could not be written to a new workbook beside it "
               "either: the part\r\n   xl/worksheets/sheet3.xml\r\nneeds more memory than is left "
-              "for the workbook.\r\nThe file is unchanged.");
+              "for the workbook.\r\nThe results are lost.\r\nThe file is unchanged.");
     ASSERT_EQ(host_->messages.size(), 1u);
     EXPECT_EQ(host_->messages[0].text, said);
     const std::string& display = model::excel().Excel_progress_text1;
@@ -2943,9 +3201,9 @@ TEST_F(WorkbookSavingTest, AnOldFileLeftHiddenAfterTheSaveIsNamed) {
 }
 
 // Another program saves the workbook at the exchange, the exchange back goes
-// through, our new file cannot be removed from its hidden name, and the
-// results cannot go beside the workbook either (the folder takes no new
-// file): that hidden file is the only copy of the results. The message and
+// through, our new file stays under its hidden name until the results are
+// safe elsewhere, and they cannot go beside the workbook (the folder takes
+// no new file): that hidden file is the only copy of the results. The message and
 // the display say what it holds and how to keep it, never that it may go.
 TEST_F(WorkbookSavingTest, TheOnlyCopyOfTheResultsIsNeverCalledOneToThrowAway) {
   const std::vector<char> edited = users_edit();
@@ -2956,14 +3214,13 @@ TEST_F(WorkbookSavingTest, TheOnlyCopyOfTheResultsIsNeverCalledOneToThrowAway) {
     const Said said = said_by_failed_batch(path, [&](bool& folder_refuses) {
       platform::set_replace_hook(
           [&](std::string_view s, const std::string&, const std::string& target) {
-            if (s == "checked" && fs::path(target).filename() == kBook) write_file(path, edited);
+            if (fs::path(target).filename() != kBook) return;
+            if (s == "checked") write_file(path, edited);
+            // From here on the folder takes no new file (a file is put in
+            // place by a link), as a folder that became read-only.
+            if (s == "exchanged") folder_refuses = fail_system_calls(link_calls(), EACCES);
           });
-      platform::set_swap_removal_fault([&](const std::string&) {
-        // From here on the folder takes no new file (a file is put in place
-        // by a link), as a folder that became read-only.
-        folder_refuses = fail_system_calls(link_calls(), EACCES);
-        return EACCES;
-      });
+      platform::set_swap_removal_fault([&](const std::string&) { return EACCES; });
     });
     ASSERT_EQ(said.result, 0) << said.boxes;
     const std::string& boxes = said.boxes;
@@ -3021,7 +3278,9 @@ TEST_F(WorkbookSavingTest, TheOnlyCopyOfTheResultsIsNeverCalledOneToThrowAway) {
 // put in place under its results name, nor its hidden file be removed. That
 // hidden file holds the only copy of the results: the message and the
 // display name it, never say that the file is unchanged, and give the
-// advice of the save in place, whose lines pasted copy the results.
+// advice of the save in place, whose lines pasted copy the results. The
+// workbook's own new file, kept until then, can no longer go either and is
+// named as no longer needed.
 TEST_F(WorkbookSavingTest, TheOnlyCopyOfTheResultsBesideIsNamedWhereItCannotBePutInPlace) {
   const std::vector<char> edited = users_edit();
   for (const int16_t language : {1, 2}) {
@@ -3054,11 +3313,23 @@ TEST_F(WorkbookSavingTest, TheOnlyCopyOfTheResultsBesideIsNamedWhereItCannotBePu
     EXPECT_EQ(cell(temp, "variable_input_result", 4, 13), "1225");  // ours, and only there
     const std::vector<std::string> locks = {".~lock." + results + "#", "~$" + results, kOffice,
                                             kOwner};
+    // The workbook's new file stayed until the results were safe elsewhere,
+    // and the folder let it go no more.
+    const std::string swap = path_named(".Meine Berechnung.xlsx.kelo-", true);
+    ASSERT_TRUE(swap.ends_with(".swap")) << swap;
     std::vector<std::string> expected = locks;
     expected.push_back(fs::path(temp).filename().string());
+    expected.push_back(fs::path(swap).filename().string());
     expected.push_back(kBook);
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(names(), expected);
+    const std::string swap_left =
+        de ? "\r\nDie neue Fassung mit den Ergebnissen konnte nicht gelöscht werden "
+             "(Ein-/Ausgabefehler am Datenträger) und steht noch in der verborgenen Datei\r\n   " +
+                 swap + "\r\nSie wird nicht mehr gebraucht und kann gelöscht werden."
+           : "\r\nThe new version with the results could not be removed (input/output error on "
+             "the disk) and is still in the hidden file\r\n   " +
+                 swap + "\r\nIt is no longer needed and may be deleted.";
 
     const std::string said_de =
         "Die Arbeitsmappe\r\n   " + path +
@@ -3066,22 +3337,25 @@ TEST_F(WorkbookSavingTest, TheOnlyCopyOfTheResultsBesideIsNamedWhereItCannotBePu
         "wird nicht überschrieben.\r\nDie Ergebnisse konnten auch nicht in eine neue Arbeitsmappe "
         "daneben geschrieben werden: Ein-/Ausgabefehler am Datenträger.\r\nDie Arbeitsmappe mit "
         "den Ergebnissen steht in der verborgenen Datei\r\n   " +
-        temp + only_copy(temp, true, stem, true) + "\r\nDie Sperrdateien\r\n   ";
+        temp + only_copy(temp, true, stem, true) + swap_left + "\r\nDie Sperrdateien\r\n   ";
     const std::string said_en =
         "The workbook\r\n   " + path +
         "\r\nwas changed or opened by another program during the calculation and is not "
         "overwritten.\r\nThe results could not be written to a new workbook beside it either: "
         "input/output error on the disk.\r\nThe workbook with the results is kept in the hidden "
         "file\r\n   " +
-        temp + only_copy(temp, false, stem, true) + "\r\nThe lock files\r\n   ";
+        temp + only_copy(temp, false, stem, true) + swap_left + "\r\nThe lock files\r\n   ";
     EXPECT_TRUE(boxes.starts_with(de ? said_de : said_en)) << boxes;
     EXPECT_TRUE(contains(display, de ? said_de : said_en)) << display;
     for (const std::string& lock : locks)
       EXPECT_TRUE(contains(boxes, (work_.path() / lock).string() + "\r\n")) << lock;
-    for (const std::string& words : {boxes, display})
+    // Only the workbook's copy, not the one that holds the results alone, may go.
+    for (std::string words : {boxes, display}) {
+      words.erase(words.find(swap_left), swap_left.size());
       for (const char* never : {"nicht mehr gebraucht", "no longer needed", "unverändert",
                                 "unchanged", "kann gelöscht werden", "may be deleted"})
         EXPECT_FALSE(contains(words, never)) << never << " in " << words;
+    }
 
     // The lines pasted copy the results to the home folder, under the name
     // the box gives.

@@ -52,7 +52,10 @@ mode_t mode_of(const fs::path& p) {
 
 class SafeFile : public ::testing::Test {
  protected:
-  void TearDown() override { set_replace_hook(nullptr); }
+  void TearDown() override {
+    set_replace_hook(nullptr);
+    set_write_fault(nullptr);
+  }
   test::SharedTempDir dir;
   fs::path target = dir.path() / "report.pdf";
 };
@@ -110,6 +113,73 @@ TEST_F(SafeFile, AFullDiskKeepsTheOldFileAndLeavesNoTemporaryFile) {
   EXPECT_FALSE(result.reason.empty());
   EXPECT_EQ(read_bytes(target), old);
   EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"report.pdf"});
+}
+
+// The sync or the close of the new file fails (a device's error, a full
+// disk, a quota, which a network file system may report only there): the
+// old file stays, the failure says why, and no hidden file stays, for a
+// replacement and a new file alike.
+TEST_F(SafeFile, ASyncOrCloseThatFailsKeepsTheOldFileAndLeavesNoHiddenFile) {
+  const fs::path created = dir.path() / "results.xlsx";
+  for (const char* step : {"fsync", "close"})
+    for (const int error : {EIO, ENOSPC, EDQUOT}) {
+      SCOPED_TRACE(std::string(step) + "/" + std::strerror(error));
+      write_bytes(target, "old");
+      set_write_fault([&](std::string_view at, const std::string& path) {
+        return at == step && fs::path(path).filename().string().find(".kelo-") != std::string::npos
+                   ? error
+                   : 0;
+      });
+      const FileResult replaced = replace_file(target.string(), "new");
+      const FileResult made = create_file(created.string(), "new");
+      set_write_fault(nullptr);
+      for (const FileResult& r : {replaced, made}) {
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.error_number, error);
+        EXPECT_FALSE(r.last_step);
+        EXPECT_EQ(r.kept_what, KeptFile::kNothing);
+      }
+      EXPECT_EQ(read_bytes(target), "old");
+      EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"report.pdf"});
+    }
+}
+
+// A new file, complete and synced, that could not be put in place (the
+// exchange refused) goes, unless the caller keeps it: then it stays under
+// its hidden name, named, holding the new content, and the old file stays.
+TEST_F(SafeFile, ANewFileThatCouldNotBePutInPlaceStaysWhereTheCallerKeepsIt) {
+  for (const bool keep : {false, true}) {
+    SCOPED_TRACE(keep);
+    write_bytes(target, "old");
+    test::ChildText said;
+    ASSERT_EQ(test::run_in_child([&] {
+                if (!test::fail_exchanges(EPERM)) return 2;
+                const FileResult r = replace_file_checked(
+                    target.string(), "new", [](const struct stat*) { return FileResult{}; },
+                    nullptr, keep);
+                said.send(std::string(r.ok ? "ok" : "failed") + "|" +
+                          std::to_string(r.error_number) + "|" + (r.last_step ? "last" : "-") +
+                          "|" + (r.kept_what == KeptFile::kNothing ? "-" : "kept") + "|" +
+                          r.unplaced);
+                return 0;
+              }),
+              0);
+    EXPECT_EQ(read_bytes(target), "old");
+    const std::vector<std::string> names = folder_names(dir.path());
+    const std::string head = "failed|" + std::to_string(EPERM) + "|last|-|";
+    if (!keep) {
+      EXPECT_EQ(said.received(), head);
+      EXPECT_EQ(names, std::vector<std::string>{"report.pdf"});
+      continue;
+    }
+    ASSERT_EQ(names.size(), 2U);
+    EXPECT_TRUE(names[0].starts_with(".report.pdf.kelo-") && names[0].ends_with(".swap"))
+        << names[0];
+    const std::string hidden = (dir.path() / names[0]).string();
+    EXPECT_EQ(said.received(), head + hidden);
+    EXPECT_EQ(read_bytes(hidden), "new");
+    fs::remove(hidden);
+  }
 }
 
 // A new file appears whole or not at all, and never over one that is there.

@@ -107,15 +107,18 @@ inline bool fail_open_file_locks(int error_number) {
 // Makes every change of a folder's names fail with error_number for the
 // rest of this process's life, as in a folder that went read-only: files
 // are neither created (open with O_CREAT), linked, renamed nor removed.
-// Files already open are still written. False when the kernel refused the
-// filter.
-inline bool fail_folder_changes(int error_number) {
+// Files already open are still written. With names_go, names still go and
+// move (unlink, rename): only new files and names are refused. False when
+// the kernel refused the filter.
+inline bool fail_folder_changes(int error_number, bool names_go = false) {
   const __u32 refuse = SECCOMP_RET_ERRNO | (static_cast<__u32>(error_number) & SECCOMP_RET_DATA);
   std::vector<sock_filter> program;
   program.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)));
-  std::vector<long> calls = {SYS_unlinkat, SYS_linkat, SYS_renameat, SYS_renameat2, SYS_mkdirat};
+  std::vector<long> calls = {SYS_linkat, SYS_mkdirat};
+  if (!names_go) calls.insert(calls.end(), {SYS_unlinkat, SYS_renameat, SYS_renameat2});
 #ifdef SYS_unlink
-  calls.insert(calls.end(), {SYS_unlink, SYS_link, SYS_rename, SYS_mkdir, SYS_rmdir, SYS_creat});
+  calls.insert(calls.end(), {SYS_link, SYS_mkdir, SYS_creat});
+  if (!names_go) calls.insert(calls.end(), {SYS_unlink, SYS_rename, SYS_rmdir});
 #endif
   for (const long call : calls) {
     program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<__u32>(call), 0, 1));

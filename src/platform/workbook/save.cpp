@@ -283,7 +283,7 @@ bool Workbook::save(std::string& error) {
 }
 
 Workbook::SaveOutcome Workbook::save_if_unchanged(std::string& error, SaveReport* report,
-                                                  const WorkbookLock* lock) {
+                                                  const WorkbookLock* lock, bool keep_unplaced) {
   if (report != nullptr) *report = {};
   if (!modified()) return SaveOutcome::kSaved;
   const std::string changed_text = "the file was changed by another program";
@@ -324,7 +324,8 @@ Workbook::SaveOutcome Workbook::save_if_unchanged(std::string& error, SaveReport
         changed = true;
         return {false, 0, changed_text};
       },
-      &saved);
+      &saved, keep_unplaced&& report != nullptr);
+  if (report != nullptr) report->unplaced = written.unplaced;
   if (report != nullptr && written.kept_what != KeptFile::kNothing) {
     report->kept_what = written.kept_what;
     report->kept = written.kept;
@@ -338,6 +339,7 @@ Workbook::SaveOutcome Workbook::save_if_unchanged(std::string& error, SaveReport
       report->fault = written.fault;
       report->missing_folder = written.folder;
       report->last_step = written.last_step;
+      report->file_failed = true;
     }
     // Their change ended the save, also where a file of theirs stays under
     // the hidden name (the report says where): ours is in no file of its own.

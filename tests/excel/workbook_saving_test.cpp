@@ -290,6 +290,18 @@ std::string openpyxl_cell(const fs::path& path, const std::string& sheet,
   return lines.empty() ? "<cannot read>" : lines.front();
 }
 
+// The results cell M4 of a hidden file the message names as their copy,
+// copied under a name ending in .xlsx as the message asks, as openpyxl
+// reads it; the copy goes with judge, a folder of the tests' in work.
+std::string results_cell_of_hidden_copy(const std::string& hidden, const fs::path& work) {
+  const fs::path judge = work / "judge";
+  fs::create_directories(judge);
+  fs::copy_file(hidden, judge / "copy.xlsx");
+  std::string value = openpyxl_cell(judge / "copy.xlsx", "variable_input_result", "M4", judge);
+  fs::remove_all(judge);
+  return value;
+}
+
 // What the notice says of a hidden file that is a whole archive.
 std::string whole_archive_named(const std::string& file, bool de) {
   return de ? "\r\nDie verborgene Datei\r\n   " + file +
@@ -2507,12 +2519,7 @@ TEST_F(WorkbookSavingTest, ResultsASaveCouldNotPutInPlaceAreKeptInAFileTheMessag
         EXPECT_TRUE(contains(said.display, de ? shown_de : shown_en)) << said.display;
         EXPECT_EQ(fs::file_size(results) > cap, c.too_large) << fs::file_size(results);
       }
-      // Copied under a name ending in .xlsx, as the message asks of a hidden file.
-      const fs::path judge = work_.path() / "judge";
-      fs::create_directories(judge);
-      fs::copy_file(kept_in, judge / "copy.xlsx");
-      EXPECT_EQ(openpyxl_cell(judge / "copy.xlsx", "variable_input_result", "M4", judge), "1225");
-      fs::remove_all(judge);
+      EXPECT_EQ(results_cell_of_hidden_copy(kept_in, work_.path()), "1225");
       empty_folder();
     }
   }
@@ -2559,11 +2566,7 @@ TEST_F(WorkbookSavingTest, ResultsBesideThatDoNotReadBackLeaveTheWorkbooksNewFil
             : "\r\nThe workbook with the results is kept in the hidden file\r\n   ") +
         swap + only_copy(swap, de);
     EXPECT_TRUE(contains(said.boxes, named + "\x1f")) << said.boxes;
-    const fs::path judge = work_.path() / "judge";
-    fs::create_directories(judge);
-    fs::copy_file(swap, judge / "copy.xlsx");
-    EXPECT_EQ(openpyxl_cell(judge / "copy.xlsx", "variable_input_result", "M4", judge), "1225");
-    fs::remove_all(judge);
+    EXPECT_EQ(results_cell_of_hidden_copy(swap, work_.path()), "1225");
     empty_folder();
   }
 }

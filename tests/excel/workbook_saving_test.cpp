@@ -2610,55 +2610,50 @@ struct NoWriteFaultAfter {
 // error, a full disk or a quota, which a network file system may report
 // only there. The batch has computed, so its results go to a new workbook
 // beside it, which the message names; the workbook stays as it was, and
-// nothing hidden stays. Each template with each error, in both languages
-// and at both steps; the new workbook, read by a reader of its own, holds
-// every cell an unfaulted run of the same batch writes into the workbook.
-TEST_F(WorkbookSavingTest, ResultsOfASaveWhoseFileCouldNotBeSyncedOrClosedAreKeptBeside) {
-  KELO_SKIP_IF_MISSING(missing_python("openpyxl"));
-  const NoWriteFaultAfter no_fault_after;
-  struct Template {
-    const char* name;
-    int16_t mode;
-  };
-  const Template templates[] = {
-      {"Template_calc_h_english_80.xlsx", 1}, {kSteadyGerman, 1}, {kTransientGerman, 2}};
+// nothing hidden stays. Each template (a test of its own) with each error,
+// in both languages and at both steps; the new workbook, read by a reader
+// of its own, holds every cell an unfaulted run of the same batch writes
+// into the workbook.
+struct SyncOrCloseFault {
+  const char* name;  // the template
+  int16_t mode;
+  // Three cases of language, error and step: each error once, both
+  // languages and both steps among them (the full product would take long
+  // for the batches it runs).
   struct Case {
-    std::size_t book;  // of templates
     int16_t language;
     int error;
     const char* step;
-  };
-  // Each template with each error, at both steps and in both languages
-  // (the full product would take long for the batches it runs).
-  const Case cases[] = {
-      {0, 1, EIO, "fsync"},    {0, 2, ENOSPC, "close"}, {0, 1, EDQUOT, "close"},
-      {1, 2, EIO, "close"},    {1, 1, ENOSPC, "fsync"}, {1, 2, EDQUOT, "fsync"},
-      {2, 1, EDQUOT, "fsync"}, {2, 2, EIO, "close"},    {2, 1, ENOSPC, "close"},
-  };
+  } cases[3];
+};
+
+class SyncOrCloseFaultTest : public WorkbookSavingTest,
+                             public ::testing::WithParamInterface<SyncOrCloseFault> {};
+
+TEST_P(SyncOrCloseFaultTest, ResultsOfASaveWhoseFileCouldNotBeSyncedOrClosedAreKeptBeside) {
+  KELO_SKIP_IF_MISSING(missing_python("openpyxl"));
+  const NoWriteFaultAfter no_fault_after;
+  const SyncOrCloseFault& t = GetParam();
 
   TempFolder judge;
+  // The workbooks an unfaulted batch wrote, one for each language (at
+  // language - 1), then the template as made.
   std::vector<fs::path> judged;
-  // The workbooks an unfaulted batch wrote, one for each template and
-  // language (at 2 * book + language - 1), and the templates as made.
-  for (std::size_t book = 0; book < std::size(templates); ++book)
-    for (const int16_t language : {1, 2}) {
-      model::language().UI_language = language;
-      const std::string path = workbook(templates[book].name);
-      const fs::path blank = judge.path() / ("blank-" + std::to_string(book) + ".xlsx");
-      if (language == 1) fs::copy_file(path, blank);
-      start(templates[book].mode, path);
-      ASSERT_EQ(names(), std::vector<std::string>{kBook}) << host_->messages.size();
-      judged.push_back(judge.path() / ("unfaulted-" + std::to_string(judged.size()) + ".xlsx"));
-      fs::rename(path, judged.back());
-      empty_folder();
-    }
-  for (std::size_t book = 0; book < std::size(templates); ++book)
-    judged.push_back(judge.path() / ("blank-" + std::to_string(book) + ".xlsx"));
+  const fs::path blank = judge.path() / "blank.xlsx";
+  for (const int16_t language : {1, 2}) {
+    model::language().UI_language = language;
+    const std::string path = workbook(t.name);
+    if (language == 1) fs::copy_file(path, blank);
+    start(t.mode, path);
+    ASSERT_EQ(names(), std::vector<std::string>{kBook}) << host_->messages.size();
+    judged.push_back(judge.path() / ("unfaulted-" + std::to_string(judged.size()) + ".xlsx"));
+    fs::rename(path, judged.back());
+    empty_folder();
+  }
+  judged.push_back(blank);
 
-  for (const Case& c : cases) {
-    const Template& t = templates[c.book];
-    SCOPED_TRACE(std::string(t.name) + "/" + std::to_string(c.language) + "/" +
-                 std::strerror(c.error) + " at " + c.step);
+  for (const SyncOrCloseFault::Case& c : t.cases) {
+    SCOPED_TRACE(std::to_string(c.language) + "/" + std::strerror(c.error) + " at " + c.step);
     const bool de = c.language == 1;
     model::language().UI_language = c.language;
     host_->messages.clear();
@@ -2696,17 +2691,32 @@ TEST_F(WorkbookSavingTest, ResultsOfASaveWhoseFileCouldNotBeSyncedOrClosedAreKep
   }
 
   const std::vector<std::string> cells = openpyxl_cells(judged, judge.path());
-  const std::size_t unfaulted = 2 * std::size(templates);
   ASSERT_EQ(cells.size(), judged.size());
-  // The batches wrote results: no workbook reads as its template did.
-  for (std::size_t i = 0; i < unfaulted; ++i) EXPECT_NE(cells[i], cells[unfaulted + i / 2]) << i;
-  for (std::size_t i = 0; i < std::size(cases); ++i) {
-    const Case& c = cases[i];
-    EXPECT_EQ(cells[unfaulted + std::size(templates) + i],
-              cells[2 * c.book + static_cast<std::size_t>(c.language) - 1])
-        << templates[c.book].name << "/" << c.language << "/" << c.error << " at " << c.step;
+  // The batches wrote results: no workbook reads as the template did.
+  for (std::size_t i = 0; i < 2; ++i) EXPECT_NE(cells[i], cells[2]) << i;
+  for (std::size_t i = 0; i < std::size(t.cases); ++i) {
+    const SyncOrCloseFault::Case& c = t.cases[i];
+    EXPECT_EQ(cells[3 + i], cells[static_cast<std::size_t>(c.language) - 1])
+        << c.language << "/" << c.error << " at " << c.step;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Templates, SyncOrCloseFaultTest,
+    ::testing::Values(
+        SyncOrCloseFault{"Template_calc_h_english_80.xlsx",
+                         1,
+                         {{1, EIO, "fsync"}, {2, ENOSPC, "close"}, {1, EDQUOT, "close"}}},
+        SyncOrCloseFault{
+            kSteadyGerman, 1, {{2, EIO, "close"}, {1, ENOSPC, "fsync"}, {2, EDQUOT, "fsync"}}},
+        SyncOrCloseFault{
+            kTransientGerman, 2, {{1, EDQUOT, "fsync"}, {2, EIO, "close"}, {1, ENOSPC, "close"}}}),
+    [](const ::testing::TestParamInfo<SyncOrCloseFault>& info) {
+      return std::string(info.param.mode == 2 ? "Transient" : "Steady") +
+             (std::string_view(info.param.name).find("english") != std::string_view::npos
+                  ? "English"
+                  : "German");
+    });
 
 // The disk is full for every new file once the batch has computed: the
 // workbook's save fails at the sync, and so does the new workbook beside

@@ -1107,6 +1107,12 @@ WorkbookSaving Excel_close() {
   std::string written;
   SaveReport beside;
   bool too_large = false;
+  // The workbook's new file named in the report as one that stays, with why.
+  const auto unplaced_stays = [&](int removal) {
+    report.kept_what = platform::KeptFile::kOursLeft;
+    report.kept = unplaced;
+    report.kept_error_number = removal;
+  };
   bool saved_beside =
       save_beside(*workbook, real, written, error, beside, results_locks_left, too_large);
   if (saved_beside && !unplaced.empty() && !reads_back_beside(written, error, beside)) {
@@ -1120,11 +1126,8 @@ WorkbookSaving Excel_close() {
       // Safe beside it now; where it cannot go, the message says it is no
       // longer needed.
       const int removal = ::unlink(unplaced.c_str()) == 0 ? 0 : errno;
-      if (removal != 0 && removal != ENOENT && report.kept_what == platform::KeptFile::kNothing) {
-        report.kept_what = platform::KeptFile::kOursLeft;
-        report.kept = unplaced;
-        report.kept_error_number = removal;
-      }
+      if (removal != 0 && removal != ENOENT && report.kept_what == platform::KeptFile::kNothing)
+        unplaced_stays(removal);
     }
     report.removed_fills = std::move(beside.removed_fills);
     WorkbookSaving done =
@@ -1157,11 +1160,7 @@ WorkbookSaving Excel_close() {
   if (!unplaced.empty() && report.kept_what == platform::KeptFile::kNothing) {
     const int removal =
         results_kept.empty() ? 0 : (::unlink(unplaced.c_str()) == 0 ? ENOENT : errno);
-    if (removal != ENOENT) {
-      report.kept_what = platform::KeptFile::kOursLeft;
-      report.kept = unplaced;
-      report.kept_error_number = removal;
-    }
+    if (removal != ENOENT) unplaced_stays(removal);
   }
   SaveReport failure = std::move(beside);
   failure.kept_what = report.kept_what;

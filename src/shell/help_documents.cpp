@@ -68,12 +68,15 @@ void Open_help_document(QWidget*, int slot, const std::string& german, const std
   std::string& slot_path = t.Pdf_paths[static_cast<std::size_t>(slot - 1)];
   if (lang == 1 || lang == 2)
     slot_path = platform::help_document_path(lang == 1 ? german : english);
-  const std::string path = slot_path;
-  open_help_file(path, [path, lang](int r) {
-    if (lang != 1 && lang != 2) return;
+  open_help_file_saying_why(slot_path, lang);
+}
+
+void open_help_file_saying_why(const std::string& path, int16_t language) {
+  open_help_file(path, [path, language](int r) {
+    if (language != 1 && language != 2) return;
     auto& msg = model::messages();
-    msg.Msg_text = help_open_failure_text(path, r, lang);
-    host().message_box(msg.Msg_text, mb::kCritical, lang == 1 ? "Fehlermeldung" : "Error");
+    msg.Msg_text = help_open_failure_text(path, r, language);
+    host().message_box(msg.Msg_text, mb::kCritical, language == 1 ? "Fehlermeldung" : "Error");
   });
 }
 

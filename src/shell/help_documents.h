@@ -23,6 +23,10 @@ void Open_help_document(QWidget* owner, int slot, const std::string& german,
 // no opener). The document's path is the caller's to keep.
 void open_help_file(const std::string& path, std::function<void(int result)> failed);
 
+// open_help_file, with the help message (help_open_failure_text) in the
+// interface language where the document cannot be opened.
+void open_help_file_saying_why(const std::string& path, int16_t language);
+
 // The message for an open result r between 1 and 32 (path, then the reasons,
 // each line ended by CR LF).
 std::string help_open_failure_text(const std::string& path, int r, int16_t language);

@@ -321,13 +321,7 @@ namespace {
 
 void open_ks_document(const std::string& name) {
   const std::string path = platform::help_document_path(name);
-  const int16_t language = model::language().UI_language;
-  shell::open_help_file(path, [path, language](int r) {
-    if (language != 1 && language != 2) return;
-    std::string& msg = model::messages().Msg_text;
-    msg = shell::help_open_failure_text(path, r, language);
-    host().message_box(msg, mb::kCritical, language == 1 ? "Fehlermeldung" : "Error");
-  });
+  shell::open_help_file_saying_why(path, model::language().UI_language);
 }
 
 }  // namespace

@@ -180,18 +180,21 @@ case "$case_name" in
     modes_are 700
     ;;
   unknown_arguments)
-    # ctest would run every test past an argument it does not know: such an
-    # argument is refused, named, before any test runs; the options ctest
-    # knows, with their values (one that starts with a minus too), pass.
-    # arguments | refused argument, or none where they go to ctest
-    while IFS='|' read -r arguments refused; do
+    # ctest would run every test past an argument it does not know (a word
+    # after an option that takes no value too): such an argument is refused,
+    # named, before any test runs; the options ctest knows, with their values
+    # (one that starts with a minus too, and those whose value ctest --help
+    # leaves out), pass.
+    # arguments | refused argument, or none where they go to ctest | what
+    # the message says besides
+    while IFS='|' read -r arguments refused why; do
       read -ra words <<<"$arguments"
       rm -rf "$testing"
       run_script "${words[@]}"
       wait_for_script
       if [ -n "$refused" ]; then
         [ "$status" = 2 ] || fail "exit status $status for $arguments, not 2"
-        grep -qF "ctest knows no argument '$refused'" "$tmp/err" || fail "$refused is not named"
+        grep -qF "ctest knows no argument '$refused'$why" "$tmp/err" || fail "$refused is not named"
         [ ! -e "$testing/Temporary/LastTest.log" ] || fail "tests ran for $arguments"
       else
         [ "$status" = 0 ] || fail "exit status $status for $arguments"
@@ -202,12 +205,17 @@ case "$case_name" in
 --bogus|--bogus
 SafeFile|SafeFile
 -R quick --ouput-on-failure|--ouput-on-failure
--V quick|quick
+-V quick|quick| ('-V' takes no value)
+--output-on-failure quick|quick| ('--output-on-failure' takes no value)
+-R quick --progress quick|quick| ('--progress' takes no value)
+-R quick --no-label-summary --ouput-on-failure|--ouput-on-failure
 -Rquick|-Rquick
 --tests-regex=quick|--tests-regex=quick
 -E -x -R quick|
 -j2 --output-on-failure -R quick|
---repeat until-fail:2 --no-tests=error --test-load 50 --tests-regex quick|
+--repeat until-fail:2 --no-tests=error --test-load 1000 --tests-regex quick|
+--tests-information 4 --max-width 40 --overwrite TimeOut=60 --submit-index 1 --test-timeout 9|
+--test-load 1000 --output-on-failure --progress -R quick|
 CASES
     ;;
   unreadable_checkout)

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Configuring a copy of the project with test files that no test program
-# builds: one two folders below a folder that is read, one beside the
-# support programs that have a main() of their own. Each message, done as it
-# says, lets configuring go on to the next file and then through: no advice
-# names a file that is not there, and none comes back. Usage:
+# builds: one in a folder whose name holds a blank, one two folders below a
+# folder that is read, one beside the support programs that have a main() of
+# their own, and one in tests/ itself. Each message, done as it says (the
+# line it gives copied as it stands, a kelo_add_test() appended at the end
+# of the file it names), lets configuring go on to the next file and then
+# through: no advice names a file that is not there, and none comes back.
+# Usage:
 # untaken_test_file_configure.sh SOURCE_DIR CMAKE GENERATOR.
 set -euo pipefail
 source_dir="$1"
@@ -31,9 +34,14 @@ cp -R "$source_dir/tests" "$copy/tests"
 tests="$copy/tests"
 test_file='#include <gtest/gtest.h>
 TEST(Orphan, Runs) { EXPECT_TRUE(true); }'
-mkdir -p "$tests/excel/zza/zzb"
+mkdir -p "$tests/excel/zza/zzb" "$tests/excel/zz a"
+printf '%s\n' "$test_file" >"$tests/excel/zz a/zz_blank_test.cpp"
 printf '%s\n' "$test_file" >"$tests/excel/zza/zzb/zz_orphan_test.cpp"
 printf '%s\n' "$test_file" >"$tests/support/zz_orphan_test.cpp"
+printf '%s\n' "$test_file" >"$tests/zz_stray_test.cpp"
+# A test program of a folder that builds every *.cpp of its own.
+glob_all='file(GLOB SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)'
+said=
 # configure EXPECTED: configuring stops with the message EXPECTED, or goes
 # through where EXPECTED is empty.
 configure() {
@@ -44,9 +52,8 @@ configure() {
   else
     [ "$status" != 0 ] || fail "configuring went through, not stopped with: $1"
     # CMake wraps a message's lines; the words are what count.
-    local said
-    said="$(sed -n '/^CMake Error at /,/^-- Configuring incomplete/p' "$tmp/log" | sed '1d;$d' |
-            tr -s ' \n' '  ' | sed 's/^ *//; s/ *$//')"
+    said="$(sed -n '/^CMake Error at /,/^\(Call Stack \|-- Configuring incomplete\)/p' "$tmp/log" |
+            sed '1d;$d' | tr -s ' \n' '  ' | sed 's/^ *//; s/ *$//')"
     [ "$said" = "$1" ] || fail "said:
   $said
 not:
@@ -54,11 +61,15 @@ not:
   fi
 }
 
+configure "tests/excel/zz a/zz_blank_test.cpp: no test program builds it; its folder tests/excel/zz a has no CMakeLists.txt. Give the folder one that builds it (as tests/common/CMakeLists.txt builds every *.cpp of its folder), and add add_subdirectory(\"zz a\") to tests/excel/CMakeLists.txt. Or name the file in the SOURCES of a kelo_add_test() elsewhere, as tests/CMakeLists.txt names support/held_child_test.cpp"
+printf '%s\nkelo_add_test(test_zz_blank SOURCES ${SOURCES})\n' "$glob_all" >"$tests/excel/zz a/CMakeLists.txt"
+# The line as the message gives it.
+line="$(sed -n 's/.*, and add \(add_subdirectory(.*)\) to tests\/excel\/CMakeLists\.txt\..*/\1/p' <<<"$said")"
+echo "$line" >>"$tests/excel/CMakeLists.txt"
+
 configure "tests/excel/zza/zzb/zz_orphan_test.cpp: no test program builds it; its folder tests/excel/zza/zzb has no CMakeLists.txt. Give the folder one that builds it (as tests/common/CMakeLists.txt builds every *.cpp of its folder), give tests/excel/zza one that holds add_subdirectory(zzb), and add add_subdirectory(zza) to tests/excel/CMakeLists.txt. Or name the file in the SOURCES of a kelo_add_test() elsewhere, as tests/CMakeLists.txt names support/held_child_test.cpp"
-cat >"$tests/excel/zza/zzb/CMakeLists.txt" <<'CMAKE'
-file(GLOB SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-kelo_add_test(test_zz_orphan SOURCES ${SOURCES})
-CMAKE
+printf '%s\nkelo_add_test(test_zz_orphan SOURCES ${SOURCES})\n' "$glob_all" \
+  >"$tests/excel/zza/zzb/CMakeLists.txt"
 echo 'add_subdirectory(zzb)' >"$tests/excel/zza/CMakeLists.txt"
 echo 'add_subdirectory(zza)' >>"$tests/excel/CMakeLists.txt"
 
@@ -74,6 +85,9 @@ sed -i 's|kelo_add_test(test_support SOURCES support/held_child_test.cpp|& suppo
   "$tests/CMakeLists.txt"
 grep -q 'support/zz_orphan_test.cpp' "$tests/CMakeLists.txt" ||
   fail "tests/CMakeLists.txt has no kelo_add_test(test_support SOURCES support/held_child_test.cpp"
+
+configure "tests/zz_stray_test.cpp: no test program builds it; tests/CMakeLists.txt builds none of the test files of its folder: add a kelo_add_test() there that builds it (as tests/common/CMakeLists.txt builds every *.cpp of its folder), or move the file to the folder of the tests it belongs with"
+echo 'kelo_add_test(test_zz_stray SOURCES zz_stray_test.cpp)' >>"$tests/CMakeLists.txt"
 
 configure ""
 echo "$me: passed"

@@ -15,12 +15,14 @@ std::string pdf_viewer_advice(int16_t language) {
            "Desktop-Umgebung zum Programm für PDF-Dateien, oder mit\r\n" +
            paste +
            "xdg-mime default PROGRAMM.desktop application/pdf\r\n"
-           "(PROGRAMM.desktop: die Datei des Leseprogrammes in /usr/share/applications).\r\n";
+           "PROGRAMM.desktop: der Name der Datei des Leseprogrammes im Ordner\r\n" +
+           std::string(kNameIndent) + "/usr/share/applications\r\n";
   return "Make an installed PDF viewer the program for PDF files in the desktop's settings, "
          "or with\r\n" +
          paste +
          "xdg-mime default VIEWER.desktop application/pdf\r\n"
-         "(VIEWER.desktop: the viewer's file in /usr/share/applications).\r\n";
+         "VIEWER.desktop: the name of the viewer's file in the folder\r\n" +
+         std::string(kNameIndent) + "/usr/share/applications\r\n";
 }
 
 namespace {
@@ -39,10 +41,10 @@ std::string no_application_lines(bool de) {
 // Exit codes 4 and 1, or a killed opener: on most desktops the opener ends
 // with 4 also where nothing is set for the type, so the advice holds too.
 std::string viewer_failed_lines(bool de) {
-  return de ? "konnte vom Programm für PDF-Dateien nicht geöffnet werden (manche "
-              "Desktop-Umgebungen melden so auch, dass keines eingerichtet ist).\r\n"
-            : "could not be opened by the program set for PDF files (some desktops report "
-              "so also where none is set).\r\n";
+  return de ? "konnte vom Programm für PDF-Dateien nicht geöffnet werden (bei manchen "
+              "Desktop-Umgebungen heißt das auch, dass keines eingerichtet ist).\r\n"
+            : "could not be opened by the program set for PDF files (on some desktops "
+              "this also means that none is set).\r\n";
 }
 
 std::string opener_missing_lines(bool de) {

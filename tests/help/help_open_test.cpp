@@ -1,10 +1,11 @@
 // Every help item of the main window, the input form and the short-circuit
 // form, in both interface languages, hands a shipped PDF to the desktop's
 // opener (a script here) and watches it end: an opener that cannot open the
-// document gets the message that asks for a PDF viewer, naming the document,
-// and a viewer set up afterwards opens it; a document that is really missing
-// gets the "not found" message naming the path tried; and opening one leaves
-// the input form's result page as it stands.
+// document gets the message that says what failed (no program set for PDF
+// files, the viewer failed, no opener), naming the document, and doing what
+// it says opens it; a document that is really missing gets the "not found"
+// message naming the path tried; and opening one leaves the input form's
+// result page as it stands.
 
 #include <gtest/gtest.h>
 
@@ -203,11 +204,13 @@ std::string viewer_advice(int16_t language) {
     return "Ein installiertes PDF-Leseprogramm machen Sie in den Einstellungen der "
            "Desktop-Umgebung zum Programm für PDF-Dateien, oder mit\r\n"
            "    xdg-mime default PROGRAMM.desktop application/pdf\r\n"
-           "(PROGRAMM.desktop: die Datei des Leseprogrammes in /usr/share/applications).\r\n";
+           "PROGRAMM.desktop: der Name der Datei des Leseprogrammes im Ordner\r\n"
+           "   /usr/share/applications\r\n";
   return "Make an installed PDF viewer the program for PDF files in the desktop's settings, or "
          "with\r\n"
          "    xdg-mime default VIEWER.desktop application/pdf\r\n"
-         "(VIEWER.desktop: the viewer's file in /usr/share/applications).\r\n";
+         "VIEWER.desktop: the name of the viewer's file in the folder\r\n"
+         "   /usr/share/applications\r\n";
 }
 
 // The message that asks for a PDF viewer where none is set for PDF files,
@@ -234,10 +237,10 @@ std::string viewer_message(const std::string& path, int16_t language, bool sheet
 // The message where the program set for PDF files failed on the document.
 std::string viewer_failed_message(const std::string& path, int16_t language) {
   return "   " + path + "\r\n" +
-         (language == 1 ? "konnte vom Programm für PDF-Dateien nicht geöffnet werden (manche "
-                          "Desktop-Umgebungen melden so auch, dass keines eingerichtet ist).\r\n"
-                        : "could not be opened by the program set for PDF files (some desktops "
-                          "report so also where none is set).\r\n") +
+         (language == 1 ? "konnte vom Programm für PDF-Dateien nicht geöffnet werden (bei manchen "
+                          "Desktop-Umgebungen heißt das auch, dass keines eingerichtet ist).\r\n"
+                        : "could not be opened by the program set for PDF files (on some desktops "
+                          "this also means that none is set).\r\n") +
          viewer_advice(language);
 }
 

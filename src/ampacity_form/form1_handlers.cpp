@@ -682,25 +682,22 @@ void Form1::open_input_document(int button) {
   const std::string path = t.Pdf_paths[2];
   const bool german = ui == 1;
   shell::open_help_file(path, [path, german](int r) {
-    std::string lines;
-    if (r == 2) {
-      lines = german ? "Datei wurde nicht gefunden.\r\n" : "file was not found.\r\n";
-    } else if (r == 3) {
-      lines = german ? "Pfad wurde nicht gefunden.\r\n" : "path not found.\r\n";
-    } else if (r == 31) {
-      lines = german ? "ist nicht mit einer Anwendung verknüpft.\r\n"
-                       "Zum Lesen dieses Dokumentes ist die Installation\r\n"
-                       "eines PDF-Leseprogrammes auf ihrem PC erforderlich.\r\n"
-                       "(bspw. Adobe Reader / www.adobe.com) .\r\n"
-                     : "is not associated with an application.\r\n"
-                       "Please install a PDF-Document Reader\r\n"
-                       "like Adobe Reader (www.adobe.com) on your PC.\r\n";
-    } else {
-      lines = (german ? "Fehlernumer(retval) = " : "Error(retval) number = ") + std::to_string(r) +
-              "\r\n";
-    }
     model::Messages& m = model::messages();
-    m.Msg_text = std::string(kNameIndent) + path + "\r\n" + lines;
+    const int16_t language = german ? 1 : 2;
+    if (r == platform::kOpenNoApplication) {
+      // The data sheets word the viewer they ask for their own way.
+      m.Msg_text = std::string(kNameIndent) + path + "\r\n" +
+                   (german ? "ist nicht mit einer Anwendung verknüpft.\r\n"
+                             "Zum Lesen dieses Dokumentes ist die Installation\r\n"
+                             "eines PDF-Leseprogrammes auf ihrem PC erforderlich.\r\n"
+                             "(bspw. Adobe Reader / www.adobe.com) .\r\n"
+                           : "is not associated with an application.\r\n"
+                             "Please install a PDF-Document Reader\r\n"
+                             "like Adobe Reader (www.adobe.com) on your PC.\r\n") +
+                   shell::pdf_viewer_advice(language);
+    } else {
+      m.Msg_text = shell::help_open_failure_text(path, r, language);
+    }
     host().message_box(m.Msg_text, mb::kCritical, german ? "Fehlermeldung" : "Error");
   });
 }

@@ -8,6 +8,56 @@
 
 namespace kelo::shell {
 
+std::string pdf_viewer_advice(int16_t language) {
+  const std::string paste(kPasteIndent);
+  if (language == 1)
+    return "Ein installiertes PDF-Leseprogramm machen Sie in den Einstellungen der "
+           "Desktop-Umgebung zum Programm für PDF-Dateien, oder mit\r\n" +
+           paste +
+           "xdg-mime default PROGRAMM.desktop application/pdf\r\n"
+           "PROGRAMM.desktop: der Name der Datei des Leseprogrammes im Ordner\r\n" +
+           std::string(kNameIndent) + "/usr/share/applications\r\n";
+  return "Make an installed PDF viewer the program for PDF files in the desktop's settings, "
+         "or with\r\n" +
+         paste +
+         "xdg-mime default VIEWER.desktop application/pdf\r\n"
+         "VIEWER.desktop: the name of the viewer's file in the folder\r\n" +
+         std::string(kNameIndent) + "/usr/share/applications\r\n";
+}
+
+namespace {
+
+std::string no_application_lines(bool de) {
+  if (de)
+    return "ist nicht mit einer Anwendung verknüpft.\r\n"
+           "Zum Lesen dieses Dokumentes ist die Installation\r\n"
+           "eines PDF-Leseprogrammes auf ihrem PC erforderlich.\r\n"
+           "(z.B. Adobe Reader oder ein anderes PDF-Leseprogramm)\r\n";
+  return "is not associated with an application.\r\n"
+         "Please install a PDF-Document Reader\r\n"
+         "(for example Adobe Reader or another PDF viewer)\r\n";
+}
+
+// Exit codes 4 and 1, or a killed opener: on most desktops the opener ends
+// with 4 also where nothing is set for the type, so the advice holds too.
+std::string viewer_failed_lines(bool de) {
+  return de ? "konnte vom Programm für PDF-Dateien nicht geöffnet werden (bei manchen "
+              "Desktop-Umgebungen heißt das auch, dass keines eingerichtet ist).\r\n"
+            : "could not be opened by the program set for PDF files (on some desktops "
+              "this also means that none is set).\r\n";
+}
+
+std::string opener_missing_lines(bool de) {
+  return (de ? "konnte nicht geöffnet werden: xdg-open, das Öffnungsprogramm der "
+               "Desktop-Umgebung, fehlt auf diesem Rechner. Installieren Sie es "
+               "(Debian-Paket xdg-utils) als root:\r\n"
+             : "could not be opened: xdg-open, the desktop's opener, is missing on this "
+               "computer. Install it (Debian package xdg-utils) as root:\r\n") +
+         std::string(kPasteIndent) + "apt-get install xdg-utils\r\n";
+}
+
+}  // namespace
+
 std::string help_open_failure_text(const std::string& path, int r, int16_t language) {
   const bool de = language == 1;
   std::string m = std::string(kNameIndent) + path + "\r\n";
@@ -19,16 +69,13 @@ std::string help_open_failure_text(const std::string& path, int r, int16_t langu
       m += de ? "Pfad wurde nicht gefunden.\r\n" : "path not found.\r\n";
       break;
     case 31:
-      if (de) {
-        m += "ist nicht mit einer Anwendung verknüpft.\r\n"
-             "Zum Lesen dieses Dokumentes ist die Installation\r\n"
-             "eines PDF-Leseprogrammes auf ihrem PC erforderlich.\r\n"
-             "(z.B. Adobe Reader oder ein anderes PDF-Leseprogramm)\r\n";
-      } else {
-        m += "is not associated with an application.\r\n"
-             "Please install a PDF-Document Reader\r\n"
-             "(for example Adobe Reader or another PDF viewer)\r\n";
-      }
+      m += no_application_lines(de) + pdf_viewer_advice(language);
+      break;
+    case kHelpViewerFailed:
+      m += viewer_failed_lines(de) + pdf_viewer_advice(language);
+      break;
+    case kHelpOpenerMissing:
+      m += opener_missing_lines(de);
       break;
     default:
       m += (de ? "Fehlernumer(retval) = " : "Error(retval) number = ") + std::to_string(r) + "\r\n";
@@ -40,10 +87,13 @@ std::string help_open_failure_text(const std::string& path, int r, int16_t langu
 namespace {
 
 int result_of(const platform::OpenerEnd& end) {
-  if (end.kind == platform::OpenerEnd::Kind::kExited &&
-      end.exit_code == platform::kOpenerFileNotFound)
+  using Kind = platform::OpenerEnd::Kind;
+  if (end.kind == Kind::kNotStarted) return kHelpOpenerMissing;
+  if (end.kind == Kind::kExited && end.exit_code == platform::kOpenerFileNotFound)
     return platform::kOpenFileNotFound;
-  return platform::kOpenNoApplication;
+  if (end.kind == Kind::kExited && end.exit_code == platform::kOpenerToolNotFound)
+    return platform::kOpenNoApplication;
+  return kHelpViewerFailed;
 }
 
 }  // namespace

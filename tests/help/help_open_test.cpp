@@ -1,10 +1,11 @@
 // Every help item of the main window, the input form and the short-circuit
 // form, in both interface languages, hands a shipped PDF to the desktop's
 // opener (a script here) and watches it end: an opener that cannot open the
-// document gets the message that asks for a PDF viewer, naming the document,
-// and a viewer set up afterwards opens it; a document that is really missing
-// gets the "not found" message naming the path tried; and opening one leaves
-// the input form's result page as it stands.
+// document gets the message that says what failed (no program set for PDF
+// files, the viewer failed, no opener), naming the document, and doing what
+// it says opens it; a document that is really missing gets the "not found"
+// message naming the path tried; and opening one leaves the input form's
+// result page as it stands.
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,7 @@
 #include "shell/startup.h"
 #include "short_circuit/ks_form1.h"
 #include "support/locale_switch.h"
+#include "support/oracle_programs.h"
 #include "support/qt_runtime.h"
 #include "support/recording_host.h"
 #include "support/temp_env.h"
@@ -195,8 +197,25 @@ std::string shipped(const std::string& name) {
   return (fs::path(KELO_HELP_SHIPPED) / name).lexically_normal().string();
 }
 
-// The message that asks for a PDF viewer, as the user reads it; the input
-// data sheets of the input form word its last line their own way.
+// How to make an installed viewer the program for PDF files, as the user
+// reads it after the reasons, with its line to paste in a terminal.
+std::string viewer_advice(int16_t language) {
+  if (language == 1)
+    return "Ein installiertes PDF-Leseprogramm machen Sie in den Einstellungen der "
+           "Desktop-Umgebung zum Programm für PDF-Dateien, oder mit\r\n"
+           "    xdg-mime default PROGRAMM.desktop application/pdf\r\n"
+           "PROGRAMM.desktop: der Name der Datei des Leseprogrammes im Ordner\r\n"
+           "   /usr/share/applications\r\n";
+  return "Make an installed PDF viewer the program for PDF files in the desktop's settings, or "
+         "with\r\n"
+         "    xdg-mime default VIEWER.desktop application/pdf\r\n"
+         "VIEWER.desktop: the name of the viewer's file in the folder\r\n"
+         "   /usr/share/applications\r\n";
+}
+
+// The message that asks for a PDF viewer where none is set for PDF files,
+// as the user reads it; the input data sheets of the input form word its
+// last line their own way.
 std::string viewer_message(const std::string& path, int16_t language, bool sheet) {
   const std::string head = "   " + path + "\r\n";
   if (language == 1)
@@ -205,12 +224,51 @@ std::string viewer_message(const std::string& path, int16_t language, bool sheet
            "Zum Lesen dieses Dokumentes ist die Installation\r\n"
            "eines PDF-Leseprogrammes auf ihrem PC erforderlich.\r\n" +
            (sheet ? "(bspw. Adobe Reader / www.adobe.com) .\r\n"
-                  : "(z.B. Adobe Reader oder ein anderes PDF-Leseprogramm)\r\n");
+                  : "(z.B. Adobe Reader oder ein anderes PDF-Leseprogramm)\r\n") +
+           viewer_advice(language);
   return head +
          "is not associated with an application.\r\n"
          "Please install a PDF-Document Reader\r\n" +
          (sheet ? "like Adobe Reader (www.adobe.com) on your PC.\r\n"
-                : "(for example Adobe Reader or another PDF viewer)\r\n");
+                : "(for example Adobe Reader or another PDF viewer)\r\n") +
+         viewer_advice(language);
+}
+
+// The message where the program set for PDF files failed on the document.
+std::string viewer_failed_message(const std::string& path, int16_t language) {
+  return "   " + path + "\r\n" +
+         (language == 1 ? "konnte vom Programm für PDF-Dateien nicht geöffnet werden (bei manchen "
+                          "Desktop-Umgebungen heißt das auch, dass keines eingerichtet ist).\r\n"
+                        : "could not be opened by the program set for PDF files (on some desktops "
+                          "this also means that none is set).\r\n") +
+         viewer_advice(language);
+}
+
+// The message where the desktop's opener itself is missing.
+std::string opener_missing_message(const std::string& path, int16_t language) {
+  return "   " + path + "\r\n" +
+         (language == 1 ? "konnte nicht geöffnet werden: xdg-open, das Öffnungsprogramm der "
+                          "Desktop-Umgebung, fehlt auf diesem Rechner. Installieren Sie es "
+                          "(Debian-Paket xdg-utils) als root:\r\n"
+                        : "could not be opened: xdg-open, the desktop's opener, is missing on "
+                          "this computer. Install it (Debian package xdg-utils) as root:\r\n") +
+         "    apt-get install xdg-utils\r\n";
+}
+
+// The message for the way an opener ended: its exit code, or -1 where it
+// is missing and -2 where it was killed.
+std::string failure_message(int end, const std::string& path, int16_t language, bool sheet) {
+  switch (end) {
+    case 2:
+      return "   " + path + "\r\n" +
+             (language == 1 ? "Datei wurde nicht gefunden.\r\n" : "file was not found.\r\n");
+    case 3:
+      return viewer_message(path, language, sheet);
+    case -1:
+      return opener_missing_message(path, language);
+    default:
+      return viewer_failed_message(path, language);
+  }
 }
 
 // A help item of one of the three windows and the document it opens in
@@ -252,15 +310,15 @@ std::vector<HelpItem> every_help_item() {
   };
 }
 
-// xdg-open starts, finds nothing set up for PDFs (3) or a viewer that fails
-// (4): the item that started it says so once the opener has ended, naming
-// the document, in the interface language; an opener that opened it (0)
-// leaves the user alone.
+// xdg-open starts, finds nothing set up for PDFs (3), or a viewer that
+// fails (4) or a bad call (1): the item that started it says which once the
+// opener has ended, naming the document, in the interface language; an
+// opener that opened it (0) leaves the user alone.
 TEST_F(HelpOpen, EveryHelpItemSaysWhenTheOpenerCouldNotOpenItsDocument) {
   for (const int16_t l : {1, 2}) {
     language(l);
     const std::vector<HelpItem> items = every_help_item();
-    for (const int code : {0, 3, 4}) {
+    for (const int code : {0, 1, 3, 4}) {
       opener(code);
       for (const HelpItem& item : items) {
         SCOPED_TRACE(item.name + ", language " + std::to_string(l) + ", opener's exit code " +
@@ -276,7 +334,7 @@ TEST_F(HelpOpen, EveryHelpItemSaysWhenTheOpenerCouldNotOpenItsDocument) {
           continue;
         }
         ASSERT_EQ(host_->messages.size(), 1u);
-        EXPECT_EQ(host_->messages[0].text, viewer_message(path, l, item.sheet));
+        EXPECT_EQ(host_->messages[0].text, failure_message(code, path, l, item.sheet));
         EXPECT_EQ(host_->messages[0].title, l == 1 ? "Fehlermeldung" : "Error");
         EXPECT_EQ(host_->messages[0].style, 16);
       }
@@ -285,8 +343,8 @@ TEST_F(HelpOpen, EveryHelpItemSaysWhenTheOpenerCouldNotOpenItsDocument) {
 }
 
 // xdg-open's "file not found" (the document went after it was looked at)
-// keeps its own message; a bad call, a missing or killed opener leave the
-// document unopened as well and ask for a viewer.
+// keeps its own message; a missing opener says so and how to install it; a
+// killed one reads as the viewer's failure.
 TEST_F(HelpOpen, HowTheOpenerEndedChoosesTheMessage) {
   const fs::path killed = env_.root() / "killed-opener";
   std::ofstream(killed) << "#!/bin/sh\nkill -KILL $$\n";
@@ -294,84 +352,173 @@ TEST_F(HelpOpen, HowTheOpenerEndedChoosesTheMessage) {
   struct Case {
     const char* name;
     std::function<void()> set_up;
-    bool not_found;
+    int end;  // as failure_message takes it
   };
   const Case cases[] = {
-      {"bad call", [this] { opener(1); }, false},
-      {"file not found", [this] { opener(2); }, true},
+      {"file not found", [this] { opener(2); }, 2},
       {"opener missing",
-       [this] { platform::set_document_opener((env_.root() / "no-xdg-open").string()); }, false},
-      {"opener killed", [&killed] { platform::set_document_opener(killed.string()); }, false},
+       [this] { platform::set_document_opener((env_.root() / "no-xdg-open").string()); }, -1},
+      {"opener killed", [&killed] { platform::set_document_opener(killed.string()); }, -2},
   };
   for (const int16_t l : {1, 2}) {
     language(l);
     const std::vector<HelpItem> items = every_help_item();
     for (const Case& c : cases) {
       c.set_up();
-      // One item of each wording: the help menus and an input data sheet.
-      for (const HelpItem* item : {&items[0], &items[7]}) {
-        SCOPED_TRACE(item->name + ", " + c.name + ", language " + std::to_string(l));
+      for (const HelpItem& item : items) {
+        SCOPED_TRACE(item.name + ", " + c.name + ", language " + std::to_string(l));
         host_->messages.clear();
-        item->press();
+        item.press();
         wait_for_openers();
-        const std::string path = shipped(item->document(l));
-        const std::string not_found =
-            "   " + path + "\r\n" +
-            (l == 1 ? "Datei wurde nicht gefunden.\r\n" : "file was not found.\r\n");
+        const std::string path = shipped(item.document(l));
         ASSERT_EQ(host_->messages.size(), 1u);
-        EXPECT_EQ(host_->messages[0].text,
-                  c.not_found ? not_found : viewer_message(path, l, item->sheet));
+        EXPECT_EQ(host_->messages[0].text, failure_message(c.end, path, l, item.sheet));
+        EXPECT_EQ(host_->messages[0].style, 16);
       }
     }
   }
 }
 
-// The message asks for a PDF viewer: with a stand-in for xdg-open that,
-// like its generic mode, opens a document with the viewer set up for PDFs
-// and ends with 3 while there is none, the document the message names is
-// the one the item opens once a viewer is set up.
-TEST_F(HelpOpen, AViewerSetUpAsTheMessageAsksOpensTheDocumentItNames) {
-  const fs::path viewer_setting = env_.root() / "pdf-viewer";
-  const fs::path viewed = env_.root() / "viewed";
-  const fs::path script = env_.root() / "generic-opener";
-  std::ofstream(script) << "#!/bin/sh\n"
-                        << "[ -f '" << viewer_setting.string() << "' ] || exit 3\n"
-                        << "\"$(cat '" << viewer_setting.string() << "')\" \"$1\" || exit 4\n";
-  fs::permissions(script, fs::perms::owner_all);
-  const fs::path viewer = env_.root() / "viewer";
-  std::ofstream(viewer) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << viewed.string() << "'\n";
-  fs::permissions(viewer, fs::perms::owner_all);
-  platform::set_document_opener(script.string());
+// A desktop of stand-ins in the test's folder, as the messages' advice
+// meets it. On PATH (bin/ alone): xdg-mime, whose "default" sets the
+// program for a type in $XDG_CONFIG_HOME/mimeapps.list as the real one
+// does; apt-get, whose "install xdg-utils" puts xdg-open there; and
+// xdg-open, which like its generic mode opens a document with the program
+// set for PDF files, found by its desktop file in
+// $XDG_DATA_HOME/applications, and ends with 3 while none is set and with 4
+// where that program fails. Two viewers: kelo-viewer.desktop notes the
+// document it shows, broken-viewer.desktop fails.
+class StandInDesktop {
+ public:
+  explicit StandInDesktop(const fs::path& root)
+      : root_(root), data_home_("XDG_DATA_HOME", (root / "data-home").c_str()) {
+    fs::create_directories(bin());
+    fs::create_directories(root / "data-home" / "applications");
+    fs::create_directories(root / "package");
+    const std::string cp = test::find_program("cp");
+    EXPECT_FALSE(cp.empty()) << "cp is missing";
+    script(bin() / "xdg-mime",
+           "[ \"$1\" = default ] && [ \"$3\" = application/pdf ] || exit 1\n"
+           "printf '[Default Applications]\\napplication/pdf=%s\\n' \"$2\" > "
+           "\"$XDG_CONFIG_HOME/mimeapps.list\"\n");
+    script(bin() / "apt-get", "[ \"$1\" = install ] && [ \"$2\" = xdg-utils ] || exit 100\n'" + cp +
+                                  "' -p '" + (root / "package" / "xdg-open").string() + "' '" +
+                                  (bin() / "xdg-open").string() + "'\n");
+    script(root / "package" / "xdg-open",
+           "list=\"$XDG_CONFIG_HOME/mimeapps.list\"\nprogram=\n"
+           "[ -f \"$list\" ] && while IFS= read -r line; do\n"
+           "  case $line in application/pdf=*) program=${line#application/pdf=} ;; esac\n"
+           "done < \"$list\"\n"
+           "entry=\"$XDG_DATA_HOME/applications/$program\"\n"
+           "[ -n \"$program\" ] && [ -f \"$entry\" ] || exit 3\ncommand=\n"
+           "while IFS= read -r line; do\n"
+           "  case $line in Exec=*) command=${line#Exec=} ;; esac\n"
+           "done < \"$entry\"\n"
+           "\"${command% %f}\" \"$1\" || exit 4\n");
+    viewer("kelo-viewer", "printf '%s\\n' \"$1\" >> '" + viewed().string() + "'\n");
+    viewer("broken-viewer", "exit 1\n");
+  }
+  fs::path bin() const { return root_ / "bin"; }
+  fs::path viewed() const { return root_ / "viewed"; }
+  // Runs lines in sh with this desktop's PATH; its exit status.
+  int run(const std::string& lines) const {
+    const test::Ran ran = test::run_shell("PATH='" + bin().string() + "'\nexport PATH\n" + lines);
+    EXPECT_EQ(ran.err, "");
+    return ran.status;
+  }
+  void install_opener() const { fs::copy_file(root_ / "package" / "xdg-open", bin() / "xdg-open"); }
+  void remove_opener() const { fs::remove(bin() / "xdg-open"); }
+
+ private:
+  static void script(const fs::path& file, const std::string& body) {
+    std::ofstream(file) << "#!/bin/sh\n" << body;
+    fs::permissions(file, fs::perms::owner_all);
+  }
+  void viewer(const std::string& name, const std::string& body) const {
+    const fs::path program = root_ / name;
+    script(program, body);
+    std::ofstream(root_ / "data-home" / "applications" / (name + ".desktop"))
+        << "[Desktop Entry]\nType=Application\nName=" << name << "\nExec=" << program.string()
+        << " %f\nMimeType=application/pdf;\n";
+  }
+  fs::path root_;
+  test::ScopedEnvVar data_home_;
+};
+
+// The lines of a message to paste in a terminal, as the box shows them.
+std::vector<std::string> lines_to_paste(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  for (std::size_t end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
+    if (text.compare(at, 4, "    ") == 0) lines.push_back(text.substr(at + 4, end - at - 4));
+  return lines;
+}
+
+// Each message that says how to mend what failed, followed from the state
+// it is shown in: the document it names is the one the item then opens.
+// No program set for PDF files, or one that fails: the line it gives,
+// with the name of the viewer's desktop file for its placeholder, makes
+// the viewer the program for PDF files. The opener missing: the line it
+// gives installs it.
+TEST_F(HelpOpen, DoingWhatTheMessageSaysOpensTheDocumentItNames) {
+  const StandInDesktop desktop(env_.root());
+  platform::set_document_opener("");
+  struct Case {
+    const char* name;
+    std::function<void()> set_up;
+    int end;  // as failure_message takes it
+  };
+  const fs::path mimeapps = env_.config() / "mimeapps.list";
+  const Case cases[] = {
+      {"nothing set for PDF files", [&] { desktop.install_opener(); }, 3},
+      {"the viewer set fails",
+       [&] {
+         desktop.install_opener();
+         ASSERT_EQ(desktop.run("xdg-mime default broken-viewer.desktop application/pdf"), 0);
+       },
+       4},
+      {"xdg-open missing",
+       [&] { ASSERT_EQ(desktop.run("xdg-mime default kelo-viewer.desktop application/pdf"), 0); },
+       -1},
+  };
   for (const int16_t l : {1, 2}) {
     language(l);
     const std::vector<HelpItem> items = every_help_item();
-    // One item of each window.
-    for (const HelpItem* item : {&items[0], &items[6], &items[8]}) {
-      SCOPED_TRACE(item->name + ", language " + std::to_string(l));
-      fs::remove(viewer_setting);
-      fs::remove(viewed);
-      host_->messages.clear();
-      item->press();
-      wait_for_openers();
-      ASSERT_EQ(host_->messages.size(), 1u);
-      const std::string& text = host_->messages[0].text;
-      ASSERT_EQ(text.rfind("   ", 0), 0u) << text;
-      const fs::path named = text.substr(3, text.find("\r\n") - 3);
-      std::ifstream document(named, std::ios::binary);
-      std::string magic(5, '\0');
-      document.read(magic.data(), 5);
-      EXPECT_EQ(magic, "%PDF-") << named;
-
-      std::ofstream(viewer_setting) << viewer.string();
-      host_->messages.clear();
-      item->press();
-      wait_for_openers();
-      EXPECT_TRUE(host_->messages.empty()) << host_->messages[0].text;
-      std::ifstream in(viewed);
-      std::string shown;
-      std::getline(in, shown);
-      ASSERT_FALSE(shown.empty());
-      EXPECT_TRUE(fs::equivalent(shown, named)) << shown << " / " << named;
+    const std::string placeholder = l == 1 ? "PROGRAMM.desktop" : "VIEWER.desktop";
+    for (const Case& c : cases) {
+      // One item of each window, one of them a data sheet.
+      for (const HelpItem* item : {&items[0], &items[6], &items[8]}) {
+        SCOPED_TRACE(item->name + ", " + c.name + ", language " + std::to_string(l));
+        desktop.remove_opener();
+        fs::remove(mimeapps);
+        fs::remove(desktop.viewed());
+        c.set_up();
+        host_->messages.clear();
+        {
+          test::ScopedEnvVar path("PATH", desktop.bin().c_str());
+          item->press();
+          wait_for_openers();
+        }
+        const std::string named = shipped(item->document(l));
+        ASSERT_EQ(host_->messages.size(), 1u);
+        ASSERT_EQ(host_->messages[0].text, failure_message(c.end, named, l, item->sheet));
+        for (std::string line : lines_to_paste(host_->messages[0].text)) {
+          if (const std::size_t at = line.find(placeholder); at != std::string::npos)
+            line.replace(at, placeholder.size(), "kelo-viewer.desktop");
+          EXPECT_EQ(desktop.run(line), 0) << line;
+        }
+        host_->messages.clear();
+        {
+          test::ScopedEnvVar path("PATH", desktop.bin().c_str());
+          item->press();
+          wait_for_openers();
+        }
+        EXPECT_TRUE(host_->messages.empty()) << host_->messages[0].text;
+        std::ifstream in(desktop.viewed());
+        std::string shown;
+        std::getline(in, shown);
+        EXPECT_EQ(shown, named);
+      }
     }
   }
 }
@@ -398,8 +545,8 @@ TEST_F(HelpOpen, TheWindowsStayUsableWhileAnOpenerRuns) {
   ASSERT_EQ(host_->messages.size(), 2u);
   std::vector<std::string> told{host_->messages[0].text, host_->messages[1].text};
   std::sort(told.begin(), told.end());
-  std::vector<std::string> expected{viewer_message(shipped(items[9].english), 2, false),
-                                    viewer_message(shipped(items[0].english), 2, false)};
+  std::vector<std::string> expected{viewer_failed_message(shipped(items[9].english), 2),
+                                    viewer_failed_message(shipped(items[0].english), 2)};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(told, expected);
 }

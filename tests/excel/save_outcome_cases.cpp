@@ -53,6 +53,8 @@ const SaveBlock kSaveBlocks[] = {
 };
 constexpr const char* kReasonsBlock = "EveryReasonAtTheRename";
 constexpr int kReasonsParts = 3;
+// The lock cases, on the transient German template.
+const SaveBlock kLockBlocks[] = {{"Locks_De", &kBooks[3], 1, 2}, {"Locks_En", &kBooks[3], 2, 2}};
 
 std::string errno_name(int e) {
   const char* n = ::strerrorname_np(e);
@@ -347,6 +349,8 @@ std::vector<std::string> block_names() {
     for (int part = 1; part <= b.parts; ++part) names.push_back(part_name(b.name, part, b.parts));
   for (int part = 1; part <= kReasonsParts; ++part)
     names.push_back(part_name(kReasonsBlock, part, kReasonsParts));
+  for (const SaveBlock& b : kLockBlocks)
+    for (int part = 1; part <= b.parts; ++part) names.push_back(part_name(b.name, part, b.parts));
   return names;
 }
 
@@ -357,6 +361,10 @@ std::vector<Case> cases_of_block(const std::string& block) {
   for (const SaveBlock& b : kSaveBlocks)
     for (int part = 1; part <= b.parts; ++part)
       if (block == part_name(b.name, part, b.parts)) return part_of(save_cases(b), part, b.parts);
+  for (const SaveBlock& b : kLockBlocks)
+    for (int part = 1; part <= b.parts; ++part)
+      if (block == part_name(b.name, part, b.parts))
+        return part_of(lock_cases(*b.book, b.language), part, b.parts);
   return {};
 }
 

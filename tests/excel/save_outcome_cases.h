@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,11 +25,17 @@ struct Book {
 };
 
 // What a case works with: the work folder, the workbook's path there and
-// another program's save of it.
+// another program's save of it; a batch of its own (transient, its rows
+// replaced by in_rows) to run in a child, and what the case keeps running
+// beside its batch.
 struct CaseRun {
   std::filesystem::path work;
   std::string path;
   const std::string* edited = nullptr;
+  std::function<void(const std::function<void()>& in_rows)> batch;
+  // The same as the user nobody (the tests run as root).
+  std::function<void(const std::function<void()>& in_rows)> batch_of_nobody;
+  std::shared_ptr<void> beside;
 };
 
 struct Case {
@@ -44,12 +51,23 @@ struct Case {
   std::function<std::string(CaseRun&)> stage;
   // In the batch's child once the rows have computed.
   std::function<void(CaseRun&)> after_rows;
+  // After the batch, in the test, once its files are recorded.
+  std::function<void(CaseRun&)> finish;
   // The fault is to be met (its seam says so through fault_met).
   bool met_expected = false;
+  // The batch runs as the user nobody where the tests run as root, in a
+  // folder everyone may write.
+  bool as_another_user = false;
+  // The workbook is nobody's, in a folder everyone may write (the tests
+  // run as root).
+  bool nobodys_folder = false;
 };
 
 // In a batch's child: that its fault was met.
 bool& fault_met();
+
+// The lock cases in an interface language (save_outcome_lock_cases.cpp).
+std::vector<Case> lock_cases(const Book& book, int16_t language);
 
 // The names of the blocks, each of which is a test of its own.
 std::vector<std::string> block_names();

@@ -9,6 +9,8 @@
 // lines of the cases run anew (docs/testing.md).
 
 #include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -52,19 +54,35 @@ class SaveOutcomeCorpus : public ExcelTest, public ::testing::WithParamInterface
     model::input_switches().Form1_init_enabled = 0;
     model::settings().Excel_Zelle_Array_Schreiben_Merker = 2;
   }
-  ~SaveOutcomeCorpus() override { clear_folder(); }
+  ~SaveOutcomeCorpus() override { clear_folder(work_.path()); }
 
-  // The workbook of the case, fresh from its template (made once a block).
-  std::string fresh_workbook(const outcome::Book& book) {
+  // The workbook of the case in folder, fresh from its template (made once
+  // a block); owned by nobody where the batch runs as nobody.
+  std::string fresh_workbook(const outcome::Book& book, const fs::path& folder, bool nobodys) {
     auto& bytes = templates_[book.file];
     if (bytes.empty()) {
       const fs::path made = make_template(work_.path(), book.file);
       bytes = read_bytes(made);
       fs::remove(made);
     }
-    const fs::path path = work_.path() / outcome::kBook;
+    const fs::path path = folder / outcome::kBook;
     write_bytes(path, bytes);
+    if (nobodys && ::chown(path.c_str(), kNobody, kNobody) != 0)
+      ADD_FAILURE() << "cannot give the workbook to nobody: " << std::strerror(errno);
     return path.string();
+  }
+
+  // The folder of a case: the test's own, or where the batch runs as
+  // nobody, a folder everyone may write, with the tests' settings opened
+  // to nobody; empty where they cannot be (a folder above them lets no
+  // other user pass).
+  fs::path folder_of(const Case& c) {
+    if (!(c.as_another_user || c.nobodys_folder) || !running_as_root()) return work_.path();
+    if (!shared_) {
+      if (!open_settings_to_others()) return {};
+      shared_.emplace();
+    }
+    return shared_->path();
   }
 
   // Another program's save of the workbook: a transient workbook with a
@@ -89,15 +107,56 @@ class SaveOutcomeCorpus : public ExcelTest, public ::testing::WithParamInterface
     return edited_;
   }
 
-  // Everything in the work folder removed, folders made writable first.
-  void clear_folder() {
+  // Everything in folder removed, folders made writable first.
+  static void clear_folder(const fs::path& folder) {
     std::error_code ec;
-    fs::permissions(work_.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    for (const auto& e : fs::directory_iterator(work_.path(), ec)) {
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ec);
+    for (const auto& e : fs::directory_iterator(folder, ec)) {
       if (e.is_directory(ec) && !e.is_symlink(ec))
         fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
       fs::remove_all(e.path(), ec);
     }
+  }
+
+  // The tests' settings and data, which a batch reads and writes, opened to
+  // another user; false where a folder above them (a TMPDIR of one's own)
+  // lets no other user pass.
+  static bool open_settings_to_others() {
+    const fs::path test_root = fs::path(std::getenv("KELO_APPDATA")).parent_path();
+    for (fs::path up = test_root.parent_path();; up = up.parent_path()) {
+      struct stat st {};
+      if (::stat(up.c_str(), &st) != 0 || (st.st_mode & S_IXOTH) == 0) return false;
+      if (up == up.root_path()) break;
+    }
+    const fs::path settings = fs::path(std::getenv("KELO_APPDATA")) / "Lumbase V.6.0";
+    fs::create_directories(settings);
+    if (!fs::exists(settings / "ozm_8160.ini")) write_bytes(settings / "ozm_8160.ini", "");
+    for (const fs::path& p : {test_root, fs::path(model::settings().Data_folder)}) {
+      fs::permissions(p, fs::perms::all);
+      for (const auto& e : fs::recursive_directory_iterator(p))
+        fs::permissions(e.path(), e.is_directory()
+                                      ? fs::perms::all
+                                      : fs::perms::owner_read | fs::perms::owner_write |
+                                            fs::perms::group_read | fs::perms::group_write |
+                                            fs::perms::others_read | fs::perms::others_write);
+    }
+    return true;
+  }
+
+  // In a child: becomes nobody where c runs as another user and we are root.
+  static void become_as(const Case& c) {
+    if (c.as_another_user && running_as_root() && !become_user(kNobody, kNobody)) ::_exit(125);
+  }
+
+  // In a child: a transient batch on path, its rows replaced by in_rows.
+  void batch_in_this_process(const std::string& path, const std::function<void()>& in_rows) {
+    excel::batch_steps().rows_transient_cells = in_rows;
+    model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
+    choose({path});
+    model::excel().Excel_calc_mode = 2;
+    excel::FrmExcelIO& d = excel::frm_excel_io();
+    d.show();
+    d.Command1->click();
   }
 
   // Runs the batch of c in a forked child: what it said, as the fields the
@@ -106,8 +165,10 @@ class SaveOutcomeCorpus : public ExcelTest, public ::testing::WithParamInterface
   // The lines of c, or empty with why set where it cannot run here.
   std::vector<std::string> lines_of(const Case& c, std::string& why);
 
+  static constexpr uid_t kNobody = 65534;
   std::map<std::string, std::string> templates_;
   std::string edited_;
+  std::optional<SharedTempDir> shared_;
 };
 
 // The fields a child sends: separated by \x1e, each a kind and its values
@@ -142,6 +203,7 @@ void wrap_rows(const std::function<void()>& after) {
 std::string SaveOutcomeCorpus::run_batch(const Case& c, CaseRun& run) {
   ChildText said;
   const int code = run_in_child([&] {
+    become_as(c);
     model::language().UI_language = c.language;
     model::settings().Excel_Leiterdaten_Merker = c.book->layout;
     host_->messages.clear();
@@ -188,14 +250,30 @@ std::vector<std::string> SaveOutcomeCorpus::lines_of(const Case& c, std::string&
     if (!why.empty()) return {};
   }
   CaseRun run;
-  run.work = work_.path();
-  run.path = fresh_workbook(*c.book);
+  run.work = folder_of(c);
+  if (run.work.empty()) {
+    why = "the tests' settings are in a folder no other user may pass through";
+    return {};
+  }
+  const bool nobodys = (c.as_another_user || c.nobodys_folder) && running_as_root();
+  run.path = fresh_workbook(*c.book, run.work, nobodys);
   run.edited = &edited();
+  run.batch = [this, &c, &run](const std::function<void()>& in_rows) {
+    become_as(c);
+    batch_in_this_process(run.path, in_rows);
+  };
+  run.batch_of_nobody = [this, &run](const std::function<void()>& in_rows) {
+    if (!become_user(kNobody, kNobody)) ::_exit(125);
+    batch_in_this_process(run.path, in_rows);
+  };
   if (c.prepare) c.prepare(run);
   const std::string before = read_bytes(run.path);
   const std::string said = run_batch(c, run);
-  outcome::Normaliser normal(work_.path(), fs::path(std::getenv("KELO_APPDATA")));
-  const std::vector<std::string> names = folder_names(work_.path());
+  const passwd* nobody = ::getpwuid(kNobody);
+  outcome::Normaliser normal(
+      run.work, fs::path(std::getenv("KELO_APPDATA")),
+      c.as_another_user && running_as_root() && nobody != nullptr ? nobody->pw_name : "");
+  const std::vector<std::string> names = folder_names(run.work);
   normal.learn_hidden_names(names);
   outcome::CaseLines lines(c.key);
   int boxes = 0;
@@ -204,7 +282,8 @@ std::vector<std::string> SaveOutcomeCorpus::lines_of(const Case& c, std::string&
     if (v.empty()) continue;
     if (v[0] == "skip") {
       why = v.size() > 1 ? v[1] : "not staged";
-      clear_folder();
+      if (c.finish) c.finish(run);
+      clear_folder(run.work);
       return {};
     }
     if (v[0] == "box" && v.size() == 4) {
@@ -220,10 +299,11 @@ std::vector<std::string> SaveOutcomeCorpus::lines_of(const Case& c, std::string&
   std::vector<std::string> files;
   for (const std::string& n : names)
     files.push_back(outcome::escaped(normal(n)) + " " +
-                    outcome::file_content(work_.path() / n, before, normal));
+                    outcome::file_content(run.work / n, before, normal));
   std::sort(files.begin(), files.end());
   for (const std::string& f : files) lines.add("file", f);
-  clear_folder();
+  if (c.finish) c.finish(run);
+  clear_folder(run.work);
   return lines.lines();
 }
 

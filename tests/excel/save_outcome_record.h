@@ -21,6 +21,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -39,25 +40,56 @@ inline std::string digest(const std::string& bytes) {
   return d.toHex().left(16).toStdString();
 }
 
-// Bytes as one line: printable ASCII and UTF-8 as they are, a backslash
-// doubled, every other byte as \xNN (a line break as \r, \n).
+// The length of the valid UTF-8 sequence of a letter above ASCII at the
+// start of text (0: none), and the letter.
+inline std::size_t utf8_letter(std::string_view text, char32_t& letter) {
+  const auto u = static_cast<unsigned char>(text[0]);
+  const std::size_t n = u >= 0xf0 && u < 0xf5 ? 4 : u >= 0xe0 ? 3 : u >= 0xc2 && u < 0xe0 ? 2 : 0;
+  if (n == 0 || u >= 0xf5 || text.size() < n) return 0;
+  letter = u & (0x7f >> n);
+  for (std::size_t i = 1; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if ((c & 0xc0) != 0x80) return 0;
+    letter = (letter << 6) | (c & 0x3f);
+  }
+  return n;
+}
+
+// Bytes as one line: printable ASCII and UTF-8 letters as they are, a
+// backslash doubled, every other byte as \xNN (a line break as \r, \n),
+// and a letter that breaks a line or turns the text around as \u{NNNN}.
 inline std::string escaped(const std::string& bytes) {
   std::string out;
-  for (const char c : bytes) {
+  char hex[16];
+  for (std::size_t at = 0; at < bytes.size();) {
+    const char c = bytes[at];
     const auto u = static_cast<unsigned char>(c);
+    char32_t letter = 0;
+    if (const std::size_t n =
+            u >= 0x80 ? utf8_letter(std::string_view(bytes).substr(at), letter) : 0;
+        n > 0) {
+      const bool control = letter == 0x2028 || letter == 0x2029 || letter == 0x85 ||
+                           (letter >= 0x202a && letter <= 0x202e) ||
+                           (letter >= 0x2066 && letter <= 0x2069) || letter == 0x200e ||
+                           letter == 0x200f;
+      std::snprintf(hex, sizeof hex, "\\u{%04X}", static_cast<unsigned>(letter));
+      out += control ? std::string(hex) : bytes.substr(at, n);
+      at += n;
+      continue;
+    }
     if (c == '\\')
       out += "\\\\";
     else if (c == '\r')
       out += "\\r";
     else if (c == '\n')
       out += "\\n";
-    else if (u >= 0x20 && u != 0x7f)
+    else if (u >= 0x20 && u < 0x7f)
       out += c;
     else {
-      char hex[8];
       std::snprintf(hex, sizeof hex, "\\x%02x", u);
       out += hex;
     }
+    ++at;
   }
   return out;
 }
@@ -74,13 +106,16 @@ inline void replace_all(std::string& text, const std::string& from, const std::s
 // the time of a lock taken today and a calculation's elapsed time.
 class Normaliser {
  public:
-  Normaliser(const fs::path& work, const fs::path& appdata) {
+  // user: the name of the user the batch ran as (empty: this process's).
+  Normaliser(const fs::path& work, const fs::path& appdata, std::string user = {}) {
     places_ = {{work.string(), "<work>"},
                {appdata.string(), "<appdata>"},
                {appdata.parent_path().string(), "<tests>"}};
     if (const char* home = std::getenv("HOME"); home != nullptr && std::string(home).size() > 1)
       places_.emplace_back(home, "<home>");
-    if (const passwd* pw = ::getpwuid(::geteuid()); pw != nullptr) user_ = pw->pw_name;
+    if (const passwd* pw = ::getpwuid(::geteuid()); pw != nullptr && user.empty())
+      user = pw->pw_name;
+    user_ = user;
     char host[256] = {};
     if (::gethostname(host, sizeof host - 1) == 0) host_ = host;
     const std::time_t now = std::time(nullptr);

@@ -54,7 +54,7 @@ const SaveBlock kSaveBlocks[] = {
 constexpr const char* kReasonsBlock = "EveryReasonAtTheRename";
 constexpr int kReasonsParts = 3;
 // The lock cases, on the transient German template.
-const SaveBlock kLockBlocks[] = {{"Locks_De", &kBooks[3], 1, 2}, {"Locks_En", &kBooks[3], 2, 2}};
+const SaveBlock kLockBlocks[] = {{"Locks_De", &kBooks[3], 1, 3}, {"Locks_En", &kBooks[3], 2, 3}};
 
 std::string errno_name(int e) {
   const char* n = ::strerrorname_np(e);

@@ -61,6 +61,9 @@ struct Case {
   // The workbook is nobody's, in a folder everyone may write (the tests
   // run as root).
   bool nobodys_folder = false;
+  // The batch runs as a user other than nobody, who may write the workbook
+  // (the tests run as root).
+  bool as_second_user = false;
 };
 
 // In a batch's child: that its fault was met.

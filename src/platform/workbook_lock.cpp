@@ -128,9 +128,14 @@ Look::Look(std::string name) : file(std::move(name)) {
   fd_ = Fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
   if (fd_.fd < 0) {
     error_number = errno;
-    // What stands there (a link, another user's file) is looked at as it is.
-    if (error_number != ENOENT && (::lstat(file.c_str(), &st) == 0 || errno != ENOENT))
+    // What stands there (a link, another user's file) is looked at as it
+    // is; a name that cannot be looked at (too long, say) holds nothing,
+    // and error_number says why.
+    if (error_number == ENOENT) return;
+    if (::lstat(file.c_str(), &st) == 0)
       state = State::kUnreadable;
+    else
+      error_number = errno;
     return;
   }
   state = State::kUnreadable;
@@ -882,7 +887,8 @@ WorkbookLock::Standing WorkbookLock::standing() const {
   for (const auto& [file, content, id] : {std::tuple{&names_.office, &office_content_, &office_id_},
                                           std::tuple{&names_.owner, &owner_content_, &owner_id_}}) {
     const Look look(*file);
-    if (!look.stands()) continue;
+    if (!look.stands() && look.error_number == ENOENT) continue;
+    if (!look.stands()) return Standing::kTaken;  // cannot be looked at
     if (!id->is(look.st) || !look.read() || look.content != *content) return Standing::kTaken;
     ++standing;
   }

@@ -212,14 +212,6 @@ bool Look::remove_if(const std::function<bool(Judged)>& goes) const {
          ::unlink(file.c_str()) == 0;
 }  // the lock goes with the descriptor
 
-// A small file whole, or nothing where it cannot be read whole (or is
-// missing).
-std::optional<std::string> read_small_file(const std::string& path) {
-  Look look(path);
-  if (!look.read()) return std::nullopt;
-  return std::move(look.content);
-}
-
 // The words of a line, split at blanks.
 std::vector<std::string_view> words(std::string_view line) {
   std::vector<std::string_view> w;
@@ -254,13 +246,14 @@ std::string config_folder_url() {
 // The start time of a process in clock ticks since boot; empty when it does
 // not run (or cannot be looked at).
 std::optional<unsigned long long> process_start(long pid) {
-  const auto stat = read_small_file("/proc/" + std::to_string(pid) + "/stat");
-  if (!stat) return std::nullopt;
+  const Look look("/proc/" + std::to_string(pid) + "/stat");
+  if (!look.read()) return std::nullopt;
+  const std::string& stat = look.content;
   // After the command name in parentheses come fields 3 (the state) and on;
   // the start time is field 22.
-  const auto close = stat->rfind(')');
+  const auto close = stat.rfind(')');
   if (close == std::string::npos) return std::nullopt;
-  const auto w = words(std::string_view(*stat).substr(close + 1));
+  const auto w = words(std::string_view(stat).substr(close + 1));
   if (w.size() < 20) return std::nullopt;
   const std::string_view rest = w[19];
   unsigned long long start = 0;

@@ -112,8 +112,8 @@ struct FoundLock {
   // ours must: one they may not stays until it is deleted by hand or made
   // writable.
   bool writable = true;
-  // Its owner may not write it (no write bit for them): no batch of its
-  // owner's removes it, and no batch of anyone else's does either.
+  // Its owner, not root, has no write bit on it: no batch of its owner's
+  // removes it.
   bool owner_write_protected = false;
   bool folder = false;  // a folder stands under the name (holder kNoFile)
   bool link = false;    // a symbolic link stands under the name (holder kNoFile)

@@ -165,8 +165,7 @@ std::string open_problem_text(const std::string& path, platform::WorkbookProblem
       m += (de ? "kann nicht gelesen werden: " : "cannot be read: ") +
            ending_sentence(error_number != 0 ? system_reason(error_number, de) : detail);
       break;
-    case platform::WorkbookProblem::kLocked:
-      m += locked_text(platform::workbook_locks(path), detail, de);
+    case platform::WorkbookProblem::kLocked:  // said by locked_problem_text
       break;
     case platform::WorkbookProblem::kNotAWorkbook: {
       m += de ? "ist keine Excel-Arbeitsmappe (.xlsx) oder sie ist beschädigt"
@@ -206,6 +205,16 @@ std::string open_problem_text(const std::string& path, platform::WorkbookProblem
   return m;
 }
 
+// A workbook refused for its lock files, each told as the look that found
+// them saw it (found: the lock file met, where none stands any more).
+std::string locked_problem_text(const std::string& path,
+                                const std::vector<platform::FoundLock>& locks,
+                                const std::string& found) {
+  const bool de = german();
+  return (de ? "Die Arbeitsmappe\r\n   " : "The workbook\r\n   ") + path + "\r\n" +
+         locked_text(locks, found, de);
+}
+
 // A lock file that could not be created, with the system's reason in the
 // interface language, a missing folder named as the save names it.
 std::string lock_problem_text(const std::string& path, const platform::FileResult& failure) {
@@ -220,7 +229,8 @@ std::string lock_problem_text(const std::string& path, const platform::FileResul
 // for it: the file (a file without a write bit counts as read-only for
 // root too), its folder, or a folder with the sticky bit that lets others
 // replace it (owners_only). A file that cannot be read is said by the open.
-bool refuse_read_only(const std::string& path, bool& owners_only) {
+// real: the file the path leads to.
+bool refuse_read_only(const std::string& path, const std::string& real, bool& owners_only) {
   namespace fs = std::filesystem;
   std::error_code ec;
   // What is missing or no file is said by the open.
@@ -233,7 +243,7 @@ bool refuse_read_only(const std::string& path, bool& owners_only) {
   if (replaceable) return false;
   const bool de = german();
   // The folder of the file itself, also where the path is a link from elsewhere.
-  const fs::path folder = fs::path(platform::resolved_path(path)).parent_path();
+  const fs::path folder = fs::path(real).parent_path();
   owners_only = replaceable.fault == platform::FileFault::kStickyFolder;
   const std::string copy =
       de ? "\r\nBitte kopieren Sie die Arbeitsmappe in einen Ordner, in den "
@@ -313,8 +323,9 @@ bool is_results_file_name(const std::string& path, std::string_view name) {
 // file of the user's. One that is gone by the time it is looked at is
 // neither. Returns the hidden files that stay for the user to look into:
 // those, and every file under the second hidden name, which no sweep takes.
-std::vector<HiddenFile> remove_leftovers(const std::string& real) {
+std::vector<HiddenFile> remove_leftovers(const platform::LockNames& names) {
   using Kind = HiddenFile::Kind;
+  const std::string& real = names.real;
   std::vector<HiddenFile> kept;
   for (std::string& swap : platform::swap_files(real)) {
     // One the user may not read is for its owner to look into.
@@ -350,8 +361,8 @@ std::vector<HiddenFile> remove_leftovers(const std::string& real) {
   // Those a lock file of ours was being made under go once no batch makes
   // it any more.
   const platform::LeftoverKeep in_making = platform::lock_temporary_in_making;
-  platform::remove_leftover_temp_files(platform::office_lock_file(real), 0, in_making);
-  platform::remove_leftover_temp_files(platform::owner_lock_file(real), 0, in_making);
+  platform::remove_leftover_temp_files(names.office, 0, in_making);
+  platform::remove_leftover_temp_files(names.owner, 0, in_making);
   const std::filesystem::path folder = std::filesystem::path(real).parent_path();
   // A batch of ours killed as it wrote a results file left the lock of that
   // name: it goes as the workbook's own goes when it is opened, so that the
@@ -585,11 +596,12 @@ bool save_beside(platform::Workbook& workbook, const std::string& path, std::str
     std::error_code ec;
     if (fs::exists(fs::symlink_status(candidate, ec))) continue;
     // A lock a batch of ours left when it was killed holds no name.
-    platform::remove_stale_own_lock(candidate);
+    const platform::LockNames names(candidate);
+    platform::remove_stale_own_lock(names);
     std::string in_way;
     platform::FileResult not_locked;
     std::optional<platform::WorkbookLock> lock =
-        platform::WorkbookLock::take(candidate, in_way, &not_locked);
+        platform::WorkbookLock::take(names, in_way, &not_locked);
     if (!lock) {
       if (!in_way.empty()) continue;
       return failed(not_locked);
@@ -685,9 +697,9 @@ std::size_t longest_name_beside(const std::string& real) {
 // batch never computes what it could not save beside the workbook. The name
 // and the folder are those of the file the path leads to, beside which
 // everything goes, and every file is made by its whole path from there.
-bool refuse_long_name(const std::string& path) {
+bool refuse_long_name(const std::string& path, const std::string& real_path) {
   namespace fs = std::filesystem;
-  const fs::path real(platform::resolved_path(path));
+  const fs::path real(real_path);
   const std::string folder = real.parent_path().string();
   const std::size_t length = real.filename().string().size();
   const std::size_t added = longest_name_beside(real.string()) - length;
@@ -781,34 +793,47 @@ bool refuse_long_name(const std::string& path) {
 WorkbookOpened Excel_open_workbook(const std::string& path) {
   Excel_close();
   results_file().clear();
-  if (bool owners_only = false; refuse_read_only(path, owners_only))
+  // The workbook's lock files, and every file beside it, go by the file its
+  // path leads to, resolved once here.
+  const platform::LockNames names(path);
+  if (bool owners_only = false; refuse_read_only(path, names.real, owners_only))
     return {false, true, {}, owners_only};
+  using Problem = platform::WorkbookProblem;
   platform::WorkbookOpening opening = platform::Workbook::open(path);
+  std::vector<platform::FoundLock> locks;
+  // A lock the open met that is gone when it is looked at (a batch that
+  // ended meanwhile) keeps nothing: opened again, a few times at most.
+  for (int tries = 0; tries < 3 && opening.problem == Problem::kLocked &&
+                      (locks = platform::workbook_locks(names)).empty();
+       ++tries)
+    opening = platform::Workbook::open(path);
   if (!opening.workbook) {
     // A path or name the system does not take at all is too long for the
     // files beside it as well: said so, with by how much.
-    if (opening.error_number == ENAMETOOLONG && refuse_long_name(path)) return {};
-    show_problem(open_problem_text(path, opening.problem, opening.detail, opening.error_number,
-                                   opening.missing_folder, opening.archive_fault,
-                                   opening.other_entry, opening.file_size));
+    if (opening.error_number == ENAMETOOLONG && refuse_long_name(path, names.real)) return {};
+    show_problem(opening.problem == Problem::kLocked
+                     ? locked_problem_text(path, locks, opening.detail)
+                     : open_problem_text(path, opening.problem, opening.detail,
+                                         opening.error_number, opening.missing_folder,
+                                         opening.archive_fault, opening.other_entry,
+                                         opening.file_size));
     return {};
   }
-  if (refuse_long_name(path)) return {};
+  if (refuse_long_name(path, names.real)) return {};
   std::string in_way;
   platform::FileResult failure;
-  std::optional<platform::WorkbookLock> lock = platform::WorkbookLock::take(path, in_way, &failure);
+  std::optional<platform::WorkbookLock> lock =
+      platform::WorkbookLock::take(names, in_way, &failure, &locks);
   if (!lock) {
-    show_problem(in_way.empty()
-                     ? lock_problem_text(path, failure)
-                     : open_problem_text(path, platform::WorkbookProblem::kLocked, in_way));
+    show_problem(in_way.empty() ? lock_problem_text(path, failure)
+                                : locked_problem_text(path, locks, in_way));
     return {};
   }
-  std::string real = platform::resolved_path(path);
-  std::vector<HiddenFile> hidden = remove_leftovers(real);
+  std::vector<HiddenFile> hidden = remove_leftovers(names);
   OpenWorkbook& w = open_workbook();
   w.workbook = std::move(opening.workbook);
   w.path = path;
-  w.real = std::move(real);
+  w.real = names.real;
   w.lock = std::move(lock);
   if (!hidden.empty())
     show_problem(hidden_files_text(path, hidden, german()), mb::kOk + mb::kExclamation);

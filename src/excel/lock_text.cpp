@@ -1,7 +1,11 @@
 #include "excel/lock_text.h"
 
 #include <algorithm>
+#include <array>
+#include <filesystem>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/system_reason.h"
@@ -12,31 +16,294 @@ namespace {
 using platform::FoundLock;
 using platform::LockHolder;
 
+// How a group of lock files goes: one sentence each, in every language.
+enum Say : std::size_t {
+  kRunningMine,
+  kRunningTheirs,
+  kLeftMine,
+  kLeftTheirs,
+  kLeftProtectedMine,
+  kLeftProtectedTheirs,
+  kEndedMine,
+  kEndedTheirs,
+  kEndedProtectedMine,
+  kEndedProtectedTheirs,
+  kElsewhereMine,
+  kElsewhereTheirs,
+  kUnknownMine,
+  kUnknownTheirs,
+  kUnreadable,
+  kLink,
+  kLinkBy,
+  kFolder,
+  kFolderBy,
+  kNoFile,
+  kNoFileBy,
+  kSayCount,
+};
+
+// The words of a refusal in one language: whole sentences with named slots
+// ({user}, {files}, ...), and the words that go in the slots, for one file
+// ([0]) and for several ([1]).
+struct Words {
+  std::array<std::string_view, kSayCount> say;
+  std::string_view files[2], it[2], it_can[2], can_it[2], it_is[2], the_file[2], its_files[2];
+  std::string_view on_host, on_unnamed[2], there_host, there_unnamed;
+  // Who may delete a file where this user may not: "{its}" is the German
+  // possessive of what stands there; each owner's name, where known,
+  // follows as ", NAME".
+  std::string_view by_owner[2], or_folder_owner, or_workbook_folder_owner, by_end;
+  std::string_view quoted;  // a file's name in a sentence
+  // The list of lock files: "{files}" named, then who they show.
+  std::string_view locked[2][2], show[2], close, close_and_start, then_start;
+  // Whose each is, in brackets.
+  std::string_view a_folder, a_link, not_a_file, cannot_be_read, belongs_to, user, computer, since,
+      yours, yours_ours, ours;
+};
+
+constexpr Words kEnglish = {
+    {
+        "A calculation of yours in this program runs with this workbook: please start the "
+        "calculation again once it has ended.",
+        "A calculation of this program by the user {user} runs with this workbook: please start "
+        "the calculation again once it has ended.",
+        "A copy of this program that you run could not remove {files} after its calculation, and "
+        "no calculation holds {it} now: that copy's next calculation with this workbook removes "
+        "{it}; once that copy has ended, your next calculation with this workbook removes {it}; "
+        "or delete {it}.",
+        "A copy of this program that the user {user} runs could not remove {files} after its "
+        "calculation, and no calculation holds {it} now: that copy's next calculation with this "
+        "workbook removes {it}; once that copy has ended, {user}'s next calculation with this "
+        "workbook removes {it}; or {it_can} be deleted{by}.",
+        "A copy of this program that you run could not remove {files} after its calculation, and "
+        "no calculation holds {it} now; {it_is} write-protected, so no calculation removes {it}: "
+        "please delete {it} (or allow writing to {it} with chmod u+w).",
+        "A copy of this program that the user {user} runs could not remove {files} after its "
+        "calculation, and no calculation holds {it} now; {it_is} write-protected, so no "
+        "calculation removes {it}: {it_can} be deleted{by}.",
+        "A calculation of yours in this program has ended and left {files}: your next calculation "
+        "with this workbook removes {it} once no other program holds the workbook, or delete "
+        "{it}.",
+        "A calculation of this program by the user {user} has ended and left {files}: {user}'s "
+        "next calculation with this workbook removes {it}, or {it_can} be deleted{by}.",
+        "A calculation of yours in this program has ended and left {files} write-protected, so "
+        "your next calculation does not remove {it}: please delete {it} (or allow writing to {it} "
+        "with chmod u+w).",
+        "A calculation of this program by the user {user} has ended and left {files} "
+        "write-protected, so {user}'s next calculation does not remove {it}: {it_can} be "
+        "deleted{by}.",
+        "Whether your calculation of this program {on} still runs cannot be seen from here: once "
+        "it has ended, your next calculation with this workbook {there} removes {its_files}, or "
+        "delete {it} once no program works on the workbook there.",
+        "Whether the calculation of this program by the user {user} {on} still runs cannot be "
+        "seen from here: once it has ended, {user}'s next calculation with this workbook {there} "
+        "removes {its_files}, or {it_can} be deleted{by_then} once no program works on the "
+        "workbook there.",
+        "Whether a calculation of yours in this program still holds {files} cannot be seen here: "
+        "once none of yours works on the workbook, delete {it}.",
+        "Whether a calculation of this program by the user {user} still holds {files} cannot be "
+        "seen here: once none of {user}'s works on the workbook, {it_can} be deleted{by}.",
+        "Whether a program of the user {user} still holds the workbook cannot be seen from here: "
+        "if a calculation of this program by {user} left {files}, {user}'s next calculation with "
+        "this workbook removes {it}; else {it_can} be deleted{by_then} once no program of {user} "
+        "works on the workbook.",
+        "The symbolic link under the lock file's name keeps the workbook locked while it stands "
+        "there: please delete it (what it leads to stays as it is), or rename or move it.",
+        "The symbolic link under the lock file's name keeps the workbook locked while it stands "
+        "there: it can be deleted, renamed or moved{by}.",
+        "The folder under the lock file's name keeps the workbook locked while it stands there: "
+        "please rename or move it.",
+        "The folder under the lock file's name keeps the workbook locked while it stands there: "
+        "it can be renamed or moved{by}.",
+        "What stands under the lock file's name is no file, and keeps the workbook locked while "
+        "it stands there: please rename or move it.",
+        "What stands under the lock file's name is no file, and keeps the workbook locked while "
+        "it stands there: it can be renamed or moved{by}.",
+    },
+    {"the lock file", "the lock files"},
+    {"it", "them"},
+    {"it can", "they can"},
+    {},
+    {"it is", "they are"},
+    {},
+    {"its lock file", "its lock files"},
+    "on the computer {host}",
+    {"on a computer the lock file does not name", "on a computer the lock files do not name"},
+    "on {host}",
+    "on that computer",
+    {" by its owner", " by their owner"},
+    ", or the folder's owner",
+    ", or the owner of the workbook's folder",
+    "",
+    "{files} \"{name}\"",
+    {{"is locked, as the lock file", "is locked, as the lock files"},
+     {"is open in another program, as the lock file",
+      "is open in another program, as the lock files"}},
+    {"shows.", "show."},
+    "Please close the workbook there.",
+    "Please close the workbook there and start the calculation again.",
+    "Then start the calculation again.",
+    "(a folder)",
+    "(a symbolic link)",
+    "(not a file)",
+    "cannot be read",
+    "; it belongs to the user ",
+    "user ",
+    "computer ",
+    "since ",
+    "yours",
+    "yours, by this program",
+    "by this program",
+};
+
+constexpr Words kGerman = {
+    {
+        "Eine Berechnung von Ihnen in diesem Programm läuft mit dieser Arbeitsmappe: bitte "
+        "starten Sie die Berechnung erneut, sobald sie beendet ist.",
+        "Eine Berechnung dieses Programms des Benutzers {user} läuft mit dieser Arbeitsmappe: "
+        "bitte starten Sie die Berechnung erneut, sobald sie beendet ist.",
+        "Eine laufende Kopie dieses Programms von Ihnen konnte {files} nach ihrer Berechnung "
+        "nicht löschen, und keine Berechnung hält sie jetzt: die nächste Berechnung dieser Kopie "
+        "mit dieser Arbeitsmappe löscht sie; ist diese Kopie beendet, löscht Ihre nächste "
+        "Berechnung mit dieser Arbeitsmappe {files}; oder löschen Sie sie.",
+        "Eine laufende Kopie dieses Programms des Benutzers {user} konnte {files} nach ihrer "
+        "Berechnung nicht löschen, und keine Berechnung hält sie jetzt: die nächste Berechnung "
+        "dieser Kopie mit dieser Arbeitsmappe löscht sie; ist diese Kopie beendet, löscht die "
+        "nächste Berechnung von {user} mit dieser Arbeitsmappe {files}; oder {it_can} sich{by} "
+        "löschen.",
+        "Eine laufende Kopie dieses Programms von Ihnen konnte {files} nach ihrer Berechnung "
+        "nicht löschen, und keine Berechnung hält sie jetzt; {it_is} schreibgeschützt, darum "
+        "löscht keine Berechnung sie: bitte löschen Sie sie (oder erlauben Sie das Schreiben in "
+        "{the_file} mit chmod u+w).",
+        "Eine laufende Kopie dieses Programms des Benutzers {user} konnte {files} nach ihrer "
+        "Berechnung nicht löschen, und keine Berechnung hält sie jetzt; {it_is} schreibgeschützt, "
+        "darum löscht keine Berechnung sie: {it_can} sich{by} löschen.",
+        "Eine Berechnung von Ihnen in diesem Programm ist beendet und hat {files} hinterlassen: "
+        "Ihre nächste Berechnung mit dieser Arbeitsmappe löscht sie, sobald kein anderes Programm "
+        "die Arbeitsmappe mehr hält, oder löschen Sie sie.",
+        "Eine Berechnung dieses Programms des Benutzers {user} ist beendet und hat {files} "
+        "hinterlassen: die nächste Berechnung von {user} mit dieser Arbeitsmappe löscht sie, oder "
+        "{it_can} sich{by} löschen.",
+        "Eine Berechnung von Ihnen in diesem Programm ist beendet und hat {files} schreibgeschützt "
+        "hinterlassen, darum löscht Ihre nächste Berechnung sie nicht: bitte löschen Sie sie "
+        "(oder erlauben Sie das Schreiben in {the_file} mit chmod u+w).",
+        "Eine Berechnung dieses Programms des Benutzers {user} ist beendet und hat {files} "
+        "schreibgeschützt hinterlassen, darum löscht die nächste Berechnung von {user} sie nicht: "
+        "{it_can} sich{by} löschen.",
+        "Ob Ihre Berechnung dieses Programms {on} noch läuft, lässt sich von hier aus nicht sehen: "
+        "ist sie beendet, löscht Ihre nächste Berechnung mit dieser Arbeitsmappe {there} "
+        "{its_files}, oder löschen Sie sie, sobald dort kein Programm mehr mit der Arbeitsmappe "
+        "arbeitet.",
+        "Ob die Berechnung dieses Programms des Benutzers {user} {on} noch läuft, lässt sich von "
+        "hier aus nicht sehen: ist sie beendet, löscht die nächste Berechnung von {user} mit "
+        "dieser Arbeitsmappe {there} {its_files}, oder {it_can} sich{by} löschen, sobald dort "
+        "kein Programm mehr mit der Arbeitsmappe arbeitet.",
+        "Ob eine Berechnung von Ihnen in diesem Programm {files} noch hält, lässt sich hier nicht "
+        "sehen: sobald keine Ihrer Berechnungen mehr mit der Arbeitsmappe arbeitet, löschen Sie "
+        "sie.",
+        "Ob eine Berechnung dieses Programms des Benutzers {user} {files} noch hält, lässt sich "
+        "hier nicht sehen: sobald keine Berechnung von {user} mehr mit der Arbeitsmappe arbeitet, "
+        "{can_it} sich{by} löschen.",
+        "Ob ein Programm des Benutzers {user} die Arbeitsmappe noch geöffnet hat, lässt sich von "
+        "hier aus nicht sehen: hat eine Berechnung dieses Programms von {user} {files} "
+        "hinterlassen, löscht die nächste Berechnung von {user} mit dieser Arbeitsmappe {files}; "
+        "sonst {can_it} sich{by} löschen, sobald kein Programm von {user} mehr mit der "
+        "Arbeitsmappe arbeitet.",
+        "Die symbolische Verknüpfung unter dem Namen der Sperrdatei hält die Arbeitsmappe "
+        "gesperrt, solange sie dort steht: bitte löschen Sie sie (worauf sie verweist, bleibt "
+        "dabei, wie es ist) oder benennen Sie sie um oder verschieben Sie sie.",
+        "Die symbolische Verknüpfung unter dem Namen der Sperrdatei hält die Arbeitsmappe "
+        "gesperrt, solange sie dort steht: sie lässt sich{by} löschen, umbenennen oder "
+        "verschieben.",
+        "Der Ordner unter dem Namen der Sperrdatei hält die Arbeitsmappe gesperrt, solange er dort "
+        "steht: bitte benennen Sie ihn um oder verschieben Sie ihn.",
+        "Der Ordner unter dem Namen der Sperrdatei hält die Arbeitsmappe gesperrt, solange er dort "
+        "steht: er lässt sich{by} umbenennen oder verschieben.",
+        "Was unter dem Namen der Sperrdatei steht, ist keine Datei und hält die Arbeitsmappe "
+        "gesperrt, solange es dort steht: bitte benennen Sie es um oder verschieben Sie es.",
+        "Was unter dem Namen der Sperrdatei steht, ist keine Datei und hält die Arbeitsmappe "
+        "gesperrt, solange es dort steht: es lässt sich{by} umbenennen oder verschieben.",
+    },
+    {"die Sperrdatei", "die Sperrdateien"},
+    {"sie", "sie"},
+    {"sie lässt", "sie lassen"},
+    {"lässt sie", "lassen sie"},
+    {"sie ist", "sie sind"},
+    {"die Datei", "die Dateien"},
+    {"ihre Sperrdatei", "ihre Sperrdateien"},
+    "auf dem Rechner {host}",
+    {"auf einem Rechner, den die Sperrdatei nicht nennt,",
+     "auf einem Rechner, den die Sperrdateien nicht nennen,"},
+    "auf {host}",
+    "auf jenem Rechner",
+    {" von {its} Besitzer", " von {its} Besitzer"},
+    ", oder vom Besitzer des Ordners",
+    ", oder vom Besitzer des Ordners der Arbeitsmappe",
+    ",",
+    "{files} „{name}“",
+    {{"ist gesperrt, wie die Sperrdatei", "ist gesperrt, wie die Sperrdateien"},
+     {"ist in einem anderen Programm geöffnet, wie die Sperrdatei",
+      "ist in einem anderen Programm geöffnet, wie die Sperrdateien"}},
+    {"zeigt.", "zeigen."},
+    "Bitte schließen Sie die Arbeitsmappe dort.",
+    "Bitte schließen Sie die Arbeitsmappe dort und starten Sie die Berechnung erneut.",
+    "Starten Sie dann die Berechnung erneut.",
+    "(ein Ordner)",
+    "(eine symbolische Verknüpfung)",
+    "(keine Datei)",
+    "kann nicht gelesen werden",
+    "; sie gehört dem Benutzer ",
+    "Benutzer ",
+    "Rechner ",
+    "seit ",
+    "Ihre",
+    "Ihre, von diesem Programm",
+    "von diesem Programm",
+};
+
+using Slots = std::vector<std::pair<std::string_view, std::string>>;
+
+// The text with each "{slot}" filled in.
+std::string fill(std::string_view text, const Slots& slots) {
+  std::string m;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t open = text.find('{', at);
+    const std::size_t close = text.find('}', open);
+    if (open == std::string_view::npos || close == std::string_view::npos) {
+      m.append(text.substr(at));
+      break;
+    }
+    m.append(text.substr(at, open - at));
+    const std::string_view name = text.substr(open + 1, close - open - 1);
+    const auto slot =
+        std::find_if(slots.begin(), slots.end(), [&](const auto& s) { return s.first == name; });
+    m += slot != slots.end() ? slot->second : std::string(text.substr(open, close - open + 1));
+    at = close + 1;
+  }
+  return m;
+}
+
 // Whose the lock file is, in brackets, or nothing where it says nothing.
-std::string whose(const FoundLock& lock, bool de) {
+std::string whose(const FoundLock& lock, const Words& w, bool de) {
   if (lock.holder == LockHolder::kNoFile)
-    return lock.folder ? (de ? "(ein Ordner)" : "(a folder)")
-           : lock.link ? (de ? "(eine symbolische Verknüpfung)" : "(a symbolic link)")
-                       : (de ? "(keine Datei)" : "(not a file)");
+    return std::string(lock.folder ? w.a_folder : lock.link ? w.a_link : w.not_a_file);
   if (!lock.readable) {
-    std::string m = de ? "kann nicht gelesen werden" : "cannot be read";
+    std::string m(w.cannot_be_read);
     if (lock.error_number != 0) m += ": " + system_reason(lock.error_number, de);
-    if (!lock.user.empty())
-      m += (de ? "; sie gehört dem Benutzer " : "; it belongs to the user ") + lock.user;
+    if (!lock.user.empty()) m += std::string(w.belongs_to) + lock.user;
     return "(" + m + ")";
   }
   std::vector<std::string> parts;
-  if (!lock.user.empty() && !lock.mine) parts.push_back((de ? "Benutzer " : "user ") + lock.user);
-  if (!lock.host.empty()) parts.push_back((de ? "Rechner " : "computer ") + lock.host);
-  if (!lock.time.empty()) parts.push_back((de ? "seit " : "since ") + lock.time);
+  if (!lock.user.empty() && !lock.mine) parts.push_back(std::string(w.user) + lock.user);
+  if (!lock.host.empty()) parts.push_back(std::string(w.computer) + lock.host);
+  if (!lock.time.empty()) parts.push_back(std::string(w.since) + lock.time);
   std::string m;
   if (lock.mine)
-    m = lock.ours ? (de ? "Ihre, von diesem Programm" : "yours, by this program")
-                  : (de ? "Ihre" : "yours");
+    m = lock.ours ? w.yours_ours : w.yours;
   else if (parts.empty())
     return {};
   else if (lock.ours)
-    m = de ? "von diesem Programm" : "by this program";
+    m = w.ours;
   for (std::size_t i = 0; i < parts.size(); ++i)
     m += (i == 0 ? (m.empty() ? "" : ": ") : ", ") + parts[i];
   return "(" + m + ")";
@@ -50,14 +317,42 @@ struct Group {
   bool mine = false, readable = true, folder = false, link = false;
   bool deletable = true;
   std::string file_owner, folder_owner;
-  int files = 0;
   bool writable = true;  // this user may open the files for writing
+  // No calculation removes them: this user's own that they may not write,
+  // or another user's that its owner may not write.
+  bool write_protected = false;
+  std::string file;  // the first of them
+  int files = 1;
+  bool named = false;  // its sentence names its file
+
+  explicit Group(const FoundLock& lock)
+      : holder(lock.holder),
+        user(lock.user),
+        // One batch's files go together: of one user, and of one host where
+        // that is known.
+        host(lock.holder == LockHolder::kElsewhere ? lock.host : ""),
+        mine(lock.mine),
+        readable(lock.readable),
+        folder(lock.folder),
+        link(lock.link),
+        deletable(lock.deletable),
+        file_owner(lock.file_owner),
+        folder_owner(lock.folder_owner),
+        writable(lock.writable),
+        // Only what is left behind is to be removed by a calculation.
+        write_protected((lock.holder == LockHolder::kLeft || lock.holder == LockHolder::kEnded) &&
+                        (lock.mine ? !lock.writable : lock.owner_write_protected)),
+        file(lock.file) {}
 
   bool same(const Group& o) const {
     return holder == o.holder && user == o.user && host == o.host && mine == o.mine &&
            readable == o.readable && writable == o.writable && deletable == o.deletable &&
            file_owner == o.file_owner && folder_owner == o.folder_owner &&
-           holder != LockHolder::kNoFile;
+           write_protected == o.write_protected && holder != LockHolder::kNoFile;
+  }
+  // Of the same batch, yet told apart by whether a calculation removes them.
+  bool split_from(const Group& o) const {
+    return holder == o.holder && user == o.user && write_protected != o.write_protected;
   }
 };
 
@@ -67,252 +362,87 @@ struct Group {
 // German possessive of what stands there ("ihrem" of a file, "seinem" of a
 // folder); of_workbook: the folder is called the workbook's, where a folder
 // stands under the name.
-std::string by_whom(const Group& g, bool de, const char* its_de = "ihrem",
+std::string by_whom(const Group& g, const Words& w, const char* its_de = "ihrem",
                     bool of_workbook = false) {
   if (g.deletable) return {};
   // An owner without a name (one outside the program's user namespace) is
   // told by what it owns alone.
   const auto named = [](const std::string& owner) { return owner.empty() ? "" : ", " + owner; };
-  std::string m = de ? " von " + std::string(its_de) + " Besitzer"
-                     : (g.files == 1 ? " by its owner" : " by their owner");
-  m += named(g.file_owner);
+  std::string m = fill(w.by_owner[g.files == 1 ? 0 : 1], {{"its", its_de}}) + named(g.file_owner);
   if (g.folder_owner != g.file_owner || g.file_owner.empty())
-    m += (de ? (of_workbook ? ", oder vom Besitzer des Ordners der Arbeitsmappe"
-                            : ", oder vom Besitzer des Ordners")
-             : (of_workbook ? ", or the owner of the workbook's folder"
-                            : ", or the folder's owner")) +
+    m += std::string(of_workbook ? w.or_workbook_folder_owner : w.or_folder_owner) +
          named(g.folder_owner);
   // In German the name always comes between commas.
-  return de ? m + "," : m;
+  return m + std::string(w.by_end);
 }
 
-std::string how_it_goes(const Group& g, bool de) {
-  const bool one = g.files == 1;
-  const std::string user = g.user.empty() ? "?" : g.user;
-  const std::string by = by_whom(g, de);
-  // Words that go on after the owners need a comma to close them.
-  const std::string by_then = by.empty() ? by : by + ",";
+// Which sentence tells how the group's files go.
+Say sentence(const Group& g) {
+  const auto mine_or = [&](Say mine, Say theirs) { return g.mine ? mine : theirs; };
   switch (g.holder) {
     case LockHolder::kRunning:
-      if (de)
-        return (g.mine ? "Eine Berechnung von Ihnen in diesem Programm"
-                       : "Eine Berechnung dieses Programms des Benutzers " + user) +
-               " läuft mit dieser Arbeitsmappe: bitte starten Sie die Berechnung erneut, sobald "
-               "sie beendet ist.";
-      return (g.mine ? "A calculation of yours in this program"
-                     : "A calculation of this program by the user " + user) +
-             " runs with this workbook: please start the calculation again once it has ended.";
+      return mine_or(kRunningMine, kRunningTheirs);
     case LockHolder::kLeft:
-      if (de)
-        return "Eine laufende Kopie dieses Programms " +
-               (g.mine ? std::string("von Ihnen") : "des Benutzers " + user) + " konnte " +
-               (one ? "die Sperrdatei" : "die Sperrdateien") +
-               " nach ihrer Berechnung nicht löschen, und keine Berechnung hält sie jetzt: die "
-               "nächste Berechnung dieser Kopie mit dieser Arbeitsmappe löscht sie; ist diese "
-               "Kopie beendet, löscht " +
-               (g.mine ? std::string("Ihre nächste Berechnung")
-                       : "die nächste Berechnung von " + user) +
-               " mit dieser Arbeitsmappe " + (one ? "die Sperrdatei; " : "die Sperrdateien; ") +
-               (g.mine ? std::string("oder löschen Sie sie.")
-                       : std::string(one ? "oder sie lässt sich" : "oder sie lassen sich") + by +
-                             " löschen.");
-      return "A copy of this program that " +
-             (g.mine ? std::string("you run") : "the user " + user + " runs") +
-             " could not remove " + (one ? "the lock file" : "the lock files") +
-             " after its calculation, and no calculation holds " + (one ? "it" : "them") +
-             " now: that copy's next calculation with this workbook removes " +
-             (one ? "it" : "them") + "; once that copy has ended, " +
-             (g.mine ? std::string("your") : user + "'s") +
-             " next calculation with this workbook removes " + (one ? "it" : "them") + "; " +
-             (g.mine ? (one ? "or delete it." : "or delete them.")
-                     : (one ? "or it can be deleted" : "or they can be deleted") + by + ".");
+      return g.write_protected ? mine_or(kLeftProtectedMine, kLeftProtectedTheirs)
+                               : mine_or(kLeftMine, kLeftTheirs);
     case LockHolder::kEnded:
-      // A file of ours the next calculation may not open for writing stays:
-      // its removal could not keep a second one from going on at once.
-      if (g.mine && !g.writable) {
-        if (de)
-          return std::string("Eine Berechnung von Ihnen in diesem Programm ist beendet und hat ") +
-                 (one ? "die Sperrdatei" : "die Sperrdateien") +
-                 " schreibgeschützt hinterlassen, darum löscht Ihre nächste Berechnung sie nicht: "
-                 "bitte löschen Sie sie (oder erlauben Sie das Schreiben in " +
-                 (one ? "die Datei" : "die Dateien") + " mit chmod u+w).";
-        return std::string("A calculation of yours in this program has ended and left ") +
-               (one ? "the lock file" : "the lock files") +
-               " write-protected, so your next calculation does not remove " +
-               (one ? "it: please delete it (or allow writing to it with chmod u+w)."
-                    : "them: please delete them (or allow writing to them with chmod u+w).");
-      }
-      if (g.mine) {
-        if (de)
-          return std::string("Eine Berechnung von Ihnen in diesem Programm ist beendet und hat ") +
-                 (one ? "die Sperrdatei" : "die Sperrdateien") +
-                 " hinterlassen: Ihre nächste Berechnung mit dieser Arbeitsmappe löscht sie, "
-                 "sobald kein anderes Programm die Arbeitsmappe mehr hält, oder löschen Sie sie.";
-        return std::string("A calculation of yours in this program has ended and left ") +
-               (one ? "the lock file: " : "the lock files: ") +
-               "your next calculation with this workbook removes " +
-               (one ? "it once no other program holds the workbook, or delete it."
-                    : "them once no other program holds the workbook, or delete them.");
-      }
-      if (de)
-        return "Eine Berechnung dieses Programms des Benutzers " + user + " ist beendet und hat " +
-               (one ? "die Sperrdatei" : "die Sperrdateien") +
-               " hinterlassen: die nächste Berechnung von " + user +
-               " mit dieser Arbeitsmappe löscht sie, oder " + (one ? "sie lässt" : "sie lassen") +
-               " sich" + by + " löschen.";
-      return "A calculation of this program by the user " + user + " has ended and left " +
-             (one ? "the lock file: " : "the lock files: ") + user +
-             "'s next calculation with this workbook removes " +
-             (one ? "it, or it" : "them, or they") + " can be deleted" + by + ".";
-    case LockHolder::kElsewhere: {
-      // A lock file may give no host name.
-      const bool named = !g.host.empty();
-      if (de) {
-        const std::string on = named ? "auf dem Rechner " + g.host
-                                     : std::string(one ? "auf einem Rechner, den die Sperrdatei "
-                                                         "nicht nennt,"
-                                                       : "auf einem Rechner, den die "
-                                                         "Sperrdateien nicht nennen,");
-        const std::string there = named ? "auf " + g.host : "auf jenem Rechner";
-        return (g.mine ? "Ob Ihre Berechnung dieses Programms "
-                       : "Ob die Berechnung dieses Programms des Benutzers " + user + " ") +
-               on + " noch läuft, lässt sich von hier aus nicht sehen: ist sie beendet, löscht " +
-               (g.mine ? std::string("Ihre nächste Berechnung")
-                       : "die nächste Berechnung von " + user) +
-               " mit dieser Arbeitsmappe " + there + " " +
-               (one ? "ihre Sperrdatei, " : "ihre Sperrdateien, ") +
-               (g.mine ? std::string("oder löschen Sie sie")
-                       : std::string(one ? "oder sie lässt" : "oder sie lassen") + " sich" + by +
-                             " löschen") +
-               ", sobald dort kein Programm mehr mit der Arbeitsmappe arbeitet.";
-      }
-      const std::string on = named ? "on the computer " + g.host
-                                   : std::string(one ? "on a computer the lock file does not name"
-                                                     : "on a computer the lock files do not name");
-      const std::string there = named ? "on " + g.host : "on that computer";
-      return (g.mine ? "Whether your calculation of this program "
-                     : "Whether the calculation of this program by the user " + user + " ") +
-             on + " still runs cannot be seen from here: once it has ended, " +
-             (g.mine ? std::string("your") : user + "'s") +
-             " next calculation with this workbook " + there + " removes " +
-             (g.mine ? (one ? "its lock file, or delete it" : "its lock files, or delete them")
-                     : (one ? "its lock file, or it can be deleted"
-                            : "its lock files, or they can be deleted") +
-                           by_then) +
-             " once no program works on the workbook there.";
-    }
+      return g.write_protected ? mine_or(kEndedProtectedMine, kEndedProtectedTheirs)
+                               : mine_or(kEndedMine, kEndedTheirs);
+    case LockHolder::kElsewhere:
+      return mine_or(kElsewhereMine, kElsewhereTheirs);
     case LockHolder::kUnknown:
-      if (g.readable) {
-        // An office lock of ours alone, where the kernel's locks cannot be
-        // looked at: nothing removes it but a hand.
-        if (de)
-          return (g.mine ? std::string("Ob eine Berechnung von Ihnen in diesem Programm ")
-                         : "Ob eine Berechnung dieses Programms des Benutzers " + user + " ") +
-                 (one ? "die Sperrdatei" : "die Sperrdateien") +
-                 " noch hält, lässt sich hier nicht sehen: sobald keine " +
-                 (g.mine ? std::string("Ihrer Berechnungen") : "Berechnung von " + user) +
-                 " mehr mit der Arbeitsmappe arbeitet, " +
-                 (g.mine
-                      ? std::string("löschen Sie sie.")
-                      : std::string(one ? "lässt sie sich" : "lassen sie sich") + by + " löschen.");
-        return (g.mine ? std::string("Whether a calculation of yours in this program")
-                       : "Whether a calculation of this program by the user " + user) +
-               " still holds " + (one ? "the lock file" : "the lock files") +
-               " cannot be seen here: once none of " +
-               (g.mine ? std::string("yours") : user + "'s") + " works on the workbook, " +
-               (g.mine ? (one ? "delete it." : "delete them.")
-                       : (one ? "it can be deleted" : "they can be deleted") + by + ".");
-      }
-      if (de)
-        return "Ob ein Programm des Benutzers " + user +
-               " die Arbeitsmappe noch geöffnet hat, lässt sich von hier aus nicht sehen: hat eine "
-               "Berechnung dieses Programms von " +
-               user + (one ? " die Sperrdatei" : " die Sperrdateien") +
-               " hinterlassen, löscht die nächste Berechnung von " + user +
-               " mit dieser Arbeitsmappe " + (one ? "die Sperrdatei" : "die Sperrdateien") +
-               "; sonst " + (one ? "lässt" : "lassen") + " sie sich" + by +
-               " löschen, sobald kein Programm von " + user +
-               " mehr mit der Arbeitsmappe arbeitet.";
-      return "Whether a program of the user " + user +
-             " still holds the workbook cannot be seen from here: if a calculation of this "
-             "program by " +
-             user + (one ? " left the lock file, " : " left the lock files, ") + user +
-             "'s next calculation with this workbook removes " +
-             (one ? "it; else it" : "them; else they") + " can be deleted" + by_then +
-             " once no program of " + user + " works on the workbook.";
-    case LockHolder::kNoFile: {
-      // Where the sticky bit keeps it from this user, who may move it.
-      const std::string owners = by_whom(g, de, g.link ? "ihrem" : "seinem", g.folder);
-      // A link goes without touching what it leads to.
-      if (g.link) {
-        if (de)
-          return "Die symbolische Verknüpfung unter dem Namen der Sperrdatei hält die "
-                 "Arbeitsmappe gesperrt, solange sie dort steht: " +
-                 (owners.empty()
-                      ? "bitte löschen Sie sie (worauf sie verweist, bleibt dabei, wie es ist) "
-                        "oder benennen Sie sie um oder verschieben Sie sie."
-                      : "sie lässt sich" + owners + " löschen, umbenennen oder verschieben.");
-        return "The symbolic link under the lock file's name keeps the workbook locked while it "
-               "stands there: " +
-               (owners.empty() ? "please delete it (what it leads to stays as it is), or rename "
-                                 "or move it."
-                               : "it can be deleted, renamed or moved" + owners + ".");
-      }
-      // A folder, or what else is no file: renamed or moved.
-      const bool folder = g.folder;
-      if (de)
-        return std::string(folder ? "Der Ordner unter dem Namen der Sperrdatei hält die "
-                                    "Arbeitsmappe gesperrt, solange er dort steht: "
-                                  : "Was unter dem Namen der Sperrdatei steht, ist keine Datei "
-                                    "und hält die Arbeitsmappe gesperrt, solange es dort steht: ") +
-               (owners.empty() ? std::string(folder ? "bitte benennen Sie ihn um oder "
-                                                      "verschieben Sie ihn."
-                                                    : "bitte benennen Sie es um oder "
-                                                      "verschieben Sie es.")
-                               : (folder ? "er" : "es") + (" lässt sich" + owners) +
-                                     " umbenennen oder verschieben.");
-      return std::string(folder ? "The folder under the lock file's name keeps the workbook "
-                                  "locked while it stands there: "
-                                : "What stands under the lock file's name is no file, and keeps "
-                                  "the workbook locked while it stands there: ") +
-             (owners.empty() ? "please rename or move it."
-                             : "it can be renamed or moved" + owners + ".");
-    }
+      return g.readable ? mine_or(kUnknownMine, kUnknownTheirs) : kUnreadable;
+    case LockHolder::kNoFile:
     case LockHolder::kProgram:
       break;
   }
-  return {};
+  // A link goes without touching what it leads to; a folder, or what else
+  // is no file, is renamed or moved. Where the sticky bit keeps it from
+  // this user, who may move it is said.
+  const bool by = !g.deletable;
+  return g.link     ? (by ? kLinkBy : kLink)
+         : g.folder ? (by ? kFolderBy : kFolder)
+                    : (by ? kNoFileBy : kNoFile);
 }
 
-}  // namespace
+std::string how_it_goes(const Group& g, const Words& w) {
+  const std::size_t n = g.files == 1 ? 0 : 1;
+  const std::string files =
+      g.named ? fill(w.quoted, {{"files", std::string(w.files[n])},
+                                {"name", std::filesystem::path(g.file).filename().string()}})
+              : std::string(w.files[n]);
+  const std::string by = g.holder == LockHolder::kNoFile
+                             ? by_whom(g, w, g.link ? "ihrem" : "seinem", g.folder)
+                             : by_whom(g, w);
+  // A lock file may give no host name.
+  const std::string host = fill(w.on_host, {{"host", g.host}});
+  return fill(w.say[sentence(g)],
+              {{"user", g.user.empty() ? "?" : g.user},
+               {"files", files},
+               {"it", std::string(w.it[n])},
+               {"it_can", std::string(w.it_can[n])},
+               {"can_it", std::string(w.can_it[n])},
+               {"it_is", std::string(w.it_is[n])},
+               {"the_file", std::string(w.the_file[n])},
+               {"its_files", std::string(w.its_files[n])},
+               {"on", g.host.empty() ? std::string(w.on_unnamed[n]) : host},
+               {"there", g.host.empty() ? std::string(w.there_unnamed)
+                                        : fill(w.there_host, {{"host", g.host}})},
+               {"by", by},
+               // Words that go on after the owners need a comma to close them.
+               {"by_then", by.empty() ? by : by + ","}});
+}
 
-std::string locked_text(const std::vector<FoundLock>& locks, const std::string& found, bool de) {
-  std::vector<FoundLock> files = locks;
-  if (files.empty()) {
-    files.emplace_back();
-    files.back().file = found;
-  }
-  bool program = false;
+// The groups of lock files no program here is known to hold; program: some
+// other lock file may be a program's.
+std::vector<Group> groups_of(const std::vector<FoundLock>& files, bool& program) {
   std::vector<Group> groups;
   for (const FoundLock& lock : files) {
     if (lock.holder == LockHolder::kProgram) {
       program = true;
       continue;
     }
-    // One batch's files go together: of one user, and of one host where
-    // that is known.
-    Group g{lock.holder,
-            lock.user,
-            lock.holder == LockHolder::kElsewhere ? lock.host : "",
-            lock.mine,
-            lock.readable,
-            lock.folder,
-            lock.link,
-            lock.deletable,
-            lock.file_owner,
-            lock.folder_owner,
-            1};
-    g.writable = lock.writable;
+    Group g(lock);
     const auto same =
         std::find_if(groups.begin(), groups.end(), [&](const Group& o) { return o.same(g); });
     if (same != groups.end())
@@ -320,31 +450,40 @@ std::string locked_text(const std::vector<FoundLock>& locks, const std::string& 
     else
       groups.push_back(std::move(g));
   }
-  const bool one = files.size() == 1;
-  std::string m = program
-                      ? (de ? "ist in einem anderen Programm geöffnet, wie die Sperrdatei"
-                            : "is open in another program, as the lock file")
-                      : (de ? "ist gesperrt, wie die Sperrdatei" : "is locked, as the lock file");
-  if (!one) m += de ? "en" : "s";
+  // Files of one batch of which only some a calculation removes: each
+  // sentence names its file.
+  for (Group& g : groups)
+    g.named = g.files == 1 && std::any_of(groups.begin(), groups.end(),
+                                          [&](const Group& o) { return g.split_from(o); });
+  return groups;
+}
+
+}  // namespace
+
+std::string locked_text(const std::vector<FoundLock>& locks, const std::string& found, bool de) {
+  const Words& w = de ? kGerman : kEnglish;
+  std::vector<FoundLock> files = locks;
+  if (files.empty()) {
+    files.emplace_back();
+    files.back().file = found;
+  }
+  bool program = false;
+  const std::vector<Group> groups = groups_of(files, program);
+  const std::size_t n = files.size() == 1 ? 0 : 1;
+  std::string m(w.locked[program ? 1 : 0][n]);
   for (const FoundLock& lock : files) {
     m += "\r\n" + std::string(kNameIndent) + lock.file;
-    if (std::string w = whose(lock, de); !w.empty()) m += "\r\n" + w;
+    if (std::string why = whose(lock, w, de); !why.empty()) m += "\r\n" + why;
   }
-  m += de ? (one ? "\r\nzeigt." : "\r\nzeigen.") : (one ? "\r\nshows." : "\r\nshow.");
-  if (program && groups.empty())
-    return m + (de ? "\r\nBitte schließen Sie die Arbeitsmappe dort und starten Sie die "
-                     "Berechnung erneut."
-                   : "\r\nPlease close the workbook there and start the calculation again.");
-  if (program)
-    m += de ? "\r\nBitte schließen Sie die Arbeitsmappe dort."
-            : "\r\nPlease close the workbook there.";
-  for (const Group& g : groups) m += "\r\n" + how_it_goes(g, de);
+  m += "\r\n" + std::string(w.show[n]);
+  if (program && groups.empty()) return m + "\r\n" + std::string(w.close_and_start);
+  if (program) m += "\r\n" + std::string(w.close);
+  for (const Group& g : groups) m += "\r\n" + how_it_goes(g, w);
   // A calculation that runs says when to start again.
   if (!program && std::all_of(groups.begin(), groups.end(),
                               [](const Group& g) { return g.holder == LockHolder::kRunning; }))
     return m;
-  return m + (de ? "\r\nStarten Sie dann die Berechnung erneut."
-                 : "\r\nThen start the calculation again.");
+  return m + "\r\n" + std::string(w.then_start);
 }
 
 }  // namespace kelo::excel

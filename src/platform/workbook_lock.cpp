@@ -18,7 +18,6 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
-#include <iterator>
 #include <mutex>
 #include <set>
 #include <string_view>
@@ -27,7 +26,6 @@
 #include <vector>
 
 #include "platform/safe_file.h"
-#include "platform/workbook.h"
 
 namespace kelo::platform {
 namespace {
@@ -69,89 +67,150 @@ bool held_here(const std::string& owner_file) {
   return own_locks().count(owner_file) != 0;
 }
 
-fs::path beside(const std::string& path, const std::string& name) {
-  return fs::path(path).parent_path() / name;
+bool same_file(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-std::string file_name(const std::string& path) {
-  return fs::path(path).filename().string();
-}
-
-// Every name under which a spreadsheet program keeps a lock of the workbook.
-std::vector<std::string> lock_candidates(const std::string& path) {
-  const std::string real = resolved_path(path);
-  const std::string name = file_name(real);
-  std::vector<std::string> c = {office_lock_file(real), owner_lock_file(real)};
-  // Long names get their owner file with the first two letters dropped.
-  if (name.size() > 2) c.push_back(beside(real, "~$" + name.substr(2)).string());
-  return c;
-}
-
-// What reading a lock file of another process found.
-struct LockFileRead {
-  enum class State { kMissing, kRead, kUnreadable } state = State::kMissing;
-  std::string content;
-  int error_number = 0;  // why it is unreadable, where the system said it
+// A descriptor closed as it goes out of scope.
+struct Fd {
+  int fd = -1;
+  Fd() = default;
+  explicit Fd(int f) : fd(f) {}
+  Fd(Fd&& o) noexcept : fd(std::exchange(o.fd, -1)) {}
+  Fd& operator=(Fd&& o) noexcept {
+    std::swap(fd, o.fd);
+    return *this;
+  }
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
 };
 
-// The regular file fd is open on, read whole from its start.
-LockFileRead read_open_file(int fd) {
-  LockFileRead r;
-  r.state = LockFileRead::State::kUnreadable;
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    char buf[4096];
-    for (;;) {
-      const ssize_t n = ::pread(fd, buf, sizeof buf, static_cast<off_t>(r.content.size()));
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        r.error_number = errno;
-        break;
-      }
-      if (n == 0) {
-        r.state = LockFileRead::State::kRead;
-        break;
-      }
-      r.content.append(buf, static_cast<std::size_t>(n));
-      // Read one byte past the longest, so that a longer file is seen as such.
-      if (r.content.size() > kLongestLockFile) {
-        r.content.resize(kLongestLockFile + 1);
-        r.state = LockFileRead::State::kRead;
-        break;
-      }
-    }
+// Whether a batch keeps the kernel's lock on a lock file of ours: each
+// batch holds a read lock on both its files while it runs, which the
+// kernel lets go when the process ends, however it ends.
+enum class KernelLock { kFree, kHeld, kUnknown };
+
+// Whether the kernel's lock of the file judged what a removal found.
+enum class Judged { kFree, kCannot };
+
+// One look at a lock file: a single open of its name that never follows a
+// link and never waits (a pipe under the name does not hold us). Whatever is
+// asked of the file (what it holds, whether a batch keeps the kernel's lock
+// on it, whether this user may write it, its removal) is asked of the file
+// this open found. One that stands but cannot be read whole (another user's
+// file without read permission for us, a read error, something other than a
+// file under the name, a symbolic link among them, dangling or not) is
+// unreadable, never taken for one that is missing; one gone as it is looked
+// at is missing.
+class Look {
+ public:
+  explicit Look(std::string name);
+  enum class State { kMissing, kRead, kUnreadable };
+  std::string file;
+  State state = State::kMissing;
+  struct stat st {};  // what stands under the name, where it stands
+  std::string content;
+  int error_number = 0;  // why it is unreadable, where the system said it
+
+  bool stands() const { return state != State::kMissing; }
+  bool read() const { return state == State::kRead; }
+  KernelLock kernel() const;
+  bool writable() const;
+  bool remove_if(const std::function<bool(Judged)>& goes) const;
+
+ private:
+  void read_whole();
+  Fd fd_;
+};
+
+Look::Look(std::string name) : file(std::move(name)) {
+  fd_ = Fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
+  if (fd_.fd < 0) {
+    error_number = errno;
+    // What stands there (a link, another user's file) is looked at as it
+    // is; a name that cannot be looked at (too long, say) holds nothing,
+    // and error_number says why.
+    if (error_number == ENOENT) return;
+    if (::lstat(file.c_str(), &st) == 0)
+      state = State::kUnreadable;
+    else
+      error_number = errno;
+    return;
   }
-  return r;
+  state = State::kUnreadable;
+  if (::fstat(fd_.fd, &st) == 0 && S_ISREG(st.st_mode)) read_whole();
 }
 
-// Reads a lock file whole. One that stands but cannot be read whole (another
-// user's file without read permission for us, a read error, something other
-// than a file under the name, a symbolic link among them, dangling or not)
-// is unreadable, never taken for one that is missing.
-LockFileRead read_lock_file(const std::string& path) {
-  // Non-blocking, so that a pipe under the name does not hold us; a link is
-  // never followed, so that what it leads to is never taken for a lock file.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
-  if (fd < 0) {
-    LockFileRead r;
-    if (errno != ENOENT) {
-      r.state = LockFileRead::State::kUnreadable;
-      r.error_number = errno;
+void Look::read_whole() {
+  char buf[4096];
+  for (;;) {
+    const ssize_t n = ::pread(fd_.fd, buf, sizeof buf, static_cast<off_t>(content.size()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error_number = errno;
+      return;
     }
-    return r;
+    if (n == 0) break;
+    content.append(buf, static_cast<std::size_t>(n));
+    // Read one byte past the longest, so that a longer file is seen as such.
+    if (content.size() > kLongestLockFile) {
+      content.resize(kLongestLockFile + 1);
+      break;
+    }
   }
-  LockFileRead r = read_open_file(fd);
-  ::close(fd);
-  return r;
+  state = State::kRead;
 }
 
-// A small file whole, or nothing where it cannot be read whole (or is
-// missing).
-std::optional<std::string> read_small_file(const std::string& path) {
-  LockFileRead r = read_lock_file(path);
-  if (r.state != LockFileRead::State::kRead) return std::nullopt;
-  return std::move(r.content);
+KernelLock Look::kernel() const {
+  struct flock probe {};
+  probe.l_type = F_WRLCK;  // met by any lock another holds
+  probe.l_whence = SEEK_SET;
+  if (fd_.fd < 0 || !S_ISREG(st.st_mode) || ::fcntl(fd_.fd, F_OFD_GETLK, &probe) != 0)
+    return KernelLock::kUnknown;
+  return probe.l_type == F_UNLCK ? KernelLock::kFree : KernelLock::kHeld;
 }
+
+// Whether this user may open the file looked at for writing, as the
+// removal of a stale lock of ours must.
+bool Look::writable() const {
+  if (fd_.fd < 0) return false;
+  if (::faccessat(fd_.fd, "", W_OK, AT_EACCESS | AT_EMPTY_PATH) == 0) return true;
+  // A system that cannot ask it of an open file is asked by the name.
+  return (errno == EINVAL || errno == ENOSYS) &&
+         ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+// Removes the file looked at where goes accepts it (told whether the
+// kernel's lock could be asked), no batch keeps the kernel's lock on it,
+// and the name still leads to that very file. The removal opens the name
+// for writing, goes on only where that open found the file looked at, and
+// locks it for writing meanwhile: a batch's read lock, taken on its file
+// before the name stands, refuses that, and so does the lock of another
+// removal of the same file, so that of two removals only one goes on. A
+// file this user may not open for writing stays (a look alone would let
+// two removals go on at once, the second taking a batch's new file): the
+// refusal names it and says how it goes. What stays open: unlink(2) goes
+// by name, so a file put over the name by rename between the last look and
+// the unlink would go instead (no lock file of ours is ever put in place
+// so, nor over a name that stands, so only another program could).
+bool Look::remove_if(const std::function<bool(Judged)>& goes) const {
+  if (!read()) return false;
+  const Fd fd(::open(file.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
+  struct stat opened {
+  }, named{};
+  if (fd.fd < 0 || ::fstat(fd.fd, &opened) != 0 || !same_file(opened, st)) return false;
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  Judged judged = Judged::kFree;
+  if (::fcntl(fd.fd, F_OFD_SETLK, &lock) != 0) {
+    if (errno == EAGAIN || errno == EACCES) return false;
+    judged = Judged::kCannot;  // no such locks here
+  }
+  return goes(judged) && ::lstat(file.c_str(), &named) == 0 && same_file(named, opened) &&
+         ::unlink(file.c_str()) == 0;
+}  // the lock goes with the descriptor
 
 // The words of a line, split at blanks.
 std::vector<std::string_view> words(std::string_view line) {
@@ -187,13 +246,14 @@ std::string config_folder_url() {
 // The start time of a process in clock ticks since boot; empty when it does
 // not run (or cannot be looked at).
 std::optional<unsigned long long> process_start(long pid) {
-  const auto stat = read_small_file("/proc/" + std::to_string(pid) + "/stat");
-  if (!stat) return std::nullopt;
+  const Look look("/proc/" + std::to_string(pid) + "/stat");
+  if (!look.read()) return std::nullopt;
+  const std::string& stat = look.content;
   // After the command name in parentheses come fields 3 (the state) and on;
   // the start time is field 22.
-  const auto close = stat->rfind(')');
+  const auto close = stat.rfind(')');
   if (close == std::string::npos) return std::nullopt;
-  const auto w = words(std::string_view(*stat).substr(close + 1));
+  const auto w = words(std::string_view(stat).substr(close + 1));
   if (w.size() < 20) return std::nullopt;
   const std::string_view rest = w[19];
   unsigned long long start = 0;
@@ -239,30 +299,6 @@ bool is_our_office_lock(std::string_view content) {
          content.substr(content.size() - end.size()) == end;
 }
 
-// Whether a batch keeps the kernel's lock on a lock file of ours: each
-// batch holds a read lock on both its files while it runs, which the
-// kernel lets go when the process ends, however it ends.
-enum class KernelLock { kFree, kHeld, kUnknown };
-
-KernelLock kernel_lock(const std::string& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
-  if (fd < 0) return KernelLock::kUnknown;
-  KernelLock found = KernelLock::kUnknown;
-  struct stat st {};
-  struct flock probe {};
-  probe.l_type = F_WRLCK;  // met by any lock another holds
-  probe.l_whence = SEEK_SET;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::fcntl(fd, F_OFD_GETLK, &probe) == 0)
-    found = probe.l_type == F_UNLCK ? KernelLock::kFree : KernelLock::kHeld;
-  ::close(fd);
-  return found;
-}
-
-void close_fd(int& fd) {
-  if (fd >= 0) ::close(fd);
-  fd = -1;
-}
-
 // The value of "key=" in the line of our owner file.
 std::string_view field(std::string_view line, std::string_view key) {
   for (std::string_view w : words(line.substr(0, line.find('\n'))))
@@ -295,67 +331,6 @@ OwnerState owner_state(std::string_view content, const std::string& owner_file) 
   // This process runs, yet no lock of it may hold the file.
   if (pid == ::getpid()) return held_here(owner_file) ? OwnerState::kRuns : OwnerState::kEnded;
   return process_runs(pid, start) ? OwnerState::kRuns : OwnerState::kEnded;
-}
-
-// Whether the owner file content is ours and names a process that no longer
-// runs on this host, or this process where none of its locks holds it.
-bool is_our_stale_owner(std::string_view content, const std::string& owner_file) {
-  return owner_state(content, owner_file) == OwnerState::kEnded;
-}
-
-bool same_file(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-// Removes a lock file of this process's where the name still leads to the
-// file made, holding what we wrote. False only where it stays: a file gone,
-// or another's under the name, is not ours to remove.
-bool remove_own(const std::string& path, const std::string& content, const FileId& id) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0 || !id.is(st) || read_small_file(path) != content)
-    return true;
-  return ::unlink(path.c_str()) == 0 || errno == ENOENT;
-}
-
-// Whether the kernel's lock of the file judged what a removal found.
-enum class Judged { kFree, kCannot };
-
-// Removes the lock file at path where goes accepts what the file holds
-// (told whether the kernel's lock could be asked), no batch keeps the
-// kernel's lock on it, and the name still leads to that very file. The
-// look and the removal are made on one open file, which is locked for
-// writing meanwhile: a batch's read lock, taken on its file before the
-// name stands, refuses that, and so does the lock of another removal of
-// the same file, so that of two removals only one goes on. A file this
-// user may not open for writing stays (a look alone would let two removals
-// go on at once, the second taking a batch's new file): the refusal names
-// it and says how it goes. What stays open: unlink(2) goes by name, so a
-// file put over the name by rename between the last look and the unlink
-// would go instead (no lock file of ours is ever put in place so, nor over
-// a name that stands, so only another program could).
-bool remove_unheld(const std::string& path,
-                   const std::function<bool(std::string_view content, Judged judged)>& goes) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
-  if (fd < 0) return false;
-  bool removed = false;
-  struct stat opened {};
-  struct flock lock {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode)) {
-    std::optional<Judged> judged;
-    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0)
-      judged = Judged::kFree;
-    else if (errno != EAGAIN && errno != EACCES)
-      judged = Judged::kCannot;  // no such locks here
-    const LockFileRead read = judged ? read_open_file(fd) : LockFileRead{};
-    struct stat named {};
-    removed = read.state == LockFileRead::State::kRead && goes(read.content, *judged) &&
-              ::lstat(path.c_str(), &named) == 0 && same_file(named, opened) &&
-              ::unlink(path.c_str()) == 0;
-  }
-  ::close(fd);  // lets go of the lock
-  return removed;
 }
 
 // The length of the UTF-8 character text begins with and its code point,
@@ -494,29 +469,6 @@ bool is_lock_file_of_ours(std::string_view content) {
   return fields && names_our_settings(fields->url);
 }
 
-// Who holds the lock our owner file stands for, by what it says. A copy
-// of this program that runs holds it only by a batch that keeps the
-// kernel's lock on a file of it; one that holds none left the files in a
-// release that could not remove them.
-LockHolder holder_of(OwnerState state, const std::string& owner_file,
-                     const std::string& office_file) {
-  switch (state) {
-    case OwnerState::kEnded:
-      return LockHolder::kEnded;
-    case OwnerState::kElsewhere:
-      return LockHolder::kElsewhere;
-    case OwnerState::kNotOurs:
-      return LockHolder::kProgram;
-    case OwnerState::kRuns:
-      break;
-  }
-  if (held_here(owner_file)) return LockHolder::kRunning;
-  const KernelLock owner = kernel_lock(owner_file);
-  const KernelLock office = kernel_lock(office_file);
-  if (owner == KernelLock::kFree && office != KernelLock::kHeld) return LockHolder::kLeft;
-  return LockHolder::kRunning;
-}
-
 std::string name_of_account(uid_t uid) {
   std::string name = account_name(uid);
   return name.empty() ? std::to_string(uid) : name;
@@ -547,30 +499,178 @@ bool made_by_this_user_here(std::string_view content) {
          fields->host == shown(host_name());
 }
 
-// Such an office lock that no batch keeps the kernel's lock on: nothing
-// holds it.
-bool left_by_this_user_here(std::string_view content, const std::string& office) {
-  return made_by_this_user_here(content) && kernel_lock(office) == KernelLock::kFree;
-}
-
-// Our office lock alone, its owner file gone (deleted by hand): stale where
-// it names this user and this host, and no batch keeps the kernel's lock
-// on it (one of this process's by its owner file's name), asked of the
-// very file read.
-bool remove_lone_office_lock(const std::string& office, const std::string& owner) {
-  // Another program's file is never opened for writing.
-  const auto content = read_small_file(office);
-  if (!content || held_here(owner) || !made_by_this_user_here(*content)) return false;
-  return remove_unheld(office, [](std::string_view content, Judged judged) {
-    return judged == Judged::kFree && made_by_this_user_here(content);
-  });
+// Who holds the lock our owner file stands for, by what it says. A copy
+// of this program that runs holds it only by a batch that keeps the
+// kernel's lock on a file of it; one that holds none left the files in a
+// release that could not remove them.
+LockHolder holder_of(OwnerState state, const Look& owner, const Look& office) {
+  switch (state) {
+    case OwnerState::kEnded:
+      return LockHolder::kEnded;
+    case OwnerState::kElsewhere:
+      return LockHolder::kElsewhere;
+    case OwnerState::kNotOurs:
+      return LockHolder::kProgram;
+    case OwnerState::kRuns:
+      break;
+  }
+  if (held_here(owner.file)) return LockHolder::kRunning;
+  if (owner.kernel() == KernelLock::kFree && office.kernel() != KernelLock::kHeld)
+    return LockHolder::kLeft;
+  return LockHolder::kRunning;
 }
 
 // Whether the next open of the workbook in this process removes an office
 // lock of ours beside an owner file of an ended batch: one it wrote itself,
 // or one this user left here under other settings that no batch holds.
-bool goes_with_its_owner_file(std::string_view office_content, const std::string& office) {
-  return is_our_office_lock(office_content) || left_by_this_user_here(office_content, office);
+bool goes_with_its_owner_file(const Look& office) {
+  return is_our_office_lock(office.content) ||
+         (made_by_this_user_here(office.content) && office.kernel() == KernelLock::kFree);
+}
+
+// The batch of ours our owner file tells of, which judges the office lock
+// it made beside it too; none where there is no owner file of ours.
+std::optional<LockHolder> batch_of(const Look& owner, const Look& office) {
+  if (!owner.read()) return std::nullopt;
+  const OwnerState state = owner_state(owner.content, owner.file);
+  if (state == OwnerState::kNotOurs) return std::nullopt;
+  const LockHolder batch = holder_of(state, owner, office);
+  // This user's ended batch whose office lock the next open here would not
+  // remove (one that cannot be judged, as on a file system that keeps no
+  // locks): nothing is promised of it.
+  if (batch == LockHolder::kEnded && office.read())
+    if (const auto fields = office_fields(office.content);
+        fields && names_our_settings(fields->url) && fields->user == shown(user_name()) &&
+        !goes_with_its_owner_file(office))
+      return LockHolder::kUnknown;
+  return batch;
+}
+
+// What a look at a lock file that cannot be read tells of it.
+void tell_unreadable(const Look& look, FoundLock& lock) {
+  lock.readable = false;
+  lock.error_number = look.error_number;
+  if (!S_ISREG(look.st.st_mode)) {
+    // No file, yet it keeps the name taken.
+    lock.holder = LockHolder::kNoFile;
+    lock.folder = S_ISDIR(look.st.st_mode);
+    lock.link = S_ISLNK(look.st.st_mode);
+  } else if (look.st.st_uid != ::geteuid()) {
+    // Another user's: whether a program of theirs holds it cannot be seen.
+    lock.holder = LockHolder::kUnknown;
+    lock.user = name_of_account(look.st.st_uid);
+  } else {
+    lock.mine = true;
+  }
+}
+
+// What our office lock tells of its batch: the owner file's word where
+// there is one of ours, else its host and the kernel's lock on it.
+void tell_office_lock(const Look& look, const LockNames& names, std::optional<LockHolder> batch,
+                      FoundLock& lock) {
+  const auto fields = office_fields(look.content);
+  if (!fields) return;
+  lock.user = fields->user;
+  lock.host = fields->host;
+  lock.time = fields->time;
+  lock.ours = names_our_settings(fields->url);
+  if (!lock.ours) return;
+  if (batch) {
+    lock.holder = *batch;
+  } else if (fields->host != host_name()) {
+    lock.holder = LockHolder::kElsewhere;
+  } else if (held_here(names.owner)) {
+    lock.holder = LockHolder::kRunning;
+  } else {
+    // Alone, its owner file gone: the kernel's lock tells whether a batch
+    // holds it.
+    const KernelLock kernel = look.kernel();
+    lock.holder = kernel == KernelLock::kHeld   ? LockHolder::kRunning
+                  : kernel == KernelLock::kFree ? LockHolder::kEnded
+                                                : LockHolder::kUnknown;
+  }
+}
+
+// What one look at a lock file tells of it; batch is what our owner file
+// tells of its batch, office the look at the office lock.
+FoundLock tell(const Look& look, const LockNames& names, std::optional<LockHolder> batch,
+               const Look& office) {
+  FoundLock lock;
+  lock.file = look.file;
+  if (!look.read()) {
+    tell_unreadable(look, lock);
+  } else if (look.file == names.office) {
+    tell_office_lock(look, names, batch, lock);
+  } else if (const OwnerState state = owner_state(look.content, look.file);
+             state != OwnerState::kNotOurs) {
+    lock.ours = true;
+    // The owner file is what judged the batch.
+    lock.holder = look.file == names.owner && batch ? *batch : holder_of(state, look, office);
+    lock.user = owner_user(look.content);
+    const auto at = look.content.find(kOwnerMarker);
+    lock.host =
+        shown(field(std::string_view(look.content).substr(at + kOwnerMarker.size()), "host"));
+  } else {
+    lock.user = spreadsheet_owner_user(look.content);
+  }
+  if (lock.readable) {
+    lock.mine = !lock.user.empty() && lock.user == shown(user_name());
+    lock.writable = look.writable();
+    // Root's own file is no less writable for it without the bit.
+    lock.owner_write_protected = (look.st.st_mode & S_IWUSR) == 0 && look.st.st_uid != 0;
+  }
+  judge_deletion(lock);
+  return lock;
+}
+
+// One look at each name a lock of the workbook may stand under, the office
+// lock's first and the owner file's second.
+std::vector<Look> look_at(const LockNames& names) {
+  std::vector<Look> looks;
+  for (std::string& file : names.all()) looks.emplace_back(std::move(file));
+  return looks;
+}
+
+// Every lock file those looks found, as they found it.
+std::vector<FoundLock> found_locks(const LockNames& names, const std::vector<Look>& looks) {
+  const std::optional<LockHolder> batch = batch_of(looks[1], looks[0]);
+  std::vector<FoundLock> found;
+  for (const Look& look : looks)
+    if (look.stands()) found.push_back(tell(look, names, batch, looks[0]));
+  return found;
+}
+
+// Our office lock alone, its owner file gone (deleted by hand): stale where
+// it names this user and this host, and no batch keeps the kernel's lock
+// on it (one of this process's by its owner file's name), asked of the
+// very file looked at. Another program's file is never opened for writing.
+bool remove_lone_office_lock(const Look& office, const std::string& owner) {
+  if (!office.read() || held_here(owner) || !made_by_this_user_here(office.content)) return false;
+  return office.remove_if([](Judged judged) { return judged == Judged::kFree; });
+}
+
+// Makes a lock file of ours with its kernel's lock (see create_file_held),
+// and tells which file it made.
+FileResult create_held(const std::string& file, const std::string& content, int& fd, FileId& id) {
+  const FileResult made = create_file_held(file, content, fd);
+  struct stat st {};
+  if (made && (fd >= 0 ? ::fstat(fd, &st) == 0 : ::lstat(file.c_str(), &st) == 0))
+    id = {st.st_dev, st.st_ino};
+  return made;
+}
+
+// Removes a lock file of this process's where the name still leads to the
+// file made, holding what we wrote. False only where it stays: a file gone,
+// or another's under the name, is not ours to remove.
+bool remove_own(const std::string& file, const std::string& content, const FileId& id) {
+  const Look look(file);
+  if (!look.stands() || !id.is(look.st) || look.content != content) return true;
+  return ::unlink(file.c_str()) == 0 || errno == ENOENT;
+}
+
+void close_fd(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
 }
 
 }  // namespace
@@ -585,20 +685,32 @@ std::string account_name(uid_t uid) {
   return {};
 }
 
+LockNames::LockNames(const std::string& path) : real(resolved_path(path)) {
+  const fs::path p(real);
+  office = (p.parent_path() / (".~lock." + p.filename().string() + "#")).string();
+  owner = (p.parent_path() / ("~$" + p.filename().string())).string();
+}
+
+std::vector<std::string> LockNames::all() const {
+  std::vector<std::string> names = {office, owner};
+  // Long names get their owner file with the first two letters dropped.
+  const fs::path p(real);
+  if (const std::string name = p.filename().string(); name.size() > 2)
+    names.push_back((p.parent_path() / ("~$" + name.substr(2))).string());
+  return names;
+}
+
 std::string office_lock_file(const std::string& path) {
-  const std::string real = resolved_path(path);
-  return beside(real, ".~lock." + file_name(real) + "#").string();
+  return LockNames(path).office;
 }
 
 std::string owner_lock_file(const std::string& path) {
-  const std::string real = resolved_path(path);
-  return beside(real, "~$" + file_name(real)).string();
+  return LockNames(path).owner;
 }
 
-std::string workbook_lock_file(const std::string& path) {
-  std::error_code ec;
-  for (const std::string& c : lock_candidates(path))
-    if (fs::exists(fs::symlink_status(c, ec))) return c;
+std::string workbook_lock_file(const LockNames& names) {
+  for (std::string& file : names.all())
+    if (Look(file).stands()) return file;
   return {};
 }
 
@@ -607,15 +719,14 @@ bool FileId::is(const struct stat& st) const {
 }
 
 bool lock_temporary_in_making(const std::string& temp) {
-  struct stat st {};
-  if (::lstat(temp.c_str(), &st) != 0) return true;
+  const Look look(temp);
+  if (!look.stands()) return true;
   // What a batch writes there is a lock file of ours, whole: anything else
   // under the name is no leftover of ours. One that cannot be read (another
   // user's, made under a narrow umask) is judged by its name and age alone.
-  const std::optional<std::string> content = read_small_file(temp);
-  const bool has_bytes = content && !content->empty();
-  if (has_bytes && !is_lock_file_of_ours(*content)) return true;
-  switch (kernel_lock(temp)) {
+  const bool has_bytes = look.read() && !look.content.empty();
+  if (has_bytes && !is_lock_file_of_ours(look.content)) return true;
+  switch (look.kernel()) {
     case KernelLock::kFree:
       // A batch locks its hidden file before it writes a byte: one with
       // bytes that no lock holds is left. An empty one may be in the instant
@@ -627,214 +738,112 @@ bool lock_temporary_in_making(const std::string& temp) {
     case KernelLock::kUnknown:
       break;
   }
-  return std::time(nullptr) - st.st_mtime < kLeftoverTempAge;
+  return std::time(nullptr) - look.st.st_mtime < kLeftoverTempAge;
 }
 
-bool held_by_a_batch(const std::string& path) {
+bool held_by_a_batch(const LockNames& names) {
   // Our owner file is made first and removed last: without it, no batch of
-  // ours holds the workbook unless the kernel says so. One that
-  // stands but cannot be read (another user's, made under a narrow umask)
-  // may be a batch of that user's: held, as a lock from another host is.
-  const LockFileRead owner = read_lock_file(owner_lock_file(path));
-  if (owner.state == LockFileRead::State::kUnreadable) return true;
+  // ours holds the workbook unless the kernel says so. One that stands but
+  // cannot be read (another user's, made under a narrow umask) may be a
+  // batch of that user's: held, as a lock from another host is.
+  const Look owner(names.owner);
+  if (owner.state == Look::State::kUnreadable) return true;
   // Its owner file deleted by hand, a batch that runs still holds the
   // kernel's lock on its office lock.
-  if (owner.state == LockFileRead::State::kMissing)
-    return held_here(owner_lock_file(path)) ||
-           kernel_lock(office_lock_file(path)) == KernelLock::kHeld;
-  if (owner.state != LockFileRead::State::kRead) return false;
-  const OwnerState state = owner_state(owner.content, owner_lock_file(path));
+  if (!owner.stands())
+    return held_here(names.owner) || Look(names.office).kernel() == KernelLock::kHeld;
+  const OwnerState state = owner_state(owner.content, names.owner);
   return state == OwnerState::kRuns || state == OwnerState::kElsewhere;
 }
 
-std::vector<FoundLock> workbook_locks(const std::string& path) {
-  std::vector<FoundLock> found;
-  const std::string office = office_lock_file(path);
-  const std::string owner = owner_lock_file(path);
-  const std::vector<std::string> files = lock_candidates(path);
-  std::vector<LockFileRead> reads;
-  for (const std::string& file : files) reads.push_back(read_lock_file(file));
-  // Our owner file judges the office lock its batch made beside it.
-  std::optional<LockHolder> batch;
-  for (std::size_t i = 0; i < files.size(); ++i)
-    if (files[i] == owner && reads[i].state == LockFileRead::State::kRead)
-      if (const OwnerState state = owner_state(reads[i].content, owner);
-          state != OwnerState::kNotOurs)
-        batch = holder_of(state, owner, office);
-  const std::string me = shown(user_name());
-  // This user's ended batch whose office lock the next open here would not
-  // remove (one that cannot be judged, as on a file system that keeps no
-  // locks): nothing is promised of it.
-  for (std::size_t i = 0; i < files.size(); ++i)
-    if (batch == LockHolder::kEnded && files[i] == office &&
-        reads[i].state == LockFileRead::State::kRead) {
-      const auto fields = office_fields(reads[i].content);
-      if (fields && names_our_settings(fields->url) && fields->user == me &&
-          !goes_with_its_owner_file(reads[i].content, office))
-        batch = LockHolder::kUnknown;
-    }
-
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    const std::string& file = files[i];
-    const LockFileRead& read = reads[i];
-    if (read.state == LockFileRead::State::kMissing) continue;
-    FoundLock lock;
-    lock.file = file;
-    struct stat st {};
-    const bool stands = ::lstat(file.c_str(), &st) == 0;
-    if (read.state == LockFileRead::State::kUnreadable) {
-      lock.readable = false;
-      lock.error_number = read.error_number;
-      if (stands && !S_ISREG(st.st_mode)) {
-        // No file, yet it keeps the name taken.
-        lock.holder = LockHolder::kNoFile;
-        lock.folder = S_ISDIR(st.st_mode);
-        lock.link = S_ISLNK(st.st_mode);
-      } else if (stands && st.st_uid != ::geteuid()) {
-        // Another user's: whether a program of theirs holds it cannot be seen.
-        lock.holder = LockHolder::kUnknown;
-        lock.user = name_of_account(st.st_uid);
-      } else if (stands) {
-        lock.mine = true;
-      }
-    } else if (file == office) {
-      if (const auto fields = office_fields(read.content)) {
-        lock.user = fields->user;
-        lock.host = fields->host;
-        lock.time = fields->time;
-        lock.ours = names_our_settings(fields->url);
-        if (lock.ours) {
-          if (batch) {
-            lock.holder = *batch;
-          } else if (fields->host != host_name()) {
-            lock.holder = LockHolder::kElsewhere;
-          } else if (held_here(owner)) {
-            lock.holder = LockHolder::kRunning;
-          } else {
-            // Alone, its owner file gone: the kernel's lock tells whether
-            // a batch holds it.
-            const KernelLock kernel = kernel_lock(file);
-            lock.holder = kernel == KernelLock::kHeld   ? LockHolder::kRunning
-                          : kernel == KernelLock::kFree ? LockHolder::kEnded
-                                                        : LockHolder::kUnknown;
-          }
-        }
-      }
-    } else if (const OwnerState state = owner_state(read.content, file);
-               state != OwnerState::kNotOurs) {
-      lock.ours = true;
-      // The owner file is what judged the batch above.
-      lock.holder = file == owner && batch ? *batch : holder_of(state, file, office);
-      lock.user = owner_user(read.content);
-      const auto at = read.content.find(kOwnerMarker);
-      lock.host =
-          shown(field(std::string_view(read.content).substr(at + kOwnerMarker.size()), "host"));
-    } else {
-      lock.user = spreadsheet_owner_user(read.content);
-    }
-    if (lock.readable) {
-      lock.mine = !lock.user.empty() && lock.user == me;
-      lock.writable = ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) == 0;
-    }
-    judge_deletion(lock);
-    found.push_back(std::move(lock));
-  }
-  return found;
+std::vector<FoundLock> workbook_locks(const LockNames& names) {
+  return found_locks(names, look_at(names));
 }
 
-bool remove_stale_own_lock(const std::string& path) {
-  const std::string office = office_lock_file(path);
-  const std::string owner = owner_lock_file(path);
-  const LockFileRead owner_read = read_lock_file(owner);
-  if (owner_read.state == LockFileRead::State::kMissing)
-    return remove_lone_office_lock(office, owner);
-  const std::optional<std::string> owner_content = owner_read.state == LockFileRead::State::kRead
-                                                       ? std::optional(owner_read.content)
-                                                       : std::nullopt;
-  if (!owner_content || !is_our_stale_owner(*owner_content, owner)) return false;
+bool remove_stale_own_lock(const LockNames& names) {
+  const Look owner(names.owner);
+  const Look office(names.office);
+  if (!owner.stands()) return remove_lone_office_lock(office, names.owner);
+  if (!owner.read() || owner_state(owner.content, names.owner) != OwnerState::kEnded) return false;
   // Each goes only where no batch keeps the kernel's lock on it: a batch
   // that started meanwhile may have made files of the same bytes. Where the
   // file system keeps no such locks, the owner file's word judges both.
-  const LockFileRead office_now = read_lock_file(office);
-  std::error_code ec;
-  if (office_now.state == LockFileRead::State::kUnreadable ||
-      (office_now.state == LockFileRead::State::kMissing &&
-       fs::exists(fs::symlink_status(office, ec)))) {
-    return false;  // there, but not readable (or a link): not ours to judge
-  } else if (office_now.state == LockFileRead::State::kRead) {
-    // Another program's lock stays, and with it our owner file; its file is
-    // never opened for writing.
-    if (!is_our_office_lock(office_now.content) && !made_by_this_user_here(office_now.content))
+  if (office.stands()) {
+    // There, but not readable (or a link): not ours to judge. Another
+    // program's lock stays, and with it our owner file; its file is never
+    // opened for writing.
+    const std::string& content = office.content;
+    if (!office.read() || (!is_our_office_lock(content) && !made_by_this_user_here(content)))
       return false;
-    const bool removed = remove_unheld(office, [](std::string_view content, Judged judged) {
-      return is_our_office_lock(content) ||
-             (judged == Judged::kFree && made_by_this_user_here(content));
-    });
-    if (!removed) return false;
+    if (!office.remove_if([&](Judged judged) {
+          return is_our_office_lock(content) ||
+                 (judged == Judged::kFree && made_by_this_user_here(content));
+        }))
+      return false;
   }
-  return remove_unheld(owner,
-                       [&](std::string_view content, Judged) { return content == *owner_content; });
+  return owner.remove_if([](Judged) { return true; });
 }
 
-std::optional<WorkbookLock> WorkbookLock::take(const std::string& path, std::string& lock_in_way,
-                                               FileResult* failure) {
+std::optional<WorkbookLock> WorkbookLock::take(const LockNames& names, std::string& lock_in_way,
+                                               FileResult* failure,
+                                               std::vector<FoundLock>* in_way) {
   lock_in_way.clear();
   if (failure != nullptr) *failure = {};
-  if (std::string other = workbook_lock_file(path); !other.empty()) {
-    lock_in_way = other;
-    return std::nullopt;
+  // A lock file that stands is told as the look that found it saw it. One
+  // that appears while ours are made is looked at again (it may be gone by
+  // then: a batch that ended), a few times at most.
+  constexpr int kTries = 5;
+  for (int tries = 0; tries < kTries; ++tries) {
+    const std::vector<Look> looks = look_at(names);
+    const auto stands = [](const Look& look) { return look.stands(); };
+    if (const auto first = std::find_if(looks.begin(), looks.end(), stands); first != looks.end()) {
+      lock_in_way = first->file;
+      if (in_way != nullptr) *in_way = found_locks(names, looks);
+      return std::nullopt;
+    }
+    WorkbookLock lock(names);
+    FileResult made;
+    if (lock.make(made)) return lock;
+    if (made.error_number != EEXIST) {
+      if (failure != nullptr) *failure = made;
+      return std::nullopt;
+    }
   }
-  WorkbookLock lock;
-  lock.workbook_ = resolved_path(path);
-  lock.owner_file_ = owner_lock_file(lock.workbook_);
-  lock.owner_content_ = owner_content();
-  lock.office_file_ = office_lock_file(lock.workbook_);
-  lock.office_content_ = office_content();
+  lock_in_way = names.owner;
+  if (in_way != nullptr) *in_way = workbook_locks(names);
+  return std::nullopt;
+}
+
+bool WorkbookLock::make(FileResult& made) {
+  owner_content_ = owner_content();
+  office_content_ = office_content();
+  // Counted as this process's before it is made, so that no other batch of
+  // it takes the file for one left behind.
+  if (!hold_own(names_.owner)) {
+    made = FileResult(false, EEXIST, "held by this process");
+    return false;
+  }
   // The owner file first: it names the process, so whatever a crash leaves
   // can be judged at the next open. Each carries the kernel's lock from
   // before its name stands (or, created in place, from before its first
   // byte), so no moment shows a lock of ours without it.
-  const auto create = [&](const std::string& file, const std::string& content, int& fd,
-                          FileId& id) {
-    const FileResult made = create_file_held(file, content, fd);
+  made = create_held(names_.owner, owner_content_, owner_fd_, owner_id_);
+  if (made) {
+    made = create_held(names_.office, office_content_, office_fd_, office_id_);
     if (made) {
-      struct stat st {};
-      if (fd >= 0 ? ::fstat(fd, &st) == 0 : ::lstat(file.c_str(), &st) == 0)
-        id = {st.st_dev, st.st_ino};
+      active_ = true;
       return true;
     }
-    if (made.error_number == EEXIST) {
-      lock_in_way = file;
-    } else if (failure != nullptr) {
-      *failure = made;
-    }
-    return false;
-  };
-  // Counted as this process's before it is made, so that no other batch of
-  // it takes the file for one left behind.
-  if (!hold_own(lock.owner_file_)) {
-    lock_in_way = lock.owner_file_;
-    return std::nullopt;
+    remove_own(names_.owner, owner_content_, owner_id_);
+    close_fd(owner_fd_);
   }
-  if (!create(lock.owner_file_, lock.owner_content_, lock.owner_fd_, lock.owner_id_)) {
-    let_go_own(lock.owner_file_);
-    return std::nullopt;
-  }
-  if (!create(lock.office_file_, lock.office_content_, lock.office_fd_, lock.office_id_)) {
-    remove_own(lock.owner_file_, lock.owner_content_, lock.owner_id_);
-    close_fd(lock.owner_fd_);
-    let_go_own(lock.owner_file_);
-    return std::nullopt;
-  }
-  lock.active_ = true;
-  return lock;
+  let_go_own(names_.owner);
+  return false;
 }
 
 WorkbookLock::WorkbookLock(WorkbookLock&& other) noexcept
-    : workbook_(std::move(other.workbook_)),
-      office_file_(std::move(other.office_file_)),
+    : names_(std::move(other.names_)),
       office_content_(std::move(other.office_content_)),
-      owner_file_(std::move(other.owner_file_)),
       owner_content_(std::move(other.owner_content_)),
       office_id_(other.office_id_),
       owner_id_(other.owner_id_),
@@ -845,10 +854,8 @@ WorkbookLock::WorkbookLock(WorkbookLock&& other) noexcept
 WorkbookLock& WorkbookLock::operator=(WorkbookLock&& other) noexcept {
   if (this != &other) {
     release();
-    workbook_ = std::move(other.workbook_);
-    office_file_ = std::move(other.office_file_);
+    names_ = std::move(other.names_);
     office_content_ = std::move(other.office_content_);
-    owner_file_ = std::move(other.owner_file_);
     owner_content_ = std::move(other.owner_content_);
     office_id_ = other.office_id_;
     owner_id_ = other.owner_id_;
@@ -870,19 +877,16 @@ WorkbookLock::Standing WorkbookLock::standing() const {
   // with our kernel lock on it. Any other file under a lock name is
   // another program's lock.
   int standing = 0;
-  for (const auto& [file, content, id] : {std::tuple{&office_file_, &office_content_, &office_id_},
-                                          std::tuple{&owner_file_, &owner_content_, &owner_id_}}) {
-    struct stat st {};
-    if (::lstat(file->c_str(), &st) != 0) {
-      if (errno == ENOENT) continue;
-      return Standing::kTaken;
-    }
-    if (!id->is(st) || read_small_file(*file) != *content) return Standing::kTaken;
+  for (const auto& [file, content, id] : {std::tuple{&names_.office, &office_content_, &office_id_},
+                                          std::tuple{&names_.owner, &owner_content_, &owner_id_}}) {
+    const Look look(*file);
+    if (!look.stands() && look.error_number == ENOENT) continue;
+    if (!look.stands()) return Standing::kTaken;  // cannot be looked at
+    if (!id->is(look.st) || !look.read() || look.content != *content) return Standing::kTaken;
     ++standing;
   }
-  std::error_code ec;
-  for (const std::string& c : lock_candidates(workbook_))
-    if (c != office_file_ && c != owner_file_ && fs::exists(fs::symlink_status(c, ec)))
+  for (const std::string& file : names_.all())
+    if (file != names_.office && file != names_.owner && Look(file).stands())
       return Standing::kTaken;
   return standing == 0 ? Standing::kDeleted : Standing::kHeld;
 }
@@ -892,12 +896,12 @@ std::vector<std::string> WorkbookLock::release() {
   if (!active_) return left;
   active_ = false;
   // The office lock first: the owner file, which names us, goes last.
-  if (!remove_own(office_file_, office_content_, office_id_)) left.push_back(office_file_);
-  if (!remove_own(owner_file_, owner_content_, owner_id_)) left.push_back(owner_file_);
+  if (!remove_own(names_.office, office_content_, office_id_)) left.push_back(names_.office);
+  if (!remove_own(names_.owner, owner_content_, owner_id_)) left.push_back(names_.owner);
   // What stays of it now names a process that holds it no more.
   close_fd(office_fd_);
   close_fd(owner_fd_);
-  let_go_own(owner_file_);
+  let_go_own(names_.owner);
   return left;
 }
 

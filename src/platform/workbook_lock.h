@@ -49,21 +49,34 @@ struct stat;
 
 namespace kelo::platform {
 
+// The names of the lock files beside the workbook a path leads to, resolved
+// once (see resolved_path): every question about them is asked of these.
+struct LockNames {
+  LockNames(const std::string& path);  // NOLINT(google-explicit-constructor): any path will do
+  std::string real;                    // the workbook's resolved path
+  std::string office;                  // ".~lock.NAME#"
+  std::string owner;                   // "~$NAME"
+  // Every name under which a spreadsheet program keeps a lock of the
+  // workbook: the two above, and for long names the owner file with the
+  // first two letters of the name dropped.
+  std::vector<std::string> all() const;
+};
+
 // The lock file a spreadsheet program (or a batch of ours) keeps beside the
-// workbook path leads to, or empty when there is none.
-std::string workbook_lock_file(const std::string& path);
+// workbook, or empty when there is none.
+std::string workbook_lock_file(const LockNames& names);
 
 // The two lock files beside the workbook path leads to.
 std::string office_lock_file(const std::string& path);
 std::string owner_lock_file(const std::string& path);
 
-// Whether a batch of ours holds the workbook at path: its owner file is ours
-// and names a process that runs (this one only while a lock of it holds the
+// Whether a batch of ours holds the workbook: its owner file is ours and
+// names a process that runs (this one only while a lock of it holds the
 // file; or one on another host, which cannot be looked at from here), or it
 // stands but cannot be read whole (another user's, which may be a batch of
 // theirs), or, where it is gone, a batch keeps the kernel's lock on the
 // office lock. Any other lock, or none, is no batch of ours.
-bool held_by_a_batch(const std::string& path);
+bool held_by_a_batch(const LockNames& names);
 
 // The name of the account uid, or empty where the system knows none.
 std::string account_name(uid_t uid);
@@ -73,7 +86,8 @@ enum class LockHolder {
   kProgram,    // a spreadsheet program may hold the workbook by it
   kRunning,    // a batch of ours on this host that runs with the workbook
   kLeft,       // left by a copy of this program that runs on this host, yet holds it by no batch
-               // (a release that could not remove it): that copy's next batch removes it
+               // (a release that could not remove it): that copy's next batch removes it,
+               // where its owner may write it
   kEnded,      // a batch of ours on this host that has ended (another user's: not ours to remove)
   kUnknown,    // cannot be told: another user's file that cannot be read, or an office lock of
                // ours alone where no lock of the kernel can be looked at
@@ -98,6 +112,9 @@ struct FoundLock {
   // ours must: one they may not stays until it is deleted by hand or made
   // writable.
   bool writable = true;
+  // Its owner, not root, has no write bit on it: no batch of its owner's
+  // removes it.
+  bool owner_write_protected = false;
   bool folder = false;  // a folder stands under the name (holder kNoFile)
   bool link = false;    // a symbolic link stands under the name (holder kNoFile)
   std::string user, host, time;
@@ -109,8 +126,8 @@ struct FoundLock {
   std::string file_owner, folder_owner;
 };
 
-// Every lock file of the workbook at path, as it stands now.
-std::vector<FoundLock> workbook_locks(const std::string& path);
+// Every lock file of the workbook, as it stands now: one look at each.
+std::vector<FoundLock> workbook_locks(const LockNames& names);
 
 // Whether temp, a hidden file a lock file of ours is made under
 // (".~$NAME.kelo-XXXXXX", "..~lock.NAME#.kelo-XXXXXX"), is still in the
@@ -125,7 +142,7 @@ std::vector<FoundLock> workbook_locks(const std::string& path);
 // that cannot be read is judged by its name and age alone).
 bool lock_temporary_in_making(const std::string& temp);
 
-// Removes our own stale lock beside the workbook at path (both files, or the
+// Removes our own stale lock beside the workbook (both files, or the
 // one there is, when they are ours and name a process that no longer runs on
 // this host; or our office lock alone, naming this user, this host and a
 // settings folder of ours, that no batch holds). Each file goes only where
@@ -133,7 +150,7 @@ bool lock_temporary_in_making(const std::string& temp);
 // which this user must be able to open for writing (so that of two
 // removals at once only one goes on): one they may not stays. True when
 // something was removed.
-bool remove_stale_own_lock(const std::string& path);
+bool remove_stale_own_lock(const LockNames& names);
 
 // Which file a name led to: its device and inode number.
 struct FileId {
@@ -144,12 +161,15 @@ struct FileId {
 
 class WorkbookLock {
  public:
-  // Takes the lock of the workbook at path: both files are created, each
-  // only where none exists. Empty when one is already there (lock_in_way
-  // names it) or cannot be created (lock_in_way is empty, and failure, where
-  // given, says why, a missing folder named); nothing of ours is left then.
-  static std::optional<WorkbookLock> take(const std::string& path, std::string& lock_in_way,
-                                          FileResult* failure = nullptr);
+  // Takes the lock of the workbook: both files are created, each only
+  // where none exists. Empty when one is already there (lock_in_way names
+  // it, and in_way, where given, tells every lock file as the look that
+  // found them saw it) or cannot be created (lock_in_way is empty, and
+  // failure, where given, says why, a missing folder named); nothing of
+  // ours is left then.
+  static std::optional<WorkbookLock> take(const LockNames& names, std::string& lock_in_way,
+                                          FileResult* failure = nullptr,
+                                          std::vector<FoundLock>* in_way = nullptr);
 
   WorkbookLock(WorkbookLock&& other) noexcept;
   WorkbookLock& operator=(WorkbookLock&& other) noexcept;
@@ -172,10 +192,12 @@ class WorkbookLock {
   std::vector<std::string> release();
 
  private:
-  WorkbookLock() = default;
-  std::string workbook_;
-  std::string office_file_, office_content_;
-  std::string owner_file_, owner_content_;
+  explicit WorkbookLock(const LockNames& names) : names_(names) {}
+  // Makes both files; false where one could not be made (made says why,
+  // EEXIST where one stands), nothing of ours left then.
+  bool make(FileResult& made);
+  LockNames names_;
+  std::string office_content_, owner_content_;
   // The files made, so that a file of the same bytes put under a name
   // meanwhile is not taken for ours.
   FileId office_id_, owner_id_;

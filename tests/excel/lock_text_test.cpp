@@ -5,12 +5,18 @@
 #include "excel/lock_text.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "excel/advice.h"
+#include "support/file_faults.h"
 
 namespace kelo::excel {
 namespace {
@@ -114,6 +120,12 @@ FoundLock mine(FoundLock l) {
 // A lock file this user may not open for writing.
 FoundLock read_only(FoundLock l) {
   l.writable = false;
+  return l;
+}
+
+// A lock file its owner may not write.
+FoundLock write_protected(FoundLock l) {
+  l.owner_write_protected = true;
   return l;
 }
 
@@ -247,23 +259,77 @@ TEST(LockedText, EachHolderIsToldHowItsLockFilesGo) {
            "schreibgeschützt hinterlassen, darum löscht Ihre nächste Berechnung sie nicht: bitte "
            "löschen Sie sie (oder erlauben Sie das Schreiben in die Dateien mit chmod u+w)." +
            then_de},
-      {"the same where only its owner file is write-protected",
+      {"the same where only its owner file is write-protected: each sentence names its file",
        {mine(lock(office, LockHolder::kEnded, "me", "desk", true, 0)),
         read_only(mine(lock(owner, LockHolder::kEnded, "me", "desk", true, 0)))},
        yours_en +
-           "A calculation of yours in this program has ended and left the lock file: your next "
-           "calculation with this workbook removes it once no other program holds the workbook, "
-           "or delete it.\r\nA calculation of yours in this program has ended and left the lock "
-           "file write-protected, so your next calculation does not remove it: please delete it "
-           "(or allow writing to it with chmod u+w)." +
+           "A calculation of yours in this program has ended and left the lock file "
+           "\".~lock.b.xlsx#\": your next calculation with this workbook removes it once no other "
+           "program holds the workbook, or delete it.\r\nA calculation of yours in this program "
+           "has ended and left the lock file \"~$b.xlsx\" write-protected, so your next "
+           "calculation does not remove it: please delete it (or allow writing to it with chmod "
+           "u+w)." +
            then_en,
        yours_de +
            "Eine Berechnung von Ihnen in diesem Programm ist beendet und hat die Sperrdatei "
-           "hinterlassen: Ihre nächste Berechnung mit dieser Arbeitsmappe löscht sie, sobald kein "
-           "anderes Programm die Arbeitsmappe mehr hält, oder löschen Sie sie.\r\nEine Berechnung "
-           "von Ihnen in diesem Programm ist beendet und hat die Sperrdatei schreibgeschützt "
-           "hinterlassen, darum löscht Ihre nächste Berechnung sie nicht: bitte löschen Sie sie "
-           "(oder erlauben Sie das Schreiben in die Datei mit chmod u+w)." +
+           "„.~lock.b.xlsx#“ hinterlassen: Ihre nächste Berechnung mit dieser Arbeitsmappe löscht "
+           "sie, sobald kein anderes Programm die Arbeitsmappe mehr hält, oder löschen Sie "
+           "sie.\r\nEine Berechnung von Ihnen in diesem Programm ist beendet und hat die "
+           "Sperrdatei „~$b.xlsx“ schreibgeschützt hinterlassen, darum löscht Ihre nächste "
+           "Berechnung sie nicht: bitte löschen Sie sie (oder erlauben Sie das Schreiben in die "
+           "Datei mit chmod u+w)." +
+           then_de},
+      {"another user's batch that has ended, its lock file write-protected for its owner",
+       {write_protected(lock(office, LockHolder::kEnded, "bob", "desk", true, 0))},
+       named_en +
+           "A calculation of this program by the user bob has ended and left the lock file "
+           "write-protected, so bob's next calculation does not remove it: it can be deleted." +
+           then_en,
+       named_de +
+           "Eine Berechnung dieses Programms des Benutzers bob ist beendet und hat die Sperrdatei "
+           "schreibgeschützt hinterlassen, darum löscht die nächste Berechnung von bob sie nicht: "
+           "sie lässt sich löschen." +
+           then_de},
+      {"the same in a folder with the sticky bit of carl's",
+       {kept_by_sticky_folder(
+           write_protected(lock(office, LockHolder::kEnded, "bob", "desk", true, 0)), "bob",
+           "carl")},
+       named_en +
+           "A calculation of this program by the user bob has ended and left the lock file "
+           "write-protected, so bob's next calculation does not remove it: it can be deleted by "
+           "its owner, bob, or the folder's owner, carl." +
+           then_en,
+       named_de +
+           "Eine Berechnung dieses Programms des Benutzers bob ist beendet und hat die Sperrdatei "
+           "schreibgeschützt hinterlassen, darum löscht die nächste Berechnung von bob sie nicht: "
+           "sie lässt sich von ihrem Besitzer, bob, oder vom Besitzer des Ordners, carl, löschen." +
+           then_de},
+      {"left write-protected by a copy of the program of the user's own that runs",
+       {read_only(mine(lock(office, LockHolder::kLeft, "me", "desk", true, 0))),
+        read_only(mine(lock(owner, LockHolder::kLeft, "me", "desk", true, 0)))},
+       yours_en +
+           "A copy of this program that you run could not remove the lock files after its "
+           "calculation, and no calculation holds them now; they are write-protected, so no "
+           "calculation removes them: please delete them (or allow writing to them with chmod "
+           "u+w)." +
+           then_en,
+       yours_de +
+           "Eine laufende Kopie dieses Programms von Ihnen konnte die Sperrdateien nach ihrer "
+           "Berechnung nicht löschen, und keine Berechnung hält sie jetzt; sie sind "
+           "schreibgeschützt, darum löscht keine Berechnung sie: bitte löschen Sie sie (oder "
+           "erlauben Sie das Schreiben in die Dateien mit chmod u+w)." +
+           then_de},
+      {"left write-protected for its owner by a copy of another user's that runs",
+       {write_protected(lock(office, LockHolder::kLeft, "bob", "desk", true, 0))},
+       named_en +
+           "A copy of this program that the user bob runs could not remove the lock file after "
+           "its calculation, and no calculation holds it now; it is write-protected, so no "
+           "calculation removes it: it can be deleted." +
+           then_en,
+       named_de +
+           "Eine laufende Kopie dieses Programms des Benutzers bob konnte die Sperrdatei nach "
+           "ihrer Berechnung nicht löschen, und keine Berechnung hält sie jetzt; sie ist "
+           "schreibgeschützt, darum löscht keine Berechnung sie: sie lässt sich löschen." +
            then_de},
       {"left by a copy of the program of the user's own that runs",
        {mine(lock(office, LockHolder::kLeft, "me", "desk", true, 0)),
@@ -428,6 +494,86 @@ TEST(LockedText, LockFilesLeftByABatchAreToldHowTheyGo) {
             "löscht die nächste Berechnung mit dieser Arbeitsmappe in diesem Programm die "
             "Sperrdateien, oder löschen Sie sie.");
   EXPECT_EQ(locks_left_text({}, true), "");
+}
+
+// What a batch of a user who is not root leaves when it is killed under
+// umask 0222 (both lock files write-protected for their owner), as root
+// sees it and as that user sees it. Returns the user's name, or nothing
+// where the batch could not be run.
+std::optional<std::string> killed_write_protected(const std::filesystem::path& book) {
+  const int made = test::run_as_other_user([&] {
+    ::umask(0222);
+    std::string in_way;
+    std::optional<platform::WorkbookLock> lock =
+        platform::WorkbookLock::take(book.string(), in_way);
+    if (!lock) return 1;
+    ::_exit(0);  // as a kill: nothing released
+  });
+  if (made != 0) return std::nullopt;
+  struct stat st {};
+  if (::stat(platform::owner_lock_file(book.string()).c_str(), &st) != 0) return std::nullopt;
+  return platform::account_name(st.st_uid);
+}
+
+// A stale lock of another user's, write-protected for its owner: told as
+// such (never as removed by that user's next calculation, which cannot),
+// with who may delete it; that user's next open removes nothing, and this
+// user may delete both, as said.
+TEST(LockedText, AnotherUsersWriteProtectedStaleLockIsToldAsSuch) {
+  if (!test::running_as_root()) GTEST_SKIP() << "needs root to become another user";
+  test::SharedTempDir shared;
+  const std::filesystem::path book = shared.path() / "b.xlsx";
+  std::ofstream(book) << "x";
+  const std::optional<std::string> user = killed_write_protected(book);
+  ASSERT_EQ(user, "nobody");
+  const std::vector<FoundLock> locks = platform::workbook_locks(book.string());
+  ASSERT_EQ(locks.size(), 2u);
+  const std::string text = locked_text(locks, "", false);
+  const std::string said =
+      "\r\nA calculation of this program by the user nobody has ended and left the lock files "
+      "write-protected, so nobody's next calculation does not remove them: they can be deleted."
+      "\r\nThen start the calculation again.";
+  EXPECT_TRUE(text.ends_with(said)) << text;
+  EXPECT_TRUE(locked_text(locks, "", true)
+                  .ends_with("\r\nEine Berechnung dieses Programms des Benutzers nobody ist "
+                             "beendet und hat die Sperrdateien schreibgeschützt hinterlassen, "
+                             "darum löscht die nächste Berechnung von nobody sie nicht: sie lassen "
+                             "sich löschen.\r\nStarten Sie dann die Berechnung erneut."));
+  // That user's next open removes nothing.
+  EXPECT_EQ(test::run_as_other_user(
+                [&] { return platform::remove_stale_own_lock(book.string()) ? 1 : 0; }),
+            0);
+  EXPECT_EQ(platform::workbook_locks(book.string()).size(), 2u);
+  for (const FoundLock& lock : locks) EXPECT_TRUE(std::filesystem::remove(lock.file));
+}
+
+// A stale lock of this user's of which one file is write-protected: each
+// sentence names its file, and the next open does what each says: it
+// removes the one, and the other stays until deleted.
+TEST(LockedText, OfALockOneFileOfWhichIsWriteProtectedEachSentenceNamesItsFile) {
+  test::SharedTempDir shared;
+  const std::filesystem::path book = shared.path() / "b.xlsx";
+  std::ofstream(book) << "x";
+  ASSERT_TRUE(killed_write_protected(book));
+  const std::string office = platform::office_lock_file(book.string());
+  const std::string owner = platform::owner_lock_file(book.string());
+  ASSERT_EQ(::chmod(office.c_str(), 0644), 0);
+  const int said = test::run_as_other_user([&] {
+    const std::string text = locked_text(platform::workbook_locks(book.string()), "", false);
+    if (!text.ends_with(
+            "\r\nA calculation of yours in this program has ended and left the lock file "
+            "\".~lock.b.xlsx#\": your next calculation with this workbook removes it once no other "
+            "program holds the workbook, or delete it.\r\nA calculation of yours in this program "
+            "has ended and left the lock file \"~$b.xlsx\" write-protected, so your next "
+            "calculation does not remove it: please delete it (or allow writing to it with chmod "
+            "u+w).\r\nThen start the calculation again."))
+      return 1;
+    platform::remove_stale_own_lock(book.string());
+    if (std::filesystem::exists(office) || !std::filesystem::exists(owner)) return 2;
+    return std::filesystem::remove(owner) ? 0 : 3;
+  });
+  EXPECT_EQ(said, 0);
+  EXPECT_FALSE(std::filesystem::exists(owner));
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -1192,6 +1194,39 @@ TEST_F(WorkbookLockTest, ARunningBatchKeepsItsOfficeLockWhenItsOwnerFileIsDelete
 // folder read-only then) and holds by no batch: left, not taken for a batch
 // that runs; only that copy's next batch, or one after it has ended,
 // removes them.
+// Two batches of this user at once, one of them under other settings
+// (another XDG_CONFIG_HOME), each taking and letting go of the lock again
+// and again: whenever one is refused, the lock files are told as the look
+// that found them saw them: never none (which the refusal would tell as
+// another program's), and each this user's, by this program.
+TEST_F(WorkbookLockTest, ABatchOfThisUserThatEndsAsAnotherStartsIsToldAsThisUsers) {
+  const pid_t other = test::fork_child();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    ::setenv("XDG_CONFIG_HOME", (folder_.path() / "other").c_str(), 1);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    while (std::chrono::steady_clock::now() < until) {
+      std::string in_way;
+      std::optional<WorkbookLock> lock = WorkbookLock::take(path_.string(), in_way);
+    }
+    ::_exit(0);
+  }
+  int refused = 0, wrong = 0;
+  for (int status = 0; ::waitpid(other, &status, WNOHANG) == 0;) {
+    std::string in_way;
+    std::vector<FoundLock> found;
+    std::optional<WorkbookLock> lock = WorkbookLock::take(path_.string(), in_way, nullptr, &found);
+    if (lock) continue;
+    ++refused;
+    if (found.empty() || std::any_of(found.begin(), found.end(), [](const FoundLock& f) {
+          return !f.mine || !f.ours || f.holder == LockHolder::kProgram;
+        }))
+      ++wrong;
+  }
+  EXPECT_EQ(wrong, 0) << "of " << refused << " refusals";
+  EXPECT_EQ(names(), std::vector<std::string>{"steady.xlsx"});
+}
+
 TEST_F(WorkbookLockTest, LockFilesLeftByACopyThatRunsAreToldAsLeft) {
   HoldingChild copy([&] {
     std::string in_way;

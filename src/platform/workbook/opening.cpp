@@ -86,8 +86,9 @@ WorkbookOpening Workbook::open(const std::string& path) {
     return result;
   }
   // A lock we left behind in a crash does not keep the workbook from the user.
-  remove_stale_own_lock(path);
-  if (std::string lock = workbook_lock_file(path); !lock.empty()) {
+  const LockNames names(path);
+  remove_stale_own_lock(names);
+  if (std::string lock = workbook_lock_file(names); !lock.empty()) {
     result.problem = WorkbookProblem::kLocked;
     result.detail = lock;
     return result;

@@ -13,7 +13,6 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -29,6 +28,7 @@
 #include "support/oracle_programs.h"
 #include "support/qt_program.h"
 #include "support/qt_runtime.h"
+#include "support/qt_temp_dir.h"
 
 namespace kelo::help {
 namespace {
@@ -214,7 +214,7 @@ TEST(HelpPdfs, EachPdfHasItsTitleSectionsAndTopics) {
 
 // The documents as the tool writes them on this machine, made once.
 QString fresh_build() {
-  static QTemporaryDir out;
+  static test::QtTempDir out;
   static const bool made = [] {
     run(QStringLiteral(KELO_MAKE_HELP_DOCUMENTS),
         {kSources, out.path(), out.filePath(QStringLiteral("kelo-at-work.png"))});
@@ -231,7 +231,7 @@ QString fresh(const HelpDocument& doc) {
 // The screenshots of a PDF as pdfimages decodes them, in the order they
 // stand in it.
 std::vector<QImage> screenshots(const QString& pdf) {
-  QTemporaryDir dir;
+  test::QtTempDir dir;
   run(QStringLiteral("pdfimages"),
       {QStringLiteral("-png"), pdf, dir.filePath(QStringLiteral("shot"))});
   std::vector<QImage> out;
@@ -420,7 +420,7 @@ TEST(HelpPdfs, TheEmbeddedFontsAreTheFilesSetupInstalls) {
 // with its own files all the same.
 TEST(HelpPdfs, AnotherFontOfTheSameFamilyChangesNothing) {
   KELO_SKIP_IF_MISSING(missing_poppler());
-  QTemporaryDir stage;
+  test::QtTempDir stage;
   const QString impostor = stage.filePath(QStringLiteral("impostor.ttf"));
   ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/share/fonts/truetype/liberation/"
                                          "LiberationSerif-Regular.ttf"),
@@ -441,7 +441,7 @@ TEST(HelpPdfs, AnotherFontOfTheSameFamilyChangesNothing) {
   config.close();
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("FONTCONFIG_FILE"), config.fileName());
-  QTemporaryDir out;
+  test::QtTempDir out;
   run(QStringLiteral(KELO_MAKE_HELP_DOCUMENTS), {kSources, out.path()}, env);
   for (const HelpDocument& doc : help_documents()) {
     SCOPED_TRACE(doc.pdf_name);
@@ -574,7 +574,7 @@ class UserSettings : public ::testing::TestWithParam<Staging> {};
 TEST_P(UserSettings, ChangeNothing) {
   KELO_SKIP_IF_MISSING(missing_poppler());
   const Staging& staging = GetParam();
-  QTemporaryDir home, out;
+  test::QtTempDir home, out;
   QProcess tool;
   for (const auto& [path, text] : staging.files) {
     ASSERT_TRUE(QDir(home.path()).mkpath(QFileInfo(path).path()));
@@ -611,7 +611,7 @@ INSTANTIATE_TEST_SUITE_P(HelpPdfs, UserSettings, ::testing::ValuesIn(user_stagin
 
 // A font file the documents are laid out with that is missing is named.
 TEST(HelpPdfs, AMissingFontFileIsNamed) {
-  QTemporaryDir dir;
+  test::QtTempDir dir;
   std::vector<std::string> files = document_font_files();
   ASSERT_NO_THROW(document_fonts_config(files, dir.path().toStdString()));
   files.push_back(dir.filePath(QStringLiteral("LiberationSans-Gone.ttf")).toStdString());
@@ -633,7 +633,7 @@ TEST(HelpPdfs, ACharacterNoNamedFontHoldsIsRefused) {
   for (const char* markdown :
        {"# T\n\nOhm \xce\xa9 and \xe4\xb8\xad\n", "# T\n\n`x \xe4\xb8\xad`\n"}) {
     SCOPED_TRACE(markdown);
-    QTemporaryDir dir;
+    test::QtTempDir dir;
     const HelpDocument doc{"probe.pdf", false};
     QFile src(source_path(dir.path(), doc));
     ASSERT_TRUE(src.open(QIODevice::WriteOnly));

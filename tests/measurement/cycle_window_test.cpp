@@ -190,15 +190,23 @@ TEST_F(CycleWindowTest, ClosingDuringACycleStopsItsTimers) {
 
 TEST_F(CycleWindowTest, ACycleRunsOnTheTimersAndTheStartReturnsAtOnce) {
   // Real timers, shortened here only: the start returns while the cycle
-  // runs, and the ticks arrive through the event loop.
+  // runs, and the ticks arrive through the event loop. The minute's timer
+  // starts once the sample timer has ticked twice, so that a process that
+  // gets the processor back late never finds both due before two samples.
   start_with_height("5");
   ASSERT_TRUE(w().cycle().running());
+  w().Timer2->stop();
+  w().Timer2->setInterval(60);
+  int ticks = 0;
+  const QMetaObject::Connection counting =
+      QObject::connect(w().Timer1, &QTimer::timeout, &w(), [&] {
+        if (++ticks == 2) w().Timer2->start();
+      });
   w().Timer1->setInterval(5);
   w().Timer1->start();
-  w().Timer2->setInterval(60);
-  w().Timer2->start();
   // No ceiling of our own: ctest's guards against a cycle that never ends.
   while (w().cycle().running()) QTest::qWait(5);
+  QObject::disconnect(counting);
   EXPECT_FALSE(w().cycle().running());
   ASSERT_TRUE(w().cycle().evaluation());
   EXPECT_GT(w().cycle().evaluation()->count, 1);

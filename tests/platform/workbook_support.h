@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "../support/on_stop.h"  // also for the tools that take these helpers
 #include "workbook_templates.h"
 
 namespace kelo::test {
@@ -196,13 +197,15 @@ inline std::vector<std::string> dangling_references(const Parts& parts) {
   return dangling;
 }
 
-// A temporary folder for one test.
+// A temporary folder for one test; removed afterwards, also where the test
+// program is stopped.
 class TempFolder {
  public:
   TempFolder() {
     std::random_device rd;
     path_ = fs::temp_directory_path() /
             ("kelo-wb-" + std::to_string(rd()) + "-" + std::to_string(rd()));
+    on_stop_.remove(path_);
     fs::create_directories(path_);
   }
   ~TempFolder() {
@@ -214,6 +217,7 @@ class TempFolder {
 
  private:
   fs::path path_;
+  OnStop on_stop_;
 };
 
 // The template of that file name, written by the template tool.

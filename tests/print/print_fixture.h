@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -25,6 +24,7 @@
 #include "shell/hooks.h"
 #include "support/oracle_programs.h"
 #include "support/qt_program.h"
+#include "support/qt_temp_dir.h"
 #include "support/recording_host.h"
 
 namespace kelo::test {
@@ -95,7 +95,7 @@ class PrintFixture : public ::testing::Test {
     return dir_.filePath(QLatin1String(name)).toStdString();
   }
 
-  QTemporaryDir dir_;
+  QtTempDir dir_;
   ScopedRecordingHost host_;
 };
 

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <optional>
 
 #include "boxes_qt_app.h"
@@ -19,6 +18,7 @@
 #include "print_fixture.h"
 #include "short_circuit/proof.h"
 #include "support/locale_switch.h"
+#include "support/qt_temp_dir.h"
 #include "support/recording_host.h"
 
 namespace kelo::print {
@@ -426,7 +426,7 @@ TEST_F(ShortCircuitReport, ThePdfPageCarriesTheReportInPlace) {
   KELO_SKIP_IF_MISSING(test::pdftotext_missing());
   run_case(bare_conductor(2));
   const Printout p = draw_printout(5);
-  QTemporaryDir dir;
+  test::QtTempDir dir;
   ASSERT_TRUE(dir.isValid());
   const std::string file = dir.filePath(QStringLiteral("ks.pdf")).toStdString();
   ASSERT_TRUE(bool(platform::write_pdf(p.document, file)));

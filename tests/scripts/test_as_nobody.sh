@@ -46,7 +46,7 @@ chmod 700 "$tmp" "$above"
 chmod 755 "$co" "$co/scripts" "$co/build" "$tests"
 chmod 711 "$tmpdir"
 install -m 755 "$source_dir/scripts/test-as-nobody" "$co/scripts/"
-install -m 644 "$source_dir/scripts/jobs.bash" "$co/scripts/"
+install -m 644 "$source_dir/scripts/jobs.bash" "$source_dir/scripts/tests_group.bash" "$co/scripts/"
 # The tests call sleep by its path: some cases stand in for the script's.
 sleep="$(type -P sleep)"
 cat >"$tests/CTestTestfile.cmake" <<TESTS

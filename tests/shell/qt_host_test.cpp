@@ -16,7 +16,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -37,6 +36,7 @@
 #include "support/label_hand.h"
 #include "support/laid_out_lines.h"
 #include "support/oracle_programs.h"
+#include "support/qt_temp_dir.h"
 #include "support/this_test_again.h"
 #include "support/x_selection.h"
 
@@ -315,7 +315,7 @@ bool on_screens(std::initializer_list<QSize> sizes, QSize& screen) {
   for (const QSize size : sizes) {
     const QString wh = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
     SCOPED_TRACE(wh.toStdString());
-    QTemporaryDir dir;
+    test::QtTempDir dir;
     const QString config = dir.filePath(QStringLiteral("screen.json"));
     QFile file(config);
     if (!dir.isValid() || !file.open(QIODevice::WriteOnly)) {
@@ -439,7 +439,7 @@ TEST(QtHostMessageBox, KeepsItsWidthAndPlaceAsTheDetailsOpenAndClose) {
 TEST(QtHostMessageBox, LinesToPasteWrapWholeAndCopyAsTheyRun) {
   QSize screen;
   if (!on_screens({{1024, 768}}, screen)) return;
-  QTemporaryDir root;
+  test::QtTempDir root;
   ASSERT_TRUE(root.isValid());
   std::string folder = root.path().toStdString() + "/Netzplanung Nord 2026";
   while (folder.size() < 220) folder += "/Abschnitt 12-47 Leitungen";
@@ -518,7 +518,7 @@ TEST(QtHostMessageBox, LinesToPasteWrapWholeAndCopyAsTheyRun) {
   EXPECT_TRUE(lines[1].find(reselected.toStdString()) != std::string::npos)
       << reselected.toStdString();
 
-  QTemporaryDir home;
+  test::QtTempDir home;
   ASSERT_TRUE(home.isValid());
   const test::Ran ran =
       test::run_shell("HOME='" + home.path().toStdString() + "'; cd /\n" + by_keys.toStdString());
@@ -608,7 +608,7 @@ TEST(QtHostMessageBox, TheTextAndTheDetailsAreCopiedWholeAndANameIsNeverBrokenAt
 // program gives it: the hidden file's name too wide for a screen of 1024
 // px, a no-break space in its folder's name, the lines that copy it.
 struct PasteNotice {
-  QTemporaryDir root;  // the folder's root
+  test::QtTempDir root;  // the folder's root
   std::string folder, hidden, copy;
   std::vector<std::string> lines;  // to paste, indent and all
   std::string text;                // the message, its lines apart by "\r\n"
@@ -656,7 +656,7 @@ void write_notice(PasteNotice& n, bool german) {
 
 // What the lines pasted in a shell made: the copy in the home folder.
 QByteArray pasted_in_a_shell(const PasteNotice& notice, const QString& pasted) {
-  QTemporaryDir home;
+  test::QtTempDir home;
   if (!home.isValid()) return "no home folder";
   const test::Ran ran =
       test::run_shell("HOME='" + home.path().toStdString() + "'; cd /\n" + pasted.toStdString());
@@ -874,7 +874,7 @@ TEST(QtHostMessageBox, TheDetailsCopyTheNamesAsTheyAreEveryWay) {
   test::application();
   if (!test::on_x_display({1024, 768})) return;
   ASSERT_TRUE(QGuiApplication::clipboard()->supportsSelection());
-  QTemporaryDir root;
+  test::QtTempDir root;
   ASSERT_TRUE(root.isValid());
   std::string folder = root.path().toStdString() + "/Netzplanung\u00A0Nord 2026";
   while (folder.size() < 180) folder += "/Abschnitt 12-47 Leitungen";

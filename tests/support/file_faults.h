@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "support/child_process.h"
+#include "support/on_stop.h"
 
 namespace kelo::test {
 
@@ -81,14 +82,29 @@ inline int run_as_other_user(const std::function<int()>& body) {
   });
 }
 
-// A folder under /tmp that everyone may enter and write (a 0700 temporary
-// folder would refuse nobody); removed afterwards.
+// Where a folder that other users share goes: the temporary folder, unless
+// the tests run as root (whose children become other users) and one of the
+// folders above it is closed to others (root's own, 0700); then /tmp.
+inline std::filesystem::path shared_temp_root() {
+  const std::filesystem::path temp = std::filesystem::temp_directory_path();
+  if (!running_as_root()) return temp;
+  for (std::filesystem::path p = temp;; p = p.parent_path()) {
+    struct stat st {};
+    if (::stat(p.c_str(), &st) != 0 || (st.st_mode & S_IXOTH) == 0) return "/tmp";
+    if (p == p.root_path() || p.empty()) return temp;
+  }
+}
+
+// A folder in the temporary folder that everyone may enter and write (a
+// 0700 temporary folder would refuse nobody); removed afterwards, also
+// where the test program is stopped.
 class SharedTempDir {
  public:
   SharedTempDir() {
     std::random_device rd;
-    path_ = std::filesystem::path("/tmp") /
-            ("kelo-shared-" + std::to_string(rd()) + "-" + std::to_string(rd()));
+    path_ =
+        shared_temp_root() / ("kelo-shared-" + std::to_string(rd()) + "-" + std::to_string(rd()));
+    on_stop_.remove(path_);
     std::filesystem::create_directories(path_);
     ::chmod(path_.c_str(), 0777);
   }
@@ -110,6 +126,7 @@ class SharedTempDir {
 
  private:
   std::filesystem::path path_;
+  OnStop on_stop_;
 };
 
 inline std::string read_bytes(const std::filesystem::path& p) {

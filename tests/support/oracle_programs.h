@@ -5,20 +5,27 @@
 // that is installed and fails fails the test, showing what it said. A failed
 // run never reads as "missing", nor its empty output as a verdict.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/child_process.h"
+#include "support/on_stop.h"
 
 namespace kelo::test {
 
@@ -51,33 +58,90 @@ struct Ran {
   std::string out, err;
 };
 
-// Runs command with sh, waiting as long as it takes.
+namespace oracle_detail {
+
+// In the child that leads the oracle's process group: runs argv (sh) with
+// its output to out and its errors to err, and ends with its status (128 +
+// the signal where one ended it). Where the test program ends, however it
+// ends (SIGKILL too), the group is killed: what sh started goes with it.
+[[noreturn]] inline void lead_group(pid_t test, int out, int err, char* const argv[]) {
+  ::setpgid(0, 0);
+  struct sigaction end_all {};
+  end_all.sa_handler = [](int) { ::kill(0, SIGKILL); };
+  ::sigaction(SIGTERM, &end_all, nullptr);
+  struct sigaction plain {};
+  plain.sa_handler = SIG_DFL;
+  ::sigaction(SIGCHLD, &plain, nullptr);
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  static_cast<void>(::prctl(PR_SET_PDEATHSIG, SIGTERM));
+  if (::getppid() != test) ::kill(0, SIGKILL);
+  const pid_t sh = ::fork();
+  if (sh == 0) {
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    ::execv("/bin/sh", argv);
+    ::_exit(127);
+  }
+  ::close(out);
+  int w = 0;
+  while (sh > 0 && ::waitpid(sh, &w, 0) < 0 && errno == EINTR) {
+  }
+  ::_exit(sh < 0 ? 127 : WIFEXITED(w) ? WEXITSTATUS(w) : 128 + WTERMSIG(w));
+}
+
+inline std::string read_all(int fd) {
+  std::string all;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) != 0;) {
+    if (n > 0)
+      all.append(buf, static_cast<std::size_t>(n));
+    else if (errno != EINTR)
+      break;
+  }
+  return all;
+}
+
+}  // namespace oracle_detail
+
+// Runs command with sh, waiting as long as it takes. It runs in a process
+// group of its own, which ends with it (what it left running is killed) and
+// with the test program, however that ends; its errors are kept in memory,
+// not in a file.
 inline Ran run_shell(const std::string& command) {
   Ran ran{command, -1, {}, {}};
-  std::string err_file = (std::filesystem::temp_directory_path() / "kelo-stderr-XXXXXX").string();
-  const int fd = ::mkstemp(err_file.data());
-  if (fd < 0) {
-    ran.err = "no file for the errors";
+  const int err = ::memfd_create("kelo-oracle-errors", MFD_CLOEXEC);
+  int out[2] = {-1, -1};
+  if (err < 0 || ::pipe2(out, O_CLOEXEC) != 0) {
+    ran.err = std::string("no pipe for sh: ") + std::strerror(errno) + "\n";
+    if (err >= 0) ::close(err);
     return ran;
   }
-  ::close(fd);
-  FILE* p = ::popen(("( " + command + "\n) 2>'" + err_file + "'").c_str(), "r");
-  if (p == nullptr) {
-    ran.err = "sh could not be started\n";
+  std::string sh = "sh", c = "-c", line = command;
+  char* const argv[] = {sh.data(), c.data(), line.data(), nullptr};
+  const pid_t test = ::getpid();
+  const pid_t pid = fork_child();
+  if (pid == 0) oracle_detail::lead_group(test, out[1], err, argv);
+  ::close(out[1]);
+  if (pid < 0) {
+    ran.err = std::string("sh could not be started: ") + std::strerror(errno) + "\n";
   } else {
-    char buf[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) ran.out.append(buf, n);
-    const int w = ::pclose(p);
-    ran.status = w == -1          ? -1
-                 : WIFEXITED(w)   ? WEXITSTATUS(w)
-                 : WIFSIGNALED(w) ? 128 + WTERMSIG(w)
-                                  : -1;
+    ::setpgid(pid, pid);  // as the child does: the group is there for a stop at once
+    OnStop on_stop;
+    on_stop.end(pid);
+    ran.out = oracle_detail::read_all(out[0]);
+    siginfo_t info{};
+    while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) != 0 &&
+           errno == EINTR) {
+    }
+    ::kill(-pid, SIGKILL);  // what the oracle left running; its group lives while it is unreaped
+    ran.status = wait_for_child(pid).status;
   }
-  std::ifstream in(err_file, std::ios::binary);
-  ran.err.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  std::error_code ec;
-  std::filesystem::remove(err_file, ec);
+  ::close(out[0]);
+  ::lseek(err, 0, SEEK_SET);
+  ran.err += oracle_detail::read_all(err);
+  ::close(err);
   return ran;
 }
 

@@ -5,6 +5,8 @@
 // an oracle is installed (missing_program) and skips where it is not.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
 
 #include <QByteArray>
 #include <QProcess>
@@ -20,6 +22,8 @@ inline QByteArray program_output(
     const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
   QProcess p;
   p.setProcessEnvironment(env);
+  // It ends with the test program, also where that is stopped.
+  p.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
   p.start(program, args);
   // No ceiling of our own: a slow machine is no fault, a hang is ctest's.
   const bool finished = p.waitForFinished(-1);

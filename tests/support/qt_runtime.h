@@ -2,8 +2,8 @@
 // Where XDG_RUNTIME_DIR is unset (a plain su, a container), Qt makes the
 // user's run-time folder $TMPDIR/runtime-USER as it starts and leaves it.
 // A test program that starts Qt gives it a folder of its own instead, which
-// goes when the program ends (a death test's child, which inherits it, and
-// forked children leave it to the program).
+// goes when the program ends, or is stopped (a death test's child, which
+// inherits it, and forked children leave it to the program).
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+
+#include "support/on_stop.h"
 
 namespace kelo::test {
 
@@ -23,6 +25,7 @@ class OwnRuntimeFolder {
     std::string tmpl = (std::filesystem::temp_directory_path() / "kelo-runtime-XXXXXX").string();
     if (::mkdtemp(tmpl.data()) == nullptr) return;  // Qt then makes its own, as before
     path_ = tmpl;
+    on_stop_.remove(path_);
     ::setenv("XDG_RUNTIME_DIR", path_.c_str(), 1);
   }
   ~OwnRuntimeFolder() {
@@ -35,6 +38,7 @@ class OwnRuntimeFolder {
 
  private:
   std::string path_;
+  OnStop on_stop_;
   pid_t maker_ = ::getpid();
 };
 

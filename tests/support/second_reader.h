@@ -64,8 +64,10 @@ inline std::optional<std::vector<std::vector<std::string>>> office_sheet(
   if (find_program("soffice").empty()) return std::nullopt;
   const std::filesystem::path out = file.parent_path() / "office-csv";
   std::filesystem::create_directories(out);
-  // Every sheet into NAME-SHEET.csv, UTF-8, comma separated.
-  const Ran ran = run_shell("HOME='" + out.string() +
+  // Every sheet into NAME-SHEET.csv, UTF-8, comma separated. Its profile
+  // and its temporary files go in the test's folder, which is removed also
+  // where the test is stopped.
+  const Ran ran = run_shell("HOME='" + out.string() + "' TMPDIR='" + out.string() +
                             "' soffice --headless --convert-to "
                             "'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,"
                             "false,false,-1' --outdir '" +

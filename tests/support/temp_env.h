@@ -1,11 +1,14 @@
 #pragma once
-// A temporary KELO_APPDATA and XDG_CONFIG_HOME for one test; removed afterwards.
+// A temporary KELO_APPDATA and XDG_CONFIG_HOME for one test; removed afterwards,
+// also where the test program is stopped.
 
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <random>
 #include <string>
+
+#include "support/on_stop.h"
 
 namespace kelo::test {
 
@@ -15,6 +18,7 @@ class TempEnv {
     std::random_device rd;
     root_ = std::filesystem::temp_directory_path() /
             ("kelo-test-" + std::to_string(rd()) + "-" + std::to_string(rd()));
+    on_stop_.remove(root_);
     std::filesystem::create_directories(root_ / "appdata");
     std::filesystem::create_directories(root_ / "config");
     save("KELO_APPDATA", appdata_);
@@ -40,10 +44,13 @@ class TempEnv {
     if (const char* v = std::getenv(name)) slot = v;
   }
   static void restore(const char* name, const std::optional<std::string>& slot) {
-    if (slot) setenv(name, slot->c_str(), 1);
-    else unsetenv(name);
+    if (slot)
+      setenv(name, slot->c_str(), 1);
+    else
+      unsetenv(name);
   }
   std::filesystem::path root_;
+  OnStop on_stop_;
   std::optional<std::string> appdata_, config_;
 };
 

@@ -76,6 +76,8 @@ bool& fault_met();
 std::vector<Case> lock_cases(const Book& book, int16_t language);
 // The sticky-folder cases in an interface language (save_outcome_sticky_cases.cpp).
 std::vector<Case> sticky_cases(const Book& book, int16_t language);
+// The cases of names and paths too long (save_outcome_limit_cases.cpp).
+std::vector<Case> limit_cases(const Book& book, int16_t language);
 
 // The names of the blocks, each of which is a test of its own.
 std::vector<std::string> block_names();

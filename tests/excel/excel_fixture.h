@@ -1,9 +1,14 @@
 #pragma once
 // Common ground of the Excel exchange tests: the shell's test ground, the
-// dialog unloaded, the frames' own readers and row loops, a data folder and
-// a workbook made by the template tool.
+// dialog unloaded, the frames' own readers and row loops, a data folder, a
+// workbook made by the template tool, and the tests' settings opened to
+// another user a child becomes.
 
+#include <sys/stat.h>
+
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,6 +62,32 @@ class ExcelTest : public ShellTest {
     const std::filesystem::path copy = work_.path() / as;
     if (made != copy) std::filesystem::rename(made, copy);
     return copy.string();
+  }
+
+  // The tests' settings and data, which a batch reads and writes, opened to
+  // the other user a child becomes; false where a folder above them (a
+  // TMPDIR of one's own) lets no other user pass.
+  [[nodiscard]] static bool open_settings_to_others() {
+    namespace fs = std::filesystem;
+    const fs::path test_root = fs::path(std::getenv("KELO_APPDATA")).parent_path();
+    for (fs::path up = test_root.parent_path();; up = up.parent_path()) {
+      struct stat st {};
+      if (::stat(up.c_str(), &st) != 0 || (st.st_mode & S_IXOTH) == 0) return false;
+      if (up == up.root_path()) break;
+    }
+    const fs::path settings = fs::path(std::getenv("KELO_APPDATA")) / "Lumbase V.6.0";
+    fs::create_directories(settings);
+    if (!fs::exists(settings / "ozm_8160.ini")) std::ofstream(settings / "ozm_8160.ini");
+    for (const fs::path& p : {test_root, fs::path(model::settings().Data_folder)}) {
+      fs::permissions(p, fs::perms::all);
+      for (const auto& e : fs::recursive_directory_iterator(p))
+        fs::permissions(e.path(), e.is_directory()
+                                      ? fs::perms::all
+                                      : fs::perms::owner_read | fs::perms::owner_write |
+                                            fs::perms::group_read | fs::perms::group_write |
+                                            fs::perms::others_read | fs::perms::others_write);
+    }
+    return true;
   }
 
   TempFolder work_;

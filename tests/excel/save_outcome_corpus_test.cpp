@@ -67,7 +67,7 @@ class SaveOutcomeCorpus : public ExcelTest, public ::testing::WithParamInterface
     }
     const fs::path path = folder / outcome::kBook;
     write_bytes(path, bytes);
-    if (nobodys && ::chown(path.c_str(), kNobody, kNobody) != 0)
+    if (nobodys && (::chown(path.c_str(), kNobody, kNobody) != 0 || ::chmod(path.c_str(), 0666)))
       ADD_FAILURE() << "cannot give the workbook to nobody: " << std::strerror(errno);
     return path.string();
   }
@@ -77,7 +77,8 @@ class SaveOutcomeCorpus : public ExcelTest, public ::testing::WithParamInterface
   // to nobody; empty where they cannot be (a folder above them lets no
   // other user pass).
   fs::path folder_of(const Case& c) {
-    if (!(c.as_another_user || c.nobodys_folder) || !running_as_root()) return work_.path();
+    if (!(c.as_another_user || c.nobodys_folder || c.as_second_user) || !running_as_root())
+      return work_.path();
     if (!shared_) {
       if (!open_settings_to_others()) return {};
       shared_.emplace();
@@ -118,34 +119,11 @@ class SaveOutcomeCorpus : public ExcelTest, public ::testing::WithParamInterface
     }
   }
 
-  // The tests' settings and data, which a batch reads and writes, opened to
-  // another user; false where a folder above them (a TMPDIR of one's own)
-  // lets no other user pass.
-  static bool open_settings_to_others() {
-    const fs::path test_root = fs::path(std::getenv("KELO_APPDATA")).parent_path();
-    for (fs::path up = test_root.parent_path();; up = up.parent_path()) {
-      struct stat st {};
-      if (::stat(up.c_str(), &st) != 0 || (st.st_mode & S_IXOTH) == 0) return false;
-      if (up == up.root_path()) break;
-    }
-    const fs::path settings = fs::path(std::getenv("KELO_APPDATA")) / "Lumbase V.6.0";
-    fs::create_directories(settings);
-    if (!fs::exists(settings / "ozm_8160.ini")) write_bytes(settings / "ozm_8160.ini", "");
-    for (const fs::path& p : {test_root, fs::path(model::settings().Data_folder)}) {
-      fs::permissions(p, fs::perms::all);
-      for (const auto& e : fs::recursive_directory_iterator(p))
-        fs::permissions(e.path(), e.is_directory()
-                                      ? fs::perms::all
-                                      : fs::perms::owner_read | fs::perms::owner_write |
-                                            fs::perms::group_read | fs::perms::group_write |
-                                            fs::perms::others_read | fs::perms::others_write);
-    }
-    return true;
-  }
-
   // In a child: becomes nobody where c runs as another user and we are root.
   static void become_as(const Case& c) {
-    if (c.as_another_user && running_as_root() && !become_user(kNobody, kNobody)) ::_exit(125);
+    if (!running_as_root()) return;
+    if (c.as_another_user && !become_user(kNobody, kNobody)) ::_exit(125);
+    if (c.as_second_user && !become_user(kSecondUser, kSecondUser)) ::_exit(125);
   }
 
   // In a child: a transient batch on path, its rows replaced by in_rows.
@@ -165,7 +143,7 @@ class SaveOutcomeCorpus : public ExcelTest, public ::testing::WithParamInterface
   // The lines of c, or empty with why set where it cannot run here.
   std::vector<std::string> lines_of(const Case& c, std::string& why);
 
-  static constexpr uid_t kNobody = 65534;
+  static constexpr uid_t kNobody = 65534, kSecondUser = 65533;
   std::map<std::string, std::string> templates_;
   std::string edited_;
   std::optional<SharedTempDir> shared_;
@@ -202,8 +180,7 @@ void wrap_rows(const std::function<void()>& after) {
 
 std::string SaveOutcomeCorpus::run_batch(const Case& c, CaseRun& run) {
   ChildText said;
-  const int code = run_in_child([&] {
-    become_as(c);
+  const auto body = [&] {
     model::language().UI_language = c.language;
     model::settings().Excel_Leiterdaten_Merker = c.book->layout;
     host_->messages.clear();
@@ -239,6 +216,11 @@ std::string SaveOutcomeCorpus::run_batch(const Case& c, CaseRun& run) {
     send_field(said, {"percent", std::to_string(x.Excel_progress_percent)});
     send_field(said, {"opens", d.document_to_open()});
     return 0;
+  };
+  const int code = run_in_child([&] {
+    if (c.around && running_as_root()) return c.around(body);
+    become_as(c);
+    return body();
   });
   return code == 0 ? said.received()
                    : std::string("\x1e") + "child\x1f" + "ended with " + std::to_string(code);
@@ -255,7 +237,8 @@ std::vector<std::string> SaveOutcomeCorpus::lines_of(const Case& c, std::string&
     why = "the tests' settings are in a folder no other user may pass through";
     return {};
   }
-  const bool nobodys = (c.as_another_user || c.nobodys_folder) && running_as_root();
+  const bool nobodys =
+      (c.as_another_user || c.nobodys_folder || c.as_second_user) && running_as_root();
   run.path = fresh_workbook(*c.book, run.work, nobodys);
   run.edited = &edited();
   run.batch = [this, &c, &run](const std::function<void()>& in_rows) {

@@ -1,8 +1,8 @@
 // The lock cases of the corpus of save outcomes, as the workbook tests
 // build them: lock files of other programs and of other batches beside the
 // workbook, a batch of ours killed while it held the workbook (its lock
-// files left, some write-protected), one that still runs, and lock files
-// that cannot be made.
+// files left, some write-protected), one that still runs, lock files that
+// cannot be made, and hidden files a broken save left.
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -148,25 +149,28 @@ std::vector<Case> own_stale_cases(const Book& b, int16_t language) {
 }
 
 // Another user's batch (nobody's) killed while it held the workbook, its
-// lock files left write-protected (as under umask 0222), met by root.
+// lock files left write-protected (as under umask 0222), met by root, or
+// by a second user who may write the workbook.
 std::vector<Case> others_stale_cases(const Book& b, int16_t language) {
   std::vector<Case> cases;
-  for (const bool both : {true, false}) {
-    Case c =
-        lock_case(b, language,
-                  std::string("others-stale-write-protected/") + (both ? "both" : "office-lock"));
-    c.nobodys_folder = true;
-    c.needs = needs_root;
-    c.prepare = [both](CaseRun& run) {
-      run_in_child([&] {
-        run.batch_of_nobody([] { ::kill(::getpid(), SIGKILL); });
-        return 1;
-      });
-      ::chmod((run.work / kOffice).c_str(), 0444);
-      if (both) ::chmod((run.work / kOwner).c_str(), 0444);
-    };
-    cases.push_back(c);
-  }
+  for (const bool both : {true, false})
+    for (const bool by_root : {true, false}) {
+      Case c = lock_case(b, language,
+                         std::string("others-stale-write-protected/") +
+                             (both ? "both" : "office-lock") + (by_root ? "" : "/met-by-a-user"));
+      c.nobodys_folder = true;
+      c.as_second_user = !by_root;
+      c.needs = needs_root;
+      c.prepare = [both](CaseRun& run) {
+        run_in_child([&] {
+          run.batch_of_nobody([] { ::kill(::getpid(), SIGKILL); });
+          return 1;
+        });
+        ::chmod((run.work / kOffice).c_str(), 0444);
+        if (both) ::chmod((run.work / kOwner).c_str(), 0444);
+      };
+      cases.push_back(c);
+    }
   return cases;
 }
 
@@ -213,12 +217,58 @@ Case lock_on_a_full_disk(const Book& b, int16_t language) {
   return c;
 }
 
+// Hidden files a broken save or a batch's lock files in the making may
+// have left beside the workbook, and one of the user's of such a name, as
+// the next batch meets them; each as old as given (minutes).
+struct Hidden {
+  const char* name;
+  const char* content;  // "whole", "third" (of the workbook), or the bytes
+  int minutes;
+};
+const Hidden kHidden[] = {
+    {".Meine Berechnung.xlsx.kelo-Wh0le1", "whole", 60},
+    {".Meine Berechnung.xlsx.kelo-Ab12Cd", "third", 60},
+    {".Meine Berechnung.xlsx.kelo-Sw4p01.swap", "whole", 60},
+    {".Meine Berechnung - Ergebnisse.xlsx.kelo-Wh0le2", "whole", 60},
+    {".Meine Berechnung.xlsx.kelo-N0zip1", "notes of the user's", 60},
+    {"..~lock.Meine Berechnung.xlsx#.kelo-Ab12Cd",
+     ",kelo,kelo,h,15.12.2026 14:00,file:///home/kelo/.config/Kelo;", 60},
+    {".~$Meine Berechnung.xlsx.kelo-Em9ty1", "", 1},
+};
+
+void write_hidden(const CaseRun& run, const Hidden& h) {
+  const std::string workbook = read_bytes(run.path);
+  const std::string content = std::string(h.content) == "whole" ? workbook
+                              : std::string(h.content) == "third"
+                                  ? workbook.substr(0, workbook.size() / 3)
+                                  : std::string(h.content);
+  const fs::path p = run.work / h.name;
+  write_bytes(p, content);
+  fs::last_write_time(p, fs::file_time_type::clock::now() - std::chrono::minutes(h.minutes));
+}
+
+std::vector<Case> hidden_file_cases(const Book& b, int16_t language) {
+  std::vector<Case> cases;
+  for (const Hidden& h : kHidden) {
+    Case c = lock_case(b, language, std::string("hidden-file/") + h.name);
+    c.prepare = [&h](CaseRun& run) { write_hidden(run, h); };
+    cases.push_back(c);
+  }
+  Case all = lock_case(b, language, "hidden-file/all-at-once");
+  all.prepare = [](CaseRun& run) {
+    for (const Hidden& h : kHidden) write_hidden(run, h);
+  };
+  cases.push_back(all);
+  return cases;
+}
+
 }  // namespace
 
 std::vector<Case> lock_cases(const Book& book, int16_t language) {
   std::vector<Case> cases = foreign_lock_cases(book, language);
   for (Case& c : own_stale_cases(book, language)) cases.push_back(std::move(c));
   for (Case& c : others_stale_cases(book, language)) cases.push_back(std::move(c));
+  for (Case& c : hidden_file_cases(book, language)) cases.push_back(std::move(c));
   cases.push_back(running(book, language, false));
   cases.push_back(running(book, language, true));
   cases.push_back(lock_on_a_full_disk(book, language));

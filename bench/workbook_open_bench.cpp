@@ -1,10 +1,13 @@
 // Opening a workbook of 60 000 sheets, each with its own relationship and
 // part, as a script may write one: how long finding every sheet's part (and
-// checking its XML) takes; and one with a sheet of 60 MiB, whose XML is
-// checked at opening.
+// checking its XML) takes; one with a sheet of 60 MiB, whose XML is checked
+// at opening; and workbooks whose other entries (pictures) take most of the
+// largest file read, each of which opening reads once to check it as the
+// save copies it.
 
 #include <benchmark/benchmark.h>
 
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -77,5 +80,41 @@ void BM_OpenWorkbookWithLargeSheet(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OpenWorkbookWithLargeSheet)->Arg(60)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A template with pictures beside its sheets: three of 9 MiB that do not
+// pack (as photographs), taking most of the 32 MiB the program reads; or
+// (zeros) four of 128 MiB, the largest part, each packed to about 128 KiB,
+// which is the most a byte of the file unpacks to.
+std::vector<char> book_with_pictures(bool zeros) {
+  kelo::test::TempFolder folder;
+  kelo::test::Parts parts = kelo::test::unzip(
+      kelo::test::file_bytes(kelo::test::make_template(folder.path(), kelo::test::kSteadyGerman)));
+  std::string picture(zeros ? 128U << 20 : 9U << 20, '\0');
+  std::mt19937_64 random(95);
+  if (!zeros)
+    for (char& c : picture) c = static_cast<char>(random());
+  for (int i = 1; i <= (zeros ? 4 : 3); ++i)
+    parts.emplace_back("xl/media/image" + std::to_string(i) + ".bin", picture);
+  return kelo::test::zip_bytes(parts);
+}
+
+void BM_OpenWorkbookWithPictures(benchmark::State& state) {
+  const std::vector<char> bytes = book_with_pictures(state.range(0) != 0);
+  state.counters["file_MiB"] = static_cast<double>(bytes.size()) / (1 << 20);
+  for (auto _ : state) {
+    kelo::platform::WorkbookOpening o = Workbook::from_bytes(bytes, "/nowhere/pictures.xlsx");
+    if (!o.workbook) {
+      state.SkipWithError("the workbook did not open");
+      break;
+    }
+    benchmark::DoNotOptimize(o.workbook);
+  }
+}
+BENCHMARK(BM_OpenWorkbookWithPictures)
+    ->ArgName("zeros")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 }  // namespace

@@ -1245,6 +1245,18 @@ std::string not_overwritten_text(const std::string& path, bool put_back, bool lo
                       "the workbook meanwhile, it is not overwritten.");
 }
 
+namespace {
+
+// That no file holds the results, where none does, as a calculation run
+// anew is the way back; else empty.
+std::string lost_text(const WorkbookSaving& saving, bool in_german) {
+  if (!saving.results_kept.empty() || saving.report.kept_what == platform::KeptFile::kOursLeft)
+    return {};
+  return in_german ? "Die Ergebnisse sind verloren." : "The results are lost.";
+}
+
+}  // namespace
+
 std::string saving_failure_text(const WorkbookSaving& saving, bool in_german) {
   const std::string why = ending_sentence(reason_text(saving.reason, saving.report, in_german));
   const std::string unchanged = in_german ? "Die Datei ist unverändert." : "The file is unchanged.";
@@ -1253,21 +1265,19 @@ std::string saving_failure_text(const WorkbookSaving& saving, bool in_german) {
                 saving.outcome != WorkbookSaving::Outcome::kFailed || !saving.results_kept.empty(),
                 in_german);
   const std::string locks = locks_left_text(saving.locks_left, in_german);
+  const std::string lost = lost_text(saving, in_german);
+  // The workbook's own save that could not make its bytes: nothing was
+  // written, and no new file would take what could not be made.
   if (!saving.changed_by_another && saving.own_reason.empty())
     return (in_german ? "Die Arbeitsmappe\r\n   " : "The workbook\r\n   ") + saving.path +
            (in_german ? "\r\nkonnte nicht gespeichert werden: " : "\r\ncould not be saved: ") +
-           on_lines({why, saving.unchanged ? unchanged : std::string(), kept, locks});
+           on_lines({why, lost, saving.unchanged ? unchanged : std::string(), kept, locks});
   const bool put_back = saving.report.kept_what != platform::KeptFile::kNotPutBack;
   // Where the results stay in a hidden file, that comes first, and nothing
   // here says "unchanged" beside it.
   const std::string results = saving.results_kept.empty()
                                   ? std::string()
                                   : only_copy_text(saving.results_kept, true, in_german);
-  // No file holds them: said as such, as a calculation run anew is the way back.
-  const std::string lost =
-      results.empty() && saving.report.kept_what != platform::KeptFile::kOursLeft
-          ? (in_german ? "Die Ergebnisse sind verloren." : "The results are lost.")
-          : std::string();
   return (saving.own_reason.empty()
               ? not_overwritten_text(saving.path, put_back, saving.lock_deleted, in_german)
               : not_saved_text(saving.path, saving.own_reason, saving.own_report, false,
@@ -1288,13 +1298,15 @@ std::string saving_failure_display_text(const WorkbookSaving& saving, bool in_ge
                                       : "The results could not be saved: ") +
                            ending_sentence(reason_text(saving.reason, saving.report, in_german)) +
                            "\r\n";
+  const std::string lost = lost_text(saving, in_german);
   const std::string unchanged =
       saving.unchanged
           ? (in_german ? "Die Arbeitsmappe\r\n   " : "The workbook\r\n   ") + saving.path +
                 (in_german ? "\r\nist unverändert.\r\n" : "\r\nis unchanged.\r\n")
           : std::string();
   const std::string kept = saving_kept_text(saving, in_german);
-  return text + unchanged + (kept.empty() ? kept : kept + "\r\n");
+  return text + (lost.empty() ? lost : lost + "\r\n") + unchanged +
+         (kept.empty() ? kept : kept + "\r\n");
 }
 
 std::string saving_reason_text(const WorkbookSaving& saving, bool in_german) {

@@ -84,7 +84,8 @@ enum class WorkbookProblem {
   kNotAFile,      // a folder or another kind of file
   kUnreadable,    // the system refused to read it (detail: its reason)
   kLocked,        // open in a spreadsheet program (detail: the lock file)
-  kNotAWorkbook,  // no workbook inside, or a damaged part (detail: which; empty when no zip)
+  kNotAWorkbook,  // no workbook inside, or a damaged part (detail: which; empty when no zip
+                  // or the entry has no name)
   kTooLarge,      // a zip archive larger than kMaxFileSize, not read (file_size: its size)
 };
 
@@ -137,7 +138,10 @@ class Workbook {
   // sheet whose XML is not well-formed (see xlsx::SheetStream: expat's
   // verdict, nesting deeper than 256 levels, declared entities, attributes
   // the document type gives by default) and any other part opening reads
-  // that is damaged so; a file
+  // that is damaged so. So is any other entry the save would copy as it is
+  // stored (a picture) whose data do not hold as StoredPart checks them
+  // (its checksum, its sizes, its compressed data; encrypted or packed
+  // otherwise; larger than kMaxPartSize): the save would fail for it. A file
   // larger than kMaxFileSize is not read: kTooLarge where it begins and ends
   // as a zip archive, else no workbook. So is an archive that
   // contradicts itself (archive_fault): a second end record, a local header

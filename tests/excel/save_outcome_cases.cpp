@@ -55,6 +55,11 @@ constexpr const char* kReasonsBlock = "EveryReasonAtTheRename";
 constexpr int kReasonsParts = 3;
 // The lock cases, on the transient German template.
 const SaveBlock kLockBlocks[] = {{"Locks_De", &kBooks[3], 1, 3}, {"Locks_En", &kBooks[3], 2, 3}};
+// The sticky-folder cases, on the transient German template.
+const SaveBlock kStickyBlocks[] = {{"Sticky_De", &kBooks[3], 1, 1},
+                                   {"Sticky_En", &kBooks[3], 2, 1}};
+// The cases of names and paths too long, on the transient German template.
+const SaveBlock kLimitBlocks[] = {{"Limits_De", &kBooks[3], 1, 1}, {"Limits_En", &kBooks[3], 2, 1}};
 
 std::string errno_name(int e) {
   const char* n = ::strerrorname_np(e);
@@ -351,6 +356,10 @@ std::vector<std::string> block_names() {
     names.push_back(part_name(kReasonsBlock, part, kReasonsParts));
   for (const SaveBlock& b : kLockBlocks)
     for (int part = 1; part <= b.parts; ++part) names.push_back(part_name(b.name, part, b.parts));
+  for (const SaveBlock& b : kStickyBlocks)
+    for (int part = 1; part <= b.parts; ++part) names.push_back(part_name(b.name, part, b.parts));
+  for (const SaveBlock& b : kLimitBlocks)
+    for (int part = 1; part <= b.parts; ++part) names.push_back(part_name(b.name, part, b.parts));
   return names;
 }
 
@@ -365,6 +374,14 @@ std::vector<Case> cases_of_block(const std::string& block) {
     for (int part = 1; part <= b.parts; ++part)
       if (block == part_name(b.name, part, b.parts))
         return part_of(lock_cases(*b.book, b.language), part, b.parts);
+  for (const SaveBlock& b : kStickyBlocks)
+    for (int part = 1; part <= b.parts; ++part)
+      if (block == part_name(b.name, part, b.parts))
+        return part_of(sticky_cases(*b.book, b.language), part, b.parts);
+  for (const SaveBlock& b : kLimitBlocks)
+    for (int part = 1; part <= b.parts; ++part)
+      if (block == part_name(b.name, part, b.parts))
+        return part_of(limit_cases(*b.book, b.language), part, b.parts);
   return {};
 }
 

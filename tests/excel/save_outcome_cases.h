@@ -64,6 +64,9 @@ struct Case {
   // The batch runs as a user other than nobody, who may write the workbook
   // (the tests run as root).
   bool as_second_user = false;
+  // Where set, runs the batch's child as whom it becomes (the tests run as
+  // root): returns batch's value, or 125 where it cannot become them.
+  std::function<int(const std::function<int()>& batch)> around;
 };
 
 // In a batch's child: that its fault was met.
@@ -71,6 +74,10 @@ bool& fault_met();
 
 // The lock cases in an interface language (save_outcome_lock_cases.cpp).
 std::vector<Case> lock_cases(const Book& book, int16_t language);
+// The sticky-folder cases in an interface language (save_outcome_sticky_cases.cpp).
+std::vector<Case> sticky_cases(const Book& book, int16_t language);
+// The cases of names and paths too long (save_outcome_limit_cases.cpp).
+std::vector<Case> limit_cases(const Book& book, int16_t language);
 
 // The names of the blocks, each of which is a test of its own.
 std::vector<std::string> block_names();

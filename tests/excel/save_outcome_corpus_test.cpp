@@ -180,8 +180,7 @@ void wrap_rows(const std::function<void()>& after) {
 
 std::string SaveOutcomeCorpus::run_batch(const Case& c, CaseRun& run) {
   ChildText said;
-  const int code = run_in_child([&] {
-    become_as(c);
+  const auto body = [&] {
     model::language().UI_language = c.language;
     model::settings().Excel_Leiterdaten_Merker = c.book->layout;
     host_->messages.clear();
@@ -217,6 +216,11 @@ std::string SaveOutcomeCorpus::run_batch(const Case& c, CaseRun& run) {
     send_field(said, {"percent", std::to_string(x.Excel_progress_percent)});
     send_field(said, {"opens", d.document_to_open()});
     return 0;
+  };
+  const int code = run_in_child([&] {
+    if (c.around && running_as_root()) return c.around(body);
+    become_as(c);
+    return body();
   });
   return code == 0 ? said.received()
                    : std::string("\x1e") + "child\x1f" + "ended with " + std::to_string(code);

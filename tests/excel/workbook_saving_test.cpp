@@ -33,6 +33,7 @@
 #include "excel_fixture.h"
 #include "platform/safe_file.h"
 #include "platform/workbook.h"
+#include "platform/workbook/archive.h"
 #include "platform/workbook_lock.h"
 #include "support/file_faults.h"
 #include "support/held_child.h"
@@ -46,6 +47,7 @@ namespace kelo::test {
 namespace {
 
 namespace fs = std::filesystem;
+namespace xlsx = platform::xlsx;
 using excel::frm_excel_io;
 
 constexpr const char* kBook = "Meine Berechnung.xlsx";
@@ -704,31 +706,87 @@ void add_sheet_too_large_to_look_through(const std::string& path) {
   write_file(path, zip_bytes(parts));
 }
 
-// Such a sheet cannot be written anew as a stream, and its tree does not
-// fit beside the batch's sheet: its stored value cannot be dropped, so
-// the save fails as a failed save does, naming the part in the user's
-// language, and the file is as it was.
-TEST_F(WorkbookSavingTest, ASheetTooLargeToLookThroughFailsTheSave) {
-  const std::string path = workbook(kSteadyGerman);
-  add_sheet_too_large_to_look_through(path);
-  const std::vector<char> before = file_bytes(path);
-  start(1, path);
+// The written part's data (xl/workbook.xml, which every save writes anew)
+// changed by a byte once the archive is assembled: it does not read back
+// as written.
+bool workbook_part_changed(std::vector<char>& bytes) {
+  std::size_t at = 0;
+  for (const ZipRecord& r : zip_records(bytes)) {
+    if (r.name == "xl/workbook.xml") {
+      at = r.local_offset + r.local_bytes.size() + 1;
+      break;
+    }
+  }
+  if (at == 0 || at >= bytes.size()) throw std::runtime_error("no xl/workbook.xml written");
+  bytes[at] = static_cast<char>(bytes[at] ^ 1);
+  return true;
+}
 
-  const std::string reason =
-      "der Teil\r\n   xl/worksheets/sheet3.xml\r\nbraucht mehr Arbeitsspeicher, als für die "
-      "Arbeitsmappe übrig ist.";
-  const auto& x = model::excel();
-  EXPECT_TRUE(contains(x.Excel_progress_text1,
-                       "Die Ergebnisse konnten nicht gespeichert werden: " + reason +
-                           "\r\nDie Arbeitsmappe\r\n   " + path + "\r\nist unverändert.\r\n"))
-      << x.Excel_progress_text1;
-  EXPECT_FALSE(succeeded());
-  ASSERT_EQ(host_->messages.size(), 1u);
-  EXPECT_EQ(host_->messages[0].text, "Die Arbeitsmappe\r\n   " + path +
-                                         "\r\nkonnte nicht gespeichert werden: " + reason +
-                                         "\r\nDie Datei ist unverändert.");
-  EXPECT_EQ(file_bytes(path), before);
-  EXPECT_EQ(names(), std::vector<std::string>{kBook});  // no temporary or lock file
+// A save that cannot make its bytes once the batch computed: a sheet too
+// large to look through (it cannot be written anew as a stream, and its
+// tree does not fit beside the batch's sheet, so its stored value cannot be
+// dropped), or an archive that does not read back as written. Nothing can
+// take the results: the message and the display say why, naming the part
+// or entry in the user's language, that the results are lost and that the
+// file is as it was; nothing is left beside it.
+TEST_F(WorkbookSavingTest, ASaveThatCannotMakeItsBytesSaysTheResultsAreLost) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& path)> prepare;
+    xlsx::AssembledHook assembled;
+    const char* german;
+    const char* english;
+  };
+  const Case cases[] = {
+      {"a sheet too large to look through",
+       add_sheet_too_large_to_look_through,
+       {},
+       "der Teil\r\n   xl/worksheets/sheet3.xml\r\nbraucht mehr Arbeitsspeicher, als für die "
+       "Arbeitsmappe übrig ist.",
+       "the part\r\n   xl/worksheets/sheet3.xml\r\nneeds more memory than is left for the "
+       "workbook."},
+      {"an archive that does not read back", [](const std::string&) {}, workbook_part_changed,
+       "die geschriebene Arbeitsmappe liest sich nicht so, wie sie geschrieben wurde: der "
+       "Eintrag\r\n   xl/workbook.xml\r\nliest sich anders, als er geschrieben wurde.",
+       "the workbook written does not read back as it was written: the entry\r\n   "
+       "xl/workbook.xml\r\nreads back unlike what was written."},
+  };
+  for (const Case& c : cases) {
+    for (const int16_t language : {1, 2}) {
+      SCOPED_TRACE(std::string(c.what) + (language == 1 ? ", German" : ", English"));
+      const bool de = language == 1;
+      model::language().UI_language = language;
+      model::input_switches().Reset_inputs_enabled = 0;
+      host_->messages.clear();
+      const std::string path = workbook(kSteadyGerman);
+      c.prepare(path);
+      const std::vector<char> before = file_bytes(path);
+      xlsx::set_assembled_hook(c.assembled);
+      start(1, path);
+      xlsx::set_assembled_hook({});
+
+      const std::string reason = de ? c.german : c.english;
+      const auto& x = model::excel();
+      EXPECT_TRUE(contains(x.Excel_progress_text1,
+                           de ? "Die Ergebnisse konnten nicht gespeichert werden: " + reason +
+                                    "\r\nDie Ergebnisse sind verloren.\r\nDie Arbeitsmappe\r\n   " +
+                                    path + "\r\nist unverändert.\r\n"
+                              : "The results could not be saved: " + reason +
+                                    "\r\nThe results are lost.\r\nThe workbook\r\n   " + path +
+                                    "\r\nis unchanged.\r\n"))
+          << x.Excel_progress_text1;
+      EXPECT_FALSE(succeeded());
+      ASSERT_EQ(host_->messages.size(), 1u);
+      EXPECT_EQ(host_->messages[0].text,
+                de ? "Die Arbeitsmappe\r\n   " + path + "\r\nkonnte nicht gespeichert werden: " +
+                         reason + "\r\nDie Ergebnisse sind verloren.\r\nDie Datei ist unverändert."
+                   : "The workbook\r\n   " + path + "\r\ncould not be saved: " + reason +
+                         "\r\nThe results are lost.\r\nThe file is unchanged.");
+      EXPECT_EQ(file_bytes(path), before);
+      EXPECT_EQ(names(), std::vector<std::string>{kBook});  // no temporary or lock file
+      empty_folder();
+    }
+  }
 }
 
 // The user's own workbook without a write bit: refused, saying to allow
@@ -874,6 +932,90 @@ TEST_F(WorkbookSavingTest, ADamagedArchiveIsRefusedBeforeAnythingIsComputed) {
       }
     }
   }
+}
+
+// A Python script that writes the workbook its first argument names anew
+// with openpyxl, adds a picture no sheet reads (xl/media/extra.bin) and
+// gives it a wrong checksum in both its headers (out, the second
+// argument), prints what Python's zipfile finds damaged in it, and then
+// does what the refusal asks: saves out once more with openpyxl (as
+// resaved, the third argument), which reads no part no sheet uses.
+const char* const kPictureWithWrongChecksum =
+    "import random, struct, sys, zipfile, openpyxl\n"
+    "source, out, resaved = sys.argv[1:4]\n"
+    "openpyxl.load_workbook(source).save(out + '.written')\n"
+    "name = 'xl/media/extra.bin'\n"
+    "picture = bytes(random.Random(95).getrandbits(8) for _ in range(40000))\n"
+    "with zipfile.ZipFile(out + '.written') as zin, zipfile.ZipFile(out, 'w') as zout:\n"
+    "    for info in zin.infolist():\n"
+    "        zout.writestr(info, zin.read(info.filename))\n"
+    "    zout.writestr(name, picture, zipfile.ZIP_DEFLATED)\n"
+    "data = bytearray(open(out, 'rb').read())\n"
+    "encoded = name.encode()\n"
+    "patched = 0\n"
+    "headers = ((b'PK\\x03\\x04', 14, 26, 30), (b'PK\\x01\\x02', 16, 28, 46))\n"
+    "for signature, crc_at, length_at, name_at in headers:\n"
+    "    at = data.find(signature)\n"
+    "    while at >= 0:\n"
+    "        length = struct.unpack_from('<H', data, at + length_at)[0]\n"
+    "        if length == len(encoded) and data[at + name_at:at + name_at + length] == encoded:\n"
+    "            crc = struct.unpack_from('<I', data, at + crc_at)[0]\n"
+    "            struct.pack_into('<I', data, at + crc_at, crc ^ 0xFFFFFFFF)\n"
+    "            patched += 1\n"
+    "        at = data.find(signature, at + 1)\n"
+    "assert patched == 2, patched\n"
+    "open(out, 'wb').write(data)\n"
+    "with zipfile.ZipFile(out) as z:\n"
+    "    print(z.testzip())\n"
+    "openpyxl.load_workbook(out).save(resaved)\n";
+
+// A workbook written by another program with a picture no sheet reads
+// whose checksum does not hold: the save, which copies the picture as it is
+// stored, would fail for it once the batch computed. It is refused at
+// opening as a damaged workbook, naming the picture, before anything is
+// computed, in the interface language, the file left as it was. Saved anew
+// in the spreadsheet program, as the message asks, it computes.
+TEST_F(WorkbookSavingTest, AWorkbookWithAPictureThatDoesNotHoldIsRefusedBeforeAnythingIsComputed) {
+  KELO_SKIP_IF_MISSING(missing_python("openpyxl"));
+  TempFolder judge;
+  const std::string path = workbook(kSteadyGerman);
+  const fs::path py = judge.path() / "picture.py";
+  std::ofstream(py) << kPictureWithWrongChecksum;
+  const fs::path damaged = judge.path() / "damaged.xlsx";
+  const fs::path resaved = judge.path() / "resaved.xlsx";
+  const Ran ran = run_python(
+      "openpyxl", py, "'" + path + "' '" + damaged.string() + "' '" + resaved.string() + "'");
+  ASSERT_TRUE(ran_well(ran));
+  // Python's own zipfile finds the picture damaged.
+  EXPECT_EQ(ran.out, "xl/media/extra.bin\n");
+  const std::vector<char> bytes = file_bytes(damaged);
+  for (const int16_t language : {1, 2}) {
+    SCOPED_TRACE(language);
+    model::language().UI_language = language;
+    host_->messages.clear();
+    write_file(path, bytes);
+    EXPECT_EQ(refused_before_reading(1, path),
+              language == 1
+                  ? "Die Arbeitsmappe\r\n   " + path +
+                        "\r\nist keine Excel-Arbeitsmappe (.xlsx) oder sie ist beschädigt: der "
+                        "Teil\r\n   xl/media/extra.bin\r\nkann nicht gelesen werden.\r\n" +
+                        kSaveAsWorkbook[0]
+                  : "The workbook\r\n   " + path +
+                        "\r\nis no Excel workbook (.xlsx), or it is damaged: the part\r\n   "
+                        "xl/media/extra.bin\r\ncannot be read.\r\n" +
+                        kSaveAsWorkbook[1]);
+    EXPECT_EQ(model::excel().Excel_progress_percent, 0.0F);
+    EXPECT_FALSE(succeeded());
+    EXPECT_EQ(file_bytes(path), bytes);
+    EXPECT_EQ(names(), std::vector<std::string>{kBook});
+  }
+  // As the message says.
+  host_->messages.clear();
+  write_file(path, file_bytes(resaved));
+  start(1, path);
+  EXPECT_TRUE(host_->messages.empty()) << host_->messages.front().text;
+  EXPECT_TRUE(succeeded()) << model::excel().Excel_progress_text1;
+  EXPECT_EQ(names(), std::vector<std::string>{kBook});
 }
 
 // An archive readers could read in different ways is refused before
@@ -1204,15 +1346,19 @@ TEST_F(WorkbookSavingTest, AFailedSaveEndsItsReasonOnceWithNamesOnLinesOfTheirOw
       SCOPED_TRACE(std::string(c.what) + (de ? ", German" : ", English"));
       const std::string& why = de ? c.german : c.english;
       failed.changed_by_another = false;
+      // The workbook's own save that could not make its bytes: no file
+      // holds the results.
       EXPECT_EQ(excel::saving_failure_text(failed, de),
                 de ? "Die Arbeitsmappe\r\n   " + path + "\r\nkonnte nicht gespeichert werden: " +
-                         why + "\r\nDie Datei ist unverändert."
+                         why + "\r\nDie Ergebnisse sind verloren.\r\nDie Datei ist unverändert."
                    : "The workbook\r\n   " + path + "\r\ncould not be saved: " + why +
-                         "\r\nThe file is unchanged.");
+                         "\r\nThe results are lost.\r\nThe file is unchanged.");
       EXPECT_EQ(excel::saving_failure_display_text(failed, de),
                 de ? "Die Ergebnisse konnten nicht gespeichert werden: " + why +
-                         "\r\nDie Arbeitsmappe\r\n   " + path + "\r\nist unverändert.\r\n"
-                   : "The results could not be saved: " + why + "\r\nThe workbook\r\n   " + path +
+                         "\r\nDie Ergebnisse sind verloren.\r\nDie Arbeitsmappe\r\n   " + path +
+                         "\r\nist unverändert.\r\n"
+                   : "The results could not be saved: " + why +
+                         "\r\nThe results are lost.\r\nThe workbook\r\n   " + path +
                          "\r\nis unchanged.\r\n");
       failed.changed_by_another = true;
       const std::string beside =

@@ -23,10 +23,14 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "platform/workbook.h"
+#include "platform/workbook/layout.h"
+#include "platform/workbook/zip.h"
 #include "stale_shapes.h"
 #include "support/file_faults.h"
 #include "support/oracle_programs.h"
@@ -373,24 +377,23 @@ void expect_refused(const WorkbookOpening& o, ArchiveFault fault, const std::str
 }
 
 // Crafted archives, each written here record by record: refused at opening
-// where readers could take different entries from it, failing the save
-// where an entry's stored data do not hold (whatever its name, and at
-// opening already where opening reads the entry), else saved
-// so that Python's zipfile, openpyxl and the program read the same entries,
-// with the file no larger than what the batch wrote adds. A refused file
-// and one whose save failed stay byte for byte.
+// where readers could take different entries from it, and where an
+// entry's stored data do not hold, whatever its name and whether the save
+// would copy, write anew or drop it (the save would fail for it once the
+// batch computed); else saved so that Python's zipfile, openpyxl and the
+// program read the same entries, with the file no larger than what the
+// batch wrote adds. A refused file stays byte for byte.
 TEST(WorkbookArchive, ACraftedArchiveIsRefusedOrSavedAsEveryReaderReadsIt) {
   KELO_SKIP_IF_MISSING(test::second_reader_missing());
-  enum class Outcome { kRefused, kDamaged, kSaved };
+  enum class Outcome { kRefused, kSaved };
   struct Case {
     std::string what;
     std::function<std::vector<char>()> make;
     Outcome outcome;
     ArchiveFault fault = ArchiveFault::kNone;  // kRefused
-    std::string named = {};                    // kRefused, kDamaged
+    std::string named = {};                    // kRefused
     std::string other = {};                    // kRefused
     Parts extra = {};                          // kSaved: the entries beyond the book's
-    int32_t written_row = 5;                   // the batch writes C5, or C6 over its formula
   };
   const std::string sheet1 = "xl/worksheets/sheet1.xml", sheet2 = "xl/worksheets/sheet2.xml";
   const std::string app = "docProps/app.xml";
@@ -481,7 +484,7 @@ TEST(WorkbookArchive, ACraftedArchiveIsRefusedOrSavedAsEveryReaderReadsIt) {
          entries.back().crc ^= 0x5A5A;
          return laid_out(entries);
        },
-       Outcome::kDamaged, ArchiveFault::kNone, "xl/media/"},
+       Outcome::kRefused, ArchiveFault::kNone, "xl/media/"},
       // Refused for its name before its data are read: unzip extracts it
       // under the name of the entry before it.
       {"d: an entry without a name whose deflate data are invalid",
@@ -492,11 +495,11 @@ TEST(WorkbookArchive, ACraftedArchiveIsRefusedOrSavedAsEveryReaderReadsIt) {
          return laid_out(entries);
        },
        Outcome::kRefused, ArchiveFault::kNamesReadApart, ""},
-      {"e: 10 258 bytes claimed for 10 263", size_lie(10258), Outcome::kDamaged,
+      {"e: 10 258 bytes claimed for 10 263", size_lie(10258), Outcome::kRefused,
        ArchiveFault::kNone, app},
-      {"e: 5 131 bytes claimed for 10 263", size_lie(5131), Outcome::kDamaged, ArchiveFault::kNone,
+      {"e: 5 131 bytes claimed for 10 263", size_lie(5131), Outcome::kRefused, ArchiveFault::kNone,
        app},
-      {"e: 20 526 bytes claimed for 10 263", size_lie(20526), Outcome::kDamaged,
+      {"e: 20 526 bytes claimed for 10 263", size_lie(20526), Outcome::kRefused,
        ArchiveFault::kNone, app},
       {"e: data after the end of the deflate stream",
        [app] {
@@ -505,7 +508,7 @@ TEST(WorkbookArchive, ACraftedArchiveIsRefusedOrSavedAsEveryReaderReadsIt) {
          entries.back().data += "trailer";
          return laid_out(entries);
        },
-       Outcome::kDamaged, ArchiveFault::kNone, app},
+       Outcome::kRefused, ArchiveFault::kNone, app},
       {"f: a copied part's data holding another entry's local header",
        [] {
          std::vector<test::CraftedEntry> entries = deflated_entries(crafted_book());
@@ -657,27 +660,25 @@ TEST(WorkbookArchive, ACraftedArchiveIsRefusedOrSavedAsEveryReaderReadsIt) {
        "",
        {{"xl/media/", ""}}},
   };
-  // The same damage in parts the save writes anew or drops, whose old data
-  // reach no file: refused at opening where opening reads the part, else at
-  // the save. The batch writes into Data (sheet1); S (sheet2) is streamed
-  // anew without its stale value; writing over C6's formula drops the
-  // calculation chain and writes the content types anew; the workbook part
-  // is written anew by every save.
+  // The same damage in parts a save would write anew or drop, whose old
+  // data would reach no file: refused at opening all the same. A batch
+  // writing into Data (sheet1) streams S (sheet2) anew without its stale
+  // value; writing over C6's formula drops the calculation chain and writes
+  // the content types anew; the workbook part is written anew by every
+  // save.
   enum class Damage { kSizeLie, kTrailer, kChecksum };
   struct Damaged {
     std::string part;
     Parts (*book)();
-    Outcome outcome;
     std::vector<Damage> damages;
-    int32_t written_row = 5;
   };
   const std::vector<Damage> every = {Damage::kSizeLie, Damage::kTrailer, Damage::kChecksum};
   const Damaged damaged[] = {
-      {sheet1, crafted_book, Outcome::kRefused, every},
-      {sheet2, crafted_book, Outcome::kRefused, every},
-      {"xl/workbook.xml", crafted_book, Outcome::kRefused, {Damage::kTrailer}},
-      {"xl/calcChain.xml", book_with_chain, Outcome::kDamaged, every, 6},
-      {"[Content_Types].xml", book_with_chain, Outcome::kRefused, every, 6},
+      {sheet1, crafted_book, every},
+      {sheet2, crafted_book, every},
+      {"xl/workbook.xml", crafted_book, {Damage::kTrailer}},
+      {"xl/calcChain.xml", book_with_chain, every},
+      {"[Content_Types].xml", book_with_chain, every},
   };
   for (const Damaged& d : damaged)
     for (const Damage how : d.damages) {
@@ -693,12 +694,7 @@ TEST(WorkbookArchive, ACraftedArchiveIsRefusedOrSavedAsEveryReaderReadsIt) {
                          if (how == Damage::kChecksum) e.crc ^= 0x0100;
                          return laid_out(entries);
                        },
-                       d.outcome,
-                       ArchiveFault::kNone,
-                       d.part,
-                       "",
-                       {},
-                       d.written_row});
+                       Outcome::kRefused, ArchiveFault::kNone, d.part});
     }
   test::TempFolder folder;
   const fs::path file = folder.path() / "book.xlsx";
@@ -713,20 +709,10 @@ TEST(WorkbookArchive, ACraftedArchiveIsRefusedOrSavedAsEveryReaderReadsIt) {
     }
     ASSERT_TRUE(o.workbook) << o.detail;
     ASSERT_EQ(o.workbook->select_sheet("Data"), SheetSelection::kSelected);
-    o.workbook->write_number(c.written_row, 3, 4.0);
+    o.workbook->write_number(5, 3, 4.0);
     std::string error;
     Workbook::SaveReport report;
     const Workbook::SaveOutcome saved = o.workbook->save_if_unchanged(error, &report);
-    if (c.outcome == Outcome::kDamaged) {
-      EXPECT_EQ(saved, Workbook::SaveOutcome::kFailed);
-      EXPECT_TRUE(report.damaged);
-      EXPECT_EQ(report.damaged_part, c.named);
-      const std::string said = c.named.empty() ? "a part without a name is damaged"
-                                               : "the part " + c.named + " is damaged";
-      EXPECT_NE(error.find(said), std::string::npos) << error;
-      EXPECT_EQ(test::file_bytes(file), input);
-      continue;
-    }
     ASSERT_EQ(saved, Workbook::SaveOutcome::kSaved) << error;
     const std::vector<char> output = test::file_bytes(file);
     // Every entry once, the sheets as the batch left them: no larger than
@@ -1276,9 +1262,10 @@ TEST(WorkbookArchive, NamesZipProgramsExtractOntoAnotherEntryAreRefused) {
   }
 }
 
-// A damaged entry's failed save says what fails of its data, for each way
-// they can: here a copied part, which the save reads itself.
-TEST(WorkbookArchive, ADamagedEntryIsSaidForWhatFails) {
+// A damaged entry that no reader of opening reads (here a part the save
+// would copy) refuses the workbook at opening, named, for each way its data
+// can fail; the checking reader, which the save asks too, says what fails.
+TEST(WorkbookArchive, ADamagedEntryIsRefusedAtOpeningAndSaidForWhatFails) {
   const std::string app = "docProps/app.xml";
   struct Case {
     const char* why;
@@ -1303,16 +1290,22 @@ TEST(WorkbookArchive, ADamagedEntryIsSaidForWhatFails) {
     std::vector<test::CraftedEntry> entries = deflated_entries(crafted_book());
     entries.push_back(test::crafted(app, text_of(10263), c.deflated));
     c.damage(entries.back());
-    auto wb = Workbook::from_bytes(laid_out(entries), "/nowhere/book.xlsx").workbook;
-    ASSERT_TRUE(wb);
-    ASSERT_EQ(wb->select_sheet("Data"), SheetSelection::kSelected);
-    wb->write_number(5, 3, 4.0);
-    std::vector<char> bytes;
-    std::string error;
-    Workbook::SaveReport report;
-    EXPECT_FALSE(wb->save_to_bytes(bytes, error, &report));
-    EXPECT_EQ(error, "the part " + app + " is damaged (" + std::string(c.why) + ")");
-    EXPECT_EQ(report.damaged_part, app);
+    const std::vector<char> bytes = laid_out(entries);
+    const WorkbookOpening o = Workbook::from_bytes(bytes, "/nowhere/book.xlsx");
+    EXPECT_FALSE(o.workbook);
+    EXPECT_EQ(o.problem, WorkbookProblem::kNotAWorkbook);
+    EXPECT_EQ(o.archive_fault, ArchiveFault::kNone);
+    EXPECT_EQ(o.detail, app);
+    xlsx::ZipReader reader;
+    std::unordered_map<std::string, zip_uint64_t> index;
+    xlsx::LayoutFault fault;
+    ASSERT_TRUE(
+        xlsx::open_checked(std::string_view(bytes.data(), bytes.size()), reader, index, fault));
+    std::string why;
+    const zip_int64_t unsound = xlsx::first_unsound_entry(reader, why);
+    ASSERT_GE(unsound, 0);
+    EXPECT_STREQ(zip_get_name(reader.zip, static_cast<zip_uint64_t>(unsound), 0), app.c_str());
+    EXPECT_EQ(why, c.why);
   }
 }
 

@@ -819,11 +819,12 @@ TEST(Workbook, AFailedSaveLeavesTheFileAsItWas) {
   EXPECT_EQ(o.workbook->read(4, 13).text, "1225");
 }
 
-// An untouched part whose stored data are damaged (one opening does not
-// read; a sheet's damage is found at opening): the save fails alike whether
-// the entry is stored or deflated, naming the part, before anything is
-// written, and the file stays as it was.
-TEST(Workbook, ADamagedPartFailsTheSaveStoredOrDeflated) {
+// A part whose stored data are damaged, one that no reader of opening
+// parses and the save would copy: the workbook is refused at opening,
+// before a batch could compute for a save that would fail, alike whether
+// the entry is stored or deflated, naming the part, and the file stays as
+// it was.
+TEST(Workbook, ADamagedPartIsRefusedAtOpeningStoredOrDeflated) {
   const std::string part = "docProps/app.xml";
   Parts parts = foreign_workbook();
   std::string properties = "<Properties>";
@@ -853,18 +854,10 @@ TEST(Workbook, ADamagedPartFailsTheSaveStoredOrDeflated) {
     test::TempFolder folder;
     const fs::path file = folder.path() / "book.xlsx";
     test::write_file(file, bytes);
-    WorkbookOpening o = Workbook::open(file.string());
-    ASSERT_TRUE(o.workbook) << o.detail;
-    ASSERT_EQ(o.workbook->select_sheet("Data sheet"), SheetSelection::kSelected);
-    o.workbook->write_number(3, 1, 1225);
-    for (int attempt = 1; attempt <= 2; ++attempt) {
-      std::string error;
-      Workbook::SaveReport report;
-      EXPECT_EQ(o.workbook->save_if_unchanged(error, &report), Workbook::SaveOutcome::kFailed);
-      EXPECT_EQ(report.damaged_part, part);
-      EXPECT_NE(error.find(part), std::string::npos) << error;
-    }
-    EXPECT_TRUE(o.workbook->modified());
+    const WorkbookOpening o = Workbook::open(file.string());
+    EXPECT_FALSE(o.workbook);
+    EXPECT_EQ(o.problem, WorkbookProblem::kNotAWorkbook);
+    EXPECT_EQ(o.detail, part);
     EXPECT_EQ(test::file_bytes(file), bytes);
     EXPECT_EQ(test::folder_names(folder.path()), std::vector<std::string>{"book.xlsx"});
   }

@@ -94,7 +94,8 @@ struct Workbook::Impl {
   // the workbook part found through the package's relationships, read with
   // its own relationships; its sheets listed with their parts; each sheet
   // checked by its size and by expat; the shared strings and the date
-  // styles, where the workbook has them.
+  // styles, where the workbook has them; last, every entry not read whole
+  // yet, read to its end and checked as the save checks what it copies.
   bool open_archive(std::string& problem, xlsx::LayoutFault* fault);
   bool check_content_types(std::string& problem);
   bool find_workbook_part(std::string& problem);
@@ -103,6 +104,7 @@ struct Workbook::Impl {
   bool check_sheets(std::string& problem);
   bool load_shared_strings(const std::string& part, std::string& problem);
   bool load_date_styles(const std::string& part, std::string& problem);
+  bool check_entries(std::string& problem);
   // What is not kLoaded leaves part of the sheet's cost counted until
   // unload_sheet gives it back.
   xlsx::SheetLoad load_sheet(xlsx::Sheet& sheet);

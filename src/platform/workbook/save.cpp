@@ -91,26 +91,16 @@ void set_full_calc_on_load(pugi::xml_document& workbook_doc) {
 // read to its end and checked before anything is written (see StoredPart):
 // libzip copies an entry's data as they stand and checks nothing of them,
 // and a part written anew or dropped may hide damage no less. A damaged
-// one fails the save, named. The readers of parts check as they read, so
-// what opening, the stale-value pass or a loaded sheet read whole is
-// verified already and is not read again; what is checked here is
-// remembered for the source, so another save of the same bytes reads none
-// of it again.
+// one fails the save, named. Opening checks every entry (the readers of
+// parts check as they read), and what is checked is remembered for the
+// source: this reads nothing of a workbook as opened, or of the same bytes
+// saved once more; the bytes a save wrote are checked here by the next.
 bool verify_entries(ZipReader& source, std::string& error, Workbook::SaveReport* report) {
-  const zip_int64_t entries = zip_get_num_entries(source.zip, 0);
-  if (entries < 0) return true;
-  if (source.verified.size() != static_cast<std::size_t>(entries))
-    source.verified.assign(static_cast<std::size_t>(entries), false);
-  for (zip_int64_t i = 0; i < entries; ++i) {
-    const auto index = static_cast<zip_uint64_t>(i);
-    if (source.verified[index]) continue;
-    std::string why;
-    if (!entry_sound(source, index, why)) {
-      const char* name = zip_get_name(source.zip, index, 0);
-      return fail_damaged(name != nullptr ? name : "", error, report, why);
-    }
-  }
-  return true;
+  std::string why;
+  const zip_int64_t unsound = first_unsound_entry(source, why);
+  if (unsound < 0) return true;
+  const char* name = zip_get_name(source.zip, static_cast<zip_uint64_t>(unsound), 0);
+  return fail_damaged(name != nullptr ? name : "", error, report, why);
 }
 
 }  // namespace

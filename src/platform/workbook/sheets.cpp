@@ -342,6 +342,19 @@ bool Workbook::Impl::load_date_styles(const std::string& part, std::string& prob
   return true;
 }
 
+bool Workbook::Impl::check_entries(std::string& problem) {
+  // The save copies every entry it does not write anew as it is stored, and
+  // checks each first: a picture whose checksum does not hold would fail it
+  // only once the batch computed. What the steps before read whole is
+  // checked already and not read again.
+  std::string why;
+  const zip_int64_t unsound = first_unsound_entry(source, why);
+  if (unsound < 0) return true;
+  const char* name = zip_get_name(source.zip, static_cast<zip_uint64_t>(unsound), 0);
+  problem = name != nullptr ? name : "";
+  return false;
+}
+
 bool Workbook::Impl::load(std::string& problem, LayoutFault* fault) {
   // The content types, which the save may write anew, are read now like
   // every other such part: damaged, the workbook is refused by them. The
@@ -360,7 +373,7 @@ bool Workbook::Impl::load(std::string& problem, LayoutFault* fault) {
       if (!load_date_styles(r.target, problem)) return false;
     }
   }
-  return true;
+  return check_entries(problem);
 }
 
 SheetLoad Workbook::Impl::load_sheet(Sheet& sheet) {

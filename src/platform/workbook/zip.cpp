@@ -172,4 +172,16 @@ bool entry_sound(ZipReader& source, zip_uint64_t index, std::string& why) {
   return false;
 }
 
+zip_int64_t first_unsound_entry(ZipReader& source, std::string& why) {
+  const zip_int64_t entries = zip_get_num_entries(source.zip, 0);
+  if (entries < 0) return -1;
+  if (source.verified.size() != static_cast<std::size_t>(entries))
+    source.verified.assign(static_cast<std::size_t>(entries), false);
+  for (zip_int64_t i = 0; i < entries; ++i) {
+    const auto index = static_cast<zip_uint64_t>(i);
+    if (!source.verified[index] && !entry_sound(source, index, why)) return i;
+  }
+  return -1;
+}
+
 }  // namespace kelo::platform::xlsx

@@ -91,4 +91,10 @@ bool read_entry(ZipReader& source, zip_uint64_t index, std::uint64_t limit, std:
 // saying why in English, for damage.
 bool entry_sound(ZipReader& source, zip_uint64_t index, std::string& why);
 
+// Every entry of source not verified yet, folders and entries without a
+// name too, read to its end through a StoredPart, in the archive's order:
+// the index of the first that does not hold, saying why in English, or -1
+// where all hold. What holds stays verified, so that none is read twice.
+zip_int64_t first_unsound_entry(ZipReader& source, std::string& why);
+
 }  // namespace kelo::platform::xlsx

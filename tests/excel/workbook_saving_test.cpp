@@ -3154,6 +3154,52 @@ TEST_F(WorkbookSavingTest, TheOnlyCopyOfTheResultsIsNeverCalledOneToThrowAway) {
   }
 }
 
+// Both lock files deleted by hand as the save makes its new file, and the
+// folder then takes no new file: the workbook stays as it was, the new file
+// under its hidden name is the only copy of the results, and the message
+// says that the lock files were deleted, never that another program changed
+// the workbook, nor that the results are lost.
+TEST_F(WorkbookSavingTest, LockFilesDeletedAndNoFileBesideNameTheOnlyCopyNotAnotherProgram) {
+  for (const int16_t language : {1, 2}) {
+    SCOPED_TRACE(language);
+    const bool de = language == 1;
+    model::language().UI_language = language;
+    const std::string path = workbook();
+    const std::vector<char> before = file_bytes(path);
+    const Said said = said_by_failed_batch(path, [&](bool& folder_refuses) {
+      platform::set_replace_hook(
+          [&](std::string_view s, const std::string&, const std::string& target) {
+            if (s != "written" || fs::path(target).filename() != kBook) return;
+            fs::remove(work_.path() / kOwner);
+            fs::remove(work_.path() / kOffice);
+            folder_refuses = fail_system_calls(link_calls(), EACCES);
+          });
+    });
+    ASSERT_EQ(said.result, 0) << said.boxes;
+    const std::string hidden = path_named(".Meine Berechnung.xlsx.kelo-", true);
+    ASSERT_FALSE(hidden.empty());
+    EXPECT_EQ(file_bytes(path), before);
+    EXPECT_EQ(cell(hidden, "variable_input_result", 4, 13), "1225");
+    EXPECT_EQ(names(), (std::vector<std::string>{fs::path(hidden).filename().string(), kBook}));
+    const std::string head = de ? "Die Sperrdateien der Arbeitsmappe\r\n   " + path +
+                                      "\r\nwurden während der Berechnung gelöscht"
+                                : "The lock files of the workbook\r\n   " + path +
+                                      "\r\nwere deleted during the calculation";
+    const std::string only =
+        (de ? "Die Arbeitsmappe mit den Ergebnissen steht in der verborgenen Datei\r\n   "
+            : "The workbook with the results is kept in the hidden file\r\n   ") +
+        hidden + only_copy(hidden, de);
+    for (const std::string& words : {said.boxes, said.display}) {
+      EXPECT_TRUE(contains(words, head)) << words;
+      EXPECT_TRUE(contains(words, only)) << words;
+      for (const char* never :
+           {"von einem anderen Programm geändert", "changed or opened by", "verloren", "lost"})
+        EXPECT_FALSE(contains(words, never)) << never << " in " << words;
+    }
+    empty_folder();
+  }
+}
+
 // Another program saves the workbook at the last moment of the save, and
 // the disk fails (EIO) as the results go beside it: the new file cannot be
 // put in place under its results name, nor its hidden file be removed. That

@@ -1,18 +1,26 @@
 // Opening a workbook of 60 000 sheets, each with its own relationship and
 // part, as a script may write one: how long finding every sheet's part (and
 // checking its XML) takes; one with a sheet of 60 MiB, whose XML is checked
-// at opening; and workbooks whose other entries (pictures) take most of the
+// at opening; workbooks whose other entries (pictures) take most of the
 // largest file read, each of which opening reads once to check it as the
-// save copies it.
+// save copies it; and what opening a workbook beside 1 000 hidden files
+// of ours asks of each (in a folder with the sticky bit, as /tmp): the
+// .swap files and leftovers listed, whether each may be removed and whose
+// it is.
 
 #include <benchmark/benchmark.h>
+#include <sys/stat.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/safe_file.h"
 #include "platform/workbook.h"
 #include "stale_shapes.h"
 #include "workbook_support.h"
@@ -116,5 +124,35 @@ BENCHMARK(BM_OpenWorkbookWithPictures)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+// The hidden files beside a workbook, as a batch's opening looks at them:
+// those under the .swap name and the leftovers listed, and for each
+// leftover whether this user may remove it and whose it is. Its system
+// calls are counted from outside (strace -c of the fixed runs).
+void BM_OpenBesideAThousandHiddenFiles(benchmark::State& state) {
+  namespace platform = kelo::platform;
+  const kelo::test::TempFolder folder;
+  ::chmod(folder.path().c_str(), 01777);
+  const std::filesystem::path file =
+      kelo::test::make_template(folder.path(), kelo::test::kTransientGerman);
+  for (int i = 0; i < 1000; ++i) {
+    char letters[7];
+    std::snprintf(letters, sizeof letters, "Ab%04d", i);
+    std::ofstream(folder.path() /
+                  (std::string(".") + kelo::test::kTransientGerman + ".kelo-" + letters))
+        << 'x';
+  }
+  for (auto _ : state) {
+    std::size_t judged = platform::swap_files(file.string()).size();
+    for (const std::string& hidden : platform::leftover_temp_files(file.string())) {
+      judged += platform::check_removable(hidden) ? 1 : 0;
+      judged += platform::file_owner(hidden) ? 1 : 0;
+    }
+    benchmark::DoNotOptimize(judged);
+  }
+}
+BENCHMARK(BM_OpenBesideAThousandHiddenFiles)->Unit(benchmark::kMillisecond);
+// Fixed counts, for the system calls: strace -c of the runs of 1 and of 11.
+BENCHMARK(BM_OpenBesideAThousandHiddenFiles)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OpenBesideAThousandHiddenFiles)->Unit(benchmark::kMillisecond)->Iterations(11);
 
 }  // namespace

@@ -4,11 +4,14 @@
 // opened workbook to the file replaced and read as the workbook's (or to
 // the bytes alone), with the read-back of the archive written and without
 // it (read_back:0, through the archive writer's seam), so that what the
-// read-back adds can be told.
+// read-back adds can be told. And the save of a 10-row batch on a template:
+// results written into ten rows, the workbook replaced (with its last look
+// at the file) and read back, as a batch's save does.
 
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -110,5 +113,34 @@ BENCHMARK(BM_SaveManyEntriesToBytes)
     ->ArgsProduct({{20000, 65535}, {1, 0}})
     ->ArgNames({"entries", "read_back"})
     ->Unit(benchmark::kMillisecond);
+
+// A 10-row batch's save: ten rows of results written into the transient
+// template, then the save that replaces the file. Its system calls are
+// counted from outside (strace -c of the fixed runs).
+void BM_SaveTenRowBatch(benchmark::State& state) {
+  const kelo::test::TempFolder folder;
+  const std::filesystem::path file =
+      kelo::test::make_template(folder.path(), kelo::test::kTransientGerman);
+  for (auto _ : state) {
+    kelo::platform::WorkbookOpening o = Workbook::open(file.string());
+    if (!o.workbook ||
+        o.workbook->select_sheet("variable_input_result") != SheetSelection::kSelected) {
+      state.SkipWithError("the template does not open");
+      return;
+    }
+    for (int32_t row = 5; row < 15; ++row)
+      for (int32_t column = 13; column < 23; ++column)
+        o.workbook->write_number(row, column, 1000.0 + row + column);
+    std::string error;
+    if (o.workbook->save_if_unchanged(error) != Workbook::SaveOutcome::kSaved) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+  }
+}
+BENCHMARK(BM_SaveTenRowBatch)->Unit(benchmark::kMillisecond);
+// Fixed counts, for the system calls: strace -c of the runs of 1 and of 11.
+BENCHMARK(BM_SaveTenRowBatch)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SaveTenRowBatch)->Unit(benchmark::kMillisecond)->Iterations(11);
 
 }  // namespace

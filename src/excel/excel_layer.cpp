@@ -492,50 +492,20 @@ std::string only_copy_text(const std::string& hidden, bool results_file, bool de
          hidden_file_advice(true, de) + keep_advice(hidden, true, de, results_file);
 }
 
-// results_elsewhere: the results stand in a file of their own, the
-// workbook or the results file beside it.
+// Our new file that stays under its hidden name, as it could not be
+// removed: where the results stand in a file of their own, the workbook or
+// the results file beside it (results_elsewhere), no longer needed; else
+// their only copy.
 std::string kept_text(const SaveReport& report, bool results_elsewhere, bool de) {
-  const std::string where = "\r\n   " + report.kept;
-  // A file of ours that could not be removed and is no longer needed.
-  const auto left_over = [&](const std::string& what) {
-    const std::string why = system_reason(report.kept_error_number, de);
-    return de ? what + " konnte nicht gelöscht werden (" + why +
-                    ") und steht noch in der verborgenen Datei" + where +
-                    "\r\nSie wird nicht mehr gebraucht und kann gelöscht werden."
-              : what + " could not be removed (" + why + ") and is still in the hidden file" +
-                    where + "\r\nIt is no longer needed and may be deleted.";
-  };
-  // Another program's version under our hidden name: how to find and keep it.
-  const std::string keep_version =
-      "\r\n" + hidden_file_advice(true, de) + keep_advice(report.kept, false, de);
-  switch (report.kept_what) {
-    case platform::KeptFile::kLaterSave:
-      return de ? "Das andere Programm hat die Arbeitsmappe danach noch einmal gespeichert; diese "
-                  "spätere Fassung steht in der verborgenen Datei" +
-                      where + keep_version
-                : "The other program saved the workbook once more after that; this later "
-                  "version is kept in the hidden file" +
-                      where + keep_version;
-    case platform::KeptFile::kNotPutBack:
-      return de ? "Die Fassung des anderen Programms konnte nicht an ihren Platz zurückgelegt "
-                  "werden (" +
-                      system_reason(report.kept_error_number, de) +
-                      ") und steht in der verborgenen Datei" + where + keep_version
-                : "The other program's version could not be put back in its place (" +
-                      system_reason(report.kept_error_number, de) +
-                      ") and is kept in the hidden file" + where + keep_version;
-    case platform::KeptFile::kSwappedOut:
-      return left_over(de ? "Die bisherige Fassung der Arbeitsmappe"
-                          : "The previous version of the workbook");
-    case platform::KeptFile::kOursLeft:
-      if (results_elsewhere)
-        return left_over(de ? "Die neue Fassung mit den Ergebnissen"
-                            : "The new version with the results");
-      return only_copy_text(report.kept, false, de);
-    case platform::KeptFile::kNothing:
-      break;
-  }
-  return {};
+  if (report.kept.empty()) return {};
+  if (!results_elsewhere) return only_copy_text(report.kept, false, de);
+  const std::string why = system_reason(report.kept_error_number, de);
+  return de ? "Die neue Fassung mit den Ergebnissen konnte nicht gelöscht werden (" + why +
+                  ") und steht noch in der verborgenen Datei\r\n   " + report.kept +
+                  "\r\nSie wird nicht mehr gebraucht und kann gelöscht werden."
+            : "The new version with the results could not be removed (" + why +
+                  ") and is still in the hidden file\r\n   " + report.kept +
+                  "\r\nIt is no longer needed and may be deleted.";
 }
 
 // The texts that are not empty, one after the other on lines of their own.
@@ -615,7 +585,6 @@ bool save_beside(platform::Workbook& workbook, const std::string& path, std::str
     }
     if (made.error_number != EEXIST) {
       // Its hidden file, where it stays, holds the results (a lock's holds none).
-      report.kept_what = made.kept_what;
       report.kept = made.kept;
       return failed(made);
     }
@@ -680,7 +649,7 @@ std::size_t longest_path_in(const std::string& folder) {
 // ("NAME - Ergebnisse (999).xlsx": 19 + 8 + 13 bytes more than the
 // workbook's name in German, 16 + 8 + 13 in English). Every other name is
 // shorter: the results names before it and theirs, the workbook's own lock
-// files and hidden files (".NAME.kelo-XXXXXX.swap" the longest, 18 more).
+// files and hidden files.
 // The last results name counts, though a save seldom gets that far: it is
 // the name the save may have to write the only copy of the results under,
 // and a workbook refused before anything is computed loses nothing. The
@@ -1081,7 +1050,7 @@ WorkbookSaving Excel_close() {
   SaveReport own_report;
   // The new file, complete, that could not be put in place: it stays until
   // the results read back from a new workbook beside it.
-  std::string unplaced;
+  platform::NewFile unplaced;
   using Standing = platform::WorkbookLock::Standing;
   Standing standing = lock ? lock->standing() : Standing::kTaken;
   if (standing == Standing::kHeld) {
@@ -1090,14 +1059,12 @@ WorkbookSaving Excel_close() {
     // may go while the bytes are built); a change or a lock lost seen there
     // goes beside as below.
     using Save = platform::Workbook::SaveOutcome;
-    const Save saved = workbook->save_if_unchanged(error, &report, &*lock, true);
-    unplaced = report.unplaced;
+    const Save saved = workbook->save_if_unchanged(error, &report, &*lock, &unplaced);
     if (saved == Save::kLockLost) standing = lock->standing();
     if (saved == Save::kSaved) {
       const WorkbookSaving done =
           release({WorkbookSaving::Outcome::kSaved, path, {}, true, report});
-      // Saved, yet the file it replaced stays hidden beside it (no sweep
-      // takes it), or a lock file stays: said.
+      // Saved, yet a lock file stays: said.
       if (const std::string kept = saving_kept_text(done, de); !kept.empty())
         show_problem((de ? "Die Ergebnisse sind in der Arbeitsmappe\r\n   "
                          : "The results are saved in the workbook\r\n   ") +
@@ -1134,26 +1101,21 @@ WorkbookSaving Excel_close() {
   bool too_large = false;
   // The workbook's new file named in the report as one that stays, with why.
   const auto unplaced_stays = [&](int removal) {
-    report.kept_what = platform::KeptFile::kOursLeft;
-    report.kept = unplaced;
+    report.kept = unplaced.keep();
     report.kept_error_number = removal;
   };
   bool saved_beside =
       save_beside(*workbook, real, written, error, beside, results_locks_left, too_large);
-  if (saved_beside && !unplaced.empty() && !reads_back_beside(written, error, beside)) {
+  if (saved_beside && unplaced && !reads_back_beside(written, error, beside)) {
     saved_beside = false;
     std::error_code ignored;
     std::filesystem::remove(written, ignored);
   }
   if (saved_beside) {
     results_file() = written;
-    if (!unplaced.empty()) {
-      // Safe beside it now; where it cannot go, the message says it is no
-      // longer needed.
-      const int removal = ::unlink(unplaced.c_str()) == 0 ? 0 : errno;
-      if (removal != 0 && removal != ENOENT && report.kept_what == platform::KeptFile::kNothing)
-        unplaced_stays(removal);
-    }
+    // Safe beside it now; where it cannot go, the message says it is no
+    // longer needed.
+    if (const int removal = unplaced.remove(); removal != 0) unplaced_stays(removal);
     report.removed_fills = std::move(beside.removed_fills);
     WorkbookSaving done =
         release({WorkbookSaving::Outcome::kSavedBeside, written, {}, true, report});
@@ -1161,11 +1123,9 @@ WorkbookSaving Excel_close() {
     done.own_report = std::move(own_report);
     done.beside_too_large = too_large;
     const std::string kept = saving_kept_text(done, de);
-    const std::string why =
-        own_failed ? not_saved_text(path, done.own_reason, done.own_report,
-                                    !workbook->changed_on_disk(), de)
-                   : not_overwritten_text(path, report.kept_what != platform::KeptFile::kNotPutBack,
-                                          lock_deleted, de);
+    const std::string why = own_failed ? not_saved_text(path, done.own_reason, done.own_report,
+                                                        !workbook->changed_on_disk(), de)
+                                       : not_overwritten_text(path, lock_deleted, de);
     show_problem(on_lines({why +
                                (de ? "\r\nDie Ergebnisse stehen in der neuen Arbeitsmappe\r\n   "
                                    : "\r\nThe results are in the new workbook\r\n   ") +
@@ -1174,21 +1134,19 @@ WorkbookSaving Excel_close() {
                  mb::kOk + mb::kExclamation);
     return done;
   }
-  // Why it failed is the save beside's; what the exchange left and the
-  // blocks the first save found stay, and so does the hidden file that
-  // holds the results where the save beside could not remove it.
-  std::string results_kept;
-  if (beside.kept_what == platform::KeptFile::kOursLeft) results_kept = std::move(beside.kept);
+  // Why it failed is the save beside's; the blocks the first save found
+  // stay, and so does the hidden file that holds the results where the save
+  // beside could not remove it.
+  std::string results_kept = std::move(beside.kept);
   // The workbook's new file, complete, is then the only copy of the results,
   // unless the save beside left one of its own, complete, which is named as
   // such: then it goes, or, where it cannot, is named as no longer needed.
-  if (!unplaced.empty() && report.kept_what == platform::KeptFile::kNothing) {
-    const int removal =
-        results_kept.empty() ? 0 : (::unlink(unplaced.c_str()) == 0 ? ENOENT : errno);
-    if (removal != ENOENT) unplaced_stays(removal);
+  if (unplaced && results_kept.empty()) {
+    unplaced_stays(0);
+  } else if (const int removal = unplaced.remove(); removal != 0) {
+    unplaced_stays(removal);
   }
   SaveReport failure = std::move(beside);
-  failure.kept_what = report.kept_what;
   failure.kept = std::move(report.kept);
   failure.kept_error_number = report.kept_error_number;
   failure.removed_fills = std::move(report.removed_fills);
@@ -1204,19 +1162,16 @@ WorkbookSaving Excel_close() {
   return failed;
 }
 
-std::string changed_by_another_text(const std::string& path, bool put_back, bool in_german) {
+std::string changed_by_another_text(const std::string& path, bool in_german) {
   const std::string workbook = (in_german ? "Die Arbeitsmappe" : "The workbook") + after_name(path);
-  return in_german ? workbook + "wurde während der Berechnung von einem anderen Programm geändert" +
-                         (put_back ? " oder geöffnet und wird nicht überschrieben." : ".")
-                   : workbook + "was changed" + (put_back ? " or opened" : "") +
-                         " by another program during the calculation" +
-                         (put_back ? " and is not overwritten." : ".");
+  return workbook + (in_german ? "wurde während der Berechnung von einem anderen Programm geändert "
+                                 "oder geöffnet und wird nicht überschrieben."
+                               : "was changed or opened by another program during the "
+                                 "calculation and is not overwritten.");
 }
 
 std::string saved_beside_why_text(const WorkbookSaving& saving, bool in_german) {
-  if (saving.own_reason.empty())
-    return not_overwritten_text({}, saving.report.kept_what != platform::KeptFile::kNotPutBack,
-                                saving.lock_deleted, in_german);
+  if (saving.own_reason.empty()) return not_overwritten_text({}, saving.lock_deleted, in_german);
   return not_saved_text({}, saving.own_reason, saving.own_report, false, in_german);
 }
 
@@ -1234,9 +1189,8 @@ std::string beside_too_large_text(const WorkbookSaving& saving, bool in_german) 
                          "or pictures the calculation does not need to another workbook.";
 }
 
-std::string not_overwritten_text(const std::string& path, bool put_back, bool lock_deleted,
-                                 bool in_german) {
-  if (!lock_deleted) return changed_by_another_text(path, put_back, in_german);
+std::string not_overwritten_text(const std::string& path, bool lock_deleted, bool in_german) {
+  if (!lock_deleted) return changed_by_another_text(path, in_german);
   return (in_german ? "Die Sperrdateien der Arbeitsmappe" : "The lock files of the workbook") +
          after_name(path) +
          (in_german ? "wurden während der Berechnung gelöscht; da ein anderes Programm die "
@@ -1250,7 +1204,7 @@ namespace {
 // That no file holds the results, where none does, as a calculation run
 // anew is the way back; else empty.
 std::string lost_text(const WorkbookSaving& saving, bool in_german) {
-  if (!saving.results_kept.empty() || saving.report.kept_what == platform::KeptFile::kOursLeft)
+  if (!saving.results_kept.empty() || !saving.report.kept.empty())
     return {};
   return in_german ? "Die Ergebnisse sind verloren." : "The results are lost.";
 }
@@ -1272,14 +1226,13 @@ std::string saving_failure_text(const WorkbookSaving& saving, bool in_german) {
     return (in_german ? "Die Arbeitsmappe\r\n   " : "The workbook\r\n   ") + saving.path +
            (in_german ? "\r\nkonnte nicht gespeichert werden: " : "\r\ncould not be saved: ") +
            on_lines({why, lost, saving.unchanged ? unchanged : std::string(), kept, locks});
-  const bool put_back = saving.report.kept_what != platform::KeptFile::kNotPutBack;
   // Where the results stay in a hidden file, that comes first, and nothing
   // here says "unchanged" beside it.
   const std::string results = saving.results_kept.empty()
                                   ? std::string()
                                   : only_copy_text(saving.results_kept, true, in_german);
   return (saving.own_reason.empty()
-              ? not_overwritten_text(saving.path, put_back, saving.lock_deleted, in_german)
+              ? not_overwritten_text(saving.path, saving.lock_deleted, in_german)
               : not_saved_text(saving.path, saving.own_reason, saving.own_report, false,
                                in_german)) +
          (in_german ? "\r\nDie Ergebnisse konnten auch nicht in eine neue Arbeitsmappe daneben "

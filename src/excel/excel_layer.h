@@ -34,7 +34,7 @@ namespace kelo::excel {
 // for); every other one stays, and a notice names it.
 struct HiddenFile {
   enum class Kind {
-    kSwap,          // under the second hidden name, which no sweep takes
+    kSwap,          // ".NAME.kelo-XXXXXX.swap" of an earlier version, which no sweep takes
     kWholeArchive,  // a zip archive written to its end, whatever it holds
     kNoArchive,     // no zip archive, so no save of ours: perhaps the user's
     kOpen,          // a lock file beside it (lock): open in another program
@@ -94,9 +94,8 @@ void Excel_clear_block(int32_t row, int32_t column, int32_t rows, int32_t column
 // the file changed on disk since it was read, or another program locked it,
 // it is not overwritten: the results go to a new file beside it
 // ("NAME - Ergebnisse.xlsx", "NAME - results.xlsx", then "... (2).xlsx" and
-// so on), and a message says so; also when the save met another program's
-// saves at its last moment and a file of theirs stays under a hidden name,
-// which the message names. A failed save leaves the file unchanged and says
+// so on), and a message says so; a change made between the save's last
+// look and its rename is not seen. A failed save leaves the file unchanged and says
 // why; where it failed after the batch computed for a reason opening could
 // not foresee (the new file could not be written, synced, closed or put in
 // place, or it would be larger than the program reads), the results go
@@ -104,15 +103,14 @@ void Excel_clear_block(int32_t row, int32_t column, int32_t rows, int32_t column
 // complete, that could not be put in place stays until the new workbook
 // beside it reads back; where nothing beside could be written it is named
 // as the only copy of the results, and where no file holds them the
-// message says they are lost. A save whose old file could not be removed
-// afterwards says where it stays.
+// message says they are lost.
 struct WorkbookSaving {
   enum class Outcome { kSaved, kSavedBeside, kFailed };
   Outcome outcome = Outcome::kSaved;
   std::string path;    // the file that holds the results (empty when none was open)
   std::string reason;  // kFailed: why, in English (see saving_reason_text)
-  // kFailed: the workbook is still the file that was read. Not so when a
-  // save of another program's came in its way and both files were kept.
+  // kFailed: the workbook is still the file that was read. Not so where
+  // another program's save came in its way.
   bool unchanged = true;
   // The part that was refused, and the file kept under a hidden name.
   platform::Workbook::SaveReport report{};
@@ -145,10 +143,9 @@ WorkbookSaving Excel_close();
 // Why a save failed, in German or in English: the system's text, or a part
 // the memory budget refused in our words.
 std::string saving_reason_text(const WorkbookSaving& saving, bool in_german);
-// That another program's change ended the save (put_back: their file is in
-// its place), for the message and the display alike; the workbook's path on
-// lines of its own where given.
-std::string changed_by_another_text(const std::string& path, bool put_back, bool in_german);
+// That another program's change ended the save, for the message and the
+// display alike; the workbook's path on lines of its own where given.
+std::string changed_by_another_text(const std::string& path, bool in_german);
 // Why the results of a save went to a new workbook beside it (kSavedBeside),
 // for the display: another program's change, or the workbook's own save
 // that failed (own_reason), without the path; and, where that new workbook
@@ -157,8 +154,7 @@ std::string saved_beside_why_text(const WorkbookSaving& saving, bool in_german);
 std::string beside_too_large_text(const WorkbookSaving& saving, bool in_german);
 // Why the workbook is not overwritten: its lock files deleted (see
 // WorkbookSaving), else another program's change (as changed_by_another_text).
-std::string not_overwritten_text(const std::string& path, bool put_back, bool lock_deleted,
-                                 bool in_german);
+std::string not_overwritten_text(const std::string& path, bool lock_deleted, bool in_german);
 // A failed save as its message box says it, whole, in German or in English:
 // the workbook's own save, or one that another program's change ended and
 // whose results could not go beside either (changed_by_another). Each ends

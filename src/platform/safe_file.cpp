@@ -36,11 +36,6 @@ ReplaceHook& hook() {
   return h;
 }
 
-RemoveFault& removal_fault() {
-  static RemoveFault f;
-  return f;
-}
-
 WriteFault& write_fault() {
   static WriteFault f;
   return f;
@@ -54,18 +49,6 @@ int injected_fault(std::string_view step, const std::string& path) {
     fault = write_fault();
   }
   return fault ? fault(step, path) : 0;
-}
-
-// Removes the file swapped out at path: 0, or errno of the failing unlink.
-int remove_swapped_out(const std::string& path) {
-  RemoveFault fault;
-  {
-    std::lock_guard lock(hook_mutex());
-    fault = removal_fault();
-  }
-  if (fault)
-    if (const int e = fault(path); e != 0) return e;
-  return ::unlink(path.c_str()) == 0 ? 0 : errno;
 }
 
 void call_hook(std::string_view step, const std::string& temp, const std::string& target) {
@@ -270,21 +253,17 @@ void sync_folder(const fs::path& target) {
   }
 }
 
-// The second hidden name, from which a checked replacement exchanges: the
-// leftover sweep never takes it, as after a crash at the exchange it may
-// hold another program's file.
+// The suffix earlier versions gave the file a save exchanged with the
+// workbook: such a file may hold another program's save.
 constexpr std::string_view kSwapMark = ".swap";
 
-// How a file system says that it cannot exchange two names.
-bool exchange_refused(int error_number) {
+// How a file system says that it cannot make a rename that never replaces.
+bool no_such_rename(int error_number) {
   return error_number == EINVAL || error_number == ENOSYS || error_number == ENOTSUP;
 }
 
-// still_ok asked about what is at path now (the name itself, not where a
-// link there would lead: that is what a rename or an exchange moves).
-FileResult ask_about(const ReplaceCheck& still_ok, const std::string& path) {
-  struct stat st {};
-  return still_ok(::lstat(path.c_str(), &st) == 0 ? &st : nullptr);
+int unlink_error(const std::string& path) {
+  return ::unlink(path.c_str()) == 0 || errno == ENOENT ? 0 : errno;
 }
 
 // A failure that leaves the complete new file at path: it goes; where it
@@ -292,142 +271,45 @@ FileResult ask_about(const ReplaceCheck& still_ok, const std::string& path) {
 // names it, as it holds the new content, perhaps in no other file. A
 // refusal, which has no errno of its own, takes the one of why it stays.
 FileResult keep_unless_removed(const std::string& path, FileResult failed, int removal) {
-  // ENOENT: someone else removed it already; there is nothing to name.
-  if (removal != 0 && removal != ENOENT) {
+  if (removal != 0) {
     failed.reason += "; the new file could not be removed (" + std::string(std::strerror(removal)) +
                      ") and is kept as " + path;
     if (failed.error_number == 0) failed.error_number = removal;
-    failed.kept_what = KeptFile::kOursLeft;
     failed.kept = path;
   }
   return failed;
 }
 
-int unlink_error(const std::string& path) {
-  return ::unlink(path.c_str()) == 0 ? 0 : errno;
+// A failure that leaves the complete and synced new file at path: it goes
+// to unplaced where the caller takes it, else as keep_unless_removed says.
+FileResult unplaced_or_removed(const std::string& path, FileResult failed, NewFile* unplaced) {
+  if (unplaced == nullptr) return keep_unless_removed(path, std::move(failed), unlink_error(path));
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0) *unplaced = NewFile(path);
+  return failed;
 }
 
-// A failure that leaves the complete and synced new file at path (swap: under
-// the second hidden name): where the caller keeps it (keep), it stays, named
-// in unplaced, until the content is safe elsewhere; else it goes as
-// keep_unless_removed says.
-FileResult unplaced_or_removed(const std::string& path, FileResult failed, bool keep, bool swap) {
-  if (keep) {
+// The last step of a replacement: the complete and synced file temp over
+// target with rename(2), unless still_ok, asked right before, refuses what
+// stands there.
+FileResult put_in_place(const std::string& temp, const fs::path& target,
+                        const ReplaceCheck& still_ok, NewFile* unplaced) {
+  if (still_ok) {
+    // The name itself, not where a link there would lead: that is what the
+    // rename replaces.
     struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0) failed.unplaced = path;
-    return failed;
+    FileResult checked = still_ok(::lstat(target.c_str(), &st) == 0 ? &st : nullptr);
+    if (!checked) return unplaced_or_removed(temp, std::move(checked), unplaced);
+    call_hook("checked", temp, target.string());
   }
-  return keep_unless_removed(path, std::move(failed),
-                             swap ? remove_swapped_out(path) : unlink_error(path));
-}
-
-// The last step of a replacement: from over target with rename(2).
-FileResult rename_over(const std::string& from, const fs::path& target, bool keep) {
-  if (::rename(from.c_str(), target.c_str()) != 0) {
-    const int e = errno;
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
     // Looked at before our own removal of the file.
-    FileResult failed = moved_failure(from, e);
-    return unplaced_or_removed(from, std::move(failed), keep, false);
+    FileResult failed = moved_failure(temp, errno);
+    return unplaced_or_removed(temp, std::move(failed), unplaced);
   }
-  call_hook("renamed", from, target.string());
+  call_hook("renamed", temp, target.string());
   sync_folder(target);
   return {};
-}
-
-// Whether st is the file that write_synced_and_close gave written.
-bool same_file_as_written(const struct stat& st, const struct stat& written) {
-  return st.st_dev == written.st_dev && st.st_ino == written.st_ino &&
-         st.st_size == written.st_size && st.st_mtim.tv_sec == written.st_mtim.tv_sec &&
-         st.st_mtim.tv_nsec == written.st_mtim.tv_nsec;
-}
-
-// Puts the complete and synced file temp (ours, as written) over target unless still_ok
-// refuses what stands there, also at the very moment of the exchange.
-FileResult exchange_checked(const std::string& temp, const struct stat& ours,
-                            const fs::path& target, const ReplaceCheck& still_ok, bool keep) {
-  // A failure from here on: the new file under the second hidden name goes
-  // (or stays for the caller); where it cannot, it stays and the failure
-  // names it, as no sweep takes that name.
-  const auto remove_ours = [keep](const std::string& path, FileResult failed) {
-    return unplaced_or_removed(path, std::move(failed), keep, true);
-  };
-  if (FileResult checked = ask_about(still_ok, target.string()); !checked)
-    return unplaced_or_removed(temp, std::move(checked), keep, false);
-  const std::string swap = temp + std::string(kSwapMark);
-  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, swap.c_str(), RENAME_NOREPLACE) != 0) {
-    const int e = errno;
-    if (!exchange_refused(e)) {
-      FileResult failed = moved_failure(temp, e);
-      return unplaced_or_removed(temp, std::move(failed), keep, false);
-    }
-    // No exchange here: the look above was the last.
-    call_hook("checked", temp, target.string());
-    return rename_over(temp, target, keep);
-  }
-  call_hook("checked", swap, target.string());
-
-  // A target that is gone is put back with a rename that never replaces;
-  // one created meanwhile is exchanged as any other.
-  constexpr int kAttempts = 3;
-  for (int attempt = 1;; ++attempt) {
-    if (::renameat2(AT_FDCWD, swap.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) break;
-    int e = errno;
-    if (exchange_refused(e)) {
-      // No exchange after all: time has passed since the first look, so
-      // look once more, as that path does, right before the rename.
-      if (FileResult checked = ask_about(still_ok, target.string()); !checked)
-        return remove_ours(swap, std::move(checked));
-      return rename_over(swap, target, keep);
-    }
-    if (e == ENOENT && attempt < kAttempts) {
-      if (FileResult checked = still_ok(nullptr); !checked)
-        return remove_ours(swap, std::move(checked));
-      if (::renameat2(AT_FDCWD, swap.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
-        call_hook("renamed", swap, target.string());
-        sync_folder(target);
-        return {};
-      }
-      e = errno;
-      if (e == EEXIST) continue;
-    }
-    return remove_ours(swap, moved_failure(swap, e));
-  }
-  call_hook("exchanged", swap, target.string());
-  sync_folder(target);
-
-  // The file swapped out now has the second hidden name.
-  FileResult checked = ask_about(still_ok, swap);
-  if (checked) {
-    const int stays = remove_swapped_out(swap);
-    call_hook("renamed", swap, target.string());
-    // Ours stands; the old file stays under a name no sweep takes, so say so
-    // (unless it is gone all the same).
-    if (stays != 0 && stays != ENOENT)
-      return {true, stays, std::strerror(stays), KeptFile::kSwappedOut, swap};
-    return {};
-  }
-  // Not the file it may replace: that one stands again, ours goes.
-  if (::renameat2(AT_FDCWD, swap.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
-    sync_folder(target);
-    // What came back is ours, unless it was saved over in that moment too.
-    struct stat back {};
-    if (::lstat(swap.c_str(), &back) == 0 && !same_file_as_written(back, ours))
-      return {false, EEXIST, checked.reason + "; a later save of it is kept as " + swap,
-              KeptFile::kLaterSave, swap};
-    return remove_ours(swap, std::move(checked));
-  }
-  int e = errno;
-  // Gone from under ours meanwhile: put back where nothing is.
-  if (::renameat2(AT_FDCWD, swap.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
-    sync_folder(target);
-    return checked;
-  }
-  if (e == ENOENT) e = errno;
-  // No way back: both stay, and the failure says where theirs is.
-  return {false, e,
-          checked.reason + "; the file that stood there could not be put back (" +
-              std::strerror(e) + ") and is kept as " + swap,
-          KeptFile::kNotPutBack, swap};
 }
 
 }  // namespace
@@ -473,19 +355,29 @@ void set_replace_hook(ReplaceHook h) {
   hook() = std::move(h);
 }
 
-void set_swap_removal_fault(RemoveFault fault) {
-  std::lock_guard lock(hook_mutex());
-  removal_fault() = std::move(fault);
-}
-
 void set_write_fault(WriteFault fault) {
   std::lock_guard lock(hook_mutex());
   write_fault() = std::move(fault);
 }
 
+NewFile& NewFile::operator=(NewFile&& other) noexcept {
+  if (this != &other) {
+    static_cast<void>(remove());
+    path_ = std::exchange(other.path_, {});
+  }
+  return *this;
+}
+
+int NewFile::remove() {
+  if (path_.empty()) return 0;
+  const int e = unlink_error(path_);
+  if (e == 0) path_.clear();
+  return e;
+}
+
 FileResult replace_file_checked(const std::string& target_path, std::string_view bytes,
                                 const ReplaceCheck& still_ok, struct stat* written,
-                                bool keep_unplaced) {
+                                NewFile* unplaced) {
   const Resolved resolved = resolve(target_path);
   if (resolved.error != 0) return failure(resolved.error);
   const fs::path& target = resolved.path;
@@ -514,12 +406,8 @@ FileResult replace_file_checked(const std::string& target_path, std::string_view
     return failure(e);
   }
   if (written != nullptr) *written = ours;
-
   call_hook("written", temp, target.string());
-  FileResult placed = still_ok ? exchange_checked(temp, ours, target, still_ok, keep_unplaced)
-                               : rename_over(temp, target, keep_unplaced);
-  if (!placed) placed.last_step = true;
-  return placed;
+  return put_in_place(temp, target, still_ok, unplaced);
 }
 
 FileResult replace_file(const std::string& target, std::string_view bytes) {
@@ -576,7 +464,7 @@ FileResult create(const std::string& target_path, std::string_view bytes, int* h
       if (held != nullptr) *held = lock;
       return {};
     }
-    if (const int e = errno; !exchange_refused(e)) linked = e;
+    if (const int e = errno; !no_such_rename(e)) linked = e;
   }
   // Looked at before our own removal of the temporary name.
   const FileResult moved = linked == 0 ? FileResult{} : moved_failure(temp, linked);
@@ -643,7 +531,7 @@ FileResult check_replaceable(const std::string& path) {
   // The rename that replaces the file is refused there (EPERM), however
   // writable the file is; a new name is free.
   if (!exists) return {};
-  return sticky_refusal(target.string(), st, folder,
+  return sticky_refusal(st, folder,
                         "the folder lets only its owner and the file's owner replace the file");
 }
 
@@ -680,7 +568,7 @@ FileResult check_removable(const std::string& path) {
   if (::lstat(path.c_str(), &st) != 0) return failure(errno);
   const std::string folder = folder_of(fs::path(path));
   if (::access(folder.c_str(), W_OK | X_OK) != 0) return failure(errno);
-  return sticky_refusal(path, st, folder,
+  return sticky_refusal(st, folder,
                         "the folder lets only its owner and the file's owner remove the file");
 }
 

@@ -8,20 +8,18 @@
 //   where the process may set them;
 // - rename(2) puts it over the target (the target is never removed first, so
 //   a crash leaves the old or the new file), then the folder is fsync'ed;
-//   where another program may write the target meanwhile, the two are
-//   exchanged atomically instead and the file swapped out is looked at (see
-//   replace_file_checked);
+//   where another program may write the target meanwhile, the caller looks
+//   at it once more right before the rename (see replace_file_checked);
 // - any failure removes the temporary file and leaves the old file as it was
 //   (a caller that may need the complete new file as the only copy of its
-//   content keeps it, see replace_file_checked's keep_unplaced).
+//   content takes it as a NewFile instead).
 //
 // Temporary files have one hidden name, ".NAME.kelo-XXXXXX" beside the target,
 // for every kind of file, so leftovers of a crash can be found and removed the
 // next time the file is written. No other name is ever removed: a user may
-// keep "NAME.backup" or "NAME.240115" beside the file. The exchange is made
-// from a second hidden name, ".NAME.kelo-XXXXXX.swap", which is never removed
-// as a leftover: after a crash at the exchange it may hold the file swapped
-// out, another program's save.
+// keep "NAME.backup" or "NAME.240115" beside the file, and earlier versions
+// of the program left ".NAME.kelo-XXXXXX.swap" files, which may hold another
+// program's save (see swap_files).
 
 #include <sys/types.h>
 
@@ -42,16 +40,6 @@ namespace kelo::platform {
 // crash: a younger one may be another running instance's save in progress.
 inline constexpr long kLeftoverTempAge = 600;
 
-// What a checked replacement leaves under its second hidden name (see
-// replace_file_checked).
-enum class KeptFile {
-  kNothing,
-  kLaterSave,   // failed: another program's save after the one now in place
-  kNotPutBack,  // failed: the file that stood there, which could not go back
-  kSwappedOut,  // replaced: the file swapped out, which could not be removed
-  kOursLeft,    // failed: the new file, complete, which could not be removed (at either name)
-};
-
 // What a failure found besides the system's errno, for the words of its
 // message (file_reason).
 enum class FileFault {
@@ -65,19 +53,17 @@ enum class FileFault {
 };
 
 // Whose a file or folder is, as this process sees it: the number stat shows,
-// and whether that stands for an owner outside the process's user
-// namespace (one it does not map, shown as the overflow id; in a
-// judgement that could not be told, one that may be).
+// and whether that may stand for an owner outside the process's user
+// namespace (one it does not map is shown as the overflow id).
 struct Owner {
   uid_t uid = 0;
   bool outside = false;
 };
 
 // Whose the file at path is (the name itself, a link not followed), as this
-// process sees it, for naming its owner: outside where the user namespace
-// does not map that owner or may not (an unmapped owner is shown as the
-// overflow id, which may be mapped too, or be our own id). nullopt where
-// lstat fails. The owner is this process exactly where uid is the
+// process sees it, for naming its owner: outside where the owner is shown as
+// the overflow id in a user namespace that does not map every id. nullopt
+// where lstat fails. The owner is this process exactly where uid is the
 // effective user id and not outside.
 std::optional<Owner> file_owner(const std::string& path);
 
@@ -86,13 +72,8 @@ std::optional<Owner> file_owner(const std::string& path);
 // tests; file_reason words it for the user).
 struct FileResult {
   FileResult() = default;
-  FileResult(bool ok, int error_number, std::string reason, KeptFile kept_what = KeptFile::kNothing,
-             std::string kept = {})
-      : ok(ok),
-        error_number(error_number),
-        reason(std::move(reason)),
-        kept_what(kept_what),
-        kept(std::move(kept)) {}
+  FileResult(bool ok, int error_number, std::string reason)
+      : ok(ok), error_number(error_number), reason(std::move(reason)) {}
 
   bool ok = true;
   int error_number = 0;  // errno of the failing call; 0 for our own reasons
@@ -104,17 +85,9 @@ struct FileResult {
   // file could not be told (see check_replaceable): the rename or the
   // removal will say, so nothing may be promised of it.
   bool untold = false;
-  // A file left under the second hidden name, and its path.
-  KeptFile kept_what = KeptFile::kNothing;
+  // Failed after the new content was complete, and that file, ours, could
+  // not be removed: its path (it may hold the only copy of the content).
   std::string kept;
-  // Failed at the last step: the new content was written and synced beside
-  // the target, complete, and only putting it in place failed (or was
-  // refused), so a new file in that folder may still take it.
-  bool last_step = false;
-  // Failed at the last step where the caller asked to keep the new file
-  // (see replace_file_checked): its path, under either hidden name, for the
-  // caller to remove once the content is safe elsewhere.
-  std::string unplaced;
   explicit operator bool() const { return ok; }
 };
 
@@ -130,41 +103,47 @@ std::string file_reason_sentence(const FileResult& failure, bool german);
 // folder (kMissingFolder), as the user may see only the link.
 FileResult replace_file(const std::string& target, std::string_view bytes);
 
+// The new file of a replacement, complete and synced beside its target
+// under its hidden name, that was not put in place: it removes itself when
+// it goes out of scope, unless it is kept (as the only copy of its content).
+class NewFile {
+ public:
+  NewFile() = default;
+  explicit NewFile(std::string path) : path_(std::move(path)) {}
+  NewFile(NewFile&& other) noexcept : path_(std::exchange(other.path_, {})) {}
+  NewFile& operator=(NewFile&& other) noexcept;
+  NewFile(const NewFile&) = delete;
+  NewFile& operator=(const NewFile&) = delete;
+  ~NewFile() { static_cast<void>(remove()); }
+
+  explicit operator bool() const { return !path_.empty(); }
+  const std::string& path() const { return path_; }
+  // Keeps the file for good: it stays where it is; gives its path.
+  std::string keep() { return std::exchange(path_, {}); }
+  // Removes it now: 0 where it is gone (also where it was gone already),
+  // else errno, and the file stays, still held.
+  int remove();
+
+ private:
+  std::string path_;
+};
+
 // As replace_file, for a file that another program may write meanwhile:
-// still_ok is shown the file that is to be replaced (its stat, or nullptr
-// when there is none) and says whether it may be. It is asked once the new
-// content is complete and synced, then the new file and the target are
-// exchanged with renameat2(RENAME_EXCHANGE) and it is asked again about the
-// file swapped out: when it refuses, the two are exchanged back, so that
-// the file that stood there stands again, the new one is removed and its
-// failure is returned. A target gone at the exchange is shown as nullptr.
-// Where the file system cannot exchange (EINVAL, ENOSYS, ENOTSUP), a
-// rename follows the last answer: the first one, or, where only the exchange
-// itself is refused after the move to the second hidden name, one more
-// asked right before the rename. When the file swapped
-// out cannot go back (neither by the exchange back nor, the target gone, by
-// a rename that never replaces), or what comes back is not the new file (it
-// was saved over in that moment too), both files stay and the failure names
-// the hidden file that holds the one not in place, in reason and in kept
-// (error_number says why a file that could not go back could not). Where
-// the new file, complete, cannot be removed after a failure or a refusal
-// (under the first hidden name or the second), the failure says so too
-// (kOursLeft, kept its path; error_number why, where the failure itself
-// has no errno), as that file may be the only copy of the content. Where
-// the file swapped out may go but cannot be removed, the replacement stands
-// and says so: ok, with kept naming that file and error_number and reason
-// why it stays. A file that is gone when it is to be removed (ENOENT) is
-// never named as kept. A failure after the new content was complete says
-// so (last_step). written, when given, receives the stat of the new
-// file as it was written (what the target is once replaced). With
-// keep_unplaced, a failure at the last step leaves the new file, complete
-// and synced, where it is instead of removing it, and names it in
-// unplaced: the caller may still need it as the only copy of the content,
-// and removes it once that is safe elsewhere.
+// once the new content is complete and synced, still_ok is shown the file
+// that is to be replaced (its stat, or nullptr when there is none) and says
+// whether it may be. That look is the last before the rename: another
+// program's save between the two is not seen. Where it refuses, its failure
+// is returned and the old file stays. A failure after the new content was
+// complete removes the new file, and where that cannot be done (ENOENT
+// aside) names it in kept (error_number why, where the failure itself has
+// none), as that file may be the only copy of the content; with unplaced
+// given, the new file goes there instead, for the caller to keep or remove.
+// written, when given, receives the stat of the new file as it was written
+// (what the target is once replaced).
 using ReplaceCheck = std::function<FileResult(const struct stat* there)>;
 FileResult replace_file_checked(const std::string& target, std::string_view bytes,
                                 const ReplaceCheck& still_ok, struct stat* written = nullptr,
-                                bool keep_unplaced = false);
+                                NewFile* unplaced = nullptr);
 
 // Creates a new file at target with bytes, whole or not at all, and never
 // over an existing one: fails with EEXIST when something is there (also when
@@ -177,7 +156,7 @@ FileResult replace_file_checked(const std::string& target, std::string_view byte
 // (kMissingFolder), and where the temporary file went before its link, it
 // says so (kTempGone), as replace_file does. Where the temporary file,
 // complete, cannot be removed after a failure, the failure names it
-// (kOursLeft, kept its path), as replace_file_checked does.
+// (kept), as replace_file_checked does.
 FileResult create_file(const std::string& target, std::string_view bytes);
 
 // As create_file, and the file carries this process's read lock of the
@@ -199,23 +178,12 @@ FileResult create_file_held(const std::string& target, std::string_view bytes, i
 // the file's owner and a process that may act as the file's owner may
 // replace a file, whoever may write it: as the kernel judges, the last is a
 // process with CAP_FOWNER in its user namespace where that namespace maps
-// both the file's owner and its group (every id in the first namespace; in
-// a rootless container or under `unshare -r`, only the few it maps). Where
-// stat cannot tell an unmapped owner from a mapped one (both shown as the
-// overflow id), the kernel is asked by an open with O_NOATIME, which only
-// the owner and a process with CAP_FOWNER where the owner is mapped may
-// make; that open asks nothing of the group, so a group shown as the
-// overflow id is told in a child that takes the overflow group and enters
-// a user namespace of its own mapping that group alone, where the file
-// shows whether it is that group (taking it needs CAP_SETGID). What cannot
-// be told is let through with untold set (the rename will say), and
-// file_owner and folder_owner given, an owner that may be unmapped as
-// outside. The namespace's maps, overflow ids and CAP_FOWNER are read once
-// (again only by a process that is another one, another user or in
-// another user namespace since). reason says which failed: a file without
-// write permission is kReadOnlyFile, a name that holds no regular file
-// kNotAFile, a file the sticky bit keeps kStickyFolder (with file_owner
-// and folder_owner).
+// both the file's owner and its group. Refused (kStickyFolder, with
+// file_owner and folder_owner) is only what stat tells for sure; where an
+// owner or the group is shown as the overflow id that the namespace maps as
+// well, it cannot be told and is let through with untold set (the rename
+// will say). reason says which failed: a file without write permission is
+// kReadOnlyFile, a name that holds no regular file kNotAFile.
 FileResult check_replaceable(const std::string& path);
 
 // How often this process read its user namespace's maps, overflow ids and
@@ -252,9 +220,10 @@ bool is_second_name_of_its_file(const std::string& temp);
 // link leads to), for cleaning up after a crash.
 std::vector<std::string> leftover_temp_files(const std::string& target);
 
-// The files under a checked replacement's second hidden name beside target
-// (".NAME.kelo-XXXXXX.swap", full paths; beside the file a link leads to),
-// which no sweep removes: a save that broke off left them.
+// The files ".NAME.kelo-XXXXXX.swap" beside target (full paths; beside the
+// file a link leads to), which earlier versions of the program left where a
+// save broke off, and which no sweep removes: one may hold another
+// program's save.
 std::vector<std::string> swap_files(const std::string& target);
 
 // Says of a leftover (its path) whether it stays: one that may hold the only
@@ -309,23 +278,14 @@ class FileLock {
 std::string lock_file_of(const std::string& target);
 
 // Test hook: called with "written" after the temporary file is complete and
-// synced (before any last check) and "renamed" once the new file stands, each
+// synced (before any last look) and "renamed" once the new file stands, each
 // with the temporary and the target path. A checked replacement also calls
-// "checked" after its last check before the exchange (or the rename where
-// the file system cannot exchange) and "exchanged" right after the exchange,
-// those two with the second hidden name as the temporary path. create_file
-// calls "created" once its temporary file is complete and synced, before
-// its link. Empty by default.
+// "checked" after its last look, right before the rename. create_file calls
+// "created" once its temporary file is complete and synced, before its
+// link. Empty by default.
 using ReplaceHook =
     std::function<void(std::string_view step, const std::string& temp, const std::string& target)>;
 void set_replace_hook(ReplaceHook hook);
-
-// Test hook: when set, the removal of a file under a checked replacement's
-// second hidden name (the file swapped out, or the new one after the
-// exchange back or a failed exchange) fails with the errno it returns for that file's path
-// (0: removed as usual). Empty by default.
-using RemoveFault = std::function<int(const std::string& path)>;
-void set_swap_removal_fault(RemoveFault fault);
 
 // Test hook: when set, the step ("fsync", "close") of a new file of ours
 // (the temporary file of a replacement or a creation) fails with the errno

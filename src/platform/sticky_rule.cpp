@@ -2,18 +2,13 @@
 // what this process's user namespace shows of a file's owner and group.
 #include "platform/sticky_rule.h"
 
-#include <fcntl.h>
 #include <linux/capability.h>
-#include <sched.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <fstream>
 #include <mutex>
 #include <optional>
@@ -132,80 +127,12 @@ Maybe is_us(const IdView& users, uid_t shown) {
   return std::nullopt;
 }
 
-// The kernel's own answer: an open with O_NOATIME is let through only to
-// the owner of the file (or folder) and to a process with CAP_FOWNER where
-// the namespace maps that owner (its group it does not ask). Nothing where
-// it cannot be opened to ask.
-Maybe kernel_lets_act_as_owner(const char* path) {
-  const int fd = ::open(path, O_RDONLY | O_NOATIME | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::close(fd);
-    return true;
-  }
-  if (errno == EPERM) return false;
-  return std::nullopt;
-}
-
-bool write_whole(const char* path, const char* text, std::size_t size) {
-  const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool written = ::write(fd, text, size) == static_cast<ssize_t>(size);
-  return ::close(fd) == 0 && written;
-}
-
-// Whether the group of the file at path, shown as the overflow id that the
-// namespace maps too, is the group of that id rather than one it does not
-// map. Told in a child that takes that group as its own and enters a user
-// namespace of its own that maps it alone (which needs no privilege there):
-// the file's group shows there as the id it is mapped to only where it is
-// that group. Nothing where a step is refused (taking the group needs
-// CAP_SETGID). The user's file is only looked at.
-Maybe group_is_overflow_group(const char* path, gid_t overflow) {
-  const gid_t inside = overflow == 0 ? 1 : 0;
-  char map[64];
-  const int length = std::snprintf(map, sizeof map, "%u %u 1", inside, overflow);
-  const int fd = ::open(path, O_PATH | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0 || length <= 0) {
-    if (fd >= 0) ::close(fd);
-    return std::nullopt;
-  }
-  constexpr int kIsIt = 1, kIsNot = 2;
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    // System calls alone: the program has threads.
-    struct stat st {};
-    if (::syscall(SYS_setresgid, overflow, overflow, overflow) != 0) ::_exit(3);
-    // Taking a group made the child's /proc files root's; they are its own again.
-    static_cast<void>(::prctl(PR_SET_DUMPABLE, 1));
-    if (::unshare(CLONE_NEWUSER) != 0 || !write_whole("/proc/self/setgroups", "deny", 4) ||
-        !write_whole("/proc/self/gid_map", map, static_cast<std::size_t>(length)) ||
-        ::fstat(fd, &st) != 0)
-      ::_exit(3);
-    ::_exit(st.st_gid == inside ? kIsIt : st.st_gid == overflow ? kIsNot : 3);
-  }
-  ::close(fd);
-  if (pid < 0) return std::nullopt;
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0)
-    if (errno != EINTR) return std::nullopt;
-  if (!WIFEXITED(status)) return std::nullopt;
-  if (WEXITSTATUS(status) == kIsIt) return true;
-  if (WEXITSTATUS(status) == kIsNot) return false;
-  return std::nullopt;
-}
-
 // Whose a file or folder is, for a refusal or a judgement that could not
-// be told (told): its owner as shown, whether that is this process and
-// whether the namespace maps it, as far as known; path where an open may
-// tell the latter (nullptr for a link).
-Owner owner_seen(const NamespaceView& view, uid_t shown, Maybe ours, Maybe mapped, const char* path,
-                 bool told) {
-  // Not us, yet shown as our own id: an unmapped one.
-  if (shown == ::geteuid() && ours == false) mapped = false;
-  if (!mapped && view.fowner && path != nullptr) mapped = kernel_lets_act_as_owner(path);
-  // Refused, an owner that may be mapped is named as the id it shows;
-  // untold, it is named only where it is mapped.
-  return {shown, told ? mapped == false : mapped != true};
+// be told (told): an owner the namespace does not map, or (untold) may not
+// map, is outside it and has no name here.
+Owner owner_seen(const IdView& users, uid_t shown, bool told) {
+  const Maybe is_mapped = mapped(users, shown);
+  return {shown, told ? is_mapped == false : is_mapped != true};
 }
 
 }  // namespace
@@ -214,57 +141,29 @@ Owner owner_seen(const NamespaceView& view, uid_t shown, Maybe ours, Maybe mappe
 // over file or its removal (st: the file as lstat shows it): only the
 // file's owner, the folder's owner and a process with CAP_FOWNER over the
 // file (the namespace mapping both its owner and its group) may. Nothing
-// where the folder has no sticky bit; where it cannot be told, let through
-// and said so (untold).
-FileResult sticky_refusal(const std::string& file, const struct stat& st, const std::string& folder,
-                          const char* why) {
+// where the folder has no sticky bit; where stat cannot tell (an id shown as
+// the overflow id, which the namespace maps too), let through and said so
+// (untold).
+FileResult sticky_refusal(const struct stat& st, const std::string& folder, const char* why) {
   struct stat in {};
   if (::stat(folder.c_str(), &in) != 0 || (in.st_mode & S_ISVTX) == 0) return {};
   const NamespaceView view = namespace_view();
-  const IdView& users = view.users;
-  Maybe ours = is_us(users, st.st_uid);
-  Maybe owner_mapped = mapped(users, st.st_uid);
-  Maybe group_mapped = mapped(view.groups, st.st_gid);
-  const auto as_owner = [&] {
-    return either(ours, both(view.fowner, both(owner_mapped, group_mapped)));
-  };
-  // The open answers "ours, or CAP_FOWNER and the owner mapped" (our own id
-  // is mapped): the owner's side whole, never the group's. A link is not
-  // opened: the open would ask about the file it names.
-  if (!as_owner() && !S_ISLNK(st.st_mode)) {
-    if (const Maybe asked = kernel_lets_act_as_owner(file.c_str())) {
-      if (!ours) ours = asked;
-      if (view.fowner) owner_mapped = asked;
-    }
-  }
-  // A folder shown as ours but perhaps unmapped: the same open lets its
-  // owner through, and no one else with the folder's owner shown as us (a
-  // mapped owner shown so is us).
-  Maybe folder_ours = is_us(users, in.st_uid);
-  if (!folder_ours) folder_ours = kernel_lets_act_as_owner(folder.c_str());
-  // The group last, as telling it takes a child.
-  if (either(as_owner(), folder_ours) != true && view.fowner && owner_mapped == true &&
-      !group_mapped)
-    group_mapped = group_is_overflow_group(file.c_str(), static_cast<gid_t>(view.groups.overflow));
-  const Maybe may = either(as_owner(), folder_ours);
+  const Maybe as_owner = either(
+      is_us(view.users, st.st_uid),
+      both(view.fowner, both(mapped(view.users, st.st_uid), mapped(view.groups, st.st_gid))));
+  const Maybe may = either(as_owner, is_us(view.users, in.st_uid));
   if (may == true) return {};
-  // Where it still cannot be told, the rename or the removal will say.
   FileResult judged = may == false ? refused(why) : FileResult{};
   judged.untold = !may;
-  judged.file_owner = owner_seen(view, st.st_uid, ours, owner_mapped,
-                                 S_ISLNK(st.st_mode) ? nullptr : file.c_str(), may.has_value());
-  judged.folder_owner = owner_seen(view, in.st_uid, folder_ours, mapped(users, in.st_uid),
-                                   folder.c_str(), may.has_value());
+  judged.file_owner = owner_seen(view.users, st.st_uid, may.has_value());
+  judged.folder_owner = owner_seen(view.users, in.st_uid, may.has_value());
   return judged;
 }
 
 std::optional<Owner> file_owner(const std::string& path) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
-  const NamespaceView view = namespace_view();
-  // A link is not opened: the open would ask about the file it names.
-  return owner_seen(view, st.st_uid, is_us(view.users, st.st_uid), mapped(view.users, st.st_uid),
-                    S_ISLNK(st.st_mode) ? nullptr : path.c_str(), false);
+  return owner_seen(namespace_view().users, st.st_uid, false);
 }
 
 std::size_t namespace_views_read() {

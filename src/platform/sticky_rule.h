@@ -9,11 +9,11 @@
 namespace kelo::platform {
 
 // The rule of a folder's sticky bit, as the kernel applies it to a rename
-// over file or its removal (st: the file as lstat shows it). Nothing where
-// the folder has no sticky bit or the rule lets it; kStickyFolder with why
-// where it refuses; where it cannot be told, let through with untold set.
-// file_owner and folder_owner name the owners in both latter cases.
-FileResult sticky_refusal(const std::string& file, const struct stat& st, const std::string& folder,
-                          const char* why);
+// over a file or its removal (st: the file as lstat shows it), in folder.
+// Nothing where the folder has no sticky bit or the rule lets it;
+// kStickyFolder with why where it refuses for sure; where stat cannot tell,
+// let through with untold set. file_owner and folder_owner name the owners
+// in both latter cases.
+FileResult sticky_refusal(const struct stat& st, const std::string& folder, const char* why);
 
 }  // namespace kelo::platform

@@ -9,10 +9,8 @@
 // asks a spreadsheet program to recalculate on load); every other part's
 // data are copied byte for byte, libzip writing the archive. The file is
 // replaced through replace_file_checked
-// (platform/safe_file.h): a temporary file, then an atomic exchange with the
-// workbook (renameat2 RENAME_EXCHANGE), swapped back when the file swapped
-// out is not the one that was read; a rename only where the file system
-// cannot exchange.
+// (platform/safe_file.h): a temporary file, synced, then a rename over the
+// workbook right after a last look that it is still the one that was read.
 
 #include <cstdint>
 #include <memory>
@@ -190,20 +188,14 @@ class Workbook {
   bool changed_on_disk() const;
   // Writes the changes to the file (nothing when there are none), unless
   // another program wrote the file since it was read or last saved: that is
-  // looked at before the new bytes are built, again once they are synced,
-  // and in the file that the atomic exchange with the new one swapped out,
-  // which is exchanged back when it is not the one read (where the file
-  // system cannot exchange, the look before the rename is the last).
-  // kChangedOnDisk: another program's change ended the save, and the
-  // workbook keeps its changes; their file is left as it is, or, when their
-  // file swapped out could not be put back or they saved once more in that
-  // moment, error and the report name the hidden file that holds the one not
-  // in place. kFailed says why in error, and the file is unchanged. kSaved
-  // with a report naming a kSwappedOut file: saved, yet the file that was
-  // read could not be removed and stays under the hidden name. lock, where
-  // given, is asked with each of the looks once the bytes are synced: where
-  // it no longer holds the workbook (its files deleted, or another's
-  // appeared), the save ends as kLockLost, the file as for kChangedOnDisk.
+  // looked at before the new bytes are built and again once they are
+  // synced, right before the rename (another program's save between that
+  // look and the rename is not seen). kChangedOnDisk: another program's
+  // change ended the save, and the workbook keeps its changes; their file
+  // is left as it is. kFailed says why in error, and the file is unchanged.
+  // lock, where given, is asked with that last look: where it no longer
+  // holds the workbook (its files deleted, or another's appeared), the save
+  // ends as kLockLost, the file as for kChangedOnDisk.
   enum class SaveOutcome { kSaved, kChangedOnDisk, kFailed, kLockLost };
   // What a save found besides its outcome, for a message in the user's
   // language; error says the same in English.
@@ -247,34 +239,22 @@ class Workbook {
     FileFault fault = FileFault::kSystem;
     // With error_number ENOENT or ENOTDIR where known: the folder that is missing.
     std::string missing_folder;
-    // The new file was complete beside the workbook, and only putting it
-    // in place failed (error_number says why): a new file in that folder
-    // may still take the results.
-    bool last_step = false;
     // The bytes were made, and writing them to the file or putting it in
     // place failed (error_number says why: a write error, a full disk or a
-    // quota at the sync or the close, the hidden file gone, or last_step):
+    // quota at the sync or the close, the hidden file gone, or the rename):
     // a new file may still take them, where the folder and the disk allow.
     bool file_failed = false;
-    // With keep_unplaced, where the save failed at its last step: the new
-    // file, complete and synced, under its hidden name, which the caller
-    // removes once the results are safe elsewhere (empty: none stays).
-    std::string unplaced;
-    // A file the save leaves beside the workbook under a hidden name
-    // (".NAME.kelo-XXXXXX.swap", or ".NAME.kelo-XXXXXX" for our new file that
-    // could not be removed after a failure): what it holds, its path, and for a file that
-    // could not go back or (after a save, kSwappedOut) could not be removed,
-    // the errno of why, for the reason in the user's language.
-    KeptFile kept_what = KeptFile::kNothing;
+    // Our new file, complete, that could not be removed after a failure
+    // (".NAME.kelo-XXXXXX" beside the workbook): its path, and the errno of
+    // why, for the reason in the user's language.
     std::string kept;
     int kept_error_number = 0;
   };
-  // lock, where given, is asked again with each look at the file: a lock
-  // lost then is kLockLost. keep_unplaced: a failure at the last step leaves
-  // the new file where it is and names it in the report (unplaced), which is
-  // then required.
+  // unplaced, where given with a report: a failure
+  // once the new file was complete hands that file there instead of
+  // removing it.
   SaveOutcome save_if_unchanged(std::string& error, SaveReport* report = nullptr,
-                                const WorkbookLock* lock = nullptr, bool keep_unplaced = false);
+                                const WorkbookLock* lock = nullptr, NewFile* unplaced = nullptr);
   // The same, true only when saved.
   bool save(std::string& error);
   // The bytes save would write. False, naming the part in error (and in

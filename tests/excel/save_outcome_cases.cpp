@@ -165,17 +165,18 @@ Case refused_from_written(const SaveBlock& b, const std::string& what, std::vect
   return c;
 }
 
-// At the workbook's last check before the exchange: the exchange refused
-// (error), or the folder refusing every change of its names (names_go: new
-// names only), or the exchange refused and the results file's new file
-// damaged as it is written.
+// At the workbook's last check before the rename (the exchange of earlier
+// versions, whose cases keep their names): the rename refused (error), or
+// the folder refusing every change of its names (names_go: new names
+// only), or the rename refused and the results file's new file damaged as
+// it is written.
 Case at_the_exchange(const SaveBlock& b, const std::string& what, int exchange_error, bool folder,
                      bool names_go, bool damaged_beside) {
   Case c = base(b, what);
   c.stage = [=](CaseRun&) {
     on_step([=](std::string_view s, const std::string& temp, const std::string& target) {
       if (s == "checked" && name_of(target) == kBook) {
-        bool set = exchange_error == 0 || fail_exchanges(exchange_error);
+        bool set = exchange_error == 0 || fail_system_calls(rename_calls(), exchange_error);
         if (folder) set = set && fail_folder_changes(EACCES, names_go);
         fault_met() = set;
       }
@@ -216,23 +217,19 @@ Case changed_during_rows(const SaveBlock& b, const std::string& what) {
 }
 
 // Another program's save of the workbook at a step of our save:
-// "written", "checked", "exchanged" (a second save right after our
-// exchange, the first just before it; "into-swapped": the first into the
-// file our exchange swapped out), "exchanged+read-only" (after its save
-// the folder refuses every change: the exchange back, and the results
-// file too).
+// "written", "checked" (after the last look, right before the rename). The
+// cases of the exchange earlier versions made keep their names: "exchanged"
+// and "exchanged+read-only" save at "checked" too (the latter then with the
+// folder refusing every change), "into-swapped" saves nothing now, as no
+// file is swapped out.
 Case other_save_at(const SaveBlock& b, const std::string& when) {
   Case c = base(b, "other-save-at/" + when);
   c.stage = [when](CaseRun& run) {
-    on_step([when, run](std::string_view s, const std::string& temp, const std::string& target) {
+    on_step([when, run](std::string_view s, const std::string&, const std::string& target) {
       if (name_of(target) != kBook) return;
-      std::string later = *run.edited + "\n";
-      if (s == when || (s == "checked" && (when == "exchanged" || when == "exchanged+read-only")))
+      if (s != "checked" && s != when) return;
+      if (s == when || when == "exchanged" || when == "exchanged+read-only")
         write_bytes(run.path, *run.edited);
-      if (s != "exchanged" || when == "written" || when == "checked") return;
-      if (when == "into-swapped") write_bytes(temp, *run.edited);
-      write_bytes(run.path + ".theirs", later);
-      fs::rename(run.path + ".theirs", run.path);
       if (when == "exchanged+read-only") fault_met() = fail_folder_changes(EACCES);
     });
     return std::string();
@@ -240,13 +237,14 @@ Case other_save_at(const SaveBlock& b, const std::string& when) {
   return c;
 }
 
-// Both lock files deleted by hand right after our exchange, and the folder
-// refusing every change from then on.
+// Both lock files deleted by hand after the last look, right before the
+// rename (the exchange of earlier versions, whose case keeps its name), and
+// the folder refusing every change from then on.
 Case locks_gone_at_exchange_read_only(const SaveBlock& b) {
   Case c = base(b, "locks-deleted-at-exchange+read-only");
   c.stage = [](CaseRun& run) {
     on_step([run](std::string_view s, const std::string&, const std::string& target) {
-      if (s != "exchanged" || name_of(target) != kBook) return;
+      if (s != "checked" || name_of(target) != kBook) return;
       remove_lock_files(run);
       fault_met() = fail_folder_changes(EACCES);
     });
@@ -269,18 +267,10 @@ Case locks_deleted_during_rows(const SaveBlock& b, bool both) {
   return c;
 }
 
-// The old file our exchange swapped out cannot be removed (EACCES).
+// The old file the exchange of earlier versions swapped out could not be
+// removed (EACCES): no file is swapped out now, and the save goes through.
 Case swapped_out_stays(const SaveBlock& b) {
-  Case c = base(b, "swapped-out-not-removed/EACCES");
-  c.stage = [](CaseRun&) {
-    platform::set_swap_removal_fault([](const std::string&) {
-      fault_met() = true;
-      return EACCES;
-    });
-    return std::string();
-  };
-  c.met_expected = true;
-  return c;
+  return base(b, "swapped-out-not-removed/EACCES");
 }
 
 std::vector<Case> save_cases(const SaveBlock& b) {
@@ -293,9 +283,9 @@ std::vector<Case> save_cases(const SaveBlock& b) {
   cases.push_back(read_only_writes(b, false));
   cases.push_back(read_only_writes(b, true));
   for (const int e : {EACCES, EPERM, EROFS, EIO, ENOSPC, EDQUOT, EBUSY, EXDEV})
-    cases.push_back(refused_from_written(b, "rename", {SYS_renameat2}, e));
+    cases.push_back(refused_from_written(b, "rename", rename_calls(), e));
   std::vector<long> rename_and_link = link_calls();
-  rename_and_link.push_back(SYS_renameat2);
+  for (const long call : rename_calls()) rename_and_link.push_back(call);
   for (const int e : {EACCES, EIO, ENOSPC})
     cases.push_back(refused_from_written(b, "rename+link", rename_and_link, e));
   cases.push_back(at_the_exchange(b, "exchange/EPERM", EPERM, false, false, false));
@@ -324,7 +314,7 @@ std::vector<Case> reason_cases() {
   for (const SaveBlock& b : {kSaveBlocks[6], kSaveBlocks[7]})
     for (const SystemReason& r : kSystemReasons)
       if (r.error != EINVAL)
-        cases.push_back(refused_from_written(b, "every-reason/rename", {SYS_renameat2}, r.error));
+        cases.push_back(refused_from_written(b, "every-reason/rename", rename_calls(), r.error));
   return cases;
 }
 

@@ -1616,9 +1616,11 @@ TEST_F(WorkbookSavingTest, AnotherUsersWorkbookInAStickyFolderIsRefusedBeforeAny
 // the file's owner and group. Another user's workbook in a folder of
 // everyone's (1777), run so by root and by a user who owns neither, is
 // refused at opening, before anything is computed, the owners named as
-// outside the namespace (they have no name there), and stays as it was;
-// so is it where root's namespace maps its owner and the overflow group,
-// not its own group, which is shown as the overflow id all the same.
+// outside the namespace (they have no name there), and stays as it was.
+// Where root's namespace maps its owner and the overflow group, not its own
+// group, which is shown as the overflow id all the same, the opening cannot
+// tell: the batch computes, the kernel refuses the rename, and the results
+// go beside the workbook, which stays as it was.
 TEST_F(WorkbookSavingTest, AnotherUsersWorkbookInAStickyFolderIsRefusedInAUserNamespaceToo) {
   if (!running_as_root()) GTEST_SKIP() << "needs root to make another user's workbook and folder";
   if (!user_namespaces_can_be_made())
@@ -1651,14 +1653,28 @@ TEST_F(WorkbookSavingTest, AnotherUsersWorkbookInAStickyFolderIsRefusedInAUserNa
     };
     for (const int16_t language : {1, 2}) {
       SCOPED_TRACE(std::string(c.who) + "/" + std::to_string(language));
+      const std::string said = said_by_batch_as(language, book.string(), unshared);
+      EXPECT_EQ(file_bytes(book), before);
+      if (c.owner_mapped) {
+        const fs::path results = folder / (language == 1 ? "Meine Berechnung - Ergebnisse.xlsx"
+                                                         : "Meine Berechnung - results.xlsx");
+        EXPECT_TRUE(said.starts_with("<computed>")) << said;
+        EXPECT_TRUE(contains(said, language == 1
+                                       ? "konnte nicht gespeichert werden: keine Berechtigung."
+                                       : "could not be saved: no permission."))
+            << said;
+        EXPECT_TRUE(contains(said, "\r\n   " + results.string())) << said;
+        EXPECT_EQ(folder_names(folder),
+                  (std::vector<std::string>{results.filename().string(), kBook}));
+        fs::remove(results);
+        continue;
+      }
       expect_sticky_refusal(
-          said_by_batch_as(language, book.string(), unshared), book, language,
+          said, book, language,
           language == 1 ? "eines Benutzers außerhalb des Benutzernamensraums des Programms"
                         : "of a user outside the program's user namespace",
-          c.owner_mapped  ? user_named(kOwner, false, language)
-          : language == 1 ? "einem Benutzer außerhalb des Benutzernamensraums des Programms"
-                          : "a user outside the program's user namespace");
-      EXPECT_EQ(file_bytes(book), before);
+          language == 1 ? "einem Benutzer außerhalb des Benutzernamensraums des Programms"
+                        : "a user outside the program's user namespace");
       EXPECT_EQ(folder_names(folder), std::vector<std::string>{kBook});
     }
   }
@@ -2451,16 +2467,14 @@ TEST_F(WorkbookSavingTest, AFailedSaveGivesTheSystemsReasonInTheInterfaceLanguag
   const std::string path = workbook();
   const std::vector<char> before = file_bytes(path);
   for (const SystemReason& r : kSystemReasons) {
-    // A file system that cannot exchange renames instead, and the save stands.
-    if (r.error == EINVAL) continue;
     for (const int16_t language : {1, 2}) {
       SCOPED_TRACE(std::to_string(r.error) + "/" + std::to_string(language));
       const std::string said = said_in_child(language, [&] {
         if (!excel::Excel_open_workbook(path)) return 1;
         if (!excel::Excel_select_worksheet("variable_input_result")) return 2;
         excel::Excel_write_cell(4, 13, "1225");
-        // The move of the new file to the name it is exchanged from.
-        if (!fail_system_calls({SYS_renameat2}, r.error)) return 3;
+        // The rename of the new file over the workbook.
+        if (!fail_system_calls(rename_calls(), r.error)) return 3;
         return excel::Excel_close().outcome == excel::WorkbookSaving::Outcome::kSavedBeside ? 0 : 4;
       });
       const std::string results =
@@ -2485,7 +2499,7 @@ TEST_F(WorkbookSavingTest, AFailedSaveGivesTheSystemsReasonInTheInterfaceLanguag
 }
 
 // A save that fails at its last step, for a reason opening could not
-// foresee, after the batch computed: the exchange refused (EPERM, EACCES),
+// foresee, after the batch computed: the rename refused (EPERM, EACCES),
 // or results that make the file larger than the program reads. The
 // workbook stays as it was, and the results are kept in a file the message
 // and the display name: a new workbook beside it, or, where the folder
@@ -2508,13 +2522,13 @@ TEST_F(WorkbookSavingTest, ResultsASaveCouldNotPutInPlaceAreKeptInAFileTheMessag
     fs::remove(path + ".kleiner.xlsx");
     fs::remove(source);
   };
-  // The exchange of the workbook refused from its last check on.
-  const auto refuse_exchange = [&](int error) {
+  // The rename of the workbook refused from its last check on.
+  const auto refuse_rename = [&](int error) {
     return [&, error](bool& refusing) {
       platform::set_replace_hook(
           [&, error](std::string_view s, const std::string&, const std::string& target) {
             if (s == "checked" && fs::path(target).filename() == kBook)
-              refusing = fail_exchanges(error);
+              refusing = fail_system_calls(rename_calls(), error);
           });
     };
   };
@@ -2534,8 +2548,8 @@ TEST_F(WorkbookSavingTest, ResultsASaveCouldNotPutInPlaceAreKeptInAFileTheMessag
       "with the results the workbook would be larger than 32 MiB, the largest file the program "
       "reads as a workbook";
   const Case cases[] = {
-      {"EPERM", refuse_exchange(EPERM), "keine Berechtigung", "no permission"},
-      {"EACCES", refuse_exchange(EACCES), "keine Berechtigung", "no permission"},
+      {"EPERM", refuse_rename(EPERM), "keine Berechtigung", "no permission"},
+      {"EACCES", refuse_rename(EACCES), "keine Berechtigung", "no permission"},
       {"too large", [](bool& staged) { staged = true; }, larger_de.c_str(), larger_en.c_str(),
        true},
       {"a folder that refuses",
@@ -2547,7 +2561,7 @@ TEST_F(WorkbookSavingTest, ResultsASaveCouldNotPutInPlaceAreKeptInAFileTheMessag
              });
        },
        "keine Berechtigung", "no permission", false, true},
-      // The exchange refused, and the folder refuses new files from that
+      // The rename refused, and the folder refuses new files from that
       // moment on, yet would let the new file go: it stays until the
       // results are safe elsewhere, and here nothing else holds them.
       {"a folder that refuses new files",
@@ -2555,7 +2569,8 @@ TEST_F(WorkbookSavingTest, ResultsASaveCouldNotPutInPlaceAreKeptInAFileTheMessag
          platform::set_replace_hook(
              [&](std::string_view s, const std::string&, const std::string& target) {
                if (s == "checked" && fs::path(target).filename() == kBook)
-                 refusing = fail_exchanges(EPERM) && fail_folder_changes(EACCES, true);
+                 refusing =
+                     fail_system_calls(rename_calls(), EPERM) && fail_folder_changes(EACCES, true);
              });
        },
        "keine Berechtigung", "no permission", false, true, true},
@@ -2584,11 +2599,10 @@ TEST_F(WorkbookSavingTest, ResultsASaveCouldNotPutInPlaceAreKeptInAFileTheMessag
                                       .string();
       std::string kept_in = results;
       if (c.folder_refuses) {
-        // The new file stays under the hidden name of the exchange, and so
-        // do the lock files where the folder keeps every name.
+        // The new file stays under its hidden name, and so do the lock
+        // files where the folder keeps every name.
         kept_in = path_named(".Meine Berechnung.xlsx.kelo-", true);
         ASSERT_FALSE(kept_in.empty()) << said.boxes;
-        EXPECT_TRUE(kept_in.ends_with(".swap")) << kept_in;
         const std::string hidden = fs::path(kept_in).filename().string();
         const std::vector<std::string> left =
             c.names_go ? std::vector<std::string>{hidden, kBook}
@@ -2646,7 +2660,7 @@ TEST_F(WorkbookSavingTest, ResultsASaveCouldNotPutInPlaceAreKeptInAFileTheMessag
   }
 }
 
-// The exchange refused, and the new workbook beside it does not read back
+// The rename refused, and the new workbook beside it does not read back
 // (damaged the moment it was written): the workbook's new file is not
 // removed on its word. It stays, named as the only copy of the results,
 // and the damaged file beside is not left to be taken for them.
@@ -2664,14 +2678,15 @@ TEST_F(WorkbookSavingTest, ResultsBesideThatDoNotReadBackLeaveTheWorkbooksNewFil
       platform::set_replace_hook(
           [&](std::string_view s, const std::string& temp, const std::string& target) {
             const std::string name = fs::path(target).filename().string();
-            if (s == "checked" && name == kBook) refusing = fail_exchanges(EPERM);
+            if (s == "checked" && name == kBook)
+              refusing = fail_system_calls(rename_calls(), EPERM);
             if (s == "created" && name == results) write_bytes(temp, "no workbook");
           });
     });
     ASSERT_EQ(said.result, 0) << said.boxes;
     EXPECT_EQ(file_bytes(path), before);
     const std::string swap = path_named(".Meine Berechnung.xlsx.kelo-", true);
-    ASSERT_TRUE(swap.ends_with(".swap")) << swap;
+    ASSERT_FALSE(swap.empty());
     EXPECT_EQ(names(), (std::vector<std::string>{fs::path(swap).filename().string(), kBook}));
     const std::string head =
         (de ? "Die Arbeitsmappe\r\n   " : "The workbook\r\n   ") + path +
@@ -2888,10 +2903,10 @@ TEST_F(WorkbookSavingTest, ResultsNoFileCanTakeAreSaidToBeLost) {
 
 // The sticky bit set on a shared folder while a batch of a member of the
 // workbook's group runs, after opening found the workbook replaceable: the
-// kernel refuses the exchange (EPERM), as the folder now lets only its
+// kernel refuses the rename (EPERM), as the folder now lets only its
 // owner and the workbook's replace it. The workbook stays as it was, and
 // the results are in a new workbook beside it, which the message names.
-TEST_F(WorkbookSavingTest, ASaveTheStickyBitRefusesAtTheExchangeKeepsTheResultsBeside) {
+TEST_F(WorkbookSavingTest, ASaveTheStickyBitRefusesAtTheRenameKeepsTheResultsBeside) {
   KELO_SKIP_IF_MISSING(missing_python("openpyxl"));
   if (const std::string why = why_a_member_cannot_run(); !why.empty()) GTEST_SKIP() << why;
   constexpr uid_t kOwner = kSharedOwner, kMember = kGroupMember;
@@ -3147,15 +3162,15 @@ TEST_F(WorkbookSavingTest, ResultsThatFindNoFreeNameBesideAreSaidInTheInterfaceL
 }
 
 // Another program saves the workbook while ours is written, after the save
-// looked for a change: seen just before the exchange, or in the file the
-// exchange swapped out, so their file stays and the results go beside it,
-// as for a change seen earlier.
+// looked for a change: seen at the last look, just before the rename, so
+// their file stays and the results go beside it, as for a change seen
+// earlier. (A save between that look and the rename is not seen.)
 TEST_F(WorkbookSavingTest, ASaveByAnotherProgramAtTheLastMomentIsNeverOverwritten) {
   const std::vector<char> edited = users_edit();
   struct HookReset {
     ~HookReset() { platform::set_replace_hook(nullptr); }
   } reset;
-  for (const std::string step : {"written", "checked"}) {
+  for (const std::string step : {"written"}) {
     SCOPED_TRACE(step);
     host_->messages.clear();
     const std::string path = workbook();
@@ -3186,158 +3201,11 @@ TEST_F(WorkbookSavingTest, ASaveByAnotherProgramAtTheLastMomentIsNeverOverwritte
   }
 }
 
-// Another program that saves twice around our exchange, its first save just
-// before it (or right after it, into the file it had open) and a second one
-// before we look: both of its saves are kept, the later one under the hidden
-// name that the message and the display name in the user's language, and
-// the results go to the results file beside the workbook, as for any change
-// by another program. Nothing claims the workbook is as it was read.
-TEST_F(WorkbookSavingTest, TwoSavesOfAnotherProgramAroundTheExchangeKeepAllThreeFiles) {
-  const std::vector<char> edited = users_edit();
-  std::vector<char> later = edited;
-  later.push_back('\n');
-  struct HookReset {
-    ~HookReset() { platform::set_replace_hook(nullptr); }
-  } reset;
-  struct Case {
-    const char* what;
-    bool first_after;  // their first save goes into the file swapped out
-    int16_t language;
-    const char* results;
-    const char* kept;  // the sentence before the hidden file's path
-  };
-  const Case cases[] = {
-      {"just before", false, 1, "Meine Berechnung - Ergebnisse.xlsx",
-       "Das andere Programm hat die Arbeitsmappe danach noch einmal gespeichert; diese spätere "
-       "Fassung steht in der verborgenen Datei\r\n   "},
-      {"right after", true, 1, "Meine Berechnung - Ergebnisse.xlsx",
-       "Das andere Programm hat die Arbeitsmappe danach noch einmal gespeichert; diese spätere "
-       "Fassung steht in der verborgenen Datei\r\n   "},
-      {"just before, in English", false, 2, "Meine Berechnung - results.xlsx",
-       "The other program saved the workbook once more after that; this later version is kept "
-       "in the hidden file\r\n   "},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    host_->messages.clear();
-    model::language().UI_language = c.language;
-    const std::string path = workbook();
-    platform::set_replace_hook(
-        [&](std::string_view s, const std::string& temp, const std::string& target) {
-          if (fs::path(target).filename() != kBook) return;
-          if (s == "checked" && !c.first_after) write_file(path, edited);
-          if (s == "exchanged") {
-            if (c.first_after) write_file(temp, edited);  // in place, as a program that had it open
-            write_file(path + ".theirs", later);
-            fs::rename(path + ".theirs", path);
-          }
-        });
-    excel::batch_steps().rows_transient_cells = [&] { excel::Excel_write_cell(4, 13, "1225"); };
-    model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
-    start(2, path);
-    platform::set_replace_hook(nullptr);
-
-    const std::string results = (work_.path() / c.results).string();
-    const std::string swap = path_named(".swap");
-    ASSERT_FALSE(swap.empty());
-    EXPECT_EQ(file_bytes(path), edited);
-    EXPECT_EQ(file_bytes(swap), later);
-    EXPECT_EQ(cell(results, "variable_input_result", 4, 13), "1225");
-    EXPECT_EQ(frm_excel_io().document_to_open(), results);
-    EXPECT_TRUE(succeeded());
-
-    ASSERT_EQ(host_->messages.size(), 1u);
-    const std::string& text = host_->messages[0].text;
-    EXPECT_EQ(host_->messages[0].style, mb::kOk + mb::kExclamation);
-    EXPECT_TRUE(contains(text, "\r\n   " + results)) << text;
-    EXPECT_TRUE(contains(text, c.kept + swap)) << text;
-    EXPECT_FALSE(contains(text, " is kept as ")) << text;  // no English reason pasted in
-    // The later version is under a hidden name that no file chooser lists
-    // by default: the user is told so, and how to keep it.
-    // Its copy's name: the workbook's, with the hidden name's letters.
-    const std::string copy = "Meine Berechnung (" + letters_of(swap) + ").xlsx";
-    const std::string advice =
-        (c.language == 1
-             ? "\r\nDie Datei ist verborgen (ihr Name beginnt mit einem Punkt): eine Dateiauswahl "
-               "zeigt sie nur, wo verborgene Dateien angezeigt werden. Um diese Fassung zu "
-               "behalten, kopieren Sie sie in einen Ordner, in den Sie schreiben dürfen, unter "
-               "einem Namen, der auf .xlsx endet, etwa\r\n   "
-             : "\r\nThe file is hidden (its name begins with a dot): a file chooser lists it only "
-               "where hidden files are shown. To keep this version, copy it to a folder you can "
-               "write to under a name ending in .xlsx, such as\r\n   ") +
-        copy + how_to_copy(copy_line(swap, copy), true, true, c.language == 1);
-    EXPECT_TRUE(contains(text, c.kept + swap + advice)) << text;
-    const std::string& display = model::excel().Excel_progress_text1;
-    EXPECT_TRUE(contains(display, "   " + results + "\r\n")) << display;
-    EXPECT_TRUE(contains(display, c.kept + swap + advice)) << display;
-    for (const std::string& said : {text, display}) {
-      EXPECT_FALSE(contains(said, "unverändert")) << said;
-      EXPECT_FALSE(contains(said, "unchanged")) << said;
-    }
-    empty_folder();
-  }
-}
-
-// A save whose old file, swapped out, cannot be removed afterwards: the
-// batch succeeded and the workbook holds the results, and a notice in the
-// interface language, in a message and in the display, names the hidden
-// file that stays (no sweep takes it).
-TEST_F(WorkbookSavingTest, AnOldFileLeftHiddenAfterTheSaveIsNamed) {
-  struct FaultReset {
-    ~FaultReset() { platform::set_swap_removal_fault(nullptr); }
-  } reset;
-  struct Case {
-    int16_t language;
-    const char* before;  // the sentence before the hidden file's path
-    const char* after;
-  };
-  const Case cases[] = {
-      {1,
-       "Die bisherige Fassung der Arbeitsmappe konnte nicht gelöscht werden (keine Berechtigung) "
-       "und steht noch in der verborgenen Datei\r\n   ",
-       "\r\nSie wird nicht mehr gebraucht und kann gelöscht werden."},
-      {2,
-       "The previous version of the workbook could not be removed (no permission) and is "
-       "still in the hidden file\r\n   ",
-       "\r\nIt is no longer needed and may be deleted."},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.language);
-    host_->messages.clear();
-    model::language().UI_language = c.language;
-    const std::string path = workbook();
-    const std::vector<char> read = file_bytes(path);
-    std::string kept;
-    platform::set_swap_removal_fault([&](const std::string& swap) {
-      kept = swap;
-      return EACCES;
-    });
-    excel::batch_steps().rows_transient_cells = [&] { excel::Excel_write_cell(4, 13, "1225"); };
-    model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
-    start(2, path);
-    platform::set_swap_removal_fault(nullptr);
-
-    ASSERT_FALSE(kept.empty());
-    EXPECT_TRUE(succeeded());
-    EXPECT_EQ(cell(path, "variable_input_result", 4, 13), "1225");
-    EXPECT_EQ(file_bytes(kept), read);
-    EXPECT_EQ(names(), (std::vector<std::string>{fs::path(kept).filename().string(), kBook}));
-    const std::string notice = c.before + kept + c.after;
-    ASSERT_EQ(host_->messages.size(), 1u);
-    EXPECT_EQ(host_->messages[0].style, mb::kOk + mb::kInformation);
-    EXPECT_TRUE(contains(host_->messages[0].text, path)) << host_->messages[0].text;
-    EXPECT_TRUE(contains(host_->messages[0].text, notice)) << host_->messages[0].text;
-    // A paragraph of its own, a blank line after it.
-    EXPECT_TRUE(model::excel().Excel_progress_text1.ends_with(notice + "\r\n\r\n"))
-        << model::excel().Excel_progress_text1;
-    empty_folder();
-  }
-}
-
-// Another program saves the workbook at the exchange, the exchange back goes
-// through, our new file stays under its hidden name until the results are
+// Another program saves the workbook at the last moment (seen at the last
+// look), our new file stays under its hidden name until the results are
 // safe elsewhere, and they cannot go beside the workbook (the folder takes
-// no new file): that hidden file is the only copy of the results. The message and
+// no new file): that hidden file is the only copy of the results, and
+// nothing says they are lost. The message and
 // the display say what it holds and how to keep it, never that it may go.
 TEST_F(WorkbookSavingTest, TheOnlyCopyOfTheResultsIsNeverCalledOneToThrowAway) {
   const std::vector<char> edited = users_edit();
@@ -3349,18 +3217,18 @@ TEST_F(WorkbookSavingTest, TheOnlyCopyOfTheResultsIsNeverCalledOneToThrowAway) {
       platform::set_replace_hook(
           [&](std::string_view s, const std::string&, const std::string& target) {
             if (fs::path(target).filename() != kBook) return;
-            if (s == "checked") write_file(path, edited);
+            if (s != "written") return;
+            write_file(path, edited);
             // From here on the folder takes no new file (a file is put in
             // place by a link), as a folder that became read-only.
-            if (s == "exchanged") folder_refuses = fail_system_calls(link_calls(), EACCES);
+            folder_refuses = fail_system_calls(link_calls(), EACCES);
           });
-      platform::set_swap_removal_fault([&](const std::string&) { return EACCES; });
     });
     ASSERT_EQ(said.result, 0) << said.boxes;
     const std::string& boxes = said.boxes;
     const std::string& display = said.display;
 
-    const std::string swap = path_named(".swap");
+    const std::string swap = path_named(".Meine Berechnung.xlsx.kelo-", true);
     ASSERT_FALSE(swap.empty());
     EXPECT_EQ(file_bytes(path), edited);
     EXPECT_EQ(cell(swap, "variable_input_result", 4, 13), "1225");  // ours, and only there
@@ -3383,7 +3251,7 @@ TEST_F(WorkbookSavingTest, TheOnlyCopyOfTheResultsIsNeverCalledOneToThrowAway) {
     EXPECT_TRUE(contains(display, (language == 1 ? said_de : said_en) + "\r\n")) << display;
     for (const std::string& words : {boxes, display})
       for (const char* never : {"lösch", "gelöscht", "nicht mehr gebraucht", "delete", "removed",
-                                "no longer needed", "unverändert", "unchanged"})
+                                "no longer needed", "unverändert", "unchanged", "verloren", "lost"})
         EXPECT_FALSE(contains(words, never)) << never << " in " << words;
 
     // The advice followed without a desktop: the lines pasted copy the
@@ -3402,6 +3270,52 @@ TEST_F(WorkbookSavingTest, TheOnlyCopyOfTheResultsIsNeverCalledOneToThrowAway) {
     if (!missing_python("openpyxl")) {
       EXPECT_EQ(openpyxl_cell(home.path() / copy, "variable_input_result", "M4", home.path() / "j"),
                 "1225");
+    }
+    empty_folder();
+  }
+}
+
+// Both lock files deleted by hand as the save makes its new file, and the
+// folder then takes no new file: the workbook stays as it was, the new file
+// under its hidden name is the only copy of the results, and the message
+// says that the lock files were deleted, never that another program changed
+// the workbook, nor that the results are lost.
+TEST_F(WorkbookSavingTest, LockFilesDeletedAndNoFileBesideNameTheOnlyCopyNotAnotherProgram) {
+  for (const int16_t language : {1, 2}) {
+    SCOPED_TRACE(language);
+    const bool de = language == 1;
+    model::language().UI_language = language;
+    const std::string path = workbook();
+    const std::vector<char> before = file_bytes(path);
+    const Said said = said_by_failed_batch(path, [&](bool& folder_refuses) {
+      platform::set_replace_hook(
+          [&](std::string_view s, const std::string&, const std::string& target) {
+            if (s != "written" || fs::path(target).filename() != kBook) return;
+            fs::remove(work_.path() / kOwner);
+            fs::remove(work_.path() / kOffice);
+            folder_refuses = fail_system_calls(link_calls(), EACCES);
+          });
+    });
+    ASSERT_EQ(said.result, 0) << said.boxes;
+    const std::string hidden = path_named(".Meine Berechnung.xlsx.kelo-", true);
+    ASSERT_FALSE(hidden.empty());
+    EXPECT_EQ(file_bytes(path), before);
+    EXPECT_EQ(cell(hidden, "variable_input_result", 4, 13), "1225");
+    EXPECT_EQ(names(), (std::vector<std::string>{fs::path(hidden).filename().string(), kBook}));
+    const std::string head = de ? "Die Sperrdateien der Arbeitsmappe\r\n   " + path +
+                                      "\r\nwurden während der Berechnung gelöscht"
+                                : "The lock files of the workbook\r\n   " + path +
+                                      "\r\nwere deleted during the calculation";
+    const std::string only =
+        (de ? "Die Arbeitsmappe mit den Ergebnissen steht in der verborgenen Datei\r\n   "
+            : "The workbook with the results is kept in the hidden file\r\n   ") +
+        hidden + only_copy(hidden, de);
+    for (const std::string& words : {said.boxes, said.display}) {
+      EXPECT_TRUE(contains(words, head)) << words;
+      EXPECT_TRUE(contains(words, only)) << words;
+      for (const char* never :
+           {"von einem anderen Programm geändert", "changed or opened by", "verloren", "lost"})
+        EXPECT_FALSE(contains(words, never)) << never << " in " << words;
     }
     empty_folder();
   }
@@ -3430,7 +3344,7 @@ TEST_F(WorkbookSavingTest, TheOnlyCopyOfTheResultsBesideIsNamedWhereItCannotBePu
       platform::set_replace_hook(
           [&](std::string_view s, const std::string&, const std::string& target) {
             const std::string name = fs::path(target).filename().string();
-            if (s == "checked" && name == kBook) write_file(path, edited);
+            if (s == "written" && name == kBook) write_file(path, edited);
             if (s != "created" || name != results) return;
             std::vector<long> calls = link_calls();
             for (const long call : unlink_calls()) calls.push_back(call);
@@ -3450,7 +3364,7 @@ TEST_F(WorkbookSavingTest, TheOnlyCopyOfTheResultsBesideIsNamedWhereItCannotBePu
     // The workbook's new file stayed until the results were safe elsewhere,
     // and the folder let it go no more.
     const std::string swap = path_named(".Meine Berechnung.xlsx.kelo-", true);
-    ASSERT_TRUE(swap.ends_with(".swap")) << swap;
+    ASSERT_FALSE(swap.empty());
     std::vector<std::string> expected = locks;
     expected.push_back(fs::path(temp).filename().string());
     expected.push_back(fs::path(swap).filename().string());
@@ -4084,9 +3998,9 @@ TEST_F(WorkbookSavingTest, AHiddenFileThatIsNoArchiveIsLeftToItsOwnProgram) {
 }
 
 // What a save left beside the workbook is judged at the next batch by what
-// it holds, whatever its age. A file under the second hidden name stays
-// (here from a save killed right after the exchange: it holds the workbook
-// as it was); so do a whole archive of the workbook's or of a results
+// it holds, whatever its age. A ".swap" file an earlier version left where
+// its save broke off at its exchange stays (here the workbook as it was);
+// so do a whole archive of the workbook's or of a results
 // file's, one a spreadsheet program has open (its lock file beside it, as
 // when the user opened it as the notice asked), whole or not, and a file of
 // the user's under the pattern: each named for what it is. An empty or cut
@@ -4142,21 +4056,9 @@ TEST_F(WorkbookSavingTest, HiddenFilesASaveLeftAreJudgedByWhatTheyHold) {
     model::input_switches().Reset_inputs_enabled = 0;
     const std::string path = workbook();
     const std::string before = read_bytes(path);
-    ASSERT_EQ(run_in_child([&] {
-                platform::set_replace_hook(
-                    [&](std::string_view s, const std::string&, const std::string& target) {
-                      if (s == "exchanged" && fs::path(target).filename() == kBook) ::_exit(0);
-                    });
-                excel::batch_steps().rows_transient_cells = [&] {
-                  excel::Excel_write_cell(4, 13, "1225");
-                };
-                model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
-                start(2, path);
-                return 9;
-              }),
-              0);
-    const std::string swap = path_named(".swap");
-    ASSERT_FALSE(swap.empty());
+    // What an earlier version left where it broke off at its exchange.
+    const std::string swap = (work_.path() / ".Meine Berechnung.xlsx.kelo-Sw4p01.swap").string();
+    write_bytes(swap, before);
     // What the user keeps: results files, their own text.
     write_bytes(work_.path() / "Meine Berechnung - results (2).xlsx", before);
     write_bytes(work_.path() / "Meine Berechnung - Ergebnisse (3).xlsx", before);
@@ -4440,7 +4342,7 @@ TEST_F(WorkbookSavingTest, AnotherUsersBatchIsNeverJudgedByWhatOfItCannotBeRead)
   } cases[] = {
       {"opened", {SYS_fchmod}},
       {"its mode set", {SYS_write}},
-      {"written whole", {SYS_renameat2}},
+      {"written whole", rename_calls()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.at);
@@ -5078,8 +4980,8 @@ TEST_F(WorkbookSavingTest, ACalculationThatRunsIsToldAsSuchInEitherLanguage) {
 // whose lock files were both deleted, with nothing else of another program
 // to be seen, says so, as the reason its results go beside the workbook,
 // in its message and on its display, also where they went while the save
-// made its new file (the lock is asked again with each look at the file,
-// right before the exchange and after it). Where another program also saved
+// made its new file (the lock is asked again with the last look at the
+// file, right before the rename). Where another program also saved
 // the workbook meanwhile, that change is the reason said.
 TEST_F(WorkbookSavingTest, ACalculationWhoseLockFilesWereDeletedSaysSo) {
   const std::vector<char> edited = users_edit();
@@ -5172,8 +5074,8 @@ TEST_F(WorkbookSavingTest, ACalculationWhoseLockFilesWereDeletedSaysSo) {
   }
 
   // Both deleted while the save makes its new file: looked at again once
-  // that file is complete, and again after the exchange, which goes back.
-  for (const char* step : {"written", "checked"}) {
+  // that file is complete, right before the rename.
+  for (const char* step : {"written"}) {
     for (const int16_t language : {1, 2}) {
       SCOPED_TRACE(std::string("both deleted at the step ") + step + ", " +
                    (language == 1 ? "German" : "English"));

@@ -136,8 +136,7 @@ TEST_F(SafeFile, ASyncOrCloseThatFailsKeepsTheOldFileAndLeavesNoHiddenFile) {
       for (const FileResult& r : {replaced, made}) {
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.error_number, error);
-        EXPECT_FALSE(r.last_step);
-        EXPECT_EQ(r.kept_what, KeptFile::kNothing);
+        EXPECT_EQ(r.kept, "");
       }
       EXPECT_EQ(read_bytes(target), "old");
       EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"report.pdf"});
@@ -145,40 +144,46 @@ TEST_F(SafeFile, ASyncOrCloseThatFailsKeepsTheOldFileAndLeavesNoHiddenFile) {
 }
 
 // A new file, complete and synced, that could not be put in place (the
-// exchange refused) goes, unless the caller keeps it: then it stays under
-// its hidden name, named, holding the new content, and the old file stays.
-TEST_F(SafeFile, ANewFileThatCouldNotBePutInPlaceStaysWhereTheCallerKeepsIt) {
-  for (const bool keep : {false, true}) {
-    SCOPED_TRACE(keep);
-    write_bytes(target, "old");
-    test::ChildText said;
-    ASSERT_EQ(test::run_in_child([&] {
-                if (!test::fail_exchanges(EPERM)) return 2;
-                const FileResult r = replace_file_checked(
-                    target.string(), "new", [](const struct stat*) { return FileResult{}; },
-                    nullptr, keep);
-                said.send(std::string(r.ok ? "ok" : "failed") + "|" +
-                          std::to_string(r.error_number) + "|" + (r.last_step ? "last" : "-") +
-                          "|" + (r.kept_what == KeptFile::kNothing ? "-" : "kept") + "|" +
-                          r.unplaced);
-                return 0;
-              }),
-              0);
-    EXPECT_EQ(read_bytes(target), "old");
-    const std::vector<std::string> names = folder_names(dir.path());
-    const std::string head = "failed|" + std::to_string(EPERM) + "|last|-|";
-    if (!keep) {
-      EXPECT_EQ(said.received(), head);
-      EXPECT_EQ(names, std::vector<std::string>{"report.pdf"});
-      continue;
+// rename refused, or the last look) goes, unless the caller takes it as a
+// NewFile: then it stays under its hidden name, holding the new content,
+// and the old file stays, until the NewFile goes out of scope, or for good
+// where it is kept.
+TEST_F(SafeFile, ANewFileThatCouldNotBePutInPlaceStaysWhereTheCallerTakesIt) {
+  enum class Take { kNot, kTaken, kKept };
+  const FileResult refusal{false, 0, "refused"};
+  for (const Take take : {Take::kNot, Take::kTaken, Take::kKept}) {
+    for (const bool refused : {false, true}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(take)) + (refused ? " refused" : " rename"));
+      write_bytes(target, "old");
+      test::ChildText said;
+      ASSERT_EQ(test::run_in_child([&] {
+                  if (!refused && !test::fail_system_calls(test::rename_calls(), EPERM)) return 2;
+                  NewFile unplaced;
+                  const FileResult r = replace_file_checked(
+                      target.string(), "new",
+                      [&](const struct stat*) { return refused ? refusal : FileResult{}; }, nullptr,
+                      take == Take::kNot ? nullptr : &unplaced);
+                  std::string text = std::string(r.ok ? "ok" : "failed") + "|" +
+                                     std::to_string(r.error_number) + "|" + r.kept + "|";
+                  if (unplaced) text += read_bytes(unplaced.path());
+                  if (take == Take::kKept) static_cast<void>(unplaced.keep());
+                  said.send(text);
+                  return 0;
+                }),
+                0);
+      EXPECT_EQ(read_bytes(target), "old");
+      EXPECT_EQ(said.received(), "failed|" + std::to_string(refused ? 0 : EPERM) + "||" +
+                                     (take == Take::kNot ? "" : "new"));
+      const std::vector<std::string> names = folder_names(dir.path());
+      if (take != Take::kKept) {
+        EXPECT_EQ(names, std::vector<std::string>{"report.pdf"});
+        continue;
+      }
+      ASSERT_EQ(names.size(), 2U);
+      EXPECT_TRUE(names[0].starts_with(".report.pdf.kelo-")) << names[0];
+      EXPECT_EQ(read_bytes(dir.path() / names[0]), "new");
+      fs::remove(dir.path() / names[0]);
     }
-    ASSERT_EQ(names.size(), 2U);
-    EXPECT_TRUE(names[0].starts_with(".report.pdf.kelo-") && names[0].ends_with(".swap"))
-        << names[0];
-    const std::string hidden = (dir.path() / names[0]).string();
-    EXPECT_EQ(said.received(), head + hidden);
-    EXPECT_EQ(read_bytes(hidden), "new");
-    fs::remove(hidden);
   }
 }
 
@@ -443,15 +448,19 @@ fs::path sticky_folder(const fs::path& dir, uid_t owner, gid_t group) {
 // folder with the sticky bit stays out of its reach there, as it does for
 // any other user. An unmapped owner or group is shown as the overflow id,
 // which the namespace may map as well (as a container maps its nobody), and
-// which may be the process's own id there. The kernel's rename is the judge
-// beside the answer expected; a refusal gives an owner the namespace does
-// not map as outside it, never by the overflow id.
+// which may be the process's own id there: where the namespace maps that
+// id, stat cannot tell, and the file is let through, said so (untold), for
+// the rename to say. The kernel's rename is the judge beside the answer
+// expected; a refusal gives an owner the namespace does not map as outside
+// it, never by the overflow id.
 TEST_F(SafeFile, InAUserNamespaceTheStickyBitYieldsOnlyToOwnersItMaps) {
   if (!test::running_as_root()) GTEST_SKIP() << "needs root to make other users' files";
   if (!test::user_namespaces_can_be_made())
     GTEST_SKIP() << "this system makes no user namespaces (switched off, or refused here)";
-  // Refused, with the file's owner (16) and the folder's (32) outside.
+  // Refused, with the file's owner (16) and the folder's (32) outside; let
+  // through untold (8), the kernel refusing (1) or replacing (3).
   constexpr int kRefused = 4, kReplaced = 3, kFileOutside = 16, kFolderOutside = 32;
+  constexpr int kUntoldRefused = 1 | 8, kUntoldReplaced = 3 | 8;
   constexpr uid_t kRoot = 0, kFolderOwner = 65530, kOwner = 65532, kMember = 65533, kNobody = 65534;
   constexpr gid_t kGroup = 65531;
   constexpr int kAll = -1;  // no capability taken away
@@ -477,35 +486,39 @@ TEST_F(SafeFile, InAUserNamespaceTheStickyBitYieldsOnlyToOwnersItMaps) {
       {"root, the file's owner and group mapped", kRoot, "0 0 1\n65532 65532 1",
        "0 0 1\n65531 65531 1", kFolderOwner, kOwner, kGroup, kAll, kReplaced},
       // The group is shown as the overflow id, which stands for a mapped
-      // group too: only the kernel's view from a namespace of its own tells.
+      // group too: stat cannot tell.
       {"root, the file's owner and the overflow group mapped, not the file's group", kRoot,
        "0 0 1\n65532 65532 1", "0 0 1\n65534 65534 1", kFolderOwner, kOwner, kGroup, kAll,
-       kRefused | kFolderOutside},
+       kUntoldRefused | kFolderOutside},
       {"root, the file's owner and the overflow group mapped, a file of that group", kRoot,
        "0 0 1\n65532 65532 1", "0 0 1\n65534 65534 1", kFolderOwner, kOwner, kNobody, kAll,
-       kReplaced},
+       kUntoldReplaced | kFolderOutside},
       {"root, the overflow id mapped, an unmapped user's file", kRoot, "0 0 1\n65534 65534 1",
        "0 0 1\n65534 65534 1", kFolderOwner, kOwner, kGroup, kAll,
-       kRefused | kFileOutside | kFolderOutside},
+       kUntoldRefused | kFileOutside | kFolderOutside},
       {"root, the overflow id mapped, a file of that id", kRoot, "0 0 1\n65534 65534 1",
-       "0 0 1\n65534 65534 1", kFolderOwner, kNobody, kNobody, kAll, kReplaced},
+       "0 0 1\n65534 65534 1", kFolderOwner, kNobody, kNobody, kAll,
+       kUntoldReplaced | kFileOutside | kFolderOutside},
       {"another user, another user's file", kMember, "0 65533 1", "0 65533 1", kRoot, kOwner,
        kGroup, kAll, kRefused | kFileOutside | kFolderOutside},
       {"another user, the folder's owner", kMember, "0 65533 1", "0 65533 1", kMember, kOwner,
        kGroup, kAll, kReplaced},
       {"another user, the file's owner", kMember, "0 65533 1", "0 65533 1", kRoot, kMember, kGroup,
        kAll, kReplaced},
+      // An owner shown as our own id, the overflow id: it may be us or an
+      // unmapped one.
       {"another user seen as the overflow id, another user's file", kMember, "65534 65533 1",
-       "65534 65533 1", kRoot, kOwner, kGroup, kAll, kRefused | kFileOutside | kFolderOutside},
-      // Without CAP_FOWNER no open tells whether an owner shown as our own
-      // id is mapped; as it is not us, it is not.
+       "65534 65533 1", kRoot, kOwner, kGroup, kAll,
+       kUntoldRefused | kFileOutside | kFolderOutside},
       {"another user seen as the overflow id without CAP_FOWNER, another user's file", kMember,
        "65534 65533 1", "65534 65533 1", kRoot, kOwner, kGroup, CAP_FOWNER,
-       kRefused | kFileOutside | kFolderOutside},
+       kUntoldRefused | kFileOutside | kFolderOutside},
       {"another user seen as the overflow id, the file's owner", kMember, "65534 65533 1",
-       "65534 65533 1", kRoot, kMember, kGroup, kAll, kReplaced},
+       "65534 65533 1", kRoot, kMember, kGroup, kAll,
+       kUntoldReplaced | kFileOutside | kFolderOutside},
       {"another user seen as the overflow id, the folder's owner", kMember, "65534 65533 1",
-       "65534 65533 1", kMember, kOwner, kGroup, kAll, kReplaced},
+       "65534 65533 1", kMember, kOwner, kGroup, kAll,
+       kUntoldReplaced | kFileOutside | kFolderOutside},
   };
   // What this process judged before is no guide in a namespace of its own.
   const fs::path sticky = dir.path() / "sticky";
@@ -524,7 +537,7 @@ TEST_F(SafeFile, InAUserNamespaceTheStickyBitYieldsOnlyToOwnersItMaps) {
         c.as, kGroup, c.uid_map, c.gid_map, [&] { return replaceable_and_replaced(file); },
         c.without);
     EXPECT_EQ(code, c.expected);
-    if ((c.expected & kRefused) != 0) {
+    if ((c.expected & 2) == 0) {
       EXPECT_EQ(read_bytes(file), "theirs");
     }
     fs::remove_all(folder);
@@ -578,11 +591,10 @@ TEST_F(SafeFile, AProcessThatChangesWhoItIsIsJudgedAnew) {
 // through, for the rename or the removal to say, and the check says that
 // it could not tell, so that nothing is promised of it; an owner that may
 // be one the namespace does not map is given no name. The cases: an owner
-// shown as our own id (the overflow id, which stands for us too) where the
-// open that would ask cannot be made (a file we may not read, a link), and
-// a group shown as the overflow id where the child that would look cannot
-// take that group (no CAP_SETGID). The kernel is the judge beside the
-// answer expected.
+// shown as our own id (the overflow id, which stands for us too), of a file
+// we may not read and of a link, and a group shown as the overflow id that
+// the namespace maps too (also without CAP_SETGID). The kernel is the judge
+// beside the answer expected.
 TEST_F(SafeFile, WhereTheStickyBitsRuleCannotBeToldTheFileIsLetThroughAndSaidSo) {
   if (!test::running_as_root()) GTEST_SKIP() << "needs root to make other users' files";
   if (!test::user_namespaces_can_be_made())
@@ -835,8 +847,8 @@ TEST_F(SafeFile, EveryPathToAFileResolvesToIt) {
 }
 
 // A save whose temporary file another process removed (a sweep of leftovers)
-// fails without naming that file, as does a removal of a swapped-out file
-// that is gone: no message names a hidden file that is not there.
+// fails without naming that file, as does a NewFile removed that is gone
+// already: no message names a hidden file that is not there.
 TEST_F(SafeFile, AFileGoneBeforeItIsRemovedIsNeverNamedAsKept) {
   const ReplaceCheck always = [](const struct stat*) { return FileResult{}; };
   write_bytes(target, "old");
@@ -846,29 +858,32 @@ TEST_F(SafeFile, AFileGoneBeforeItIsRemovedIsNeverNamedAsKept) {
   const FileResult swept = replace_file_checked(target.string(), "new", always);
   set_replace_hook(nullptr);
   EXPECT_FALSE(swept.ok);
-  EXPECT_EQ(swept.kept_what, KeptFile::kNothing);
   EXPECT_EQ(swept.kept, "");
   EXPECT_EQ(swept.reason.find("kept"), std::string::npos) << swept.reason;
   EXPECT_EQ(read_bytes(target), "old");
 
-  set_swap_removal_fault([](const std::string& swap) {
-    fs::remove(swap);
-    return ENOENT;
-  });
-  const FileResult replaced = replace_file_checked(target.string(), "new", always);
-  set_swap_removal_fault(nullptr);
-  EXPECT_TRUE(replaced.ok) << replaced.reason;
-  EXPECT_EQ(replaced.kept_what, KeptFile::kNothing);
-  EXPECT_EQ(read_bytes(target), "new");
+  NewFile unplaced;
+  const FileResult refused = replace_file_checked(
+      target.string(), "new",
+      [](const struct stat*) {
+        return FileResult{false, 0, "no"};
+      },
+      nullptr, &unplaced);
+  EXPECT_FALSE(refused.ok);
+  ASSERT_TRUE(unplaced);
+  fs::remove(unplaced.path());
+  EXPECT_EQ(unplaced.remove(), 0);
+  EXPECT_FALSE(unplaced);
+  EXPECT_EQ(read_bytes(target), "old");
   EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"report.pdf"});
 }
 
 // Our hidden file removed by someone else before it is put in place: the
 // failure says so in the user's words, not that a folder is missing (its
 // folder stands), the old file stays and nothing of ours is left. Each way
-// a file is put in place: a rename, the checked exchange (its hidden file
-// removed before it takes the second hidden name, or under that name before
-// the exchange). Where the folder itself went, that is no removal of ours.
+// a file is put in place: a rename, a checked rename (its hidden file
+// removed before the last look, or after it). Where the folder itself went,
+// that is no removal of ours.
 TEST_F(SafeFile, AHiddenFileRemovedBeforeItIsPutInPlaceIsSaidAsSuch) {
   const ReplaceCheck always = [](const struct stat*) { return FileResult{}; };
   const auto said = [](const FileResult& r) {
@@ -884,8 +899,8 @@ TEST_F(SafeFile, AHiddenFileRemovedBeforeItIsPutInPlaceIsSaidAsSuch) {
     const char* step;
   } cases[] = {
       {"rename", false, "written"},
-      {"exchange, before the second hidden name", true, "written"},
-      {"exchange, under the second hidden name", true, "checked"},
+      {"checked, before the last look", true, "written"},
+      {"checked, after the last look", true, "checked"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -909,7 +924,7 @@ TEST_F(SafeFile, AHiddenFileRemovedBeforeItIsPutInPlaceIsSaidAsSuch) {
   // The folder taken away with everything in it as the file is put in place.
   const fs::path folder = dir.path() / "sub";
   for (const bool checked : {false, true}) {
-    SCOPED_TRACE(checked ? "exchange, folder gone" : "rename, folder gone");
+    SCOPED_TRACE(checked ? "checked, folder gone" : "rename, folder gone");
     fs::create_directories(folder);
     write_bytes(folder / "report.pdf", "old");
     set_replace_hook([&](std::string_view s, const std::string&, const std::string&) {
@@ -972,7 +987,7 @@ TEST_F(SafeFile, ANewFileLeftUnderItsHiddenNameIsNamed) {
                 const FileResult r = create_file(created.string(), "results");
                 said.send(std::string(r.ok ? "ok" : "failed") + "|" +
                           std::to_string(r.error_number) + "|" +
-                          (r.kept_what == KeptFile::kOursLeft ? "ours left" : "-") + "|" + r.kept);
+                          (r.kept.empty() ? "-" : "ours left") + "|" + r.kept);
                 return 0;
               }),
               0);

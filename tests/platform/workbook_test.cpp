@@ -932,51 +932,57 @@ TEST(Workbook, KnowsWhenAnotherProgramWroteTheFile) {
   EXPECT_FALSE(o.workbook->changed_on_disk());
 }
 
-// Another program's save between our build and the moment our file takes
-// the workbook's place: seen at the last look before the exchange, or in the
-// file the exchange swapped out, which then goes back. Their file stays, and
-// the workbook keeps its changes.
-TEST(Workbook, ASaveByAnotherProgramUpToTheExchangeIsNeverOverwritten) {
+// Another program's save between our build and the last look before the
+// rename is seen: their file stays, and the workbook keeps its changes. A
+// save of theirs after that look, right before the rename, is not seen: ours
+// replaces it (a limit the documents name).
+TEST(Workbook, ASaveByAnotherProgramUpToTheLastLookIsNeverOverwritten) {
   test::TempFolder folder;
-  for (const std::string step : {"written", "checked"}) {
-    for (const OtherProgramsChange& c : kOtherProgramsChanges) {
-      SCOPED_TRACE(step + ": " + c.what);
-      const fs::path file = test::make_template(folder.path(), test::kTransientGerman);
-      WorkbookOpening o = Workbook::open(file.string());
-      ASSERT_TRUE(o.workbook);
-      ASSERT_EQ(o.workbook->select_sheet("variable_input_result"), SheetSelection::kSelected);
-      o.workbook->write_text(4, 13, "1225");
-      std::string theirs;
-      int exchanges = 0;
-      int renames = 0;
-      set_replace_hook([&](std::string_view s, const std::string&, const std::string& target) {
-        if (target != file.string()) return;
-        if (s == step) {
-          c.change(file);
-          if (fs::exists(file)) theirs = test::read_bytes(file);
-        }
-        if (s == "exchanged") ++exchanges;
-        if (s == "renamed") ++renames;
-      });
-      std::string error;
-      EXPECT_EQ(o.workbook->save_if_unchanged(error), Workbook::SaveOutcome::kChangedOnDisk);
-      set_replace_hook(nullptr);
-      // Seen at the exchange unless it was seen before, or nothing was
-      // there to exchange with.
-      EXPECT_EQ(exchanges, step == "checked" && !theirs.empty() ? 1 : 0);
-      EXPECT_EQ(renames, 0);
-      EXPECT_EQ(error, "the file was changed by another program");
-      EXPECT_TRUE(o.workbook->modified());
-      EXPECT_EQ(fs::exists(file) ? test::read_bytes(file) : std::string(), theirs);
-      EXPECT_EQ(test::folder_names(folder.path()),
-                fs::exists(file) ? std::vector<std::string>{test::kTransientGerman}
-                                 : std::vector<std::string>{});
-      // Seen from now on before anything is built.
-      EXPECT_EQ(o.workbook->save_if_unchanged(error), Workbook::SaveOutcome::kChangedOnDisk);
-      EXPECT_FALSE(o.workbook->save(error));
-      fs::remove(file);
-    }
+  for (const OtherProgramsChange& c : kOtherProgramsChanges) {
+    SCOPED_TRACE(c.what);
+    const fs::path file = test::make_template(folder.path(), test::kTransientGerman);
+    WorkbookOpening o = Workbook::open(file.string());
+    ASSERT_TRUE(o.workbook);
+    ASSERT_EQ(o.workbook->select_sheet("variable_input_result"), SheetSelection::kSelected);
+    o.workbook->write_text(4, 13, "1225");
+    std::string theirs;
+    int renames = 0;
+    set_replace_hook([&](std::string_view s, const std::string&, const std::string& target) {
+      if (target != file.string()) return;
+      if (s == "written") {
+        c.change(file);
+        if (fs::exists(file)) theirs = test::read_bytes(file);
+      }
+      if (s == "renamed") ++renames;
+    });
+    std::string error;
+    EXPECT_EQ(o.workbook->save_if_unchanged(error), Workbook::SaveOutcome::kChangedOnDisk);
+    set_replace_hook(nullptr);
+    EXPECT_EQ(renames, 0);
+    EXPECT_EQ(error, "the file was changed by another program");
+    EXPECT_TRUE(o.workbook->modified());
+    EXPECT_EQ(fs::exists(file) ? test::read_bytes(file) : std::string(), theirs);
+    EXPECT_EQ(test::folder_names(folder.path()),
+              fs::exists(file) ? std::vector<std::string>{test::kTransientGerman}
+                               : std::vector<std::string>{});
+    // Seen from now on before anything is built.
+    EXPECT_EQ(o.workbook->save_if_unchanged(error), Workbook::SaveOutcome::kChangedOnDisk);
+    EXPECT_FALSE(o.workbook->save(error));
+    fs::remove(file);
   }
+  // After the last look: not seen.
+  const fs::path file = test::make_template(folder.path(), test::kTransientGerman);
+  WorkbookOpening o = Workbook::open(file.string());
+  ASSERT_TRUE(o.workbook);
+  ASSERT_EQ(o.workbook->select_sheet("variable_input_result"), SheetSelection::kSelected);
+  o.workbook->write_text(4, 13, "1225");
+  set_replace_hook([&](std::string_view s, const std::string&, const std::string& target) {
+    if (s == "checked" && target == file.string()) std::ofstream(file, std::ios::app) << ' ';
+  });
+  std::string error;
+  EXPECT_EQ(o.workbook->save_if_unchanged(error), Workbook::SaveOutcome::kSaved) << error;
+  set_replace_hook(nullptr);
+  EXPECT_EQ(test::folder_names(folder.path()), std::vector<std::string>{test::kTransientGerman});
 }
 
 // The transient template at file opened with a result written into it, as a
@@ -1000,59 +1006,21 @@ void expect_only_ours_beside(const std::string& kept, const fs::path& folder) {
             (std::vector<std::string>{fs::path(kept).filename().string(), test::kTransientGerman}));
 }
 
-// Our new file, refused at the last look once it has the second hidden
-// name, that cannot be removed: it stays, and the failure names it and why,
-// after the exchange back as where the file system cannot exchange.
-TEST(Workbook, OurFileRefusedAtTheLastLookThatCannotBeRemovedIsNamed) {
-  for (const bool exchanging : {true, false}) {
-    SCOPED_TRACE(exchanging ? "exchanged back" : "no exchange");
-    test::TempFolder folder;
-    const fs::path file = test::make_template(folder.path(), test::kTransientGerman);
-    const std::string theirs = test::read_bytes(file) + " ";
-    test::ChildText said;
-    const int result = test::run_in_child([&] {
-      if (!exchanging && !test::fail_exchanges(EINVAL)) return 10;
-      WorkbookOpening o = Workbook::open(file.string());
-      if (!o.workbook ||
-          o.workbook->select_sheet("variable_input_result") != SheetSelection::kSelected)
-        return 1;
-      o.workbook->write_text(4, 13, "1225");
-      set_replace_hook([&](std::string_view s, const std::string&, const std::string& target) {
-        if (s == "checked" && target == file.string()) test::write_bytes(file, theirs);
-      });
-      set_swap_removal_fault([](const std::string&) { return EACCES; });
-      std::string error;
-      Workbook::SaveReport report;
-      if (o.workbook->save_if_unchanged(error, &report) != Workbook::SaveOutcome::kChangedOnDisk)
-        return 2;
-      if (report.kept_what != KeptFile::kOursLeft || report.kept_error_number != EACCES) return 3;
-      if (error.find(report.kept) == std::string::npos) return 4;
-      said.send(report.kept);
-      return 0;
-    });
-    ASSERT_EQ(result, 0);
-    const std::string kept = said.received();
-    EXPECT_TRUE(kept.ends_with(".swap")) << kept;
-    EXPECT_EQ(test::read_bytes(file), theirs);
-    expect_only_ours_beside(kept, folder.path());
-  }
-}
-
-// Our new file, complete and synced, that cannot be removed from its first
-// hidden name after the save ended there (the folder takes no change any
-// more): refused at the first look, as another program saved meanwhile, or
-// failed as it could not take the second hidden name. It stays, a whole
-// workbook with the results, and the failure names it, with the reason of
-// the failure itself where there is one; the workbook is as it was.
-TEST(Workbook, OurFileThatCannotBeRemovedFromItsFirstHiddenNameIsNamed) {
+// Our new file, complete and synced, that cannot be removed after the save
+// ended (the folder takes no change any more): refused at the last look, as
+// another program saved meanwhile, or failed as the rename was refused. It
+// stays, a whole workbook with the results, and the failure names it, with
+// the reason of the failure itself where there is one; the workbook is as
+// it was.
+TEST(Workbook, OurFileThatCannotBeRemovedAfterTheSaveEndedIsNamed) {
   struct Case {
     const char* what;
     bool theirs_saved;
     Workbook::SaveOutcome outcome;
   };
   const Case cases[] = {
-      {"refused at the first look", true, Workbook::SaveOutcome::kChangedOnDisk},
-      {"no second name", false, Workbook::SaveOutcome::kFailed},
+      {"refused at the last look", true, Workbook::SaveOutcome::kChangedOnDisk},
+      {"the rename refused", false, Workbook::SaveOutcome::kFailed},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -1074,7 +1042,7 @@ TEST(Workbook, OurFileThatCannotBeRemovedFromItsFirstHiddenNameIsNamed) {
       Workbook::SaveReport report;
       if (ours->save_if_unchanged(error, &report) != c.outcome) return 2;
       if (!refusing) return 10;
-      if (report.kept_what != KeptFile::kOursLeft || report.kept_error_number != EACCES) return 3;
+      if (report.kept.empty() || report.kept_error_number != EACCES) return 3;
       if (error.find(report.kept) == std::string::npos) return 4;
       // The failure's own reason stays for the user's words.
       if (!c.theirs_saved && report.error_number != EACCES) return 5;
@@ -1091,268 +1059,65 @@ TEST(Workbook, OurFileThatCannotBeRemovedFromItsFirstHiddenNameIsNamed) {
   }
 }
 
-// A save killed right after the exchange, before it looked at the file
-// swapped out: our file stands, and another program's save of that moment
-// is kept under the second hidden name, which no sweep for leftovers takes.
-TEST(Workbook, ASaveKilledAtTheExchangeLeavesTheirFileWhereNoSweepRemovesIt) {
+// A ".NAME.kelo-XXXXXX.swap" file, which earlier versions left where a save
+// broke off at their exchange and which may hold another program's save, is
+// never taken by a sweep for leftovers, however old; swap_files lists it.
+TEST(Workbook, ASwapFileOfAnEarlierVersionIsNeverSwept) {
   test::TempFolder folder;
   const fs::path file = test::make_template(folder.path(), test::kTransientGerman);
-  const std::string theirs = test::read_bytes(file) + " ";
-  const int result = test::run_in_child([&] {
-    WorkbookOpening o = Workbook::open(file.string());
-    if (!o.workbook ||
-        o.workbook->select_sheet("variable_input_result") != SheetSelection::kSelected)
-      return 1;
-    o.workbook->write_text(4, 13, "1225");
-    set_replace_hook([&](std::string_view step, const std::string&, const std::string& target) {
-      if (target != file.string()) return;
-      if (step == "checked") std::ofstream(file, std::ios::app) << ' ';
-      if (step == "exchanged") ::_exit(42);
-    });
-    std::string error;
-    o.workbook->save_if_unchanged(error);
-    return 2;
-  });
-  ASSERT_EQ(result, 42);
+  const fs::path swap =
+      folder.path() / (std::string(".") + test::kTransientGerman + ".kelo-Ab12Cd.swap");
+  test::write_bytes(swap, test::read_bytes(file));
+  fs::last_write_time(swap, fs::last_write_time(swap) - std::chrono::hours(24));
   const std::vector<std::string> names = test::folder_names(folder.path());
-  ASSERT_EQ(names.size(), 2u);
-  const std::string& kept = names[0];  // the hidden name sorts first
-  const std::string prefix = std::string(".") + test::kTransientGerman + ".kelo-";
-  EXPECT_EQ(kept.substr(0, prefix.size()), prefix);
-  EXPECT_EQ(kept.size(), prefix.size() + 6 + 5);
-  EXPECT_EQ(kept.substr(kept.size() - 5), ".swap");
-  EXPECT_EQ(test::read_bytes(folder.path() / kept), theirs);
-  {
-    WorkbookOpening o = Workbook::open(file.string());
-    ASSERT_TRUE(o.workbook);
-    ASSERT_EQ(o.workbook->select_sheet("variable_input_result"), SheetSelection::kSelected);
-    EXPECT_EQ(o.workbook->read(4, 13).text, "1225");
-  }
   EXPECT_TRUE(leftover_temp_files(file.string()).empty());
   EXPECT_EQ(remove_leftover_temp_files(file.string()), 0u);
   EXPECT_EQ(remove_leftover_temp_files_in(
                 folder.path().string(), [](std::string_view) { return true; }, 0),
             0u);
+  EXPECT_EQ(swap_files(file.string()), std::vector<std::string>{swap.string()});
   EXPECT_EQ(test::folder_names(folder.path()), names);
-  EXPECT_EQ(test::read_bytes(folder.path() / kept), theirs);
 }
 
-// Their save seen in the file swapped out, and then something in the way of
-// putting it back: nothing of theirs is lost. Both files stay, and the save
-// ends as one met by another program's change, naming the hidden file that
-// holds the one not in place, in its English reason and in the report, which
-// says what that file holds.
-TEST(Workbook, TheirFileThatCannotGoBackIsKeptAndNamed) {
-  struct Case {
-    const char* what;
-    bool saved_again;  // else the folder went read-only
-    const char* reason;
-    KeptFile kept_what;
-    int kept_error_number;  // why it could not go back
-  };
-  const Case cases[] = {
-      {"the folder went read-only", false,
-       "; the file that stood there could not be put back (Permission denied) and is kept as ",
-       KeptFile::kNotPutBack, EACCES},
-      {"they saved once more", true, "; a later save of it is kept as ", KeptFile::kLaterSave, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    test::SharedTempDir shared;
-    const fs::path sub = shared.path() / "sub";
-    fs::create_directories(sub);
-    const fs::path file = test::make_template(sub, test::kTransientGerman);
-    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
-    // The saver owns the folder (as root: nobody, for whom its bits bind).
-    if (test::running_as_root()) {
-      ASSERT_EQ(::chown(sub.c_str(), 65534, 65534), 0);
-    }
-    const std::string theirs = test::read_bytes(file) + " ";
-    const std::string later = theirs + " ";
-    const auto save_theirs = [&](const std::string& bytes) {
-      test::write_bytes(sub / "theirs.tmp", bytes);
-      fs::rename(sub / "theirs.tmp", file);
-    };
-    test::ChildText said;
-    test::ChildText reported;
-    const int result = test::run_as_other_user([&] {
-      const std::unique_ptr<Workbook> ours = with_a_result(file);
-      if (!ours) return 1;
-      set_replace_hook([&](std::string_view step, const std::string&, const std::string& target) {
-        if (target != file.string()) return;
-        if (step == "checked") save_theirs(theirs);
-        if (step == "exchanged" && c.saved_again) save_theirs(later);
-        if (step == "exchanged" && !c.saved_again) ::chmod(sub.c_str(), 0555);
-      });
-      std::string error;
-      Workbook::SaveReport report;
-      const Workbook::SaveOutcome saved = ours->save_if_unchanged(error, &report);
-      said.send(error);
-      reported.send(std::to_string(static_cast<int>(report.kept_what)) + "|" + report.kept + "|" +
-                    std::to_string(report.kept_error_number) + "|" + report.refused_part);
-      ::chmod(sub.c_str(), 0755);
-      // Ended by their change: the changes go beside the workbook.
-      return saved == Workbook::SaveOutcome::kChangedOnDisk && ours->modified() ? 0 : 2;
-    });
-    ASSERT_EQ(result, 0);
-    const std::vector<std::string> names = test::folder_names(sub);
-    ASSERT_EQ(names.size(), 2u);
-    const fs::path kept = sub / names[0];
-    EXPECT_EQ(kept.extension(), ".swap");
-    EXPECT_EQ(said.received(),
-              "the file was changed by another program" + std::string(c.reason) + kept.string());
-    EXPECT_EQ(reported.received(), std::to_string(static_cast<int>(c.kept_what)) + "|" +
-                                       kept.string() + "|" + std::to_string(c.kept_error_number) +
-                                       "|");
-    if (c.saved_again) {
-      EXPECT_EQ(test::read_bytes(file), theirs);
-      EXPECT_EQ(test::read_bytes(kept), later);
-    } else {
-      EXPECT_EQ(test::read_bytes(kept), theirs);
-      WorkbookOpening o = Workbook::open(file.string());
-      ASSERT_TRUE(o.workbook);
-      ASSERT_EQ(o.workbook->select_sheet("variable_input_result"), SheetSelection::kSelected);
-      EXPECT_EQ(o.workbook->read(4, 13).text, "1225");
-    }
-  }
-}
-
-// The file swapped out is the one that was read, yet it cannot be removed:
-// the save stands, and its report names the hidden file that stays (which no
-// sweep takes) and why, so that the user can be told.
-TEST(Workbook, AnOldFileThatCannotBeRemovedAfterTheExchangeIsNamed) {
+// The look just before the rename is the last: a save goes through from its
+// hidden file, and another program's save before that look is seen.
+TEST(Workbook, ASaveLooksOnceMoreRightBeforeTheRename) {
   test::TempFolder folder;
   const fs::path file = test::make_template(folder.path(), test::kTransientGerman);
-  const std::string read = test::read_bytes(file);
-  WorkbookOpening o = Workbook::open(file.string());
-  ASSERT_TRUE(o.workbook);
-  ASSERT_EQ(o.workbook->select_sheet("variable_input_result"), SheetSelection::kSelected);
-  o.workbook->write_text(4, 13, "1225");
-  std::string asked;
-  set_swap_removal_fault([&](const std::string& path) {
-    asked = path;
-    return EIO;
+  const std::vector<std::string> only_it{test::kTransientGerman};
+  const auto opened = [&]() -> std::unique_ptr<Workbook> {
+    WorkbookOpening o = Workbook::open(file.string());
+    if (!o.workbook ||
+        o.workbook->select_sheet("variable_input_result") != SheetSelection::kSelected)
+      return nullptr;
+    return std::move(o.workbook);
+  };
+  std::unique_ptr<Workbook> book = opened();
+  ASSERT_TRUE(book);
+  book->write_text(4, 13, "1225");
+  std::string checked_from, renamed_from;
+  set_replace_hook([&](std::string_view step, const std::string& temp, const std::string&) {
+    if (step == "checked") checked_from = temp;
+    if (step == "renamed") renamed_from = temp;
   });
   std::string error;
-  Workbook::SaveReport report;
-  const Workbook::SaveOutcome saved = o.workbook->save_if_unchanged(error, &report);
-  set_swap_removal_fault(nullptr);
-  ASSERT_EQ(saved, Workbook::SaveOutcome::kSaved) << error;
-  EXPECT_FALSE(o.workbook->modified());
-  EXPECT_FALSE(o.workbook->changed_on_disk());
-  EXPECT_EQ(report.kept_what, KeptFile::kSwappedOut);
-  EXPECT_EQ(report.kept, asked);
-  EXPECT_EQ(report.kept_error_number, EIO);
-  EXPECT_EQ(fs::path(report.kept).parent_path(), folder.path());
-  EXPECT_TRUE(report.kept.ends_with(".swap")) << report.kept;
-  EXPECT_EQ(test::read_bytes(report.kept), read);
-  EXPECT_EQ(remove_leftover_temp_files(file.string()), 0u);
-  EXPECT_TRUE(fs::exists(report.kept));
-  WorkbookOpening again = Workbook::open(file.string());
-  ASSERT_TRUE(again.workbook);
-  ASSERT_EQ(again.workbook->select_sheet("variable_input_result"), SheetSelection::kSelected);
-  EXPECT_EQ(again.workbook->read(4, 13).text, "1225");
-}
+  EXPECT_EQ(book->save_if_unchanged(error), Workbook::SaveOutcome::kSaved) << error;
+  EXPECT_FALSE(checked_from.empty());
+  EXPECT_EQ(renamed_from, checked_from);
+  EXPECT_EQ(test::folder_names(folder.path()), only_it);
+  book = opened();
+  ASSERT_TRUE(book);
+  EXPECT_EQ(book->read(4, 13).text, "1225");
 
-// Where the file system cannot exchange two names, the look just before the
-// rename is the last: a save still goes through, and another program's save
-// before that look is still seen.
-TEST(Workbook, WithoutTheExchangeASaveLooksOnceMoreAndRenames) {
-  for (const int refused : {EINVAL, ENOSYS, ENOTSUP}) {
-    SCOPED_TRACE(std::strerror(refused));
-    test::TempFolder folder;
-    const fs::path file = test::make_template(folder.path(), test::kTransientGerman);
-    const std::vector<std::string> only_it{test::kTransientGerman};
-    const int result = test::run_in_child([&] {
-      if (!test::fail_system_calls({SYS_renameat2}, refused)) return 10;
-      const auto opened = [&]() -> std::unique_ptr<Workbook> {
-        WorkbookOpening o = Workbook::open(file.string());
-        if (!o.workbook ||
-            o.workbook->select_sheet("variable_input_result") != SheetSelection::kSelected)
-          return nullptr;
-        return std::move(o.workbook);
-      };
-      std::unique_ptr<Workbook> book = opened();
-      if (!book) return 1;
-      book->write_text(4, 13, "1225");
-      std::string checked_from;
-      int exchanges = 0;
-      set_replace_hook([&](std::string_view step, const std::string& temp, const std::string&) {
-        if (step == "checked") checked_from = temp;
-        if (step == "exchanged") ++exchanges;
-      });
-      std::string error;
-      if (book->save_if_unchanged(error) != Workbook::SaveOutcome::kSaved) return 2;
-      if (exchanges != 0 || checked_from.empty() || checked_from.ends_with(".swap")) return 3;
-      if (test::folder_names(folder.path()) != only_it) return 4;
-      book = opened();
-      if (!book || book->read(4, 13).text != "1225") return 5;
-
-      book->write_text(4, 13, "1300");
-      set_replace_hook([&](std::string_view step, const std::string&, const std::string& target) {
-        if (step == "written") std::ofstream(target, std::ios::app) << ' ';
-      });
-      const std::string theirs = test::read_bytes(file) + " ";
-      if (book->save_if_unchanged(error) != Workbook::SaveOutcome::kChangedOnDisk) return 6;
-      if (test::read_bytes(file) != theirs) return 7;
-      if (test::folder_names(folder.path()) != only_it) return 8;
-      return 0;
-    });
-    EXPECT_EQ(result, 0);
-  }
-}
-
-// A file system that moves names but refuses the exchange itself: the new
-// file already has the second hidden name when the refusal comes, and time
-// has passed since the first look. The save looks once more right before
-// the rename, so another program's save in that time is still seen and
-// their file stays; without one, the save goes through.
-TEST(Workbook, AnExchangeRefusedAfterTheMoveLooksOnceMoreBeforeTheRename) {
-  for (const int refused : {EINVAL, ENOSYS, ENOTSUP}) {
-    for (const bool they_save : {false, true}) {
-      SCOPED_TRACE(std::string(std::strerror(refused)) + (they_save ? ", they save" : ""));
-      test::TempFolder folder;
-      const fs::path file = test::make_template(folder.path(), test::kTransientGerman);
-      const std::string theirs = test::read_bytes(file) + " ";
-      const int result = test::run_in_child([&] {
-        if (!test::fail_exchanges(refused)) return 10;
-        WorkbookOpening o = Workbook::open(file.string());
-        if (!o.workbook ||
-            o.workbook->select_sheet("variable_input_result") != SheetSelection::kSelected)
-          return 1;
-        o.workbook->write_text(4, 13, "1225");
-        std::string checked_from;
-        int renames = 0;
-        set_replace_hook(
-            [&](std::string_view step, const std::string& temp, const std::string& target) {
-              if (step == "checked") {
-                checked_from = temp;
-                if (they_save) std::ofstream(target, std::ios::app) << ' ';
-              }
-              if (step == "renamed") ++renames;
-            });
-        std::string error;
-        const Workbook::SaveOutcome saved = o.workbook->save_if_unchanged(error);
-        if (!checked_from.ends_with(".swap")) return 2;  // the move went through
-        if (saved !=
-            (they_save ? Workbook::SaveOutcome::kChangedOnDisk : Workbook::SaveOutcome::kSaved))
-          return 3;
-        if (renames != (they_save ? 0 : 1)) return 4;
-        return 0;
-      });
-      ASSERT_EQ(result, 0);
-      EXPECT_EQ(test::folder_names(folder.path()),
-                std::vector<std::string>{test::kTransientGerman});
-      if (they_save) {
-        EXPECT_EQ(test::read_bytes(file), theirs);
-      } else {
-        WorkbookOpening o = Workbook::open(file.string());
-        ASSERT_TRUE(o.workbook);
-        ASSERT_EQ(o.workbook->select_sheet("variable_input_result"), SheetSelection::kSelected);
-        EXPECT_EQ(o.workbook->read(4, 13).text, "1225");
-      }
-    }
-  }
+  book->write_text(4, 13, "1300");
+  set_replace_hook([&](std::string_view step, const std::string&, const std::string& target) {
+    if (step == "written") std::ofstream(target, std::ios::app) << ' ';
+  });
+  const std::string theirs = test::read_bytes(file) + " ";
+  EXPECT_EQ(book->save_if_unchanged(error), Workbook::SaveOutcome::kChangedOnDisk);
+  set_replace_hook(nullptr);
+  EXPECT_EQ(test::read_bytes(file), theirs);
+  EXPECT_EQ(test::folder_names(folder.path()), only_it);
 }
 
 // The biggest workbook of ours: the steady template with conductor data per

@@ -51,32 +51,6 @@ inline bool fail_system_calls(const std::vector<long>& calls, int error_number) 
   return install_filter(program);
 }
 
-// Makes renameat2 fail with error_number where it is asked to exchange two
-// names (RENAME_EXCHANGE) and nowhere else, for the rest of this process's
-// life: a file system that moves names but cannot exchange them. False when
-// the kernel refused the filter.
-inline bool fail_exchanges(int error_number) {
-  constexpr __u32 kExchange = 1U << 1;  // RENAME_EXCHANGE
-  // The low word of the fifth argument, renameat2's flags.
-#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  constexpr __u32 kFlags = offsetof(seccomp_data, args) + 4 * sizeof(__u64);
-#else
-  constexpr __u32 kFlags = offsetof(seccomp_data, args) + 4 * sizeof(__u64) + sizeof(__u32);
-#endif
-  sock_filter program[] = {
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<__u32>(SYS_renameat2), 0, 3),
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, kFlags),
-      BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, kExchange, 0, 1),
-      BPF_STMT(BPF_RET | BPF_K,
-               SECCOMP_RET_ERRNO | (static_cast<__u32>(error_number) & SECCOMP_RET_DATA)),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-  };
-  const sock_fprog filter{static_cast<unsigned short>(std::size(program)), program};
-  if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return false;
-  return ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
-}
-
 // Makes the kernel's locks of open files (F_OFD_GETLK, F_OFD_SETLK,
 // F_OFD_SETLKW) fail with error_number for the rest of this process's
 // life, as on a file system that keeps no such locks; every other fcntl
@@ -155,6 +129,15 @@ inline std::vector<long> link_calls() {
   return {SYS_link, SYS_linkat};
 #else
   return {SYS_linkat};
+#endif
+}
+
+// The calls that move a name within a folder (a rename over a file).
+inline std::vector<long> rename_calls() {
+#ifdef SYS_rename
+  return {SYS_rename, SYS_renameat, SYS_renameat2};
+#else
+  return {SYS_renameat, SYS_renameat2};
 #endif
 }
 

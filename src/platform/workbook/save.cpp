@@ -273,7 +273,7 @@ bool Workbook::save(std::string& error) {
 }
 
 Workbook::SaveOutcome Workbook::save_if_unchanged(std::string& error, SaveReport* report,
-                                                  const WorkbookLock* lock, bool keep_unplaced) {
+                                                  const WorkbookLock* lock, NewFile* unplaced) {
   if (report != nullptr) *report = {};
   if (!modified()) return SaveOutcome::kSaved;
   const std::string changed_text = "the file was changed by another program";
@@ -296,10 +296,9 @@ Workbook::SaveOutcome Workbook::save_if_unchanged(std::string& error, SaveReport
     return SaveOutcome::kFailed;
   }
   // Building and syncing the bytes takes a while: another program's save
-  // meanwhile is looked for once more before the file is replaced, and in
-  // the file the exchange swapped out, which goes back when it is theirs.
-  // The lock files are looked at with it: where both were deleted in the
-  // meantime, another program may have opened the file without seeing us.
+  // meanwhile is looked for once more right before the rename. The lock
+  // files are looked at with it: where both were deleted in the meantime,
+  // another program may have opened the file without seeing us.
   bool changed = false, lock_lost = false;
   struct stat saved {};
   const FileResult written = replace_file_checked(
@@ -314,25 +313,21 @@ Workbook::SaveOutcome Workbook::save_if_unchanged(std::string& error, SaveReport
         changed = true;
         return {false, 0, changed_text};
       },
-      &saved, keep_unplaced&& report != nullptr);
-  if (report != nullptr) report->unplaced = written.unplaced;
-  if (report != nullptr && written.kept_what != KeptFile::kNothing) {
-    report->kept_what = written.kept_what;
+      &saved, report != nullptr ? unplaced : nullptr);
+  if (report != nullptr && !written.kept.empty()) {
     report->kept = written.kept;
-    if (written.kept_what != KeptFile::kLaterSave) report->kept_error_number = written.error_number;
+    report->kept_error_number = written.error_number;
   }
   if (!written) {
     error = written.reason;
     // Why it failed, where no change of theirs did (their change has its own words).
-    if (report != nullptr && (written.kept_what == KeptFile::kNothing || !(changed || lock_lost))) {
+    if (report != nullptr && (written.kept.empty() || !(changed || lock_lost))) {
       report->error_number = written.error_number;
       report->fault = written.fault;
       report->missing_folder = written.folder;
-      report->last_step = written.last_step;
       report->file_failed = true;
     }
-    // Their change ended the save, also where a file of theirs stays under
-    // the hidden name (the report says where): ours is in no file of its own.
+    // Their change ended the save: ours is in no file of its own.
     if (lock_lost) return SaveOutcome::kLockLost;
     return changed ? SaveOutcome::kChangedOnDisk : SaveOutcome::kFailed;
   }

@@ -60,6 +60,9 @@ const SaveBlock kStickyBlocks[] = {{"Sticky_De", &kBooks[3], 1, 1},
                                    {"Sticky_En", &kBooks[3], 2, 1}};
 // The cases of names and paths too long, on the transient German template.
 const SaveBlock kLimitBlocks[] = {{"Limits_De", &kBooks[3], 1, 1}, {"Limits_En", &kBooks[3], 2, 1}};
+// The cases of workbooks near the largest size read, on the transient
+// German template.
+const SaveBlock kSizeBlocks[] = {{"Size_De", &kBooks[3], 1, 1}, {"Size_En", &kBooks[3], 2, 1}};
 
 std::string errno_name(int e) {
   const char* n = ::strerrorname_np(e);
@@ -360,6 +363,8 @@ std::vector<std::string> block_names() {
     for (int part = 1; part <= b.parts; ++part) names.push_back(part_name(b.name, part, b.parts));
   for (const SaveBlock& b : kLimitBlocks)
     for (int part = 1; part <= b.parts; ++part) names.push_back(part_name(b.name, part, b.parts));
+  for (const SaveBlock& b : kSizeBlocks)
+    for (int part = 1; part <= b.parts; ++part) names.push_back(part_name(b.name, part, b.parts));
   return names;
 }
 
@@ -382,6 +387,10 @@ std::vector<Case> cases_of_block(const std::string& block) {
     for (int part = 1; part <= b.parts; ++part)
       if (block == part_name(b.name, part, b.parts))
         return part_of(limit_cases(*b.book, b.language), part, b.parts);
+  for (const SaveBlock& b : kSizeBlocks)
+    for (int part = 1; part <= b.parts; ++part)
+      if (block == part_name(b.name, part, b.parts))
+        return part_of(size_cases(*b.book, b.language), part, b.parts);
   return {};
 }
 

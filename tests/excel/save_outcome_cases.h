@@ -78,6 +78,8 @@ std::vector<Case> lock_cases(const Book& book, int16_t language);
 std::vector<Case> sticky_cases(const Book& book, int16_t language);
 // The cases of names and paths too long (save_outcome_limit_cases.cpp).
 std::vector<Case> limit_cases(const Book& book, int16_t language);
+// The cases of workbooks near the largest size read (save_outcome_size_cases.cpp).
+std::vector<Case> size_cases(const Book& book, int16_t language);
 
 // The names of the blocks, each of which is a test of its own.
 std::vector<std::string> block_names();

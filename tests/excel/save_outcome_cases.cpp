@@ -63,6 +63,10 @@ const SaveBlock kLimitBlocks[] = {{"Limits_De", &kBooks[3], 1, 1}, {"Limits_En",
 // The cases of workbooks near the largest size read, on the transient
 // German template.
 const SaveBlock kSizeBlocks[] = {{"Size_De", &kBooks[3], 1, 1}, {"Size_En", &kBooks[3], 2, 1}};
+// Save faults while the results names are taken, on the transient German
+// template.
+const SaveBlock kTakenBlocks[] = {{"NamesTaken_De", &kBooks[3], 1, 1},
+                                  {"NamesTaken_En", &kBooks[3], 2, 1}};
 
 std::string errno_name(int e) {
   const char* n = ::strerrorname_np(e);
@@ -331,6 +335,43 @@ std::vector<Case> reason_cases() {
   return cases;
 }
 
+// The names of results files beside the workbook in the language (the
+// first, then " (2)" to " (999)").
+std::string results_name(int16_t language, int n) {
+  return std::string("Meine Berechnung") + (language == 1 ? " - Ergebnisse" : " - results") +
+         (n == 1 ? "" : " (" + std::to_string(n) + ")") + ".xlsx";
+}
+
+// Case c with the first taken results names of its language taken by
+// files of the user's, made before the batch.
+Case names_taken(Case c, int taken, const std::string& what) {
+  c.key = std::string("names-taken/") + (c.language == 1 ? "de" : "en") + "/" +
+          std::to_string(taken) + "/" + what;
+  c.prepare = [taken, language = c.language](CaseRun& run) {
+    for (int n = 1; n <= taken; ++n) write_bytes(run.work / results_name(language, n), "keep me");
+  };
+  c.summarised = [taken, language = c.language](const std::string& name) {
+    for (int n = 1; n <= taken; ++n)
+      if (name == results_name(language, n)) return true;
+    return false;
+  };
+  return c;
+}
+
+// Save faults while every results name, or all but the last, is taken.
+std::vector<Case> taken_cases(const SaveBlock& b) {
+  std::vector<Case> cases;
+  for (const int taken : {999, 998}) {
+    cases.push_back(names_taken(changed_during_rows(b, "alone"), taken, "changed-during-rows"));
+    cases.push_back(names_taken(write_fault(b, "fsync", "own", EIO), taken, "fsync/own/EIO"));
+    cases.push_back(names_taken(refused_from_written(b, "rename", {SYS_renameat2}, EACCES), taken,
+                                "rename/EACCES"));
+  }
+  cases.push_back(names_taken(base(b, "unrefused"), 999, "unrefused"));
+  cases.push_back(names_taken(full_disk(b), 999, "write/all/file-size-limit"));
+  return cases;
+}
+
 // The name of part (from 1) of parts of a block.
 std::string part_name(const std::string& block, int part, int parts) {
   return block + "_" + std::to_string(part) + "of" + std::to_string(parts);
@@ -365,6 +406,8 @@ std::vector<std::string> block_names() {
     for (int part = 1; part <= b.parts; ++part) names.push_back(part_name(b.name, part, b.parts));
   for (const SaveBlock& b : kSizeBlocks)
     for (int part = 1; part <= b.parts; ++part) names.push_back(part_name(b.name, part, b.parts));
+  for (const SaveBlock& b : kTakenBlocks)
+    for (int part = 1; part <= b.parts; ++part) names.push_back(part_name(b.name, part, b.parts));
   return names;
 }
 
@@ -391,6 +434,9 @@ std::vector<Case> cases_of_block(const std::string& block) {
     for (int part = 1; part <= b.parts; ++part)
       if (block == part_name(b.name, part, b.parts))
         return part_of(size_cases(*b.book, b.language), part, b.parts);
+  for (const SaveBlock& b : kTakenBlocks)
+    for (int part = 1; part <= b.parts; ++part)
+      if (block == part_name(b.name, part, b.parts)) return part_of(taken_cases(b), part, b.parts);
   return {};
 }
 

@@ -67,6 +67,9 @@ struct Case {
   // Where set, runs the batch's child as whom it becomes (the tests run as
   // root): returns batch's value, or 125 where it cannot become them.
   std::function<int(const std::function<int()>& batch)> around;
+  // Where set, the files it names (of many, prepared) are recorded as one
+  // line: their number and their contents.
+  std::function<bool(const std::string& name)> summarised;
 };
 
 // In a batch's child: that its fault was met.

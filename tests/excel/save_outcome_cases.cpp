@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <span>
 #include <string_view>
 
 #include "platform/safe_file.h"
@@ -385,6 +386,20 @@ std::vector<Case> part_of(const std::vector<Case>& all, int part, int parts) {
           all.begin() + static_cast<std::ptrdiff_t>(to)};
 }
 
+// The blocks of each kind, and the cases of a block of that kind.
+struct BlockGroup {
+  std::span<const SaveBlock> blocks;
+  std::vector<Case> (*cases)(const SaveBlock&);
+};
+const BlockGroup kBlockGroups[] = {
+    {kSaveBlocks, save_cases},
+    {kLockBlocks, [](const SaveBlock& b) { return lock_cases(*b.book, b.language); }},
+    {kStickyBlocks, [](const SaveBlock& b) { return sticky_cases(*b.book, b.language); }},
+    {kLimitBlocks, [](const SaveBlock& b) { return limit_cases(*b.book, b.language); }},
+    {kSizeBlocks, [](const SaveBlock& b) { return size_cases(*b.book, b.language); }},
+    {kTakenBlocks, taken_cases},
+};
+
 }  // namespace
 
 bool& fault_met() {
@@ -394,20 +409,11 @@ bool& fault_met() {
 
 std::vector<std::string> block_names() {
   std::vector<std::string> names;
-  for (const SaveBlock& b : kSaveBlocks)
-    for (int part = 1; part <= b.parts; ++part) names.push_back(part_name(b.name, part, b.parts));
+  for (const BlockGroup& g : kBlockGroups)
+    for (const SaveBlock& b : g.blocks)
+      for (int part = 1; part <= b.parts; ++part) names.push_back(part_name(b.name, part, b.parts));
   for (int part = 1; part <= kReasonsParts; ++part)
     names.push_back(part_name(kReasonsBlock, part, kReasonsParts));
-  for (const SaveBlock& b : kLockBlocks)
-    for (int part = 1; part <= b.parts; ++part) names.push_back(part_name(b.name, part, b.parts));
-  for (const SaveBlock& b : kStickyBlocks)
-    for (int part = 1; part <= b.parts; ++part) names.push_back(part_name(b.name, part, b.parts));
-  for (const SaveBlock& b : kLimitBlocks)
-    for (int part = 1; part <= b.parts; ++part) names.push_back(part_name(b.name, part, b.parts));
-  for (const SaveBlock& b : kSizeBlocks)
-    for (int part = 1; part <= b.parts; ++part) names.push_back(part_name(b.name, part, b.parts));
-  for (const SaveBlock& b : kTakenBlocks)
-    for (int part = 1; part <= b.parts; ++part) names.push_back(part_name(b.name, part, b.parts));
   return names;
 }
 
@@ -415,28 +421,10 @@ std::vector<Case> cases_of_block(const std::string& block) {
   for (int part = 1; part <= kReasonsParts; ++part)
     if (block == part_name(kReasonsBlock, part, kReasonsParts))
       return part_of(reason_cases(), part, kReasonsParts);
-  for (const SaveBlock& b : kSaveBlocks)
-    for (int part = 1; part <= b.parts; ++part)
-      if (block == part_name(b.name, part, b.parts)) return part_of(save_cases(b), part, b.parts);
-  for (const SaveBlock& b : kLockBlocks)
-    for (int part = 1; part <= b.parts; ++part)
-      if (block == part_name(b.name, part, b.parts))
-        return part_of(lock_cases(*b.book, b.language), part, b.parts);
-  for (const SaveBlock& b : kStickyBlocks)
-    for (int part = 1; part <= b.parts; ++part)
-      if (block == part_name(b.name, part, b.parts))
-        return part_of(sticky_cases(*b.book, b.language), part, b.parts);
-  for (const SaveBlock& b : kLimitBlocks)
-    for (int part = 1; part <= b.parts; ++part)
-      if (block == part_name(b.name, part, b.parts))
-        return part_of(limit_cases(*b.book, b.language), part, b.parts);
-  for (const SaveBlock& b : kSizeBlocks)
-    for (int part = 1; part <= b.parts; ++part)
-      if (block == part_name(b.name, part, b.parts))
-        return part_of(size_cases(*b.book, b.language), part, b.parts);
-  for (const SaveBlock& b : kTakenBlocks)
-    for (int part = 1; part <= b.parts; ++part)
-      if (block == part_name(b.name, part, b.parts)) return part_of(taken_cases(b), part, b.parts);
+  for (const BlockGroup& g : kBlockGroups)
+    for (const SaveBlock& b : g.blocks)
+      for (int part = 1; part <= b.parts; ++part)
+        if (block == part_name(b.name, part, b.parts)) return part_of(g.cases(b), part, b.parts);
   return {};
 }
 

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <span>
 #include <string_view>
 
 #include "platform/safe_file.h"
@@ -60,6 +61,13 @@ const SaveBlock kStickyBlocks[] = {{"Sticky_De", &kBooks[3], 1, 1},
                                    {"Sticky_En", &kBooks[3], 2, 1}};
 // The cases of names and paths too long, on the transient German template.
 const SaveBlock kLimitBlocks[] = {{"Limits_De", &kBooks[3], 1, 1}, {"Limits_En", &kBooks[3], 2, 1}};
+// The cases of workbooks near the largest size read, on the transient
+// German template.
+const SaveBlock kSizeBlocks[] = {{"Size_De", &kBooks[3], 1, 1}, {"Size_En", &kBooks[3], 2, 1}};
+// Save faults while the results names are taken, on the transient German
+// template.
+const SaveBlock kTakenBlocks[] = {{"NamesTaken_De", &kBooks[3], 1, 1},
+                                  {"NamesTaken_En", &kBooks[3], 2, 1}};
 
 std::string errno_name(int e) {
   const char* n = ::strerrorname_np(e);
@@ -318,6 +326,43 @@ std::vector<Case> reason_cases() {
   return cases;
 }
 
+// The names of results files beside the workbook in the language (the
+// first, then " (2)" to " (999)").
+std::string results_name(int16_t language, int n) {
+  return std::string("Meine Berechnung") + (language == 1 ? " - Ergebnisse" : " - results") +
+         (n == 1 ? "" : " (" + std::to_string(n) + ")") + ".xlsx";
+}
+
+// Case c with the first taken results names of its language taken by
+// files of the user's, made before the batch.
+Case names_taken(Case c, int taken, const std::string& what) {
+  c.key = std::string("names-taken/") + (c.language == 1 ? "de" : "en") + "/" +
+          std::to_string(taken) + "/" + what;
+  c.prepare = [taken, language = c.language](CaseRun& run) {
+    for (int n = 1; n <= taken; ++n) write_bytes(run.work / results_name(language, n), "keep me");
+  };
+  c.summarised = [taken, language = c.language](const std::string& name) {
+    for (int n = 1; n <= taken; ++n)
+      if (name == results_name(language, n)) return true;
+    return false;
+  };
+  return c;
+}
+
+// Save faults while every results name, or all but the last, is taken.
+std::vector<Case> taken_cases(const SaveBlock& b) {
+  std::vector<Case> cases;
+  for (const int taken : {999, 998}) {
+    cases.push_back(names_taken(changed_during_rows(b, "alone"), taken, "changed-during-rows"));
+    cases.push_back(names_taken(write_fault(b, "fsync", "own", EIO), taken, "fsync/own/EIO"));
+    cases.push_back(names_taken(refused_from_written(b, "rename", {SYS_renameat2}, EACCES), taken,
+                                "rename/EACCES"));
+  }
+  cases.push_back(names_taken(base(b, "unrefused"), 999, "unrefused"));
+  cases.push_back(names_taken(full_disk(b), 999, "write/all/file-size-limit"));
+  return cases;
+}
+
 // The name of part (from 1) of parts of a block.
 std::string part_name(const std::string& block, int part, int parts) {
   return block + "_" + std::to_string(part) + "of" + std::to_string(parts);
@@ -331,6 +376,20 @@ std::vector<Case> part_of(const std::vector<Case>& all, int part, int parts) {
           all.begin() + static_cast<std::ptrdiff_t>(to)};
 }
 
+// The blocks of each kind, and the cases of a block of that kind.
+struct BlockGroup {
+  std::span<const SaveBlock> blocks;
+  std::vector<Case> (*cases)(const SaveBlock&);
+};
+const BlockGroup kBlockGroups[] = {
+    {kSaveBlocks, save_cases},
+    {kLockBlocks, [](const SaveBlock& b) { return lock_cases(*b.book, b.language); }},
+    {kStickyBlocks, [](const SaveBlock& b) { return sticky_cases(*b.book, b.language); }},
+    {kLimitBlocks, [](const SaveBlock& b) { return limit_cases(*b.book, b.language); }},
+    {kSizeBlocks, [](const SaveBlock& b) { return size_cases(*b.book, b.language); }},
+    {kTakenBlocks, taken_cases},
+};
+
 }  // namespace
 
 bool& fault_met() {
@@ -340,16 +399,11 @@ bool& fault_met() {
 
 std::vector<std::string> block_names() {
   std::vector<std::string> names;
-  for (const SaveBlock& b : kSaveBlocks)
-    for (int part = 1; part <= b.parts; ++part) names.push_back(part_name(b.name, part, b.parts));
+  for (const BlockGroup& g : kBlockGroups)
+    for (const SaveBlock& b : g.blocks)
+      for (int part = 1; part <= b.parts; ++part) names.push_back(part_name(b.name, part, b.parts));
   for (int part = 1; part <= kReasonsParts; ++part)
     names.push_back(part_name(kReasonsBlock, part, kReasonsParts));
-  for (const SaveBlock& b : kLockBlocks)
-    for (int part = 1; part <= b.parts; ++part) names.push_back(part_name(b.name, part, b.parts));
-  for (const SaveBlock& b : kStickyBlocks)
-    for (int part = 1; part <= b.parts; ++part) names.push_back(part_name(b.name, part, b.parts));
-  for (const SaveBlock& b : kLimitBlocks)
-    for (int part = 1; part <= b.parts; ++part) names.push_back(part_name(b.name, part, b.parts));
   return names;
 }
 
@@ -357,21 +411,10 @@ std::vector<Case> cases_of_block(const std::string& block) {
   for (int part = 1; part <= kReasonsParts; ++part)
     if (block == part_name(kReasonsBlock, part, kReasonsParts))
       return part_of(reason_cases(), part, kReasonsParts);
-  for (const SaveBlock& b : kSaveBlocks)
-    for (int part = 1; part <= b.parts; ++part)
-      if (block == part_name(b.name, part, b.parts)) return part_of(save_cases(b), part, b.parts);
-  for (const SaveBlock& b : kLockBlocks)
-    for (int part = 1; part <= b.parts; ++part)
-      if (block == part_name(b.name, part, b.parts))
-        return part_of(lock_cases(*b.book, b.language), part, b.parts);
-  for (const SaveBlock& b : kStickyBlocks)
-    for (int part = 1; part <= b.parts; ++part)
-      if (block == part_name(b.name, part, b.parts))
-        return part_of(sticky_cases(*b.book, b.language), part, b.parts);
-  for (const SaveBlock& b : kLimitBlocks)
-    for (int part = 1; part <= b.parts; ++part)
-      if (block == part_name(b.name, part, b.parts))
-        return part_of(limit_cases(*b.book, b.language), part, b.parts);
+  for (const BlockGroup& g : kBlockGroups)
+    for (const SaveBlock& b : g.blocks)
+      for (int part = 1; part <= b.parts; ++part)
+        if (block == part_name(b.name, part, b.parts)) return part_of(g.cases(b), part, b.parts);
   return {};
 }
 

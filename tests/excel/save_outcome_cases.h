@@ -67,6 +67,9 @@ struct Case {
   // Where set, runs the batch's child as whom it becomes (the tests run as
   // root): returns batch's value, or 125 where it cannot become them.
   std::function<int(const std::function<int()>& batch)> around;
+  // Where set, the files it names (of many, prepared) are recorded as one
+  // line: their number and their contents.
+  std::function<bool(const std::string& name)> summarised;
 };
 
 // In a batch's child: that its fault was met.
@@ -78,6 +81,8 @@ std::vector<Case> lock_cases(const Book& book, int16_t language);
 std::vector<Case> sticky_cases(const Book& book, int16_t language);
 // The cases of names and paths too long (save_outcome_limit_cases.cpp).
 std::vector<Case> limit_cases(const Book& book, int16_t language);
+// The cases of workbooks near the largest size read (save_outcome_size_cases.cpp).
+std::vector<Case> size_cases(const Book& book, int16_t language);
 
 // The names of the blocks, each of which is a test of its own.
 std::vector<std::string> block_names();

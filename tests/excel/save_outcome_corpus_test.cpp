@@ -280,9 +280,15 @@ std::vector<std::string> SaveOutcomeCorpus::lines_of(const Case& c, std::string&
     }
   }
   std::vector<std::string> files;
+  std::map<std::string, int> summarised;  // content, how many
   for (const std::string& n : names)
-    files.push_back(outcome::escaped(normal(n)) + " " +
-                    outcome::file_content(run.work / n, before, normal));
+    if (c.summarised && c.summarised(n))
+      ++summarised[outcome::file_content(run.work / n, before, normal)];
+    else
+      files.push_back(outcome::escaped(normal(n)) + " " +
+                      outcome::file_content(run.work / n, before, normal));
+  for (const auto& [content, count] : summarised)
+    files.push_back("<" + std::to_string(count) + " prepared files> " + content);
   std::sort(files.begin(), files.end());
   for (const std::string& f : files) lines.add("file", f);
   if (c.finish) c.finish(run);

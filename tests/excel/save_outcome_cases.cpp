@@ -355,7 +355,7 @@ std::vector<Case> taken_cases(const SaveBlock& b) {
   for (const int taken : {999, 998}) {
     cases.push_back(names_taken(changed_during_rows(b, "alone"), taken, "changed-during-rows"));
     cases.push_back(names_taken(write_fault(b, "fsync", "own", EIO), taken, "fsync/own/EIO"));
-    cases.push_back(names_taken(refused_from_written(b, "rename", {SYS_renameat2}, EACCES), taken,
+    cases.push_back(names_taken(refused_from_written(b, "rename", rename_calls(), EACCES), taken,
                                 "rename/EACCES"));
   }
   cases.push_back(names_taken(base(b, "unrefused"), 999, "unrefused"));

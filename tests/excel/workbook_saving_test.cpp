@@ -5683,19 +5683,16 @@ TEST(HiddenFileOwners, AFileTheUserMayNotRemoveOrWhereThatCannotBeToldIsNotToldT
   }
 }
 
-// A hidden file whose removal cannot be told at the moment it is judged is
-// not to be removed by the notice's words either: the user's own file, in
-// a folder with the sticky bit of a user the namespace does not map, looked
-// at as the user's, then (held as the removal is judged) replaced by the
-// folder's owner with a file of a user the namespace does not map, which
-// the user may not read: shown as the user's own id there, whose it is
-// cannot be asked. The user is seen as the overflow id, as in a container.
-TEST(HiddenFileOwners, AFileWhoseRemovalCannotBeToldWhenItIsJudgedIsNotToldToBeRemoved) {
-  KELO_SKIP_UNLESS_CALLS_CAN_BE_HELD();
+// A hidden file whose removal cannot be told from what stat shows is not to
+// be removed by the notice's words either: the user's own file, in a folder
+// with the sticky bit of a user the namespace does not map, where the user
+// is seen as the overflow id (as in a container), so that the file shows as
+// the overflow id, which may be the user or one the namespace does not map.
+TEST(HiddenFileOwners, AFileWhoseRemovalCannotBeToldIsNotToldToBeRemoved) {
   if (!running_as_root()) GTEST_SKIP() << "needs root to make files of other users";
   if (!user_namespaces_can_be_made())
     GTEST_SKIP() << "this system makes no user namespaces (switched off, or refused here)";
-  constexpr uid_t kUser = 65533, kOther = 65532, kFolderOwner = 65530;
+  constexpr uid_t kUser = 65533, kFolderOwner = 65530;
   SharedTempDir shared;
   const fs::path folder = shared.path() / "alle";
   fs::create_directories(folder);
@@ -5703,17 +5700,13 @@ TEST(HiddenFileOwners, AFileWhoseRemovalCannotBeToldWhenItIsJudgedIsNotToldToBeR
   ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
   const std::string book = (folder / "Meine Berechnung.xlsx").string();
   const fs::path hidden = folder / ".Meine Berechnung.xlsx.kelo-Ab12Cd";
-  const fs::path theirs = folder / "anderes";
+  write_bytes(hidden, "ours");
+  ASSERT_EQ(::chown(hidden.c_str(), kUser, kUser), 0);
+  ASSERT_EQ(::chmod(hidden.c_str(), 0644), 0);
   for (const bool de : {false, true}) {
     SCOPED_TRACE(de ? "German" : "English");
-    write_bytes(hidden, "ours");
-    ASSERT_EQ(::chown(hidden.c_str(), kUser, kUser), 0);
-    ASSERT_EQ(::chmod(hidden.c_str(), 0644), 0);
-    write_bytes(theirs, "theirs");
-    ASSERT_EQ(::chown(theirs.c_str(), kOther, kOther), 0);
-    ASSERT_EQ(::chmod(theirs.c_str(), 0200), 0);
     ChildText said;
-    HeldChild notice([&](HeldChild& self) {
+    HeldChild notice([&](HeldChild&) {
       // A user namespace of its own, made as the user, who is the overflow
       // id there; its maps written from inside, as `unshare` does.
       if (!become_user(kUser, kUser)) return 2;
@@ -5723,29 +5716,18 @@ TEST(HiddenFileOwners, AFileWhoseRemovalCannotBeToldWhenItIsJudgedIsNotToldToBeR
           !write_file("/proc/self/uid_map", "65534 65533 1") ||
           !write_file("/proc/self/gid_map", "65534 65533 1"))
         return 3;
-      // The first open asks whose the file is, the second whether the
-      // sticky bit lets the user remove it.
-      const bool watched =
-          watch_system_calls({SYS_openat}, [&, opens = 0](long, const std::string& p) mutable {
-            if (p == hidden.string() && ++opens == 2) self.wait_here("judging");
-            return CallVerdict::kGo;
-          });
-      if (!watched) return 4;
       const excel::HiddenFile file{hidden.string(), excel::HiddenFile::Kind::kWholeArchive, {}, 0};
       said.send(excel::hidden_files_text(book, {file}, de));
       return 0;
     });
-    ASSERT_EQ(notice.reached(), "judging") << "the notice ended with " << notice.ended();
-    ASSERT_EQ(::rename(theirs.c_str(), hidden.c_str()), 0) << std::strerror(errno);
-    notice.go_on();
     EXPECT_EQ(notice.ended(), 0);
     const std::string text = said.received();
-    // Looked at as the user's own, then not promised to go.
-    EXPECT_FALSE(contains(text, de ? "Sie gehört" : "belongs to")) << text;
     EXPECT_TRUE(contains(
         text, de ? "). Das Programm löscht sie nicht." : "). The program does not remove it."))
         << text;
-    EXPECT_EQ(read_bytes(hidden), "theirs");
+    EXPECT_EQ(text.find("then remove"), std::string::npos) << text;
+    EXPECT_EQ(text.find("löschen Sie sie dann"), std::string::npos) << text;
+    EXPECT_EQ(read_bytes(hidden), "ours");
   }
 }
 

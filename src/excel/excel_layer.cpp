@@ -23,6 +23,7 @@
 #include "common/system_reason.h"
 #include "excel/advice.h"
 #include "excel/lock_text.h"
+#include "excel/save_decision.h"
 #include "excel/sheet_cell.h"
 #include "model/error_handler.h"
 #include "model/model.h"
@@ -1020,6 +1021,154 @@ void Excel_clear_block(int32_t row, int32_t column, int32_t rows, int32_t column
   current()->clear(row, column, rows, columns);
 }
 
+namespace {
+
+// What the saves of a close found and left, for the decision and the
+// message.
+struct CloseSaves {
+  SaveFacts facts;
+  std::string error;  // why the last save failed, in English
+  SaveReport report;  // the workbook's own save's report
+  // The workbook's own save failed at its file: why, and its report.
+  std::string own_reason;
+  SaveReport own_report;
+  // The new file, complete, that could not be put in place: it stays until
+  // the results read back from a new workbook beside it.
+  platform::NewFile unplaced;
+  // The results file beside the workbook, its save's report, whether it is
+  // larger than the program reads, and lock files of its name that stay.
+  std::string written;
+  SaveReport beside;
+  bool too_large = false;
+  std::vector<std::string> results_locks_left;
+};
+
+OwnSave own_save(platform::Workbook::SaveOutcome saved, const SaveReport& report) {
+  using Save = platform::Workbook::SaveOutcome;
+  if (saved == Save::kSaved) return OwnSave::kSaved;
+  if (saved != Save::kFailed) return OwnSave::kRefused;
+  // Where the bytes were made and only their file failed (a write error,
+  // a full disk or a quota at the sync or the close, the last step), or
+  // they would be larger than the program reads, a new file beside the
+  // workbook may still take the results: they are never lost to the file.
+  return report.file_failed || report.too_large ? OwnSave::kFileFailed : OwnSave::kNotMade;
+}
+
+void save_own(platform::Workbook& workbook, platform::WorkbookLock* lock, CloseSaves& s) {
+  using Standing = platform::WorkbookLock::Standing;
+  Standing standing = lock ? lock->standing() : Standing::kTaken;
+  s.facts.own = OwnSave::kRefused;
+  if (standing == Standing::kHeld) {
+    // The save looks for another program's change itself, also at its last
+    // moment before the rename, and asks the lock again with it (its files
+    // may go while the bytes are built); a change or a lock lost seen there
+    // goes beside.
+    const auto saved = workbook.save_if_unchanged(s.error, &s.report, lock, &s.unplaced);
+    if (saved == platform::Workbook::SaveOutcome::kLockLost) standing = lock->standing();
+    s.facts.own = own_save(saved, s.report);
+    if (s.facts.own == OwnSave::kFileFailed) {
+      s.own_reason = s.error;
+      s.own_report = s.report;
+    }
+  }
+  s.facts.standing = standing == Standing::kHeld      ? LockStanding::kHeld
+                     : standing == Standing::kDeleted ? LockStanding::kDeleted
+                                                      : LockStanding::kTaken;
+  s.facts.unplaced = static_cast<bool>(s.unplaced);
+}
+
+// The results to a new file beside the workbook; one that does not read back
+// goes where the workbook's new file waits on it.
+void save_results_beside(platform::Workbook& workbook, const std::string& real, CloseSaves& s) {
+  bool saved =
+      save_beside(workbook, real, s.written, s.error, s.beside, s.results_locks_left, s.too_large);
+  if (saved && s.unplaced && !reads_back_beside(s.written, s.error, s.beside)) {
+    saved = false;
+    std::error_code ignored;
+    std::filesystem::remove(s.written, ignored);
+  }
+  s.facts.beside_saved = saved;
+  s.facts.beside_kept = !saved && !s.beside.kept.empty();
+}
+
+// The workbook's new file named in the report as one that stays, with why.
+void unplaced_stays(CloseSaves& s, int removal) {
+  s.report.kept = s.unplaced.keep();
+  s.report.kept_error_number = removal;
+}
+
+// Acts on the decision: the workbook's new file kept or removed (where it
+// cannot go, it is named as no longer needed), and the outcome made of it.
+WorkbookSaving outcome_of(const SaveDecision& d, CloseSaves& s, const std::string& path) {
+  using Where = SaveDecision::Where;
+  using Outcome = WorkbookSaving::Outcome;
+  if (d.where == Where::kWorkbook) return {Outcome::kSaved, path, {}, true, s.report};
+  if (d.why == SaveDecision::Why::kNotMade)
+    return {Outcome::kFailed, path, s.error, d.unchanged == SaveDecision::Unchanged::kYes,
+            s.report};
+  if (d.keep_unplaced())
+    unplaced_stays(s, 0);
+  else if (const int removal = s.unplaced.remove(); removal != 0)
+    unplaced_stays(s, removal);
+  WorkbookSaving saving;
+  if (d.where == Where::kBeside) {
+    results_file() = s.written;
+    s.report.removed_fills = std::move(s.beside.removed_fills);
+    saving = {Outcome::kSavedBeside, s.written, {}, true, s.report};
+    saving.beside_too_large = s.too_large;
+  } else {
+    // Why it failed is the save beside's; the blocks the first save found
+    // stay, and so does the hidden file that holds the results where the
+    // save beside could not remove it.
+    SaveReport failure = std::move(s.beside);
+    std::string results_kept = std::move(failure.kept);
+    failure.kept = std::move(s.report.kept);
+    failure.kept_error_number = s.report.kept_error_number;
+    failure.removed_fills = std::move(s.report.removed_fills);
+    const bool unchanged =
+        d.unchanged == SaveDecision::Unchanged::kYes ||
+        (d.unchanged == SaveDecision::Unchanged::kUnlessFileStays && failure.kept.empty());
+    saving = {Outcome::kFailed, path, s.error, unchanged, std::move(failure), d.by_another()};
+    saving.results_kept = std::move(results_kept);
+  }
+  saving.own_reason = std::move(s.own_reason);
+  saving.own_report = std::move(s.own_report);
+  saving.lock_deleted = d.why == SaveDecision::Why::kLockDeleted;
+  return saving;
+}
+
+// The message of a save: none where the workbook holds the results and no
+// lock file stays.
+void say(const WorkbookSaving& saving, const std::string& path, bool changed_on_disk) {
+  const bool de = german();
+  const std::string kept = saving_kept_text(saving, de);
+  if (saving.outcome == WorkbookSaving::Outcome::kSaved) {
+    // Saved, yet a lock file stays: said.
+    if (!kept.empty())
+      show_problem((de ? "Die Ergebnisse sind in der Arbeitsmappe\r\n   "
+                       : "The results are saved in the workbook\r\n   ") +
+                       path + (de ? "\r\ngespeichert.\r\n" : "\r\n") + kept,
+                   mb::kOk + mb::kInformation);
+    return;
+  }
+  if (saving.outcome == WorkbookSaving::Outcome::kFailed) {
+    show_problem(saving_failure_text(saving, de));
+    return;
+  }
+  const std::string why =
+      saving.own_reason.empty()
+          ? not_overwritten_text(path, saving.lock_deleted, de)
+          : not_saved_text(path, saving.own_reason, saving.own_report, !changed_on_disk, de);
+  show_problem(on_lines({why +
+                             (de ? "\r\nDie Ergebnisse stehen in der neuen Arbeitsmappe\r\n   "
+                                 : "\r\nThe results are in the new workbook\r\n   ") +
+                             saving.path,
+                         beside_too_large_text(saving, de), kept}),
+               mb::kOk + mb::kExclamation);
+}
+
+}  // namespace
+
 WorkbookSaving Excel_close() {
   OpenWorkbook& w = open_workbook();
   std::unique_ptr<platform::Workbook> workbook = std::move(w.workbook);
@@ -1031,135 +1180,23 @@ WorkbookSaving Excel_close() {
   const std::string real = std::move(w.real);
   if (!workbook) return {};
   if (!workbook->modified()) return {WorkbookSaving::Outcome::kSaved, path, {}};
+  // Save: the workbook's own save, and where that cannot hold the results
+  // (another program wrote the file or holds it, or the file failed), a new
+  // file beside it; another program's work is never overwritten.
+  CloseSaves saves;
+  save_own(*workbook, lock ? &*lock : nullptr, saves);
+  if (goes_beside(saves.facts.own)) save_results_beside(*workbook, real, saves);
+  saves.facts.changed_on_disk = workbook->changed_on_disk();
+  // Decide where the results are, and act on it.
+  WorkbookSaving saving = outcome_of(decide_save(saves.facts), saves, path);
   // Lock files of ours that could not be removed: the workbook's, and those
   // of a results name written beside it.
-  std::vector<std::string> results_locks_left;
-  bool lock_deleted = false;
-  const auto release = [&](WorkbookSaving saving) {
-    saving.lock_deleted = lock_deleted;
-    if (lock) saving.locks_left = lock->release();
-    saving.locks_left.insert(saving.locks_left.end(), results_locks_left.begin(),
-                             results_locks_left.end());
-    return saving;
-  };
-  const bool de = german();
-  std::string error;
-  SaveReport report;
-  // The workbook's own save failed at its file: why, and its report.
-  std::string own_reason;
-  SaveReport own_report;
-  // The new file, complete, that could not be put in place: it stays until
-  // the results read back from a new workbook beside it.
-  platform::NewFile unplaced;
-  using Standing = platform::WorkbookLock::Standing;
-  Standing standing = lock ? lock->standing() : Standing::kTaken;
-  if (standing == Standing::kHeld) {
-    // The save looks for another program's change itself, also at its last
-    // moment before the rename, and asks the lock again with it (its files
-    // may go while the bytes are built); a change or a lock lost seen there
-    // goes beside as below.
-    using Save = platform::Workbook::SaveOutcome;
-    const Save saved = workbook->save_if_unchanged(error, &report, &*lock, &unplaced);
-    if (saved == Save::kLockLost) standing = lock->standing();
-    if (saved == Save::kSaved) {
-      const WorkbookSaving done =
-          release({WorkbookSaving::Outcome::kSaved, path, {}, true, report});
-      // Saved, yet a lock file stays: said.
-      if (const std::string kept = saving_kept_text(done, de); !kept.empty())
-        show_problem((de ? "Die Ergebnisse sind in der Arbeitsmappe\r\n   "
-                         : "The results are saved in the workbook\r\n   ") +
-                         path + (de ? "\r\ngespeichert.\r\n" : "\r\n") + kept,
-                     mb::kOk + mb::kInformation);
-      return done;
-    }
-    // Where the bytes were made and only their file failed (a write error,
-    // a full disk or a quota at the sync or the close, the last step), or
-    // they would be larger than the program reads, a new file beside the
-    // workbook may still take the results: they are never lost to the
-    // file. Bytes that could not be made would fail a new file as well.
-    if (saved == Save::kFailed && !report.file_failed && !report.too_large) {
-      const WorkbookSaving failed = release(
-          {WorkbookSaving::Outcome::kFailed, path, error, !workbook->changed_on_disk(), report});
-      show_problem(saving_failure_text(failed, de));
-      return failed;
-    }
-    if (saved == Save::kFailed) {
-      own_reason = error;
-      own_report = report;
-    }
-  }
-  const bool own_failed = !own_reason.empty();
-  // Another program wrote the file or holds it: its work is not
-  // overwritten, ours goes to a new file beside it. Where a file of theirs
-  // stays under a hidden name, the message says where, and (as the workbook
-  // is then not simply theirs) never that it is unchanged.
-  // Its lock files deleted by hand, where nothing else shows another
-  // program, are said as such.
-  lock_deleted = standing == Standing::kDeleted && !workbook->changed_on_disk();
-  std::string written;
-  SaveReport beside;
-  bool too_large = false;
-  // The workbook's new file named in the report as one that stays, with why.
-  const auto unplaced_stays = [&](int removal) {
-    report.kept = unplaced.keep();
-    report.kept_error_number = removal;
-  };
-  bool saved_beside =
-      save_beside(*workbook, real, written, error, beside, results_locks_left, too_large);
-  if (saved_beside && unplaced && !reads_back_beside(written, error, beside)) {
-    saved_beside = false;
-    std::error_code ignored;
-    std::filesystem::remove(written, ignored);
-  }
-  if (saved_beside) {
-    results_file() = written;
-    // Safe beside it now; where it cannot go, the message says it is no
-    // longer needed.
-    if (const int removal = unplaced.remove(); removal != 0) unplaced_stays(removal);
-    report.removed_fills = std::move(beside.removed_fills);
-    WorkbookSaving done =
-        release({WorkbookSaving::Outcome::kSavedBeside, written, {}, true, report});
-    done.own_reason = std::move(own_reason);
-    done.own_report = std::move(own_report);
-    done.beside_too_large = too_large;
-    const std::string kept = saving_kept_text(done, de);
-    const std::string why = own_failed ? not_saved_text(path, done.own_reason, done.own_report,
-                                                        !workbook->changed_on_disk(), de)
-                                       : not_overwritten_text(path, lock_deleted, de);
-    show_problem(on_lines({why +
-                               (de ? "\r\nDie Ergebnisse stehen in der neuen Arbeitsmappe\r\n   "
-                                   : "\r\nThe results are in the new workbook\r\n   ") +
-                               written,
-                           beside_too_large_text(done, de), kept}),
-                 mb::kOk + mb::kExclamation);
-    return done;
-  }
-  // Why it failed is the save beside's; the blocks the first save found
-  // stay, and so does the hidden file that holds the results where the save
-  // beside could not remove it.
-  std::string results_kept = std::move(beside.kept);
-  // The workbook's new file, complete, is then the only copy of the results,
-  // unless the save beside left one of its own, complete, which is named as
-  // such: then it goes, or, where it cannot, is named as no longer needed.
-  if (unplaced && results_kept.empty()) {
-    unplaced_stays(0);
-  } else if (const int removal = unplaced.remove(); removal != 0) {
-    unplaced_stays(removal);
-  }
-  SaveReport failure = std::move(beside);
-  failure.kept = std::move(report.kept);
-  failure.kept_error_number = report.kept_error_number;
-  failure.removed_fills = std::move(report.removed_fills);
-  report = std::move(failure);
-  const bool nothing_kept = kept_text(report, false, de).empty();
-  WorkbookSaving failed =
-      release({WorkbookSaving::Outcome::kFailed, path, error,
-               own_failed ? !workbook->changed_on_disk() : nothing_kept, report, !own_failed});
-  failed.results_kept = std::move(results_kept);
-  failed.own_reason = std::move(own_reason);
-  failed.own_report = std::move(own_report);
-  show_problem(saving_failure_text(failed, de));
-  return failed;
+  if (lock) saving.locks_left = lock->release();
+  saving.locks_left.insert(saving.locks_left.end(), saves.results_locks_left.begin(),
+                           saves.results_locks_left.end());
+  // Say.
+  say(saving, path, saves.facts.changed_on_disk);
+  return saving;
 }
 
 std::string changed_by_another_text(const std::string& path, bool in_german) {
@@ -1204,8 +1241,7 @@ namespace {
 // That no file holds the results, where none does, as a calculation run
 // anew is the way back; else empty.
 std::string lost_text(const WorkbookSaving& saving, bool in_german) {
-  if (!saving.results_kept.empty() || !saving.report.kept.empty())
-    return {};
+  if (!saving.results_kept.empty() || !saving.report.kept.empty()) return {};
   return in_german ? "Die Ergebnisse sind verloren." : "The results are lost.";
 }
 

@@ -79,16 +79,7 @@ Case path_of_length(const Book& b, int16_t language, std::size_t length, bool um
   c.prepare = [=](CaseRun& run) {
     const fs::path base = fs::canonical(run.work);
     const std::size_t folder_length = length - std::string(kBook).size() - 1;
-    fs::path folder = base;
-    while (folder.string().size() < folder_length) {
-      const std::size_t left = folder_length - folder.string().size() - 1;
-      const std::size_t take = left > 200 ? 100 : left;
-      std::string name = umlauts ? std::string(take % 2, 'd') : std::string(take, 'd');
-      if (umlauts)
-        for (std::size_t i = 0; i < take / 2; ++i) name += "ä";
-      folder /= name;
-    }
-    fs::create_directories(folder);
+    const fs::path folder = folder_of_length(base, folder_length, umlauts);
     fs::rename(run.path, folder / kBook);
     run.beside = std::make_shared<fs::path>(base / fs::relative(folder, base).begin()->string());
     run.work = folder;

@@ -2061,20 +2061,8 @@ TEST_F(WorkbookSavingTest, APathTooLongForTheFilesBesideIsRefusedBeforeAnythingI
   const std::vector<char> original = file_bytes(made);
   fs::remove(made);
   const fs::path base = fs::canonical(work_.path());
-  // A folder below base whose path takes length bytes, in folders of 'd'
-  // or of 'ä' (a 'd' first where the number of bytes is odd).
   const auto folder_of = [&](std::size_t length, bool umlauts) {
-    fs::path folder = base;
-    while (folder.string().size() < length) {
-      const std::size_t left = length - folder.string().size() - 1;  // after the slash
-      const std::size_t take = left > 200 ? 100 : left;
-      std::string name = umlauts ? std::string(take % 2, 'd') : std::string(take, 'd');
-      if (umlauts)
-        for (std::size_t i = 0; i < take / 2; ++i) name += "ä";
-      folder /= name;
-    }
-    fs::create_directories(folder);
-    return folder;
+    return folder_of_length(base, length, umlauts);
   };
 
   for (const int16_t language : {1, 2}) {

@@ -231,6 +231,23 @@ inline fs::path make_template(const fs::path& folder, const std::string& name) {
   throw std::runtime_error("no template " + name);
 }
 
+// Makes and returns a folder below base whose path takes length bytes, in
+// folders of 'd' or of 'ä' (a 'd' first where the number of bytes is odd),
+// for paths at the program's limits.
+inline fs::path folder_of_length(const fs::path& base, std::size_t length, bool umlauts) {
+  fs::path folder = base;
+  while (folder.string().size() < length) {
+    const std::size_t left = length - folder.string().size() - 1;  // after the slash
+    const std::size_t take = left > 200 ? 100 : left;
+    std::string name = umlauts ? std::string(take % 2, 'd') : std::string(take, 'd');
+    if (umlauts)
+      for (std::size_t i = 0; i < take / 2; ++i) name += "ä";
+    folder /= name;
+  }
+  fs::create_directories(folder);
+  return folder;
+}
+
 inline constexpr const char* kTransientGerman = "Template_calc_german_81a_cfix_transient.xlsx";
 inline constexpr const char* kSteadyGerman = "Template_calc_h_german_80.xlsx";
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/system_reason.h"
+#include "excel/sentences.h"
 
 namespace kelo::excel {
 namespace {
@@ -260,28 +261,6 @@ constexpr Words kGerman = {
     "Ihre, von diesem Programm",
     "von diesem Programm",
 };
-
-using Slots = std::vector<std::pair<std::string_view, std::string>>;
-
-// The text with each "{slot}" filled in.
-std::string fill(std::string_view text, const Slots& slots) {
-  std::string m;
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t open = text.find('{', at);
-    const std::size_t close = text.find('}', open);
-    if (open == std::string_view::npos || close == std::string_view::npos) {
-      m.append(text.substr(at));
-      break;
-    }
-    m.append(text.substr(at, open - at));
-    const std::string_view name = text.substr(open + 1, close - open - 1);
-    const auto slot =
-        std::find_if(slots.begin(), slots.end(), [&](const auto& s) { return s.first == name; });
-    m += slot != slots.end() ? slot->second : std::string(text.substr(open, close - open + 1));
-    at = close + 1;
-  }
-  return m;
-}
 
 // Whose the lock file is, in brackets, or nothing where it says nothing.
 std::string whose(const FoundLock& lock, const Words& w, bool de) {

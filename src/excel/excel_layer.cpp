@@ -3,14 +3,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zip.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <filesystem>
-#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +22,7 @@
 #include "excel/advice.h"
 #include "excel/lock_text.h"
 #include "excel/save_decision.h"
+#include "excel/save_text.h"
 #include "excel/sheet_cell.h"
 #include "model/error_handler.h"
 #include "model/model.h"
@@ -65,165 +64,7 @@ void show_problem(const std::string& text, int style = mb::kOk + mb::kCritical) 
   const int16_t lang = model::language().UI_language;
   if (lang != 1 && lang != 2) return;
   model::messages().Msg_text = text;
-  host().message_box(text, style, german() ? "Excel-Arbeitsmappe" : "Excel workbook");
-}
-
-// A part of the workbook as the subject of a reason, on a line of its own;
-// the predicate follows.
-std::string part_named(const std::string& part, bool de) {
-  return (de ? "der Teil" : "the part") + name_on_own_line(part);
-}
-
-std::string damaged_part_reason(const std::string& part, bool de) {
-  if (part.empty())
-    return de ? "ein Teil ohne Namen ist beschädigt" : "a part without a name is damaged";
-  return part_named(part, de) + (de ? "ist beschädigt" : "is damaged");
-}
-
-// An entry of the zip archive as the subject, on a line of its own; the
-// predicate follows.
-std::string entry_named(const std::string& name, bool de) {
-  if (name.empty()) return de ? "ein Eintrag ohne Namen " : "an entry without a name ";
-  return (de ? "der Eintrag" : "the entry") + name_on_own_line(name);
-}
-
-// How the workbook's zip archive contradicts itself, naming the entries;
-// empty where it does not.
-std::string archive_fault_text(platform::ArchiveFault fault, const std::string& entry,
-                               const std::string& other, bool de) {
-  const auto named = [de](const std::string& name) { return entry_named(name, de); };
-  switch (fault) {
-    case platform::ArchiveFault::kSecondEndRecord:
-      return de ? "das Zip-Archiv hat mehr als ein Inhaltsverzeichnis"
-                : "the zip archive has more than one central directory";
-    case platform::ArchiveFault::kReadManyWays:
-      return de ? "das Zip-Archiv lässt sich auf mehr als eine Weise lesen"
-                : "the zip archive can be read in more than one way";
-    case platform::ArchiveFault::kHeaderDiffers:
-      return named(entry) + (de ? "im Zip-Archiv widerspricht seinem Inhaltsverzeichnis"
-                                : "in the zip archive contradicts its central directory");
-    case platform::ArchiveFault::kEntriesOverlap:
-      if (other.empty())
-        return named(entry) + (de ? "im Zip-Archiv reicht in sein Inhaltsverzeichnis hinein"
-                                  : "in the zip archive runs into its central directory");
-      return named(entry) + (de ? "und " : "and ") + named(other) +
-             (de ? "im Zip-Archiv überlappen sich" : "in the zip archive overlap");
-    case platform::ArchiveFault::kInconsistent:
-      return de ? "das Inhaltsverzeichnis des Zip-Archivs ist widersprüchlich"
-                : "the central directory of the zip archive is inconsistent";
-    case platform::ArchiveFault::kNamesReadApart:
-      if (other.empty())
-        return named(entry) + (de ? "im Zip-Archiv lässt sich auf mehr als eine Weise lesen: "
-                                    "andere Zip-Programme lesen oder entpacken ihn unter einem "
-                                    "anderen Namen"
-                                  : "in the zip archive can be read in more than one way: other "
-                                    "zip programs read or extract it under another name");
-      return named(entry) + (de ? "und " : "and ") + named(other) +
-             (de ? "im Zip-Archiv lassen sich auf mehr als eine Weise lesen: andere Zip-Programme "
-                   "lesen oder entpacken sie unter einem Namen"
-                 : "in the zip archive can be read in more than one way: other zip programs read "
-                   "or extract them under one name");
-    case platform::ArchiveFault::kNameAndCommentApart:
-      return named(entry) + (de ? "im Zip-Archiv hat einen Namen und einen Kommentar, die sich in "
-                                  "verschiedenen Kodierungen lesen; so gespeichert lässt er sich "
-                                  "nicht zurückschreiben"
-                                : "in the zip archive has a name and a comment that read in "
-                                  "different encodings, which cannot be written back as stored");
-    case platform::ArchiveFault::kNone:
-      break;
-  }
-  return {};
-}
-
-// A file's size in MiB with one decimal (a comma in German), rounded up, so
-// that a file just above a limit never reads as the limit.
-std::string mib_text(std::uint64_t bytes, bool de) {
-  constexpr std::uint64_t kMiB = 1ULL << 20;
-  const std::uint64_t tenths = bytes / kMiB * 10 + ((bytes % kMiB) * 10 + kMiB - 1) / kMiB;
-  return std::to_string(tenths / 10) + (de ? "," : ".") + std::to_string(tenths % 10) + " MiB";
-}
-
-std::string open_problem_text(const std::string& path, platform::WorkbookProblem problem,
-                              const std::string& detail, int error_number = 0,
-                              const std::string& missing_folder = {},
-                              platform::ArchiveFault fault_of = platform::ArchiveFault::kNone,
-                              const std::string& other_entry = {}, std::uint64_t file_size = 0) {
-  const bool de = german();
-  std::string m =
-      (de ? "Die Arbeitsmappe" : "The workbook") + std::string("\r\n   ") + path + "\r\n";
-  switch (problem) {
-    case platform::WorkbookProblem::kNotFound:
-      if (missing_folder.empty())
-        m += de ? "wurde nicht gefunden." : "was not found.";
-      else
-        m += (de ? "wurde nicht gefunden: " : "was not found: ") +
-             ending_sentence(missing_folder_reason(missing_folder, de));
-      break;
-    case platform::WorkbookProblem::kNotAFile:
-      m += de ? "ist keine Datei." : "is not a file.";
-      break;
-    case platform::WorkbookProblem::kUnreadable:
-      m += (de ? "kann nicht gelesen werden: " : "cannot be read: ") +
-           ending_sentence(error_number != 0 ? system_reason(error_number, de) : detail);
-      break;
-    case platform::WorkbookProblem::kLocked:  // said by locked_problem_text
-      break;
-    case platform::WorkbookProblem::kNotAWorkbook: {
-      m += de ? "ist keine Excel-Arbeitsmappe (.xlsx) oder sie ist beschädigt"
-              : "is no Excel workbook (.xlsx), or it is damaged";
-      // What is wrong, where it is known: the archive's fault, or the part
-      // that cannot be read.
-      std::string why = archive_fault_text(fault_of, detail, other_entry, de);
-      if (why.empty() && !detail.empty())
-        why = part_named(detail, de) + (de ? "kann nicht gelesen werden" : "cannot be read");
-      m += why.empty() ? "." : ": " + ending_sentence(why);
-      m += "\r\n";
-      m += de ? "Bitte wählen Sie eine gültige Arbeitsmappe aus: Speichern Sie diese im "
-                "Tabellenkalkulationsprogramm als Excel-Arbeitsmappe (.xlsx) ohne Kennwort zum "
-                "Öffnen und starten Sie die Berechnung mit dieser Datei."
-              : "Please select a valid workbook: save this one in the spreadsheet program as an "
-                "Excel workbook (.xlsx) without a password to open it, and start the calculation "
-                "with that file.";
-      break;
-    }
-    case platform::WorkbookProblem::kTooLarge: {
-      const std::string largest = std::to_string(platform::kMaxFileSize >> 20) + " MiB";
-      m += de ? "ist zu groß: sie ist " + mib_text(file_size, de) +
-                    " groß, und das Programm liest nur Dateien bis " + largest +
-                    " als Arbeitsmappe.\r\nBitte verkleinern Sie die Arbeitsmappe, etwa indem Sie "
-                    "Blätter oder Bilder, die die Berechnung nicht braucht, in eine andere "
-                    "Arbeitsmappe verschieben, und starten Sie die Berechnung erneut."
-              : "is too large: it takes " + mib_text(file_size, de) +
-                    ", and the program reads only files of up to " + largest +
-                    " as workbooks.\r\nPlease make the workbook smaller, such as by moving sheets "
-                    "or pictures the calculation does not need to another workbook, and start the "
-                    "calculation again.";
-      break;
-    }
-    case platform::WorkbookProblem::kNone:
-      break;
-  }
-  return m;
-}
-
-// A workbook refused for its lock files, each told as the look that found
-// them saw it (found: the lock file met, where none stands any more).
-std::string locked_problem_text(const std::string& path,
-                                const std::vector<platform::FoundLock>& locks,
-                                const std::string& found) {
-  const bool de = german();
-  return (de ? "Die Arbeitsmappe\r\n   " : "The workbook\r\n   ") + path + "\r\n" +
-         locked_text(locks, found, de);
-}
-
-// A lock file that could not be created, with the system's reason in the
-// interface language, a missing folder named as the save names it.
-std::string lock_problem_text(const std::string& path, const platform::FileResult& failure) {
-  const bool de = german();
-  const std::string reason = platform::file_reason(failure, de);
-  return (de ? "Die Arbeitsmappe\r\n   " : "The workbook\r\n   ") + path +
-         (de ? "\r\nkann nicht gesperrt werden: " : "\r\ncannot be locked: ") +
-         ending_sentence(reason);
+  host().message_box(text, style, workbook_title(german()));
 }
 
 // Refuses a workbook that cannot be written before anything is computed
@@ -242,32 +83,10 @@ bool refuse_read_only(const std::string& path, const std::string& real, bool& ow
     return false;
   const platform::FileResult replaceable = platform::check_replaceable(path);
   if (replaceable) return false;
-  const bool de = german();
-  // The folder of the file itself, also where the path is a link from elsewhere.
-  const fs::path folder = fs::path(real).parent_path();
   owners_only = replaceable.fault == platform::FileFault::kStickyFolder;
-  const std::string copy =
-      de ? "\r\nBitte kopieren Sie die Arbeitsmappe in einen Ordner, in den "
-           "Sie schreiben dürfen, und starten Sie die Berechnung mit der Kopie."
-         : "\r\nPlease copy the workbook to a folder you can write to and "
-           "start the calculation with the copy.";
+  ReadOnly what = ReadOnly::kFolder;
   if (owners_only) {
-    const std::string whose_folder = user_words(replaceable.folder_owner, UserCase::kOf, de);
-    const std::string whose_book = user_words(replaceable.file_owner, UserCase::kTo, de);
-    show_problem(de ? "Die Arbeitsmappe\r\n   " + path +
-                          "\r\nkann nicht gespeichert werden, denn der Ordner\r\n   " +
-                          folder.string() + "\r\n(" + whose_folder +
-                          ") erlaubt nur seinem Besitzer und dem Besitzer der Arbeitsmappe (" +
-                          whose_book +
-                          "), sie zu ersetzen; es wurde nichts berechnet.\r\nBitte kopieren Sie "
-                          "die Arbeitsmappe in einen eigenen Ordner und starten Sie die "
-                          "Berechnung mit der Kopie."
-                    : "The workbook\r\n   " + path + "\r\ncannot be saved, as the folder\r\n   " +
-                          folder.string() + "\r\n(" + whose_folder +
-                          ") lets only its owner and the workbook's owner (" + whose_book +
-                          ") replace the workbook; nothing was calculated.\r\nPlease copy the "
-                          "workbook to a folder of your own and start the calculation with the "
-                          "copy.");
+    what = ReadOnly::kOwnersOnly;
   } else if (platform::is_read_only_file(path)) {
     // Its owner (or root) may give the file back the write bit it lacks;
     // anyone else, or on a read-only file system, calculates with a copy.
@@ -275,37 +94,17 @@ bool refuse_read_only(const std::string& path, const std::string& real, bool& ow
     const bool may_allow = ::stat(path.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0 &&
                            (st.st_uid == ::geteuid() || ::geteuid() == 0) &&
                            !(::access(path.c_str(), W_OK) != 0 && errno == EROFS);
-    show_problem((de ? "Die Arbeitsmappe\r\n   " : "The workbook\r\n   ") + path +
-                 (de ? "\r\nist schreibgeschützt; es wurde nichts berechnet."
-                     : "\r\nis read-only; nothing was calculated.") +
-                 (!may_allow ? copy
-                  : de       ? "\r\nBitte erlauben Sie das Schreiben in die Datei (in ihren "
-                               "Eigenschaften oder mit chmod u+w) und starten Sie die Berechnung "
-                               "erneut."
-                             : "\r\nPlease allow writing to the file (in its properties, or with "
-                               "chmod u+w) and start the calculation again."));
-  } else {
-    show_problem((de ? "Der Ordner\r\n   " + folder.string() + "\r\nder Arbeitsmappe\r\n   " +
-                           path + "\r\nist schreibgeschützt; es wurde nichts berechnet."
-                     : "The folder\r\n   " + folder.string() + "\r\nof the workbook\r\n   " + path +
-                           "\r\nis read-only; nothing was calculated.") +
-                 copy);
+    what = may_allow ? ReadOnly::kFileMayAllow : ReadOnly::kFile;
   }
+  // The folder of the file itself, also where the path is a link from elsewhere.
+  show_problem(
+      read_only_text(what, path, fs::path(real).parent_path().string(), replaceable, german()));
   return true;
 }
 
-constexpr int kMostResultsFiles = 999;
-// Why save_beside found no name, worded in each language by reason_text.
-constexpr std::string_view kTooManyResultsFiles = "too many results files";
-
-// The name of the n-th results file of the workbook at path.
-std::string results_file_name(const std::string& path, int n, bool in_german) {
-  const std::filesystem::path p(path);
-  return p.stem().string() + (in_german ? " - Ergebnisse" : " - results") +
-         (n == 1 ? std::string() : " (" + std::to_string(n) + ")") + p.extension().string();
-}
-
 bool is_results_file_name(const std::string& path, std::string_view name) {
+  // Every one begins with the workbook's name: others are passed over at once.
+  if (!name.starts_with(std::filesystem::path(path).stem().string() + " - ")) return false;
   for (const bool in_german : {true, false})
     for (int n = 1; n <= kMostResultsFiles; ++n)
       if (name == results_file_name(path, n, in_german)) return true;
@@ -401,139 +200,6 @@ std::vector<HiddenFile> remove_leftovers(const platform::LockNames& names) {
 }
 
 using SaveReport = platform::Workbook::SaveReport;
-
-// Why libzip could not assemble the archive, by its error code (ZIP_ER_*)
-// and the errno behind an error of the system.
-std::string archive_reason(int archive_error, int error_number, bool de) {
-  if (error_number != 0) return system_reason(error_number, de);
-  switch (archive_error) {
-    case ZIP_ER_MEMORY:
-      return de ? "nicht genug Arbeitsspeicher" : "not enough memory";
-    case ZIP_ER_READ:
-    case ZIP_ER_WRITE:
-    case ZIP_ER_SEEK:
-    case ZIP_ER_TELL:
-    case ZIP_ER_EOF:
-      return de ? "Lese- oder Schreibfehler" : "read or write error";
-    case ZIP_ER_CRC:
-    case ZIP_ER_ZLIB:
-    case ZIP_ER_COMPRESSED_DATA:
-      return de ? "gepackte Daten sind beschädigt" : "packed data are damaged";
-    case ZIP_ER_NOZIP:
-    case ZIP_ER_INCONS:
-      return de ? "das Zip-Archiv ist widersprüchlich" : "the zip archive is inconsistent";
-    case ZIP_ER_COMPNOTSUPP:
-    case ZIP_ER_ENCRNOTSUPP:
-      return de ? "ein Teil ist auf eine nicht unterstützte Weise gepackt oder verschlüsselt"
-                : "a part is packed or encrypted in a way that is not supported";
-    default:
-      return de ? "Fehler " + std::to_string(archive_error) + " der Zip-Bibliothek"
-                : "zip library error " + std::to_string(archive_error);
-  }
-}
-
-// Why a save failed, in the interface language: a part the budget refused
-// or that is damaged, named; the system's reason in our words; what kept
-// libzip from assembling the archive.
-std::string reason_text(const std::string& error, const SaveReport& report, bool de) {
-  if (!report.refused_part.empty())
-    return part_named(report.refused_part, de) +
-           (de ? "braucht mehr Arbeitsspeicher, als für die Arbeitsmappe übrig ist"
-               : "needs more memory than is left for the workbook");
-  if (report.damaged || !report.damaged_part.empty())
-    return damaged_part_reason(report.damaged_part, de);
-  if (error == kTooManyResultsFiles)
-    return de ? "neben der Arbeitsmappe stehen schon " + std::to_string(kMostResultsFiles) +
-                    " Ergebnisdateien"
-              : "there are " + std::to_string(kMostResultsFiles) +
-                    " results files beside the workbook already";
-  if (!report.missing_folder.empty()) return missing_folder_reason(report.missing_folder, de);
-  if (report.error_number != 0 || report.fault != platform::FileFault::kSystem) {
-    platform::FileResult failure(false, report.error_number, error);
-    failure.fault = report.fault;
-    return platform::file_reason(failure, de);
-  }
-  if (report.too_large)
-    return de ? "die Arbeitsmappe wäre mit den Ergebnissen größer als " +
-                    std::to_string(platform::kMaxFileSize >> 20) +
-                    " MiB, die größte Datei, die das Programm als Arbeitsmappe liest"
-              : "with the results the workbook would be larger than " +
-                    std::to_string(platform::kMaxFileSize >> 20) +
-                    " MiB, the largest file the program reads as a workbook";
-  if (report.not_read_back) {
-    std::string how = archive_fault_text(report.read_back_fault, report.read_back_entry,
-                                         report.read_back_other, de);
-    if (how.empty())
-      how = entry_named(report.read_back_entry, de) +
-            (de ? "liest sich anders, als er geschrieben wurde"
-                : "reads back unlike what was written");
-    return (de ? "die geschriebene Arbeitsmappe liest sich nicht so, wie sie geschrieben wurde: "
-               : "the workbook written does not read back as it was written: ") +
-           how;
-  }
-  if (report.archive_error != 0) {
-    const std::string why = archive_reason(report.archive_error, report.archive_error_number, de);
-    return de ? "die Arbeitsmappe konnte nicht zusammengestellt werden (" + why + ")"
-              : "the workbook could not be assembled (" + why + ")";
-  }
-  // Nothing above names it: the English text stays for the English box, a
-  // German one says no more than we know.
-  return de ? "die Ursache ist unbekannt" : error;
-}
-
-// The hidden file that holds the only copy of the results: never called
-// one to throw away. Its folder may refuse a rename, and a file chooser
-// hides it. results_file: it was made for a results file, whose name says
-// so already.
-std::string only_copy_text(const std::string& hidden, bool results_file, bool de) {
-  return (de ? "Die Arbeitsmappe mit den Ergebnissen steht in der verborgenen Datei\r\n   " +
-                   hidden + "\r\nDie Ergebnisse stehen in keiner anderen Datei. "
-             : "The workbook with the results is kept in the hidden file\r\n   " + hidden +
-                   "\r\nThe results are in no other file. ") +
-         hidden_file_advice(true, de) + keep_advice(hidden, true, de, results_file);
-}
-
-// Our new file that stays under its hidden name, as it could not be
-// removed: where the results stand in a file of their own, the workbook or
-// the results file beside it (results_elsewhere), no longer needed; else
-// their only copy.
-std::string kept_text(const SaveReport& report, bool results_elsewhere, bool de) {
-  if (report.kept.empty()) return {};
-  if (!results_elsewhere) return only_copy_text(report.kept, false, de);
-  const std::string why = system_reason(report.kept_error_number, de);
-  return de ? "Die neue Fassung mit den Ergebnissen konnte nicht gelöscht werden (" + why +
-                  ") und steht noch in der verborgenen Datei\r\n   " + report.kept +
-                  "\r\nSie wird nicht mehr gebraucht und kann gelöscht werden."
-            : "The new version with the results could not be removed (" + why +
-                  ") and is still in the hidden file\r\n   " + report.kept +
-                  "\r\nIt is no longer needed and may be deleted.";
-}
-
-// The texts that are not empty, one after the other on lines of their own.
-std::string on_lines(std::initializer_list<std::string> texts) {
-  std::string joined;
-  for (const std::string& t : texts)
-    if (!t.empty()) joined += (joined.empty() ? "" : "\r\n") + t;
-  return joined;
-}
-
-// What follows "the workbook" in a sentence: its path on a line of its own
-// where one is given (a message box), else a blank (the display).
-std::string after_name(const std::string& path) {
-  return path.empty() ? std::string(" ") : "\r\n   " + path + "\r\n";
-}
-
-// That the workbook at path (none: the display's words) could not be saved,
-// and why (reason and report as saving_reason_text takes them), with
-// unchanged "The file is unchanged." on a line of its own.
-std::string not_saved_text(const std::string& path, const std::string& reason,
-                           const SaveReport& report, bool unchanged, bool de) {
-  return (de ? "Die Arbeitsmappe" : "The workbook") + after_name(path) +
-         (de ? "konnte nicht gespeichert werden: " : "could not be saved: ") +
-         on_lines({ending_sentence(reason_text(reason, report, de)),
-                   unchanged ? (de ? "Die Datei ist unverändert." : "The file is unchanged.")
-                             : std::string()});
-}
 
 // The results of a workbook that may not be overwritten, in a new file
 // beside it: "NAME - Ergebnisse.xlsx" (or "- results" in English), then
@@ -667,6 +333,11 @@ std::size_t longest_name_beside(const std::string& real) {
 // batch never computes what it could not save beside the workbook. The name
 // and the folder are those of the file the path leads to, beside which
 // everything goes, and every file is made by its whole path from there.
+// Refuses a workbook whose name or path leaves no room for the names the
+// program makes beside it, before anything is made there or computed: so a
+// batch never computes what it could not save beside the workbook. The name
+// and the folder are those of the file the path leads to, beside which
+// everything goes, and every file is made by its whole path from there.
 bool refuse_long_name(const std::string& path, const std::string& real_path) {
   namespace fs = std::filesystem;
   const fs::path real(real_path);
@@ -678,83 +349,23 @@ bool refuse_long_name(const std::string& path, const std::string& real_path) {
   const std::size_t path_limit = longest_path_in(folder);
   const bool name_too_long = length + added > name_limit;
   if (!name_too_long && whole + added <= path_limit) return false;
-  const bool de = german();
-  const auto bytes = [de](std::size_t n) {
-    return std::to_string(n) + (n == 1 ? (de ? " Byte" : " byte") : (de ? " Bytes" : " bytes"));
-  };
+  // The message names the file the path leads to where that is another.
+  const std::string file = path != real.string() ? real.string() : std::string();
   // The shortest name a workbook may have: a letter and its ending.
   constexpr std::size_t kShortestName = 6;  // "x.xlsx"
-  std::string m = (de ? "Die Arbeitsmappe\r\n   " : "The workbook\r\n   ") + path + "\r\n";
   // No name at all leaves room there: the folder's file system is to blame.
   if (name_too_long && name_limit < added + kShortestName) {
-    const bool link = path != real.string();
-    if (de)
-      m += (link ? "führt zur Datei" + name_on_own_line(real.string()) + "und diese liegt"
-                 : std::string("liegt")) +
-           " in einem Ordner, dessen Dateisystem Namen von höchstens " + bytes(name_limit) +
-           " erlaubt, zu kurz für die Dateien, die das Programm neben einer Arbeitsmappe anlegt "
-           "(Sperr- und Ergebnisdateien): Es braucht Namen von mindestens " +
-           bytes(added + kShortestName) +
-           ". Es wurde nichts berechnet.\r\nBitte legen Sie die Arbeitsmappe in einen "
-           "Ordner auf einem anderen Dateisystem, etwa in Ihren persönlichen Ordner, und starten "
-           "Sie die Berechnung erneut.";
-    else
-      m += (link ? "leads to the file" + name_on_own_line(real.string()) + "which is"
-                 : std::string("is")) +
-           " in a folder whose file system allows names of at most " + bytes(name_limit) +
-           ", too short for the files the program writes beside a workbook (lock and results "
-           "files): it needs names of " +
-           bytes(added + kShortestName) +
-           " at least. Nothing was calculated.\r\nPlease move the workbook to a folder on another "
-           "file "
-           "system, such as your home folder, and start the calculation again.";
-    show_problem(m);
+    show_problem(names_too_short_text(path, file, name_limit, added + kShortestName, german()));
     return true;
   }
   // Of a name too long, the name; else of the path, the whole of it.
   const std::size_t size = name_too_long ? length : whole;
   const std::size_t limit = name_too_long ? name_limit : path_limit;
-  const std::size_t shorter = size + added - limit;
-  const std::size_t most = limit > added ? limit - added : 0;
-  // A link of another name: the name that counts is the file's. Where the
-  // path counts, it is the file's whole path the message gives.
-  const bool link =
-      name_too_long ? fs::path(path).filename() != real.filename() : path != real.string();
-  const std::string letters =
-      de ? " Buchstaben wie ä, ö, ü und ß zählen je zwei Bytes, Buchstaben ohne Umlaut oder "
-           "Akzent und Ziffern je eines. Es wurde nichts berechnet.\r\n"
-         : " Letters such as ä, é and ß take two bytes each, plain letters and digits one. "
-           "Nothing was calculated.\r\n";
-  if (de) {
-    m += (link ? "führt zur Datei" + name_on_own_line(real.string()) + "und diese hat"
-               : std::string("hat")) +
-         (name_too_long ? " einen zu langen Namen" : " einen zu langen Pfad") +
-         " für die Dateien, die das Programm neben ihr anlegt (Sperr- und Ergebnisdateien): " +
-         (name_too_long ? "Der Name ist mit seiner Endung "
-                        : "Der Pfad ist mit Ordnern, Namen "
-                          "und Endung ") +
-         bytes(size) + " lang und darf höchstens " + bytes(most) + " lang sein; er muss also um " +
-         bytes(shorter) + " kürzer werden." + letters +
-         (name_too_long ? "Bitte geben Sie der Arbeitsmappe einen kürzeren Namen und starten Sie "
-                          "die Berechnung erneut."
-                        : "Bitte legen Sie die Arbeitsmappe in einen Ordner mit kürzerem Pfad oder "
-                          "geben Sie ihr einen kürzeren Namen und starten Sie die Berechnung "
-                          "erneut.");
-  } else {
-    m += (link ? "leads to the file" + name_on_own_line(real.string()) + "which has"
-               : std::string("has")) +
-         (name_too_long ? " a name too long" : " a path too long") +
-         " for the files the program writes beside it (lock and results files): " +
-         (name_too_long ? "its name, with its ending, takes "
-                        : "its path, with its folders, name and ending, takes ") +
-         bytes(size) + " and may take at most " + bytes(most) + ", so it must be " +
-         bytes(shorter) + " shorter." + letters +
-         (name_too_long ? "Please give the workbook a shorter name and start the calculation "
-                          "again."
-                        : "Please move the workbook to a folder of a shorter path or give it a "
-                          "shorter name, and start the calculation again.");
-  }
-  show_problem(m);
+  // A link of another name: the name that counts is the file's.
+  const bool other_name = fs::path(path).filename() != real.filename();
+  show_problem(too_long_text(path, name_too_long && !other_name ? std::string() : file,
+                             name_too_long, size, limit > added ? limit - added : 0,
+                             size + added - limit, german()));
   return true;
 }
 
@@ -782,11 +393,8 @@ WorkbookOpened Excel_open_workbook(const std::string& path) {
     // files beside it as well: said so, with by how much.
     if (opening.error_number == ENAMETOOLONG && refuse_long_name(path, names.real)) return {};
     show_problem(opening.problem == Problem::kLocked
-                     ? locked_problem_text(path, locks, opening.detail)
-                     : open_problem_text(path, opening.problem, opening.detail,
-                                         opening.error_number, opening.missing_folder,
-                                         opening.archive_fault, opening.other_entry,
-                                         opening.file_size));
+                     ? locked_problem_text(path, locks, opening.detail, german())
+                     : open_problem_text(path, opening, german()));
     return {};
   }
   if (refuse_long_name(path, names.real)) return {};
@@ -795,8 +403,8 @@ WorkbookOpened Excel_open_workbook(const std::string& path) {
   std::optional<platform::WorkbookLock> lock =
       platform::WorkbookLock::take(names, in_way, &failure, &locks);
   if (!lock) {
-    show_problem(in_way.empty() ? lock_problem_text(path, failure)
-                                : locked_problem_text(path, locks, in_way));
+    show_problem(in_way.empty() ? lock_problem_text(path, failure, german())
+                                : locked_problem_text(path, locks, in_way, german()));
     return {};
   }
   std::vector<HiddenFile> hidden = remove_leftovers(names);
@@ -983,12 +591,7 @@ bool Excel_select_worksheet(const std::string& name) {
     int16_t line = 0;
     Handle_runtime_error(RuntimeError(err::kSubscript), line, kModule, "Excel_select_worksheet");
   } else {
-    const bool de = german();
-    show_problem((de ? "Das Arbeitsblatt   " + name + "\r\nder Arbeitsmappe\r\n   " + path +
-                           "\r\nkann nicht gelesen werden: "
-                     : "The worksheet   " + name + "\r\nof the workbook\r\n   " + path +
-                           "\r\ncannot be read: ") +
-                 ending_sentence(damaged_part_reason(part, de)));
+    show_problem(sheet_unreadable_text(name, path, part, german()));
   }
   return false;
 }
@@ -1141,30 +744,20 @@ WorkbookSaving outcome_of(const SaveDecision& d, CloseSaves& s, const std::strin
 // lock file stays.
 void say(const WorkbookSaving& saving, const std::string& path, bool changed_on_disk) {
   const bool de = german();
-  const std::string kept = saving_kept_text(saving, de);
-  if (saving.outcome == WorkbookSaving::Outcome::kSaved) {
-    // Saved, yet a lock file stays: said.
-    if (!kept.empty())
-      show_problem((de ? "Die Ergebnisse sind in der Arbeitsmappe\r\n   "
-                       : "The results are saved in the workbook\r\n   ") +
-                       path + (de ? "\r\ngespeichert.\r\n" : "\r\n") + kept,
-                   mb::kOk + mb::kInformation);
-    return;
+  switch (saving.outcome) {
+    case WorkbookSaving::Outcome::kSaved:
+      // Saved, yet a lock file stays: said.
+      if (const std::string kept = saving_kept_text(saving, de); !kept.empty())
+        show_problem(saved_with_kept_text(path, kept, de), mb::kOk + mb::kInformation);
+      return;
+    case WorkbookSaving::Outcome::kSavedBeside:
+      show_problem(saved_beside_text(path, saving, changed_on_disk, de),
+                   mb::kOk + mb::kExclamation);
+      return;
+    case WorkbookSaving::Outcome::kFailed:
+      show_problem(saving_failure_text(saving, de));
+      return;
   }
-  if (saving.outcome == WorkbookSaving::Outcome::kFailed) {
-    show_problem(saving_failure_text(saving, de));
-    return;
-  }
-  const std::string why =
-      saving.own_reason.empty()
-          ? not_overwritten_text(path, saving.lock_deleted, de)
-          : not_saved_text(path, saving.own_reason, saving.own_report, !changed_on_disk, de);
-  show_problem(on_lines({why +
-                             (de ? "\r\nDie Ergebnisse stehen in der neuen Arbeitsmappe\r\n   "
-                                 : "\r\nThe results are in the new workbook\r\n   ") +
-                             saving.path,
-                         beside_too_large_text(saving, de), kept}),
-               mb::kOk + mb::kExclamation);
 }
 
 }  // namespace
@@ -1197,132 +790,6 @@ WorkbookSaving Excel_close() {
   // Say.
   say(saving, path, saves.facts.changed_on_disk);
   return saving;
-}
-
-std::string changed_by_another_text(const std::string& path, bool in_german) {
-  const std::string workbook = (in_german ? "Die Arbeitsmappe" : "The workbook") + after_name(path);
-  return workbook + (in_german ? "wurde während der Berechnung von einem anderen Programm geändert "
-                                 "oder geöffnet und wird nicht überschrieben."
-                               : "was changed or opened by another program during the "
-                                 "calculation and is not overwritten.");
-}
-
-std::string saved_beside_why_text(const WorkbookSaving& saving, bool in_german) {
-  if (saving.own_reason.empty()) return not_overwritten_text({}, saving.lock_deleted, in_german);
-  return not_saved_text({}, saving.own_reason, saving.own_report, false, in_german);
-}
-
-std::string beside_too_large_text(const WorkbookSaving& saving, bool in_german) {
-  if (!saving.beside_too_large) return {};
-  const std::string largest = std::to_string(platform::kMaxFileSize >> 20) + " MiB";
-  return in_german ? "Die neue Arbeitsmappe ist größer als " + largest +
-                         ", die größte Datei, die das Programm als Arbeitsmappe liest. Bitte "
-                         "verkleinern Sie die Arbeitsmappe vor ihrer nächsten Berechnung, etwa "
-                         "indem Sie Blätter oder Bilder, die die Berechnung nicht braucht, in eine "
-                         "andere Arbeitsmappe verschieben."
-                   : "The new workbook is larger than " + largest +
-                         ", the largest file the program reads as a workbook. Please make the "
-                         "workbook smaller before its next calculation, such as by moving sheets "
-                         "or pictures the calculation does not need to another workbook.";
-}
-
-std::string not_overwritten_text(const std::string& path, bool lock_deleted, bool in_german) {
-  if (!lock_deleted) return changed_by_another_text(path, in_german);
-  return (in_german ? "Die Sperrdateien der Arbeitsmappe" : "The lock files of the workbook") +
-         after_name(path) +
-         (in_german ? "wurden während der Berechnung gelöscht; da ein anderes Programm die "
-                      "Arbeitsmappe inzwischen geöffnet haben kann, wird sie nicht überschrieben."
-                    : "were deleted during the calculation; as another program may have opened "
-                      "the workbook meanwhile, it is not overwritten.");
-}
-
-namespace {
-
-// That no file holds the results, where none does, as a calculation run
-// anew is the way back; else empty.
-std::string lost_text(const WorkbookSaving& saving, bool in_german) {
-  if (!saving.results_kept.empty() || !saving.report.kept.empty()) return {};
-  return in_german ? "Die Ergebnisse sind verloren." : "The results are lost.";
-}
-
-}  // namespace
-
-std::string saving_failure_text(const WorkbookSaving& saving, bool in_german) {
-  const std::string why = ending_sentence(reason_text(saving.reason, saving.report, in_german));
-  const std::string unchanged = in_german ? "Die Datei ist unverändert." : "The file is unchanged.";
-  const std::string kept =
-      kept_text(saving.report,
-                saving.outcome != WorkbookSaving::Outcome::kFailed || !saving.results_kept.empty(),
-                in_german);
-  const std::string locks = locks_left_text(saving.locks_left, in_german);
-  const std::string lost = lost_text(saving, in_german);
-  // The workbook's own save that could not make its bytes: nothing was
-  // written, and no new file would take what could not be made.
-  if (!saving.changed_by_another && saving.own_reason.empty())
-    return (in_german ? "Die Arbeitsmappe\r\n   " : "The workbook\r\n   ") + saving.path +
-           (in_german ? "\r\nkonnte nicht gespeichert werden: " : "\r\ncould not be saved: ") +
-           on_lines({why, lost, saving.unchanged ? unchanged : std::string(), kept, locks});
-  // Where the results stay in a hidden file, that comes first, and nothing
-  // here says "unchanged" beside it.
-  const std::string results = saving.results_kept.empty()
-                                  ? std::string()
-                                  : only_copy_text(saving.results_kept, true, in_german);
-  return (saving.own_reason.empty()
-              ? not_overwritten_text(saving.path, saving.lock_deleted, in_german)
-              : not_saved_text(saving.path, saving.own_reason, saving.own_report, false,
-                               in_german)) +
-         (in_german ? "\r\nDie Ergebnisse konnten auch nicht in eine neue Arbeitsmappe daneben "
-                      "geschrieben werden: "
-                    : "\r\nThe results could not be written to a new workbook beside it either: ") +
-         on_lines(
-             {why, lost, results, !kept.empty() || !results.empty() ? kept : unchanged, locks});
-}
-
-std::string saving_failure_display_text(const WorkbookSaving& saving, bool in_german) {
-  // The message box's words: the workbook holds the other program's save,
-  // or the results were to go beside it as well.
-  if (saving.changed_by_another || !saving.own_reason.empty())
-    return saving_failure_text(saving, in_german) + "\r\n";
-  const std::string text = (in_german ? "Die Ergebnisse konnten nicht gespeichert werden: "
-                                      : "The results could not be saved: ") +
-                           ending_sentence(reason_text(saving.reason, saving.report, in_german)) +
-                           "\r\n";
-  const std::string lost = lost_text(saving, in_german);
-  const std::string unchanged =
-      saving.unchanged
-          ? (in_german ? "Die Arbeitsmappe\r\n   " : "The workbook\r\n   ") + saving.path +
-                (in_german ? "\r\nist unverändert.\r\n" : "\r\nis unchanged.\r\n")
-          : std::string();
-  const std::string kept = saving_kept_text(saving, in_german);
-  return text + (lost.empty() ? lost : lost + "\r\n") + unchanged +
-         (kept.empty() ? kept : kept + "\r\n");
-}
-
-std::string saving_reason_text(const WorkbookSaving& saving, bool in_german) {
-  return reason_text(saving.reason, saving.report, in_german);
-}
-
-std::string saving_removed_fills_text(const WorkbookSaving& saving, bool in_german) {
-  const std::vector<std::string>& blocks = saving.report.removed_fills;
-  if (blocks.empty()) return {};
-  // A few named; the rest counted.
-  constexpr std::size_t kNamed = 10;
-  std::string text = in_german ? "Die Berechnung hat in den Bereich einer Matrixformel oder "
-                                 "Datentabelle geschrieben; deren Formel wurde entfernt:"
-                               : "The calculation wrote into the block of an array formula or "
-                                 "data table; its formula was removed:";
-  for (std::size_t i = 0; i < blocks.size() && i < kNamed; ++i) text += "\r\n   " + blocks[i];
-  if (blocks.size() > kNamed) {
-    const std::string more = std::to_string(blocks.size() - kNamed);
-    text += in_german ? "\r\n   und " + more + " weitere" : "\r\n   and " + more + " more";
-  }
-  return text;
-}
-
-std::string saving_kept_text(const WorkbookSaving& saving, bool in_german) {
-  return on_lines(
-      {kept_text(saving.report, saving.outcome != WorkbookSaving::Outcome::kFailed, in_german),
-       locks_left_text(saving.locks_left, in_german)});
 }
 
 const std::string& Excel_results_file() {

@@ -333,11 +333,6 @@ std::size_t longest_name_beside(const std::string& real) {
 // batch never computes what it could not save beside the workbook. The name
 // and the folder are those of the file the path leads to, beside which
 // everything goes, and every file is made by its whole path from there.
-// Refuses a workbook whose name or path leaves no room for the names the
-// program makes beside it, before anything is made there or computed: so a
-// batch never computes what it could not save beside the workbook. The name
-// and the folder are those of the file the path leads to, beside which
-// everything goes, and every file is made by its whole path from there.
 bool refuse_long_name(const std::string& path, const std::string& real_path) {
   namespace fs = std::filesystem;
   const fs::path real(real_path);
@@ -763,32 +758,28 @@ void say(const WorkbookSaving& saving, const std::string& path, bool changed_on_
 }  // namespace
 
 WorkbookSaving Excel_close() {
-  OpenWorkbook& w = open_workbook();
-  std::unique_ptr<platform::Workbook> workbook = std::move(w.workbook);
-  // Released on every way out (also when a message box throws) as it goes
-  // out of scope, and after a save before anything is said, so that the
-  // message can name the lock files that could not be removed.
-  std::optional<platform::WorkbookLock> lock = std::exchange(w.lock, std::nullopt);
-  const std::string path = std::move(w.path);
-  const std::string real = std::move(w.real);
-  if (!workbook) return {};
-  if (!workbook->modified()) return {WorkbookSaving::Outcome::kSaved, path, {}};
+  // Its lock is released on every way out (also when a message box throws)
+  // as it goes out of scope, and after a save before anything is said, so
+  // that the message can name the lock files that could not be removed.
+  OpenWorkbook w = std::exchange(open_workbook(), {});
+  if (!w.workbook) return {};
+  if (!w.workbook->modified()) return {WorkbookSaving::Outcome::kSaved, w.path, {}};
   // Save: the workbook's own save, and where that cannot hold the results
   // (another program wrote the file or holds it, or the file failed), a new
   // file beside it; another program's work is never overwritten.
   CloseSaves saves;
-  save_own(*workbook, lock ? &*lock : nullptr, saves);
-  if (goes_beside(saves.facts.own)) save_results_beside(*workbook, real, saves);
-  saves.facts.changed_on_disk = workbook->changed_on_disk();
+  save_own(*w.workbook, w.lock ? &*w.lock : nullptr, saves);
+  if (goes_beside(saves.facts.own)) save_results_beside(*w.workbook, w.real, saves);
+  saves.facts.changed_on_disk = w.workbook->changed_on_disk();
   // Decide where the results are, and act on it.
-  WorkbookSaving saving = outcome_of(decide_save(saves.facts), saves, path);
+  WorkbookSaving saving = outcome_of(decide_save(saves.facts), saves, w.path);
   // Lock files of ours that could not be removed: the workbook's, and those
   // of a results name written beside it.
-  if (lock) saving.locks_left = lock->release();
+  if (w.lock) saving.locks_left = w.lock->release();
   saving.locks_left.insert(saving.locks_left.end(), saves.results_locks_left.begin(),
                            saves.results_locks_left.end());
   // Say.
-  say(saving, path, saves.facts.changed_on_disk);
+  say(saving, w.path, saves.facts.changed_on_disk);
   return saving;
 }
 
@@ -797,11 +788,7 @@ const std::string& Excel_results_file() {
 }
 
 void Excel_discard() {
-  OpenWorkbook& w = open_workbook();
-  w.workbook.reset();
-  w.lock.reset();  // takes the lock files away
-  w.path.clear();
-  w.real.clear();
+  open_workbook() = {};  // its lock takes the lock files away
 }
 
 bool workbook_is_open() {

@@ -143,18 +143,12 @@ WorkbookSaving Excel_close();
 // Why a save failed, in German or in English: the system's text, or a part
 // the memory budget refused in our words.
 std::string saving_reason_text(const WorkbookSaving& saving, bool in_german);
-// That another program's change ended the save, for the message and the
-// display alike; the workbook's path on lines of its own where given.
-std::string changed_by_another_text(const std::string& path, bool in_german);
 // Why the results of a save went to a new workbook beside it (kSavedBeside),
 // for the display: another program's change, or the workbook's own save
 // that failed (own_reason), without the path; and, where that new workbook
 // is larger than the program reads, what to do (else empty).
 std::string saved_beside_why_text(const WorkbookSaving& saving, bool in_german);
 std::string beside_too_large_text(const WorkbookSaving& saving, bool in_german);
-// Why the workbook is not overwritten: its lock files deleted (see
-// WorkbookSaving), else another program's change (as changed_by_another_text).
-std::string not_overwritten_text(const std::string& path, bool lock_deleted, bool in_german);
 // A failed save as its message box says it, whole, in German or in English:
 // the workbook's own save, or one that another program's change ended and
 // whose results could not go beside either (changed_by_another). Each ends

@@ -484,10 +484,11 @@ std::string kept_text(const platform::Workbook::SaveReport& report, bool results
       {{"why", system_reason(report.kept_error_number, de)}, {"file", own_line(report.kept)}});
 }
 
-// That the workbook at path could not be saved, and why (whole sentences,
-// on lines of their own).
-std::string not_saved_text(const std::string& path, const std::string& why, bool de) {
-  return say(kNotSaved, de, {{"path", at(path)}, {"why", why}});
+// Why the workbook at path (none: the display's words) is not overwritten:
+// its lock files deleted (see WorkbookSaving), else another program's
+// change.
+std::string not_overwritten_text(const std::string& path, bool lock_deleted, bool de) {
+  return say(lock_deleted ? kLockDeleted : kChangedByAnother, de, {{"path", at(path)}});
 }
 
 // Why the results are not in the workbook at path (none: the display's
@@ -497,11 +498,11 @@ std::string not_saved_text(const std::string& path, const std::string& why, bool
 std::string not_in_workbook_text(const WorkbookSaving& saving, const std::string& path,
                                  bool unchanged, bool de) {
   if (saving.own_reason.empty()) return not_overwritten_text(path, saving.lock_deleted, de);
-  return not_saved_text(
-      path,
-      on_lines({ending_sentence(reason_text(saving.own_reason, saving.own_report, de)),
-                unchanged ? say(kFileUnchanged, de) : std::string()}),
-      de);
+  return say(
+      kNotSaved, de,
+      {{"path", at(path)},
+       {"why", on_lines({ending_sentence(reason_text(saving.own_reason, saving.own_report, de)),
+                         unchanged ? say(kFileUnchanged, de) : std::string()})}});
 }
 
 // That no file holds the results, where none does, as a calculation run
@@ -636,10 +637,6 @@ std::string saved_beside_text(const std::string& path, const WorkbookSaving& sav
                    beside_too_large_text(saving, de), saving_kept_text(saving, de)});
 }
 
-std::string changed_by_another_text(const std::string& path, bool in_german) {
-  return say(kChangedByAnother, in_german, {{"path", at(path)}});
-}
-
 std::string saved_beside_why_text(const WorkbookSaving& saving, bool in_german) {
   return not_in_workbook_text(saving, {}, false, in_german);
 }
@@ -647,11 +644,6 @@ std::string saved_beside_why_text(const WorkbookSaving& saving, bool in_german) 
 std::string beside_too_large_text(const WorkbookSaving& saving, bool in_german) {
   if (!saving.beside_too_large) return {};
   return say(kBesideTooLarge, in_german, {{"largest", largest()}});
-}
-
-std::string not_overwritten_text(const std::string& path, bool lock_deleted, bool in_german) {
-  if (!lock_deleted) return changed_by_another_text(path, in_german);
-  return say(kLockDeleted, in_german, {{"path", at(path)}});
 }
 
 std::string saving_failure_text(const WorkbookSaving& saving, bool in_german) {

@@ -283,9 +283,12 @@ FolderLimitQuery& folder_limit_query() {
   return query;
 }
 
-long folder_limit(const std::string& folder, int name) {
-  if (const FolderLimitQuery& query = folder_limit_query()) return query(folder, name);
-  return ::pathconf(folder.c_str(), name);
+// The folder's limit of that name, yet never more than cap; cap where it
+// gives no answer, or no limit.
+std::size_t folder_limit(const std::string& folder, int name, std::size_t cap) {
+  const long most =
+      folder_limit_query() ? folder_limit_query()(folder, name) : ::pathconf(folder.c_str(), name);
+  return most <= 0 ? cap : std::min(static_cast<std::size_t>(most), cap);
 }
 
 // The longest name the folder of a workbook takes: its NAME_MAX, yet never
@@ -293,20 +296,13 @@ long folder_limit(const std::string& folder, int name) {
 // a name in characters (vfat, exFAT, NTFS: 255 of UTF-16) report more bytes
 // than 255 ASCII letters take, which they refuse all the same.
 std::size_t longest_name_in(const std::string& folder) {
-  constexpr std::size_t kUsual = 255;
-  const long most = folder_limit(folder, _PC_NAME_MAX);
-  // No answer, or no limit.
-  if (most <= 0) return kUsual;
-  return std::min(static_cast<std::size_t>(most), kUsual);
+  return folder_limit(folder, _PC_NAME_MAX, 255);
 }
 
 // The longest path the system takes for a file in folder, without the NUL
 // that ends it: PATH_MAX, or less where the folder's file system says so.
 std::size_t longest_path_in(const std::string& folder) {
-  constexpr std::size_t kKernel = PATH_MAX;
-  const long most = folder_limit(folder, _PC_PATH_MAX);
-  const std::size_t limit = most <= 0 ? kKernel : std::min(static_cast<std::size_t>(most), kKernel);
-  return limit - 1;
+  return folder_limit(folder, _PC_PATH_MAX, PATH_MAX) - 1;
 }
 
 // The longest name the program may make beside the workbook real: the hidden

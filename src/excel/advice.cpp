@@ -310,6 +310,8 @@ std::string how_to_copy(const Copies& copies, bool one, bool named, bool de,
   return m + std::string(w.terminal[named ? 0 : 1 + of(copies.size())]) + copy_lines(copies);
 }
 
+// Whether an owner is this user: one the program's user namespace does not
+// map never is.
 bool is_user(const platform::Owner& owner) {
   return owner.uid == ::geteuid() && !owner.outside;
 }
@@ -353,8 +355,8 @@ struct Asked {
 // One hidden file as the notice names it, and what it asks about it.
 std::string told(const HiddenFile& file, Asked& asked, bool de) {
   const std::optional<platform::Owner> owner = platform::file_owner(file.path);
-  // One the program's user namespace does not map is never the user.
-  const bool other = owner && !is_user(*owner);
+  const bool mine = owner && is_user(*owner);
+  const bool other = owner && !mine;
   const bool unreadable = no_permission(file);
   const Words& w = words(de);
   // What it may hold, by its kind; another user's that is no zip archive is
@@ -381,7 +383,7 @@ std::string told(const HiddenFile& file, Asked& asked, bool de) {
   // copy of their results: the user may copy it, and asks them about it,
   // but is never asked to remove it. Of the rest, one the user may not
   // remove is said to be whose to remove, at every batch that finds it.
-  if (unreadable && !(owner && is_user(*owner))) {
+  if (unreadable && !mine) {
     ++asked.theirs;
     return m;
   }

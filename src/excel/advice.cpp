@@ -1,20 +1,219 @@
 #include "excel/advice.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "common/system_reason.h"
+#include "excel/excel_layer.h"
+#include "excel/sentences.h"
 #include "platform/safe_file.h"
 #include "platform/workbook_lock.h"
 
 namespace kelo::excel {
 namespace {
+
+using Copies = std::vector<std::pair<std::string, std::string>>;
+
+// The words of the advice in one language: whole sentences with named
+// slots, for one file ([0]) and for several ([1]) where they differ, and the
+// words that go in the slots.
+struct Words {
+  std::string_view hidden[2];  // that hidden files are hidden
+  // How to copy them: on a desktop ({files}, then {then}: how to look into
+  // those that are no zip archive, or how to copy the named one, the one or
+  // each), with those that are no zip archive too, and without a desktop.
+  std::string_view desktop, files[2], open[2], copy[3], no_archive_too, terminal[3];
+  std::string_view read[3];    // who can read one: its owner, named, the user
+  std::string_view remove[3];  // who can remove one: its owners, one named, two named
+  std::string_view keep[2];    // how to keep the results, or the workbook's version
+  std::string_view locks_left[2];
+  // The notice of hidden files beside a workbook: what each may hold (by
+  // HiddenFile::Kind; another user's that is no zip archive has its own),
+  // and what the user is asked.
+  std::string_view beside[2], holds[5], holds_not_yours, belongs_to, look_into;
+  // What to remove of them: [other users' stand beside][the user may
+  // remove only some of their own][one own file or several].
+  std::string_view remove_what[2][2][2];
+  // A user by UserCase: named ("{who}", or by number), outside the namespace.
+  std::string_view user[3], number, outside[3];
+  std::string_view results, it[2], other_files[2];
+};
+
+constexpr Words kEnglish = {
+    {"The file is hidden (its name begins with a dot): a file chooser lists it only where "
+     "hidden files are shown.",
+     "The files are hidden (their names begin with a dot): a file chooser lists them only "
+     "where hidden files are shown."},
+    "\r\nOn a desktop: show hidden files in a file manager (in most with Ctrl+H, or in the "
+    "View menu), open the folder of the hidden {files}, {then}",
+    {"file", "files"},
+    {"open the file with the program it belongs to, and to keep it, rename it to a name of "
+     "your choice that does not begin with a dot.",
+     "open each with the program it belongs to, and to keep one, rename it to a name of your "
+     "choice that does not begin with a dot."},
+    {"copy the file to a folder you can write to and give the copy that name.",
+     "copy the file to a folder you can write to and give the copy a name ending in .xlsx.",
+     "copy each you keep to a folder you can write to and give the copy a name ending in "
+     ".xlsx."},
+    " A file that is no zip archive: open it with the program it belongs to, and to keep it, "
+    "rename it to a name of your choice that does not begin with a dot.",
+    {" Without a desktop: these lines, pasted in a terminal, copy it to your home folder under "
+     "that name and replace no file there:",
+     " Without a desktop: these lines, pasted in a terminal, copy it to your home folder under "
+     "such a name and replace no file there:",
+     " Without a desktop: these lines, pasted in a terminal, copy each to your home folder "
+     "under such a name and replace no file there:"},
+    {" Only its owner can read it.",
+     " Only its owner, {owner}, can read it: please ask them to look into it.",
+     " It is yours; it can be read and copied only once you allow yourself to read it (in a "
+     "file manager under Properties, Permissions)."},
+    {" Only its owner or the owner of its folder can remove it.",
+     " Only its owner, {owner}, who owns its folder too, can remove it.",
+     " Only its owner, {owner}, or the owner of its folder, {folder_owner}, can remove it."},
+    {" To keep the results, copy it to a folder you can write to under a name ending in .xlsx, "
+     "such as\r\n   {name}",
+     " To keep this version, copy it to a folder you can write to under a name ending in "
+     ".xlsx, such as\r\n   {name}"},
+    {"The lock file{files}\r\ncould not be removed; while it stays, the workbook counts as "
+     "open. It can be removed only once the folder can be written to again: then the next "
+     "calculation with this workbook in this program removes it, or delete it.",
+     "The lock files{files}\r\ncould not be removed; while they stay, the workbook counts as "
+     "open. They can be removed only once the folder can be written to again: then the next "
+     "calculation with this workbook in this program removes them, or delete them."},
+    {"Beside the workbook\r\n   {path}\r\nthere is a hidden file that a save which failed or "
+     "broke off may have left.",
+     "Beside the workbook\r\n   {path}\r\nthere are hidden files that saves which failed or "
+     "broke off may have left."},
+    {"\r\nThe hidden file\r\n   {file}\r\nmay hold the previous version of the workbook, "
+     "another program's save of that moment, or the results of a calculation.",
+     "\r\nThe hidden file\r\n   {file}\r\nis a complete zip archive, such as a workbook, and "
+     "may be the only copy of the results of a calculation.",
+     "\r\nThe hidden file\r\n   {file}\r\nis no zip archive and so no save of the program; it "
+     "may be a file of yours.",
+     "\r\nThe hidden file\r\n   {file}\r\nis open in another program, as the lock file\r\n   "
+     "{lock}\r\nshows, and may be the only copy of the results of a calculation.",
+     "\r\nThe hidden file\r\n   {file}\r\ncannot be read ({reason}) and may be the only copy "
+     "of the results of a calculation."},
+    "\r\nThe hidden file\r\n   {file}\r\nis no zip archive and so no save of the program.",
+    " It belongs to {owner}: please ask them about it.",
+    " Please look into {them} and keep what you need (a workbook: copy it to a folder you can "
+    "write to under a name ending in .xlsx){remove} The program does not remove {it}.",
+    {{{", then remove it.", ", then remove them."},
+      {", then remove those you may remove.", ", then remove those you may remove."}},
+     {{", then remove yours.", ", then remove yours."},
+      {", then remove those of yours you may remove.",
+       ", then remove those of yours you may remove."}}},
+    {"the user {who}", "of the user {who}", "the user {who}"},
+    "with the number {uid}",
+    {"a user outside the program's user namespace",
+     "of a user outside the program's user namespace",
+     "a user outside the program's user namespace"},
+    " - results",
+    {"it", "them"},
+    {"the other file", "the other files"},
+};
+
+constexpr Words kGerman = {
+    {"Die Datei ist verborgen (ihr Name beginnt mit einem Punkt): eine Dateiauswahl zeigt sie "
+     "nur, wo verborgene Dateien angezeigt werden.",
+     "Die Dateien sind verborgen (ihre Namen beginnen mit einem Punkt): eine Dateiauswahl "
+     "zeigt sie nur, wo verborgene Dateien angezeigt werden."},
+    "\r\nAuf einem Desktop: lassen Sie in einem Dateimanager verborgene Dateien anzeigen (in "
+    "den meisten mit Strg+H oder im Menü „Ansicht“), öffnen Sie den Ordner der verborgenen "
+    "{files}, {then}",
+    {"Datei", "Dateien"},
+    {"öffnen Sie die Datei mit dem Programm, zu dem sie gehört, und um sie zu behalten, "
+     "benennen Sie sie in einen Namen Ihrer Wahl um, der nicht mit einem Punkt beginnt.",
+     "öffnen Sie jede mit dem Programm, zu dem sie gehört, und um eine zu behalten, benennen "
+     "Sie sie in einen Namen Ihrer Wahl um, der nicht mit einem Punkt beginnt."},
+    {"kopieren Sie die Datei in einen Ordner, in den Sie schreiben dürfen, und geben Sie der "
+     "Kopie diesen Namen.",
+     "kopieren Sie die Datei in einen Ordner, in den Sie schreiben dürfen, und geben Sie der "
+     "Kopie einen Namen, der auf .xlsx endet.",
+     "kopieren Sie jede, die Sie behalten, in einen Ordner, in den Sie schreiben dürfen, und "
+     "geben Sie der Kopie einen Namen, der auf .xlsx endet."},
+    " Eine Datei, die kein Zip-Archiv ist, öffnen Sie mit dem Programm, zu dem sie gehört; um "
+    "sie zu behalten, benennen Sie sie in einen Namen Ihrer Wahl um, der nicht mit einem "
+    "Punkt beginnt.",
+    {" Ohne Desktop: diese Zeilen, in einem Terminal eingefügt, kopieren sie unter diesem "
+     "Namen in Ihren persönlichen Ordner und ersetzen dort keine Datei:",
+     " Ohne Desktop: diese Zeilen, in einem Terminal eingefügt, kopieren sie unter einem "
+     "solchen Namen in Ihren persönlichen Ordner und ersetzen dort keine Datei:",
+     " Ohne Desktop: diese Zeilen, in einem Terminal eingefügt, kopieren jede unter einem "
+     "solchen Namen in Ihren persönlichen Ordner und ersetzen dort keine Datei:"},
+    {" Lesen kann sie nur ihr Eigentümer.",
+     " Lesen kann sie nur ihr Eigentümer, {owner}: bitten Sie ihn, sie durchzusehen.",
+     " Sie gehört Ihnen; lesen und kopieren lässt sie sich erst, wenn Sie sich das Lesen "
+     "erlauben (in einem Dateimanager unter „Eigenschaften“, „Zugriffsrechte“)."},
+    {" Löschen können sie nur ihr Eigentümer und der Eigentümer ihres Ordners.",
+     " Löschen kann sie nur ihr Eigentümer, {owner}, dem auch ihr Ordner gehört.",
+     " Löschen können sie nur ihr Eigentümer, {owner}, und der Eigentümer ihres Ordners, "
+     "{folder_owner}."},
+    {" Um die Ergebnisse zu behalten, kopieren Sie sie in einen Ordner, in den Sie schreiben "
+     "dürfen, unter einem Namen, der auf .xlsx endet, etwa\r\n   {name}",
+     " Um diese Fassung zu behalten, kopieren Sie sie in einen Ordner, in den Sie schreiben "
+     "dürfen, unter einem Namen, der auf .xlsx endet, etwa\r\n   {name}"},
+    {"Die Sperrdatei{files}\r\nkonnte nicht gelöscht werden; solange sie dort steht, gilt die "
+     "Arbeitsmappe als geöffnet. Löschen lässt sie sich erst, wenn in den Ordner wieder "
+     "geschrieben werden kann: dann löscht die nächste Berechnung mit dieser Arbeitsmappe in "
+     "diesem Programm die Sperrdatei, oder löschen Sie sie.",
+     "Die Sperrdateien{files}\r\nkonnten nicht gelöscht werden; solange sie dort stehen, gilt "
+     "die Arbeitsmappe als geöffnet. Löschen lassen sie sich erst, wenn in den Ordner wieder "
+     "geschrieben werden kann: dann löscht die nächste Berechnung mit dieser Arbeitsmappe in "
+     "diesem Programm die Sperrdateien, oder löschen Sie sie."},
+    {"Neben der Arbeitsmappe\r\n   {path}\r\nsteht eine verborgene Datei, die eine "
+     "fehlgeschlagene oder abgebrochene Speicherung hinterlassen haben kann.",
+     "Neben der Arbeitsmappe\r\n   {path}\r\nstehen verborgene Dateien, die fehlgeschlagene "
+     "oder abgebrochene Speicherungen hinterlassen haben können."},
+    {"\r\nDie verborgene Datei\r\n   {file}\r\nkann die vorige Fassung der Arbeitsmappe "
+     "enthalten, die Speicherung eines anderen Programms aus diesem Moment oder die "
+     "Ergebnisse einer Berechnung.",
+     "\r\nDie verborgene Datei\r\n   {file}\r\nist ein vollständiges Zip-Archiv, etwa eine "
+     "Arbeitsmappe, und kann die einzige Kopie der Ergebnisse einer Berechnung sein.",
+     "\r\nDie verborgene Datei\r\n   {file}\r\nist kein Zip-Archiv und damit keine Speicherung "
+     "des Programms; sie kann eine Datei von Ihnen sein.",
+     "\r\nDie verborgene Datei\r\n   {file}\r\nist in einem anderen Programm geöffnet, wie die "
+     "Sperrdatei\r\n   {lock}\r\nzeigt, und kann die einzige Kopie der Ergebnisse einer "
+     "Berechnung sein.",
+     "\r\nDie verborgene Datei\r\n   {file}\r\nkann nicht gelesen werden ({reason}) und kann "
+     "die einzige Kopie der Ergebnisse einer Berechnung sein."},
+    "\r\nDie verborgene Datei\r\n   {file}\r\nist kein Zip-Archiv und damit keine Speicherung "
+    "des Programms.",
+    " Sie gehört {owner}: bitte fragen Sie ihn danach.",
+    " Bitte sehen Sie {them} durch und behalten Sie, was Sie brauchen (eine Arbeitsmappe: "
+    "kopieren Sie sie in einen Ordner, in den Sie schreiben dürfen, unter einem Namen, der "
+    "auf .xlsx endet){remove} Das Programm löscht sie nicht.",
+    {{{", und löschen Sie sie dann.", ", und löschen Sie sie dann."},
+      {", und löschen Sie dann jene, die Sie löschen dürfen.",
+       ", und löschen Sie dann jene, die Sie löschen dürfen."}},
+     {{", und löschen Sie dann Ihre eigene.", ", und löschen Sie dann Ihre eigenen."},
+      {", und löschen Sie dann jene Ihrer eigenen, die Sie löschen dürfen.",
+       ", und löschen Sie dann jene Ihrer eigenen, die Sie löschen dürfen."}}},
+    {"der Benutzer {who}", "des Benutzers {who}", "dem Benutzer {who}"},
+    "mit der Nummer {uid}",
+    {"ein Benutzer außerhalb des Benutzernamensraums des Programms",
+     "eines Benutzers außerhalb des Benutzernamensraums des Programms",
+     "einem Benutzer außerhalb des Benutzernamensraums des Programms"},
+    " - Ergebnisse",
+    {"sie", "sie"},
+    {"die andere Datei", "die anderen Dateien"},
+};
+
+const Words& words(bool de) {
+  return de ? kGerman : kEnglish;
+}
+
+// Of one file ([0]) or several ([1]).
+std::size_t of(std::size_t files) {
+  return files == 1 ? 0 : 1;
+}
 
 // text as one word of a POSIX shell, to be pasted: in single quotes, a quote
 // as '\''. A control character (a line break would end the pasted line) is
@@ -36,7 +235,7 @@ std::string shell_word(const std::string& text) {
 // replacing no file there: into the hidden file's folder, then a copy by
 // the file's own name, so that each line is short ("--": no word is taken
 // for an option). A display wraps a line to paste, never shortens it.
-std::string copy_lines(const std::vector<std::pair<std::string, std::string>>& copies) {
+std::string copy_lines(const Copies& copies) {
   std::string lines;
   std::string folder;
   for (const auto& [hidden, name] : copies) {
@@ -49,45 +248,6 @@ std::string copy_lines(const std::vector<std::pair<std::string, std::string>>& c
              shell_word(file.filename().string()) + " ~/" + shell_word(name);
   }
   return lines;
-}
-
-}  // namespace
-
-std::string user_words(const platform::Owner& owner, UserCase c, bool de) {
-  if (owner.outside)
-    return de ? std::string(c == UserCase::kOf   ? "eines Benutzers"
-                            : c == UserCase::kTo ? "einem Benutzer"
-                                                 : "ein Benutzer") +
-                    " außerhalb des Benutzernamensraums des Programms"
-              : std::string(c == UserCase::kOf ? "of a user" : "a user") +
-                    " outside the program's user namespace";
-  const std::string name = platform::account_name(owner.uid);
-  const std::string who = !name.empty() ? name
-                          : de          ? "mit der Nummer " + std::to_string(owner.uid)
-                                        : "with the number " + std::to_string(owner.uid);
-  if (de)
-    return (c == UserCase::kOf   ? "des Benutzers "
-            : c == UserCase::kTo ? "dem Benutzer "
-                                 : "der Benutzer ") +
-           who;
-  return (c == UserCase::kOf ? "of the user " : "the user ") + who;
-}
-
-// That a hidden file is hidden: no file chooser lists it by default.
-std::string hidden_file_advice(bool one, bool de) {
-  if (de)
-    return std::string(one ? "Die Datei ist verborgen (ihr Name beginnt mit einem Punkt): "
-                           : "Die Dateien sind verborgen (ihre Namen beginnen mit einem Punkt): ") +
-           "eine Dateiauswahl zeigt sie nur, wo verborgene Dateien angezeigt werden.";
-  return (one ? "The file is hidden (its name begins with a dot): a file chooser lists it "
-              : "The files are hidden (their names begin with a dot): a file chooser lists them ") +
-         std::string("only where hidden files are shown.");
-}
-
-std::string copy_advice(bool de) {
-  return de ? "kopieren Sie sie in einen Ordner, in den Sie schreiben dürfen, unter einem Namen, "
-              "der auf .xlsx endet"
-            : "copy it to a folder you can write to under a name ending in .xlsx";
 }
 
 // The longest name of a copy that the program opens in either language on
@@ -113,7 +273,7 @@ std::string copy_name(const std::string& hidden, bool results, bool de) {
   }
   std::string stem = std::filesystem::path(name).stem().string();
   const std::string rest =
-      (results ? (de ? " - Ergebnisse" : " - results") : "") + letters + ".xlsx";
+      (results ? std::string(words(de).results) : std::string()) + letters + ".xlsx";
   if (stem.size() + rest.size() > kLongestCopyName) {
     std::size_t keep = kLongestCopyName > rest.size() ? kLongestCopyName - rest.size() : 0;
     // Back to the start of a character: UTF-8 continues one with 10xxxxxx.
@@ -134,139 +294,175 @@ std::string copy_name(const std::string& hidden, bool results, bool de) {
 // looked into with its own program and kept under a name that hides it no
 // more.
 // one: a single file is named; named: its copy's name is given already, on
-// a line of its own; user_files: how many files are no zip archive.
-std::string how_to_copy(const std::vector<std::pair<std::string, std::string>>& copies, bool one,
-                        bool named, bool de, std::size_t user_files) {
-  const bool one_copy = copies.size() == 1;
-  std::string m;
-  if (de) {
-    m = "\r\nAuf einem Desktop: lassen Sie in einem Dateimanager verborgene Dateien anzeigen (in "
-        "den meisten mit Strg+H oder im Menü „Ansicht“), öffnen Sie den Ordner der verborgenen " +
-        std::string(one ? "Datei" : "Dateien");
-    if (copies.empty())
-      return m + (user_files == 1
-                      ? ", öffnen Sie die Datei mit dem Programm, zu dem sie gehört, und um sie zu "
-                        "behalten, benennen Sie sie in einen Namen Ihrer Wahl um, der nicht mit "
-                        "einem Punkt beginnt."
-                      : ", öffnen Sie jede mit dem Programm, zu dem sie gehört, und um eine zu "
-                        "behalten, benennen Sie sie in einen Namen Ihrer Wahl um, der nicht mit "
-                        "einem Punkt beginnt.");
-    m += named ? ", kopieren Sie die Datei in einen Ordner, in den Sie schreiben dürfen, und "
-                 "geben Sie der Kopie diesen Namen."
-         : one ? ", kopieren Sie die Datei in einen Ordner, in den Sie schreiben dürfen, "
-                 "und geben Sie der Kopie einen Namen, der auf .xlsx endet."
-               : ", kopieren Sie jede, die Sie behalten, in einen Ordner, in den Sie "
-                 "schreiben dürfen, und geben Sie der Kopie einen Namen, der auf .xlsx "
-                 "endet.";
-    if (user_files > 0)
-      m += " Eine Datei, die kein Zip-Archiv ist, öffnen Sie mit dem Programm, zu dem sie gehört; "
-           "um sie zu behalten, benennen Sie sie in einen Namen Ihrer Wahl um, der nicht mit einem "
-           "Punkt beginnt.";
-    m += std::string(" Ohne Desktop: diese Zeilen, in einem Terminal eingefügt, kopieren ") +
-         (named      ? "sie unter diesem Namen"
-          : one_copy ? "sie unter einem solchen Namen"
-                     : "jede unter einem solchen Namen") +
-         " in Ihren persönlichen Ordner und ersetzen dort keine Datei:";
-  } else {
-    m = "\r\nOn a desktop: show hidden files in a file manager (in most with Ctrl+H, or in the "
-        "View menu), open the folder of the hidden " +
-        std::string(one ? "file" : "files");
-    if (copies.empty())
-      return m + (user_files == 1
-                      ? ", open the file with the program it belongs to, and to keep it, rename "
-                        "it to a name of your choice that does not begin with a dot."
-                      : ", open each with the program it belongs to, and to keep one, rename it "
-                        "to a name of your choice that does not begin with a dot.");
-    m += named ? ", copy the file to a folder you can write to and give the copy that name."
-         : one ? ", copy the file to a folder you can write to and give the copy a name "
-                 "ending in .xlsx."
-               : ", copy each you keep to a folder you can write to and give the copy a "
-                 "name ending in .xlsx.";
-    if (user_files > 0)
-      m += " A file that is no zip archive: open it with the program it belongs to, and to keep "
-           "it, rename it to a name of your choice that does not begin with a dot.";
-    m += std::string(" Without a desktop: these lines, pasted in a terminal, copy ") +
-         (one_copy ? "it" : "each") + " to your home folder under " +
-         (named ? "that name" : "such a name") + " and replace no file there:";
-  }
-  return m + copy_lines(copies);
+// a line of its own (of a single copy); user_files: how many of the files
+// named are no zip archive.
+std::string how_to_copy(const Copies& copies, bool one, bool named, bool de,
+                        std::size_t user_files = 0) {
+  const Words& w = words(de);
+  const std::string_view then = copies.empty() ? w.open[of(user_files)]
+                                               : w.copy[named ? 0
+                                                        : one ? 1
+                                                              : 2];
+  std::string m =
+      fill(w.desktop, {{"files", std::string(w.files[one ? 0 : 1])}, {"then", std::string(then)}});
+  if (copies.empty()) return m;
+  if (user_files > 0) m += w.no_archive_too;
+  return m + std::string(w.terminal[named ? 0 : 1 + of(copies.size())]) + copy_lines(copies);
+}
+
+// Whether an owner is this user: one the program's user namespace does not
+// map never is.
+bool is_user(const platform::Owner& owner) {
+  return owner.uid == ::geteuid() && !owner.outside;
 }
 
 // Who can read a hidden file the user may not read: its owner, named where
 // the system tells. No line copies it, as cp would be refused too.
-std::string owner_can_read(const std::string& hidden, bool de) {
-  const std::optional<platform::Owner> owner = platform::file_owner(hidden);
-  if (!owner) return de ? " Lesen kann sie nur ihr Eigentümer." : " Only its owner can read it.";
-  if (owner->uid == ::geteuid() && !owner->outside)
-    return de ? " Sie gehört Ihnen; lesen und kopieren lässt sie sich erst, wenn Sie sich das "
-                "Lesen erlauben (in einem Dateimanager unter „Eigenschaften“, "
-                "„Zugriffsrechte“)."
-              : " It is yours; it can be read and copied only once you allow yourself to read "
-                "it (in a file manager under Properties, Permissions).";
-  const std::string who = user_words(*owner, UserCase::kWho, de);
-  return de ? " Lesen kann sie nur ihr Eigentümer, " + who + ": bitten Sie ihn, sie durchzusehen."
-            : " Only its owner, " + who + ", can read it: please ask them to look into it.";
+std::string owner_can_read(const std::optional<platform::Owner>& owner, bool de) {
+  const Words& w = words(de);
+  if (!owner) return std::string(w.read[0]);
+  if (is_user(*owner)) return std::string(w.read[2]);
+  return fill(w.read[1], {{"owner", user_words(*owner, UserCase::kWho, de)}});
 }
 
-// Who can remove a hidden file the sticky bit keeps from the user: its
-// owner and the folder's owner, each named where the system tells, once
-// where they are one. An owner the program's user namespace does not map
-// (a rootless container) has no name there.
-std::string owners_can_remove(const std::string& hidden, bool de) {
-  const platform::FileResult kept = platform::check_removable(hidden);
-  if (kept.fault != platform::FileFault::kStickyFolder)
-    return de ? " Löschen können sie nur ihr Eigentümer und der Eigentümer ihres Ordners."
-              : " Only its owner or the owner of its folder can remove it.";
+// Who can remove a hidden file, kept: what check_removable told of it.
+std::string owners_can_remove(const platform::FileResult& kept, bool de) {
+  const Words& w = words(de);
+  if (kept.fault != platform::FileFault::kStickyFolder) return std::string(w.remove[0]);
   const std::string owner = user_words(kept.file_owner, UserCase::kWho, de);
   if (!kept.file_owner.outside && !kept.folder_owner.outside &&
       kept.folder_owner.uid == kept.file_owner.uid)
-    return de ? " Löschen kann sie nur ihr Eigentümer, " + owner + ", dem auch ihr Ordner gehört."
-              : " Only its owner, " + owner + ", who owns its folder too, can remove it.";
-  const std::string folder_owner = user_words(kept.folder_owner, UserCase::kWho, de);
-  return de ? " Löschen können sie nur ihr Eigentümer, " + owner +
-                  ", und der Eigentümer ihres Ordners, " + folder_owner + "."
-            : " Only its owner, " + owner + ", or the owner of its folder, " + folder_owner +
-                  ", can remove it.";
+    return fill(w.remove[1], {{"owner", owner}});
+  return fill(w.remove[2], {{"owner", owner},
+                            {"folder_owner", user_words(kept.folder_owner, UserCase::kWho, de)}});
+}
+
+// A hidden file the user may not read.
+bool no_permission(const HiddenFile& file) {
+  return (file.kind == HiddenFile::Kind::kUnreadable || file.kind == HiddenFile::Kind::kSwap) &&
+         (file.error_number == EACCES || file.error_number == EPERM);
+}
+
+// What the notice asks of the user about the hidden files, of which theirs
+// are other users' they may not read, others other users' they may read,
+// and removable the user's own they may remove.
+struct Asked {
+  std::size_t theirs = 0, others = 0, removable = 0;
+  std::size_t user_files = 0;  // the user's, perhaps: no zip archive
+  Copies copies;               // those to be copied, with their copies' names
+};
+
+// One hidden file as the notice names it, and what it asks about it.
+std::string told(const HiddenFile& file, Asked& asked, bool de) {
+  const std::optional<platform::Owner> owner = platform::file_owner(file.path);
+  const bool mine = owner && is_user(*owner);
+  const bool other = owner && !mine;
+  const bool unreadable = no_permission(file);
+  const Words& w = words(de);
+  // What it may hold, by its kind; another user's that is no zip archive is
+  // said whose it is below.
+  std::string m = fill(
+      other && file.kind == HiddenFile::Kind::kNoArchive
+          ? w.holds_not_yours
+          : w.holds[static_cast<std::size_t>(file.kind)],
+      {{"file", file.path},
+       {"lock", file.lock},
+       {"reason", file.kind == HiddenFile::Kind::kUnreadable ? system_reason(file.error_number, de)
+                                                             : std::string()}});
+  // A line to paste for each file that may be a workbook and can be read; a
+  // file of the user's is theirs to look into (another user's is never
+  // renamed away), and one they may not read only its owner can copy.
+  if (file.kind == HiddenFile::Kind::kNoArchive) {
+    if (!other) ++asked.user_files;
+  } else if (!unreadable) {
+    asked.copies.emplace_back(file.path, copy_name(file.path, false, de));
+  }
+  if (unreadable) m += owner_can_read(owner, de);
+  // Another user's file is theirs to look into and to remove: the notice
+  // asks them and no more. One the user may read may be that user's only
+  // copy of their results: the user may copy it, and asks them about it,
+  // but is never asked to remove it. Of the rest, one the user may not
+  // remove is said to be whose to remove, at every batch that finds it.
+  if (unreadable && !mine) {
+    ++asked.theirs;
+    return m;
+  }
+  if (other) {
+    ++asked.others;
+    return m + fill(w.belongs_to, {{"owner", user_words(*owner, UserCase::kTo, de)}});
+  }
+  // Where it cannot be told whether the user may remove it, nothing is promised.
+  if (const platform::FileResult may = platform::check_removable(file.path);
+      (may && !may.untold) || may.error_number == ENOENT)
+    ++asked.removable;
+  else if (may.fault == platform::FileFault::kStickyFolder)
+    m += owners_can_remove(may, de);
+  return m;
+}
+
+}  // namespace
+
+std::string user_words(const platform::Owner& owner, UserCase c, bool de) {
+  const Words& w = words(de);
+  const auto i = static_cast<std::size_t>(c);
+  if (owner.outside) return std::string(w.outside[i]);
+  std::string who = platform::account_name(owner.uid);
+  if (who.empty()) who = fill(w.number, {{"uid", std::to_string(owner.uid)}});
+  return fill(w.user[i], {{"who", who}});
+}
+
+std::string hidden_file_advice(bool one, bool de) {
+  return std::string(words(de).hidden[one ? 0 : 1]);
+}
+
+std::string owners_can_remove(const std::string& hidden, bool de) {
+  return owners_can_remove(platform::check_removable(hidden), de);
 }
 
 // How to keep the hidden file, a workbook that is in no other file: its
 // copy's name on a line of its own, then how to make that copy.
 std::string keep_advice(const std::string& hidden, bool results, bool de, bool results_file) {
   const std::string name = copy_name(hidden, results && !results_file, de);
-  return (de ? (results ? " Um die Ergebnisse zu behalten, " : " Um diese Fassung zu behalten, ")
-             : (results ? " To keep the results, " : " To keep this version, ")) +
-         copy_advice(de) + (de ? ", etwa\r\n   " : ", such as\r\n   ") + name +
+  return fill(words(de).keep[results ? 0 : 1], {{"name", name}}) +
          how_to_copy({{hidden, name}}, true, true, de);
 }
 
 // Lock files of ours that stayed after the batch, named: until they go, the
-// workbook counts as open, here and in spreadsheet programs.
+// workbook counts as open, here and in spreadsheet programs. They name this
+// program's process, which holds them no more: its next batch with the
+// workbook removes them once the folder takes changes.
 std::string locks_left_text(const std::vector<std::string>& files, bool de) {
   if (files.empty()) return {};
+  std::string names;
+  for (const std::string& file : files) names += "\r\n" + std::string(kNameIndent) + file;
+  return fill(words(de).locks_left[of(files.size())], {{"files", names}});
+}
+
+std::string hidden_files_text(const std::string& path, const std::vector<HiddenFile>& files,
+                              bool in_german) {
+  if (files.empty()) return {};
+  const bool de = in_german;
   const bool one = files.size() == 1;
-  std::string m = de ? (one ? "Die Sperrdatei" : "Die Sperrdateien")
-                     : (one ? "The lock file" : "The lock files");
-  for (const std::string& file : files) m += "\r\n   " + file;
-  // They name this program's process, which holds them no more: its next
-  // batch with the workbook removes them once the folder takes changes.
-  if (de)
-    return m + (one ? "\r\nkonnte nicht gelöscht werden; solange sie dort steht, gilt die "
-                      "Arbeitsmappe als geöffnet. Löschen lässt sie sich erst, wenn in den "
-                      "Ordner wieder geschrieben werden kann: dann löscht die nächste Berechnung "
-                      "mit dieser Arbeitsmappe in diesem Programm die Sperrdatei, oder löschen "
-                      "Sie sie."
-                    : "\r\nkonnten nicht gelöscht werden; solange sie dort stehen, gilt die "
-                      "Arbeitsmappe als geöffnet. Löschen lassen sie sich erst, wenn in den "
-                      "Ordner wieder geschrieben werden kann: dann löscht die nächste Berechnung "
-                      "mit dieser Arbeitsmappe in diesem Programm die Sperrdateien, oder "
-                      "löschen Sie sie.");
-  return m + (one ? "\r\ncould not be removed; while it stays, the workbook counts as open. It "
-                    "can be removed only once the folder can be written to again: then the next "
-                    "calculation with this workbook in this program removes it, or delete it."
-                  : "\r\ncould not be removed; while they stay, the workbook counts as open. "
-                    "They can be removed only once the folder can be written to again: then the "
-                    "next calculation with this workbook in this program removes them, or "
-                    "delete them.");
+  // A save that failed says so at its end and may leave such a file as well
+  // as one that broke off; a file of the user's may bear the name too.
+  const Words& w = words(de);
+  std::string m = fill(w.beside[one ? 0 : 1], {{"path", path}});
+  Asked asked;
+  for (const HiddenFile& file : files) m += told(file, asked, de);
+  const std::size_t rest = files.size() - asked.theirs;
+  if (rest == 0) return m;
+  const std::size_t n = of(rest);
+  // Only the user's own files are theirs to remove: beside other users',
+  // the notice says which.
+  const std::size_t own = rest - asked.others;
+  const std::string_view remove =
+      asked.removable == 0 ? "." : w.remove_what[asked.others > 0][asked.removable < own][of(own)];
+  m += "\r\n" + hidden_file_advice(one, de) +
+       fill(w.look_into, {{"them", std::string(asked.theirs == 0 ? w.it[n] : w.other_files[n])},
+                          {"remove", std::string(remove)},
+                          {"it", std::string(w.it[n])}});
+  if (asked.copies.empty() && asked.user_files == 0) return m;
+  return m + how_to_copy(asked.copies, rest == 1, false, de, asked.user_files);
 }
 
 }  // namespace kelo::excel

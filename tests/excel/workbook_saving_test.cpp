@@ -180,8 +180,9 @@ std::string hidden_files_head(const std::string& path, bool one, bool de) {
 
 // Which of the files the user is to look into the notice asks them to
 // remove: all, none (it says of each whose it is to remove), those they
-// may remove, or their own one beside other users' files.
-enum class Removal { kAll, kNone, kSome, kTheirOwnOne };
+// may remove, or their own one, or their own several, beside other users'
+// files.
+enum class Removal { kAll, kNone, kSome, kTheirOwnOne, kTheirOwn };
 
 // What the notice asks of the files the user is to look into, after what it
 // says of each: that the files are hidden (one: it names one file), to look
@@ -203,6 +204,7 @@ std::string look_into(bool one, bool others, bool rest_one, Removal removal, boo
            (removal == Removal::kAll           ? ", und löschen Sie sie dann."
             : removal == Removal::kNone        ? "."
             : removal == Removal::kTheirOwnOne ? ", und löschen Sie dann Ihre eigene."
+            : removal == Removal::kTheirOwn    ? ", und löschen Sie dann Ihre eigenen."
                                                : ", und löschen Sie dann jene, die Sie löschen "
                                                  "dürfen.") +
            " Das Programm löscht sie nicht.";
@@ -218,8 +220,9 @@ std::string look_into(bool one, bool others, bool rest_one, Removal removal, boo
          "ending in .xlsx)" +
          (removal == Removal::kAll    ? (rest_one ? ", then remove it." : ", then remove them.")
           : removal == Removal::kNone ? "."
-          : removal == Removal::kTheirOwnOne ? ", then remove yours."
-                                             : ", then remove those you may remove.") +
+          : removal == Removal::kTheirOwnOne || removal == Removal::kTheirOwn
+              ? ", then remove yours."
+              : ", then remove those you may remove.") +
          (rest_one ? " The program does not remove it." : " The program does not remove them.");
 }
 
@@ -3758,8 +3761,8 @@ TEST_F(WorkbookSavingTest, AHiddenFileTheUserMayNotReadIsLeftToItsOwner) {
 // only copy of their results, or a file under the second hidden name) the
 // user may copy, and is to ask its owner about: never a word to remove it,
 // also where the folder would let the user, nor to rename one that is no
-// zip archive. The user's own file beside them
-// is the only one to remove. What it says of reading and removing is what
+// zip archive. The user's own files beside them, one or several, are the
+// only ones to remove. What it says of reading and removing is what
 // the kernel then lets the user do.
 TEST_F(WorkbookSavingTest, AnotherUsersHiddenFileIsLeftToThoseWhoMayReadOrRemoveIt) {
   if (!running_as_root()) GTEST_SKIP() << "needs root to become another user";
@@ -3790,9 +3793,15 @@ TEST_F(WorkbookSavingTest, AnotherUsersHiddenFileIsLeftToThoseWhoMayReadOrRemove
   const File whole{"Fremd4", kOwner, 0644, Fate::kTheirs};
   const File notes{"Fremd5", kOwner, 0644, Fate::kTheirs, false};
   const File mine{"Eigen1", kUser, 0644, Fate::kMine};
-  const std::vector<std::vector<File>> cases = {
-      {unreadable},  {unreadable_swap},       {swap}, {whole}, {notes},
-      {mine, whole}, {mine, unreadable, swap}};
+  const File mine_too{"Eigen2", kUser, 0644, Fate::kMine};
+  const std::vector<std::vector<File>> cases = {{unreadable},
+                                                {unreadable_swap},
+                                                {swap},
+                                                {whole},
+                                                {notes},
+                                                {mine, whole},
+                                                {mine, unreadable, swap},
+                                                {mine, mine_too, whole}};
   // Root's folders, and one of the other user's.
   const std::pair<mode_t, uid_t> folders[] = {{0777, 0}, {01777, 0}, {01777, kOwner}};
   SharedTempDir shared;
@@ -3822,8 +3831,8 @@ TEST_F(WorkbookSavingTest, AnotherUsersHiddenFileIsLeftToThoseWhoMayReadOrRemove
       // What the notice says, by hand: of each file, then what it asks.
       const auto notice = [&](bool de) {
         std::string said = hidden_files_head(book.string(), files.size() == 1, de);
-        bool others = false, theirs = false, mine_too = false;
-        std::size_t rest = 0;
+        bool others = false, theirs = false;
+        std::size_t rest = 0, own = 0;
         std::vector<std::pair<std::string, std::string>> copies;
         for (const File& f : files) {
           const std::string p = path_of(f).string();
@@ -3871,15 +3880,16 @@ TEST_F(WorkbookSavingTest, AnotherUsersHiddenFileIsLeftToThoseWhoMayReadOrRemove
             said += de ? " Sie gehört " + who + ": bitte fragen Sie ihn danach."
                        : " It belongs to " + who + ": please ask them about it.";
           } else {
-            mine_too = true;
+            ++own;
           }
         }
         if (rest == 0) return said;
         return said +
                look_into(files.size() == 1, others, rest == 1,
-                         !mine_too ? Removal::kNone
-                         : theirs  ? Removal::kTheirOwnOne
-                                   : Removal::kAll,
+                         own == 0   ? Removal::kNone
+                         : !theirs  ? Removal::kAll
+                         : own == 1 ? Removal::kTheirOwnOne
+                                    : Removal::kTheirOwn,
                          de) +
                (copies.empty() ? ""
                                : how_to_copy(copy_lines(folder, copies), rest == 1, false, de));

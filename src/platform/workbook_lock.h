@@ -159,6 +159,15 @@ struct FileId {
   bool is(const struct stat& st) const;
 };
 
+// A lock file a lock of ours made: what we wrote, which file it is (so that
+// a file of the same bytes put under its name meanwhile is not taken for
+// ours), and the descriptor that keeps the kernel's read lock on it.
+struct OwnLockFile {
+  std::string content;
+  FileId id;
+  int fd = -1;
+};
+
 class WorkbookLock {
  public:
   // Takes the lock of the workbook: both files are created, each only
@@ -197,12 +206,7 @@ class WorkbookLock {
   // EEXIST where one stands), nothing of ours left then.
   bool make(FileResult& made);
   LockNames names_;
-  std::string office_content_, owner_content_;
-  // The files made, so that a file of the same bytes put under a name
-  // meanwhile is not taken for ours.
-  FileId office_id_, owner_id_;
-  // The descriptors that keep the kernel's read lock on each file.
-  int office_fd_ = -1, owner_fd_ = -1;
+  OwnLockFile office_, owner_;
   bool active_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -307,46 +308,31 @@ std::string whose(const FoundLock& lock, const Words& w, bool de) {
 
 // The lock files of one batch or one user that no program here is known to
 // hold, and how they go.
-struct Group {
-  LockHolder holder;
-  std::string user, host;
-  bool mine = false, readable = true, folder = false, link = false;
-  bool deletable = true;
-  std::string file_owner, folder_owner;
-  bool writable = true;  // this user may open the files for writing
+struct Group : FoundLock {  // the first of its files
   // No calculation removes them: this user's own that they may not write,
   // or another user's that its owner may not write.
   bool write_protected = false;
-  std::string file;  // the first of them
   int files = 1;
   bool named = false;  // its sentence names its file
 
   explicit Group(const FoundLock& lock)
-      : holder(lock.holder),
-        user(lock.user),
-        // One batch's files go together: of one user, and of one host where
-        // that is known.
-        host(lock.holder == LockHolder::kElsewhere ? lock.host : ""),
-        mine(lock.mine),
-        readable(lock.readable),
-        folder(lock.folder),
-        link(lock.link),
-        deletable(lock.deletable),
-        file_owner(lock.file_owner),
-        folder_owner(lock.folder_owner),
-        writable(lock.writable),
+      : FoundLock(lock),
         // Only what is left behind, or may be (on another computer), is to be removed by a
         // calculation.
-        write_protected((lock.holder == LockHolder::kLeft || lock.holder == LockHolder::kEnded ||
-                         lock.holder == LockHolder::kElsewhere) &&
-                        (lock.mine ? !lock.writable : lock.owner_write_protected)),
-        file(lock.file) {}
+        write_protected((holder == LockHolder::kLeft || holder == LockHolder::kEnded ||
+                         holder == LockHolder::kElsewhere) &&
+                        (mine ? !writable : owner_write_protected)) {
+    // One batch's files go together: of one user, and of one host where
+    // that is known.
+    if (holder != LockHolder::kElsewhere) host.clear();
+  }
 
   bool same(const Group& o) const {
-    return holder == o.holder && user == o.user && host == o.host && mine == o.mine &&
-           readable == o.readable && writable == o.writable && deletable == o.deletable &&
-           file_owner == o.file_owner && folder_owner == o.folder_owner &&
-           write_protected == o.write_protected && holder != LockHolder::kNoFile;
+    const auto told = [](const Group& g) {
+      return std::tie(g.holder, g.user, g.host, g.mine, g.readable, g.writable, g.deletable,
+                      g.file_owner, g.folder_owner, g.write_protected);
+    };
+    return told(*this) == told(o) && holder != LockHolder::kNoFile;
   }
   // Of the same batch, yet told apart by whether a calculation removes them.
   bool split_from(const Group& o) const {

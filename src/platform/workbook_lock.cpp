@@ -38,31 +38,31 @@ constexpr std::size_t kLongestLockFile = 65536;
 // this process and is none of them was left by a lock of ours that could not
 // remove it (its folder read-only then): stale, as one of a process that has
 // ended. Batches take locks on threads of their own.
-std::mutex& own_locks_mutex() {
-  static std::mutex m;
-  return m;
-}
+struct OwnLocks {
+  std::mutex mutex;
+  std::set<std::string> files;
+};
 
-std::set<std::string>& own_locks() {
-  static std::set<std::string> files;
-  return files;
+OwnLocks& own_locks() {
+  static OwnLocks own;
+  return own;
 }
 
 // Counts owner_file among those this process holds; false where a lock of
 // this process holds it already.
 bool hold_own(const std::string& owner_file) {
-  const std::lock_guard guard(own_locks_mutex());
-  return own_locks().insert(owner_file).second;
+  const std::lock_guard guard(own_locks().mutex);
+  return own_locks().files.insert(owner_file).second;
 }
 
 void let_go_own(const std::string& owner_file) {
-  const std::lock_guard guard(own_locks_mutex());
-  own_locks().erase(owner_file);
+  const std::lock_guard guard(own_locks().mutex);
+  own_locks().files.erase(owner_file);
 }
 
 bool held_here(const std::string& owner_file) {
-  const std::lock_guard guard(own_locks_mutex());
-  return own_locks().count(owner_file) != 0;
+  const std::lock_guard guard(own_locks().mutex);
+  return own_locks().files.count(owner_file) != 0;
 }
 
 bool same_file(const struct stat& a, const struct stat& b) {
@@ -633,8 +633,10 @@ bool remove_lone_office_lock(const Look& office, const std::string& owner) {
 FileResult create_held(const std::string& file, OwnLockFile& made) {
   const FileResult result = create_file_held(file, made.content, made.fd);
   struct stat st {};
-  if (result && (made.fd >= 0 ? ::fstat(made.fd, &st) == 0 : ::lstat(file.c_str(), &st) == 0))
-    made.id = {st.st_dev, st.st_ino};
+  if (result && (made.fd >= 0 ? ::fstat(made.fd, &st) == 0 : ::lstat(file.c_str(), &st) == 0)) {
+    made.dev = st.st_dev;
+    made.ino = st.st_ino;
+  }
   return result;
 }
 
@@ -644,7 +646,7 @@ FileResult create_held(const std::string& file, OwnLockFile& made) {
 // ours to remove.
 bool remove_own(const std::string& file, OwnLockFile& made) {
   const Look look(file);
-  const bool gone = !look.stands() || !made.id.is(look.st) || look.content != made.content ||
+  const bool gone = !look.stands() || !made.is(look.st) || look.content != made.content ||
                     ::unlink(file.c_str()) == 0 || errno == ENOENT;
   if (made.fd >= 0) ::close(made.fd);
   made.fd = -1;
@@ -678,21 +680,13 @@ std::vector<std::string> LockNames::all() const {
   return names;
 }
 
-std::string office_lock_file(const std::string& path) {
-  return LockNames(path).office;
-}
-
-std::string owner_lock_file(const std::string& path) {
-  return LockNames(path).owner;
-}
-
 std::string workbook_lock_file(const LockNames& names) {
   for (std::string& file : names.all())
     if (Look(file).stands()) return file;
   return {};
 }
 
-bool FileId::is(const struct stat& st) const {
+bool OwnLockFile::is(const struct stat& st) const {
   return (dev != 0 || ino != 0) && st.st_dev == dev && st.st_ino == ino;
 }
 
@@ -847,7 +841,7 @@ WorkbookLock::Standing WorkbookLock::standing() const {
     const Look look(*file);
     if (!look.stands() && look.error_number == ENOENT) continue;
     if (!look.stands()) return Standing::kTaken;  // cannot be looked at
-    if (!made->id.is(look.st) || !look.read() || look.content != made->content)
+    if (!made->is(look.st) || !look.read() || look.content != made->content)
       return Standing::kTaken;
     ++standing;
   }

@@ -560,7 +560,7 @@ std::optional<std::string> killed_write_protected(const std::filesystem::path& b
   });
   if (made != 0) return std::nullopt;
   struct stat st {};
-  if (::stat(platform::owner_lock_file(book.string()).c_str(), &st) != 0) return std::nullopt;
+  if (::stat(platform::LockNames(book.string()).owner.c_str(), &st) != 0) return std::nullopt;
   return platform::account_name(st.st_uid);
 }
 
@@ -604,8 +604,8 @@ TEST(LockedText, OfALockOneFileOfWhichIsWriteProtectedEachSentenceNamesItsFile) 
   const std::filesystem::path book = shared.path() / "b.xlsx";
   std::ofstream(book) << "x";
   ASSERT_TRUE(killed_write_protected(book));
-  const std::string office = platform::office_lock_file(book.string());
-  const std::string owner = platform::owner_lock_file(book.string());
+  const std::string office = platform::LockNames(book.string()).office;
+  const std::string owner = platform::LockNames(book.string()).owner;
   ASSERT_EQ(::chmod(office.c_str(), 0644), 0);
   const int said = test::run_as_other_user([&] {
     const std::string text = locked_text(platform::workbook_locks(book.string()), "", false);

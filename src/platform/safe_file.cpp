@@ -38,23 +38,21 @@ Seams& seams() {
   return s;
 }
 
+// A copy of one seam, called outside the lock.
+template <typename Seam>
+Seam seam(Seam Seams::*which) {
+  std::lock_guard lock(seams().m);
+  return seams().*which;
+}
+
 // The errno a test makes step of the temporary file at path fail with (0: none).
 int injected_fault(std::string_view step, const std::string& path) {
-  WriteFault fault;
-  {
-    std::lock_guard lock(seams().m);
-    fault = seams().fault;
-  }
+  const WriteFault fault = seam(&Seams::fault);
   return fault ? fault(step, path) : 0;
 }
 
 void call_hook(std::string_view step, const std::string& temp, const std::string& target) {
-  ReplaceHook h;
-  {
-    std::lock_guard lock(seams().m);
-    h = seams().hook;
-  }
-  if (h) h(step, temp, target);
+  if (const ReplaceHook hook = seam(&Seams::hook)) hook(step, temp, target);
 }
 
 FileResult failure(int error_number) {
@@ -142,15 +140,16 @@ FileResult folder_failure(const fs::path& file, int error_number) {
   return result;
 }
 
-// A failure to move our temporary file from into place (a link or a rename
-// beside target): ENOENT where from is gone while its folder stands means
-// someone removed our file, which no missing folder explains.
-FileResult moved_failure(const std::string& from, int error_number) {
+// A failure to put our temporary file temp in place (a link or a rename
+// beside it), looked at before our own removal of temp: ENOENT where temp is
+// gone while its folder stands means someone removed our file, which no
+// missing folder explains.
+FileResult moved_failure(const std::string& temp, int error_number) {
   struct stat st {};
-  if (error_number == ENOENT && ::lstat(from.c_str(), &st) != 0 && errno == ENOENT &&
-      ::stat(folder_of(fs::path(from)).c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+  if (error_number == ENOENT && ::lstat(temp.c_str(), &st) != 0 && errno == ENOENT &&
+      ::stat(folder_of(temp).c_str(), &st) == 0 && S_ISDIR(st.st_mode))
     return failure(FileFault::kTempGone, ENOENT,
-                   "the temporary file " + from + " was removed before it was put in place");
+                   "the temporary file " + temp + " was removed before it was put in place");
   return failure(error_number);
 }
 
@@ -309,11 +308,8 @@ FileResult put_in_place(const std::string& temp, const fs::path& target,
     if (!checked) return unplaced_or_removed(temp, std::move(checked), unplaced);
     call_hook("checked", temp, target.string());
   }
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    // Looked at before our own removal of the file.
-    FileResult failed = moved_failure(temp, errno);
-    return unplaced_or_removed(temp, std::move(failed), unplaced);
-  }
+  if (::rename(temp.c_str(), target.c_str()) != 0)
+    return unplaced_or_removed(temp, moved_failure(temp, errno), unplaced);
   call_hook("renamed", temp, target.string());
   sync_folder(target);
   return {};
@@ -489,15 +485,14 @@ FileResult create(const std::string& target_path, std::string_view bytes, int* h
   const int linked = link_in_place(temp, target, moved);
   if (linked != 0) {
     close_held(lock);
-    // Looked at before our own removal of the hidden file, which holds the
-    // complete content, perhaps in no other file: a failure that cannot
-    // remove it names it.
     failed = moved_failure(temp, linked);
+    // The hidden file holds the complete content, perhaps in no other file:
+    // a failure that cannot remove it names it.
     const int removal = unlink_error(temp);
-    if (failed.fault == FileFault::kTempGone) return failed;
-    failed = no_links(linked)
-                 ? create_in_place(target, mode, bytes, held != nullptr ? &lock : nullptr)
-                 : folder_failure(target, linked);
+    if (failed.fault != FileFault::kTempGone)
+      failed = no_links(linked)
+                   ? create_in_place(target, mode, bytes, held != nullptr ? &lock : nullptr)
+                   : folder_failure(target, linked);
     if (!failed) return keep_unless_removed(temp, std::move(failed), removal);
   } else if (!moved) {
     // A second name of the file now, which a sweep takes where it stays.

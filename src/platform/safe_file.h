@@ -155,12 +155,9 @@ FileResult create_file_held(const std::string& target, std::string_view bytes, i
 // Whether the file real (as resolved_path gives it) may be replaced: a file
 // that exists must be a regular file with a write bit in its mode (that binds
 // root too, kReadOnlyFile), that the process may write; a missing one needs
-// only a writable folder. In a folder with the sticky bit (/tmp, a shared
-// folder of mode 1777 or 3770) only the folder's owner, the file's owner and a
-// process with CAP_FOWNER in a user namespace that maps the file's owner and
-// group may replace a file, as the kernel judges: refused (kStickyFolder, with
-// both owners) is only what stat tells for sure; where an owner or the group is
-// shown as an overflow id the namespace maps as well, it is let through with
+// only a writable folder. In a folder with the sticky bit the kernel's rule
+// applies (see sticky_rule.h): refused (kStickyFolder, with both owners) is
+// only what stat tells for sure, and what it cannot tell is let through with
 // untold set, for the rename to say.
 FileResult check_replaceable(const std::string& real);
 

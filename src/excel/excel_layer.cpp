@@ -240,7 +240,7 @@ bool refuse_read_only(const std::string& path, const std::string& real, bool& ow
     ::close(fd);
   else if (errno == EACCES)
     return false;
-  const platform::FileResult replaceable = platform::check_replaceable(path);
+  const platform::FileResult replaceable = platform::check_replaceable(real);
   if (replaceable) return false;
   const bool de = german();
   // The folder of the file itself, also where the path is a link from elsewhere.

@@ -81,7 +81,7 @@ bool refuse_read_only(const std::string& path, const std::string& real, bool& ow
     ::close(fd);
   else if (errno == EACCES)
     return false;
-  const platform::FileResult replaceable = platform::check_replaceable(path);
+  const platform::FileResult replaceable = platform::check_replaceable(real);
   if (replaceable) return false;
   owners_only = replaceable.fault == platform::FileFault::kStickyFolder;
   ReadOnly what = ReadOnly::kFolder;
@@ -374,7 +374,9 @@ WorkbookOpened Excel_open_workbook(const std::string& path) {
   platform::WorkbookOpening opening = platform::Workbook::open(path);
   std::vector<platform::FoundLock> locks;
   // A lock the open met that is gone when it is looked at (a batch that
-  // ended meanwhile) keeps nothing: opened again, a few times at most.
+  // ended meanwhile) refuses nothing: the workbook is opened again, a few
+  // times at most, and the take of our own lock below decides. One gone
+  // each time is told as such, never as another program's.
   for (int tries = 0; tries < 3 && opening.problem == Problem::kLocked &&
                       (locks = platform::workbook_locks(names)).empty();
        ++tries)

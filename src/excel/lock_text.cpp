@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,8 @@ enum Say : std::size_t {
   kEndedProtectedTheirs,
   kElsewhereMine,
   kElsewhereTheirs,
+  kElsewhereProtectedMine,
+  kElsewhereProtectedTheirs,
   kUnknownMine,
   kUnknownTheirs,
   kUnreadable,
@@ -56,7 +59,7 @@ struct Words {
   std::string_view by_owner[2], or_folder_owner, or_workbook_folder_owner, by_end;
   std::string_view quoted;  // a file's name in a sentence
   // The list of lock files: "{files}" named, then who they show.
-  std::string_view locked[2][2], show[2], close, close_and_start, then_start;
+  std::string_view locked[2][2], show[2], close, close_and_start, then_start, gone;
   // Whose each is, in brackets.
   std::string_view a_folder, a_link, not_a_file, cannot_be_read, belongs_to, user, computer, since,
       yours, yours_ours, ours;
@@ -100,6 +103,12 @@ constexpr Words kEnglish = {
         "seen from here: once it has ended, {user}'s next calculation with this workbook {there} "
         "removes {its_files}, or {it_can} be deleted{by_then} once no program works on the "
         "workbook there.",
+        "Whether your calculation of this program {on} still runs cannot be seen from here; no "
+        "calculation removes {files}, as {it_is} write-protected: please delete {it} (or allow "
+        "writing to {it} with chmod u+w) once no program works on the workbook there.",
+        "Whether the calculation of this program by the user {user} {on} still runs cannot be "
+        "seen from here; no calculation removes {files}, as {it_is} write-protected: {it_can} be "
+        "deleted{by_then} once no program works on the workbook there.",
         "Whether a calculation of yours in this program still holds {files} cannot be seen here: "
         "once none of yours works on the workbook, delete {it}.",
         "Whether a calculation of this program by the user {user} still holds {files} cannot be "
@@ -144,6 +153,7 @@ constexpr Words kEnglish = {
     "Please close the workbook there.",
     "Please close the workbook there and start the calculation again.",
     "Then start the calculation again.",
+    "It was gone by the time it was looked at: please start the calculation again.",
     "(a folder)",
     "(a symbolic link)",
     "(not a file)",
@@ -199,6 +209,13 @@ constexpr Words kGerman = {
         "hier aus nicht sehen: ist sie beendet, löscht die nächste Berechnung von {user} mit "
         "dieser Arbeitsmappe {there} {its_files}, oder {it_can} sich{by} löschen, sobald dort "
         "kein Programm mehr mit der Arbeitsmappe arbeitet.",
+        "Ob Ihre Berechnung dieses Programms {on} noch läuft, lässt sich von hier aus nicht sehen; "
+        "keine Berechnung löscht {files}, denn {it_is} schreibgeschützt: bitte löschen Sie sie "
+        "(oder erlauben Sie das Schreiben in {the_file} mit chmod u+w), sobald dort kein Programm "
+        "mehr mit der Arbeitsmappe arbeitet.",
+        "Ob die Berechnung dieses Programms des Benutzers {user} {on} noch läuft, lässt sich von "
+        "hier aus nicht sehen; keine Berechnung löscht {files}, denn {it_is} schreibgeschützt: "
+        "{it_can} sich{by} löschen, sobald dort kein Programm mehr mit der Arbeitsmappe arbeitet.",
         "Ob eine Berechnung von Ihnen in diesem Programm {files} noch hält, lässt sich hier nicht "
         "sehen: sobald keine Ihrer Berechnungen mehr mit der Arbeitsmappe arbeitet, löschen Sie "
         "sie.",
@@ -249,6 +266,7 @@ constexpr Words kGerman = {
     "Bitte schließen Sie die Arbeitsmappe dort.",
     "Bitte schließen Sie die Arbeitsmappe dort und starten Sie die Berechnung erneut.",
     "Starten Sie dann die Berechnung erneut.",
+    "Sie war fort, als sie angesehen wurde: bitte starten Sie die Berechnung erneut.",
     "(ein Ordner)",
     "(eine symbolische Verknüpfung)",
     "(keine Datei)",
@@ -290,44 +308,31 @@ std::string whose(const FoundLock& lock, const Words& w, bool de) {
 
 // The lock files of one batch or one user that no program here is known to
 // hold, and how they go.
-struct Group {
-  LockHolder holder;
-  std::string user, host;
-  bool mine = false, readable = true, folder = false, link = false;
-  bool deletable = true;
-  std::string file_owner, folder_owner;
-  bool writable = true;  // this user may open the files for writing
+struct Group : FoundLock {  // the first of its files
   // No calculation removes them: this user's own that they may not write,
   // or another user's that its owner may not write.
   bool write_protected = false;
-  std::string file;  // the first of them
   int files = 1;
   bool named = false;  // its sentence names its file
 
   explicit Group(const FoundLock& lock)
-      : holder(lock.holder),
-        user(lock.user),
-        // One batch's files go together: of one user, and of one host where
-        // that is known.
-        host(lock.holder == LockHolder::kElsewhere ? lock.host : ""),
-        mine(lock.mine),
-        readable(lock.readable),
-        folder(lock.folder),
-        link(lock.link),
-        deletable(lock.deletable),
-        file_owner(lock.file_owner),
-        folder_owner(lock.folder_owner),
-        writable(lock.writable),
-        // Only what is left behind is to be removed by a calculation.
-        write_protected((lock.holder == LockHolder::kLeft || lock.holder == LockHolder::kEnded) &&
-                        (lock.mine ? !lock.writable : lock.owner_write_protected)),
-        file(lock.file) {}
+      : FoundLock(lock),
+        // Only what is left behind, or may be (on another computer), is to be removed by a
+        // calculation.
+        write_protected((holder == LockHolder::kLeft || holder == LockHolder::kEnded ||
+                         holder == LockHolder::kElsewhere) &&
+                        (mine ? !writable : owner_write_protected)) {
+    // One batch's files go together: of one user, and of one host where
+    // that is known.
+    if (holder != LockHolder::kElsewhere) host.clear();
+  }
 
   bool same(const Group& o) const {
-    return holder == o.holder && user == o.user && host == o.host && mine == o.mine &&
-           readable == o.readable && writable == o.writable && deletable == o.deletable &&
-           file_owner == o.file_owner && folder_owner == o.folder_owner &&
-           write_protected == o.write_protected && holder != LockHolder::kNoFile;
+    const auto told = [](const Group& g) {
+      return std::tie(g.holder, g.user, g.host, g.mine, g.readable, g.writable, g.deletable,
+                      g.file_owner, g.folder_owner, g.write_protected);
+    };
+    return told(*this) == told(o) && holder != LockHolder::kNoFile;
   }
   // Of the same batch, yet told apart by whether a calculation removes them.
   bool split_from(const Group& o) const {
@@ -368,7 +373,8 @@ Say sentence(const Group& g) {
       return g.write_protected ? mine_or(kEndedProtectedMine, kEndedProtectedTheirs)
                                : mine_or(kEndedMine, kEndedTheirs);
     case LockHolder::kElsewhere:
-      return mine_or(kElsewhereMine, kElsewhereTheirs);
+      return g.write_protected ? mine_or(kElsewhereProtectedMine, kElsewhereProtectedTheirs)
+                               : mine_or(kElsewhereMine, kElsewhereTheirs);
     case LockHolder::kUnknown:
       return g.readable ? mine_or(kUnknownMine, kUnknownTheirs) : kUnreadable;
     case LockHolder::kNoFile:
@@ -386,10 +392,11 @@ Say sentence(const Group& g) {
 
 std::string how_it_goes(const Group& g, const Words& w) {
   const std::size_t n = g.files == 1 ? 0 : 1;
-  const std::string files =
-      g.named ? fill(w.quoted, {{"files", std::string(w.files[n])},
-                                {"name", std::filesystem::path(g.file).filename().string()}})
-              : std::string(w.files[n]);
+  const auto named = [&](std::string_view files) {
+    return g.named ? fill(w.quoted, {{"files", std::string(files)},
+                                     {"name", std::filesystem::path(g.file).filename().string()}})
+                   : std::string(files);
+  };
   const std::string by = g.holder == LockHolder::kNoFile
                              ? by_whom(g, w, g.link ? "ihrem" : "seinem", g.folder)
                              : by_whom(g, w);
@@ -397,13 +404,13 @@ std::string how_it_goes(const Group& g, const Words& w) {
   const std::string host = fill(w.on_host, {{"host", g.host}});
   return fill(w.say[sentence(g)],
               {{"user", g.user.empty() ? "?" : g.user},
-               {"files", files},
+               {"files", named(w.files[n])},
                {"it", std::string(w.it[n])},
                {"it_can", std::string(w.it_can[n])},
                {"can_it", std::string(w.can_it[n])},
                {"it_is", std::string(w.it_is[n])},
                {"the_file", std::string(w.the_file[n])},
-               {"its_files", std::string(w.its_files[n])},
+               {"its_files", named(w.its_files[n])},
                {"on", g.host.empty() ? std::string(w.on_unnamed[n]) : host},
                {"there", g.host.empty() ? std::string(w.there_unnamed)
                                         : fill(w.there_host, {{"host", g.host}})},
@@ -441,16 +448,15 @@ std::vector<Group> groups_of(const std::vector<FoundLock>& files, bool& program)
 
 std::string locked_text(const std::vector<FoundLock>& locks, const std::string& found, bool de) {
   const Words& w = de ? kGerman : kEnglish;
-  std::vector<FoundLock> files = locks;
-  if (files.empty()) {
-    files.emplace_back();
-    files.back().file = found;
-  }
+  // The lock file met, gone when looked at: no program was seen to hold the workbook.
+  if (locks.empty())
+    return std::string(w.locked[0][0]) + "\r\n" + std::string(kNameIndent) + found + "\r\n" +
+           std::string(w.show[0]) + "\r\n" + std::string(w.gone);
   bool program = false;
-  const std::vector<Group> groups = groups_of(files, program);
-  const std::size_t n = files.size() == 1 ? 0 : 1;
+  const std::vector<Group> groups = groups_of(locks, program);
+  const std::size_t n = locks.size() == 1 ? 0 : 1;
   std::string m(w.locked[program ? 1 : 0][n]);
-  for (const FoundLock& lock : files) {
+  for (const FoundLock& lock : locks) {
     m += "\r\n" + std::string(kNameIndent) + lock.file;
     if (std::string why = whose(lock, w, de); !why.empty()) m += "\r\n" + why;
   }

@@ -198,7 +198,7 @@ FileResult ini_write(const std::string& path, std::string_view section, std::str
   const FileLock lock(path, lock_wait);
   if (!lock.held()) return lock.result();
   // Leftovers of a crashed save; a young one may be another instance's save in progress.
-  remove_leftover_temp_files(path, kLeftoverTempAge);
+  remove_leftover_temp_files(resolved_path(path), kLeftoverTempAge);
   std::string data;
   info.refresh();  // another program may have created it meanwhile
   if (info.exists()) {

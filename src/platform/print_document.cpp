@@ -68,7 +68,8 @@ bool is_complete_pdf(std::string_view bytes) {
 
 PdfWritten write_pdf(const Document& document, const std::string& path) {
   using Problem = PdfWritten::Problem;
-  if (FileResult replaceable = check_replaceable(path); !replaceable)
+  const std::string real = resolved_path(path);
+  if (FileResult replaceable = check_replaceable(real); !replaceable)
     return {Problem::kFile, std::move(replaceable)};
   // QPdfWriter does not report a failed write to a file, so the PDF is
   // drawn in memory and written with checked writes.
@@ -106,7 +107,7 @@ PdfWritten write_pdf(const Document& document, const std::string& path) {
   if (!is_complete_pdf(pdf)) return {Problem::kIncomplete, {}};
   // What a save of this PDF left when it broke off; a young one may be
   // another instance's save in progress.
-  remove_leftover_temp_files(path, kLeftoverTempAge);
+  remove_leftover_temp_files(real, kLeftoverTempAge);
   if (FileResult written = replace_file(path, pdf); !written)
     return {Problem::kFile, std::move(written)};
   return {};

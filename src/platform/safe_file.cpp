@@ -26,38 +26,33 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::mutex& hook_mutex() {
-  static std::mutex m;
-  return m;
+// The tests' seams (set_replace_hook, set_write_fault).
+struct Seams {
+  std::mutex m;
+  ReplaceHook hook;
+  WriteFault fault;
+};
+
+Seams& seams() {
+  static Seams s;
+  return s;
 }
 
-ReplaceHook& hook() {
-  static ReplaceHook h;
-  return h;
-}
-
-WriteFault& write_fault() {
-  static WriteFault f;
-  return f;
+// A copy of one seam, called outside the lock.
+template <typename Seam>
+Seam seam(Seam Seams::*which) {
+  std::lock_guard lock(seams().m);
+  return seams().*which;
 }
 
 // The errno a test makes step of the temporary file at path fail with (0: none).
 int injected_fault(std::string_view step, const std::string& path) {
-  WriteFault fault;
-  {
-    std::lock_guard lock(hook_mutex());
-    fault = write_fault();
-  }
+  const WriteFault fault = seam(&Seams::fault);
   return fault ? fault(step, path) : 0;
 }
 
 void call_hook(std::string_view step, const std::string& temp, const std::string& target) {
-  ReplaceHook h;
-  {
-    std::lock_guard lock(hook_mutex());
-    h = hook();
-  }
-  if (h) h(step, temp, target);
+  if (const ReplaceHook hook = seam(&Seams::hook)) hook(step, temp, target);
 }
 
 FileResult failure(int error_number) {
@@ -111,8 +106,7 @@ constexpr int kMaxLinks = 40;
 
 struct Resolved {
   fs::path path;
-  int error = 0;        // ELOOP for a chain too long, else what reading a link gave
-  bool linked = false;  // the path named a link, so its file is elsewhere
+  int error = 0;  // ELOOP for a chain too long, else what reading a link gave
 };
 
 // A symbolic link is followed to the file it names, relative to the link's
@@ -123,39 +117,39 @@ Resolved resolve(const std::string& target) {
   for (int hops = 0; hops <= kMaxLinks; ++hops) {
     std::error_code ec;
     if (!fs::is_symlink(fs::symlink_status(p, ec))) {
-      if (hops == 0) return {p};
-      if (p.parent_path().empty()) return {p, 0, true};
+      if (hops == 0 || p.parent_path().empty()) return {p};
       // The folder as it is, without the links and ".." a link's text may hold.
       const fs::path folder = fs::weakly_canonical(p.parent_path(), ec);
-      return {ec ? p : folder / p.filename(), 0, true};
+      return {ec ? p : folder / p.filename()};
     }
     fs::path next = fs::read_symlink(p, ec);
-    if (ec) return {p, ec.value(), hops > 0};
+    if (ec) return {p, ec.value()};
     p = next.is_absolute() ? next : p.parent_path() / next;
   }
-  return {p, ELOOP, true};
+  return {p, ELOOP};
 }
 
-// A failure in the folder of the file: a folder that is not there is named,
-// as the user may see only a link that lives elsewhere.
-FileResult folder_failure(const Resolved& resolved, int error_number) {
+// A failure in the folder of file: a folder that is not there is named, as
+// the user may see only a link that lives elsewhere.
+FileResult folder_failure(const fs::path& file, int error_number) {
   if (error_number != ENOENT && error_number != ENOTDIR) return failure(error_number);
-  const std::string folder = folder_of(resolved.path);
+  const std::string folder = folder_of(file);
   FileResult result =
       failure(FileFault::kMissingFolder, error_number, folder + ": " + std::strerror(error_number));
   result.folder = folder;
   return result;
 }
 
-// A failure to move our temporary file from into place (a link or a rename
-// beside target): ENOENT where from is gone while its folder stands means
-// someone removed our file, which no missing folder explains.
-FileResult moved_failure(const std::string& from, int error_number) {
+// A failure to put our temporary file temp in place (a link or a rename
+// beside it), looked at before our own removal of temp: ENOENT where temp is
+// gone while its folder stands means someone removed our file, which no
+// missing folder explains.
+FileResult moved_failure(const std::string& temp, int error_number) {
   struct stat st {};
-  if (error_number == ENOENT && ::lstat(from.c_str(), &st) != 0 && errno == ENOENT &&
-      ::stat(folder_of(fs::path(from)).c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+  if (error_number == ENOENT && ::lstat(temp.c_str(), &st) != 0 && errno == ENOENT &&
+      ::stat(folder_of(temp).c_str(), &st) == 0 && S_ISDIR(st.st_mode))
     return failure(FileFault::kTempGone, ENOENT,
-                   "the temporary file " + from + " was removed before it was put in place");
+                   "the temporary file " + temp + " was removed before it was put in place");
   return failure(error_number);
 }
 
@@ -207,18 +201,9 @@ std::vector<std::string> temp_files_in(const std::string& folder,
   return found;
 }
 
-std::size_t remove_old_enough(const std::vector<std::string>& files, long min_age_seconds,
-                              const LeftoverKeep& keep) {
-  std::size_t removed = 0;
-  const std::time_t now = std::time(nullptr);
-  for (const std::string& p : files) {
-    struct stat st {};
-    if (::lstat(p.c_str(), &st) != 0) continue;
-    if (min_age_seconds > 0 && now - st.st_mtime < min_age_seconds) continue;
-    if (keep && keep(p)) continue;
-    if (::unlink(p.c_str()) == 0) ++removed;
-  }
-  return removed;
+// Accepts the name of the file real alone.
+std::function<bool(std::string_view)> named(const std::string& real) {
+  return [name = fs::path(real).filename().string()](std::string_view n) { return n == name; };
 }
 
 // Writes bytes to the new file at path (open as fd), gives it its mode,
@@ -242,6 +227,27 @@ int write_synced_and_close(int fd, const std::string& path, mode_t mode, std::st
   if (closed != 0 && e == 0) e = closed;
   if (e == 0 && written != nullptr) *written = st;
   return e;
+}
+
+// A new hidden file beside target holding bytes in mode, complete and
+// synced, prepare done to it first: its path, or empty with failed saying
+// why (and nothing left).
+std::string write_temp(const fs::path& target, mode_t mode, std::string_view bytes,
+                       FileResult& failed, const std::function<void(int fd)>& prepare,
+                       struct stat* written = nullptr) {
+  std::string temp = temp_template(target);
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) {
+    failed = folder_failure(target, errno);
+    return {};
+  }
+  prepare(fd);
+  if (const int e = write_synced_and_close(fd, temp, mode, bytes, written); e != 0) {
+    ::unlink(temp.c_str());
+    failed = failure(e);
+    return {};
+  }
+  return temp;
 }
 
 // After a rename or link, so the new name survives a power cut.
@@ -302,11 +308,8 @@ FileResult put_in_place(const std::string& temp, const fs::path& target,
     if (!checked) return unplaced_or_removed(temp, std::move(checked), unplaced);
     call_hook("checked", temp, target.string());
   }
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    // Looked at before our own removal of the file.
-    FileResult failed = moved_failure(temp, errno);
-    return unplaced_or_removed(temp, std::move(failed), unplaced);
-  }
+  if (::rename(temp.c_str(), target.c_str()) != 0)
+    return unplaced_or_removed(temp, moved_failure(temp, errno), unplaced);
   call_hook("renamed", temp, target.string());
   sync_folder(target);
   return {};
@@ -351,13 +354,13 @@ std::string file_reason_sentence(const FileResult& failure, bool german) {
 }
 
 void set_replace_hook(ReplaceHook h) {
-  std::lock_guard lock(hook_mutex());
-  hook() = std::move(h);
+  std::lock_guard lock(seams().m);
+  seams().hook = std::move(h);
 }
 
 void set_write_fault(WriteFault fault) {
-  std::lock_guard lock(hook_mutex());
-  write_fault() = std::move(fault);
+  std::lock_guard lock(seams().m);
+  seams().fault = std::move(fault);
 }
 
 NewFile& NewFile::operator=(NewFile&& other) noexcept {
@@ -381,31 +384,22 @@ FileResult replace_file_checked(const std::string& target_path, std::string_view
   const Resolved resolved = resolve(target_path);
   if (resolved.error != 0) return failure(resolved.error);
   const fs::path& target = resolved.path;
-  std::string tmpl = temp_template(target);
-  const int fd = ::mkstemp(tmpl.data());
-  if (fd < 0) return folder_failure(resolved, errno);
-  const std::string temp = tmpl;
-
-  mode_t mode = 0;
   struct stat old {};
-  if (::stat(target.c_str(), &old) != 0) {
-    mode = 0666 & ~current_umask();
-  } else {
-    // Owner and group first: a change of owner clears the set-id bits.
-    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
-      // Where the process may not give the file away, it keeps the group
-      // if it can, else it stays ours.
-      if (::fchown(fd, old.st_uid, old.st_gid) != 0)
-        static_cast<void>(::fchown(fd, static_cast<uid_t>(-1), old.st_gid));
-    }
-    mode = old.st_mode & 07777;
-  }
-  struct stat ours {};
-  if (const int e = write_synced_and_close(fd, temp, mode, bytes, &ours); e != 0) {
-    ::unlink(temp.c_str());
-    return failure(e);
-  }
-  if (written != nullptr) *written = ours;
+  const bool replaces = ::stat(target.c_str(), &old) == 0;
+  const mode_t mode = replaces ? (old.st_mode & 07777) : (0666 & ~current_umask());
+  FileResult failed;
+  const std::string temp = write_temp(
+      target, mode, bytes, failed,
+      [&](int fd) {
+        // Owner and group before the mode, as a change of owner clears the
+        // set-id bits. Where the process may not give the file away, it keeps
+        // the group if it can, else it stays ours.
+        if (replaces && (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
+            ::fchown(fd, old.st_uid, old.st_gid) != 0)
+          static_cast<void>(::fchown(fd, static_cast<uid_t>(-1), old.st_gid));
+      },
+      written);
+  if (temp.empty()) return failed;
   call_hook("written", temp, target.string());
   return put_in_place(temp, target, still_ok, unplaced);
 }
@@ -433,61 +427,76 @@ void close_held(int& fd) {
   fd = -1;
 }
 
-FileResult create(const std::string& target_path, std::string_view bytes, int* held) {
-  const fs::path target(target_path);
-  // The file goes beside the name, not where a link there would lead.
-  const Resolved here{target};
-  std::string tmpl = temp_template(target);
-  const int fd = ::mkstemp(tmpl.data());
-  if (fd < 0) return folder_failure(here, errno);
-  const std::string temp = tmpl;
-  // Locked at once, so that the hidden file is seen in the making, and the
-  // file under its name from the moment it stands.
-  int lock = held != nullptr ? hold_read_lock(fd) : -1;
-  const mode_t mode = 0666 & ~current_umask();
-  if (const int e = write_synced_and_close(fd, temp, mode, bytes); e != 0) {
-    ::unlink(temp.c_str());
-    close_held(lock);
+// How a file system says that it has no links (FAT, some network shares).
+bool no_links(int error_number) {
+  return error_number == EPERM || error_number == ENOTSUP || error_number == ENOSYS;
+}
+
+// Gives the complete hidden file temp the name target, never over a file
+// there: link(2), which refuses an existing name; where the file system has
+// no links, the hidden file itself moves there with a rename that never
+// replaces, which keeps it whole and locked from its first moment there too
+// (moved). 0, or why not.
+int link_in_place(const std::string& temp, const fs::path& target, bool& moved) {
+  if (::link(temp.c_str(), target.c_str()) == 0) return 0;
+  const int linked = errno;
+  if (!no_links(linked)) return linked;
+  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+    moved = true;
+    return 0;
+  }
+  return no_such_rename(errno) ? linked : errno;
+}
+
+// Neither links nor a rename that never replaces: the file is created
+// exclusively and locked at once (where lock is given), before a byte is
+// written; the name stands without the lock for that moment. A failed write
+// removes it.
+FileResult create_in_place(const fs::path& target, mode_t mode, std::string_view bytes, int* lock) {
+  const int fd = ::open(target.c_str(),
+                        (lock != nullptr ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  if (fd < 0) return folder_failure(target, errno);
+  if (lock != nullptr) *lock = hold_read_lock(fd);
+  if (const int e = write_synced_and_close(fd, target.string(), mode, bytes); e != 0) {
+    ::unlink(target.c_str());
+    if (lock != nullptr) close_held(*lock);
     return failure(e);
   }
-  call_hook("created", temp, target.string());
-  // link(2) refuses an existing name: the file appears complete or not at all.
-  int linked = ::link(temp.c_str(), target.c_str()) == 0 ? 0 : errno;
-  const auto no_links = [](int e) { return e == EPERM || e == ENOTSUP || e == ENOSYS; };
-  if (no_links(linked)) {
-    // No links here (FAT, some network shares): the hidden file itself,
-    // complete and locked, moves to the name where the file system can
-    // refuse to replace one, which keeps it whole and locked from its first
-    // moment there too.
-    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
-      sync_folder(target);
-      if (held != nullptr) *held = lock;
-      return {};
-    }
-    if (const int e = errno; !no_such_rename(e)) linked = e;
+  return {};
+}
+
+FileResult create(const std::string& target_path, std::string_view bytes, int* held) {
+  // The file goes beside the name, not where a link there would lead.
+  const fs::path target(target_path);
+  const mode_t mode = 0666 & ~current_umask();
+  int lock = -1;
+  FileResult failed;
+  // Locked at once, so that the hidden file is seen in the making, and the
+  // file under its name from the moment it stands.
+  const std::string temp = write_temp(target, mode, bytes, failed, [&](int fd) {
+    if (held != nullptr) lock = hold_read_lock(fd);
+  });
+  if (temp.empty()) {
+    close_held(lock);
+    return failed;
   }
-  // Looked at before our own removal of the temporary name.
-  const FileResult moved = linked == 0 ? FileResult{} : moved_failure(temp, linked);
-  // Once linked, the hidden name is a second name of the file, which a sweep
-  // takes; before, the hidden file that stays holds the complete content,
-  // perhaps in no other file, and a failure names it.
-  const int removal = unlink_error(temp);
+  call_hook("created", temp, target.string());
+  bool moved = false;
+  const int linked = link_in_place(temp, target, moved);
   if (linked != 0) {
     close_held(lock);
-    if (moved.fault == FileFault::kTempGone) return moved;
-    if (!no_links(linked)) return keep_unless_removed(temp, folder_failure(here, linked), removal);
-    // Neither links nor a rename that never replaces: create it exclusively
-    // and lock it at once, before a byte is written; the name stands
-    // without the lock for that moment.
-    const int direct = ::open(
-        target.c_str(), (held != nullptr ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (direct < 0) return keep_unless_removed(temp, folder_failure(here, errno), removal);
-    if (held != nullptr) lock = hold_read_lock(direct);
-    if (const int e = write_synced_and_close(direct, target.string(), mode, bytes); e != 0) {
-      ::unlink(target.c_str());
-      close_held(lock);
-      return keep_unless_removed(temp, failure(e), removal);
-    }
+    failed = moved_failure(temp, linked);
+    // The hidden file holds the complete content, perhaps in no other file:
+    // a failure that cannot remove it names it.
+    const int removal = unlink_error(temp);
+    if (failed.fault != FileFault::kTempGone)
+      failed = no_links(linked)
+                   ? create_in_place(target, mode, bytes, held != nullptr ? &lock : nullptr)
+                   : folder_failure(target, linked);
+    if (!failed) return keep_unless_removed(temp, std::move(failed), removal);
+  } else if (!moved) {
+    // A second name of the file now, which a sweep takes where it stays.
+    static_cast<void>(::unlink(temp.c_str()));
   }
   sync_folder(target);
   if (held != nullptr) *held = lock;
@@ -512,22 +521,20 @@ bool is_read_only_file(const std::string& path) {
   return ::access(path.c_str(), W_OK) != 0 && errno != ENOENT;
 }
 
-FileResult check_replaceable(const std::string& path) {
-  const Resolved resolved = resolve(path);
-  if (resolved.error != 0) return failure(resolved.error);
-  const fs::path& target = resolved.path;
+FileResult check_replaceable(const std::string& real) {
+  const fs::path target(real);
   struct stat st {};
-  const bool exists = ::stat(target.c_str(), &st) == 0;
+  const bool exists = ::stat(real.c_str(), &st) == 0;
   if (exists) {
     if (!S_ISREG(st.st_mode)) return failure(FileFault::kNotAFile, 0, "not a regular file");
     if ((st.st_mode & 0222) == 0)
       return failure(FileFault::kReadOnlyFile, EACCES, std::strerror(EACCES));
-    if (::access(target.c_str(), W_OK) != 0) return failure(errno);
+    if (::access(real.c_str(), W_OK) != 0) return failure(errno);
   } else if (errno != ENOENT) {
     return failure(errno);
   }
   const std::string folder = folder_of(target);
-  if (::access(folder.c_str(), W_OK | X_OK) != 0) return folder_failure(resolved, errno);
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) return folder_failure(target, errno);
   // The rename that replaces the file is refused there (EPERM), however
   // writable the file is; a new name is free.
   if (!exists) return {};
@@ -535,24 +542,12 @@ FileResult check_replaceable(const std::string& path) {
                         "the folder lets only its owner and the file's owner replace the file");
 }
 
-namespace {
-
-std::vector<std::string> temp_files_of(const std::string& target_path, std::string_view suffix) {
-  const Resolved resolved = resolve(target_path);
-  if (resolved.error != 0) return {};
-  const std::string name = resolved.path.filename().string();
-  return temp_files_in(
-      folder_of(resolved.path), [&](std::string_view target) { return target == name; }, suffix);
+std::vector<std::string> leftover_temp_files(const std::string& real) {
+  return temp_files_in(folder_of(real), named(real));
 }
 
-}  // namespace
-
-std::vector<std::string> leftover_temp_files(const std::string& target) {
-  return temp_files_of(target, {});
-}
-
-std::vector<std::string> swap_files(const std::string& target) {
-  return temp_files_of(target, kSwapMark);
+std::vector<std::string> swap_files(const std::string& real) {
+  return temp_files_in(folder_of(real), named(real), kSwapMark);
 }
 
 std::string resolved_path(const std::string& path) {
@@ -584,15 +579,24 @@ bool is_second_name_of_its_file(const std::string& temp) {
          ours.st_dev == file.st_dev && ours.st_ino == file.st_ino;
 }
 
-std::size_t remove_leftover_temp_files(const std::string& target, long min_age_seconds,
-                                       const LeftoverKeep& keep) {
-  return remove_old_enough(leftover_temp_files(target), min_age_seconds, keep);
-}
-
 std::size_t remove_leftover_temp_files_in(const std::string& folder,
                                           const std::function<bool(std::string_view)>& is_target,
                                           long min_age_seconds, const LeftoverKeep& keep) {
-  return remove_old_enough(temp_files_in(folder, is_target), min_age_seconds, keep);
+  std::size_t removed = 0;
+  const std::time_t now = std::time(nullptr);
+  for (const std::string& p : temp_files_in(folder, is_target)) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0) continue;
+    if (min_age_seconds > 0 && now - st.st_mtime < min_age_seconds) continue;
+    if (keep && keep(p)) continue;
+    if (::unlink(p.c_str()) == 0) ++removed;
+  }
+  return removed;
+}
+
+std::size_t remove_leftover_temp_files(const std::string& real, long min_age_seconds,
+                                       const LeftoverKeep& keep) {
+  return remove_leftover_temp_files_in(folder_of(real), named(real), min_age_seconds, keep);
 }
 
 namespace {
@@ -661,7 +665,7 @@ FileLock::FileLock(const std::string& target, std::chrono::milliseconds wait) {
   int error = 0;
   const int fd = open_lock_file(file, wanted, has_target ? &locked : nullptr, error);
   if (fd < 0) {
-    result_ = folder_failure(resolved, error);
+    result_ = folder_failure(resolved.path, error);
     return;
   }
   // No timed flock(2): try often, so that a steady writer elsewhere cannot

@@ -1,25 +1,17 @@
 #pragma once
 // Replacing a file whole or not at all. Every file the program writes for the
-// user (settings, PDFs, workbooks) goes through here:
-//
-// - the new content is written to a temporary file beside the target, every
-//   write checked, then fsync'ed and checked for its full size;
-// - the temporary file takes the old file's mode, and its owner and group
-//   where the process may set them;
-// - rename(2) puts it over the target (the target is never removed first, so
-//   a crash leaves the old or the new file), then the folder is fsync'ed;
-//   where another program may write the target meanwhile, the caller looks
-//   at it once more right before the rename (see replace_file_checked);
-// - any failure removes the temporary file and leaves the old file as it was
-//   (a caller that may need the complete new file as the only copy of its
-//   content takes it as a NewFile instead).
+// user (settings, PDFs, workbooks) goes through here: the new content is
+// written to a temporary file beside the target, every write checked, synced
+// and checked for its full size; it takes the old file's mode, and its owner
+// and group where the process may set them; rename(2) puts it over the target
+// (never removed first, so a crash leaves the old or the new file), and the
+// folder is synced. Any failure removes the temporary file and leaves the old
+// file as it was.
 //
 // Temporary files have one hidden name, ".NAME.kelo-XXXXXX" beside the target,
-// for every kind of file, so leftovers of a crash can be found and removed the
-// next time the file is written. No other name is ever removed: a user may
-// keep "NAME.backup" or "NAME.240115" beside the file, and earlier versions
-// of the program left ".NAME.kelo-XXXXXX.swap" files, which may hold another
-// program's save (see swap_files).
+// so that leftovers of a crash can be found and removed. No other name is ever
+// removed: a user may keep "NAME.backup" beside the file, and earlier versions
+// left ".NAME.kelo-XXXXXX.swap" files, which may hold another program's save.
 
 #include <sys/types.h>
 
@@ -60,16 +52,14 @@ struct Owner {
   bool outside = false;
 };
 
-// Whose the file at path is (the name itself, a link not followed), as this
-// process sees it, for naming its owner: outside where the owner is shown as
-// the overflow id in a user namespace that does not map every id. nullopt
-// where lstat fails. The owner is this process exactly where uid is the
-// effective user id and not outside.
+// Whose the file at path is (a link not followed), for naming its owner;
+// nullopt where lstat fails. The owner is this process exactly where uid is
+// the effective user id and not outside.
 std::optional<Owner> file_owner(const std::string& path);
 
-// The outcome of a replacement or a check: ok, or the reason it failed
-// (the system's text for errno, or our own words, in English for logs and
-// tests; file_reason words it for the user).
+// The outcome of a replacement or a check: ok, or why it failed (the system's
+// text for errno, or our own words, in English for logs and tests;
+// file_reason words it for the user).
 struct FileResult {
   FileResult() = default;
   FileResult(bool ok, int error_number, std::string reason)
@@ -82,8 +72,8 @@ struct FileResult {
   std::string folder;              // kMissingFolder
   Owner file_owner, folder_owner;  // kStickyFolder, and untold
   // ok, yet whether the sticky bit lets this process replace or remove the
-  // file could not be told (see check_replaceable): the rename or the
-  // removal will say, so nothing may be promised of it.
+  // file could not be told: the rename or the removal will say, so nothing
+  // may be promised of it.
   bool untold = false;
   // Failed after the new content was complete, and that file, ours, could
   // not be removed: its path (it may hold the only copy of the content).
@@ -96,16 +86,16 @@ struct FileResult {
 std::string file_reason(const FileResult& failure, bool german);
 std::string file_reason_sentence(const FileResult& failure, bool german);
 
-// Replaces the file at target with bytes (creates it when missing). Writes
-// through a symbolic link replace the file the link leads to, and create it
-// when the link dangles (the link stays; a chain of links is followed up to
-// a limit); where the folder of the file is missing, the failure names that
-// folder (kMissingFolder), as the user may see only the link.
+// Replaces the file at target with bytes (creates it when missing). A
+// symbolic link is followed to the file it names (a chain up to a limit), which
+// is replaced, or created where the link dangles; the link stays. Where the
+// folder of that file is missing, the failure names it (kMissingFolder), as the
+// user may see only the link.
 FileResult replace_file(const std::string& target, std::string_view bytes);
 
-// The new file of a replacement, complete and synced beside its target
-// under its hidden name, that was not put in place: it removes itself when
-// it goes out of scope, unless it is kept (as the only copy of its content).
+// The new file of a replacement, complete and synced under its hidden name,
+// that was not put in place: it removes itself when it goes out of scope,
+// unless it is kept (as the only copy of its content).
 class NewFile {
  public:
   NewFile() = default;
@@ -118,140 +108,116 @@ class NewFile {
 
   explicit operator bool() const { return !path_.empty(); }
   const std::string& path() const { return path_; }
-  // Keeps the file for good: it stays where it is; gives its path.
+  // Keeps the file for good where it is; gives its path.
   std::string keep() { return std::exchange(path_, {}); }
-  // Removes it now: 0 where it is gone (also where it was gone already),
-  // else errno, and the file stays, still held.
+  // Removes it now: 0 where it is gone (also where it was gone already), else
+  // errno, and the file stays, still held.
   int remove();
 
  private:
   std::string path_;
 };
 
-// As replace_file, for a file that another program may write meanwhile:
-// once the new content is complete and synced, still_ok is shown the file
-// that is to be replaced (its stat, or nullptr when there is none) and says
-// whether it may be. That look is the last before the rename: another
-// program's save between the two is not seen. Where it refuses, its failure
-// is returned and the old file stays. A failure after the new content was
-// complete removes the new file, and where that cannot be done (ENOENT
-// aside) names it in kept (error_number why, where the failure itself has
-// none), as that file may be the only copy of the content; with unplaced
-// given, the new file goes there instead, for the caller to keep or remove.
-// written, when given, receives the stat of the new file as it was written
-// (what the target is once replaced).
+// As replace_file, for a file another program may write meanwhile: once the
+// new content is complete and synced, still_ok is shown what stands at target
+// (its lstat, or nullptr for nothing) and says whether it may be replaced.
+// That look is the last before the rename: another program's save between the
+// two is not seen. Where it refuses, its failure is returned and the old file
+// stays. A failure after the new content was complete removes the new file;
+// where that cannot be done, kept names it (error_number why, where the failure
+// has none), as it may be the only copy of the content. With unplaced given,
+// the new file goes there instead, for the caller to keep or remove. written,
+// when given, receives the stat of the new file as written.
 using ReplaceCheck = std::function<FileResult(const struct stat* there)>;
 FileResult replace_file_checked(const std::string& target, std::string_view bytes,
                                 const ReplaceCheck& still_ok, struct stat* written = nullptr,
                                 NewFile* unplaced = nullptr);
 
-// Creates a new file at target with bytes, whole or not at all, and never
-// over an existing one: fails with EEXIST when something is there (also when
-// it appears meanwhile). The file is written and synced under a temporary
-// name and then linked to target; where the file system has no links, that
-// file is renamed to target with renameat2(RENAME_NOREPLACE), and only
-// where that is refused too (EINVAL, ENOSYS, ENOTSUP) is the file created
-// exclusively and written in place (a failed write removes it).
-// Where the folder of target is missing, the failure names that folder
-// (kMissingFolder), and where the temporary file went before its link, it
-// says so (kTempGone), as replace_file does. Where the temporary file,
-// complete, cannot be removed after a failure, the failure names it
-// (kept), as replace_file_checked does.
+// Creates a new file at target (the name itself, a link there not followed)
+// with bytes, whole or not at all, and never over an existing one: EEXIST
+// where something is there, also where it appears meanwhile. The file is
+// written under a temporary name and then linked to target; where the file
+// system has no links, renamed with renameat2(RENAME_NOREPLACE), and only where
+// that is refused too (EINVAL, ENOSYS, ENOTSUP) created exclusively and written
+// in place (a failed write removes it). Failures are named as replace_file and
+// replace_file_checked name them (kMissingFolder, kTempGone, kept).
 FileResult create_file(const std::string& target, std::string_view bytes);
 
-// As create_file, and the file carries this process's read lock of the
-// kernel (an open file description lock, F_OFD_SETLK) from the creation of
-// its temporary file on, so that no moment shows it, under either name,
-// without the lock: save where the file is created in place (a file
-// system with neither links nor RENAME_NOREPLACE), where the name stands
-// empty and unlocked from the exclusive open to the lock taken right after
-// it, before a byte is written. held receives the descriptor that keeps
-// the lock, for the caller to close; -1 where the file system keeps no
-// such locks, or where the creation failed.
+// As create_file, and the file carries this process's read lock of the kernel
+// (an open file description lock) from the creation of its temporary file on,
+// so that no moment shows it, under either name, without the lock; save where
+// it is created in place, whose name stands empty and unlocked from the
+// exclusive open to the lock taken right after it. held receives the
+// descriptor that keeps the lock, for the caller to close; -1 where the file
+// system keeps no such locks, or where the creation failed.
 FileResult create_file_held(const std::string& target, std::string_view bytes, int& held);
 
-// Whether the file at path may be replaced: a file that exists must be a
-// regular file with a write bit in its mode (that rule binds root too), that
-// the process may write (access W_OK); its folder must be writable as well.
-// A missing file needs only a writable folder. In a folder with the sticky
-// bit (/tmp, a shared folder of mode 1777 or 3770) only the folder's owner,
-// the file's owner and a process that may act as the file's owner may
-// replace a file, whoever may write it: as the kernel judges, the last is a
-// process with CAP_FOWNER in its user namespace where that namespace maps
-// both the file's owner and its group. Refused (kStickyFolder, with
-// file_owner and folder_owner) is only what stat tells for sure; where an
-// owner or the group is shown as the overflow id that the namespace maps as
-// well, it cannot be told and is let through with untold set (the rename
-// will say). reason says which failed: a file without write permission is
-// kReadOnlyFile, a name that holds no regular file kNotAFile.
-FileResult check_replaceable(const std::string& path);
+// Whether the file real (as resolved_path gives it) may be replaced: a file
+// that exists must be a regular file with a write bit in its mode (that binds
+// root too, kReadOnlyFile), that the process may write; a missing one needs
+// only a writable folder. In a folder with the sticky bit the kernel's rule
+// applies (see sticky_rule.h): refused (kStickyFolder, with both owners) is
+// only what stat tells for sure, and what it cannot tell is let through with
+// untold set, for the rename to say.
+FileResult check_replaceable(const std::string& real);
 
 // How often this process read its user namespace's maps, overflow ids and
-// capabilities for the sticky bit's rule: the seam by which tests see that
-// they are read once, not for every file.
+// capabilities for the sticky bit's rule: tests see that it is once, not once
+// for every file.
 std::size_t namespace_views_read();
 
-// True when the file at path exists and has no write permission for us by
-// the rule above (and so is to be refused as read-only), as distinct from a
-// folder that cannot be written.
+// True where the file at path exists and has no write permission for us by the
+// rule above (and so is refused as read-only), as distinct from a folder that
+// cannot be written.
 bool is_read_only_file(const std::string& path);
 
-// Whether this process may remove the file at path (the name itself, not
-// what a link leads to), as the kernel judges it: its folder must be
-// writable and searchable, and in a folder with the sticky bit only the
-// folder's owner, the file's owner and a process that may act as the
-// file's owner may remove it (kStickyFolder, with file_owner and
-// folder_owner: the rule check_replaceable applies, user namespaces
-// included, and untold where it cannot be told).
+// Whether this process may remove the file at path (the name itself, not what
+// a link leads to): its folder must be writable and searchable, and the sticky
+// bit's rule of check_replaceable applies.
 FileResult check_removable(const std::string& path);
 
 // The file path leads to, as an absolute path: symbolic links followed (a
 // dangling last one too, as replace_file follows it), its folder without
-// links, "." or "..". path itself where a link cannot be read.
+// links, "." or "..". path itself where a link cannot be read. The checks and
+// sweeps below that take real expect such a path, so that it is resolved once.
 std::string resolved_path(const std::string& path);
 
 // Whether temp, a temporary file of ours, is another name of the file it
-// stands for (".NAME.kelo-XXXXXX" and NAME one file): what create_file
-// leaves when it ends between its link and the removal of the temporary
-// name. Such a name holds nothing the file does not.
+// stands for: what create_file leaves when it ends between its link and the
+// removal of the temporary name. Such a name holds nothing the file does not.
 bool is_second_name_of_its_file(const std::string& temp);
 
-// The temporary files of ours beside target (full paths; beside the file a
-// link leads to), for cleaning up after a crash.
-std::vector<std::string> leftover_temp_files(const std::string& target);
+// The temporary files of ours beside the file real (full paths).
+std::vector<std::string> leftover_temp_files(const std::string& real);
 
-// The files ".NAME.kelo-XXXXXX.swap" beside target (full paths; beside the
-// file a link leads to), which earlier versions of the program left where a
-// save broke off, and which no sweep removes: one may hold another
-// program's save.
-std::vector<std::string> swap_files(const std::string& target);
+// The files ".NAME.kelo-XXXXXX.swap" beside the file real, which earlier
+// versions left where a save broke off, and which no sweep removes: one may
+// hold another program's save.
+std::vector<std::string> swap_files(const std::string& real);
 
 // Says of a leftover (its path) whether it stays: one that may hold the only
 // copy of what was saved.
 using LeftoverKeep = std::function<bool(const std::string& path)>;
 
-// Removes those leftovers; with min_age_seconds > 0 only those whose last
-// change is at least that old (so another running instance's save is never
-// touched), and none that keep, where given, keeps. Returns how many were
-// removed.
-std::size_t remove_leftover_temp_files(const std::string& target, long min_age_seconds = 0,
-                                       const LeftoverKeep& keep = {});
-
-// The same for every file in folder whose name is_target accepts (for files
-// of many names, such as numbered copies).
+// Removes the temporary files of ours in folder whose name is_target accepts;
+// with min_age_seconds > 0 only those at least that old since their last
+// change (so another running instance's save is never touched), and none that
+// keep, where given, keeps. Returns how many were removed.
 std::size_t remove_leftover_temp_files_in(const std::string& folder,
                                           const std::function<bool(std::string_view)>& is_target,
                                           long min_age_seconds, const LeftoverKeep& keep = {});
 
+// The same for the leftovers of the file real.
+std::size_t remove_leftover_temp_files(const std::string& real, long min_age_seconds = 0,
+                                       const LeftoverKeep& keep = {});
+
 // An advisory lock for a read, change and replace of the file at target by
-// several processes: flock(2) on the lock file ".NAME.lock" beside the file
-// the path leads to (the replacement's rename changes the file's inode, so
-// the file itself cannot carry the lock). The lock file is created when
-// missing and stays; it is made with the permission bits and the group of
-// the file it locks (0666 less the umask when that file does not exist yet),
-// so that everyone who may write the file may take its lock, and the owner of
-// a lock file narrower than the file widens it when taking the lock.
-// Released when the object goes.
+// several processes: flock(2) on ".NAME.lock" beside the file the path leads
+// to (the rename changes the file's inode, so the file cannot carry it). The
+// lock file is created when missing and stays; it takes the permission bits and
+// the group of the file it locks (0666 less the umask where that is missing),
+// so that everyone who may write the file may take its lock, and its owner
+// widens one narrower than the file. Released when the object goes.
 class FileLock {
  public:
   // Waits up to wait for the lock; held() tells whether it was had.
@@ -264,9 +230,8 @@ class FileLock {
   // Why the lock was not had (the system's text, or that the wait ran out).
   const FileResult& result() const { return result_; }
 
-  // How many locks of this process gave up waiting for another holder (a
-  // wait of 0 only tries, and counts not): the seam by which tests see how
-  // often a run of writes waited, without timing it.
+  // How many locks of this process gave up waiting for another holder (a wait
+  // of 0 only tries, and counts not): tests count waits instead of timing them.
   static std::size_t waits_run_out();
 
  private:
@@ -277,20 +242,18 @@ class FileLock {
 // The lock file of target that FileLock takes.
 std::string lock_file_of(const std::string& target);
 
-// Test hook: called with "written" after the temporary file is complete and
-// synced (before any last look) and "renamed" once the new file stands, each
-// with the temporary and the target path. A checked replacement also calls
-// "checked" after its last look, right before the rename. create_file calls
-// "created" once its temporary file is complete and synced, before its
-// link. Empty by default.
+// Test hook: called with "written" once the temporary file is complete and
+// synced (before any last look), "checked" after a checked replacement's last
+// look, "renamed" once the new file stands, and "created" when create_file's
+// temporary file is complete, before its link; with the temporary and the
+// target path. Empty by default.
 using ReplaceHook =
     std::function<void(std::string_view step, const std::string& temp, const std::string& target)>;
 void set_replace_hook(ReplaceHook hook);
 
-// Test hook: when set, the step ("fsync", "close") of a new file of ours
-// (the temporary file of a replacement or a creation) fails with the errno
-// it returns for that file's path (0: as usual), as a full disk, a quota or
-// a device's error may show only there. A close that fails has closed the
+// Test hook: the step ("fsync", "close") of a new file of ours fails with the
+// errno it returns for that file's path (0: as usual), as a full disk, a quota
+// or a device's error may show only there; a close that fails has closed the
 // file all the same. Empty by default.
 using WriteFault = std::function<int(std::string_view step, const std::string& path)>;
 void set_write_fault(WriteFault fault);

@@ -137,13 +137,6 @@ Owner owner_seen(const IdView& users, uid_t shown, bool told) {
 
 }  // namespace
 
-// The rule of a folder's sticky bit, as the kernel applies it to a rename
-// over file or its removal (st: the file as lstat shows it): only the
-// file's owner, the folder's owner and a process with CAP_FOWNER over the
-// file (the namespace mapping both its owner and its group) may. Nothing
-// where the folder has no sticky bit; where stat cannot tell (an id shown as
-// the overflow id, which the namespace maps too), let through and said so
-// (untold).
 FileResult sticky_refusal(const struct stat& st, const std::string& folder, const char* why) {
   struct stat in {};
   if (::stat(folder.c_str(), &in) != 0 || (in.st_mode & S_ISVTX) == 0) return {};

@@ -17,11 +17,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <functional>
 #include <mutex>
 #include <set>
 #include <string_view>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -40,31 +38,31 @@ constexpr std::size_t kLongestLockFile = 65536;
 // this process and is none of them was left by a lock of ours that could not
 // remove it (its folder read-only then): stale, as one of a process that has
 // ended. Batches take locks on threads of their own.
-std::mutex& own_locks_mutex() {
-  static std::mutex m;
-  return m;
-}
+struct OwnLocks {
+  std::mutex mutex;
+  std::set<std::string> files;
+};
 
-std::set<std::string>& own_locks() {
-  static std::set<std::string> files;
-  return files;
+OwnLocks& own_locks() {
+  static OwnLocks own;
+  return own;
 }
 
 // Counts owner_file among those this process holds; false where a lock of
 // this process holds it already.
 bool hold_own(const std::string& owner_file) {
-  const std::lock_guard guard(own_locks_mutex());
-  return own_locks().insert(owner_file).second;
+  const std::lock_guard guard(own_locks().mutex);
+  return own_locks().files.insert(owner_file).second;
 }
 
 void let_go_own(const std::string& owner_file) {
-  const std::lock_guard guard(own_locks_mutex());
-  own_locks().erase(owner_file);
+  const std::lock_guard guard(own_locks().mutex);
+  own_locks().files.erase(owner_file);
 }
 
 bool held_here(const std::string& owner_file) {
-  const std::lock_guard guard(own_locks_mutex());
-  return own_locks().count(owner_file) != 0;
+  const std::lock_guard guard(own_locks().mutex);
+  return own_locks().files.count(owner_file) != 0;
 }
 
 bool same_file(const struct stat& a, const struct stat& b) {
@@ -91,9 +89,6 @@ struct Fd {
 // kernel lets go when the process ends, however it ends.
 enum class KernelLock { kFree, kHeld, kUnknown };
 
-// Whether the kernel's lock of the file judged what a removal found.
-enum class Judged { kFree, kCannot };
-
 // One look at a lock file: a single open of its name that never follows a
 // link and never waits (a pipe under the name does not hold us). Whatever is
 // asked of the file (what it holds, whether a batch keeps the kernel's lock
@@ -117,7 +112,7 @@ class Look {
   bool read() const { return state == State::kRead; }
   KernelLock kernel() const;
   bool writable() const;
-  bool remove_if(const std::function<bool(Judged)>& goes) const;
+  bool remove(bool unjudged_goes) const;
 
  private:
   void read_whole();
@@ -181,9 +176,9 @@ bool Look::writable() const {
          ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
-// Removes the file looked at where goes accepts it (told whether the
-// kernel's lock could be asked), no batch keeps the kernel's lock on it,
-// and the name still leads to that very file. The removal opens the name
+// Removes the file looked at where no batch keeps the kernel's lock on it
+// (where that cannot be asked, only where unjudged_goes), and the name
+// still leads to that very file. The removal opens the name
 // for writing, goes on only where that open found the file looked at, and
 // locks it for writing meanwhile: a batch's read lock, taken on its file
 // before the name stands, refuses that, and so does the lock of another
@@ -194,7 +189,7 @@ bool Look::writable() const {
 // by name, so a file put over the name by rename between the last look and
 // the unlink would go instead (no lock file of ours is ever put in place
 // so, nor over a name that stands, so only another program could).
-bool Look::remove_if(const std::function<bool(Judged)>& goes) const {
+bool Look::remove(bool unjudged_goes) const {
   if (!read()) return false;
   const Fd fd(::open(file.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
   struct stat opened {
@@ -203,12 +198,10 @@ bool Look::remove_if(const std::function<bool(Judged)>& goes) const {
   struct flock lock {};
   lock.l_type = F_WRLCK;
   lock.l_whence = SEEK_SET;
-  Judged judged = Judged::kFree;
-  if (::fcntl(fd.fd, F_OFD_SETLK, &lock) != 0) {
-    if (errno == EAGAIN || errno == EACCES) return false;
-    judged = Judged::kCannot;  // no such locks here
-  }
-  return goes(judged) && ::lstat(file.c_str(), &named) == 0 && same_file(named, opened) &&
+  if (::fcntl(fd.fd, F_OFD_SETLK, &lock) != 0 &&
+      (errno == EAGAIN || errno == EACCES || !unjudged_goes))  // else no such locks here
+    return false;
+  return ::lstat(file.c_str(), &named) == 0 && same_file(named, opened) &&
          ::unlink(file.c_str()) == 0;
 }  // the lock goes with the descriptor
 
@@ -307,30 +300,27 @@ std::string_view field(std::string_view line, std::string_view key) {
   return {};
 }
 
-// What our owner file says of the batch it names.
-enum class OwnerState {
-  kNotOurs,    // no owner file of ours
-  kRuns,       // its process runs here (or its line cannot be read: taken as running)
-  kEnded,      // its process no longer runs here, or it is this one and none of its locks
-  kElsewhere,  // on another host, which cannot be looked at from here
-};
-
-OwnerState owner_state(std::string_view content, const std::string& owner_file) {
-  if (content.size() > kLongestLockFile) return OwnerState::kNotOurs;
+// What our owner file says of the batch it names: kProgram where it is no
+// owner file of ours; kRunning where its process runs here (or its line
+// cannot be read); kEnded where it no longer runs here, or it is this one
+// and none of its locks holds the file; kElsewhere on another host, which
+// cannot be looked at from here.
+LockHolder owner_state(std::string_view content, const std::string& owner_file) {
+  if (content.size() > kLongestLockFile) return LockHolder::kProgram;
   const auto at = content.find(kOwnerMarker);
-  if (at == std::string_view::npos) return OwnerState::kNotOurs;
+  if (at == std::string_view::npos) return LockHolder::kProgram;
   const std::string_view line = content.substr(at + kOwnerMarker.size());
   long pid = 0;
   unsigned long long start = 0;
   const std::string_view p = field(line, "pid"), s = field(line, "start");
   if (std::from_chars(p.data(), p.data() + p.size(), pid).ec != std::errc() ||
       std::from_chars(s.data(), s.data() + s.size(), start).ec != std::errc())
-    return OwnerState::kRuns;
+    return LockHolder::kRunning;
   // A lock from another machine (a shared folder) cannot be judged here.
-  if (field(line, "host") != host_name()) return OwnerState::kElsewhere;
+  if (field(line, "host") != host_name()) return LockHolder::kElsewhere;
   // This process runs, yet no lock of it may hold the file.
-  if (pid == ::getpid()) return held_here(owner_file) ? OwnerState::kRuns : OwnerState::kEnded;
-  return process_runs(pid, start) ? OwnerState::kRuns : OwnerState::kEnded;
+  if (pid == ::getpid()) return held_here(owner_file) ? LockHolder::kRunning : LockHolder::kEnded;
+  return process_runs(pid, start) ? LockHolder::kRunning : LockHolder::kEnded;
 }
 
 // The length of the UTF-8 character text begins with and its code point,
@@ -503,21 +493,12 @@ bool made_by_this_user_here(std::string_view content) {
 // of this program that runs holds it only by a batch that keeps the
 // kernel's lock on a file of it; one that holds none left the files in a
 // release that could not remove them.
-LockHolder holder_of(OwnerState state, const Look& owner, const Look& office) {
-  switch (state) {
-    case OwnerState::kEnded:
-      return LockHolder::kEnded;
-    case OwnerState::kElsewhere:
-      return LockHolder::kElsewhere;
-    case OwnerState::kNotOurs:
-      return LockHolder::kProgram;
-    case OwnerState::kRuns:
-      break;
-  }
-  if (held_here(owner.file)) return LockHolder::kRunning;
-  if (owner.kernel() == KernelLock::kFree && office.kernel() != KernelLock::kHeld)
-    return LockHolder::kLeft;
-  return LockHolder::kRunning;
+LockHolder holder_of(const Look& owner, const Look& office) {
+  const LockHolder said = owner_state(owner.content, owner.file);
+  if (said != LockHolder::kRunning || held_here(owner.file)) return said;
+  return owner.kernel() == KernelLock::kFree && office.kernel() != KernelLock::kHeld
+             ? LockHolder::kLeft
+             : LockHolder::kRunning;
 }
 
 // Whether the next open of the workbook in this process removes an office
@@ -532,9 +513,8 @@ bool goes_with_its_owner_file(const Look& office) {
 // it made beside it too; none where there is no owner file of ours.
 std::optional<LockHolder> batch_of(const Look& owner, const Look& office) {
   if (!owner.read()) return std::nullopt;
-  const OwnerState state = owner_state(owner.content, owner.file);
-  if (state == OwnerState::kNotOurs) return std::nullopt;
-  const LockHolder batch = holder_of(state, owner, office);
+  const LockHolder batch = holder_of(owner, office);
+  if (batch == LockHolder::kProgram) return std::nullopt;
   // This user's ended batch whose office lock the next open here would not
   // remove (one that cannot be judged, as on a file system that keeps no
   // locks): nothing is promised of it.
@@ -601,11 +581,10 @@ FoundLock tell(const Look& look, const LockNames& names, std::optional<LockHolde
     tell_unreadable(look, lock);
   } else if (look.file == names.office) {
     tell_office_lock(look, names, batch, lock);
-  } else if (const OwnerState state = owner_state(look.content, look.file);
-             state != OwnerState::kNotOurs) {
+  } else if (const LockHolder holder = holder_of(look, office); holder != LockHolder::kProgram) {
     lock.ours = true;
     // The owner file is what judged the batch.
-    lock.holder = look.file == names.owner && batch ? *batch : holder_of(state, look, office);
+    lock.holder = look.file == names.owner && batch ? *batch : holder;
     lock.user = owner_user(look.content);
     const auto at = look.content.find(kOwnerMarker);
     lock.host =
@@ -646,31 +625,32 @@ std::vector<FoundLock> found_locks(const LockNames& names, const std::vector<Loo
 // very file looked at. Another program's file is never opened for writing.
 bool remove_lone_office_lock(const Look& office, const std::string& owner) {
   if (!office.read() || held_here(owner) || !made_by_this_user_here(office.content)) return false;
-  return office.remove_if([](Judged judged) { return judged == Judged::kFree; });
+  return office.remove(false);
 }
 
 // Makes a lock file of ours with its kernel's lock (see create_file_held),
 // and tells which file it made.
-FileResult create_held(const std::string& file, const std::string& content, int& fd, FileId& id) {
-  const FileResult made = create_file_held(file, content, fd);
+FileResult create_held(const std::string& file, OwnLockFile& made) {
+  const FileResult result = create_file_held(file, made.content, made.fd);
   struct stat st {};
-  if (made && (fd >= 0 ? ::fstat(fd, &st) == 0 : ::lstat(file.c_str(), &st) == 0))
-    id = {st.st_dev, st.st_ino};
-  return made;
+  if (result && (made.fd >= 0 ? ::fstat(made.fd, &st) == 0 : ::lstat(file.c_str(), &st) == 0)) {
+    made.dev = st.st_dev;
+    made.ino = st.st_ino;
+  }
+  return result;
 }
 
 // Removes a lock file of this process's where the name still leads to the
-// file made, holding what we wrote. False only where it stays: a file gone,
-// or another's under the name, is not ours to remove.
-bool remove_own(const std::string& file, const std::string& content, const FileId& id) {
+// file made, holding what we wrote, and lets go of its kernel's lock. False
+// only where it stays: a file gone, or another's under the name, is not
+// ours to remove.
+bool remove_own(const std::string& file, OwnLockFile& made) {
   const Look look(file);
-  if (!look.stands() || !id.is(look.st) || look.content != content) return true;
-  return ::unlink(file.c_str()) == 0 || errno == ENOENT;
-}
-
-void close_fd(int& fd) {
-  if (fd >= 0) ::close(fd);
-  fd = -1;
+  const bool gone = !look.stands() || !made.is(look.st) || look.content != made.content ||
+                    ::unlink(file.c_str()) == 0 || errno == ENOENT;
+  if (made.fd >= 0) ::close(made.fd);
+  made.fd = -1;
+  return gone;
 }
 
 }  // namespace
@@ -700,21 +680,13 @@ std::vector<std::string> LockNames::all() const {
   return names;
 }
 
-std::string office_lock_file(const std::string& path) {
-  return LockNames(path).office;
-}
-
-std::string owner_lock_file(const std::string& path) {
-  return LockNames(path).owner;
-}
-
 std::string workbook_lock_file(const LockNames& names) {
   for (std::string& file : names.all())
     if (Look(file).stands()) return file;
   return {};
 }
 
-bool FileId::is(const struct stat& st) const {
+bool OwnLockFile::is(const struct stat& st) const {
   return (dev != 0 || ino != 0) && st.st_dev == dev && st.st_ino == ino;
 }
 
@@ -752,8 +724,8 @@ bool held_by_a_batch(const LockNames& names) {
   // kernel's lock on its office lock.
   if (!owner.stands())
     return held_here(names.owner) || Look(names.office).kernel() == KernelLock::kHeld;
-  const OwnerState state = owner_state(owner.content, names.owner);
-  return state == OwnerState::kRuns || state == OwnerState::kElsewhere;
+  const LockHolder said = owner_state(owner.content, names.owner);
+  return said == LockHolder::kRunning || said == LockHolder::kElsewhere;
 }
 
 std::vector<FoundLock> workbook_locks(const LockNames& names) {
@@ -764,7 +736,7 @@ bool remove_stale_own_lock(const LockNames& names) {
   const Look owner(names.owner);
   const Look office(names.office);
   if (!owner.stands()) return remove_lone_office_lock(office, names.owner);
-  if (!owner.read() || owner_state(owner.content, names.owner) != OwnerState::kEnded) return false;
+  if (!owner.read() || owner_state(owner.content, names.owner) != LockHolder::kEnded) return false;
   // Each goes only where no batch keeps the kernel's lock on it: a batch
   // that started meanwhile may have made files of the same bytes. Where the
   // file system keeps no such locks, the owner file's word judges both.
@@ -775,13 +747,9 @@ bool remove_stale_own_lock(const LockNames& names) {
     const std::string& content = office.content;
     if (!office.read() || (!is_our_office_lock(content) && !made_by_this_user_here(content)))
       return false;
-    if (!office.remove_if([&](Judged judged) {
-          return is_our_office_lock(content) ||
-                 (judged == Judged::kFree && made_by_this_user_here(content));
-        }))
-      return false;
+    if (!office.remove(is_our_office_lock(content))) return false;
   }
-  return owner.remove_if([](Judged) { return true; });
+  return owner.remove(true);
 }
 
 std::optional<WorkbookLock> WorkbookLock::take(const LockNames& names, std::string& lock_in_way,
@@ -815,8 +783,8 @@ std::optional<WorkbookLock> WorkbookLock::take(const LockNames& names, std::stri
 }
 
 bool WorkbookLock::make(FileResult& made) {
-  owner_content_ = owner_content();
-  office_content_ = office_content();
+  owner_.content = owner_content();
+  office_.content = office_content();
   // Counted as this process's before it is made, so that no other batch of
   // it takes the file for one left behind.
   if (!hold_own(names_.owner)) {
@@ -827,15 +795,14 @@ bool WorkbookLock::make(FileResult& made) {
   // can be judged at the next open. Each carries the kernel's lock from
   // before its name stands (or, created in place, from before its first
   // byte), so no moment shows a lock of ours without it.
-  made = create_held(names_.owner, owner_content_, owner_fd_, owner_id_);
+  made = create_held(names_.owner, owner_);
   if (made) {
-    made = create_held(names_.office, office_content_, office_fd_, office_id_);
+    made = create_held(names_.office, office_);
     if (made) {
       active_ = true;
       return true;
     }
-    remove_own(names_.owner, owner_content_, owner_id_);
-    close_fd(owner_fd_);
+    remove_own(names_.owner, owner_);
   }
   let_go_own(names_.owner);
   return false;
@@ -843,24 +810,16 @@ bool WorkbookLock::make(FileResult& made) {
 
 WorkbookLock::WorkbookLock(WorkbookLock&& other) noexcept
     : names_(std::move(other.names_)),
-      office_content_(std::move(other.office_content_)),
-      owner_content_(std::move(other.owner_content_)),
-      office_id_(other.office_id_),
-      owner_id_(other.owner_id_),
-      office_fd_(std::exchange(other.office_fd_, -1)),
-      owner_fd_(std::exchange(other.owner_fd_, -1)),
+      office_(std::exchange(other.office_, {})),
+      owner_(std::exchange(other.owner_, {})),
       active_(std::exchange(other.active_, false)) {}
 
 WorkbookLock& WorkbookLock::operator=(WorkbookLock&& other) noexcept {
   if (this != &other) {
     release();
     names_ = std::move(other.names_);
-    office_content_ = std::move(other.office_content_);
-    owner_content_ = std::move(other.owner_content_);
-    office_id_ = other.office_id_;
-    owner_id_ = other.owner_id_;
-    office_fd_ = std::exchange(other.office_fd_, -1);
-    owner_fd_ = std::exchange(other.owner_fd_, -1);
+    office_ = std::exchange(other.office_, {});
+    owner_ = std::exchange(other.owner_, {});
     active_ = std::exchange(other.active_, false);
   }
   return *this;
@@ -877,12 +836,13 @@ WorkbookLock::Standing WorkbookLock::standing() const {
   // with our kernel lock on it. Any other file under a lock name is
   // another program's lock.
   int standing = 0;
-  for (const auto& [file, content, id] : {std::tuple{&names_.office, &office_content_, &office_id_},
-                                          std::tuple{&names_.owner, &owner_content_, &owner_id_}}) {
+  for (const auto& [file, made] :
+       {std::pair{&names_.office, &office_}, std::pair{&names_.owner, &owner_}}) {
     const Look look(*file);
     if (!look.stands() && look.error_number == ENOENT) continue;
     if (!look.stands()) return Standing::kTaken;  // cannot be looked at
-    if (!id->is(look.st) || !look.read() || look.content != *content) return Standing::kTaken;
+    if (!made->is(look.st) || !look.read() || look.content != made->content)
+      return Standing::kTaken;
     ++standing;
   }
   for (const std::string& file : names_.all())
@@ -895,12 +855,10 @@ std::vector<std::string> WorkbookLock::release() {
   std::vector<std::string> left;
   if (!active_) return left;
   active_ = false;
-  // The office lock first: the owner file, which names us, goes last.
-  if (!remove_own(names_.office, office_content_, office_id_)) left.push_back(names_.office);
-  if (!remove_own(names_.owner, owner_content_, owner_id_)) left.push_back(names_.owner);
-  // What stays of it now names a process that holds it no more.
-  close_fd(office_fd_);
-  close_fd(owner_fd_);
+  // The office lock first: the owner file, which names us, goes last. What
+  // stays of it now names a process that holds it no more.
+  if (!remove_own(names_.office, office_)) left.push_back(names_.office);
+  if (!remove_own(names_.owner, owner_)) left.push_back(names_.owner);
   let_go_own(names_.owner);
   return left;
 }

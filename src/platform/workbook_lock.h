@@ -66,10 +66,6 @@ struct LockNames {
 // workbook, or empty when there is none.
 std::string workbook_lock_file(const LockNames& names);
 
-// The two lock files beside the workbook path leads to.
-std::string office_lock_file(const std::string& path);
-std::string owner_lock_file(const std::string& path);
-
 // Whether a batch of ours holds the workbook: its owner file is ours and
 // names a process that runs (this one only while a lock of it holds the
 // file; or one on another host, which cannot be looked at from here), or it
@@ -130,32 +126,28 @@ struct FoundLock {
 std::vector<FoundLock> workbook_locks(const LockNames& names);
 
 // Whether temp, a hidden file a lock file of ours is made under
-// (".~$NAME.kelo-XXXXXX", "..~lock.NAME#.kelo-XXXXXX"), is still in the
-// making: a batch holds the kernel's lock on it from its creation. One that
-// no batch holds was left by a batch that ended while it made its lock, and
-// is to go. Where the kernel's lock cannot be asked, only one younger than
-// kLeftoverTempAge counts as in the making. A file gone counts as kept.
-// An empty one that no lock holds may have been made an instant ago, before
-// its lock was taken (a batch locks it before it writes a byte): it counts
-// as in the making until it is kLeftoverTempAge old. One that holds bytes
-// other than a lock file of ours is kept: it is no leftover of ours (one
-// that cannot be read is judged by its name and age alone).
+// (".~$NAME.kelo-XXXXXX", "..~lock.NAME#.kelo-XXXXXX"), is to be kept: a
+// batch holds the kernel's lock on it from its creation, so one with our
+// bytes that no batch holds was left by a batch that ended while it made its
+// lock. One gone, or holding bytes not ours, is kept; one that is empty (or
+// cannot be read), or whose kernel's lock cannot be asked, until it is
+// kLeftoverTempAge old.
 bool lock_temporary_in_making(const std::string& temp);
 
-// Removes our own stale lock beside the workbook (both files, or the
-// one there is, when they are ours and name a process that no longer runs on
-// this host; or our office lock alone, naming this user, this host and a
-// settings folder of ours, that no batch holds). Each file goes only where
-// no batch keeps the kernel's lock on it, and only the file looked at,
-// which this user must be able to open for writing (so that of two
-// removals at once only one goes on): one they may not stays. True when
-// something was removed.
+// Removes our own stale lock beside the workbook (see above; also our
+// office lock alone, naming this user and this host, that no batch holds).
+// True when something was removed.
 bool remove_stale_own_lock(const LockNames& names);
 
-// Which file a name led to: its device and inode number.
-struct FileId {
+// A lock file a lock of ours made: what we wrote, which file it is (its
+// device and inode, so that a file of the same bytes put under its name
+// meanwhile is not taken for ours), and the descriptor that keeps the
+// kernel's read lock on it.
+struct OwnLockFile {
+  std::string content;
   dev_t dev = 0;
   ino_t ino = 0;
+  int fd = -1;
   bool is(const struct stat& st) const;
 };
 
@@ -197,12 +189,7 @@ class WorkbookLock {
   // EEXIST where one stands), nothing of ours left then.
   bool make(FileResult& made);
   LockNames names_;
-  std::string office_content_, owner_content_;
-  // The files made, so that a file of the same bytes put under a name
-  // meanwhile is not taken for ours.
-  FileId office_id_, owner_id_;
-  // The descriptors that keep the kernel's read lock on each file.
-  int office_fd_ = -1, owner_fd_ = -1;
+  OwnLockFile office_, owner_;
   bool active_ = false;
 };
 

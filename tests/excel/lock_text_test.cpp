@@ -98,12 +98,13 @@ TEST(LockedText, LockFilesThatCannotBeReadSayWhoseTheyAreAndHowTheyGo) {
        "Programms von bob die Sperrdatei hinterlassen, löscht die nächste Berechnung von bob mit "
        "dieser Arbeitsmappe die Sperrdatei; sonst lässt sie sich löschen, sobald kein Programm "
        "von bob mehr mit der Arbeitsmappe arbeitet.\r\nStarten Sie dann die Berechnung erneut."},
+      // No program was seen: none is named.
       {"the lock file met, gone by the time it is named",
        {},
-       "is open in another program, as the lock file\r\n   /w/~$b.xlsx\r\nshows.\r\nPlease close "
-       "the workbook there and start the calculation again.",
-       "ist in einem anderen Programm geöffnet, wie die Sperrdatei\r\n   /w/~$b.xlsx\r\nzeigt.\r\n"
-       "Bitte schließen Sie die Arbeitsmappe dort und starten Sie die Berechnung erneut."},
+       "is locked, as the lock file\r\n   /w/~$b.xlsx\r\nshows.\r\nIt was gone by the time it "
+       "was looked at: please start the calculation again.",
+       "ist gesperrt, wie die Sperrdatei\r\n   /w/~$b.xlsx\r\nzeigt.\r\nSie war fort, als sie "
+       "angesehen wurde: bitte starten Sie die Berechnung erneut."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -413,6 +414,54 @@ TEST(LockedText, EachHolderIsToldHowItsLockFilesGo) {
        "Ihre nächste Berechnung mit dieser Arbeitsmappe auf far ihre Sperrdatei, oder löschen Sie "
        "sie, sobald dort kein Programm mehr mit der Arbeitsmappe arbeitet." +
            then_de},
+      // No calculation, there or here, removes a file its owner may not write.
+      {"the user's own batch on another computer, its lock files write-protected",
+       {read_only(mine(lock(office, LockHolder::kElsewhere, "me", "far", true, 0))),
+        read_only(mine(lock(owner, LockHolder::kElsewhere, "me", "far", true, 0)))},
+       "is locked, as the lock files\r\n   /w/.~lock.b.xlsx#\r\n(yours, by this program: "
+       "computer far, since 03.04.2025 08:15)\r\n   /w/~$b.xlsx\r\n(yours, by this program: "
+       "computer far)\r\nshow.\r\nWhether your calculation of this program on the computer far "
+       "still runs cannot be seen from here; no calculation removes the lock files, as they are "
+       "write-protected: please delete them (or allow writing to them with chmod u+w) once no "
+       "program works on the workbook there." +
+           then_en,
+       "ist gesperrt, wie die Sperrdateien\r\n   /w/.~lock.b.xlsx#\r\n(Ihre, von diesem "
+       "Programm: Rechner far, seit 03.04.2025 08:15)\r\n   /w/~$b.xlsx\r\n(Ihre, von diesem "
+       "Programm: Rechner far)\r\nzeigen.\r\nOb Ihre Berechnung dieses Programms auf dem "
+       "Rechner far noch läuft, lässt sich von hier aus nicht sehen; keine Berechnung löscht die "
+       "Sperrdateien, denn sie sind schreibgeschützt: bitte löschen Sie sie (oder erlauben Sie "
+       "das Schreiben in die Dateien mit chmod u+w), sobald dort kein Programm mehr mit der "
+       "Arbeitsmappe arbeitet." +
+           then_de},
+      {"another user's batch on another computer, its office lock write-protected for its "
+       "owner in a folder with the sticky bit of carl's: each sentence names its file",
+       {kept_by_sticky_folder(
+            write_protected(lock(office, LockHolder::kElsewhere, "bob", "far", true, 0)), "bob",
+            "carl"),
+        lock(owner, LockHolder::kElsewhere, "bob", "far", true, 0)},
+       "is locked, as the lock files\r\n   /w/.~lock.b.xlsx#\r\n(by this program: user bob, "
+       "computer far, since 03.04.2025 08:15)\r\n   /w/~$b.xlsx\r\n(by this program: user bob, "
+       "computer far)\r\nshow.\r\nWhether the calculation of this program by the user bob on "
+       "the computer far still runs cannot be seen from here; no calculation removes the lock "
+       "file \".~lock.b.xlsx#\", as it is write-protected: it can be deleted by its owner, bob, "
+       "or the folder's owner, carl, once no program works on the workbook there.\r\nWhether the "
+       "calculation of this program by the user bob on the computer far still runs cannot be "
+       "seen from here: once it has ended, bob's next calculation with this workbook on far "
+       "removes its lock file \"~$b.xlsx\", or it can be deleted once no program works on the "
+       "workbook there." +
+           then_en,
+       "ist gesperrt, wie die Sperrdateien\r\n   /w/.~lock.b.xlsx#\r\n(von diesem Programm: "
+       "Benutzer bob, Rechner far, seit 03.04.2025 08:15)\r\n   /w/~$b.xlsx\r\n(von diesem "
+       "Programm: Benutzer bob, Rechner far)\r\nzeigen.\r\nOb die Berechnung dieses Programms "
+       "des Benutzers bob auf dem Rechner far noch läuft, lässt sich von hier aus nicht sehen; "
+       "keine Berechnung löscht die Sperrdatei „.~lock.b.xlsx#“, denn sie ist schreibgeschützt: "
+       "sie lässt sich von ihrem Besitzer, bob, oder vom Besitzer des Ordners, carl, löschen, "
+       "sobald dort kein Programm mehr mit der Arbeitsmappe arbeitet.\r\nOb die Berechnung "
+       "dieses Programms des Benutzers bob auf dem Rechner far noch läuft, lässt sich von hier "
+       "aus nicht sehen: ist sie beendet, löscht die nächste Berechnung von bob mit dieser "
+       "Arbeitsmappe auf far ihre Sperrdatei „~$b.xlsx“, oder sie lässt sich löschen, sobald dort "
+       "kein Programm mehr mit der Arbeitsmappe arbeitet." +
+           then_de},
       {"a folder under the owner file's name, and a spreadsheet program's owner file",
        {folder, spreadsheet},
        "is open in another program, as the lock files\r\n   /w/~$b.xlsx\r\n(a folder)\r\n   "
@@ -511,7 +560,7 @@ std::optional<std::string> killed_write_protected(const std::filesystem::path& b
   });
   if (made != 0) return std::nullopt;
   struct stat st {};
-  if (::stat(platform::owner_lock_file(book.string()).c_str(), &st) != 0) return std::nullopt;
+  if (::stat(platform::LockNames(book.string()).owner.c_str(), &st) != 0) return std::nullopt;
   return platform::account_name(st.st_uid);
 }
 
@@ -555,8 +604,8 @@ TEST(LockedText, OfALockOneFileOfWhichIsWriteProtectedEachSentenceNamesItsFile) 
   const std::filesystem::path book = shared.path() / "b.xlsx";
   std::ofstream(book) << "x";
   ASSERT_TRUE(killed_write_protected(book));
-  const std::string office = platform::office_lock_file(book.string());
-  const std::string owner = platform::owner_lock_file(book.string());
+  const std::string office = platform::LockNames(book.string()).office;
+  const std::string owner = platform::LockNames(book.string()).owner;
   ASSERT_EQ(::chmod(office.c_str(), 0644), 0);
   const int said = test::run_as_other_user([&] {
     const std::string text = locked_text(platform::workbook_locks(book.string()), "", false);

@@ -305,8 +305,8 @@ TEST_F(SteadyBatchTest, TheTestCommandsRefuseEveryOtherWorkbookKindAndChangeNoth
     EXPECT_EQ(file_bytes(*c.path), before);
     EXPECT_FALSE(excel::workbook_is_open());
     // The workbook closed unsaved gives its lock files up too.
-    EXPECT_FALSE(std::filesystem::exists(platform::office_lock_file(*c.path)));
-    EXPECT_FALSE(std::filesystem::exists(platform::owner_lock_file(*c.path)));
+    EXPECT_FALSE(std::filesystem::exists(platform::LockNames(*c.path).office));
+    EXPECT_FALSE(std::filesystem::exists(platform::LockNames(*c.path).owner));
     EXPECT_EQ(model::input_switches().Reset_inputs_enabled, -1);
   }
 }

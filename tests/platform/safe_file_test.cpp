@@ -765,8 +765,9 @@ TEST_F(SafeFile, LeftoversOfOurHiddenPatternOnlyAreRemoved) {
 
 // A symbolic link as the target, dangling or not: the file it names is
 // written (created where missing) and the link stays; the checks and the
-// leftovers look at the file the link names. A folder that is not there is
-// named, a loop of links refused, and nothing is written then.
+// leftovers, given the path resolved, look at the file the link names. A
+// folder that is not there is named, a loop of links refused, and nothing is
+// written then.
 TEST_F(SafeFile, ALinkIsFollowedToItsFileAlsoWhenTheFileIsMissing) {
   fs::create_directories(dir.path() / "real");
   fs::create_directory_symlink("real", dir.path() / "real-link");
@@ -799,7 +800,7 @@ TEST_F(SafeFile, ALinkIsFollowedToItsFileAlsoWhenTheFileIsMissing) {
     const std::string link = (dir.path() / c.links.front().first).string();
     const auto names_before = folder_names(dir.path() / "real");
 
-    const FileResult checked = check_replaceable(link);
+    const FileResult checked = check_replaceable(resolved_path(link));
     const FileResult written = replace_file(link, "new");
     for (const auto& [l, to] : c.links) EXPECT_TRUE(fs::is_symlink(dir.path() / l)) << l;
     if (c.file.empty()) {
@@ -819,8 +820,8 @@ TEST_F(SafeFile, ALinkIsFollowedToItsFileAlsoWhenTheFileIsMissing) {
     const fs::path file = dir.path() / c.file;
     const fs::path left = file.parent_path() / ("." + file.filename().string() + ".kelo-Ab12Cd");
     write_bytes(left, "half");
-    EXPECT_EQ(leftover_temp_files(link), std::vector<std::string>{left.string()});
-    EXPECT_EQ(remove_leftover_temp_files(link), 1U);
+    EXPECT_EQ(leftover_temp_files(resolved_path(link)), std::vector<std::string>{left.string()});
+    EXPECT_EQ(remove_leftover_temp_files(resolved_path(link)), 1U);
     EXPECT_EQ(lock_file_of(link),
               (file.parent_path() / ("." + file.filename().string() + ".lock")).string());
     EXPECT_EQ(resolved_path(link), fs::canonical(file).string());

@@ -371,7 +371,7 @@ WorkbookOpened Excel_open_workbook(const std::string& path) {
   if (bool owners_only = false; refuse_read_only(path, names.real, owners_only))
     return {false, true, {}, owners_only};
   using Problem = platform::WorkbookProblem;
-  platform::WorkbookOpening opening = platform::Workbook::open(path);
+  platform::WorkbookOpening opening = platform::Workbook::open(path, names);
   std::vector<platform::FoundLock> locks;
   // A lock the open met that is gone when it is looked at (a batch that
   // ended meanwhile) refuses nothing: the workbook is opened again, a few
@@ -380,7 +380,7 @@ WorkbookOpened Excel_open_workbook(const std::string& path) {
   for (int tries = 0; tries < 3 && opening.problem == Problem::kLocked &&
                       (locks = platform::workbook_locks(names)).empty();
        ++tries)
-    opening = platform::Workbook::open(path);
+    opening = platform::Workbook::open(path, names);
   if (!opening.workbook) {
     // A path or name the system does not take at all is too long for the
     // files beside it as well: said so, with by how much.

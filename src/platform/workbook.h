@@ -145,6 +145,9 @@ class Workbook {
   // contradicts itself (archive_fault): a second end record, a local header
   // that disagrees with its central record, entries whose data overlap.
   static WorkbookOpening open(const std::string& path);
+  // The same with the lock files' names already made from the path (the
+  // path resolved once for all a batch does beside the workbook).
+  static WorkbookOpening open(const std::string& path, const LockNames& names);
   // The same from bytes already read (path is where save writes them).
   static WorkbookOpening from_bytes(std::vector<char> bytes, const std::string& path);
 

@@ -66,6 +66,10 @@ Workbook::Workbook(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Workbook::~Workbook() = default;
 
 WorkbookOpening Workbook::open(const std::string& path) {
+  return open(path, LockNames(path));
+}
+
+WorkbookOpening Workbook::open(const std::string& path, const LockNames& names) {
   WorkbookOpening result;
   std::error_code ec;
   const fs::file_status st = fs::status(path, ec);
@@ -86,7 +90,6 @@ WorkbookOpening Workbook::open(const std::string& path) {
     return result;
   }
   // A lock we left behind in a crash does not keep the workbook from the user.
-  const LockNames names(path);
   remove_stale_own_lock(names);
   if (std::string lock = workbook_lock_file(names); !lock.empty()) {
     result.problem = WorkbookProblem::kLocked;

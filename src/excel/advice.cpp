@@ -32,7 +32,7 @@ struct Words {
   std::string_view desktop, files[2], open[2], copy[3], no_archive_too, terminal[3];
   std::string_view read[3];    // who can read one: its owner, named, the user
   std::string_view remove[3];  // who can remove one: its owners, one named, two named
-  std::string_view keep[2];    // how to keep the results, or the workbook's version
+  std::string_view keep;       // how to keep the results
   std::string_view locks_left[2];
   // The notice of hidden files beside a workbook: what each may hold (by
   // HiddenFile::Kind; another user's that is no zip archive has its own),
@@ -77,10 +77,8 @@ constexpr Words kEnglish = {
     {" Only its owner or the owner of its folder can remove it.",
      " Only its owner, {owner}, who owns its folder too, can remove it.",
      " Only its owner, {owner}, or the owner of its folder, {folder_owner}, can remove it."},
-    {" To keep the results, copy it to a folder you can write to under a name ending in .xlsx, "
-     "such as\r\n   {name}",
-     " To keep this version, copy it to a folder you can write to under a name ending in "
-     ".xlsx, such as\r\n   {name}"},
+    " To keep the results, copy it to a folder you can write to under a name ending in .xlsx, "
+    "such as\r\n   {name}",
     {"The lock file{files}\r\ncould not be removed; while it stays, the workbook counts as "
      "open. It can be removed only once the folder can be written to again: then the next "
      "calculation with this workbook in this program removes it, or delete it.",
@@ -156,10 +154,8 @@ constexpr Words kGerman = {
      " Löschen kann sie nur ihr Eigentümer, {owner}, dem auch ihr Ordner gehört.",
      " Löschen können sie nur ihr Eigentümer, {owner}, und der Eigentümer ihres Ordners, "
      "{folder_owner}."},
-    {" Um die Ergebnisse zu behalten, kopieren Sie sie in einen Ordner, in den Sie schreiben "
-     "dürfen, unter einem Namen, der auf .xlsx endet, etwa\r\n   {name}",
-     " Um diese Fassung zu behalten, kopieren Sie sie in einen Ordner, in den Sie schreiben "
-     "dürfen, unter einem Namen, der auf .xlsx endet, etwa\r\n   {name}"},
+    " Um die Ergebnisse zu behalten, kopieren Sie sie in einen Ordner, in den Sie schreiben "
+    "dürfen, unter einem Namen, der auf .xlsx endet, etwa\r\n   {name}",
     {"Die Sperrdatei{files}\r\nkonnte nicht gelöscht werden; solange sie dort steht, gilt die "
      "Arbeitsmappe als geöffnet. Löschen lässt sie sich erst, wenn in den Ordner wieder "
      "geschrieben werden kann: dann löscht die nächste Berechnung mit dieser Arbeitsmappe in "
@@ -421,10 +417,9 @@ std::string owners_can_remove(const std::string& hidden, bool de) {
 
 // How to keep the hidden file, a workbook that is in no other file: its
 // copy's name on a line of its own, then how to make that copy.
-std::string keep_advice(const std::string& hidden, bool results, bool de, bool results_file) {
-  const std::string name = copy_name(hidden, results && !results_file, de);
-  return fill(words(de).keep[results ? 0 : 1], {{"name", name}}) +
-         how_to_copy({{hidden, name}}, true, true, de);
+std::string keep_advice(const std::string& hidden, bool de, bool results_file) {
+  const std::string name = copy_name(hidden, !results_file, de);
+  return fill(words(de).keep, {{"name", name}}) + how_to_copy({{hidden, name}}, true, true, de);
 }
 
 // Lock files of ours that stayed after the batch, named: until they go, the

@@ -465,10 +465,9 @@ std::string reason_text(const std::string& error, const platform::Workbook::Save
 // hides it. results_file: it was made for a results file, whose name says
 // so already.
 std::string only_copy_text(const std::string& hidden, bool results_file, bool de) {
-  return say(
-      kOnlyCopy, de,
-      {{"file", own_line(hidden)},
-       {"advice", hidden_file_advice(true, de) + keep_advice(hidden, true, de, results_file)}});
+  return say(kOnlyCopy, de,
+             {{"file", own_line(hidden)},
+              {"advice", hidden_file_advice(true, de) + keep_advice(hidden, de, results_file)}});
 }
 
 // Our new file that stays under its hidden name, as it could not be

@@ -3605,7 +3605,7 @@ TEST_F(WorkbookSavingTest, EveryCopyTheAdviceNamesIsOneTheProgramOpens) {
     write_bytes(hidden, bytes);
     for (const bool de : {true, false}) {
       // The only copy of the results, and the next batch's notice.
-      const std::string only = excel::keep_advice(hidden.string(), true, de);
+      const std::string only = excel::keep_advice(hidden.string(), de);
       const std::string notice =
           excel::hidden_files_text(book, {excel::HiddenFile{hidden.string()}}, de);
       for (const std::string* advice : {&only, &notice}) {

@@ -111,62 +111,42 @@ bool is_results_file_name(const std::string& path, std::string_view name) {
   return false;
 }
 
-// What saves of ours left when they failed or broke off beside the workbook
-// real leads to: its own temporary files and those of its results files,
-// and those of its lock files that no batch makes any more. A batch writes each file under that
-// file's own lock, made before its hidden file: the workbook's under the lock the caller holds, a
-// results file's under the lock of its name. So none of the workbook's is a save in progress, nor
-// any of a results file that no batch of ours holds (a spreadsheet program's lock is no save of
-// ours); those a batch holds are its own to judge. Each is judged by what it holds: only an
-// unfinished save goes, or a second name of the file it was made for; every
-// other one stays, as it may be the only copy of a batch's results or a
-// file of the user's. One that is gone by the time it is looked at is
-// neither. Returns the hidden files that stay for the user to look into:
-// those, and every file under the second hidden name, which no sweep takes.
-std::vector<HiddenFile> remove_leftovers(const platform::LockNames& names) {
+// A hidden file of a save of ours, judged by what it holds: false where it
+// goes (an unfinished save, or a second name of the file it was made for),
+// true where it stays (named in kept for the user to look into, unless it is
+// gone since it was listed).
+bool judge_leftover(const std::string& leftover, std::vector<HiddenFile>& kept) {
   using Kind = HiddenFile::Kind;
-  const std::string& real = names.real;
-  std::vector<HiddenFile> kept;
-  for (std::string& swap : platform::swap_files(real)) {
-    // One the user may not read is for its owner to look into.
-    const int error = ::faccessat(AT_FDCWD, swap.c_str(), R_OK, AT_EACCESS) == 0 ? 0 : errno;
-    kept.push_back(
-        {std::move(swap), Kind::kSwap, {}, error == EACCES || error == EPERM ? error : 0});
-  }
-  const platform::LeftoverKeep judged = [&](const std::string& leftover) {
-    if (std::string lock = platform::workbook_lock_file(leftover); !lock.empty()) {
-      kept.push_back({leftover, Kind::kOpen, std::move(lock)});
-      return true;
-    }
-    if (platform::is_second_name_of_its_file(leftover)) return false;
-    int error = 0;
-    switch (platform::leftover_content(leftover, &error)) {
-      case platform::LeftoverContent::kUnfinished:
-        return false;
-      case platform::LeftoverContent::kWholeArchive:
-        kept.push_back({leftover, Kind::kWholeArchive});
-        break;
-      case platform::LeftoverContent::kNoArchive:
-        kept.push_back({leftover, Kind::kNoArchive});
-        break;
-      case platform::LeftoverContent::kUnreadable:
-        // Removed by someone else since it was listed: nothing to name.
-        if (error == ENOENT) return true;
-        kept.push_back({leftover, Kind::kUnreadable, {}, error});
-        break;
-    }
+  if (std::string lock = platform::workbook_lock_file(leftover); !lock.empty()) {
+    kept.push_back({leftover, Kind::kOpen, std::move(lock)});
     return true;
-  };
-  platform::remove_leftover_temp_files(real, 0, judged);
-  // Those a lock file of ours was being made under go once no batch makes
-  // it any more.
-  const platform::LeftoverKeep in_making = platform::lock_temporary_in_making;
-  platform::remove_leftover_temp_files(names.office, 0, in_making);
-  platform::remove_leftover_temp_files(names.owner, 0, in_making);
+  }
+  if (platform::is_second_name_of_its_file(leftover)) return false;
+  int error = 0;
+  switch (platform::leftover_content(leftover, &error)) {
+    case platform::LeftoverContent::kUnfinished:
+      return false;
+    case platform::LeftoverContent::kWholeArchive:
+      kept.push_back({leftover, Kind::kWholeArchive});
+      break;
+    case platform::LeftoverContent::kNoArchive:
+      kept.push_back({leftover, Kind::kNoArchive});
+      break;
+    case platform::LeftoverContent::kUnreadable:
+      // Removed by someone else since it was listed: nothing to name.
+      if (error == ENOENT) return true;
+      kept.push_back({leftover, Kind::kUnreadable, {}, error});
+      break;
+  }
+  return true;
+}
+
+// A batch of ours killed as it wrote a results file beside the workbook real
+// leads to left the lock of that name: it goes as the workbook's own goes
+// when it is opened, so that the name is free again and its hidden files are
+// judged; and so does what making those locks left, once no batch makes them.
+void remove_results_locks(const std::string& real) {
   const std::filesystem::path folder = std::filesystem::path(real).parent_path();
-  // A batch of ours killed as it wrote a results file left the lock of that
-  // name: it goes as the workbook's own goes when it is opened, so that the
-  // name is free again and its hidden files are judged below.
   std::error_code ec;
   for (auto it = std::filesystem::directory_iterator(folder, ec);
        !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
@@ -174,7 +154,6 @@ std::vector<HiddenFile> remove_leftovers(const platform::LockNames& names) {
     if (name.starts_with("~$") && is_results_file_name(real, name.substr(2)))
       platform::remove_stale_own_lock((folder / name.substr(2)).string());
   }
-  // And what making those locks left, as for the workbook's own lock files.
   platform::remove_leftover_temp_files_in(
       folder.string(),
       [&](std::string_view name) {
@@ -182,11 +161,46 @@ std::vector<HiddenFile> remove_leftovers(const platform::LockNames& names) {
         return name.starts_with(".~lock.") && name.ends_with("#") &&
                is_results_file_name(real, name.substr(7, name.size() - 8));
       },
-      0, in_making);
+      0, platform::lock_temporary_in_making);
+}
+
+// What saves of ours left when they failed or broke off beside the workbook
+// real leads to: its own temporary files and those of its results files,
+// and those of its lock files that no batch makes any more. A batch writes
+// each file under that file's own lock, made before its hidden file: the
+// workbook's under the lock the caller holds, a results file's under the
+// lock of its name. So none of the workbook's is a save in progress, nor any
+// of a results file that no batch of ours holds (a spreadsheet program's
+// lock is no save of ours); those a batch holds are its own to judge. Each
+// is judged by what it holds (judge_leftover): every one that may be the
+// only copy of a batch's results or a file of the user's stays. Returns the
+// hidden files that stay for the user to look into: those, and every file
+// under the second hidden name, which no sweep takes.
+std::vector<HiddenFile> remove_leftovers(const platform::LockNames& names) {
+  const std::string& real = names.real;
+  std::vector<HiddenFile> kept;
+  for (std::string& swap : platform::swap_files(real)) {
+    // One the user may not read is for its owner to look into.
+    const int error = ::faccessat(AT_FDCWD, swap.c_str(), R_OK, AT_EACCESS) == 0 ? 0 : errno;
+    kept.push_back({std::move(swap),
+                    HiddenFile::Kind::kSwap,
+                    {},
+                    error == EACCES || error == EPERM ? error : 0});
+  }
+  const platform::LeftoverKeep judged = [&](const std::string& leftover) {
+    return judge_leftover(leftover, kept);
+  };
+  platform::remove_leftover_temp_files(real, 0, judged);
+  // Those a lock file of ours was being made under go once no batch makes
+  // it any more.
+  platform::remove_leftover_temp_files(names.office, 0, platform::lock_temporary_in_making);
+  platform::remove_leftover_temp_files(names.owner, 0, platform::lock_temporary_in_making);
+  remove_results_locks(real);
   // A results file a batch of ours holds (open as its workbook, or being
   // written beside it) has temporaries of that batch in the making. The
   // lock is looked at as each name is listed, after its hidden file was
   // made, so a batch's lock is always seen.
+  const std::filesystem::path folder = std::filesystem::path(real).parent_path();
   platform::remove_leftover_temp_files_in(
       folder.string(),
       [&](std::string_view name) {

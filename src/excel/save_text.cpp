@@ -325,15 +325,10 @@ std::string say(Text text, bool de, const Slots& slots = {}) {
   return fill((de ? kGerman : kEnglish)[text], slots);
 }
 
-// A name on a line of its own, for a slot.
-std::string own_line(const std::string& name) {
-  return name_on_own_line(name);
-}
-
 // A workbook's path for "{path}": on a line of its own where one is given
 // (a message box), else a blank (the display).
 std::string at(const std::string& path) {
-  return path.empty() ? std::string(" ") : own_line(path);
+  return path.empty() ? std::string(" ") : name_on_own_line(path);
 }
 
 // The texts that are not empty, one after the other on lines of their own.
@@ -362,15 +357,20 @@ std::string bytes_text(std::size_t n, bool de) {
   return say(n == 1 ? kByte : kBytes, de, {{"n", std::to_string(n)}});
 }
 
+// "{via}": the file a link leads to, where the path is a link (file given).
+std::string via_link(const std::string& file, bool de) {
+  return file.empty() ? std::string() : say(kViaLink, de, {{"file", name_on_own_line(file)}});
+}
+
 std::string damaged_part_reason(const std::string& part, bool de) {
   if (part.empty()) return say(kNamelessPartDamaged, de);
-  return say(kPartDamaged, de, {{"part", own_line(part)}});
+  return say(kPartDamaged, de, {{"part", name_on_own_line(part)}});
 }
 
 // An entry of the zip archive as the subject, on a line of its own.
 std::string entry_named(const std::string& name, bool de) {
   if (name.empty()) return say(kNamelessEntry, de);
-  return say(kEntry, de, {{"name", own_line(name)}});
+  return say(kEntry, de, {{"name", name_on_own_line(name)}});
 }
 
 // How the workbook's zip archive contradicts itself, naming the entries;
@@ -435,7 +435,7 @@ std::string archive_reason(int archive_error, int error_number, bool de) {
 std::string reason_text(const std::string& error, const platform::Workbook::SaveReport& report,
                         bool de) {
   if (!report.refused_part.empty())
-    return say(kPartNeedsMemory, de, {{"part", own_line(report.refused_part)}});
+    return say(kPartNeedsMemory, de, {{"part", name_on_own_line(report.refused_part)}});
   if (report.damaged || !report.damaged_part.empty())
     return damaged_part_reason(report.damaged_part, de);
   if (error == kTooManyResultsFiles)
@@ -466,7 +466,7 @@ std::string reason_text(const std::string& error, const platform::Workbook::Save
 // so already.
 std::string only_copy_text(const std::string& hidden, bool results_file, bool de) {
   return say(kOnlyCopy, de,
-             {{"file", own_line(hidden)},
+             {{"file", name_on_own_line(hidden)},
               {"advice", hidden_file_advice(true, de) + keep_advice(hidden, de, results_file)}});
 }
 
@@ -478,9 +478,9 @@ std::string kept_text(const platform::Workbook::SaveReport& report, bool results
                       bool de) {
   if (report.kept.empty()) return {};
   if (!results_elsewhere) return only_copy_text(report.kept, false, de);
-  return say(
-      kNoLongerNeeded, de,
-      {{"why", system_reason(report.kept_error_number, de)}, {"file", own_line(report.kept)}});
+  return say(kNoLongerNeeded, de,
+             {{"why", system_reason(report.kept_error_number, de)},
+              {"file", name_on_own_line(report.kept)}});
 }
 
 // Why the workbook at path (none: the display's words) is not overwritten:
@@ -529,7 +529,7 @@ std::string open_problem_text(const std::string& path, const platform::WorkbookO
                               bool de) {
   using Problem = platform::WorkbookProblem;
   const std::string& detail = opening.detail;
-  const std::string on_line = own_line(path);
+  const std::string on_line = name_on_own_line(path);
   switch (opening.problem) {
     case Problem::kNotFound:
       if (opening.missing_folder.empty()) return say(kNotFound, de, {{"path", on_line}});
@@ -549,7 +549,7 @@ std::string open_problem_text(const std::string& path, const platform::WorkbookO
       // that cannot be read.
       std::string why = archive_fault_text(opening.archive_fault, detail, opening.other_entry, de);
       if (why.empty() && !detail.empty())
-        why = say(kPartUnreadable, de, {{"part", own_line(detail)}});
+        why = say(kPartUnreadable, de, {{"part", name_on_own_line(detail)}});
       return (why.empty() ? say(kNotAWorkbook, de, {{"path", on_line}})
                           : say(kNotAWorkbookBecause, de,
                                 {{"path", on_line}, {"why", ending_sentence(why)}})) +
@@ -569,19 +569,20 @@ std::string open_problem_text(const std::string& path, const platform::WorkbookO
 std::string locked_problem_text(const std::string& path,
                                 const std::vector<platform::FoundLock>& locks,
                                 const std::string& found, bool de) {
-  return say(kWorkbookAnd, de, {{"path", own_line(path)}, {"then", locked_text(locks, found, de)}});
+  return say(kWorkbookAnd, de,
+             {{"path", name_on_own_line(path)}, {"then", locked_text(locks, found, de)}});
 }
 
 std::string lock_problem_text(const std::string& path, const platform::FileResult& failure,
                               bool de) {
-  return say(
-      kCannotLock, de,
-      {{"path", own_line(path)}, {"why", ending_sentence(platform::file_reason(failure, de))}});
+  return say(kCannotLock, de,
+             {{"path", name_on_own_line(path)},
+              {"why", ending_sentence(platform::file_reason(failure, de))}});
 }
 
 std::string read_only_text(ReadOnly what, const std::string& path, const std::string& folder,
                            const platform::FileResult& replaceable, bool de) {
-  Slots slots = {{"path", own_line(path)}, {"folder", own_line(folder)}};
+  Slots slots = {{"path", name_on_own_line(path)}, {"folder", name_on_own_line(folder)}};
   switch (what) {
     case ReadOnly::kOwnersOnly:
       slots.emplace_back("folder_owner", user_words(replaceable.folder_owner, UserCase::kOf, de));
@@ -600,8 +601,8 @@ std::string read_only_text(ReadOnly what, const std::string& path, const std::st
 std::string names_too_short_text(const std::string& path, const std::string& file,
                                  std::size_t name_limit, std::size_t needed, bool de) {
   return say(kNamesTooShort, de,
-             {{"path", own_line(path)},
-              {"via", file.empty() ? std::string() : say(kViaLink, de, {{"file", own_line(file)}})},
+             {{"path", name_on_own_line(path)},
+              {"via", via_link(file, de)},
               {"limit", bytes_text(name_limit, de)},
               {"needed", bytes_text(needed, de)}});
 }
@@ -609,8 +610,8 @@ std::string names_too_short_text(const std::string& path, const std::string& fil
 std::string too_long_text(const std::string& path, const std::string& file, bool name,
                           std::size_t size, std::size_t most, std::size_t shorter, bool de) {
   return say(name ? kNameTooLong : kPathTooLong, de,
-             {{"path", own_line(path)},
-              {"via", file.empty() ? std::string() : say(kViaLink, de, {{"file", own_line(file)}})},
+             {{"path", name_on_own_line(path)},
+              {"via", via_link(file, de)},
               {"size", bytes_text(size, de)},
               {"most", bytes_text(most, de)},
               {"shorter", bytes_text(shorter, de)}}) +
@@ -621,12 +622,12 @@ std::string sheet_unreadable_text(const std::string& sheet, const std::string& p
                                   const std::string& part, bool de) {
   return say(kSheetUnreadable, de,
              {{"sheet", sheet},
-              {"path", own_line(path)},
+              {"path", name_on_own_line(path)},
               {"why", ending_sentence(damaged_part_reason(part, de))}});
 }
 
 std::string saved_with_kept_text(const std::string& path, const std::string& kept, bool de) {
-  return say(kSavedIn, de, {{"path", own_line(path)}, {"kept", kept}});
+  return say(kSavedIn, de, {{"path", name_on_own_line(path)}, {"kept", kept}});
 }
 
 std::string saved_beside_text(const std::string& path, const WorkbookSaving& saving,
@@ -658,7 +659,7 @@ std::string saving_failure_text(const WorkbookSaving& saving, bool in_german) {
   // written, and no new file would take what could not be made.
   if (!saving.changed_by_another && saving.own_reason.empty())
     return say(kNotSaved, de,
-               {{"path", own_line(saving.path)},
+               {{"path", name_on_own_line(saving.path)},
                 {"why", on_lines({why, lost, saving.unchanged ? unchanged : std::string(), kept,
                                   locks})}});
   // Where the results stay in a hidden file, that comes first, and nothing
@@ -680,8 +681,9 @@ std::string saving_failure_display_text(const WorkbookSaving& saving, bool in_ge
   return on_lines({say(kResultsNotSaved, de,
                        {{"why", ending_sentence(reason_text(saving.reason, saving.report, de))}}),
                    lost_text(saving, de),
-                   saving.unchanged ? say(kWorkbookUnchanged, de, {{"path", own_line(saving.path)}})
-                                    : std::string(),
+                   saving.unchanged
+                       ? say(kWorkbookUnchanged, de, {{"path", name_on_own_line(saving.path)}})
+                       : std::string(),
                    saving_kept_text(saving, de)}) +
          "\r\n";
 }

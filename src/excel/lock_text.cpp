@@ -22,10 +22,6 @@ using platform::LockHolder;
 enum Say : std::size_t {
   kRunningMine,
   kRunningTheirs,
-  kLeftMine,
-  kLeftTheirs,
-  kLeftProtectedMine,
-  kLeftProtectedTheirs,
   kEndedMine,
   kEndedTheirs,
   kEndedProtectedMine,
@@ -71,20 +67,6 @@ constexpr Words kEnglish = {
         "calculation again once it has ended.",
         "A calculation of this program by the user {user} runs with this workbook: please start "
         "the calculation again once it has ended.",
-        "A copy of this program that you run could not remove {files} after its calculation, and "
-        "no calculation holds {it} now: that copy's next calculation with this workbook removes "
-        "{it}; once that copy has ended, your next calculation with this workbook removes {it}; "
-        "or delete {it}.",
-        "A copy of this program that the user {user} runs could not remove {files} after its "
-        "calculation, and no calculation holds {it} now: that copy's next calculation with this "
-        "workbook removes {it}; once that copy has ended, {user}'s next calculation with this "
-        "workbook removes {it}; or {it_can} be deleted{by}.",
-        "A copy of this program that you run could not remove {files} after its calculation, and "
-        "no calculation holds {it} now; {it_is} write-protected, so no calculation removes {it}: "
-        "please delete {it} (or allow writing to {it} with chmod u+w).",
-        "A copy of this program that the user {user} runs could not remove {files} after its "
-        "calculation, and no calculation holds {it} now; {it_is} write-protected, so no "
-        "calculation removes {it}: {it_can} be deleted{by}.",
         "A calculation of yours in this program has ended and left {files}: your next calculation "
         "with this workbook removes {it} once no other program holds the workbook, or delete "
         "{it}.",
@@ -173,22 +155,6 @@ constexpr Words kGerman = {
         "starten Sie die Berechnung erneut, sobald sie beendet ist.",
         "Eine Berechnung dieses Programms des Benutzers {user} läuft mit dieser Arbeitsmappe: "
         "bitte starten Sie die Berechnung erneut, sobald sie beendet ist.",
-        "Eine laufende Kopie dieses Programms von Ihnen konnte {files} nach ihrer Berechnung "
-        "nicht löschen, und keine Berechnung hält sie jetzt: die nächste Berechnung dieser Kopie "
-        "mit dieser Arbeitsmappe löscht sie; ist diese Kopie beendet, löscht Ihre nächste "
-        "Berechnung mit dieser Arbeitsmappe {files}; oder löschen Sie sie.",
-        "Eine laufende Kopie dieses Programms des Benutzers {user} konnte {files} nach ihrer "
-        "Berechnung nicht löschen, und keine Berechnung hält sie jetzt: die nächste Berechnung "
-        "dieser Kopie mit dieser Arbeitsmappe löscht sie; ist diese Kopie beendet, löscht die "
-        "nächste Berechnung von {user} mit dieser Arbeitsmappe {files}; oder {it_can} sich{by} "
-        "löschen.",
-        "Eine laufende Kopie dieses Programms von Ihnen konnte {files} nach ihrer Berechnung "
-        "nicht löschen, und keine Berechnung hält sie jetzt; {it_is} schreibgeschützt, darum "
-        "löscht keine Berechnung sie: bitte löschen Sie sie (oder erlauben Sie das Schreiben in "
-        "{the_file} mit chmod u+w).",
-        "Eine laufende Kopie dieses Programms des Benutzers {user} konnte {files} nach ihrer "
-        "Berechnung nicht löschen, und keine Berechnung hält sie jetzt; {it_is} schreibgeschützt, "
-        "darum löscht keine Berechnung sie: {it_can} sich{by} löschen.",
         "Eine Berechnung von Ihnen in diesem Programm ist beendet und hat {files} hinterlassen: "
         "Ihre nächste Berechnung mit dieser Arbeitsmappe löscht sie, sobald kein anderes Programm "
         "die Arbeitsmappe mehr hält, oder löschen Sie sie.",
@@ -319,8 +285,7 @@ struct Group : FoundLock {  // the first of its files
       : FoundLock(lock),
         // Only what is left behind, or may be (on another computer), is to be removed by a
         // calculation.
-        write_protected((holder == LockHolder::kLeft || holder == LockHolder::kEnded ||
-                         holder == LockHolder::kElsewhere) &&
+        write_protected((holder == LockHolder::kEnded || holder == LockHolder::kElsewhere) &&
                         (mine ? !writable : owner_write_protected)) {
     // One batch's files go together: of one user, and of one host where
     // that is known.
@@ -366,9 +331,6 @@ Say sentence(const Group& g) {
   switch (g.holder) {
     case LockHolder::kRunning:
       return mine_or(kRunningMine, kRunningTheirs);
-    case LockHolder::kLeft:
-      return g.write_protected ? mine_or(kLeftProtectedMine, kLeftProtectedTheirs)
-                               : mine_or(kLeftMine, kLeftTheirs);
     case LockHolder::kEnded:
       return g.write_protected ? mine_or(kEndedProtectedMine, kEndedProtectedTheirs)
                                : mine_or(kEndedMine, kEndedTheirs);

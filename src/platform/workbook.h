@@ -128,8 +128,8 @@ struct WorkbookOpening {
 class Workbook {
  public:
   // Opens the workbook at path; a problem comes back with its detail. A lock
-  // of ours left by a process that no longer runs is removed first; any
-  // other lock refuses the workbook. A part larger than kMaxPartSize, or
+  // of ours that no batch holds any more is removed first; any other lock
+  // refuses the workbook. A part larger than kMaxPartSize, or
   // whose parsed form would exceed kMaxParsedSize, is refused as damage,
   // naming the part, as are a relationship part with an overlong
   // relationship, two sheets in one part, two entries of one name, a

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <pwd.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,12 +12,9 @@
 #include <QUrl>
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <mutex>
-#include <set>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -33,37 +29,6 @@ namespace fs = std::filesystem;
 constexpr std::string_view kOwnerMarker = "\nkelo-lock ";
 // No lock file of ours is that long: a longer one is no lock of ours.
 constexpr std::size_t kLongestLockFile = 65536;
-
-// The owner files the locks of this process hold. An owner file that names
-// this process and is none of them was left by a lock of ours that could not
-// remove it (its folder read-only then): stale, as one of a process that has
-// ended. Batches take locks on threads of their own.
-struct OwnLocks {
-  std::mutex mutex;
-  std::set<std::string> files;
-};
-
-OwnLocks& own_locks() {
-  static OwnLocks own;
-  return own;
-}
-
-// Counts owner_file among those this process holds; false where a lock of
-// this process holds it already.
-bool hold_own(const std::string& owner_file) {
-  const std::lock_guard guard(own_locks().mutex);
-  return own_locks().files.insert(owner_file).second;
-}
-
-void let_go_own(const std::string& owner_file) {
-  const std::lock_guard guard(own_locks().mutex);
-  own_locks().files.erase(owner_file);
-}
-
-bool held_here(const std::string& owner_file) {
-  const std::lock_guard guard(own_locks().mutex);
-  return own_locks().files.count(owner_file) != 0;
-}
 
 bool same_file(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -100,6 +65,7 @@ enum class KernelLock { kFree, kHeld, kUnknown };
 // at is missing.
 class Look {
  public:
+  Look() = default;  // no name: nothing stands
   explicit Look(std::string name);
   enum class State { kMissing, kRead, kUnreadable };
   std::string file;
@@ -112,7 +78,7 @@ class Look {
   bool read() const { return state == State::kRead; }
   KernelLock kernel() const;
   bool writable() const;
-  bool remove(bool unjudged_goes) const;
+  bool remove() const;
 
  private:
   void read_whole();
@@ -177,8 +143,8 @@ bool Look::writable() const {
 }
 
 // Removes the file looked at where no batch keeps the kernel's lock on it
-// (where that cannot be asked, only where unjudged_goes), and the name
-// still leads to that very file. The removal opens the name
+// (asked anew; where that cannot be asked, never), and the name still
+// leads to that very file. The removal opens the name
 // for writing, goes on only where that open found the file looked at, and
 // locks it for writing meanwhile: a batch's read lock, taken on its file
 // before the name stands, refuses that, and so does the lock of another
@@ -189,7 +155,7 @@ bool Look::writable() const {
 // by name, so a file put over the name by rename between the last look and
 // the unlink would go instead (no lock file of ours is ever put in place
 // so, nor over a name that stands, so only another program could).
-bool Look::remove(bool unjudged_goes) const {
+bool Look::remove() const {
   if (!read()) return false;
   const Fd fd(::open(file.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
   struct stat opened {
@@ -198,11 +164,8 @@ bool Look::remove(bool unjudged_goes) const {
   struct flock lock {};
   lock.l_type = F_WRLCK;
   lock.l_whence = SEEK_SET;
-  if (::fcntl(fd.fd, F_OFD_SETLK, &lock) != 0 &&
-      (errno == EAGAIN || errno == EACCES || !unjudged_goes))  // else no such locks here
-    return false;
-  return ::lstat(file.c_str(), &named) == 0 && same_file(named, opened) &&
-         ::unlink(file.c_str()) == 0;
+  return ::fcntl(fd.fd, F_OFD_SETLK, &lock) == 0 && ::lstat(file.c_str(), &named) == 0 &&
+         same_file(named, opened) && ::unlink(file.c_str()) == 0;
 }  // the lock goes with the descriptor
 
 // The words of a line, split at blanks.
@@ -236,30 +199,16 @@ std::string config_folder_url() {
   return QUrl::fromLocalFile(dir).toString(QUrl::FullyEncoded).toStdString();
 }
 
-// The start time of a process in clock ticks since boot; empty when it does
-// not run (or cannot be looked at).
-std::optional<unsigned long long> process_start(long pid) {
-  const Look look("/proc/" + std::to_string(pid) + "/stat");
-  if (!look.read()) return std::nullopt;
-  const std::string& stat = look.content;
-  // After the command name in parentheses come fields 3 (the state) and on;
-  // the start time is field 22.
+// This process's start time in clock ticks since boot, as its owner file
+// gives it: field 22 of its stat line ("0" where that cannot be read).
+std::string own_start() {
+  const Look look("/proc/self/stat");
+  const std::string_view stat = look.content;
+  // After the command name in parentheses come fields 3 (the state) and on.
   const auto close = stat.rfind(')');
-  if (close == std::string::npos) return std::nullopt;
-  const auto w = words(std::string_view(stat).substr(close + 1));
-  if (w.size() < 20) return std::nullopt;
-  const std::string_view rest = w[19];
-  unsigned long long start = 0;
-  const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), start);
-  if (ec != std::errc() || end == rest.data()) return std::nullopt;
-  return start;
-}
-
-bool process_runs(long pid, unsigned long long start) {
-  if (pid <= 0) return false;
-  if (const auto started = process_start(pid)) return *started == start;
-  // No /proc to look at: a process of that number still counts as ours.
-  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+  if (close == std::string_view::npos) return "0";
+  const auto w = words(stat.substr(close + 1));
+  return w.size() < 20 ? "0" : std::string(w[19]);
 }
 
 std::string now_text() {
@@ -280,16 +229,9 @@ std::string office_content() {
 std::string owner_content() {
   std::string user = user_name();
   if (user.size() > 53) user.resize(53);
-  const long pid = ::getpid();
   return std::string(1, static_cast<char>(user.size())) + user + std::string(kOwnerMarker) +
-         "pid=" + std::to_string(pid) + " start=" + std::to_string(process_start(pid).value_or(0)) +
-         " host=" + host_name() + "\n";
-}
-
-bool is_our_office_lock(std::string_view content) {
-  const std::string end = "," + config_folder_url() + ";";
-  return content.size() <= kLongestLockFile && content.size() > end.size() &&
-         content.substr(content.size() - end.size()) == end;
+         "pid=" + std::to_string(::getpid()) + " start=" + own_start() + " host=" + host_name() +
+         "\n";
 }
 
 // The value of "key=" in the line of our owner file.
@@ -300,27 +242,12 @@ std::string_view field(std::string_view line, std::string_view key) {
   return {};
 }
 
-// What our owner file says of the batch it names: kProgram where it is no
-// owner file of ours; kRunning where its process runs here (or its line
-// cannot be read); kEnded where it no longer runs here, or it is this one
-// and none of its locks holds the file; kElsewhere on another host, which
-// cannot be looked at from here.
-LockHolder owner_state(std::string_view content, const std::string& owner_file) {
-  if (content.size() > kLongestLockFile) return LockHolder::kProgram;
+// The line of our owner file after its marker; none where content is no
+// owner file of ours.
+std::optional<std::string_view> owner_line(std::string_view content) {
   const auto at = content.find(kOwnerMarker);
-  if (at == std::string_view::npos) return LockHolder::kProgram;
-  const std::string_view line = content.substr(at + kOwnerMarker.size());
-  long pid = 0;
-  unsigned long long start = 0;
-  const std::string_view p = field(line, "pid"), s = field(line, "start");
-  if (std::from_chars(p.data(), p.data() + p.size(), pid).ec != std::errc() ||
-      std::from_chars(s.data(), s.data() + s.size(), start).ec != std::errc())
-    return LockHolder::kRunning;
-  // A lock from another machine (a shared folder) cannot be judged here.
-  if (field(line, "host") != host_name()) return LockHolder::kElsewhere;
-  // This process runs, yet no lock of it may hold the file.
-  if (pid == ::getpid()) return held_here(owner_file) ? LockHolder::kRunning : LockHolder::kEnded;
-  return process_runs(pid, start) ? LockHolder::kRunning : LockHolder::kEnded;
+  if (content.size() > kLongestLockFile || at == std::string_view::npos) return std::nullopt;
+  return content.substr(at + kOwnerMarker.size());
 }
 
 // The length of the UTF-8 character text begins with and its code point,
@@ -480,50 +407,44 @@ void judge_deletion(FoundLock& lock) {
   lock.folder_owner = named(removable.folder_owner);
 }
 
-// An office lock of this program that this user made on this host under
-// any settings folder of theirs (another XDG_CONFIG_HOME).
-bool made_by_this_user_here(std::string_view content) {
+// Whether an office lock of ours goes with a stale lock: one this user made
+// on this host under any settings folder of theirs (another
+// XDG_CONFIG_HOME), or, beside our owner file, one made under this very
+// settings folder, whichever user it names (root with another user's
+// settings, as sudo keeps HOME). Another user's is left to that user.
+bool goes_with_a_stale_lock(std::string_view content, bool beside_owner_file) {
   if (content.size() > kLongestLockFile) return false;
+  const std::string end = "," + config_folder_url() + ";";
+  if (beside_owner_file && content.size() > end.size() && content.ends_with(end)) return true;
   const auto fields = office_fields(content);
   return fields && names_our_settings(fields->url) && fields->user == shown(user_name()) &&
          fields->host == shown(host_name());
 }
 
-// Who holds the lock our owner file stands for, by what it says. A copy
-// of this program that runs holds it only by a batch that keeps the
-// kernel's lock on a file of it; one that holds none left the files in a
-// release that could not remove them.
-LockHolder holder_of(const Look& owner, const Look& office) {
-  const LockHolder said = owner_state(owner.content, owner.file);
-  if (said != LockHolder::kRunning || held_here(owner.file)) return said;
-  return owner.kernel() == KernelLock::kFree && office.kernel() != KernelLock::kHeld
-             ? LockHolder::kLeft
-             : LockHolder::kRunning;
-}
-
-// Whether the next open of the workbook in this process removes an office
-// lock of ours beside an owner file of an ended batch: one it wrote itself,
-// or one this user left here under other settings that no batch holds.
-bool goes_with_its_owner_file(const Look& office) {
-  return is_our_office_lock(office.content) ||
-         (made_by_this_user_here(office.content) && office.kernel() == KernelLock::kFree);
-}
-
-// The batch of ours our owner file tells of, which judges the office lock
-// it made beside it too; none where there is no owner file of ours.
+// Who holds a pair of lock files (an owner file and an office lock), as far
+// as they are ours: none where neither is. A batch on another host (as the
+// owner file names it, else the office lock) cannot be looked at from here.
+// Here the kernel tells: a batch keeps its read lock on both its files until
+// its process ends, however it ends, also a batch of this very process (the
+// lock of another open file conflicts there too). So a pair is held where
+// that lock is on either file of ours, and ended where it is on neither,
+// also one a copy that runs could not remove; where it cannot be asked, it
+// cannot be told.
 std::optional<LockHolder> batch_of(const Look& owner, const Look& office) {
-  if (!owner.read()) return std::nullopt;
-  const LockHolder batch = holder_of(owner, office);
-  if (batch == LockHolder::kProgram) return std::nullopt;
-  // This user's ended batch whose office lock the next open here would not
-  // remove (one that cannot be judged, as on a file system that keeps no
-  // locks): nothing is promised of it.
-  if (batch == LockHolder::kEnded && office.read())
-    if (const auto fields = office_fields(office.content);
-        fields && names_our_settings(fields->url) && fields->user == shown(user_name()) &&
-        !goes_with_its_owner_file(office))
-      return LockHolder::kUnknown;
-  return batch;
+  const auto line = owner.read() ? owner_line(owner.content) : std::nullopt;
+  const auto fields = office.read() ? office_fields(office.content) : std::nullopt;
+  const bool office_ours = fields && names_our_settings(fields->url);
+  if (!line && !office_ours) return std::nullopt;
+  const bool here = line ? field(*line, "host") == host_name() : fields->host == shown(host_name());
+  if (!here) return LockHolder::kElsewhere;
+  bool unknown = false;
+  for (const Look* ours : {line ? &owner : nullptr, office_ours ? &office : nullptr}) {
+    if (ours == nullptr) continue;
+    const KernelLock kernel = ours->kernel();
+    if (kernel == KernelLock::kHeld) return LockHolder::kRunning;
+    unknown = unknown || kernel == KernelLock::kUnknown;
+  }
+  return unknown ? LockHolder::kUnknown : LockHolder::kEnded;
 }
 
 // What a look at a lock file that cannot be read tells of it.
@@ -544,54 +465,28 @@ void tell_unreadable(const Look& look, FoundLock& lock) {
   }
 }
 
-// What our office lock tells of its batch: the owner file's word where
-// there is one of ours, else its host and the kernel's lock on it.
-void tell_office_lock(const Look& look, const LockNames& names, std::optional<LockHolder> batch,
-                      FoundLock& lock) {
-  const auto fields = office_fields(look.content);
-  if (!fields) return;
-  lock.user = fields->user;
-  lock.host = fields->host;
-  lock.time = fields->time;
-  lock.ours = names_our_settings(fields->url);
-  if (!lock.ours) return;
-  if (batch) {
-    lock.holder = *batch;
-  } else if (fields->host != host_name()) {
-    lock.holder = LockHolder::kElsewhere;
-  } else if (held_here(names.owner)) {
-    lock.holder = LockHolder::kRunning;
-  } else {
-    // Alone, its owner file gone: the kernel's lock tells whether a batch
-    // holds it.
-    const KernelLock kernel = look.kernel();
-    lock.holder = kernel == KernelLock::kHeld   ? LockHolder::kRunning
-                  : kernel == KernelLock::kFree ? LockHolder::kEnded
-                                                : LockHolder::kUnknown;
-  }
-}
-
-// What one look at a lock file tells of it; batch is what our owner file
-// tells of its batch, office the look at the office lock.
-FoundLock tell(const Look& look, const LockNames& names, std::optional<LockHolder> batch,
-               const Look& office) {
+// What one look at a lock file tells of it; batch: who holds it, where it
+// is a lock file of ours.
+FoundLock tell(const Look& look, bool office_lock, std::optional<LockHolder> batch) {
   FoundLock lock;
   lock.file = look.file;
   if (!look.read()) {
     tell_unreadable(look, lock);
-  } else if (look.file == names.office) {
-    tell_office_lock(look, names, batch, lock);
-  } else if (const LockHolder holder = holder_of(look, office); holder != LockHolder::kProgram) {
+  } else if (office_lock) {
+    if (const auto fields = office_fields(look.content)) {
+      lock.user = fields->user;
+      lock.host = fields->host;
+      lock.time = fields->time;
+      lock.ours = names_our_settings(fields->url);
+    }
+  } else if (const auto line = owner_line(look.content)) {
     lock.ours = true;
-    // The owner file is what judged the batch.
-    lock.holder = look.file == names.owner && batch ? *batch : holder;
     lock.user = owner_user(look.content);
-    const auto at = look.content.find(kOwnerMarker);
-    lock.host =
-        shown(field(std::string_view(look.content).substr(at + kOwnerMarker.size()), "host"));
+    lock.host = shown(field(*line, "host"));
   } else {
     lock.user = spreadsheet_owner_user(look.content);
   }
+  if (lock.ours) lock.holder = batch.value_or(LockHolder::kUnknown);
   if (lock.readable) {
     lock.mine = !lock.user.empty() && lock.user == shown(user_name());
     lock.writable = look.writable();
@@ -610,22 +505,15 @@ std::vector<Look> look_at(const LockNames& names) {
   return looks;
 }
 
-// Every lock file those looks found, as they found it.
-std::vector<FoundLock> found_locks(const LockNames& names, const std::vector<Look>& looks) {
-  const std::optional<LockHolder> batch = batch_of(looks[1], looks[0]);
+// Every lock file those looks found, as they found it: the office lock and
+// the owner file judged as a pair, the owner file of the shorter name alone.
+std::vector<FoundLock> found_locks(const std::vector<Look>& looks) {
+  const std::optional<LockHolder> pair = batch_of(looks[1], looks[0]);
   std::vector<FoundLock> found;
-  for (const Look& look : looks)
-    if (look.stands()) found.push_back(tell(look, names, batch, looks[0]));
+  for (std::size_t i = 0; i < looks.size(); ++i)
+    if (looks[i].stands())
+      found.push_back(tell(looks[i], i == 0, i < 2 ? pair : batch_of(looks[i], Look())));
   return found;
-}
-
-// Our office lock alone, its owner file gone (deleted by hand): stale where
-// it names this user and this host, and no batch keeps the kernel's lock
-// on it (one of this process's by its owner file's name), asked of the
-// very file looked at. Another program's file is never opened for writing.
-bool remove_lone_office_lock(const Look& office, const std::string& owner) {
-  if (!office.read() || held_here(owner) || !made_by_this_user_here(office.content)) return false;
-  return office.remove(false);
 }
 
 // Makes a lock file of ours with its kernel's lock (see create_file_held),
@@ -714,42 +602,35 @@ bool lock_temporary_in_making(const std::string& temp) {
 }
 
 bool held_by_a_batch(const LockNames& names) {
-  // Our owner file is made first and removed last: without it, no batch of
-  // ours holds the workbook unless the kernel says so. One that stands but
-  // cannot be read (another user's, made under a narrow umask) may be a
-  // batch of that user's: held, as a lock from another host is.
+  // An owner file that stands but cannot be read (another user's, made
+  // under a narrow umask) may be a batch of that user's: held, as a lock
+  // from another host is, and one whose kernel's lock cannot be asked.
   const Look owner(names.owner);
   if (owner.state == Look::State::kUnreadable) return true;
-  // Its owner file deleted by hand, a batch that runs still holds the
-  // kernel's lock on its office lock.
-  if (!owner.stands())
-    return held_here(names.owner) || Look(names.office).kernel() == KernelLock::kHeld;
-  const LockHolder said = owner_state(owner.content, names.owner);
-  return said == LockHolder::kRunning || said == LockHolder::kElsewhere;
+  const std::optional<LockHolder> batch = batch_of(owner, Look(names.office));
+  return batch && batch != LockHolder::kEnded;
 }
 
 std::vector<FoundLock> workbook_locks(const LockNames& names) {
-  return found_locks(names, look_at(names));
+  return found_locks(look_at(names));
 }
 
 bool remove_stale_own_lock(const LockNames& names) {
   const Look owner(names.owner);
   const Look office(names.office);
-  if (!owner.stands()) return remove_lone_office_lock(office, names.owner);
-  if (!owner.read() || owner_state(owner.content, names.owner) != LockHolder::kEnded) return false;
-  // Each goes only where no batch keeps the kernel's lock on it: a batch
-  // that started meanwhile may have made files of the same bytes. Where the
-  // file system keeps no such locks, the owner file's word judges both.
-  if (office.stands()) {
-    // There, but not readable (or a link): not ours to judge. Another
-    // program's lock stays, and with it our owner file; its file is never
-    // opened for writing.
-    const std::string& content = office.content;
-    if (!office.read() || (!is_our_office_lock(content) && !made_by_this_user_here(content)))
-      return false;
-    if (!office.remove(is_our_office_lock(content))) return false;
-  }
-  return owner.remove(true);
+  // Another program's owner file, or one that cannot be read, keeps every
+  // lock file of the workbook as it stands.
+  if (owner.stands() && !(owner.read() && owner_line(owner.content))) return false;
+  if (batch_of(owner, office) != LockHolder::kEnded) return false;
+  // Each goes only where no batch keeps the kernel's lock on it (asked
+  // again as it goes): a batch that started meanwhile may have made files
+  // of the same bytes. Any other office lock (another user's, another
+  // program's) stays, and our owner file with it; another program's file is
+  // never opened for writing.
+  if (office.stands() &&
+      !(office.read() && goes_with_a_stale_lock(office.content, owner.stands()) && office.remove()))
+    return false;
+  return !owner.stands() || owner.remove();
 }
 
 std::optional<WorkbookLock> WorkbookLock::take(const LockNames& names, std::string& lock_in_way,
@@ -766,7 +647,7 @@ std::optional<WorkbookLock> WorkbookLock::take(const LockNames& names, std::stri
     const auto stands = [](const Look& look) { return look.stands(); };
     if (const auto first = std::find_if(looks.begin(), looks.end(), stands); first != looks.end()) {
       lock_in_way = first->file;
-      if (in_way != nullptr) *in_way = found_locks(names, looks);
+      if (in_way != nullptr) *in_way = found_locks(looks);
       return std::nullopt;
     }
     WorkbookLock lock(names);
@@ -785,12 +666,6 @@ std::optional<WorkbookLock> WorkbookLock::take(const LockNames& names, std::stri
 bool WorkbookLock::make(FileResult& made) {
   owner_.content = owner_content();
   office_.content = office_content();
-  // Counted as this process's before it is made, so that no other batch of
-  // it takes the file for one left behind.
-  if (!hold_own(names_.owner)) {
-    made = FileResult(false, EEXIST, "held by this process");
-    return false;
-  }
   // The owner file first: it names the process, so whatever a crash leaves
   // can be judged at the next open. Each carries the kernel's lock from
   // before its name stands (or, created in place, from before its first
@@ -804,7 +679,6 @@ bool WorkbookLock::make(FileResult& made) {
     }
     remove_own(names_.owner, owner_);
   }
-  let_go_own(names_.owner);
   return false;
 }
 
@@ -859,7 +733,6 @@ std::vector<std::string> WorkbookLock::release() {
   // stays of it now names a process that holds it no more.
   if (!remove_own(names_.office, office_)) left.push_back(names_.office);
   if (!remove_own(names_.owner, owner_)) left.push_back(names_.owner);
-  let_go_own(names_.owner);
   return left;
 }
 

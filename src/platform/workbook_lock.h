@@ -10,7 +10,7 @@
 //   Its content is ours: one byte with the length of the user name, the user
 //   name, then a line "kelo-lock pid=<pid> start=<ticks> host=<host>" that
 //   names the process holding the lock (start is the process's start time
-//   in clock ticks since boot, so a reused process id is not taken for it).
+//   in clock ticks since boot) and its host.
 //
 // While a batch holds them, it keeps a read lock (an open file description
 // lock) on each of the two files, taken on the hidden file each is made
@@ -29,13 +29,13 @@
 // refuses each of them.
 //
 // A lock file is ours only while its content is what we wrote: only such a
-// file is ever removed. A lock of ours whose process no longer runs on this
-// host (a crash, a kill), or that names this process where none of its
-// locks holds it (one that could not be removed from a folder read-only
-// then), is stale and removed when the workbook is next opened, only where
-// no batch keeps the kernel's lock on the very file read, this user may
-// open it for writing and the name still leads to it; every other lock
-// keeps the workbook refused.
+// file is ever removed. A lock of ours on this host that no batch keeps the
+// kernel's lock on (a crash, a kill, or a release that could not remove it
+// from a folder read-only then) is stale and removed when the workbook is
+// next opened, only where no batch keeps that lock on the very file read,
+// this user may open it for writing and the name still leads to it; every
+// other lock keeps the workbook refused, also ours where the file system
+// cannot tell the kernel's lock.
 
 #include <sys/types.h>
 
@@ -66,12 +66,11 @@ struct LockNames {
 // workbook, or empty when there is none.
 std::string workbook_lock_file(const LockNames& names);
 
-// Whether a batch of ours holds the workbook: its owner file is ours and
-// names a process that runs (this one only while a lock of it holds the
-// file; or one on another host, which cannot be looked at from here), or it
-// stands but cannot be read whole (another user's, which may be a batch of
-// theirs), or, where it is gone, a batch keeps the kernel's lock on the
-// office lock. Any other lock, or none, is no batch of ours.
+// Whether a batch of ours may hold the workbook: a batch keeps the kernel's
+// lock on a lock file of ours, or that cannot be told (a file system without
+// such locks; a batch on another host; an owner file that stands but cannot
+// be read whole, another user's, which may be a batch of theirs). Any other
+// lock, or none, is no batch of ours.
 bool held_by_a_batch(const LockNames& names);
 
 // The name of the account uid, or empty where the system knows none.
@@ -80,13 +79,11 @@ std::string account_name(uid_t uid);
 // Whose a lock file is, as far as it can be told from here.
 enum class LockHolder {
   kProgram,    // a spreadsheet program may hold the workbook by it
-  kRunning,    // a batch of ours on this host that runs with the workbook
-  kLeft,       // left by a copy of this program that runs on this host, yet holds it by no batch
-               // (a release that could not remove it): that copy's next batch removes it,
-               // where its owner may write it
-  kEnded,      // a batch of ours on this host that has ended (another user's: not ours to remove)
-  kUnknown,    // cannot be told: another user's file that cannot be read, or an office lock of
-               // ours alone where no lock of the kernel can be looked at
+  kRunning,    // a batch of ours on this host keeps the kernel's lock on it (or on its pair)
+  kEnded,      // ours on this host, and no batch keeps the kernel's lock on it: a batch that has
+               // ended, or a release that could not remove it (another user's: not ours to remove)
+  kUnknown,    // cannot be told: another user's file that cannot be read, or one of ours where
+               // the kernel's lock cannot be asked
   kElsewhere,  // a batch of ours on another host, which cannot be looked at from here
   kNoFile,     // no file stands under the name (a folder, say), yet it keeps the workbook locked
 };
@@ -134,8 +131,8 @@ std::vector<FoundLock> workbook_locks(const LockNames& names);
 // kLeftoverTempAge old.
 bool lock_temporary_in_making(const std::string& temp);
 
-// Removes our own stale lock beside the workbook (see above; also our
-// office lock alone, naming this user and this host, that no batch holds).
+// Removes our stale lock beside the workbook (see above): our owner file,
+// and our office lock where it names this user, either of them alone.
 // True when something was removed.
 bool remove_stale_own_lock(const LockNames& names);
 

@@ -4,6 +4,7 @@
 
 #include "excel/lock_text.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +18,8 @@
 
 #include "excel/advice.h"
 #include "support/file_faults.h"
+#include "support/held_child.h"
+#include "support/syscall_faults.h"
 
 namespace kelo::excel {
 namespace {
@@ -305,62 +308,19 @@ TEST(LockedText, EachHolderIsToldHowItsLockFilesGo) {
            "schreibgeschützt hinterlassen, darum löscht die nächste Berechnung von bob sie nicht: "
            "sie lässt sich von ihrem Besitzer, bob, oder vom Besitzer des Ordners, carl, löschen." +
            then_de},
-      {"left write-protected by a copy of the program of the user's own that runs",
-       {read_only(mine(lock(office, LockHolder::kLeft, "me", "desk", true, 0))),
-        read_only(mine(lock(owner, LockHolder::kLeft, "me", "desk", true, 0)))},
+      {"the user's own lock files no calculation holds: one that has ended, or a copy that runs "
+       "could not remove them",
+       {mine(lock(office, LockHolder::kEnded, "me", "desk", true, 0)),
+        mine(lock(owner, LockHolder::kEnded, "me", "desk", true, 0))},
        yours_en +
-           "A copy of this program that you run could not remove the lock files after its "
-           "calculation, and no calculation holds them now; they are write-protected, so no "
-           "calculation removes them: please delete them (or allow writing to them with chmod "
-           "u+w)." +
+           "A calculation of yours in this program has ended and left the lock files: your next "
+           "calculation with this workbook removes them once no other program holds the "
+           "workbook, or delete them." +
            then_en,
        yours_de +
-           "Eine laufende Kopie dieses Programms von Ihnen konnte die Sperrdateien nach ihrer "
-           "Berechnung nicht löschen, und keine Berechnung hält sie jetzt; sie sind "
-           "schreibgeschützt, darum löscht keine Berechnung sie: bitte löschen Sie sie (oder "
-           "erlauben Sie das Schreiben in die Dateien mit chmod u+w)." +
-           then_de},
-      {"left write-protected for its owner by a copy of another user's that runs",
-       {write_protected(lock(office, LockHolder::kLeft, "bob", "desk", true, 0))},
-       named_en +
-           "A copy of this program that the user bob runs could not remove the lock file after "
-           "its calculation, and no calculation holds it now; it is write-protected, so no "
-           "calculation removes it: it can be deleted." +
-           then_en,
-       named_de +
-           "Eine laufende Kopie dieses Programms des Benutzers bob konnte die Sperrdatei nach "
-           "ihrer Berechnung nicht löschen, und keine Berechnung hält sie jetzt; sie ist "
-           "schreibgeschützt, darum löscht keine Berechnung sie: sie lässt sich löschen." +
-           then_de},
-      {"left by a copy of the program of the user's own that runs",
-       {mine(lock(office, LockHolder::kLeft, "me", "desk", true, 0)),
-        mine(lock(owner, LockHolder::kLeft, "me", "desk", true, 0))},
-       yours_en +
-           "A copy of this program that you run could not remove the lock files after its "
-           "calculation, and no calculation holds them now: that copy's next calculation with "
-           "this workbook removes them; once that copy has ended, your next calculation with this "
-           "workbook removes them; or delete them." +
-           then_en,
-       yours_de +
-           "Eine laufende Kopie dieses Programms von Ihnen konnte die Sperrdateien nach ihrer "
-           "Berechnung nicht löschen, und keine Berechnung hält sie jetzt: die nächste Berechnung "
-           "dieser Kopie mit dieser Arbeitsmappe löscht sie; ist diese Kopie beendet, löscht Ihre "
-           "nächste Berechnung mit dieser Arbeitsmappe die Sperrdateien; oder löschen Sie sie." +
-           then_de},
-      {"left by a copy of the program of another user's that runs",
-       {lock(office, LockHolder::kLeft, "bob", "desk", true, 0)},
-       named_en +
-           "A copy of this program that the user bob runs could not remove the lock file after "
-           "its calculation, and no calculation holds it now: that copy's next calculation with "
-           "this workbook removes it; once that copy has ended, bob's next calculation with this "
-           "workbook removes it; or it can be deleted." +
-           then_en,
-       named_de +
-           "Eine laufende Kopie dieses Programms des Benutzers bob konnte die Sperrdatei nach "
-           "ihrer Berechnung nicht löschen, und keine Berechnung hält sie jetzt: die nächste "
-           "Berechnung dieser Kopie mit dieser Arbeitsmappe löscht sie; ist diese Kopie beendet, "
-           "löscht die nächste Berechnung von bob mit dieser Arbeitsmappe die Sperrdatei; oder sie "
-           "lässt sich löschen." +
+           "Eine Berechnung von Ihnen in diesem Programm ist beendet und hat die Sperrdateien "
+           "hinterlassen: Ihre nächste Berechnung mit dieser Arbeitsmappe löscht sie, sobald kein "
+           "anderes Programm die Arbeitsmappe mehr hält, oder löschen Sie sie." +
            then_de},
       {"the user's own office lock alone, where no lock of the kernel can be seen",
        {mine(lock(office, LockHolder::kUnknown, "me", "desk", true, 0))},
@@ -623,6 +583,93 @@ TEST(LockedText, OfALockOneFileOfWhichIsWriteProtectedEachSentenceNamesItsFile) 
   });
   EXPECT_EQ(said, 0);
   EXPECT_FALSE(std::filesystem::exists(owner));
+}
+
+// Whether the kernel's locks of open files can be asked in folder.
+bool kernel_locks_asked(const std::filesystem::path& folder) {
+  const std::filesystem::path probe = folder / "probe";
+  test::write_bytes(probe, "");
+  const int fd = ::open(probe.c_str(), O_RDONLY | O_CLOEXEC);
+  struct flock ask {};
+  ask.l_type = F_WRLCK;
+  ask.l_whence = SEEK_SET;
+  const bool asked = fd >= 0 && ::fcntl(fd, F_OFD_GETLK, &ask) == 0;
+  if (fd >= 0) ::close(fd);
+  std::filesystem::remove(probe);
+  return asked;
+}
+
+// Lock files a copy of this program that still runs could not remove (its
+// folder read-only at its release) are told as an ended calculation's, and
+// the next calculation removes them, as said, while that copy runs.
+TEST(LockedText, LockFilesACopyThatRunsCouldNotRemoveGoWithTheNextCalculation) {
+  test::SharedTempDir shared;
+  if (!kernel_locks_asked(shared.path()))
+    GTEST_SKIP() << "the temporary folder's file system keeps no open file description locks";
+  const std::filesystem::path book = shared.path() / "b.xlsx";
+  std::ofstream(book) << "x";
+  const platform::LockNames names(book.string());
+  test::HeldChild copy([&](test::HeldChild& self) {
+    std::string in_way;
+    std::optional<platform::WorkbookLock> lock = platform::WorkbookLock::take(names, in_way);
+    if (!lock) return 1;
+    const std::string office = test::read_bytes(names.office);
+    const std::string owner = test::read_bytes(names.owner);
+    lock->release();
+    // What a release that could not remove them leaves.
+    test::write_bytes(names.office, office);
+    test::write_bytes(names.owner, owner);
+    self.wait_here("left");
+    return 0;
+  });
+  ASSERT_EQ(copy.reached(), "left") << "the copy ended with " << copy.ended();
+  const std::string text = locked_text(platform::workbook_locks(names), "", false);
+  EXPECT_TRUE(text.ends_with(
+      "\r\nA calculation of yours in this program has ended and left the lock files: your next "
+      "calculation with this workbook removes them once no other program holds the workbook, or "
+      "delete them.\r\nThen start the calculation again."))
+      << text;
+  EXPECT_TRUE(platform::remove_stale_own_lock(names));
+  EXPECT_FALSE(std::filesystem::exists(names.office));
+  EXPECT_FALSE(std::filesystem::exists(names.owner));
+  copy.go_on();
+  EXPECT_EQ(copy.ended(), 0);
+}
+
+// Where the kernel's locks of open files cannot be asked (some network
+// shares), a killed batch's lock files stay: the next calculation removes
+// nothing, and the refusal says to delete them, as the user's own that
+// cannot be judged. Deleted so, nothing holds the workbook any more.
+TEST(LockedText, WhereTheKernelsLockCannotBeAskedAKilledBatchsLockIsToBeDeleted) {
+  test::SharedTempDir shared;
+  const std::filesystem::path book = shared.path() / "b.xlsx";
+  std::ofstream(book) << "x";
+  const platform::LockNames names(book.string());
+  ASSERT_EQ(test::run_in_child([&] {
+              std::string in_way;
+              std::optional<platform::WorkbookLock> lock =
+                  platform::WorkbookLock::take(names, in_way);
+              ::_exit(lock ? 0 : 1);  // as a kill: nothing released
+              return 1;
+            }),
+            0);
+  const int said = test::run_in_child([&] {
+    if (!test::fail_open_file_locks(ENOLCK)) return 125;
+    if (platform::remove_stale_own_lock(names)) return 1;
+    const std::vector<FoundLock> locks = platform::workbook_locks(names);
+    if (locks.size() != 2) return 2;
+    const std::string text = locked_text(locks, "", false);
+    if (!text.ends_with("\r\nWhether a calculation of yours in this program still holds the lock "
+                        "files cannot be seen here: once none of yours works on the workbook, "
+                        "delete them.\r\nThen start the calculation again."))
+      return 3;
+    for (const FoundLock& l : locks)
+      if (!std::filesystem::remove(l.file)) return 4;
+    return platform::workbook_locks(names).empty() && !platform::held_by_a_batch(names) ? 0 : 5;
+  });
+  EXPECT_EQ(said, 0);
+  EXPECT_FALSE(std::filesystem::exists(names.office));
+  EXPECT_FALSE(std::filesystem::exists(names.owner));
 }
 
 }  // namespace

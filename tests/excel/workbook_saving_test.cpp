@@ -5184,9 +5184,9 @@ TEST_F(WorkbookSavingTest, HiddenFilesOfLockFilesInTheMakingGoOnlyOnceNoBatchMak
 }
 
 // Lock files this program could not remove (its folder refused it then)
-// name its own process, which holds them no more: its next batch with the
+// carry the kernel's lock of no batch any more: its next batch with the
 // workbook takes them for stale and removes them, as those of a process that
-// has ended, while a lock it does hold still refuses.
+// has ended.
 TEST_F(WorkbookSavingTest, LockFilesThisProgramCouldNotRemoveNeverRefuseItsNextBatch) {
   KELO_SKIP_UNLESS_CALLS_CAN_BE_HELD();
   model::language().UI_language = 2;

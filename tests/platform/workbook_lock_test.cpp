@@ -77,6 +77,19 @@ std::optional<bool> kernel_shows_a_lock(const fs::path& file) {
   return shown;
 }
 
+// Keeps a read lock of the kernel on file through an open file of the
+// test's own, as a batch keeps one on each of its lock files: the
+// descriptor to close, or -1 where the lock cannot be had.
+int hold_read_lock(const fs::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  struct flock lock {};
+  lock.l_type = F_RDLCK;
+  lock.l_whence = SEEK_SET;
+  if (fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &lock) == 0) return fd;
+  if (fd >= 0) ::close(fd);
+  return -1;
+}
+
 // The inode a name leads to (not following a link), 0 where none stands.
 ino_t inode_at(const fs::path& file) {
   struct stat st {};
@@ -735,9 +748,11 @@ TEST_F(WorkbookLockTest, AStaleLocksRemovalNeverTakesTheLockOfABatchThatStartedM
 }
 
 // Our lock files that a lock of this process could not remove (a folder
-// read-only then) name this process, yet no lock of it holds them: stale,
-// as those of a process that has ended, so that its next batch opens the
-// workbook. A lock it does hold, of this workbook or another, still counts.
+// read-only then) name this process, yet no lock of it keeps the kernel's
+// lock on them: stale, as those of a process that has ended, so that its
+// next batch opens the workbook. A lock it does hold, of this workbook or
+// another, still counts: the kernel's lock of another open file conflicts
+// within one process too.
 TEST_F(WorkbookLockTest, OurLockThatNoLockOfThisProcessHoldsIsStale) {
   const fs::path other = at("other.xlsx");
   fs::copy_file(path_, other);
@@ -1053,40 +1068,45 @@ TEST(WorkbookLocks, AnotherUsersLockFilesThatCannotBeReadAreOfTheirOwner) {
 }
 
 // Whether a batch of ours holds a file, as another user on a shared folder
-// sees it: only our owner file naming a process that runs (here, or on
-// another host, which cannot be looked at) holds it, and so does an owner
-// file that stands but cannot be read (another user's, made under a narrow
-// umask), which may be a batch of that user's. The owner files are written
-// here by hand, as a batch writes them.
-TEST(HeldByABatch, OnlyOurLiveOwnerFileOrOneThatCannotBeReadHoldsTheFile) {
+// sees it: only our owner file that a batch keeps the kernel's lock on
+// holds it, whatever process it names, and so does one whose batch cannot
+// be looked at (on another host, or where the kernel's lock cannot be
+// asked), and an owner file that stands but cannot be read (another user's,
+// made under a narrow umask), which may be a batch of that user's. The
+// owner files are written here by hand, as a batch writes them.
+TEST(HeldByABatch, OnlyOurHeldOwnerFileOrOneThatCannotBeJudgedHoldsTheFile) {
   test::SharedTempDir shared;
+  if (const std::string why = why_no_kernel_locks(shared.path()); !why.empty()) GTEST_SKIP() << why;
   const fs::path file = shared.path() / "book - results.xlsx";
   const fs::path owner = shared.path() / "~$book - results.xlsx";
   const fs::path office = shared.path() / ".~lock.book - results.xlsx#";
-  const std::string start = own_start();
   const std::string host = this_host();
-  const auto ours = [&](const std::string& pid, const std::string& started, const std::string& on) {
-    return "\x04root\nkelo-lock pid=" + pid + " start=" + started + " host=" + on + "\n";
+  const auto ours = [&](const std::string& on) {
+    return "\x04root\nkelo-lock pid=" + std::to_string(::getpid()) + " start=" + own_start() +
+           " host=" + on + "\n";
   };
-  const std::string me = std::to_string(::getpid());
   const struct {
     const char* what;
     std::string owner;   // empty: none
     const char* office;  // nullptr: none
     mode_t mode;
+    bool locked;          // a batch keeps the kernel's lock on the owner file
+    bool kernel_unknown;  // the kernel's locks cannot be asked
     bool held;
   } cases[] = {
-      {"no lock", "", nullptr, 0644, false},
-      {"an office suite's lock alone", "", kForeignOffice, 0644, false},
+      {"no lock", "", nullptr, 0644, false, false, false},
+      {"an office suite's lock alone", "", kForeignOffice, 0644, false, false, false},
       {"a spreadsheet program's owner file", "\x04jdoe" + std::string(50, ' '), nullptr, 0644,
+       false, false, false},
+      {"ours, held", ours(host), kForeignOffice, 0644, true, false, true},
+      {"ours, naming a process that runs, yet not held", ours(host), nullptr, 0644, false, false,
        false},
-      {"ours, its process running", ours(me, start, host), kForeignOffice, 0644, true},
-      {"ours, its process gone (its number now another's)",
-       ours(me, std::to_string(std::stoull(start) + 1), host), nullptr, 0644, false},
-      {"ours, from another host", ours("1", "1", std::string(host) + "-elsewhere"), nullptr, 0644,
+      {"ours, where the kernel's lock cannot be asked", ours(host), nullptr, 0644, false, true,
        true},
-      {"ours, not readable for this user", ours("1", "1", host), nullptr, 0000, true},
-      {"a spreadsheet program's, not readable for this user", "\x04jdoe", nullptr, 0000, true},
+      {"ours, from another host", ours(host + "-elsewhere"), nullptr, 0644, false, false, true},
+      {"ours, not readable for this user", ours(host), nullptr, 0000, false, false, true},
+      {"a spreadsheet program's, not readable for this user", "\x04jdoe", nullptr, 0000, false,
+       false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -1095,12 +1115,19 @@ TEST(HeldByABatch, OnlyOurLiveOwnerFileOrOneThatCannotBeReadHoldsTheFile) {
       ASSERT_EQ(::chmod(owner.c_str(), c.mode), 0);
     }
     if (c.office != nullptr) write_bytes(office, c.office);
+    const int held_open = c.locked ? hold_read_lock(owner) : -1;
+    if (c.locked) {
+      ASSERT_GE(held_open, 0) << std::strerror(errno);
+    }
     // Looked at by another user where the tests run as root (who reads
     // every file), else by this one, who may not read a file without
     // read permission either.
-    const int held =
-        test::run_as_other_user([&] { return held_by_a_batch(file.string()) ? 1 : 0; });
+    const int held = test::run_as_other_user([&] {
+      if (c.kernel_unknown && !test::fail_open_file_locks(ENOLCK)) return 125;
+      return held_by_a_batch(file.string()) ? 1 : 0;
+    });
     EXPECT_EQ(held, c.held ? 1 : 0);
+    if (held_open >= 0) ::close(held_open);
     fs::remove(owner);
     fs::remove(office);
   }
@@ -1190,10 +1217,6 @@ TEST_F(WorkbookLockTest, ARunningBatchKeepsItsOfficeLockWhenItsOwnerFileIsDelete
   }
 }
 
-// Lock files a copy of this program that still runs could not remove (its
-// folder read-only then) and holds by no batch: left, not taken for a batch
-// that runs; only that copy's next batch, or one after it has ended,
-// removes them.
 // Two batches of this user at once, one of them under other settings
 // (another XDG_CONFIG_HOME), each taking and letting go of the lock again
 // and again: whenever one is refused, the lock files are told as the look
@@ -1227,7 +1250,13 @@ TEST_F(WorkbookLockTest, ABatchOfThisUserThatEndsAsAnotherStartsIsToldAsThisUser
   EXPECT_EQ(names(), std::vector<std::string>{"steady.xlsx"});
 }
 
-TEST_F(WorkbookLockTest, LockFilesLeftByACopyThatRunsAreToldAsLeft) {
+// Lock files a copy of this program that still runs could not remove (its
+// folder read-only then): no batch keeps the kernel's lock on them any
+// more, so they are told as an ended batch's, the user's own, and the next
+// open removes them while that copy still runs.
+TEST_F(WorkbookLockTest, LockFilesACopyThatRunsCouldNotRemoveGoWithTheNextOpen) {
+  if (const std::string why = why_no_kernel_locks(folder_.path()); !why.empty())
+    GTEST_SKIP() << why;
   HoldingChild copy([&] {
     std::string in_way;
     std::optional<WorkbookLock> lock = WorkbookLock::take(path_.string(), in_way);
@@ -1243,70 +1272,68 @@ TEST_F(WorkbookLockTest, LockFilesLeftByACopyThatRunsAreToldAsLeft) {
   ASSERT_EQ(found.size(), 2u);
   for (const FoundLock& f : found) {
     SCOPED_TRACE(f.file);
-    EXPECT_EQ(f.holder, LockHolder::kLeft);
+    EXPECT_EQ(f.holder, LockHolder::kEnded);
     EXPECT_TRUE(f.mine);
+    EXPECT_TRUE(f.ours);
   }
-  EXPECT_TRUE(held_by_a_batch(path_.string()));  // passed over, as a lock that runs
-  EXPECT_EQ(Workbook::open(path_.string()).problem, WorkbookProblem::kLocked);
-  EXPECT_EQ(names(), (std::vector<std::string>{kOffice, "steady.xlsx", kOwner}));
+  EXPECT_FALSE(held_by_a_batch(path_.string()));
+  EXPECT_TRUE(Workbook::open(path_.string()).workbook);
+  EXPECT_EQ(names(), std::vector<std::string>{"steady.xlsx"});
   EXPECT_EQ(copy.end(), 0);
-  EXPECT_TRUE(Workbook::open(path_.string()).workbook);
-  EXPECT_EQ(names(), std::vector<std::string>{"steady.xlsx"});
 }
 
-// An ended batch's lock files that the next open would not remove (its
-// office lock, made under other settings of this user, held by someone, as
-// a file system without the kernel's locks cannot tell): both are told as
-// what cannot be judged, so that nothing promises their removal.
-TEST_F(WorkbookLockTest, AnEndedBatchsLockTheNextOpenKeepsIsNotPromisedToGo) {
-  crash_while_holding();
-  std::string office = read_bytes(at(kOffice));
-  office.replace(office.find("file://"), std::string::npos, "file:///elsewhere/.config/Kelo;");
-  write_bytes(at(kOffice), office);
-  const int held = ::open(at(kOffice).c_str(), O_RDONLY | O_CLOEXEC);
-  ASSERT_GE(held, 0);
-  struct flock read_lock {};
-  read_lock.l_type = F_RDLCK;
-  read_lock.l_whence = SEEK_SET;
-  if (::fcntl(held, F_OFD_SETLK, &read_lock) != 0) {
-    ::close(held);
-    GTEST_SKIP() << "the temporary folder's file system keeps no open file description locks";
-  }
-  const std::vector<FoundLock> found = workbook_locks(path_.string());
-  ASSERT_EQ(found.size(), 2u);
-  for (const FoundLock& f : found) {
-    SCOPED_TRACE(f.file);
-    EXPECT_EQ(f.holder, LockHolder::kUnknown);
-  }
-  EXPECT_FALSE(Workbook::open(path_.string()).workbook);
-  EXPECT_EQ(names(), (std::vector<std::string>{kOffice, "steady.xlsx", kOwner}));
-  ::close(held);
-  // Let go, the next open removes both.
-  EXPECT_TRUE(Workbook::open(path_.string()).workbook);
-  EXPECT_EQ(names(), std::vector<std::string>{"steady.xlsx"});
-}
-
-// Our office lock left alone (its owner file deleted by hand) on a file
-// system that keeps no locks of open files: whether a batch still holds
-// it cannot be seen, so nothing removes it, and it is told as the user's
-// own lock that cannot be judged, whose text asks the user to delete it.
-// Deleted so, the workbook opens.
-TEST_F(WorkbookLockTest, OurOfficeLockAloneStaysWhereTheKernelsLocksCannotBeAsked) {
-  crash_while_holding();
-  fs::remove(at(kOwner));
-  const int said = test::run_in_child([&] {
-    if (!test::fail_open_file_locks(ENOLCK)) return 125;
-    if (remove_stale_own_lock(path_.string())) return 1;
-    if (Workbook::open(path_.string()).problem != WorkbookProblem::kLocked) return 2;
+// A batch keeps the kernel's lock on both its files. Where a process keeps
+// it on either file of a pair of ours (here this very process, through an
+// open file of its own), both are told as a batch that runs, and neither
+// goes; let go, the next open removes both.
+TEST_F(WorkbookLockTest, TheKernelsLockOnEitherFileOfOursHoldsBoth) {
+  if (const std::string why = why_no_kernel_locks(folder_.path()); !why.empty())
+    GTEST_SKIP() << why;
+  for (const char* locked : {kOffice, kOwner}) {
+    SCOPED_TRACE(locked);
+    crash_while_holding();
+    const int held = hold_read_lock(at(locked));
+    ASSERT_GE(held, 0) << std::strerror(errno);
     const std::vector<FoundLock> found = workbook_locks(path_.string());
-    if (found.size() != 1 || found[0].holder != LockHolder::kUnknown || !found[0].ours ||
-        !found[0].mine || !found[0].readable || found[0].file != at(kOffice).string())
-      return 3;
-    if (::unlink(at(kOffice).c_str()) != 0) return 4;
-    return Workbook::open(path_.string()).workbook ? 0 : 5;
-  });
-  EXPECT_EQ(said, 0);
-  EXPECT_EQ(names(), std::vector<std::string>{"steady.xlsx"});
+    ASSERT_EQ(found.size(), 2u);
+    for (const FoundLock& f : found) EXPECT_EQ(f.holder, LockHolder::kRunning) << f.file;
+    EXPECT_TRUE(held_by_a_batch(path_.string()));
+    EXPECT_FALSE(remove_stale_own_lock(path_.string()));
+    EXPECT_EQ(Workbook::open(path_.string()).problem, WorkbookProblem::kLocked);
+    EXPECT_EQ(names(), (std::vector<std::string>{kOffice, "steady.xlsx", kOwner}));
+    ::close(held);
+    EXPECT_TRUE(Workbook::open(path_.string()).workbook);
+    EXPECT_EQ(names(), std::vector<std::string>{"steady.xlsx"});
+  }
+}
+
+// A crashed batch's lock files on a file system that keeps no locks of open
+// files, both of them or its office lock left alone (its owner file deleted
+// by hand): whether a batch still holds them cannot be seen, so nothing
+// removes them, and each is told as the user's own lock that cannot be
+// judged, whose text asks the user to delete it. Deleted so, the workbook
+// opens.
+TEST_F(WorkbookLockTest, OurLockStaysWhereTheKernelsLocksCannotBeAsked) {
+  for (const bool owner_deleted : {false, true}) {
+    SCOPED_TRACE(owner_deleted ? "the office lock alone" : "both files");
+    crash_while_holding();
+    if (owner_deleted) fs::remove(at(kOwner));
+    const int said = test::run_in_child([&] {
+      if (!test::fail_open_file_locks(ENOLCK)) return 125;
+      if (remove_stale_own_lock(path_.string())) return 1;
+      if (Workbook::open(path_.string()).problem != WorkbookProblem::kLocked) return 2;
+      if (!held_by_a_batch(path_.string())) return 3;
+      const std::vector<FoundLock> found = workbook_locks(path_.string());
+      if (found.size() != (owner_deleted ? 1u : 2u)) return 4;
+      for (const FoundLock& f : found)
+        if (f.holder != LockHolder::kUnknown || !f.ours || !f.mine || !f.readable) return 5;
+      for (const FoundLock& f : found)
+        if (::unlink(f.file.c_str()) != 0) return 6;
+      return Workbook::open(path_.string()).workbook ? 0 : 7;
+    });
+    EXPECT_EQ(said, 0);
+    EXPECT_EQ(names(), std::vector<std::string>{"steady.xlsx"});
+  }
 }
 
 // Another user's batch that runs with a workbook on this machine, its lock
@@ -1342,10 +1369,12 @@ TEST(WorkbookLocks, AnotherUsersBatchThatRunsIsToldAsRunning) {
 }
 
 // An owner file longer than any of ours (64 KiB) is none of ours, even
-// where its last line names this process: it holds nothing as ours. One
-// of exactly that length still counts.
+// where its last line names this process and a batch keeps the kernel's
+// lock on it: it holds nothing as ours. One of exactly that length still
+// counts.
 TEST(HeldByABatch, AnOwnerFileLongerThanAnyOfOursIsNoneOfOurs) {
   test::SharedTempDir shared;
+  if (const std::string why = why_no_kernel_locks(shared.path()); !why.empty()) GTEST_SKIP() << why;
   const fs::path file = shared.path() / "book.xlsx";
   const fs::path owner = shared.path() / "~$book.xlsx";
   const std::string line = "\nkelo-lock pid=" + std::to_string(::getpid()) +
@@ -1356,9 +1385,12 @@ TEST(HeldByABatch, AnOwnerFileLongerThanAnyOfOursIsNoneOfOurs) {
     write_bytes(owner, "\x04root" + std::string(size - 5 - line.size(), 'x') + line);
     ASSERT_EQ(fs::file_size(owner), size);
     ASSERT_EQ(::chmod(owner.c_str(), 0644), 0);
+    const int locked = hold_read_lock(owner);
+    ASSERT_GE(locked, 0) << std::strerror(errno);
     const int said =
         test::run_as_other_user([&] { return held_by_a_batch(file.string()) ? 1 : 0; });
     EXPECT_EQ(said, held ? 1 : 0);
+    ::close(locked);
   }
 }
 

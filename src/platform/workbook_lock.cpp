@@ -622,15 +622,19 @@ bool remove_stale_own_lock(const LockNames& names) {
   // lock file of the workbook as it stands.
   if (owner.stands() && !(owner.read() && owner_line(owner.content))) return false;
   if (batch_of(owner, office) != LockHolder::kEnded) return false;
-  // Each goes only where no batch keeps the kernel's lock on it (asked
-  // again as it goes): a batch that started meanwhile may have made files
-  // of the same bytes. Any other office lock (another user's, another
-  // program's) stays, and our owner file with it; another program's file is
-  // never opened for writing.
-  if (office.stands() &&
-      !(office.read() && goes_with_a_stale_lock(office.content, owner.stands()) && office.remove()))
+  // Any other office lock (another user's, another program's) stays, and
+  // our owner file with it; another program's file is never opened for
+  // writing.
+  if (office.stands() && !(office.read() && goes_with_a_stale_lock(office.content, owner.stands())))
     return false;
-  return !owner.stands() || owner.remove();
+  // Each goes only where no batch keeps the kernel's lock on it (asked
+  // again as it goes: a batch that started meanwhile may have made files of
+  // the same bytes) and this user may write it. One that stays (write-
+  // protected) keeps the workbook refused and is told alone; the other goes
+  // all the same, as the refusal promised.
+  const bool office_gone = !office.stands() || office.remove();
+  const bool owner_gone = !owner.stands() || owner.remove();
+  return office_gone && owner_gone;
 }
 
 std::optional<WorkbookLock> WorkbookLock::take(const LockNames& names, std::string& lock_in_way,

@@ -133,7 +133,8 @@ bool lock_temporary_in_making(const std::string& temp);
 
 // Removes our stale lock beside the workbook (see above): our owner file,
 // and our office lock where it names this user, either of them alone.
-// True when something was removed.
+// Each goes where this user may write it. True where both went (or the one
+// that stood).
 bool remove_stale_own_lock(const LockNames& names);
 
 // A lock file a lock of ours made: what we wrote, which file it is (its

@@ -354,8 +354,8 @@ TEST_F(WorkbookLockTest, OfTwoRemovalsOfOneStaleLockOnlyOneGoesOn) {
 // system that forces modes) stay: a removal that could only look at them
 // could not keep a second one from going on at once, which might remove
 // the lock a batch started meanwhile has just made. Each goes where this
-// user may write it (root may write a file of mode 0444), the office lock
-// first and the owner file only after it; what stays is told as not
+// user may write it (root may write a file of mode 0444), also where the
+// other stays, as the refusal promises of it; what stays is told as not
 // writable, and refuses the workbook.
 TEST_F(WorkbookLockTest, AStaleLockThisUserMayNotWriteStays) {
   const struct {
@@ -374,7 +374,7 @@ TEST_F(WorkbookLockTest, AStaleLockThisUserMayNotWriteStays) {
     if (c.owner_deleted) fs::remove(at(kOwner));
     for (const char* f : c.protect) ASSERT_EQ(::chmod(at(f).c_str(), 0444), 0);
     const bool office_goes = may_write(at(kOffice));
-    const bool owner_goes = c.owner_deleted || (office_goes && may_write(at(kOwner)));
+    const bool owner_goes = c.owner_deleted || may_write(at(kOwner));
     std::vector<std::string> left;
     if (!office_goes) left.push_back(kOffice);
     left.push_back("steady.xlsx");

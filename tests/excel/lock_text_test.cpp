@@ -654,7 +654,7 @@ TEST(LockedText, WhereTheKernelsLockCannotBeAskedAKilledBatchsLockIsToBeDeleted)
             }),
             0);
   const int said = test::run_in_child([&] {
-    if (!test::fail_open_file_locks(ENOLCK)) return 125;
+    if (!test::fail_open_file_locks(ENOLCK)) return test::kFilterRefused;
     if (platform::remove_stale_own_lock(names)) return 1;
     const std::vector<FoundLock> locks = platform::workbook_locks(names);
     if (locks.size() != 2) return 2;
@@ -667,6 +667,7 @@ TEST(LockedText, WhereTheKernelsLockCannotBeAskedAKilledBatchsLockIsToBeDeleted)
       if (!std::filesystem::remove(l.file)) return 4;
     return platform::workbook_locks(names).empty() && !platform::held_by_a_batch(names) ? 0 : 5;
   });
+  if (said == test::kFilterRefused) GTEST_SKIP() << test::kFilterRefusedWhy;
   EXPECT_EQ(said, 0);
   EXPECT_FALSE(std::filesystem::exists(names.office));
   EXPECT_FALSE(std::filesystem::exists(names.owner));

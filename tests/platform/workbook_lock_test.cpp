@@ -1108,6 +1108,7 @@ TEST(HeldByABatch, OnlyOurHeldOwnerFileOrOneThatCannotBeJudgedHoldsTheFile) {
       {"a spreadsheet program's, not readable for this user", "\x04jdoe", nullptr, 0000, false,
        false, true},
   };
+  std::string not_run;  // the case the kernel could not set up here, and why
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     if (!c.owner.empty()) {
@@ -1123,10 +1124,13 @@ TEST(HeldByABatch, OnlyOurHeldOwnerFileOrOneThatCannotBeJudgedHoldsTheFile) {
     // every file), else by this one, who may not read a file without
     // read permission either.
     const int held = test::run_as_other_user([&] {
-      if (c.kernel_unknown && !test::fail_open_file_locks(ENOLCK)) return 125;
+      if (c.kernel_unknown && !test::fail_open_file_locks(ENOLCK)) return test::kFilterRefused;
       return held_by_a_batch(file.string()) ? 1 : 0;
     });
-    EXPECT_EQ(held, c.held ? 1 : 0);
+    if (held == test::kFilterRefused)
+      not_run = std::string(c.what) + ": " + test::kFilterRefusedWhy;
+    else
+      EXPECT_EQ(held, c.held ? 1 : 0);
     if (held_open >= 0) ::close(held_open);
     fs::remove(owner);
     fs::remove(office);
@@ -1135,6 +1139,7 @@ TEST(HeldByABatch, OnlyOurHeldOwnerFileOrOneThatCannotBeJudgedHoldsTheFile) {
   // as one either.
   fs::create_directory(owner);
   EXPECT_TRUE(held_by_a_batch(file.string()));
+  if (!not_run.empty()) GTEST_SKIP() << "not run: " << not_run;
 }
 
 // A batch that runs keeps its office lock also where its owner file was
@@ -1319,7 +1324,7 @@ TEST_F(WorkbookLockTest, OurLockStaysWhereTheKernelsLocksCannotBeAsked) {
     crash_while_holding();
     if (owner_deleted) fs::remove(at(kOwner));
     const int said = test::run_in_child([&] {
-      if (!test::fail_open_file_locks(ENOLCK)) return 125;
+      if (!test::fail_open_file_locks(ENOLCK)) return test::kFilterRefused;
       if (remove_stale_own_lock(path_.string())) return 1;
       if (Workbook::open(path_.string()).problem != WorkbookProblem::kLocked) return 2;
       if (!held_by_a_batch(path_.string())) return 3;
@@ -1331,6 +1336,7 @@ TEST_F(WorkbookLockTest, OurLockStaysWhereTheKernelsLocksCannotBeAsked) {
         if (::unlink(f.file.c_str()) != 0) return 6;
       return Workbook::open(path_.string()).workbook ? 0 : 7;
     });
+    if (said == test::kFilterRefused) GTEST_SKIP() << test::kFilterRefusedWhy;
     EXPECT_EQ(said, 0);
     EXPECT_EQ(names(), std::vector<std::string>{"steady.xlsx"});
   }

@@ -51,6 +51,13 @@ inline bool fail_system_calls(const std::vector<long>& calls, int error_number) 
   return install_filter(program);
 }
 
+// What a test's child returns where the kernel refused its filter, and
+// the reason the test gives as it skips then.
+inline constexpr int kFilterRefused = 125;
+inline constexpr const char* kFilterRefusedWhy =
+    "the kernel refuses seccomp filters here (PR_SET_SECCOMP), which stand in for a file system "
+    "without open file description locks";
+
 // Makes the kernel's locks of open files (F_OFD_GETLK, F_OFD_SETLK,
 // F_OFD_SETLKW) fail with error_number for the rest of this process's
 // life, as on a file system that keeps no such locks; every other fcntl

@@ -85,14 +85,14 @@ bool save_step(std::string& saved_to) {
   };
   // The fills of the user's that the rows wrote into went with the save: a
   // paragraph, a blank line after it as after every other.
-  if (saved.outcome != WorkbookSaving::Outcome::kFailed) {
+  if (saved.outcome() != WorkbookSaving::Outcome::kFailed) {
     if (const std::string removed_de = saving_removed_fills_text(saved, true);
         !removed_de.empty()) {
       append(removed_de + kBr + kBr, saving_removed_fills_text(saved, false) + kBr + kBr);
       show_progress_record();
     }
   }
-  switch (saved.outcome) {
+  switch (saved.outcome()) {
     case WorkbookSaving::Outcome::kSaved:
       // The file it replaced, which stays hidden beside it; the texts of
       // success follow after a blank line.

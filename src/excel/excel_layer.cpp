@@ -477,17 +477,19 @@ namespace {
 // message.
 struct CloseSaves {
   SaveFacts facts;
-  std::string error;  // why the last save failed, in English
-  SaveReport report;  // the workbook's own save's report
-  // The workbook's own save failed at its file: why, and its report.
-  std::string own_reason;
+  // The workbook's own save: why it failed, in English, and its report.
+  std::string own_error;
   SaveReport own_report;
+  // How its lock stood at the last look.
+  platform::WorkbookLock::Seen seen;
   // The new file, complete, that could not be put in place: it stays until
-  // the results read back from a new workbook beside it.
-  platform::NewFile unplaced;
-  // The results file beside the workbook, its save's report, whether it is
-  // larger than the program reads, and lock files of its name that stay.
+  // the decision says the results are elsewhere, whatever ends the close.
+  std::string unplaced;
+  // The results file beside the workbook, its save's failure and report,
+  // whether it is larger than the program reads, and lock files of its name
+  // that stay.
   std::string written;
+  std::string beside_error;
   SaveReport beside;
   bool too_large = false;
   std::vector<std::string> results_locks_left;
@@ -505,34 +507,25 @@ OwnSave own_save(platform::Workbook::SaveOutcome saved, const SaveReport& report
 }
 
 void save_own(platform::Workbook& workbook, platform::WorkbookLock* lock, CloseSaves& s) {
-  using Standing = platform::WorkbookLock::Standing;
-  Standing standing = lock ? lock->standing() : Standing::kTaken;
   s.facts.own = OwnSave::kRefused;
-  if (standing == Standing::kHeld) {
-    // The save looks for another program's change itself, also at its last
-    // moment before the rename, and asks the lock again with it (its files
-    // may go while the bytes are built); a change or a lock lost seen there
-    // goes beside.
-    const auto saved = workbook.save_if_unchanged(s.error, &s.report, lock, &s.unplaced);
-    if (saved == platform::Workbook::SaveOutcome::kLockLost) standing = lock->standing();
-    s.facts.own = own_save(saved, s.report);
-    if (s.facts.own == OwnSave::kFileFailed) {
-      s.own_reason = s.error;
-      s.own_report = s.report;
-    }
-  }
-  s.facts.standing = standing == Standing::kHeld      ? LockStanding::kHeld
-                     : standing == Standing::kDeleted ? LockStanding::kDeleted
-                                                      : LockStanding::kTaken;
-  s.facts.unplaced = static_cast<bool>(s.unplaced);
+  // The save looks for another program's change itself, also at its last
+  // moment before the rename, and asks the lock again with it (its files
+  // may go while the bytes are built); a change or a lock lost seen there
+  // goes beside.
+  if (lock != nullptr && lock->held())
+    s.facts.own = own_save(
+        workbook.save_if_unchanged(s.own_error, &s.own_report, lock, &s.unplaced), s.own_report);
+  if (lock != nullptr) s.seen = lock->last_seen();
+  s.facts.standing = s.seen.standing;
+  s.facts.unplaced = !s.unplaced.empty();
 }
 
 // The results to a new file beside the workbook; one that does not read back
 // goes where the workbook's new file waits on it.
 void save_results_beside(platform::Workbook& workbook, const std::string& real, CloseSaves& s) {
-  bool saved =
-      save_beside(workbook, real, s.written, s.error, s.beside, s.results_locks_left, s.too_large);
-  if (saved && s.unplaced && !reads_back_beside(s.written, s.error, s.beside)) {
+  bool saved = save_beside(workbook, real, s.written, s.beside_error, s.beside,
+                           s.results_locks_left, s.too_large);
+  if (saved && !s.unplaced.empty() && !reads_back_beside(s.written, s.beside_error, s.beside)) {
     saved = false;
     std::error_code ignored;
     std::filesystem::remove(s.written, ignored);
@@ -541,65 +534,56 @@ void save_results_beside(platform::Workbook& workbook, const std::string& real, 
   s.facts.beside_kept = !saved && !s.beside.kept.empty();
 }
 
-// The workbook's new file named in the report as one that stays, with why.
-void unplaced_stays(CloseSaves& s, int removal) {
-  s.report.kept = s.unplaced.keep();
-  s.report.kept_error_number = removal;
-}
-
-// Acts on the decision: the workbook's new file kept or removed (where it
-// cannot go, it is named as no longer needed), and the outcome made of it.
+// Acts on the decision: the workbook's new file kept as the only copy, or
+// removed (named where it cannot go), and the outcome made of it.
 WorkbookSaving outcome_of(const SaveDecision& d, CloseSaves& s, const std::string& path) {
   using Where = SaveDecision::Where;
-  using Outcome = WorkbookSaving::Outcome;
-  if (d.where == Where::kWorkbook) return {Outcome::kSaved, path, {}, true, s.report};
-  if (d.why == SaveDecision::Why::kNotMade)
-    return {Outcome::kFailed, path, s.error, d.unchanged == SaveDecision::Unchanged::kYes,
-            s.report};
-  if (d.keep_unplaced())
-    unplaced_stays(s, 0);
-  else if (const int removal = s.unplaced.remove(); removal != 0)
-    unplaced_stays(s, removal);
-  WorkbookSaving saving;
+  WorkbookSaving saving{path, d};
+  if (d.where == Where::kWorkbook || d.why == SaveDecision::Why::kNotMade) {
+    saving.reason = std::move(s.own_error);
+    saving.report = std::move(s.own_report);
+    return saving;
+  }
+  if (d.keep_unplaced()) {
+    saving.results_kept = s.unplaced;
+  } else if (const int removal = platform::remove_new_file(s.unplaced); removal != 0) {
+    saving.unplaced_left = s.unplaced;
+    saving.unplaced_error = removal;
+  }
+  if (d.why == SaveDecision::Why::kOwnFileFailed) {
+    saving.own_reason = std::move(s.own_error);
+    saving.own_report = std::move(s.own_report);
+  }
+  if (d.why == SaveDecision::Why::kLockUnseen) {
+    saving.unseen_lock = s.seen.file;
+    saving.unseen_error = s.seen.error_number;
+  }
   if (d.where == Where::kBeside) {
-    results_file() = s.written;
-    s.report.removed_fills = std::move(s.beside.removed_fills);
-    saving = {Outcome::kSavedBeside, s.written, {}, true, s.report};
+    saving.path = results_file() = s.written;
+    saving.report.removed_fills = std::move(s.beside.removed_fills);
     saving.beside_too_large = s.too_large;
   } else {
-    // Why it failed is the save beside's; the blocks the first save found
-    // stay, and so does the hidden file that holds the results where the
-    // save beside could not remove it.
-    SaveReport failure = std::move(s.beside);
-    std::string results_kept = std::move(failure.kept);
-    failure.kept = std::move(s.report.kept);
-    failure.kept_error_number = s.report.kept_error_number;
-    failure.removed_fills = std::move(s.report.removed_fills);
-    const bool unchanged =
-        d.unchanged == SaveDecision::Unchanged::kYes ||
-        (d.unchanged == SaveDecision::Unchanged::kUnlessFileStays && failure.kept.empty());
-    saving = {Outcome::kFailed, path, s.error, unchanged, std::move(failure), d.by_another()};
-    saving.results_kept = std::move(results_kept);
+    // Why it failed is the save beside's, whose hidden file holds the
+    // results where it stays.
+    saving.reason = std::move(s.beside_error);
+    saving.report = std::move(s.beside);
+    if (d.where == Where::kBesideHidden) saving.results_kept = std::move(saving.report.kept);
   }
-  saving.own_reason = std::move(s.own_reason);
-  saving.own_report = std::move(s.own_report);
-  saving.lock_deleted = d.why == SaveDecision::Why::kLockDeleted;
   return saving;
 }
 
 // The message of a save: none where the workbook holds the results and no
 // lock file stays.
-void say(const WorkbookSaving& saving, const std::string& path, bool changed_on_disk) {
+void say(const WorkbookSaving& saving, const std::string& path) {
   const bool de = german();
-  switch (saving.outcome) {
+  switch (saving.outcome()) {
     case WorkbookSaving::Outcome::kSaved:
       // Saved, yet a lock file stays: said.
       if (const std::string kept = saving_kept_text(saving, de); !kept.empty())
-        show_problem(saved_with_kept_text(path, kept, de), mb::kOk + mb::kInformation);
+        show_problem(saved_with_kept_text(saving.path, kept, de), mb::kOk + mb::kInformation);
       return;
     case WorkbookSaving::Outcome::kSavedBeside:
-      show_problem(saved_beside_text(path, saving, changed_on_disk, de),
-                   mb::kOk + mb::kExclamation);
+      show_problem(saved_beside_text(path, saving, de), mb::kOk + mb::kExclamation);
       return;
     case WorkbookSaving::Outcome::kFailed:
       show_problem(saving_failure_text(saving, de));
@@ -609,13 +593,18 @@ void say(const WorkbookSaving& saving, const std::string& path, bool changed_on_
 
 }  // namespace
 
+WorkbookSaving::Outcome WorkbookSaving::outcome() const {
+  if (decision.where == SaveDecision::Where::kWorkbook) return Outcome::kSaved;
+  return decision.where == SaveDecision::Where::kBeside ? Outcome::kSavedBeside : Outcome::kFailed;
+}
+
 WorkbookSaving Excel_close() {
   // Its lock is released on every way out (also when a message box throws)
   // as it goes out of scope, and after a save before anything is said, so
   // that the message can name the lock files that could not be removed.
   OpenWorkbook w = std::exchange(open_workbook(), {});
   if (!w.workbook) return {};
-  if (!w.workbook->modified()) return {WorkbookSaving::Outcome::kSaved, w.path, {}};
+  if (!w.workbook->modified()) return {w.path};
   // Save: the workbook's own save, and where that cannot hold the results
   // (another program wrote the file or holds it, or the file failed), a new
   // file beside it; another program's work is never overwritten.
@@ -631,7 +620,7 @@ WorkbookSaving Excel_close() {
   saving.locks_left.insert(saving.locks_left.end(), saves.results_locks_left.begin(),
                            saves.results_locks_left.end());
   // Say.
-  say(saving, w.path, saves.facts.changed_on_disk);
+  say(saving, w.path);
   return saving;
 }
 

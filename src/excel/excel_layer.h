@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "excel/core/cell_numbers.h"
+#include "excel/save_decision.h"
 #include "platform/workbook.h"
 
 namespace kelo::excel {
@@ -106,38 +107,39 @@ void Excel_clear_block(int32_t row, int32_t column, int32_t rows, int32_t column
 // message says they are lost.
 struct WorkbookSaving {
   enum class Outcome { kSaved, kSavedBeside, kFailed };
-  Outcome outcome = Outcome::kSaved;
-  std::string path;    // the file that holds the results (empty when none was open)
-  std::string reason;  // kFailed: why, in English (see saving_reason_text)
-  // kFailed: the workbook is still the file that was read. Not so where
-  // another program's save came in its way.
-  bool unchanged = true;
-  // The part that was refused, and the file kept under a hidden name.
+  // The file that holds the results: the workbook, or the new file beside it
+  // (kSavedBeside); where none does, the workbook. Empty when none was open.
+  std::string path;
+  // Where the results are, why not in the workbook, and whether the workbook
+  // is said unchanged: what the messages say.
+  SaveDecision decision{};
+  // Where the results are not saved: why the last save failed, in English
+  // (see saving_reason_text), and its report; that of the save beside the
+  // workbook where one was tried. Saved: the blocks the save wrote into.
+  std::string reason{};
   platform::Workbook::SaveReport report{};
-  // kFailed: another program's change ended the save, and the results could
-  // not go to a new workbook beside it either.
-  bool changed_by_another = false;
-  // Lock files of the batch that could not be removed (a folder gone
-  // read-only), which the message and the display name.
-  std::vector<std::string> locks_left{};
-  // kFailed, changed_by_another or own_reason: the hidden file through which
-  // the results were to go beside the workbook, complete, which could not be
-  // removed: the only copy of the results (empty: none stays).
-  std::string results_kept{};
-  // kSavedBeside, or kFailed where the results could not go beside either:
-  // why the workbook's own save failed at its file (see
-  // saving_reason_text), where that, not another program's change, sent the
-  // results beside it; empty otherwise. own_report is that save's report.
+  // kOwnFileFailed: why the workbook's own save failed at its file, and
+  // its report.
   std::string own_reason{};
   platform::Workbook::SaveReport own_report{};
+  // kUnplacedFile, kBesideHidden: the hidden file, complete, that holds the
+  // only copy of the results.
+  std::string results_kept{};
+  // The workbook's new file that was no longer needed and could not be
+  // removed, and why (errno).
+  std::string unplaced_left{};
+  int unplaced_error = 0;
+  // kLockUnseen: the lock file that could not be looked at, and why.
+  std::string unseen_lock{};
+  int unseen_error = 0;
   // kSavedBeside: the new workbook is larger than the program reads as a
   // workbook.
   bool beside_too_large = false;
-  // kSavedBeside, or kFailed with changed_by_another: the workbook's lock
-  // files were deleted during the batch, and nothing else was seen of
-  // another program; said as such.
-  bool lock_deleted = false;
-  explicit operator bool() const { return outcome != Outcome::kFailed; }
+  // Lock files of the batch that could not be removed (a folder gone
+  // read-only), which the message and the display name.
+  std::vector<std::string> locks_left{};
+  Outcome outcome() const;
+  explicit operator bool() const { return outcome() != Outcome::kFailed; }
 };
 WorkbookSaving Excel_close();
 // Why a save failed, in German or in English: the system's text, or a part
@@ -150,8 +152,8 @@ std::string saving_reason_text(const WorkbookSaving& saving, bool in_german);
 std::string saved_beside_why_text(const WorkbookSaving& saving, bool in_german);
 std::string beside_too_large_text(const WorkbookSaving& saving, bool in_german);
 // A failed save as its message box says it, whole, in German or in English:
-// the workbook's own save, or one that another program's change ended and
-// whose results could not go beside either (changed_by_another). Each ends
+// the workbook's own save that could not make its bytes, or one whose
+// results could not go beside the workbook either. Each ends
 // its reason with a full stop; a part or folder it names stands on a line of
 // its own.
 std::string saving_failure_text(const WorkbookSaving& saving, bool in_german);

@@ -1,14 +1,17 @@
 #pragma once
 
 // Where the results of a batch are once its workbook is closed: the facts
-// the saves report, and the one decision made of them. Nothing here looks at
-// a file; Excel_close gathers the facts, acts on the outcome and words it.
+// the saves report, and the one decision made of them, which the messages
+// read. Nothing here looks at a file; Excel_close gathers the facts, acts on
+// the outcome and words it.
+
+#include "platform/workbook_lock.h"
 
 namespace kelo::excel {
 
 // The workbook's lock as the close last saw it: held; its files deleted by
-// hand; or taken by another program.
-enum class LockStanding { kHeld, kDeleted, kTaken };
+// hand; taken by another program; or one of its files not to be looked at.
+using LockStanding = platform::WorkbookLock::Standing;
 
 // What the workbook's own save came to.
 enum class OwnSave {
@@ -47,17 +50,22 @@ struct SaveDecision {
     kNowhere,
   };
   // Why the results are not in the workbook.
-  enum class Why { kNone, kNotMade, kOwnFileFailed, kAnotherProgram, kLockDeleted };
-  // Whether the workbook is still the file that was read, for the message:
-  // kUnlessFileStays is yes where the workbook's new file could be removed.
-  enum class Unchanged { kYes, kNo, kUnlessFileStays };
+  enum class Why {
+    kNone,
+    kNotMade,
+    kOwnFileFailed,
+    kAnotherProgram,
+    kLockDeleted,
+    kLockUnseen,  // a lock file of the workbook could not be looked at
+  };
   Where where = Where::kWorkbook;
   Why why = Why::kNone;
-  Unchanged unchanged = Unchanged::kYes;
+  // The messages say the workbook is unchanged: it is the file that was
+  // read (where another program's save stands there, nothing of ours was
+  // written over it), and no file of ours holds the results beside it.
+  bool unchanged = true;
   // The workbook's new file stays, as the only copy; else it goes.
   bool keep_unplaced() const { return where == Where::kUnplacedFile; }
-  // Another program, not the workbook's own save, sent the results away.
-  bool by_another() const { return why == Why::kAnotherProgram || why == Why::kLockDeleted; }
 };
 
 // Whether the results are to go to a new file beside the workbook.

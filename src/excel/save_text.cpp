@@ -92,6 +92,7 @@ enum Text : std::size_t {
   kInNewWorkbook,
   kChangedByAnother,
   kLockDeleted,
+  kLockUnseen,
   kBesideTooLarge,
   kLost,
   kNotBesideEither,
@@ -195,6 +196,8 @@ constexpr Words kEnglish = {
     "not overwritten.",
     "The lock files of the workbook{path}were deleted during the calculation; as another program "
     "may have opened the workbook meanwhile, it is not overwritten.",
+    "The workbook{path}is not overwritten, as its lock file{file}could not be checked during the "
+    "save: {why}",
     "The new workbook is larger than {largest}, the largest file the program reads as a "
     "workbook. Please make the workbook smaller before its next calculation, such as by moving "
     "sheets or pictures the calculation does not need to another workbook.",
@@ -302,6 +305,8 @@ constexpr Words kGerman = {
     "Die Sperrdateien der Arbeitsmappe{path}wurden während der Berechnung gelöscht; da ein "
     "anderes Programm die Arbeitsmappe inzwischen geöffnet haben kann, wird sie nicht "
     "überschrieben.",
+    "Die Arbeitsmappe{path}wird nicht überschrieben, da ihre Sperrdatei{file}beim Speichern nicht "
+    "geprüft werden konnte: {why}",
     "Die neue Arbeitsmappe ist größer als {largest}, die größte Datei, die das Programm als "
     "Arbeitsmappe liest. Bitte verkleinern Sie die Arbeitsmappe vor ihrer nächsten Berechnung, "
     "etwa indem Sie Blätter oder Bilder, die die Berechnung nicht braucht, in eine andere "
@@ -460,43 +465,50 @@ std::string reason_text(const std::string& error, const platform::Workbook::Save
   return say(kCauseUnknown, de, {{"error", error}});
 }
 
-// The hidden file that holds the only copy of the results: never called
-// one to throw away. Its folder may refuse a rename, and a file chooser
-// hides it. results_file: it was made for a results file, whose name says
-// so already.
-std::string only_copy_text(const std::string& hidden, bool results_file, bool de) {
+// The hidden file that holds the only copy of the results, where one does:
+// never called one to throw away. Its folder may refuse a rename, and a file
+// chooser hides it. One made for a results file has a name that says so
+// already.
+std::string only_copy_text(const WorkbookSaving& saving, bool de) {
+  using Where = SaveDecision::Where;
+  const Where where = saving.decision.where;
+  if (where != Where::kUnplacedFile && where != Where::kBesideHidden) return {};
   return say(kOnlyCopy, de,
-             {{"file", name_on_own_line(hidden)},
-              {"advice", hidden_file_advice(true, de) + keep_advice(hidden, de, results_file)}});
+             {{"file", name_on_own_line(saving.results_kept)},
+              {"advice", hidden_file_advice(true, de) +
+                             keep_advice(saving.results_kept, de, where == Where::kBesideHidden)}});
 }
 
-// Our new file that stays under its hidden name, as it could not be
-// removed: where the results stand in a file of their own, the workbook or
-// the results file beside it (results_elsewhere), no longer needed; else
-// their only copy.
-std::string kept_text(const platform::Workbook::SaveReport& report, bool results_elsewhere,
-                      bool de) {
-  if (report.kept.empty()) return {};
-  if (!results_elsewhere) return only_copy_text(report.kept, false, de);
+// The workbook's new file that stays under its hidden name, as it could not
+// be removed though no longer needed.
+std::string no_longer_needed_text(const WorkbookSaving& saving, bool de) {
+  if (saving.unplaced_left.empty()) return {};
   return say(kNoLongerNeeded, de,
-             {{"why", system_reason(report.kept_error_number, de)},
-              {"file", name_on_own_line(report.kept)}});
-}
-
-// Why the workbook at path (none: the display's words) is not overwritten:
-// its lock files deleted (see WorkbookSaving), else another program's
-// change.
-std::string not_overwritten_text(const std::string& path, bool lock_deleted, bool de) {
-  return say(lock_deleted ? kLockDeleted : kChangedByAnother, de, {{"path", at(path)}});
+             {{"why", system_reason(saving.unplaced_error, de)},
+              {"file", name_on_own_line(saving.unplaced_left)}});
 }
 
 // Why the results are not in the workbook at path (none: the display's
-// words): another program's change or its lock files deleted, or its own
-// save that failed at its file, with "The file is unchanged." where
-// unchanged.
+// words): another program, its lock files deleted or one not to be looked
+// at, or its own save that failed at its file, with "The file is
+// unchanged." where the decision says so and with_unchanged asks for it.
 std::string not_in_workbook_text(const WorkbookSaving& saving, const std::string& path,
-                                 bool unchanged, bool de) {
-  if (saving.own_reason.empty()) return not_overwritten_text(path, saving.lock_deleted, de);
+                                 bool with_unchanged, bool de) {
+  using Why = SaveDecision::Why;
+  switch (saving.decision.why) {
+    case Why::kLockDeleted:
+      return say(kLockDeleted, de, {{"path", at(path)}});
+    case Why::kLockUnseen:
+      return say(kLockUnseen, de,
+                 {{"path", at(path)},
+                  {"file", name_on_own_line(saving.unseen_lock)},
+                  {"why", ending_sentence(system_reason(saving.unseen_error, de))}});
+    case Why::kAnotherProgram:
+      return say(kChangedByAnother, de, {{"path", at(path)}});
+    default:
+      break;
+  }
+  const bool unchanged = with_unchanged && saving.decision.unchanged;
   return say(
       kNotSaved, de,
       {{"path", at(path)},
@@ -504,11 +516,17 @@ std::string not_in_workbook_text(const WorkbookSaving& saving, const std::string
                          unchanged ? say(kFileUnchanged, de) : std::string()})}});
 }
 
-// That no file holds the results, where none does, as a calculation run
-// anew is the way back; else empty.
-std::string lost_text(const WorkbookSaving& saving, bool de) {
-  if (!saving.results_kept.empty() || !saving.report.kept.empty()) return {};
-  return say(kLost, de);
+// Where the results are not saved, after why: that they are lost, where no
+// file holds them, as a calculation run anew is the way back; the file that
+// holds their only copy; a file no longer needed; the workbook unchanged
+// (unchanged: its words); the lock files that stay.
+std::string after_failure_text(const WorkbookSaving& saving, const std::string& unchanged,
+                               bool de) {
+  const bool lost = saving.decision.where == SaveDecision::Where::kNowhere;
+  return on_lines({lost ? say(kLost, de) : std::string(), only_copy_text(saving, de),
+                   no_longer_needed_text(saving, de),
+                   saving.decision.unchanged ? unchanged : std::string(),
+                   locks_left_text(saving.locks_left, de)});
 }
 
 }  // namespace
@@ -630,9 +648,8 @@ std::string saved_with_kept_text(const std::string& path, const std::string& kep
   return say(kSavedIn, de, {{"path", name_on_own_line(path)}, {"kept", kept}});
 }
 
-std::string saved_beside_text(const std::string& path, const WorkbookSaving& saving,
-                              bool changed_on_disk, bool de) {
-  return on_lines({not_in_workbook_text(saving, path, !changed_on_disk, de) + "\r\n" +
+std::string saved_beside_text(const std::string& path, const WorkbookSaving& saving, bool de) {
+  return on_lines({not_in_workbook_text(saving, path, true, de) + "\r\n" +
                        say(kInNewWorkbook, de, {{"file", saving.path}}),
                    beside_too_large_text(saving, de), saving_kept_text(saving, de)});
 }
@@ -649,42 +666,27 @@ std::string beside_too_large_text(const WorkbookSaving& saving, bool in_german) 
 std::string saving_failure_text(const WorkbookSaving& saving, bool in_german) {
   const bool de = in_german;
   const std::string why = ending_sentence(reason_text(saving.reason, saving.report, de));
-  const std::string unchanged = say(kFileUnchanged, de);
-  const std::string kept = kept_text(
-      saving.report,
-      saving.outcome != WorkbookSaving::Outcome::kFailed || !saving.results_kept.empty(), de);
-  const std::string locks = locks_left_text(saving.locks_left, de);
-  const std::string lost = lost_text(saving, de);
+  const std::string after = after_failure_text(saving, say(kFileUnchanged, de), de);
   // The workbook's own save that could not make its bytes: nothing was
   // written, and no new file would take what could not be made.
-  if (!saving.changed_by_another && saving.own_reason.empty())
+  if (saving.decision.why == SaveDecision::Why::kNotMade)
     return say(kNotSaved, de,
-               {{"path", name_on_own_line(saving.path)},
-                {"why", on_lines({why, lost, saving.unchanged ? unchanged : std::string(), kept,
-                                  locks})}});
-  // Where the results stay in a hidden file, that comes first, and nothing
-  // here says "unchanged" beside it.
-  const std::string results =
-      saving.results_kept.empty() ? std::string() : only_copy_text(saving.results_kept, true, de);
+               {{"path", name_on_own_line(saving.path)}, {"why", on_lines({why, after})}});
   return not_in_workbook_text(saving, saving.path, false, de) + "\r\n" +
-         say(kNotBesideEither, de,
-             {{"why", on_lines({why, lost, results,
-                                !kept.empty() || !results.empty() ? kept : unchanged, locks})}});
+         say(kNotBesideEither, de, {{"why", on_lines({why, after})}});
 }
 
 std::string saving_failure_display_text(const WorkbookSaving& saving, bool in_german) {
   // The message box's words: the workbook holds the other program's save,
   // or the results were to go beside it as well.
-  if (saving.changed_by_another || !saving.own_reason.empty())
+  if (saving.decision.why != SaveDecision::Why::kNotMade)
     return saving_failure_text(saving, in_german) + "\r\n";
   const bool de = in_german;
   return on_lines({say(kResultsNotSaved, de,
                        {{"why", ending_sentence(reason_text(saving.reason, saving.report, de))}}),
-                   lost_text(saving, de),
-                   saving.unchanged
-                       ? say(kWorkbookUnchanged, de, {{"path", name_on_own_line(saving.path)}})
-                       : std::string(),
-                   saving_kept_text(saving, de)}) +
+                   after_failure_text(
+                       saving, say(kWorkbookUnchanged, de, {{"path", name_on_own_line(saving.path)}}),
+                       de)}) +
          "\r\n";
 }
 
@@ -707,9 +709,8 @@ std::string saving_removed_fills_text(const WorkbookSaving& saving, bool in_germ
 }
 
 std::string saving_kept_text(const WorkbookSaving& saving, bool in_german) {
-  return on_lines(
-      {kept_text(saving.report, saving.outcome != WorkbookSaving::Outcome::kFailed, in_german),
-       locks_left_text(saving.locks_left, in_german)});
+  return on_lines({only_copy_text(saving, in_german), no_longer_needed_text(saving, in_german),
+                   locks_left_text(saving.locks_left, in_german)});
 }
 
 }  // namespace kelo::excel

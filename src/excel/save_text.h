@@ -76,9 +76,7 @@ std::string sheet_unreadable_text(const std::string& sheet, const std::string& p
 // kept (saving_kept_text) names.
 std::string saved_with_kept_text(const std::string& path, const std::string& kept, bool de);
 
-// A close that saved the results beside the workbook at path (kSavedBeside);
-// changed_on_disk: the workbook is no longer the file that was read.
-std::string saved_beside_text(const std::string& path, const WorkbookSaving& saving,
-                              bool changed_on_disk, bool de);
+// A close that saved the results beside the workbook at path (kSavedBeside).
+std::string saved_beside_text(const std::string& path, const WorkbookSaving& saving, bool de);
 
 }  // namespace kelo::excel

@@ -268,6 +268,11 @@ bool no_such_rename(int error_number) {
   return error_number == EINVAL || error_number == ENOSYS || error_number == ENOTSUP;
 }
 
+bool stands(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
 int unlink_error(const std::string& path) {
   return ::unlink(path.c_str()) == 0 || errno == ENOENT ? 0 : errno;
 }
@@ -286,12 +291,12 @@ FileResult keep_unless_removed(const std::string& path, FileResult failed, int r
   return failed;
 }
 
-// A failure that leaves the complete and synced new file at path: it goes
-// to unplaced where the caller takes it, else as keep_unless_removed says.
-FileResult unplaced_or_removed(const std::string& path, FileResult failed, NewFile* unplaced) {
+// A failure that leaves the complete and synced new file at path: its path
+// goes to unplaced where the caller takes it, else as keep_unless_removed
+// says.
+FileResult unplaced_or_removed(const std::string& path, FileResult failed, std::string* unplaced) {
   if (unplaced == nullptr) return keep_unless_removed(path, std::move(failed), unlink_error(path));
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0) *unplaced = NewFile(path);
+  if (stands(path)) *unplaced = path;
   return failed;
 }
 
@@ -299,7 +304,7 @@ FileResult unplaced_or_removed(const std::string& path, FileResult failed, NewFi
 // target with rename(2), unless still_ok, asked right before, refuses what
 // stands there.
 FileResult put_in_place(const std::string& temp, const fs::path& target,
-                        const ReplaceCheck& still_ok, NewFile* unplaced) {
+                        const ReplaceCheck& still_ok, std::string* unplaced) {
   if (still_ok) {
     // The name itself, not where a link there would lead: that is what the
     // rename replaces.
@@ -363,24 +368,13 @@ void set_write_fault(WriteFault fault) {
   seams().fault = std::move(fault);
 }
 
-NewFile& NewFile::operator=(NewFile&& other) noexcept {
-  if (this != &other) {
-    static_cast<void>(remove());
-    path_ = std::exchange(other.path_, {});
-  }
-  return *this;
-}
-
-int NewFile::remove() {
-  if (path_.empty()) return 0;
-  const int e = unlink_error(path_);
-  if (e == 0) path_.clear();
-  return e;
+int remove_new_file(const std::string& path) {
+  return unlink_error(path);
 }
 
 FileResult replace_file_checked(const std::string& target_path, std::string_view bytes,
                                 const ReplaceCheck& still_ok, struct stat* written,
-                                NewFile* unplaced) {
+                                std::string* unplaced) {
   const Resolved resolved = resolve(target_path);
   if (resolved.error != 0) return failure(resolved.error);
   const fs::path& target = resolved.path;
@@ -486,15 +480,21 @@ FileResult create(const std::string& target_path, std::string_view bytes, int* h
   if (linked != 0) {
     close_held(lock);
     failed = moved_failure(temp, linked);
+    if (failed.fault == FileFault::kTempGone) return failed;
+    if (no_links(linked))
+      failed = create_in_place(target, mode, bytes, held != nullptr ? &lock : nullptr);
+    else
+      failed = folder_failure(target, linked);
     // The hidden file holds the complete content, perhaps in no other file:
-    // a failure that cannot remove it names it.
-    const int removal = unlink_error(temp);
-    if (failed.fault != FileFault::kTempGone)
-      failed = no_links(linked)
-                   ? create_in_place(target, mode, bytes, held != nullptr ? &lock : nullptr)
-                   : folder_failure(target, linked);
-    if (!failed) return keep_unless_removed(temp, std::move(failed), removal);
-  } else if (!moved) {
+    // it goes only once the file stands whole, or where a name stands there
+    // already (which the caller passes over), or where it made a lock file.
+    if (!failed) {
+      if (failed.error_number != EEXIST && held == nullptr && stands(temp)) failed.kept = temp;
+      return failed.kept.empty() ? keep_unless_removed(temp, std::move(failed), unlink_error(temp))
+                                 : failed;
+    }
+  }
+  if (!moved) {
     // A second name of the file now, which a sweep takes where it stays.
     static_cast<void>(::unlink(temp.c_str()));
   }

@@ -93,30 +93,10 @@ std::string file_reason_sentence(const FileResult& failure, bool german);
 // user may see only the link.
 FileResult replace_file(const std::string& target, std::string_view bytes);
 
-// The new file of a replacement, complete and synced under its hidden name,
-// that was not put in place: it removes itself when it goes out of scope,
-// unless it is kept (as the only copy of its content).
-class NewFile {
- public:
-  NewFile() = default;
-  explicit NewFile(std::string path) : path_(std::move(path)) {}
-  NewFile(NewFile&& other) noexcept : path_(std::exchange(other.path_, {})) {}
-  NewFile& operator=(NewFile&& other) noexcept;
-  NewFile(const NewFile&) = delete;
-  NewFile& operator=(const NewFile&) = delete;
-  ~NewFile() { static_cast<void>(remove()); }
-
-  explicit operator bool() const { return !path_.empty(); }
-  const std::string& path() const { return path_; }
-  // Keeps the file for good where it is; gives its path.
-  std::string keep() { return std::exchange(path_, {}); }
-  // Removes it now: 0 where it is gone (also where it was gone already), else
-  // errno, and the file stays, still held.
-  int remove();
-
- private:
-  std::string path_;
-};
+// Removes the new file of a replacement that was not put in place (see
+// unplaced below): 0 where it is gone (also where it was gone already), else
+// errno, and it stays.
+int remove_new_file(const std::string& path);
 
 // As replace_file, for a file another program may write meanwhile: once the
 // new content is complete and synced, still_ok is shown what stands at target
@@ -126,12 +106,13 @@ class NewFile {
 // stays. A failure after the new content was complete removes the new file;
 // where that cannot be done, kept names it (error_number why, where the failure
 // has none), as it may be the only copy of the content. With unplaced given,
-// the new file goes there instead, for the caller to keep or remove. written,
+// the new file stays and its path goes there instead, for the caller to keep
+// or remove (remove_new_file) once its content is safe elsewhere. written,
 // when given, receives the stat of the new file as written.
 using ReplaceCheck = std::function<FileResult(const struct stat* there)>;
 FileResult replace_file_checked(const std::string& target, std::string_view bytes,
                                 const ReplaceCheck& still_ok, struct stat* written = nullptr,
-                                NewFile* unplaced = nullptr);
+                                std::string* unplaced = nullptr);
 
 // Creates a new file at target (the name itself, a link there not followed)
 // with bytes, whole or not at all, and never over an existing one: EEXIST
@@ -140,7 +121,9 @@ FileResult replace_file_checked(const std::string& target, std::string_view byte
 // system has no links, renamed with renameat2(RENAME_NOREPLACE), and only where
 // that is refused too (EINVAL, ENOSYS, ENOTSUP) created exclusively and written
 // in place (a failed write removes it). Failures are named as replace_file and
-// replace_file_checked name them (kMissingFolder, kTempGone, kept).
+// replace_file_checked name them (kMissingFolder, kTempGone). The temporary
+// file, complete, stays where it could not be put in place but for a name
+// that stands there (EEXIST): kept names it, perhaps the only copy of bytes.
 FileResult create_file(const std::string& target, std::string_view bytes);
 
 // As create_file, and the file carries this process's read lock of the kernel

@@ -253,11 +253,12 @@ class Workbook {
     std::string kept;
     int kept_error_number = 0;
   };
-  // unplaced, where given with a report: a failure
-  // once the new file was complete hands that file there instead of
-  // removing it.
+  // unplaced, where given with a report: a failure once the new file was
+  // complete leaves that file and gives its path there instead of removing
+  // it (see replace_file_checked).
   SaveOutcome save_if_unchanged(std::string& error, SaveReport* report = nullptr,
-                                const WorkbookLock* lock = nullptr, NewFile* unplaced = nullptr);
+                                const WorkbookLock* lock = nullptr,
+                                std::string* unplaced = nullptr);
   // The same, true only when saved.
   bool save(std::string& error);
   // The bytes save would write. False, naming the part in error (and in

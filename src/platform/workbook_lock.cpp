@@ -708,25 +708,30 @@ WorkbookLock::~WorkbookLock() {
 }
 
 WorkbookLock::Standing WorkbookLock::standing() const {
-  if (!active_) return Standing::kTaken;
+  seen_ = {};
+  if (!active_) return seen_.standing = Standing::kTaken;
   // Each of our files stands as the very file made, with what we wrote, or
   // is gone (deleted by hand): one that stands keeps the workbook ours,
   // with our kernel lock on it. Any other file under a lock name is
-  // another program's lock.
+  // another program's lock; one of ours that cannot be looked at is said as
+  // such.
   int standing = 0;
   for (const auto& [file, made] :
        {std::pair{&names_.office, &office_}, std::pair{&names_.owner, &owner_}}) {
     const Look look(*file);
     if (!look.stands() && look.error_number == ENOENT) continue;
-    if (!look.stands()) return Standing::kTaken;  // cannot be looked at
-    if (!made->is(look.st) || !look.read() || look.content != made->content)
-      return Standing::kTaken;
+    if (!look.stands() || (made->is(look.st) && !look.read())) {
+      seen_ = {Standing::kUnseen, *file, look.error_number != 0 ? look.error_number : EIO};
+      return Standing::kUnseen;
+    }
+    if (!made->is(look.st) || look.content != made->content)
+      return seen_.standing = Standing::kTaken;
     ++standing;
   }
   for (const std::string& file : names_.all())
     if (file != names_.office && file != names_.owner && Look(file).stands())
-      return Standing::kTaken;
-  return standing == 0 ? Standing::kDeleted : Standing::kHeld;
+      return seen_.standing = Standing::kTaken;
+  return seen_.standing = standing == 0 ? Standing::kDeleted : Standing::kHeld;
 }
 
 std::vector<std::string> WorkbookLock::release() {

@@ -170,12 +170,20 @@ class WorkbookLock {
   // How the lock stands: held where no other lock of the workbook appeared
   // and each of our files stands as it was made, holding what we wrote, or
   // is gone (deleted by hand) while the other stands, keeping our kernel
-  // lock; deleted where both are gone and nothing else stands; else taken
-  // (another program's lock appeared, or a file not ours stands under one
-  // of our names).
-  enum class Standing { kHeld, kDeleted, kTaken };
+  // lock; deleted where both are gone and nothing else stands; unseen where
+  // one of ours could not be looked at (an error of the device, say); else
+  // taken (another program's lock appeared, or a file not ours stands under
+  // one of our names).
+  enum class Standing { kHeld, kDeleted, kTaken, kUnseen };
   Standing standing() const;
   bool held() const { return standing() == Standing::kHeld; }
+  // What the last look found, and for kUnseen which file and why not.
+  struct Seen {
+    Standing standing = Standing::kTaken;
+    std::string file;
+    int error_number = 0;
+  };
+  const Seen& last_seen() const { return seen_; }
   // Removes each of our files whose content is still ours. Idempotent.
   // Returns those of ours that could not be removed (a folder gone
   // read-only): they stay, and the workbook counts as open until they go.
@@ -189,6 +197,7 @@ class WorkbookLock {
   LockNames names_;
   OwnLockFile office_, owner_;
   bool active_ = false;
+  mutable Seen seen_;
 };
 
 }  // namespace kelo::platform

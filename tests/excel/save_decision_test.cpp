@@ -14,10 +14,9 @@ namespace {
 
 using Where = SaveDecision::Where;
 using Why = SaveDecision::Why;
-using Unchanged = SaveDecision::Unchanged;
 
 constexpr LockStanding kStandings[] = {LockStanding::kHeld, LockStanding::kDeleted,
-                                       LockStanding::kTaken};
+                                       LockStanding::kTaken, LockStanding::kUnseen};
 constexpr OwnSave kOwnSaves[] = {OwnSave::kSaved, OwnSave::kNotMade, OwnSave::kFileFailed,
                                  OwnSave::kRefused};
 
@@ -28,85 +27,79 @@ bool fits(Fact fact, bool value) {
   return fact == kAny || (fact == kYes) == value;
 }
 
-struct Rule {
-  std::vector<LockStanding> standing;  // empty: any
+// Where the results are, and whether the messages say the workbook is
+// unchanged, by what the saves did.
+struct WhereRule {
   OwnSave own;
   Fact changed, unplaced, beside_saved, beside_kept;
   Where where;
-  Why why;
-  Unchanged unchanged;
+  bool unchanged;
 
   bool fits(const SaveFacts& f) const {
-    bool standing_fits = standing.empty();
-    for (LockStanding s : standing) standing_fits = standing_fits || s == f.standing;
-    return standing_fits && own == f.own && excel::fits(changed, f.changed_on_disk) &&
+    return own == f.own && excel::fits(changed, f.changed_on_disk) &&
            excel::fits(unplaced, f.unplaced) && excel::fits(beside_saved, f.beside_saved) &&
            excel::fits(beside_kept, f.beside_kept);
   }
 };
 
-constexpr auto kDel = LockStanding::kDeleted;
-constexpr auto kHeldOrTaken = {LockStanding::kHeld, LockStanding::kTaken};
+// Why they are not in the workbook, by the save and the lock.
+struct WhyRule {
+  OwnSave own;
+  std::vector<LockStanding> standing;  // empty: any
+  Fact changed;
+  Why why;
 
-const std::vector<Rule>& rules() {
+  bool fits(const SaveFacts& f) const {
+    bool standing_fits = standing.empty();
+    for (LockStanding s : standing) standing_fits = standing_fits || s == f.standing;
+    return own == f.own && standing_fits && excel::fits(changed, f.changed_on_disk);
+  }
+};
+
+const std::vector<WhereRule>& where_rules() {
   using O = OwnSave;
   using W = Where;
-  using Y = Why;
-  using U = Unchanged;
   // clang-format off
-  static const std::vector<Rule> table = {
-      // standing, own save, changed, unplaced, beside saved, beside kept;
-      //   where, why, unchanged
+  static const std::vector<WhereRule> table = {
+      // own save, changed, unplaced, beside saved, beside kept; where, unchanged
       // Saved in place: nothing else counts.
-      {{}, O::kSaved, kAny, kAny, kAny, kAny,
-       W::kWorkbook, Y::kNone, U::kYes},
-      // Bytes that could not be made: no file beside is tried.
-      {{}, O::kNotMade, kNo, kAny, kAny, kAny,
-       W::kNowhere, Y::kNotMade, U::kYes},
-      {{}, O::kNotMade, kYes, kAny, kAny, kAny,
-       W::kNowhere, Y::kNotMade, U::kNo},
-      // The workbook's file failed: the results beside it, or in a hidden file.
-      {{}, O::kFileFailed, kAny, kAny, kYes, kAny,
-       W::kBeside, Y::kOwnFileFailed, U::kYes},
-      {{}, O::kFileFailed, kNo, kAny, kNo, kYes,
-       W::kBesideHidden, Y::kOwnFileFailed, U::kYes},
-      {{}, O::kFileFailed, kYes, kAny, kNo, kYes,
-       W::kBesideHidden, Y::kOwnFileFailed, U::kNo},
-      {{}, O::kFileFailed, kNo, kYes, kNo, kNo,
-       W::kUnplacedFile, Y::kOwnFileFailed, U::kYes},
-      {{}, O::kFileFailed, kYes, kYes, kNo, kNo,
-       W::kUnplacedFile, Y::kOwnFileFailed, U::kNo},
-      {{}, O::kFileFailed, kNo, kNo, kNo, kNo,
-       W::kNowhere, Y::kOwnFileFailed, U::kYes},
-      {{}, O::kFileFailed, kYes, kNo, kNo, kNo,
-       W::kNowhere, Y::kOwnFileFailed, U::kNo},
-      // Not written over the workbook: lock files deleted by hand where the
-      // workbook is as read, else another program; a file of ours that
-      // stays beside it is never said unchanged.
-      {{kDel}, O::kRefused, kNo, kAny, kYes, kAny,
-       W::kBeside, Y::kLockDeleted, U::kYes},
-      {{kDel}, O::kRefused, kYes, kAny, kYes, kAny,
-       W::kBeside, Y::kAnotherProgram, U::kYes},
-      {kHeldOrTaken, O::kRefused, kAny, kAny, kYes, kAny,
-       W::kBeside, Y::kAnotherProgram, U::kYes},
-      {{kDel}, O::kRefused, kNo, kAny, kNo, kYes,
-       W::kBesideHidden, Y::kLockDeleted, U::kUnlessFileStays},
-      {{kDel}, O::kRefused, kYes, kAny, kNo, kYes,
-       W::kBesideHidden, Y::kAnotherProgram, U::kUnlessFileStays},
-      {kHeldOrTaken, O::kRefused, kAny, kAny, kNo, kYes,
-       W::kBesideHidden, Y::kAnotherProgram, U::kUnlessFileStays},
-      {{kDel}, O::kRefused, kNo, kYes, kNo, kNo,
-       W::kUnplacedFile, Y::kLockDeleted, U::kNo},
-      {{kDel}, O::kRefused, kYes, kYes, kNo, kNo,
-       W::kUnplacedFile, Y::kAnotherProgram, U::kNo},
-      {kHeldOrTaken, O::kRefused, kAny, kYes, kNo, kNo,
-       W::kUnplacedFile, Y::kAnotherProgram, U::kNo},
-      {{kDel}, O::kRefused, kNo, kNo, kNo, kNo,
-       W::kNowhere, Y::kLockDeleted, U::kUnlessFileStays},
-      {{kDel}, O::kRefused, kYes, kNo, kNo, kNo,
-       W::kNowhere, Y::kAnotherProgram, U::kUnlessFileStays},
-      {kHeldOrTaken, O::kRefused, kAny, kNo, kNo, kNo,
-       W::kNowhere, Y::kAnotherProgram, U::kUnlessFileStays},
+      {O::kSaved, kAny, kAny, kAny, kAny, W::kWorkbook, true},
+      // Bytes that could not be made: no file beside is tried, none holds them.
+      {O::kNotMade, kNo, kAny, kAny, kAny, W::kNowhere, true},
+      {O::kNotMade, kYes, kAny, kAny, kAny, W::kNowhere, false},
+      // The workbook's file failed: unchanged where it is as read, never
+      // beside a hidden file of ours that holds the results.
+      {O::kFileFailed, kNo, kAny, kYes, kAny, W::kBeside, true},
+      {O::kFileFailed, kYes, kAny, kYes, kAny, W::kBeside, false},
+      {O::kFileFailed, kAny, kAny, kNo, kYes, W::kBesideHidden, false},
+      {O::kFileFailed, kAny, kYes, kNo, kNo, W::kUnplacedFile, false},
+      {O::kFileFailed, kNo, kNo, kNo, kNo, W::kNowhere, true},
+      {O::kFileFailed, kYes, kNo, kNo, kNo, W::kNowhere, false},
+      // Not written over the workbook: unchanged by us only where no file of
+      // ours holds the results.
+      {O::kRefused, kAny, kAny, kYes, kAny, W::kBeside, false},
+      {O::kRefused, kAny, kAny, kNo, kYes, W::kBesideHidden, false},
+      {O::kRefused, kAny, kYes, kNo, kNo, W::kUnplacedFile, false},
+      {O::kRefused, kAny, kNo, kNo, kNo, W::kNowhere, true},
+  };
+  // clang-format on
+  return table;
+}
+
+const std::vector<WhyRule>& why_rules() {
+  using O = OwnSave;
+  using L = LockStanding;
+  // clang-format off
+  static const std::vector<WhyRule> table = {
+      {O::kSaved, {}, kAny, Why::kNone},
+      {O::kNotMade, {}, kAny, Why::kNotMade},
+      {O::kFileFailed, {}, kAny, Why::kOwnFileFailed},
+      // Lock files deleted by hand, or one not to be looked at, are said as
+      // such where the workbook is as read; anything else is another program.
+      {O::kRefused, {L::kDeleted}, kNo, Why::kLockDeleted},
+      {O::kRefused, {L::kUnseen}, kNo, Why::kLockUnseen},
+      {O::kRefused, {L::kHeld, L::kTaken}, kNo, Why::kAnotherProgram},
+      {O::kRefused, {}, kYes, Why::kAnotherProgram},
   };
   // clang-format on
   return table;
@@ -120,6 +113,19 @@ std::string facts_text(const SaveFacts& f) {
          std::to_string(f.beside_kept);
 }
 
+// The one rule of table that fits the facts.
+template <typename Rule>
+const Rule* rule_for(const std::vector<Rule>& table, const SaveFacts& facts) {
+  const Rule* match = nullptr;
+  for (const Rule& rule : table) {
+    if (!rule.fits(facts)) continue;
+    EXPECT_EQ(match, nullptr) << "two rules fit";
+    match = &rule;
+  }
+  EXPECT_NE(match, nullptr) << "no rule fits";
+  return match;
+}
+
 TEST(SaveDecision, EveryCombinationOfFactsGoesWhereItsRuleSays) {
   int combinations = 0;
   for (LockStanding standing : kStandings)
@@ -129,23 +135,17 @@ TEST(SaveDecision, EveryCombinationOfFactsGoesWhereItsRuleSays) {
             standing, own, (bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0};
         ++combinations;
         SCOPED_TRACE(facts_text(facts));
-        const Rule* match = nullptr;
-        for (const Rule& rule : rules()) {
-          if (!rule.fits(facts)) continue;
-          ASSERT_EQ(match, nullptr) << "two rules fit";
-          match = &rule;
-        }
-        ASSERT_NE(match, nullptr) << "no rule fits";
+        const WhereRule* where = rule_for(where_rules(), facts);
+        const WhyRule* why = rule_for(why_rules(), facts);
+        if (where == nullptr || why == nullptr) continue;
         const SaveDecision d = decide_save(facts);
-        EXPECT_EQ(d.where, match->where);
-        EXPECT_EQ(d.why, match->why);
-        EXPECT_EQ(d.unchanged, match->unchanged);
+        EXPECT_EQ(d.where, where->where);
+        EXPECT_EQ(d.unchanged, where->unchanged);
+        EXPECT_EQ(d.why, why->why);
         // The workbook's new file stays exactly where it is the only copy.
-        EXPECT_EQ(d.keep_unplaced(), match->where == Where::kUnplacedFile);
-        EXPECT_EQ(d.by_another(),
-                  match->why == Why::kAnotherProgram || match->why == Why::kLockDeleted);
+        EXPECT_EQ(d.keep_unplaced(), where->where == Where::kUnplacedFile);
       }
-  EXPECT_EQ(combinations, 3 * 4 * 16);
+  EXPECT_EQ(combinations, 4 * 4 * 16);
   // Only a save that made its bytes and could not place them, or was not
   // let write over the workbook, tries a new file beside it.
   EXPECT_FALSE(goes_beside(OwnSave::kSaved));

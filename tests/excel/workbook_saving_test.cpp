@@ -1249,7 +1249,7 @@ TEST_F(WorkbookSavingTest, AnArchiveThatCannotBeAssembledIsSaidInTheInterfaceLan
   for (const Case& c : cases) {
     SCOPED_TRACE(c.archive_error);
     excel::WorkbookSaving failed;
-    failed.outcome = excel::WorkbookSaving::Outcome::kFailed;
+    failed.decision = {excel::SaveDecision::Where::kNowhere, excel::SaveDecision::Why::kNotMade};
     failed.reason = "the workbook could not be assembled (libzip's own words)";
     failed.report.archive_error = c.archive_error;
     failed.report.archive_error_number = c.error_number;
@@ -1341,14 +1341,14 @@ TEST_F(WorkbookSavingTest, AFailedSaveEndsItsReasonOnceWithNamesOnLinesOfTheirOw
   const std::string path = "/daten/Mappen/Meine Berechnung.xlsx";
   for (const Case& c : cases) {
     excel::WorkbookSaving failed;
-    failed.outcome = excel::WorkbookSaving::Outcome::kFailed;
+    failed.decision = {excel::SaveDecision::Where::kNowhere, excel::SaveDecision::Why::kNotMade};
     failed.path = path;
     failed.reason = "the save was given up.";
     c.report(failed.report);
     for (const bool de : {true, false}) {
       SCOPED_TRACE(std::string(c.what) + (de ? ", German" : ", English"));
       const std::string& why = de ? c.german : c.english;
-      failed.changed_by_another = false;
+      failed.decision.why = excel::SaveDecision::Why::kNotMade;
       // The workbook's own save that could not make its bytes: no file
       // holds the results.
       EXPECT_EQ(excel::saving_failure_text(failed, de),
@@ -1363,7 +1363,7 @@ TEST_F(WorkbookSavingTest, AFailedSaveEndsItsReasonOnceWithNamesOnLinesOfTheirOw
                    : "The results could not be saved: " + why +
                          "\r\nThe results are lost.\r\nThe workbook\r\n   " + path +
                          "\r\nis unchanged.\r\n");
-      failed.changed_by_another = true;
+      failed.decision.why = excel::SaveDecision::Why::kAnotherProgram;
       const std::string beside =
           de ? "Die Arbeitsmappe\r\n   " + path +
                    "\r\nwurde während der Berechnung von einem anderen Programm geändert oder "
@@ -1387,11 +1387,10 @@ TEST_F(WorkbookSavingTest, AFailedSaveEndsItsReasonOnceWithNamesOnLinesOfTheirOw
 TEST_F(WorkbookSavingTest, AFailedSaveBesideAWorkbookWhoseLockFilesWereDeletedSaysSo) {
   const std::string path = "/daten/Mappen/Meine Berechnung.xlsx";
   excel::WorkbookSaving failed;
-  failed.outcome = excel::WorkbookSaving::Outcome::kFailed;
+  failed.decision = {excel::SaveDecision::Where::kNowhere, excel::SaveDecision::Why::kNotMade};
   failed.path = path;
   failed.report.error_number = ENOSPC;
-  failed.changed_by_another = true;
-  failed.lock_deleted = true;
+  failed.decision.why = excel::SaveDecision::Why::kLockDeleted;
   for (const bool de : {true, false}) {
     SCOPED_TRACE(de ? "German" : "English");
     const std::string said =
@@ -2466,7 +2465,7 @@ TEST_F(WorkbookSavingTest, AFailedSaveGivesTheSystemsReasonInTheInterfaceLanguag
         excel::Excel_write_cell(4, 13, "1225");
         // The rename of the new file over the workbook.
         if (!fail_system_calls(rename_calls(), r.error)) return 3;
-        return excel::Excel_close().outcome == excel::WorkbookSaving::Outcome::kSavedBeside ? 0 : 4;
+        return excel::Excel_close().outcome() == excel::WorkbookSaving::Outcome::kSavedBeside ? 0 : 4;
       });
       const std::string results =
           (work_.path() / (language == 1 ? "Meine Berechnung - Ergebnisse.xlsx"
@@ -2960,7 +2959,7 @@ TEST_F(WorkbookSavingTest, AFolderGoneAtTheSaveIsNamed) {
   ASSERT_EQ(o.workbook->select_sheet("variable_input_result"), platform::SheetSelection::kSelected);
   o.workbook->write_text(4, 13, "1225");
   excel::WorkbookSaving saving;
-  saving.outcome = excel::WorkbookSaving::Outcome::kFailed;
+  saving.decision = {excel::SaveDecision::Where::kNowhere, excel::SaveDecision::Why::kNotMade};
   ASSERT_EQ(o.workbook->save_if_unchanged(saving.reason, &saving.report),
             platform::Workbook::SaveOutcome::kFailed);
   EXPECT_EQ(saving.report.error_number, ENOENT);
@@ -3020,7 +3019,7 @@ TEST_F(WorkbookSavingTest, AWorkbookTheResultsWouldMakeTooLargeToOpenIsNotWritte
       continue;
     }
     ASSERT_EQ(outcome, platform::Workbook::SaveOutcome::kFailed);
-    saving.outcome = excel::WorkbookSaving::Outcome::kFailed;
+    saving.decision = {excel::SaveDecision::Where::kNowhere, excel::SaveDecision::Why::kNotMade};
     EXPECT_EQ(excel::saving_reason_text(saving, true),
               "die Arbeitsmappe wäre mit den Ergebnissen größer als 32 MiB, die größte Datei, "
               "die das Programm als Arbeitsmappe liest");

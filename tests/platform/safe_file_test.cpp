@@ -144,45 +144,42 @@ TEST_F(SafeFile, ASyncOrCloseThatFailsKeepsTheOldFileAndLeavesNoHiddenFile) {
 }
 
 // A new file, complete and synced, that could not be put in place (the
-// rename refused, or the last look) goes, unless the caller takes it as a
-// NewFile: then it stays under its hidden name, holding the new content,
-// and the old file stays, until the NewFile goes out of scope, or for good
-// where it is kept.
+// rename refused, or the last look) goes, unless the caller takes its path:
+// then it stays under its hidden name, holding the new content, and the old
+// file stays, whatever becomes of the caller, until the caller removes it.
 TEST_F(SafeFile, ANewFileThatCouldNotBePutInPlaceStaysWhereTheCallerTakesIt) {
-  enum class Take { kNot, kTaken, kKept };
   const FileResult refusal{false, 0, "refused"};
-  for (const Take take : {Take::kNot, Take::kTaken, Take::kKept}) {
+  for (const bool taken : {false, true}) {
     for (const bool refused : {false, true}) {
-      SCOPED_TRACE(std::to_string(static_cast<int>(take)) + (refused ? " refused" : " rename"));
+      SCOPED_TRACE(std::string(taken ? "taken" : "not taken") + (refused ? " refused" : " rename"));
       write_bytes(target, "old");
       test::ChildText said;
       ASSERT_EQ(test::run_in_child([&] {
                   if (!refused && !test::fail_system_calls(test::rename_calls(), EPERM)) return 2;
-                  NewFile unplaced;
+                  std::string unplaced;
                   const FileResult r = replace_file_checked(
                       target.string(), "new",
                       [&](const struct stat*) { return refused ? refusal : FileResult{}; }, nullptr,
-                      take == Take::kNot ? nullptr : &unplaced);
-                  std::string text = std::string(r.ok ? "ok" : "failed") + "|" +
-                                     std::to_string(r.error_number) + "|" + r.kept + "|";
-                  if (unplaced) text += read_bytes(unplaced.path());
-                  if (take == Take::kKept) static_cast<void>(unplaced.keep());
-                  said.send(text);
+                      taken ? &unplaced : nullptr);
+                  said.send(std::string(r.ok ? "ok" : "failed") + "|" +
+                            std::to_string(r.error_number) + "|" + r.kept + "|" +
+                            (unplaced.empty() ? "" : read_bytes(unplaced)));
                   return 0;
                 }),
                 0);
       EXPECT_EQ(read_bytes(target), "old");
       EXPECT_EQ(said.received(), "failed|" + std::to_string(refused ? 0 : EPERM) + "||" +
-                                     (take == Take::kNot ? "" : "new"));
+                                     (taken ? "new" : ""));
       const std::vector<std::string> names = folder_names(dir.path());
-      if (take != Take::kKept) {
+      if (!taken) {
         EXPECT_EQ(names, std::vector<std::string>{"report.pdf"});
         continue;
       }
       ASSERT_EQ(names.size(), 2U);
       EXPECT_TRUE(names[0].starts_with(".report.pdf.kelo-")) << names[0];
       EXPECT_EQ(read_bytes(dir.path() / names[0]), "new");
-      fs::remove(dir.path() / names[0]);
+      EXPECT_EQ(remove_new_file((dir.path() / names[0]).string()), 0);
+      EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"report.pdf"});
     }
   }
 }
@@ -848,8 +845,8 @@ TEST_F(SafeFile, EveryPathToAFileResolvesToIt) {
 }
 
 // A save whose temporary file another process removed (a sweep of leftovers)
-// fails without naming that file, as does a NewFile removed that is gone
-// already: no message names a hidden file that is not there.
+// fails without naming that file, as does a new file left to the caller
+// that is gone already: no message names a hidden file that is not there.
 TEST_F(SafeFile, AFileGoneBeforeItIsRemovedIsNeverNamedAsKept) {
   const ReplaceCheck always = [](const struct stat*) { return FileResult{}; };
   write_bytes(target, "old");
@@ -863,7 +860,7 @@ TEST_F(SafeFile, AFileGoneBeforeItIsRemovedIsNeverNamedAsKept) {
   EXPECT_EQ(swept.reason.find("kept"), std::string::npos) << swept.reason;
   EXPECT_EQ(read_bytes(target), "old");
 
-  NewFile unplaced;
+  std::string unplaced;
   const FileResult refused = replace_file_checked(
       target.string(), "new",
       [](const struct stat*) {
@@ -871,10 +868,9 @@ TEST_F(SafeFile, AFileGoneBeforeItIsRemovedIsNeverNamedAsKept) {
       },
       nullptr, &unplaced);
   EXPECT_FALSE(refused.ok);
-  ASSERT_TRUE(unplaced);
-  fs::remove(unplaced.path());
-  EXPECT_EQ(unplaced.remove(), 0);
-  EXPECT_FALSE(unplaced);
+  ASSERT_FALSE(unplaced.empty());
+  fs::remove(unplaced);
+  EXPECT_EQ(remove_new_file(unplaced), 0);
   EXPECT_EQ(read_bytes(target), "old");
   EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"report.pdf"});
 }
@@ -971,37 +967,46 @@ TEST_F(SafeFile, AHiddenFileRemovedBeforeANewFileIsLinkedIsSaidAsSuch) {
   EXPECT_TRUE(folder_names(dir.path()).empty()) << folder_names(dir.path())[0];
 }
 
-// A new file that cannot be linked in place, whose hidden file then cannot
-// be removed either, leaves that hidden file complete: the failure names it
-// (it may hold the only copy of what was written), as a replacement names
-// the new file it could not remove. Where the hidden file went, nothing is
-// named and nothing stays.
-TEST_F(SafeFile, ANewFileLeftUnderItsHiddenNameIsNamed) {
+// A new file that cannot be linked in place (a full disk or a quota where
+// the folder must grow, an error of the device) leaves its hidden file
+// complete, and the failure names it: it may hold the only copy of what was
+// written. Where a name stands there already, which the caller passes over,
+// or the file is a lock file, which holds nothing worth keeping, nothing
+// stays.
+TEST_F(SafeFile, ANewFileThatCannotBeLinkedStaysUnderItsHiddenNameAndIsNamed) {
   const fs::path created = dir.path() / "results.xlsx";
-  for (const int removal : {0, EIO}) {
-    SCOPED_TRACE(removal);
+  const struct {
+    int error;
+    bool lock;
+    bool stays;
+  } cases[] = {{EIO, false, true},
+               {ENOSPC, false, true},
+               {EDQUOT, false, true},
+               {EEXIST, false, false},
+               {ENOSPC, true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.error) + (c.lock ? " lock" : ""));
     test::ChildText said;
     ASSERT_EQ(test::run_in_child([&] {
-                if (!test::fail_system_calls(test::link_calls(), EIO)) return 2;
-                if (removal != 0 && !test::fail_system_calls(test::unlink_calls(), removal))
-                  return 2;
-                const FileResult r = create_file(created.string(), "results");
+                if (!test::fail_system_calls(test::link_calls(), c.error)) return 2;
+                int held = -1;
+                const FileResult r = c.lock ? create_file_held(created.string(), "results", held)
+                                            : create_file(created.string(), "results");
                 said.send(std::string(r.ok ? "ok" : "failed") + "|" +
-                          std::to_string(r.error_number) + "|" +
-                          (r.kept.empty() ? "-" : "ours left") + "|" + r.kept);
+                          std::to_string(r.error_number) + "|" + r.kept);
                 return 0;
               }),
               0);
     const std::vector<std::string> names = folder_names(dir.path());
-    if (removal == 0) {
-      EXPECT_EQ(said.received(), "failed|" + std::to_string(EIO) + "|-|");
+    if (!c.stays) {
+      EXPECT_EQ(said.received(), "failed|" + std::to_string(c.error) + "|");
       EXPECT_TRUE(names.empty()) << names[0];
       continue;
     }
     ASSERT_EQ(names.size(), 1U);
     EXPECT_TRUE(names[0].starts_with(".results.xlsx.kelo-")) << names[0];
     const std::string hidden = (dir.path() / names[0]).string();
-    EXPECT_EQ(said.received(), "failed|" + std::to_string(EIO) + "|ours left|" + hidden);
+    EXPECT_EQ(said.received(), "failed|" + std::to_string(c.error) + "|" + hidden);
     EXPECT_EQ(read_bytes(hidden), "results");
     fs::remove(hidden);
   }

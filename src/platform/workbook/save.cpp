@@ -273,7 +273,7 @@ bool Workbook::save(std::string& error) {
 }
 
 Workbook::SaveOutcome Workbook::save_if_unchanged(std::string& error, SaveReport* report,
-                                                  const WorkbookLock* lock, NewFile* unplaced) {
+                                                  const WorkbookLock* lock, std::string* unplaced) {
   if (report != nullptr) *report = {};
   if (!modified()) return SaveOutcome::kSaved;
   const std::string changed_text = "the file was changed by another program";

@@ -2465,7 +2465,8 @@ TEST_F(WorkbookSavingTest, AFailedSaveGivesTheSystemsReasonInTheInterfaceLanguag
         excel::Excel_write_cell(4, 13, "1225");
         // The rename of the new file over the workbook.
         if (!fail_system_calls(rename_calls(), r.error)) return 3;
-        return excel::Excel_close().outcome() == excel::WorkbookSaving::Outcome::kSavedBeside ? 0 : 4;
+        return excel::Excel_close().outcome() == excel::WorkbookSaving::Outcome::kSavedBeside ? 0
+                                                                                              : 4;
       });
       const std::string results =
           (work_.path() / (language == 1 ? "Meine Berechnung - Ergebnisse.xlsx"
@@ -3191,6 +3192,103 @@ TEST_F(WorkbookSavingTest, ASaveByAnotherProgramAtTheLastMomentIsNeverOverwritte
   }
 }
 
+// A lock file of the workbook that cannot be looked at at the save's last
+// look (an error of its file system) is said as such, naming it and the
+// system's reason, never as another program; the workbook is not
+// overwritten and the results go beside it, as where another program may
+// hold it. Nothing of ours stays.
+TEST_F(WorkbookSavingTest, ALockFileThatCannotBeLookedAtIsSaidAsSuchNotAsAnotherProgram) {
+  KELO_SKIP_UNLESS_CALLS_CAN_BE_HELD();
+  for (const char* lock : {kOffice, kOwner})
+    for (const int16_t language : {1, 2}) {
+      SCOPED_TRACE(std::string(lock) + " " + std::to_string(language));
+      const bool de = language == 1;
+      model::language().UI_language = language;
+      const std::string path = workbook();
+      const std::vector<char> before = file_bytes(path);
+      const std::string lock_file = (work_.path() / lock).string();
+      const Said said = said_by_batch_at_save(
+          path,
+          [&](bool& watching) {
+            platform::set_replace_hook([&](std::string_view s, const std::string&,
+                                           const std::string& target) {
+              if (s != "written" || fs::path(target).filename() != kBook) return;
+              // The last look, once: the release that follows reads it again.
+              auto looks = std::make_shared<int>(0);
+              watching = watch_system_calls({SYS_openat}, [=](long, const std::string& p) {
+                return p == lock_file && (*looks)++ == 0 ? CallVerdict::kReadOnly
+                                                         : CallVerdict::kGo;
+              });
+            });
+          },
+          true);
+      ASSERT_EQ(said.result, 0) << said.boxes;
+      const std::string results =
+          (work_.path() / (de ? "Meine Berechnung - Ergebnisse.xlsx"
+                              : "Meine Berechnung - results.xlsx"))
+              .string();
+      const std::string why = system_reason(EROFS, de) + ".";
+      const std::string box =
+          de ? "Die Arbeitsmappe\r\n   " + path +
+                   "\r\nwird nicht überschrieben, da ihre Sperrdatei\r\n   " + lock_file +
+                   "\r\nbeim Speichern nicht geprüft werden konnte: " + why +
+                   "\r\nDie Ergebnisse stehen in der neuen Arbeitsmappe\r\n   " + results + "\x1f"
+             : "The workbook\r\n   " + path + "\r\nis not overwritten, as its lock file\r\n   " +
+                   lock_file + "\r\ncould not be checked during the save: " + why +
+                   "\r\nThe results are in the new workbook\r\n   " + results + "\x1f";
+      EXPECT_EQ(said.boxes, box);
+      EXPECT_TRUE(contains(said.display, de ? "nicht geprüft werden konnte: " + why
+                                            : "could not be checked during the save: " + why))
+          << said.display;
+      for (const std::string& words : {said.boxes, said.display})
+        for (const char* never : {"anderen Programm", "another program"})
+          EXPECT_FALSE(contains(words, never)) << words;
+      EXPECT_EQ(file_bytes(path), before);
+      EXPECT_EQ(cell(results, "variable_input_result", 4, 13), "1225");
+      EXPECT_EQ(names(), (std::vector<std::string>{fs::path(results).filename().string(), kBook}));
+      empty_folder();
+    }
+}
+
+// The workbook's new file, complete, that could not be put in place stays
+// whatever ends the close before it decides where the results are (here,
+// memory running out as the results go beside it): it may be their only
+// copy. The next opening names it.
+TEST_F(WorkbookSavingTest, TheWorkbooksNewFileStaysWhenTheCloseEndsBeforeItDecides) {
+  const std::string path = workbook();
+  const std::vector<char> before = file_bytes(path);
+  ChildText said;
+  ASSERT_EQ(run_in_child([&] {
+              if (!excel::Excel_open_workbook(path) ||
+                  !excel::Excel_select_worksheet("variable_input_result"))
+                return 2;
+              excel::Excel_write_cell(4, 13, "1225");
+              if (!fail_system_calls(rename_calls(), EIO)) return 2;
+              platform::set_replace_hook(
+                  [&](std::string_view s, const std::string&, const std::string& target) {
+                    if (s == "created" && fs::path(target).filename() != kBook)
+                      throw std::bad_alloc();
+                  });
+              try {
+                excel::Excel_close();
+              } catch (const std::bad_alloc&) {
+                said.send("ended");
+              }
+              return 0;
+            }),
+            0);
+  EXPECT_EQ(said.received(), "ended");
+  EXPECT_EQ(file_bytes(path), before);
+  const std::string kept = path_named(".Meine Berechnung.xlsx.kelo-", true);
+  ASSERT_FALSE(kept.empty());
+  EXPECT_EQ(cell(kept, "variable_input_result", 4, 13), "1225");
+  const excel::WorkbookOpened next = excel::Excel_open_workbook(path);
+  ASSERT_TRUE(next);
+  EXPECT_TRUE(std::any_of(next.hidden_files.begin(), next.hidden_files.end(),
+                          [&](const excel::HiddenFile& f) { return f.path == kept; }));
+  excel::Excel_discard();
+}
+
 // Another program saves the workbook at the last moment (seen at the last
 // look), our new file stays under its hidden name until the results are
 // safe elsewhere, and they cannot go beside the workbook (the folder takes
@@ -3312,102 +3410,116 @@ TEST_F(WorkbookSavingTest, LockFilesDeletedAndNoFileBesideNameTheOnlyCopyNotAnot
 }
 
 // Another program saves the workbook at the last moment of the save, and
-// the disk fails (EIO) as the results go beside it: the new file cannot be
-// put in place under its results name, nor its hidden file be removed. That
-// hidden file holds the only copy of the results: the message and the
-// display name it, never say that the file is unchanged, and give the
-// advice of the save in place, whose lines pasted copy the results. The
-// workbook's own new file, kept until then, can no longer go either and is
-// named as no longer needed.
+// the results cannot be put in place beside it under their results name:
+// the folder cannot grow on a full disk or over a quota, or the disk fails
+// (EIO), when no file can be removed either. The hidden file of the save
+// beside, complete, stays, whether or not it could be removed: it holds the
+// only copy of the results. The message and the display name it, never say
+// that the file is unchanged, and give the advice of the save in place,
+// whose lines pasted copy the results. The workbook's own new file, kept
+// until then, goes, or where it can no longer go is named as no longer
+// needed.
 TEST_F(WorkbookSavingTest, TheOnlyCopyOfTheResultsBesideIsNamedWhereItCannotBePutInPlace) {
   const std::vector<char> edited = users_edit();
-  for (const int16_t language : {1, 2}) {
-    SCOPED_TRACE(language);
-    const bool de = language == 1;
-    model::language().UI_language = language;
-    const std::string path = workbook();
-    const std::string results =
-        de ? "Meine Berechnung - Ergebnisse.xlsx" : "Meine Berechnung - results.xlsx";
-    // The copy's name is the results file's, with the hidden name's letters.
-    const std::string stem = fs::path(results).stem().string();
-    const Said said = said_by_failed_batch(path, [&](bool& failing) {
-      platform::set_replace_hook(
-          [&](std::string_view s, const std::string&, const std::string& target) {
-            const std::string name = fs::path(target).filename().string();
-            if (s == "written" && name == kBook) write_file(path, edited);
-            if (s != "created" || name != results) return;
-            std::vector<long> calls = link_calls();
-            for (const long call : unlink_calls()) calls.push_back(call);
-            failing = fail_system_calls(calls, EIO);
-          });
-    });
-    ASSERT_EQ(said.result, 0) << said.boxes;
-    const std::string& boxes = said.boxes;
-    const std::string& display = said.display;
+  for (const int error : {EIO, ENOSPC, EDQUOT})
+    for (const int16_t language : {1, 2}) {
+      SCOPED_TRACE(std::to_string(error) + " " + std::to_string(language));
+      const bool de = language == 1;
+      // Where the disk fails, nothing can be removed.
+      const bool no_removal = error == EIO;
+      model::language().UI_language = language;
+      const std::string path = workbook();
+      const std::string results =
+          de ? "Meine Berechnung - Ergebnisse.xlsx" : "Meine Berechnung - results.xlsx";
+      // The copy's name is the results file's, with the hidden name's letters.
+      const std::string stem = fs::path(results).stem().string();
+      const Said said = said_by_failed_batch(path, [&](bool& failing) {
+        platform::set_replace_hook(
+            [&](std::string_view s, const std::string&, const std::string& target) {
+              const std::string name = fs::path(target).filename().string();
+              if (s == "written" && name == kBook) write_file(path, edited);
+              if (s != "created" || name != results) return;
+              std::vector<long> calls = link_calls();
+              if (no_removal)
+                for (const long call : unlink_calls()) calls.push_back(call);
+              failing = fail_system_calls(calls, error);
+            });
+      });
+      ASSERT_EQ(said.result, 0) << said.boxes;
+      const std::string& boxes = said.boxes;
+      const std::string& display = said.display;
 
-    const std::string temp = path_named("." + results + ".kelo-", true);
-    ASSERT_FALSE(temp.empty());
-    EXPECT_EQ(file_bytes(path), edited);
-    EXPECT_EQ(cell(temp, "variable_input_result", 4, 13), "1225");  // ours, and only there
-    const std::vector<std::string> locks = {".~lock." + results + "#", "~$" + results, kOffice,
-                                            kOwner};
-    // The workbook's new file stayed until the results were safe elsewhere,
-    // and the folder let it go no more.
-    const std::string swap = path_named(".Meine Berechnung.xlsx.kelo-", true);
-    ASSERT_FALSE(swap.empty());
-    std::vector<std::string> expected = locks;
-    expected.push_back(fs::path(temp).filename().string());
-    expected.push_back(fs::path(swap).filename().string());
-    expected.push_back(kBook);
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(names(), expected);
-    const std::string swap_left =
-        de ? "\r\nDie neue Fassung mit den Ergebnissen konnte nicht gelöscht werden "
-             "(Ein-/Ausgabefehler am Datenträger) und steht noch in der verborgenen Datei\r\n   " +
-                 swap + "\r\nSie wird nicht mehr gebraucht und kann gelöscht werden."
-           : "\r\nThe new version with the results could not be removed (input/output error on "
-             "the disk) and is still in the hidden file\r\n   " +
-                 swap + "\r\nIt is no longer needed and may be deleted.";
+      const std::string temp = path_named("." + results + ".kelo-", true);
+      ASSERT_FALSE(temp.empty());
+      EXPECT_EQ(file_bytes(path), edited);
+      EXPECT_EQ(cell(temp, "variable_input_result", 4, 13), "1225");  // ours, and only there
+      const std::vector<std::string> locks = {".~lock." + results + "#", "~$" + results, kOffice,
+                                              kOwner};
+      // The workbook's new file stayed until the results were safe elsewhere,
+      // and the folder let it go no more.
+      const std::string swap = path_named(".Meine Berechnung.xlsx.kelo-", true);
+      ASSERT_EQ(swap.empty(), !no_removal);
+      std::vector<std::string> expected = no_removal ? locks : std::vector<std::string>{};
+      expected.push_back(fs::path(temp).filename().string());
+      if (no_removal) expected.push_back(fs::path(swap).filename().string());
+      expected.push_back(kBook);
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(names(), expected);
+      const std::string swap_left =
+          !no_removal ? std::string()
+          : de        ? "\r\nDie neue Fassung mit den Ergebnissen konnte nicht gelöscht werden "
+                        "(Ein-/Ausgabefehler am Datenträger) und steht noch in der verborgenen Datei\r\n  "
+                        " " +
+                     swap + "\r\nSie wird nicht mehr gebraucht und kann gelöscht werden."
+               : "\r\nThe new version with the results could not be removed (input/output error on "
+                 "the disk) and is still in the hidden file\r\n   " +
+                     swap + "\r\nIt is no longer needed and may be deleted.";
 
-    const std::string said_de =
-        "Die Arbeitsmappe\r\n   " + path +
-        "\r\nwurde während der Berechnung von einem anderen Programm geändert oder geöffnet und "
-        "wird nicht überschrieben.\r\nDie Ergebnisse konnten auch nicht in eine neue Arbeitsmappe "
-        "daneben geschrieben werden: Ein-/Ausgabefehler am Datenträger.\r\nDie Arbeitsmappe mit "
-        "den Ergebnissen steht in der verborgenen Datei\r\n   " +
-        temp + only_copy(temp, true, stem, true) + swap_left + "\r\nDie Sperrdateien\r\n   ";
-    const std::string said_en =
-        "The workbook\r\n   " + path +
-        "\r\nwas changed or opened by another program during the calculation and is not "
-        "overwritten.\r\nThe results could not be written to a new workbook beside it either: "
-        "input/output error on the disk.\r\nThe workbook with the results is kept in the hidden "
-        "file\r\n   " +
-        temp + only_copy(temp, false, stem, true) + swap_left + "\r\nThe lock files\r\n   ";
-    EXPECT_TRUE(boxes.starts_with(de ? said_de : said_en)) << boxes;
-    EXPECT_TRUE(contains(display, de ? said_de : said_en)) << display;
-    for (const std::string& lock : locks)
-      EXPECT_TRUE(contains(boxes, (work_.path() / lock).string() + "\r\n")) << lock;
-    // Only the workbook's copy, not the one that holds the results alone, may go.
-    for (std::string words : {boxes, display}) {
-      words.erase(words.find(swap_left), swap_left.size());
-      for (const char* never : {"nicht mehr gebraucht", "no longer needed", "unverändert",
-                                "unchanged", "kann gelöscht werden", "may be deleted"})
-        EXPECT_FALSE(contains(words, never)) << never << " in " << words;
+      const std::string said_de =
+          "Die Arbeitsmappe\r\n   " + path +
+          "\r\nwurde während der Berechnung von einem anderen Programm geändert oder geöffnet und "
+          "wird nicht überschrieben.\r\nDie Ergebnisse konnten auch nicht in eine neue "
+          "Arbeitsmappe "
+          "daneben geschrieben werden: " +
+          system_reason(error, true) +
+          ".\r\nDie Arbeitsmappe mit "
+          "den Ergebnissen steht in der verborgenen Datei\r\n   " +
+          temp + only_copy(temp, true, stem, true) + swap_left +
+          (no_removal ? "\r\nDie Sperrdateien\r\n   " : "");
+      const std::string said_en =
+          "The workbook\r\n   " + path +
+          "\r\nwas changed or opened by another program during the calculation and is not "
+          "overwritten.\r\nThe results could not be written to a new workbook beside it either: " +
+          system_reason(error, false) +
+          ".\r\nThe workbook with the results is kept in the hidden "
+          "file\r\n   " +
+          temp + only_copy(temp, false, stem, true) + swap_left +
+          (no_removal ? "\r\nThe lock files\r\n   " : "");
+      EXPECT_TRUE(boxes.starts_with(de ? said_de : said_en)) << boxes;
+      EXPECT_TRUE(contains(display, de ? said_de : said_en)) << display;
+      for (const std::string& lock : locks)
+        EXPECT_EQ(contains(boxes, (work_.path() / lock).string() + "\r\n"), no_removal) << lock;
+      // Only the workbook's copy, not the one that holds the results alone, may go.
+      for (std::string words : {boxes, display}) {
+        if (no_removal) words.erase(words.find(swap_left), swap_left.size());
+        for (const char* never : {"nicht mehr gebraucht", "no longer needed", "unverändert",
+                                  "unchanged", "kann gelöscht werden", "may be deleted"})
+          EXPECT_FALSE(contains(words, never)) << never << " in " << words;
+      }
+
+      // The lines pasted copy the results to the home folder, under the name
+      // the box gives.
+      const TempFolder home;
+      const std::string box = boxes.substr(0, boxes.find('\x1f'));
+      const std::vector<std::string> lines = terminal_lines(box);
+      ASSERT_EQ(lines.size(), 2u) << boxes;
+      EXPECT_TRUE(ran_quietly(pasted(lines, home.path())));
+      const std::string copy = stem + " (" + letters_of(temp) + ").xlsx";
+      EXPECT_TRUE(contains(box, "\r\n   " + copy + "\r\n")) << box;
+      EXPECT_EQ(folder_names(home.path()), std::vector<std::string>{copy});
+      EXPECT_EQ(file_bytes((home.path() / copy).string()), file_bytes(temp));
+      empty_folder();
     }
-
-    // The lines pasted copy the results to the home folder, under the name
-    // the box gives.
-    const TempFolder home;
-    const std::string box = boxes.substr(0, boxes.find('\x1f'));
-    const std::vector<std::string> lines = terminal_lines(box);
-    ASSERT_EQ(lines.size(), 2u) << boxes;
-    EXPECT_TRUE(ran_quietly(pasted(lines, home.path())));
-    const std::string copy = stem + " (" + letters_of(temp) + ").xlsx";
-    EXPECT_TRUE(contains(box, "\r\n   " + copy + "\r\n")) << box;
-    EXPECT_EQ(folder_names(home.path()), std::vector<std::string>{copy});
-    EXPECT_EQ(file_bytes((home.path() / copy).string()), file_bytes(temp));
-    empty_folder();
-  }
 }
 
 // Right after our new file is synced, another program's save replaces the

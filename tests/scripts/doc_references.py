@@ -4,7 +4,9 @@
 It reads the checkout once, without a build: its files and folders (but
 build*/ and .git), and the code, the C++, CMake, Python and shell files under
 src/, tests/, tools/, bench/, scripts/ and .ci/ (and the top CMakeLists.txt)
-without their comments. Then it checks every link of the documents, every
+without their comments, and without this checker, its test and what they keep
+beside them (doc_references*: the names they hold, right or broken, are no
+words of the code). Then it checks every link of the documents, every
 word of their backticked spans, and every word of the lines of their code
 blocks (fenced, or indented by four after a blank line outside a list). A
 span or line with blanks is split into words as the shell splits it (a word
@@ -73,6 +75,9 @@ import shlex
 import sys
 
 CODE = ("src", "tools", "tests", "bench", "scripts", ".ci")
+# This checker, its test and what they keep beside it: their names, right and
+# broken, are no words of the code.
+OWN = os.path.splitext(os.path.basename(__file__))[0]
 # Spans that fit a rule of references and are none, each said in its document:
 NOT_REFERENCES = {
     "short_circuit/core",  # the pure files of src/short_circuit (layer table)
@@ -160,9 +165,12 @@ class Index:
     def read_code(self):
         cpp = {}
         for folder in CODE:
-            for base, _, files in os.walk(os.path.join(self.root, folder)):
+            for base, folders, files in os.walk(os.path.join(self.root, folder)):
+                folders[:] = [f for f in folders if not f.startswith(OWN)]
                 for name in files:
                     path = os.path.join(base, name)
+                    if name.startswith(OWN):
+                        continue
                     if name.endswith((".cpp", ".h")):
                         cpp[path] = without_comments(path, read(path))
                         self.read_cpp(path, cpp[path])

@@ -186,6 +186,11 @@ def broken(files, edits):
 
 def main():
     checker = os.path.abspath(sys.argv[1])
+    # The checker and this test stand in the checkout as they do in ours: the
+    # names this file holds, right and broken, are no names of the code.
+    for name, path in (("doc_references.py", checker), ("doc_references_test.py", __file__)):
+        with open(path, encoding="utf-8") as f:
+            FIXTURE[f"tests/scripts/{name}"] = f.read()
     for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         signal.signal(number, lambda n, _: sys.exit(128 + n))
     failures = []

@@ -43,9 +43,10 @@ first rule that fits it:
     `--no-tests=error`) must be one `ctest --help` names (where there is no
     ctest, doc_references_ctest_options.txt beside this file lists them).
     One given to a script of scripts/ must be one of ctest's where the script
-    hands its arguments to ctest (`"$@"` on a line of ctest), else one its
-    code looks for (a `case` pattern, a comparison, argparse); it is not
-    checked where the script hands them to another program (`exec ... "$@"`).
+    hands its arguments to ctest (`"$@"`, or an array, on a line of ctest),
+    else one its code looks for (a `case` pattern, a comparison, argparse);
+    it is not checked where the script hands them to another program
+    (`exec ... "$@"`).
   - A ctest pattern: the word after `-R` or `--tests-regex` in a command of
     `ctest` or `scripts/test-as-nobody`, a regular expression, must be found
     in the CTest name of a test (below).
@@ -368,11 +369,12 @@ class Index:
 
 def script_options(name, code):
     """The options a script of scripts/ takes: "ctest" where it hands its
-    arguments to ctest, None where it hands them to another program (whose
-    options are not checked), else those its code looks for (a `case`
-    pattern, a comparison, argparse), maybe none."""
-    if re.search(r"\bctest\b[^\n]*\"\$@\"", code):
-        return "ctest"
+    arguments to ctest (a line of ctest with "$@" or an array), None where it
+    hands them to another program (whose options are not checked), else those
+    its code looks for (a `case` pattern, a comparison, argparse), maybe
+    none."""
+    if re.search(r"\bctest\b[^\n]*\"(?:\$@|\$\{\w+\[@\]\})\"", code):
+        return "ctest"  # "$@", or an array of them
     if re.search(r"^\s*exec\b[^\n]*\"\$@\"", code, re.M) or "sys.argv" in code:
         if "add_argument" not in code:
             return None

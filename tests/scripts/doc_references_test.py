@@ -334,9 +334,13 @@ def main():
                 return f"{what} broken ({at} {reference}): status {status}, it said\n{said}"
             return None
 
-        with concurrent.futures.ThreadPoolExecutor(4) as pool:
+        pool = concurrent.futures.ThreadPoolExecutor(4)
+        try:
             runs = [pool.submit(case, n, *b) for n, b in enumerate(BREAKS)]
             failures += [f for f in (run.result() for run in runs) if f]
+        finally:
+            # A stopped test waits only for the runs under way, then removes its folder.
+            pool.shutdown(wait=True, cancel_futures=True)
     for failure in failures:
         print(f"doc_references_test: {failure}", file=sys.stderr)
     return 1 if failures else 0

@@ -4,22 +4,59 @@
 It reads the checkout once, without a build: its files and folders (but
 build*/ and .git), and the code, the C++, CMake, Python and shell files under
 src/, tests/, tools/, bench/, scripts/ and .ci/ (and the top CMakeLists.txt)
-without their comments. Then it checks every link of the documents, every
+without their comments, and without this checker, its test and what they keep
+beside them (doc_references*: the names they hold, right or broken, are no
+words of the code). Then it checks every link of the documents, every
 word of their backticked spans, and every word of the lines of their code
 blocks (fenced, or indented by four after a blank line outside a list). A
-span or line with blanks is split into words as the shell splits it (a word
-in quotes stays one). Each word is checked by the first rule that fits it:
+span may go on over a line break, as in Markdown. A span or line with blanks
+is split into words as the shell splits it (a word in quotes stays one), and
+is a command from `&&`, `||`, `|` or `;` on. Each word is checked by the
+first rule that fits it:
 
-- Not a reference: a number or date (`0666`, `01.05.2024`), an option
-  (`-R`, `--bogus`), an assignment (`KELO_JOBS=2`, `ShowDialog=0`), a name
-  with a placeholder (NAME, FILE, XXXX, USER, KEY, SHEET, VIEWER:
-  `.NAME.xlsx.kelo-XXXXXX`), a word in quotes (a text, `'/root'`), the file
-  an example command writes to (after `>`), a word that begins with another
-  sign (`~/.config/Kelo`, `$KELO_APPDATA`, `<v>`, `{{in_KEY}}`, `.xlsx`),
-  and the few words NOT_REFERENCES lists.
-- A ctest pattern: the word after `-R` or `--tests-regex` in a command of
-  `ctest` or `scripts/test-as-nobody`, a regular expression, must be found
-  in the CTest name of a test (below).
+- What a user types to set up a run:
+  - A settings key: `KEY=value` or `KEY` under a section the text names
+    right after it (`ShowDialog=0` under `[MultiLang]`, `Einseil1_dat` in
+    section `Seildatei`), or after `[Section]` in a text in quotes of a
+    command (printf's '[MultiLang]\\nLangId=2', sed's
+    '/^\\[Seildatei\\]/a Seildatenbanknamepluspfad=none'), must be a string
+    of the program's C++ (src/), and where the program names sections just
+    before it (`"Seildatei", "Einseil1_dat"`), be under one of those. A
+    section (`[MultiLang]`, section `Tumi`) must be a string of it too.
+  - A KELO_ variable set or used (`KELO_JOBS=2`, `$KELO_APPDATA/x`) must be
+    read by the code: `$KELO_X` or `${KELO_X` of a shell script, `$ENV{KELO_X}`
+    of a CMake file, "KELO_X" in C++ or Python.
+  - A build option (`-DKELO_BUILD_APP=OFF`) must be an option() or a
+    set(... CACHE ...) of the CMake files; CMake's own (`-DCMAKE_...`) is not
+    checked.
+  - A test filter (`--gtest_filter='Form1Test.*:SafeFile.*-SafeFile.Slow'`):
+    each of its patterns must match the full name of a test (below).
+  - A program of a build (`build/test/bench/kelo_bench`,
+    `build/<dir>/tools/make_sample_conductors`) must be made by an
+    add_executable() of the CMakeLists.txt of that folder (`bench/`,
+    `tools/`), or by a call there of a function() whose add_executable()
+    takes the name it is given (kelo_add_test). A build folder
+    (`build/test`), a folder of the checkout's in it, or a file with an
+    ending there is not checked. The word after `--target` must be a target
+    (add_executable, add_library, add_custom_target, or such a function).
+  - An option given to ctest (`--output-on-failure`, `-j8`,
+    `--no-tests=error`) must be one `ctest --help` names (where there is no
+    ctest, doc_references_ctest_options.txt beside this file lists them).
+    One given to a script of scripts/ must be one of ctest's where the script
+    hands its arguments to ctest (`"$@"`, or an array, on a line of ctest),
+    else one its code looks for (a `case` pattern, a comparison, argparse);
+    it is not checked where the script hands them to another program
+    (`exec ... "$@"`).
+  - A ctest pattern: the word after `-R` or `--tests-regex` in a command of
+    `ctest` or `scripts/test-as-nobody`, a regular expression, must be found
+    in the CTest name of a test (below).
+- Not a reference: a number or date (`0666`, `01.05.2024`), another option
+  (`--bogus` alone, `-rf`), another assignment (`QT_QPA_PLATFORM=offscreen`,
+  `pid=`), a name with a placeholder (NAME, FILE, XXXX, USER, KEY, SHEET,
+  VIEWER: `.NAME.xlsx.kelo-XXXXXX`), a word in quotes (a text, `'/root'`),
+  the file an example command writes to (after `>`), a word that begins with
+  another sign (`~/.config/Kelo`, `$XDG_DATA_HOME`, `<v>`, `{{in_KEY}}`,
+  `.xlsx`), and the few words NOT_REFERENCES lists.
 - A test: `Suite.Test` must be a TEST, TEST_F or TEST_P of the C++ under
   tests/ (suite or fixture and name), `Suite.*` a suite or fixture of one,
   and `Prefix/Fixture.Test` a TEST_P whose fixture an
@@ -32,7 +69,7 @@ in quotes stays one). Each word is checked by the first rule that fits it:
   of it (`platform/workbook.h`, `support/x_selection.h`) a file or folder
   from some folder on; `*` and `?` match as in a shell, and a name without
   its ending (`excel/advice`) stands for its files. Other words with a `/`
-  (`build/test`, `/root`, `xl/worksheets/sheet1.xml`) are not in the checkout.
+  (`/root`, `xl/worksheets/sheet1.xml`) are not in the checkout.
 - A file name (a word with an ending that files of the checkout have, or
   one of PROGRAM_FILE_ENDINGS): `safe_file.cpp`, `kelo_quicktutorial.pdf`
   must be the name of a file of the checkout, or one the code writes
@@ -62,7 +99,10 @@ to, as GitHub makes them: the heading's text without links, `` ` `` and
 a blank, with blanks as `-`, and `-1`, `-2` after a repeated one.
 
 Usage: doc_references.py <checkout>. Prints every reference that is not
-found with its file and line, and fails when there is one.
+found with its file and line, then, on three lines beginning with
+"doc_references:", how many spans, lines of code blocks and links it read,
+and how many words of each kind it checked and left unchecked; fails when a
+reference is not found.
 """
 
 import fnmatch
@@ -70,9 +110,13 @@ import glob
 import os
 import re
 import shlex
+import subprocess
 import sys
 
 CODE = ("src", "tools", "tests", "bench", "scripts", ".ci")
+# This checker, its test and what they keep beside it: their names, right and
+# broken, are no words of the code.
+OWN = os.path.splitext(os.path.basename(__file__))[0]
 # Spans that fit a rule of references and are none, each said in its document:
 NOT_REFERENCES = {
     "short_circuit/core",  # the pure files of src/short_circuit (layer table)
@@ -96,6 +140,40 @@ STRING = re.compile(r"\"((?:\\.|[^\"\\\n])*)\"")
 ADD_TEST = re.compile(r"\badd_test\s*\(\s*NAME\s+(\S+)")
 SET = re.compile(r"\b(?:set\s*\(|list\s*\(\s*APPEND\s)\s*(\w+)\s+([^)]*)\)")
 FOREACH = re.compile(r"\bforeach\s*\(\s*(\w+)\s+(IN\s+LISTS\s+)?([^)]*)\)")
+
+SECTION_AND_KEY = re.compile(r"\"(\w+)\"\s*,\s*\"(\w+)\"")
+QUOTED_VARIABLE = re.compile(r"[\"'](KELO_[A-Z0-9_]+)[\"']")
+SHELL_VARIABLE = re.compile(r"\$\{?(KELO_[A-Z0-9_]+)")
+CMAKE_VARIABLE = re.compile(r"\bENV\{(KELO_[A-Z0-9_]+)\}")
+CMAKE_OPTION = re.compile(r"\b(?:option|cmake_dependent_option)\s*\(\s*(\w+)"
+                          r"|\bset\s*\(\s*(\w+)\s[^)]*\bCACHE\b")
+FUNCTION = re.compile(r"\bfunction\s*\(\s*(\w+)\s+(\w+)")
+TARGET = re.compile(r"\b(add_executable|add_library|add_custom_target)\s*\(\s*([\w.+-]+)")
+# An option a script looks for: a `case` pattern (`-R|--tests-regex)`), a
+# comparison (`[ "$1" = --all ]`), argparse's add_argument("--all").
+SCRIPT_OPTION = re.compile(r"^\s*[\"']?(--?[A-Za-z][\w-]*(?:\|--?[A-Za-z][\w-]*)*)[\"']?\)"
+                           r"|=\s*[\"']?(--?[A-Za-z][\w-]*)[\"']?\s*\]"
+                           r"|add_argument\(\s*[\"'](--?[A-Za-z][\w-]*)", re.M)
+CTEST_OPTION = re.compile(r"(?:^\s*|,\s*)(--?[A-Za-z][\w.-]*)")
+
+BUILD_OPTION = re.compile(r"^-D([A-Za-z_]\w*)(?::\w+)?=")
+GTEST_FILTER = re.compile(r"^--gtest_filter=(.+)$")
+VARIABLE = re.compile(r"^(?:\$\{?(KELO_[A-Z0-9_]+)|(KELO_[A-Z0-9_]+)=)")
+SECTION = re.compile(r"^\[(\w+)\]$")
+# A span the text puts under a section: `KEY=value` under `[Section]`,
+# `KEY` in section `Section` (maybe after more keys: `A`, `B` in section ...).
+SECTION_AFTER = re.compile(r"^(?:\s*,\s*`\w+`)*\s*(?:under|in section)\s+`\[?(\w+)\]?`")
+
+# The kinds of words, in the order the summary names them.
+CHECKED = ("names of the code", "paths", "file names", "tests", "CTest names", "ctest patterns",
+           "gtest filters", "settings keys", "settings sections", "KELO_ variables",
+           "build options", "programs of the build", "build targets", "ctest options",
+           "script options")
+UNCHECKED = ("other words", "texts in quotes", "numbers", "other options", "other assignments",
+             "names with a placeholder", "paths outside the checkout",
+             "words that begin with a sign",
+             "names the program makes", "files an example writes", "CMake's own variables",
+             "listed words", "signs")
 
 NUMBER = re.compile(r"^[+-]?[0-9][0-9.,:x%-]*$")
 ASSIGNMENT = re.compile(r"^[A-Za-z_][\w.]*=")
@@ -153,25 +231,51 @@ class Index:
         self.tests = set()  # (suite or fixture, test)
         self.gtest_names = []  # the CTest names gtest_discover_tests gives
         self.cmake_names = []  # the CTest names add_test gives, `*` for any text
+        self.strings = set()  # the string literals of the program (src/)
+        self.setting_sections = {}  # key -> the sections the program names before it
+        self.variables = set()  # the KELO_* environment variables the code reads
+        self.cmake_options = set()  # option() and set(... CACHE ...) of the CMake files
+        self.targets = {}  # target of the CMake files -> folders whose CMakeLists.txt makes it
+        self.programs = {}  # the same for the programs (add_executable) alone
+        self.scripts = {}  # scripts/NAME -> the options it takes, "ctest", or None
         self.read_tree()
         self.read_code()
         self.read_cmake_tests()
 
     def read_code(self):
         cpp = {}
+        cmake = {}  # CMake file -> its code
         for folder in CODE:
-            for base, _, files in os.walk(os.path.join(self.root, folder)):
+            for base, folders, files in os.walk(os.path.join(self.root, folder)):
+                folders[:] = [f for f in folders if not f.startswith(OWN)]
                 for name in files:
                     path = os.path.join(base, name)
+                    if name.startswith(OWN):
+                        continue
                     if name.endswith((".cpp", ".h")):
                         cpp[path] = without_comments(path, read(path))
                         self.read_cpp(path, cpp[path])
+                        if folder == "src":
+                            self.read_program_strings(cpp[path])
+                        self.variables.update(QUOTED_VARIABLE.findall(cpp[path]))
                     elif is_script(folder, name):
                         code = without_comments(path, read(path))
                         self.words.update(WORD.findall(code))
                         self.code_file_names.update(DOTTED_IN_CODE.findall(code))
+                        if name == "CMakeLists.txt" or name.endswith(".cmake"):
+                            cmake[path] = code
+                            self.variables.update(CMAKE_VARIABLE.findall(code))
+                        elif name.endswith(".py"):
+                            self.variables.update(QUOTED_VARIABLE.findall(code))
+                        else:
+                            self.variables.update(SHELL_VARIABLE.findall(code))
+                        if base == os.path.join(self.root, "scripts"):
+                            self.scripts[f"scripts/{name}"] = script_options(name, code)
         top = os.path.join(self.root, "CMakeLists.txt")
-        self.words.update(WORD.findall(without_comments(top, read(top))))
+        cmake[top] = without_comments(top, read(top))
+        self.words.update(WORD.findall(cmake[top]))
+        self.variables.update(CMAKE_VARIABLE.findall(cmake[top]))
+        self.read_cmake(cmake)
         tests = os.path.join(self.root, "tests", "")
         self.read_tests({path: code for path, code in cpp.items() if path.startswith(tests)})
 
@@ -201,6 +305,38 @@ class Index:
             self.qualified.update(f"{a}::{b}" for a, b in zip(parts, parts[1:]))
         self.code_file_names.update(DOTTED_IN_CODE.findall(code))
 
+    def read_program_strings(self, code):
+        """The string literals of the program, and the sections it names
+        before a key (`"Seildatei", "Einseil1_dat"`)."""
+        self.strings.update(STRING.findall(code))
+        for section, key in SECTION_AND_KEY.findall(code):
+            self.setting_sections.setdefault(key, set()).add(section)
+
+    def read_cmake(self, files):
+        """The options of the CMake files, and their targets with the folder
+        of the CMakeLists.txt that makes each (where a build keeps its
+        program): add_executable(), add_library(), add_custom_target(), and
+        the calls of a function() whose add_executable() takes the name it is
+        given."""
+        makers = {}
+        for code in files.values():
+            self.cmake_options.update(a or b for a, b in CMAKE_OPTION.findall(code))
+            for m in FUNCTION.finditer(code):
+                body = code[m.end():code.find("endfunction", m.end())]
+                if re.search(r"\badd_executable\s*\(\s*\$\{" + m.group(2) + r"\}", body):
+                    makers[m.group(1)] = "add_executable"
+        for path, code in files.items():
+            folder = os.path.relpath(os.path.dirname(path), self.root).replace(os.sep, "/")
+            folder = "" if folder == "." else folder
+            for kind, name in TARGET.findall(code):
+                self.targets.setdefault(name, set()).add(folder)
+                if kind == "add_executable":
+                    self.programs.setdefault(name, set()).add(folder)
+            for maker in makers:
+                for name in re.findall(r"(?<![\w$])" + maker + r"\s*\(\s*([\w.+-]+)", code):
+                    self.targets.setdefault(name, set()).add(folder)
+                    self.programs.setdefault(name, set()).add(folder)
+
     def read_tests(self, sources):
         """TEST, TEST_F and TEST_P, and the CTest names gtest_discover_tests
         makes of them: `Suite.Test`, `Prefix/Fixture.Test/Value` for a TEST_P,
@@ -229,6 +365,38 @@ class Index:
                 if name == "CMakeLists.txt" or name.endswith(".cmake"):
                     code = without_comments(name, read(os.path.join(base, name)))
                     self.cmake_names += cmake_test_names(code)
+
+
+def script_options(name, code):
+    """The options a script of scripts/ takes: "ctest" where it hands its
+    arguments to ctest (a line of ctest with "$@" or an array), None where it
+    hands them to another program (whose options are not checked), else those
+    its code looks for (a `case` pattern, a comparison, argparse), maybe
+    none."""
+    if re.search(r"\bctest\b[^\n]*\"(?:\$@|\$\{\w+\[@\]\})\"", code):
+        return "ctest"  # "$@", or an array of them
+    if re.search(r"^\s*exec\b[^\n]*\"\$@\"", code, re.M) or "sys.argv" in code:
+        if "add_argument" not in code:
+            return None
+    return {o for m in SCRIPT_OPTION.findall(code) for o in "|".join(m).split("|") if o}
+
+
+def ctest_options():
+    """ctest's options, as `ctest --help` names them; where there is no
+    ctest, as the list kept beside this file names them."""
+    try:
+        shown = subprocess.run(["ctest", "--help"], capture_output=True, text=True).stdout
+        source = "ctest --help"
+    except OSError:
+        kept = os.path.join(os.path.dirname(os.path.abspath(__file__)), OWN + "_ctest_options.txt")
+        shown = "".join(f"  {line}" for line in open(kept, encoding="utf-8")
+                        if not line.startswith("#"))
+        source = os.path.basename(kept)
+    options = set()
+    for line in shown.splitlines():
+        if line.startswith("  -"):
+            options.update(CTEST_OPTION.findall(line))
+    return options, source
 
 
 def closing(text, start):
@@ -316,58 +484,164 @@ class Checker:
                 tail = "/".join(parts[i:])
                 self.tails.update({tail, os.path.splitext(tail)[0]})
         self.ctest_names = index.gtest_names + [n.replace("*", "") for n in index.cmake_names]
+        self.ctest_options, self.ctest_source = ctest_options()
         self.slugs = {}
 
     def word(self, word):
-        """Why a word of a span is no reference to what exists, or None."""
+        """What a word of a span is, as (kind, why it is no reference to what
+        exists, or None)."""
         word = word.rstrip(",;:")
         if word.endswith(".") and not word.endswith(".."):
             word = word[:-1]  # the end of a sentence
-        if not word or word in NOT_REFERENCES or NUMBER.match(word) or ASSIGNMENT.match(word):
-            return None
+        if not word:
+            return "signs", None
+        if word in NOT_REFERENCES:
+            return "listed words", None
+        if NUMBER.match(word):
+            return "numbers", None
+        if m := BUILD_OPTION.match(word):
+            if m.group(1).startswith("CMAKE_"):
+                return "CMake's own variables", None
+            return "build options", self.build_option(m.group(1))
+        if m := GTEST_FILTER.match(word):
+            return "gtest filters", self.gtest_filter(m.group(1))
+        if m := VARIABLE.match(word):
+            return "KELO_ variables", self.variable(m.group(1) or m.group(2))
+        if ASSIGNMENT.match(word):
+            return "other assignments", None
+        if m := SECTION.match(word):
+            return "settings sections", self.section(m.group(1))
         if PLACEHOLDER.search(word):
-            return None  # a name the program makes
+            return "names with a placeholder", None  # a name the program makes
         if m := SUITE_TEST.match(word):
-            return self.test(m)
+            return "tests", self.test(m)
         if "/" in word:
             return self.path(word)
-        if word[0] in "-~$<>{}#'\"&|=+!()[]@%.\\" or word in ("..", "."):
-            return None
+        if word[0] == "-":
+            return "other options", None
+        if word[0] in "'\"":
+            return "texts in quotes", None
+        if word[0] in "~$<>{}#&|=+!()[]@%.\\" or word in ("..", "."):
+            return "words that begin with a sign", None
         parts = word.split(".")
         if FILE_NAME.match(word) and (parts[-1] == "*" or parts[-1] in self.endings):
-            return self.file_name(word)
+            return "file names", self.file_name(word)
         if STEM_PATTERN.match(word):
-            return self.file_name(word + ".*")
+            return "file names", self.file_name(word + ".*")
         if any(part in self.endings for part in parts[1:]):
-            return None  # a name the program makes of a file's (a backup)
+            return "names the program makes", None  # of a file's (a backup)
         if DOTTED.match(word):
-            return None if self.is_ctest(word) else "is no CTest name of tests/"
+            return "CTest names", None if self.is_ctest(word) else "is no CTest name of tests/"
         call = CALL.match(word)
         name = call.group(1) if call else word
         if QUALIFIED.match(name):
-            return self.qualified(name)
+            return "names of the code", self.qualified(name)
         if WITH_UNDERSCORE.match(name) or CAMEL.match(name) or call:
-            return None if name in self.index.words else "is no name of the code"
-        return None
+            why = None if name in self.index.words else "is no name of the code"
+            return "names of the code", why
+        return "other words", None
 
     def path(self, word):
         first = word.split("/")[0]
+        if first == "build":
+            return self.built(word)
         if word[0] in "/~$" or "<" in word or PLACEHOLDER.search(word) or first.startswith("build"):
-            return None  # not in the checkout
+            return "paths outside the checkout", None
         if first in self.index.tops:
             where = os.path.join(self.index.root, word)
             if glob.glob(where) or glob.glob(where + ".*"):
-                return None
+                return "paths", None
         elif first in self.index.folder_names:
             tail = word.rstrip("/")
             if tail in self.tails:
-                return None
+                return "paths", None
             pattern = "*" in tail or "?" in tail
             if pattern and any(fnmatch.fnmatchcase(t, tail) for t in self.tails):
-                return None
+                return "paths", None
         else:
-            return None  # not a path of the repository
-        return "names no file or folder"
+            return "paths outside the checkout", None  # not a path of the repository
+        return "paths", "names no file or folder"
+
+    def built(self, word):
+        """A program of a build (`build/test/bench/kelo_bench`,
+        `build/<dir>/tools/make_sample_conductors`): a build keeps each in the
+        folder of the CMakeLists.txt that makes it. A build folder, a folder
+        of the checkout's in it, or a file with an ending there is not
+        checked."""
+        parts = word.rstrip("/").split("/")
+        rest = "/".join(parts[2:])
+        name = parts[-1]
+        if len(parts) < 3 or "." in name or "*" in name or rest in self.index.paths:
+            return "paths outside the checkout", None
+        folders = self.index.programs.get(name)
+        if not folders:
+            return "programs of the build", "is no program the CMake files build (add_executable)"
+        if "/".join(parts[2:-1]) not in folders:
+            where = " or ".join(f"build/{parts[1]}/{f}/{name}".replace("//", "/")
+                                for f in sorted(folders))
+            return "programs of the build", f"is not where a build keeps it ({where})"
+        return "programs of the build", None
+
+    def build_option(self, name):
+        if name in self.index.cmake_options:
+            return None
+        return "is no option of the CMake files (option(), set(... CACHE ...))"
+
+    def variable(self, name):
+        if name in self.index.variables:
+            return None
+        return "is no variable the scripts, CMake files or code read"
+
+    def section(self, name):
+        if name in self.index.strings:
+            return None
+        return "is no section the program reads or writes"
+
+    def setting(self, key, section):
+        """A key of the settings under a section (None where the text names
+        none): a string of the program, and where the program names sections
+        before it, one of those."""
+        if key not in self.index.strings:
+            return "is no key the program reads or writes"
+        sections = self.index.setting_sections.get(key, ())
+        if section in self.index.strings and sections and section not in sections:
+            under = ", ".join(f"[{s}]" for s in sorted(sections))
+            return f"is no key of [{section}]: the program keeps it under {under}"
+        return None
+
+    def gtest_filter(self, value):
+        """Each pattern of a --gtest_filter (`A.*:B.c-C.d`) matches a test's
+        full name as GoogleTest gives it."""
+        if value[:1] in "'\"" and value[-1:] == value[:1]:
+            value = value[1:-1]
+        bad = [p for p in re.split(r"[:-]", value)
+               if p and not any(fnmatch.fnmatchcase(n, p) for n in self.index.gtest_names)]
+        if bad:
+            return f"matches no test of tests/ ({', '.join(bad)})"
+        return None
+
+    def target(self, name):
+        return None if name in self.index.targets else "is no target of the CMake files"
+
+    def option(self, program, word):
+        """An option given to ctest or to a script of scripts/."""
+        name = word.split("=")[0]
+        kind = "ctest options" if program == "ctest" else "script options"
+        takes = "ctest" if program == "ctest" else self.index.scripts.get(program)
+        if takes is None:
+            return "other options", None  # those of the program the script starts
+        if takes == "ctest":
+            if re.fullmatch(r"-j\d+", name):
+                name = "-j"
+            if name in self.ctest_options:
+                return kind, None
+            hands = "" if program == "ctest" else f", which {program} hands its arguments to"
+            return kind, f"is no option of ctest{hands} (as {self.ctest_source} names them)"
+        if name in takes:
+            return kind, None
+        if not takes:
+            return kind, f"is given to {program}, which takes no options"
+        return kind, f"is no option of {program} ({', '.join(sorted(takes))})"
 
     def test(self, m):
         prefix, suite, test = m.groups()
@@ -422,24 +696,56 @@ class Checker:
         return "matches no test of tests/"
 
     def command(self, text):
-        """Why words of a command (a span with blanks, a line of a code
-        block) are no references: every word as a word of a span, the word
-        after `-R` of ctest as a pattern of test names."""
+        """The words of a command (a span with blanks, a line of a code
+        block), as (word, kind, why): every word as a word of a span, but the
+        word after `-R` of ctest as a pattern of test names, the options given
+        to ctest or to a script of scripts/ as theirs, and the settings a text
+        in quotes writes under a section (printf's `[MultiLang]\\nLangId=2`,
+        sed's `/^\\[Seildatei\\]/a Seildatenbanknamepluspfad=none`)."""
         found = []
         words = SHELL_WORD.findall(re.sub(r"(^|\s)#.*", "", text))
         runs_tests = False
+        program = None  # ctest, or the script, whose arguments follow
         for i, word in enumerate(words):
             before = words[i - 1] if i else ""
+            if word in ("&&", "||", "|", ";", "&"):
+                program = None
+                continue
             runs_tests = runs_tests or word == "ctest" or word.endswith("test-as-nobody")
             if runs_tests and before in ("-R", "--tests-regex"):
-                why = self.pattern(word.strip("'\"") if word[0] in "'\"" else word)
-            elif word[0] in "'\"" or before == ">":
-                why = None  # a text, or the file an example writes
+                found.append((word, "ctest patterns",
+                              self.pattern(word.strip("'\"") if word[0] in "'\"" else word)))
+            elif word[0] in "'\"":
+                found += self.quoted(word)
+            elif before == ">":
+                found.append((word, "files an example writes", None))
+            elif program and word[0] == "-":
+                found.append((word, *self.option(program, word)))
+            elif before == "--target":
+                found.append((word, "build targets", self.target(word)))
             else:
-                why = self.word(word)
-            if why:
-                found.append((word, why))
+                found.append((word, *self.word(word)))
+            if program is None:
+                script = re.sub(r"^\./", "", word)
+                if word == "ctest" or word.endswith("/ctest"):
+                    program = "ctest"
+                elif script in self.index.scripts:
+                    program = script
         return found
+
+    def quoted(self, word):
+        """A text in quotes of a command; the settings it writes where it
+        names a section."""
+        text = word[1:-1] if word[-1:] == word[0] else word[1:]
+        text = text.replace("\\[", "[").replace("\\]", "]")
+        found, section = [], None
+        for item in re.split(r"\\n|\s+|/", text):
+            if m := re.fullmatch(r"\^?\[(\w+)\]\$?", item):
+                section = m.group(1)
+                found.append((f"[{section}]", "settings sections", self.section(section)))
+            elif section and (m := re.fullmatch(r"([A-Za-z_]\w*)=.*", item)):
+                found.append((item, "settings keys", self.setting(m.group(1), section)))
+        return found or [(word, "texts in quotes", None)]
 
     def anchor(self, doc, link):
         target, _, anchor = link.partition("#")
@@ -497,33 +803,87 @@ def lines(text):
 
 
 def problems(root):
+    """The references of the documents that are not found, and how many
+    words of each kind there were."""
     checker = Checker(Index(root))
     found = []
+    counts = {"documents": 0, "spans": 0, "spans checked": 0, "code lines": 0,
+              "code lines checked": 0, "links": 0}
+    words = {}
+
+    def tally(results, unit):
+        counts[unit] += 1
+        counts[unit + " checked"] += any(kind in CHECKED for _, kind, _ in results)
+        for _, kind, _ in results:
+            words[kind] = words.get(kind, 0) + 1
+
     for doc in documents(root):
         name = os.path.relpath(doc, root)
-        for number, (line, code) in enumerate(lines(read(doc)), 1):
+        counts["documents"] += 1
+        text = list(lines(read(doc)))
+        carry, carried_from = "", 0  # a span that goes on on the next line, and its line
+        for number, (line, code) in enumerate(text, 1):
             where = f"{name}:{number}:"
             if code == "code":
-                found += [f"{where} `{w}` {why}" for w, why in checker.command(line)]
-            if code:
+                results = checker.command(line)
+                if results:
+                    tally(results, "code lines")
+                found += [f"{where} `{w}` {why}" for w, _, why in results if why]
+            if code or not line.strip():
+                carry = ""
                 continue
-            for link in LINK.findall(SPAN.sub("", line)):
+            scan, joined = carry + line, len(carry)
+            spans = list(SPAN.finditer(scan))
+            end = spans[-1].end() if spans else 0
+            cut = scan.find("`", end)
+            starts = carried_from if joined else number
+            carry, carried_from = (scan[cut:] + " ", starts if cut < joined else number) \
+                if cut >= 0 else ("", 0)
+            for link in LINK.findall(SPAN.sub("", scan[:cut] if cut >= 0 else scan)):
+                counts["links"] += 1
                 if why := checker.anchor(doc, link):
                     found.append(f"{where} link {link} {why}")
-            for span in SPAN.findall(line):
-                span = span.strip()
-                if " " in span:
-                    found += [f"{where} `{w}` (in `{span}`) {why}"
-                              for w, why in checker.command(span)]
-                elif why := checker.word(span):
-                    found.append(f"{where} `{span}` {why}")
-    return found
+            for m in spans:
+                span = m.group(1).strip()
+                at = f"{name}:{starts if m.start() < joined else number}:"
+                following = " ".join([scan[m.end():]] + [t for t, _ in text[number:number + 2]])
+                key = re.fullmatch(r"([A-Za-z_]\w*)(=.*)?", span)
+                under = SECTION_AFTER.match(following)
+                if key and under:
+                    why = checker.setting(key.group(1), under.group(1))
+                    results = [(span, "settings keys", why)]
+                elif re.fullmatch(r"\w+", span) and scan[:m.start()].endswith("section "):
+                    results = [(span, "settings sections", checker.section(span))]
+                elif " " in span:
+                    results = checker.command(span)
+                else:
+                    results = [(span, *checker.word(span))]
+                tally(results, "spans")
+                for w, _, why in results:
+                    if why:
+                        found.append(f"{at} `{w}` (in `{span}`) {why}" if w != span
+                                     else f"{at} `{span}` {why}")
+    return found, counts, words, checker.ctest_source
+
+
+def summary(counts, words, ctest_source):
+    """What a run read and checked, in three lines."""
+    def listed(kinds):
+        shown = [(words.get(k, 0), k) for k in kinds if words.get(k)]
+        return f"{sum(n for n, _ in shown)} words: " + ", ".join(f"{n} {k}" for n, k in shown)
+
+    c = counts
+    return [f"doc_references: {c['documents']} documents: {c['spans']} spans, "
+            f"{c['spans checked']} with a word checked; {c['code lines']} lines of code blocks, "
+            f"{c['code lines checked']} with a word checked; {c['links']} links checked",
+            f"doc_references: checked {listed(CHECKED)} (ctest's options from {ctest_source})",
+            f"doc_references: not checked {listed(UNCHECKED)}"]
 
 
 def main():
     root = os.path.abspath(sys.argv[1])
-    found = problems(root)
-    for line in found:
+    found, counts, words, ctest_source = problems(root)
+    for line in found + summary(counts, words, ctest_source):
         print(line)
     if found:
         print(f"{len(found)} references in the documents are not found", file=sys.stderr)

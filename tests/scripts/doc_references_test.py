@@ -1,13 +1,17 @@
 #!/usr/bin/env python3
 """doc_references.py on a small checkout of its own: it passes the documents
 as they are, whose spans hold each kind of word that is no reference, and it
-fails, naming that reference and no other, for each reference broken in the
-documents or in the code they name. The checkout is made in a temporary
-folder that is removed, also when the test is stopped (TERM, INT, HUP).
+fails, naming that reference at its file and line and no other, for each
+reference broken in the documents or in the code they name, with ctest on
+the path and, for ctest's options, without. The checkout holds this test and
+the checker as ours does, so the names this file holds, right and broken,
+stand in it. It is made in a temporary folder that is removed, also when the
+test is stopped (TERM, INT, HUP).
 
 Usage: doc_references_test.py <path of doc_references.py>.
 """
 
+import concurrent.futures
 import os
 import signal
 import subprocess
@@ -15,7 +19,24 @@ import sys
 import tempfile
 
 FIXTURE = {
-    "CMakeLists.txt": "project(fixture CXX)\nadd_subdirectory(src)\n",
+    "CMakeLists.txt": """project(fixture CXX)
+option(KELO_BUILD_APP "Build the application" ON)
+add_subdirectory(src)
+add_subdirectory(tools)
+add_subdirectory(bench)
+""",
+    "tools/CMakeLists.txt": "add_executable(make_sample_conductors make_sample_conductors.cpp)\n",
+    "bench/CMakeLists.txt": "add_executable(kelo_bench)\n",
+    "src/lib/settings.cpp": """#include <cstdlib>
+namespace lib {
+void keep_choices() {
+  save_setting("MultiLang", "ShowDialog", "0");
+  save_multilang("LangId", "2");
+}
+const char* conductor_program() { return read_path("Seildatei", "Seildatenbanknamepluspfad"); }
+const char* data_folder() { return std::getenv("KELO_APPDATA"); }
+}  // namespace lib
+""",
     "src/lib/save_report.h": """#pragma once
 namespace lib {
 // What a save says of the file it could not replace.
@@ -35,7 +56,11 @@ bool open_help_file_saying_why(const char* name) { return name != nullptr; }
 void settle() {}
 }  // namespace lib
 """,
-    "tests/CMakeLists.txt": """kelo_add_test(test_lib SOURCES lib/save_report_test.cpp)
+    "tests/CMakeLists.txt": """add_custom_target(kelo_tests)
+function(kelo_add_test name)
+  add_executable(${name} ${ARGN})
+endfunction()
+kelo_add_test(test_lib SOURCES lib/save_report_test.cpp)
 foreach(case plain_kill busy_machine)
   add_test(NAME scripts.test_as_nobody.${case} COMMAND bash run.sh ${case})
 endforeach()
@@ -43,13 +68,22 @@ set(name scripts.doc_references)
 add_test(NAME ${name} COMMAND python3 doc_references.py)
 """,
     "tests/lib/save_report_test.cpp": """TEST(SafeFile, ReplacesWhole) {}
+TEST_F(Form1Test, ShowsTheFirstPage) {}
 TEST_F(WorkbookSaving, KeepsResults) {}
 TEST_P(UserSettings, ChangeNothing) {}
 INSTANTIATE_TEST_SUITE_P(HelpPdfs, UserSettings, ::testing::Values(1, 2),
                          [](const auto& info) { return info.param == 1 ? "German" : "English"; });
 """,
-    "scripts/run": "#!/bin/sh\n",
-    "scripts/test-as-nobody": "#!/bin/sh\n",
+    "scripts/run": """#!/bin/sh
+# KELO_JOBS=N builds with N jobs.
+jobs="${KELO_JOBS:-2}"
+exec build/release/kelo "$@"
+""",
+    "scripts/test": """#!/bin/sh
+if [ "${KELO_CORE_ONLY:-0}" = 1 ]; then cmake -S . -B build/core -DKELO_BUILD_APP=OFF; fi
+ctest --output-on-failure
+""",
+    "scripts/test-as-nobody": "#!/bin/sh\nctest --output-on-failure \"$@\"\n",
     "data/conductors/Cu_95.dat": "",
     "data/help/quick.pdf": "",
     "README.md": """# Fixture
@@ -58,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(HelpPdfs, UserSettings, ::testing::Values(1, 2),
 
     scripts/run
 
-`KELO_JOBS=2 scripts/run` builds with two jobs. Not references: `ShowDialog=0`, `--bogus`,
+`KELO_JOBS=2 scripts/run` builds with two jobs. Not references: `host=`, `--bogus`,
 `-R`, `0666`, `01.05.2024`, `.NAME.xlsx.kelo-XXXXXX`, `~/.config/Kelo`, `$KELO_APPDATA/x`,
 `/root`, `build/test`, `<prefix>/bin/kelo`, `rm -rf '/tmp/tmp.Ab3dE5fG7h'`,
 `record --input N > book.xlsx`, `*.db`, `xl/worksheets/sheet1.xml`, `ozm_8160.ini.240115`.
@@ -72,10 +106,24 @@ INSTANTIATE_TEST_SUITE_P(HelpPdfs, UserSettings, ::testing::Values(1, 2),
 
 Every limit: [in full](docs/guide.md#limits-in-full); [the start](#start-it).
 
+## Settings
+
+The choice is kept as `ShowDialog=0` under
+`[MultiLang]`; the conductor program as `Seildatenbanknamepluspfad` in section `Seildatei`:
+
+    printf '[MultiLang]\\nShowDialog=0\\nLangId=2\\n' >>~/.config/Kelo/Kelo.conf
+    sed -i '/^\\[Seildatei\\]/a Seildatenbanknamepluspfad=none' ~/.local/share/ozm_8160.ini
+
 ## For developers
 
     cd build/test && QT_QPA_PLATFORM=offscreen ctest -R 'Workbook' --output-on-failure
     scripts/test-as-nobody -R '^SafeFile\\.'   # as the user nobody
+
+`KELO_CORE_ONLY=1 scripts/test` builds the core alone (`-DKELO_BUILD_APP=OFF`);
+`build/test/tests/test_lib --gtest_filter='Form1Test.*:SafeFile.*'` runs a few tests,
+`cmake --build build/test --target kelo_tests` builds them all, and
+`build/<dir>/tools/make_sample_conductors data/conductors` writes the samples.
+Measure with `build/test/bench/kelo_bench`.
 """,
     "docs/guide.md": """# The guide
 
@@ -93,8 +141,13 @@ None.
 """,
 }
 
+# Where the checker runs without ctest: it takes ctest's options from the list
+# kept beside it.
+NO_CTEST = "no ctest"
+
 # What is broken, as (file, text, broken text) edits, and the reference the
-# checker must name for it.
+# checker must name for it, at the first line of the documents that holds it
+# (and NO_CTEST where it runs without ctest).
 BREAKS = [
     ("a function's name", [("docs/guide.md", "`sticky_refusal`", "`sticky_refusals`")],
      "`sticky_refusals`"),
@@ -159,6 +212,56 @@ BREAKS = [
      "`Einseil2.dat`"),
     ("files of a name", [("docs/guide.md", "`save_report.*`", "`save_reprt.*`")], "`save_reprt.*`"),
     ("files of a pattern", [("docs/guide.md", "`*_test.cpp`", "`*_tests.cpp`")], "`*_tests.cpp`"),
+    ("a settings key", [("README.md", "`ShowDialog=0`", "`ShowDialogs=0`")], "`ShowDialogs=0`"),
+    ("a settings key printf writes", [("README.md", "\\nShowDialog=0", "\\nShowDialogs=0")],
+     "`ShowDialogs=0`"),
+    ("a settings key sed writes",
+     [("README.md", "/a Seildatenbanknamepluspfad", "/a Seildatenbanknamenpluspfad")],
+     "`Seildatenbanknamenpluspfad=none`"),
+    ("a settings key renamed in src/", [("src/lib/settings.cpp", '"LangId"', '"LanguageId"')],
+     "`LangId=2`"),
+    ("the section of a key", [("README.md", "`[MultiLang]`;", "`[Seildatei]`;")],
+     "`ShowDialog=0`"),
+    ("a section", [("README.md", "`[MultiLang]`;", "`[MultiLng]`;")], "`[MultiLng]`"),
+    ("a section printf writes", [("README.md", "'[MultiLang]", "'[MultiLng]")], "`[MultiLng]`"),
+    ("a section named in a sentence", [("README.md", "section `Seildatei`", "section `Seildate`")],
+     "`Seildate`"),
+    ("a variable", [("README.md", "`KELO_JOBS=2", "`KELO_JOB=2")], "`KELO_JOB=2`"),
+    ("another", [("README.md", "`KELO_CORE_ONLY=1", "`KELO_CORE_ONY=1")], "`KELO_CORE_ONY=1`"),
+    ("a variable of a path", [("README.md", "`$KELO_APPDATA/x`", "`$KELO_APPDAT/x`")],
+     "`$KELO_APPDAT/x`"),
+    ("a variable the scripts no longer read, named in their comments",
+     [("scripts/run", "${KELO_JOBS", "${KELO_BUILD_JOBS")], "`KELO_JOBS=2`"),
+    ("a build option", [("README.md", "-DKELO_BUILD_APP=OFF`", "-DKELO_BUILD_AP=OFF`")],
+     "`-DKELO_BUILD_AP=OFF`"),
+    ("a build option the CMake files no longer have, given by a script",
+     [("CMakeLists.txt", "option(KELO_BUILD_APP", "option(KELO_APP")], "`-DKELO_BUILD_APP=OFF`"),
+    ("a suite of a test filter", [("README.md", "'Form1Test.*", "'Form1Tst.*")],
+     "`--gtest_filter='Form1Tst.*:SafeFile.*'`"),
+    ("a suite renamed in tests/",
+     [("tests/lib/save_report_test.cpp", "(Form1Test,", "(Form1Tests,")],
+     "`--gtest_filter='Form1Test.*:SafeFile.*'`"),
+    ("a program of the build", [("README.md", "make_sample_conductors data", "make_samples data")],
+     "`build/<dir>/tools/make_samples`"),
+    ("a program in another folder of the build",
+     [("README.md", "`build/test/bench/kelo_bench`", "`build/test/kelo_bench`")],
+     "`build/test/kelo_bench`"),
+    ("a program renamed in the CMake files",
+     [("bench/CMakeLists.txt", "kelo_bench", "kelo_benchmarks")],
+     "`build/test/bench/kelo_bench`"),
+    ("a test program a function of the CMake files makes",
+     [("tests/CMakeLists.txt", "kelo_add_test(test_lib", "kelo_add_test(test_library")],
+     "`build/test/tests/test_lib`"),
+    ("a build target", [("README.md", "--target kelo_tests", "--target kelo_test")], "`kelo_test`"),
+    ("an option of ctest", [("README.md", "--output-on-failure", "--output-on-failur")],
+     "`--output-on-failur`"),
+    ("an option of ctest, where there is no ctest",
+     [("README.md", "--output-on-failure", "--output-on-failur")], "`--output-on-failur`",
+     NO_CTEST),
+    ("an option of a script that hands them to ctest",
+     [("README.md", "test-as-nobody -R", "test-as-nobody --tests-regx")], "`--tests-regx`"),
+    ("an option given to a script that takes none",
+     [("README.md", "scripts/test` builds", "scripts/test --core` builds")], "`--core`"),
 ]
 
 
@@ -170,9 +273,23 @@ def write(root, files):
             f.write(text)
 
 
-def check(checker, root):
-    run = subprocess.run([sys.executable, checker, root], capture_output=True, text=True)
-    return run.returncode, run.stdout.splitlines(), run.stderr
+def check(checker, root, path=None):
+    """The checker's status, the references it names, and all it printed."""
+    env = dict(os.environ, PATH=path) if path else None
+    run = subprocess.run([sys.executable, checker, root], capture_output=True, text=True, env=env)
+    said = run.stdout.splitlines()
+    return (run.returncode, [line for line in said if not line.startswith("doc_references:")],
+            os.linesep.join(said) + run.stderr)
+
+
+def where(files, reference):
+    """The document and line that first hold a reference's text."""
+    text = reference.strip("`")
+    for name in sorted(n for n in files if n.endswith(".md")):
+        for number, line in enumerate(files[name].splitlines(), 1):
+            if text in line:
+                return f"{name}:{number}:"
+    raise AssertionError(f"no document of the fixture holds {text!r}")
 
 
 def broken(files, edits):
@@ -186,23 +303,44 @@ def broken(files, edits):
 
 def main():
     checker = os.path.abspath(sys.argv[1])
+    # The checker and this test stand in the checkout as they do in ours: the
+    # names this file holds, right and broken, are no names of the code.
+    for name, path in (("doc_references.py", checker), ("doc_references_test.py", __file__)):
+        with open(path, encoding="utf-8") as f:
+            FIXTURE[f"tests/scripts/{name}"] = f.read()
     for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         signal.signal(number, lambda n, _: sys.exit(128 + n))
     failures = []
     with tempfile.TemporaryDirectory(prefix="kelo-docref-") as tmp:
+        nothing = os.path.join(tmp, "no-ctest")  # a PATH without ctest
+        os.mkdir(nothing)
         root = os.path.join(tmp, "checkout")
         write(root, FIXTURE)
-        status, lines, err = check(checker, root)
-        if status != 0 or lines:
-            failures.append(f"the documents as they are: status {status}, it said\n"
-                            f"{os.linesep.join(lines)}{err}")
-        for number, (what, edits, reference) in enumerate(BREAKS):
-            case = os.path.join(tmp, f"case{number}")
-            write(case, broken(FIXTURE, edits))
-            status, lines, err = check(checker, case)
-            if status != 1 or len(lines) != 1 or reference not in lines[0]:
-                failures.append(f"{what} broken ({reference}): status {status}, it said\n"
-                                f"{os.linesep.join(lines)}{err}")
+        for path in (None, nothing):
+            status, lines, said = check(checker, root, path)
+            kept = "doc_references_ctest_options.txt" in said
+            if status != 0 or lines or kept != bool(path):
+                failures.append(f"the documents as they are{' without ctest' if path else ''}: "
+                                f"status {status}, it said\n{said}")
+
+        def case(number, what, edits, reference, how=None):
+            files = broken(FIXTURE, edits)
+            write(os.path.join(tmp, f"case{number}"), files)
+            status, lines, said = check(checker, os.path.join(tmp, f"case{number}"),
+                                        nothing if how == NO_CTEST else None)
+            at = where(files, reference)
+            if status != 1 or len(lines) != 1 or not lines[0].startswith(at) \
+                    or reference not in lines[0]:
+                return f"{what} broken ({at} {reference}): status {status}, it said\n{said}"
+            return None
+
+        pool = concurrent.futures.ThreadPoolExecutor(4)
+        try:
+            runs = [pool.submit(case, n, *b) for n, b in enumerate(BREAKS)]
+            failures += [f for f in (run.result() for run in runs) if f]
+        finally:
+            # A stopped test waits only for the runs under way, then removes its folder.
+            pool.shutdown(wait=True, cancel_futures=True)
     for failure in failures:
         print(f"doc_references_test: {failure}", file=sys.stderr)
     return 1 if failures else 0

@@ -1,5 +1,6 @@
 #include "excel/advice.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -33,7 +34,8 @@ struct Words {
   std::string_view read[3];    // who can read one: its owner, named, the user
   std::string_view remove[3];  // who can remove one: its owners, one named, two named
   std::string_view keep;       // how to keep the results
-  std::string_view locks_left[2];
+  // Lock files left: [this user may not write them][one or several].
+  std::string_view locks_left[2][2];
   // The notice of hidden files beside a workbook: what each may hold (by
   // HiddenFile::Kind; another user's that is no zip archive has its own),
   // and what the user is asked.
@@ -79,12 +81,20 @@ constexpr Words kEnglish = {
      " Only its owner, {owner}, or the owner of its folder, {folder_owner}, can remove it."},
     " To keep the results, copy it to a folder you can write to under a name ending in .xlsx, "
     "such as\r\n   {name}",
-    {"The lock file{files}\r\ncould not be removed; while it stays, the workbook counts as "
-     "open. It can be removed only once the folder can be written to again: then the next "
-     "calculation with this workbook in this program removes it, or delete it.",
-     "The lock files{files}\r\ncould not be removed; while they stay, the workbook counts as "
-     "open. They can be removed only once the folder can be written to again: then the next "
-     "calculation with this workbook in this program removes them, or delete them."},
+    {{"The lock file{files}\r\ncould not be removed; while it stays, the workbook counts as "
+      "open. It can be removed only once the folder can be written to again: then your next "
+      "calculation with this workbook in this program removes it, or delete it.",
+      "The lock files{files}\r\ncould not be removed; while they stay, the workbook counts as "
+      "open. They can be removed only once the folder can be written to again: then your next "
+      "calculation with this workbook in this program removes them, or delete them."},
+     {"The lock file{files}\r\ncould not be removed; while it stays, the workbook counts as "
+      "open. It can be removed only once the folder can be written to again, and as it is "
+      "write-protected, your next calculation does not remove it: then please delete it (or "
+      "allow writing to it with chmod u+w).",
+      "The lock files{files}\r\ncould not be removed; while they stay, the workbook counts as "
+      "open. They can be removed only once the folder can be written to again, and as they are "
+      "write-protected, your next calculation does not remove them: then please delete them "
+      "(or allow writing to them with chmod u+w)."}},
     {"Beside the workbook\r\n   {path}\r\nthere is a hidden file that a save which failed or "
      "broke off may have left.",
      "Beside the workbook\r\n   {path}\r\nthere are hidden files that saves which failed or "
@@ -156,14 +166,24 @@ constexpr Words kGerman = {
      "{folder_owner}."},
     " Um die Ergebnisse zu behalten, kopieren Sie sie in einen Ordner, in den Sie schreiben "
     "dürfen, unter einem Namen, der auf .xlsx endet, etwa\r\n   {name}",
-    {"Die Sperrdatei{files}\r\nkonnte nicht gelöscht werden; solange sie dort steht, gilt die "
-     "Arbeitsmappe als geöffnet. Löschen lässt sie sich erst, wenn in den Ordner wieder "
-     "geschrieben werden kann: dann löscht die nächste Berechnung mit dieser Arbeitsmappe in "
-     "diesem Programm die Sperrdatei, oder löschen Sie sie.",
-     "Die Sperrdateien{files}\r\nkonnten nicht gelöscht werden; solange sie dort stehen, gilt "
-     "die Arbeitsmappe als geöffnet. Löschen lassen sie sich erst, wenn in den Ordner wieder "
-     "geschrieben werden kann: dann löscht die nächste Berechnung mit dieser Arbeitsmappe in "
-     "diesem Programm die Sperrdateien, oder löschen Sie sie."},
+    {{"Die Sperrdatei{files}\r\nkonnte nicht gelöscht werden; solange sie dort steht, gilt "
+      "die Arbeitsmappe als geöffnet. Löschen lässt sie sich erst, wenn in den Ordner wieder "
+      "geschrieben werden kann: dann löscht Ihre nächste Berechnung mit dieser Arbeitsmappe in "
+      "diesem Programm die Sperrdatei, oder löschen Sie sie.",
+      "Die Sperrdateien{files}\r\nkonnten nicht gelöscht werden; solange sie dort stehen, gilt "
+      "die Arbeitsmappe als geöffnet. Löschen lassen sie sich erst, wenn in den Ordner wieder "
+      "geschrieben werden kann: dann löscht Ihre nächste Berechnung mit dieser Arbeitsmappe in "
+      "diesem Programm die Sperrdateien, oder löschen Sie sie."},
+     {"Die Sperrdatei{files}\r\nkonnte nicht gelöscht werden; solange sie dort steht, gilt "
+      "die Arbeitsmappe als geöffnet. Löschen lässt sie sich erst, wenn in den Ordner wieder "
+      "geschrieben werden kann, und da sie schreibgeschützt ist, löscht Ihre nächste Berechnung "
+      "die Sperrdatei nicht: bitte löschen Sie sie dann (oder erlauben Sie das Schreiben in die "
+      "Datei mit chmod u+w).",
+      "Die Sperrdateien{files}\r\nkonnten nicht gelöscht werden; solange sie dort stehen, gilt "
+      "die Arbeitsmappe als geöffnet. Löschen lassen sie sich erst, wenn in den Ordner wieder "
+      "geschrieben werden kann, und da sie schreibgeschützt sind, löscht Ihre nächste "
+      "Berechnung die Sperrdateien nicht: bitte löschen Sie sie dann (oder erlauben Sie das "
+      "Schreiben in die Dateien mit chmod u+w)."}},
     {"Neben der Arbeitsmappe\r\n   {path}\r\nsteht eine verborgene Datei, die eine "
      "fehlgeschlagene oder abgebrochene Speicherung hinterlassen haben kann.",
      "Neben der Arbeitsmappe\r\n   {path}\r\nstehen verborgene Dateien, die fehlgeschlagene "
@@ -424,13 +444,21 @@ std::string keep_advice(const std::string& hidden, bool de, bool results_file) {
 
 // Lock files of ours that stayed after the batch, named: until they go, the
 // workbook counts as open, here and in spreadsheet programs. They name this
-// program's process, which holds them no more: its next batch with the
-// workbook removes them once the folder takes changes.
+// program's process, which holds them no more: the user's next batch removes
+// them once the folder takes changes, but for those the user may not write.
 std::string locks_left_text(const std::vector<std::string>& files, bool de) {
-  if (files.empty()) return {};
-  std::string names;
-  for (const std::string& file : files) names += "\r\n" + std::string(kNameIndent) + file;
-  return fill(words(de).locks_left[of(files.size())], {{"files", names}});
+  std::string names[2], m;
+  std::size_t count[2] = {};
+  for (const std::string& file : files) {
+    const bool kept = ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
+    names[kept] += "\r\n" + std::string(kNameIndent) + file;
+    ++count[kept];
+  }
+  for (const std::size_t kept : {0, 1})
+    if (count[kept] > 0)
+      m += (m.empty() ? "" : "\r\n") +
+           fill(words(de).locks_left[kept][of(count[kept])], {{"files", names[kept]}});
+  return m;
 }
 
 std::string hidden_files_text(const std::string& path, const std::vector<HiddenFile>& files,

@@ -25,11 +25,9 @@ enum Say : std::size_t {
   kEndedMine,
   kEndedTheirs,
   kEndedProtectedMine,
-  kEndedProtectedTheirs,
   kElsewhereMine,
   kElsewhereTheirs,
   kElsewhereProtectedMine,
-  kElsewhereProtectedTheirs,
   kUnknownMine,
   kUnknownTheirs,
   kUnreadable,
@@ -39,15 +37,18 @@ enum Say : std::size_t {
   kFolderBy,
   kNoFile,
   kNoFileBy,
+  kLeftOver,
+  kLeftOverBy,
   kSayCount,
 };
 
 // The words of a refusal in one language: whole sentences with named slots
 // ({user}, {files}, ...), and the words that go in the slots, for one file
-// ([0]) and for several ([1]).
+// ([0]) and for several ([1]). Another user's files are never promised to a
+// calculation: what they are is said, and who may delete them.
 struct Words {
   std::array<std::string_view, kSayCount> say;
-  std::string_view files[2], it[2], it_can[2], can_it[2], it_is[2], the_file[2], its_files[2];
+  std::string_view files[2], it[2], it_can[2], lets[2], it_is[2], the_file[2], its_files[2];
   std::string_view on_host, on_unnamed[2], there_host, there_unnamed;
   // Who may delete a file where this user may not: "{its}" is the German
   // possessive of what stands there; each owner's name, where known,
@@ -55,7 +56,7 @@ struct Words {
   std::string_view by_owner[2], or_folder_owner, or_workbook_folder_owner, by_end;
   std::string_view quoted;  // a file's name in a sentence
   // The list of lock files: "{files}" named, then who they show.
-  std::string_view locked[2][2], show[2], close, close_and_start, then_start, gone;
+  std::string_view locked[2][2], show[2], close, then_start, gone;
   // Whose each is, in brackets.
   std::string_view a_folder, a_link, not_a_file, cannot_be_read, belongs_to, user, computer, since,
       yours, yours_ours, ours;
@@ -70,35 +71,25 @@ constexpr Words kEnglish = {
         "A calculation of yours in this program has ended and left {files}: your next calculation "
         "with this workbook removes {it} once no other program holds the workbook, or delete "
         "{it}.",
-        "A calculation of this program by the user {user} has ended and left {files}: {user}'s "
-        "next calculation with this workbook removes {it}, or {it_can} be deleted{by}.",
+        "A calculation of this program by the user {user} has ended and left {files}: {it_can} be "
+        "deleted{by}.",
         "A calculation of yours in this program has ended and left {files} write-protected, so "
         "your next calculation does not remove {it}: please delete {it} (or allow writing to {it} "
         "with chmod u+w).",
-        "A calculation of this program by the user {user} has ended and left {files} "
-        "write-protected, so {user}'s next calculation does not remove {it}: {it_can} be "
-        "deleted{by}.",
         "Whether your calculation of this program {on} still runs cannot be seen from here: once "
         "it has ended, your next calculation with this workbook {there} removes {its_files}, or "
         "delete {it} once no program works on the workbook there.",
-        "Whether the calculation of this program by the user {user} {on} still runs cannot be "
-        "seen from here: once it has ended, {user}'s next calculation with this workbook {there} "
-        "removes {its_files}, or {it_can} be deleted{by_then} once no program works on the "
-        "workbook there.",
+        "Whether the calculation of this program by the user {user} {on} still runs cannot be seen "
+        "from here: once no program works on the workbook there, {files} can be deleted{by}.",
         "Whether your calculation of this program {on} still runs cannot be seen from here; no "
         "calculation removes {files}, as {it_is} write-protected: please delete {it} (or allow "
         "writing to {it} with chmod u+w) once no program works on the workbook there.",
-        "Whether the calculation of this program by the user {user} {on} still runs cannot be "
-        "seen from here; no calculation removes {files}, as {it_is} write-protected: {it_can} be "
-        "deleted{by_then} once no program works on the workbook there.",
         "Whether a calculation of yours in this program still holds {files} cannot be seen here: "
         "once none of yours works on the workbook, delete {it}.",
         "Whether a calculation of this program by the user {user} still holds {files} cannot be "
         "seen here: once none of {user}'s works on the workbook, {it_can} be deleted{by}.",
         "Whether a program of the user {user} still holds the workbook cannot be seen from here: "
-        "if a calculation of this program by {user} left {files}, {user}'s next calculation with "
-        "this workbook removes {it}; else {it_can} be deleted{by_then} once no program of {user} "
-        "works on the workbook.",
+        "once no program of {user} works on the workbook, {files} can be deleted{by}.",
         "The symbolic link under the lock file's name keeps the workbook locked while it stands "
         "there: please delete it (what it leads to stays as it is), or rename or move it.",
         "The symbolic link under the lock file's name keeps the workbook locked while it stands "
@@ -111,6 +102,11 @@ constexpr Words kEnglish = {
         "it stands there: please rename or move it.",
         "What stands under the lock file's name is no file, and keeps the workbook locked while "
         "it stands there: it can be renamed or moved{by}.",
+        "If the workbook is open in no program (that program ended without closing it), {files} is "
+        "left over: please open and close the workbook in that program, or delete that file.",
+        "If the workbook is open in no program (that program ended without closing it), {files} is "
+        "left over: please open and close the workbook in that program, or that file can be "
+        "deleted{by}.",
     },
     {"the lock file", "the lock files"},
     {"it", "them"},
@@ -133,7 +129,6 @@ constexpr Words kEnglish = {
       "is open in another program, as the lock files"}},
     {"shows.", "show."},
     "Please close the workbook there.",
-    "Please close the workbook there and start the calculation again.",
     "Then start the calculation again.",
     "It was gone by the time it was looked at: please start the calculation again.",
     "(a folder)",
@@ -159,40 +154,30 @@ constexpr Words kGerman = {
         "Ihre nächste Berechnung mit dieser Arbeitsmappe löscht sie, sobald kein anderes Programm "
         "die Arbeitsmappe mehr hält, oder löschen Sie sie.",
         "Eine Berechnung dieses Programms des Benutzers {user} ist beendet und hat {files} "
-        "hinterlassen: die nächste Berechnung von {user} mit dieser Arbeitsmappe löscht sie, oder "
-        "{it_can} sich{by} löschen.",
+        "hinterlassen: {it_can} sich{by} löschen.",
         "Eine Berechnung von Ihnen in diesem Programm ist beendet und hat {files} schreibgeschützt "
         "hinterlassen, darum löscht Ihre nächste Berechnung sie nicht: bitte löschen Sie sie "
         "(oder erlauben Sie das Schreiben in {the_file} mit chmod u+w).",
-        "Eine Berechnung dieses Programms des Benutzers {user} ist beendet und hat {files} "
-        "schreibgeschützt hinterlassen, darum löscht die nächste Berechnung von {user} sie nicht: "
-        "{it_can} sich{by} löschen.",
         "Ob Ihre Berechnung dieses Programms {on} noch läuft, lässt sich von hier aus nicht sehen: "
         "ist sie beendet, löscht Ihre nächste Berechnung mit dieser Arbeitsmappe {there} "
         "{its_files}, oder löschen Sie sie, sobald dort kein Programm mehr mit der Arbeitsmappe "
         "arbeitet.",
         "Ob die Berechnung dieses Programms des Benutzers {user} {on} noch läuft, lässt sich von "
-        "hier aus nicht sehen: ist sie beendet, löscht die nächste Berechnung von {user} mit "
-        "dieser Arbeitsmappe {there} {its_files}, oder {it_can} sich{by} löschen, sobald dort "
-        "kein Programm mehr mit der Arbeitsmappe arbeitet.",
+        "hier aus nicht sehen: sobald dort kein Programm mehr mit der Arbeitsmappe arbeitet, "
+        "{lets} sich {files}{by} löschen.",
         "Ob Ihre Berechnung dieses Programms {on} noch läuft, lässt sich von hier aus nicht sehen; "
         "keine Berechnung löscht {files}, denn {it_is} schreibgeschützt: bitte löschen Sie sie "
         "(oder erlauben Sie das Schreiben in {the_file} mit chmod u+w), sobald dort kein Programm "
         "mehr mit der Arbeitsmappe arbeitet.",
-        "Ob die Berechnung dieses Programms des Benutzers {user} {on} noch läuft, lässt sich von "
-        "hier aus nicht sehen; keine Berechnung löscht {files}, denn {it_is} schreibgeschützt: "
-        "{it_can} sich{by} löschen, sobald dort kein Programm mehr mit der Arbeitsmappe arbeitet.",
         "Ob eine Berechnung von Ihnen in diesem Programm {files} noch hält, lässt sich hier nicht "
         "sehen: sobald keine Ihrer Berechnungen mehr mit der Arbeitsmappe arbeitet, löschen Sie "
         "sie.",
         "Ob eine Berechnung dieses Programms des Benutzers {user} {files} noch hält, lässt sich "
         "hier nicht sehen: sobald keine Berechnung von {user} mehr mit der Arbeitsmappe arbeitet, "
-        "{can_it} sich{by} löschen.",
+        "{lets} sie sich{by} löschen.",
         "Ob ein Programm des Benutzers {user} die Arbeitsmappe noch geöffnet hat, lässt sich von "
-        "hier aus nicht sehen: hat eine Berechnung dieses Programms von {user} {files} "
-        "hinterlassen, löscht die nächste Berechnung von {user} mit dieser Arbeitsmappe {files}; "
-        "sonst {can_it} sich{by} löschen, sobald kein Programm von {user} mehr mit der "
-        "Arbeitsmappe arbeitet.",
+        "hier aus nicht sehen: sobald kein Programm von {user} mehr mit der Arbeitsmappe arbeitet, "
+        "{lets} sich {files}{by} löschen.",
         "Die symbolische Verknüpfung unter dem Namen der Sperrdatei hält die Arbeitsmappe "
         "gesperrt, solange sie dort steht: bitte löschen Sie sie (worauf sie verweist, bleibt "
         "dabei, wie es ist) oder benennen Sie sie um oder verschieben Sie sie.",
@@ -207,11 +192,17 @@ constexpr Words kGerman = {
         "gesperrt, solange es dort steht: bitte benennen Sie es um oder verschieben Sie es.",
         "Was unter dem Namen der Sperrdatei steht, ist keine Datei und hält die Arbeitsmappe "
         "gesperrt, solange es dort steht: es lässt sich{by} umbenennen oder verschieben.",
+        "Ist die Arbeitsmappe in keinem Programm geöffnet (jenes Programm wurde beendet, ohne sie "
+        "zu schließen), ist {files} übrig geblieben: bitte öffnen und schließen Sie die "
+        "Arbeitsmappe in jenem Programm, oder löschen Sie diese Datei.",
+        "Ist die Arbeitsmappe in keinem Programm geöffnet (jenes Programm wurde beendet, ohne sie "
+        "zu schließen), ist {files} übrig geblieben: bitte öffnen und schließen Sie die "
+        "Arbeitsmappe in jenem Programm, oder diese Datei lässt sich{by} löschen.",
     },
     {"die Sperrdatei", "die Sperrdateien"},
     {"sie", "sie"},
     {"sie lässt", "sie lassen"},
-    {"lässt sie", "lassen sie"},
+    {"lässt", "lassen"},
     {"sie ist", "sie sind"},
     {"die Datei", "die Dateien"},
     {"ihre Sperrdatei", "ihre Sperrdateien"},
@@ -230,7 +221,6 @@ constexpr Words kGerman = {
       "ist in einem anderen Programm geöffnet, wie die Sperrdateien"}},
     {"zeigt.", "zeigen."},
     "Bitte schließen Sie die Arbeitsmappe dort.",
-    "Bitte schließen Sie die Arbeitsmappe dort und starten Sie die Berechnung erneut.",
     "Starten Sie dann die Berechnung erneut.",
     "Sie war fort, als sie angesehen wurde: bitte starten Sie die Berechnung erneut.",
     "(ein Ordner)",
@@ -272,21 +262,19 @@ std::string whose(const FoundLock& lock, const Words& w, bool de) {
   return "(" + m + ")";
 }
 
-// The lock files of one batch or one user that no program here is known to
-// hold, and how they go.
+// The lock files of one batch or one user, or one lock file of a program,
+// and how they go.
 struct Group : FoundLock {  // the first of its files
-  // No calculation removes them: this user's own that they may not write,
-  // or another user's that its owner may not write.
+  // This user's own, left behind (or maybe, on another computer), that they
+  // may not write: no calculation of theirs removes it.
   bool write_protected = false;
-  int files = 1;
+  std::size_t files = 1;
   bool named = false;  // its sentence names its file
 
   explicit Group(const FoundLock& lock)
       : FoundLock(lock),
-        // Only what is left behind, or may be (on another computer), is to be removed by a
-        // calculation.
         write_protected((holder == LockHolder::kEnded || holder == LockHolder::kElsewhere) &&
-                        (mine ? !writable : owner_write_protected)) {
+                        mine && !writable) {
     // One batch's files go together: of one user, and of one host where
     // that is known.
     if (holder != LockHolder::kElsewhere) host.clear();
@@ -297,11 +285,8 @@ struct Group : FoundLock {  // the first of its files
       return std::tie(g.holder, g.user, g.host, g.mine, g.readable, g.writable, g.deletable,
                       g.file_owner, g.folder_owner, g.write_protected);
     };
-    return told(*this) == told(o) && holder != LockHolder::kNoFile;
-  }
-  // Of the same batch, yet told apart by whether a calculation removes them.
-  bool split_from(const Group& o) const {
-    return holder == o.holder && user == o.user && write_protected != o.write_protected;
+    return told(*this) == told(o) && holder != LockHolder::kNoFile &&
+           holder != LockHolder::kProgram;
   }
 };
 
@@ -332,15 +317,15 @@ Say sentence(const Group& g) {
     case LockHolder::kRunning:
       return mine_or(kRunningMine, kRunningTheirs);
     case LockHolder::kEnded:
-      return g.write_protected ? mine_or(kEndedProtectedMine, kEndedProtectedTheirs)
-                               : mine_or(kEndedMine, kEndedTheirs);
+      return mine_or(g.write_protected ? kEndedProtectedMine : kEndedMine, kEndedTheirs);
     case LockHolder::kElsewhere:
-      return g.write_protected ? mine_or(kElsewhereProtectedMine, kElsewhereProtectedTheirs)
-                               : mine_or(kElsewhereMine, kElsewhereTheirs);
+      return mine_or(g.write_protected ? kElsewhereProtectedMine : kElsewhereMine,
+                     kElsewhereTheirs);
     case LockHolder::kUnknown:
       return g.readable ? mine_or(kUnknownMine, kUnknownTheirs) : kUnreadable;
+    case LockHolder::kProgram:  // which may have ended without closing the workbook
+      return g.deletable ? kLeftOver : kLeftOverBy;
     case LockHolder::kNoFile:
-    case LockHolder::kProgram:
       break;
   }
   // A link goes without touching what it leads to; a folder, or what else
@@ -369,27 +354,20 @@ std::string how_it_goes(const Group& g, const Words& w) {
                {"files", named(w.files[n])},
                {"it", std::string(w.it[n])},
                {"it_can", std::string(w.it_can[n])},
-               {"can_it", std::string(w.can_it[n])},
+               {"lets", std::string(w.lets[n])},
                {"it_is", std::string(w.it_is[n])},
                {"the_file", std::string(w.the_file[n])},
                {"its_files", named(w.its_files[n])},
                {"on", g.host.empty() ? std::string(w.on_unnamed[n]) : host},
                {"there", g.host.empty() ? std::string(w.there_unnamed)
                                         : fill(w.there_host, {{"host", g.host}})},
-               {"by", by},
-               // Words that go on after the owners need a comma to close them.
-               {"by_then", by.empty() ? by : by + ","}});
+               {"by", by}});
 }
 
-// The groups of lock files no program here is known to hold; program: some
-// other lock file may be a program's.
-std::vector<Group> groups_of(const std::vector<FoundLock>& files, bool& program) {
+// The groups of lock files, each told in a sentence of its own.
+std::vector<Group> groups_of(const std::vector<FoundLock>& files) {
   std::vector<Group> groups;
   for (const FoundLock& lock : files) {
-    if (lock.holder == LockHolder::kProgram) {
-      program = true;
-      continue;
-    }
     Group g(lock);
     const auto same =
         std::find_if(groups.begin(), groups.end(), [&](const Group& o) { return o.same(g); });
@@ -398,11 +376,10 @@ std::vector<Group> groups_of(const std::vector<FoundLock>& files, bool& program)
     else
       groups.push_back(std::move(g));
   }
-  // Files of one batch of which only some a calculation removes: each
-  // sentence names its file.
+  // Among other lock files each sentence names its file; a program's
+  // leftover is named always.
   for (Group& g : groups)
-    g.named = g.files == 1 && std::any_of(groups.begin(), groups.end(),
-                                          [&](const Group& o) { return g.split_from(o); });
+    g.named = g.files == 1 && (files.size() > 1 || g.holder == LockHolder::kProgram);
   return groups;
 }
 
@@ -414,8 +391,9 @@ std::string locked_text(const std::vector<FoundLock>& locks, const std::string& 
   if (locks.empty())
     return std::string(w.locked[0][0]) + "\r\n" + std::string(kNameIndent) + found + "\r\n" +
            std::string(w.show[0]) + "\r\n" + std::string(w.gone);
-  bool program = false;
-  const std::vector<Group> groups = groups_of(locks, program);
+  const std::vector<Group> groups = groups_of(locks);
+  const bool program = std::any_of(groups.begin(), groups.end(),
+                                   [](const Group& g) { return g.holder == LockHolder::kProgram; });
   const std::size_t n = locks.size() == 1 ? 0 : 1;
   std::string m(w.locked[program ? 1 : 0][n]);
   for (const FoundLock& lock : locks) {
@@ -423,12 +401,11 @@ std::string locked_text(const std::vector<FoundLock>& locks, const std::string& 
     if (std::string why = whose(lock, w, de); !why.empty()) m += "\r\n" + why;
   }
   m += "\r\n" + std::string(w.show[n]);
-  if (program && groups.empty()) return m + "\r\n" + std::string(w.close_and_start);
   if (program) m += "\r\n" + std::string(w.close);
   for (const Group& g : groups) m += "\r\n" + how_it_goes(g, w);
   // A calculation that runs says when to start again.
-  if (!program && std::all_of(groups.begin(), groups.end(),
-                              [](const Group& g) { return g.holder == LockHolder::kRunning; }))
+  if (std::all_of(groups.begin(), groups.end(),
+                  [](const Group& g) { return g.holder == LockHolder::kRunning; }))
     return m;
   return m + "\r\n" + std::string(w.then_start);
 }

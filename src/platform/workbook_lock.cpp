@@ -490,8 +490,6 @@ FoundLock tell(const Look& look, bool office_lock, std::optional<LockHolder> bat
   if (lock.readable) {
     lock.mine = !lock.user.empty() && lock.user == shown(user_name());
     lock.writable = look.writable();
-    // Root's own file is no less writable for it without the bit.
-    lock.owner_write_protected = (look.st.st_mode & S_IWUSR) == 0 && look.st.st_uid != 0;
   }
   judge_deletion(lock);
   return lock;

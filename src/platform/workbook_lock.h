@@ -105,9 +105,6 @@ struct FoundLock {
   // ours must: one they may not stays until it is deleted by hand or made
   // writable.
   bool writable = true;
-  // Its owner, not root, has no write bit on it: no batch of its owner's
-  // removes it.
-  bool owner_write_protected = false;
   bool folder = false;  // a folder stands under the name (holder kNoFile)
   bool link = false;    // a symbolic link stands under the name (holder kNoFile)
   std::string user, host, time;

@@ -539,11 +539,18 @@ TEST_F(ExcelDialogTest, AWorkbookThatCannotBeOpenedIsSaidSo) {
       {1, locked,
        "Die Arbeitsmappe\r\n   " + locked +
            "\r\nist in einem anderen Programm geöffnet, wie die Sperrdatei\r\n   " + lock +
-           "\r\nzeigt.\r\nBitte schließen Sie die Arbeitsmappe dort und starten Sie die "
-           "Berechnung erneut."},
+           "\r\nzeigt.\r\nBitte schließen Sie die Arbeitsmappe dort.\r\nIst die Arbeitsmappe in "
+           "keinem Programm geöffnet (jenes Programm wurde beendet, ohne sie zu schließen), ist "
+           "die Sperrdatei „.~lock.Meine Berechnung.xlsx#“ übrig geblieben: bitte öffnen und "
+           "schließen Sie die Arbeitsmappe in jenem Programm, oder löschen Sie diese Datei.\r\n"
+           "Starten Sie dann die Berechnung erneut."},
       {2, locked,
        "The workbook\r\n   " + locked + "\r\nis open in another program, as the lock file\r\n   " +
-           lock + "\r\nshows.\r\nPlease close the workbook there and start the calculation again."},
+           lock +
+           "\r\nshows.\r\nPlease close the workbook there.\r\nIf the workbook is open in no "
+           "program (that program ended without closing it), the lock file \".~lock.Meine "
+           "Berechnung.xlsx#\" is left over: please open and close the workbook in that program, "
+           "or delete that file.\r\nThen start the calculation again."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -6,9 +6,11 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -58,21 +60,18 @@ TEST(LockedText, LockFilesThatCannotBeReadSayWhoseTheyAreAndHowTheyGo) {
        "is locked, as the lock files\r\n   /w/.~lock.b.xlsx#\r\n(by this program: user ann, "
        "computer desk, since 03.04.2025 08:15)\r\n   /w/~$b.xlsx\r\n(cannot be read: no "
        "permission; it belongs to the user ann)\r\nshow.\r\nA calculation of this program by "
-       "the user ann has ended and left the lock file: ann's next calculation with this workbook "
-       "removes it, or it can be deleted.\r\nWhether a program of the user ann still holds the "
-       "workbook cannot be seen from here: if a calculation of this program by ann left the lock "
-       "file, ann's next calculation with this workbook removes it; else it can be deleted once "
-       "no program of ann works on the workbook.\r\nThen start the calculation again.",
+       "the user ann has ended and left the lock file \".~lock.b.xlsx#\": it can be deleted."
+       "\r\nWhether a program of the user ann still holds the workbook cannot be seen from here: "
+       "once no program of ann works on the workbook, the lock file \"~$b.xlsx\" can be deleted."
+       "\r\nThen start the calculation again.",
        "ist gesperrt, wie die Sperrdateien\r\n   /w/.~lock.b.xlsx#\r\n(von diesem Programm: "
        "Benutzer ann, Rechner desk, seit 03.04.2025 08:15)\r\n   /w/~$b.xlsx\r\n(kann nicht "
        "gelesen werden: keine Berechtigung; sie gehört dem Benutzer ann)\r\nzeigen.\r\nEine "
        "Berechnung dieses Programms des Benutzers ann ist beendet und hat die Sperrdatei "
-       "hinterlassen: die nächste Berechnung von ann mit dieser Arbeitsmappe löscht sie, oder sie "
-       "lässt sich löschen.\r\nOb ein Programm des Benutzers ann die Arbeitsmappe noch geöffnet "
-       "hat, lässt sich von hier aus nicht sehen: hat eine Berechnung dieses Programms von ann "
-       "die Sperrdatei hinterlassen, löscht die nächste Berechnung von ann mit dieser "
-       "Arbeitsmappe die Sperrdatei; sonst lässt sie sich löschen, sobald kein Programm von ann "
-       "mehr mit der Arbeitsmappe arbeitet.\r\nStarten Sie dann die Berechnung erneut."},
+       "„.~lock.b.xlsx#“ hinterlassen: sie lässt sich löschen.\r\nOb ein Programm des "
+       "Benutzers ann die Arbeitsmappe noch geöffnet hat, lässt sich von hier aus nicht sehen: "
+       "sobald kein Programm von ann mehr mit der Arbeitsmappe arbeitet, lässt sich die "
+       "Sperrdatei „~$b.xlsx“ löschen.\r\nStarten Sie dann die Berechnung erneut."},
       {"two users' files that cannot be read, and one of ours",
        {lock(office, LockHolder::kUnknown, "ann", "", false, EACCES),
         lock(owner, LockHolder::kUnknown, "bob", "", false, EACCES),
@@ -81,26 +80,26 @@ TEST(LockedText, LockFilesThatCannotBeReadSayWhoseTheyAreAndHowTheyGo) {
        "read: no permission; it belongs to the user ann)\r\n   /w/~$b.xlsx\r\n(cannot be read: no "
        "permission; it belongs to the user bob)\r\n   /w/~$.xlsx\r\n(cannot be read)\r\nshow.\r\n"
        "Please close the workbook there.\r\nWhether a program of the user ann still holds the "
-       "workbook cannot be seen from here: if a calculation of this program by ann left the lock "
-       "file, ann's next calculation with this workbook removes it; else it can be deleted once "
-       "no program of ann works on the workbook.\r\nWhether a program of the user bob still "
-       "holds the workbook cannot be seen from here: if a calculation of this program by bob "
-       "left the lock file, bob's next calculation with this workbook removes it; else it can be "
-       "deleted once no program of bob works on the workbook.\r\nThen start the calculation "
-       "again.",
+       "workbook cannot be seen from here: once no program of ann works on the workbook, the lock "
+       "file \".~lock.b.xlsx#\" can be deleted.\r\nWhether a program of the user bob still "
+       "holds the workbook cannot be seen from here: once no program of bob works on the "
+       "workbook, the lock file \"~$b.xlsx\" can be deleted.\r\nIf the workbook is open in no "
+       "program (that program ended without closing it), the lock file \"~$.xlsx\" is left over: "
+       "please open and close the workbook in that program, or delete that file.\r\nThen start "
+       "the calculation again.",
        "ist in einem anderen Programm geöffnet, wie die Sperrdateien\r\n   /w/.~lock.b.xlsx#\r\n"
        "(kann nicht gelesen werden: keine Berechtigung; sie gehört dem Benutzer ann)\r\n   "
        "/w/~$b.xlsx\r\n(kann nicht gelesen werden: keine Berechtigung; sie gehört dem Benutzer "
        "bob)\r\n   /w/~$.xlsx\r\n(kann nicht gelesen werden)\r\nzeigen.\r\nBitte schließen Sie "
        "die Arbeitsmappe dort.\r\nOb ein Programm des Benutzers ann die Arbeitsmappe noch "
-       "geöffnet hat, lässt sich von hier aus nicht sehen: hat eine Berechnung dieses Programms "
-       "von ann die Sperrdatei hinterlassen, löscht die nächste Berechnung von ann mit dieser "
-       "Arbeitsmappe die Sperrdatei; sonst lässt sie sich löschen, sobald kein Programm von ann "
-       "mehr mit der Arbeitsmappe arbeitet.\r\nOb ein Programm des Benutzers bob die Arbeitsmappe "
-       "noch geöffnet hat, lässt sich von hier aus nicht sehen: hat eine Berechnung dieses "
-       "Programms von bob die Sperrdatei hinterlassen, löscht die nächste Berechnung von bob mit "
-       "dieser Arbeitsmappe die Sperrdatei; sonst lässt sie sich löschen, sobald kein Programm "
-       "von bob mehr mit der Arbeitsmappe arbeitet.\r\nStarten Sie dann die Berechnung erneut."},
+       "geöffnet hat, lässt sich von hier aus nicht sehen: sobald kein Programm von ann mehr mit "
+       "der Arbeitsmappe arbeitet, lässt sich die Sperrdatei „.~lock.b.xlsx#“ löschen.\r\nOb ein "
+       "Programm des Benutzers bob die Arbeitsmappe noch geöffnet hat, lässt sich von hier aus "
+       "nicht sehen: sobald kein Programm von bob mehr mit der Arbeitsmappe arbeitet, lässt sich "
+       "die Sperrdatei „~$b.xlsx“ löschen.\r\nIst die Arbeitsmappe in keinem Programm geöffnet "
+       "(jenes Programm wurde beendet, ohne sie zu schließen), ist die Sperrdatei „~$.xlsx“ übrig "
+       "geblieben: bitte öffnen und schließen Sie die Arbeitsmappe in jenem Programm, oder "
+       "löschen Sie diese Datei.\r\nStarten Sie dann die Berechnung erneut."},
       // No program was seen: none is named.
       {"the lock file met, gone by the time it is named",
        {},
@@ -124,12 +123,6 @@ FoundLock mine(FoundLock l) {
 // A lock file this user may not open for writing.
 FoundLock read_only(FoundLock l) {
   l.writable = false;
-  return l;
-}
-
-// A lock file its owner may not write.
-FoundLock write_protected(FoundLock l) {
-  l.owner_write_protected = true;
   return l;
 }
 
@@ -181,39 +174,36 @@ TEST(LockedText, EachHolderIsToldHowItsLockFilesGo) {
       {"one lock file of another user's batch that has ended",
        {lock(office, LockHolder::kEnded, "bob", "desk", true, 0)},
        named_en +
-           "A calculation of this program by the user bob has ended and left the lock file: bob's "
-           "next calculation with this workbook removes it, or it can be deleted." +
+           "A calculation of this program by the user bob has ended and left the lock file: it "
+           "can be deleted." +
            then_en,
        named_de +
            "Eine Berechnung dieses Programms des Benutzers bob ist beendet und hat die Sperrdatei "
-           "hinterlassen: die nächste Berechnung von bob mit dieser Arbeitsmappe löscht sie, oder "
-           "sie lässt sich löschen." +
+           "hinterlassen: sie lässt sich löschen." +
            then_de},
       {"the same in a folder with the sticky bit of carl's",
        {kept_by_sticky_folder(lock(office, LockHolder::kEnded, "bob", "desk", true, 0), "bob",
                               "carl")},
        named_en +
-           "A calculation of this program by the user bob has ended and left the lock file: bob's "
-           "next calculation with this workbook removes it, or it can be deleted by its owner, "
-           "bob, or the folder's owner, carl." +
+           "A calculation of this program by the user bob has ended and left the lock file: it "
+           "can be deleted by its owner, bob, or the folder's owner, carl." +
            then_en,
        named_de +
            "Eine Berechnung dieses Programms des Benutzers bob ist beendet und hat die Sperrdatei "
-           "hinterlassen: die nächste Berechnung von bob mit dieser Arbeitsmappe löscht sie, oder "
-           "sie lässt sich von ihrem Besitzer, bob, oder vom Besitzer des Ordners, carl, löschen." +
+           "hinterlassen: sie lässt sich von ihrem Besitzer, bob, oder vom Besitzer des Ordners, "
+           "carl, löschen." +
            then_de},
       {"the same where the program's user namespace does not map the file's owner",
        {kept_by_sticky_folder(lock(office, LockHolder::kEnded, "bob", "desk", true, 0), "",
                               "carl")},
        named_en +
-           "A calculation of this program by the user bob has ended and left the lock file: bob's "
-           "next calculation with this workbook removes it, or it can be deleted by its owner, "
-           "or the folder's owner, carl." +
+           "A calculation of this program by the user bob has ended and left the lock file: it "
+           "can be deleted by its owner, or the folder's owner, carl." +
            then_en,
        named_de +
            "Eine Berechnung dieses Programms des Benutzers bob ist beendet und hat die Sperrdatei "
-           "hinterlassen: die nächste Berechnung von bob mit dieser Arbeitsmappe löscht sie, oder "
-           "sie lässt sich von ihrem Besitzer, oder vom Besitzer des Ordners, carl, löschen." +
+           "hinterlassen: sie lässt sich von ihrem Besitzer, oder vom Besitzer des Ordners, carl, "
+           "löschen." +
            then_de},
       {"both lock files of it, which only their owner or the folder's may delete",
        {kept_by_sticky_folder(lock(office, LockHolder::kEnded, "bob", "desk", true, 0), "bob",
@@ -223,15 +213,14 @@ TEST(LockedText, EachHolderIsToldHowItsLockFilesGo) {
        "is locked, as the lock files\r\n   /w/.~lock.b.xlsx#\r\n(by this program: user bob, "
        "computer desk, since 03.04.2025 08:15)\r\n   /w/~$b.xlsx\r\n(by this program: user bob, "
        "computer desk)\r\nshow.\r\nA calculation of this program by the user bob has ended and "
-       "left the lock files: bob's next calculation with this workbook removes them, or they can "
-       "be deleted by their owner, bob, or the folder's owner, carl." +
+       "left the lock files: they can be deleted by their owner, bob, or the folder's owner, "
+       "carl." +
            then_en,
        "ist gesperrt, wie die Sperrdateien\r\n   /w/.~lock.b.xlsx#\r\n(von diesem Programm: "
        "Benutzer bob, Rechner desk, seit 03.04.2025 08:15)\r\n   /w/~$b.xlsx\r\n(von diesem "
        "Programm: Benutzer bob, Rechner desk)\r\nzeigen.\r\nEine Berechnung dieses Programms des "
-       "Benutzers bob ist beendet und hat die Sperrdateien hinterlassen: die nächste Berechnung "
-       "von bob mit dieser Arbeitsmappe löscht sie, oder sie lassen sich von ihrem Besitzer, bob, "
-       "oder vom Besitzer des Ordners, carl, löschen." +
+       "Benutzers bob ist beendet und hat die Sperrdateien hinterlassen: sie lassen sich von ihrem "
+       "Besitzer, bob, oder vom Besitzer des Ordners, carl, löschen." +
            then_de},
       {"another user's batch that runs",
        {lock(office, LockHolder::kRunning, "bob", "desk", true, 0)},
@@ -283,31 +272,6 @@ TEST(LockedText, EachHolderIsToldHowItsLockFilesGo) {
            "Berechnung sie nicht: bitte löschen Sie sie (oder erlauben Sie das Schreiben in die "
            "Datei mit chmod u+w)." +
            then_de},
-      {"another user's batch that has ended, its lock file write-protected for its owner",
-       {write_protected(lock(office, LockHolder::kEnded, "bob", "desk", true, 0))},
-       named_en +
-           "A calculation of this program by the user bob has ended and left the lock file "
-           "write-protected, so bob's next calculation does not remove it: it can be deleted." +
-           then_en,
-       named_de +
-           "Eine Berechnung dieses Programms des Benutzers bob ist beendet und hat die Sperrdatei "
-           "schreibgeschützt hinterlassen, darum löscht die nächste Berechnung von bob sie nicht: "
-           "sie lässt sich löschen." +
-           then_de},
-      {"the same in a folder with the sticky bit of carl's",
-       {kept_by_sticky_folder(
-           write_protected(lock(office, LockHolder::kEnded, "bob", "desk", true, 0)), "bob",
-           "carl")},
-       named_en +
-           "A calculation of this program by the user bob has ended and left the lock file "
-           "write-protected, so bob's next calculation does not remove it: it can be deleted by "
-           "its owner, bob, or the folder's owner, carl." +
-           then_en,
-       named_de +
-           "Eine Berechnung dieses Programms des Benutzers bob ist beendet und hat die Sperrdatei "
-           "schreibgeschützt hinterlassen, darum löscht die nächste Berechnung von bob sie nicht: "
-           "sie lässt sich von ihrem Besitzer, bob, oder vom Besitzer des Ordners, carl, löschen." +
-           then_de},
       {"the user's own lock files no calculation holds: one that has ended, or a copy that runs "
        "could not remove them",
        {mine(lock(office, LockHolder::kEnded, "me", "desk", true, 0)),
@@ -349,16 +313,14 @@ TEST(LockedText, EachHolderIsToldHowItsLockFilesGo) {
        {no_host},
        "is locked, as the lock file\r\n   /w/.~lock.b.xlsx#\r\n(by this program: user ann, since "
        "03.04.2025 08:15)\r\nshows.\r\nWhether the calculation of this program by the user ann "
-       "on a computer the lock file does not name still runs cannot be seen from here: once it "
-       "has ended, ann's next calculation with this workbook on that computer removes its lock "
-       "file, or it can be deleted once no program works on the workbook there." +
+       "on a computer the lock file does not name still runs cannot be seen from here: once no "
+       "program works on the workbook there, the lock file can be deleted." +
            then_en,
        "ist gesperrt, wie die Sperrdatei\r\n   /w/.~lock.b.xlsx#\r\n(von diesem Programm: "
        "Benutzer ann, seit 03.04.2025 08:15)\r\nzeigt.\r\nOb die Berechnung dieses Programms des "
        "Benutzers ann auf einem Rechner, den die Sperrdatei nicht nennt, noch läuft, lässt sich "
-       "von hier aus nicht sehen: ist sie beendet, löscht die nächste Berechnung von ann mit "
-       "dieser Arbeitsmappe auf jenem Rechner ihre Sperrdatei, oder sie lässt sich löschen, "
-       "sobald dort kein Programm mehr mit der Arbeitsmappe arbeitet." +
+       "von hier aus nicht sehen: sobald dort kein Programm mehr mit der Arbeitsmappe arbeitet, "
+       "lässt sich die Sperrdatei löschen." +
            then_de},
       {"the user's own batch on another computer",
        {mine(lock(office, LockHolder::kElsewhere, "me", "far", true, 0))},
@@ -393,46 +355,100 @@ TEST(LockedText, EachHolderIsToldHowItsLockFilesGo) {
        "das Schreiben in die Dateien mit chmod u+w), sobald dort kein Programm mehr mit der "
        "Arbeitsmappe arbeitet." +
            then_de},
-      {"another user's batch on another computer, its office lock write-protected for its "
-       "owner in a folder with the sticky bit of carl's: each sentence names its file",
-       {kept_by_sticky_folder(
-            write_protected(lock(office, LockHolder::kElsewhere, "bob", "far", true, 0)), "bob",
-            "carl"),
+      {"another user's batch on another computer, its office lock in a folder with the sticky "
+       "bit of carl's: each sentence names its file",
+       {kept_by_sticky_folder(lock(office, LockHolder::kElsewhere, "bob", "far", true, 0), "bob",
+                              "carl"),
         lock(owner, LockHolder::kElsewhere, "bob", "far", true, 0)},
        "is locked, as the lock files\r\n   /w/.~lock.b.xlsx#\r\n(by this program: user bob, "
        "computer far, since 03.04.2025 08:15)\r\n   /w/~$b.xlsx\r\n(by this program: user bob, "
        "computer far)\r\nshow.\r\nWhether the calculation of this program by the user bob on "
-       "the computer far still runs cannot be seen from here; no calculation removes the lock "
-       "file \".~lock.b.xlsx#\", as it is write-protected: it can be deleted by its owner, bob, "
-       "or the folder's owner, carl, once no program works on the workbook there.\r\nWhether the "
-       "calculation of this program by the user bob on the computer far still runs cannot be "
-       "seen from here: once it has ended, bob's next calculation with this workbook on far "
-       "removes its lock file \"~$b.xlsx\", or it can be deleted once no program works on the "
-       "workbook there." +
+       "the computer far still runs cannot be seen from here: once no program works on the "
+       "workbook there, the lock file \".~lock.b.xlsx#\" can be deleted by its owner, bob, or "
+       "the folder's owner, carl.\r\nWhether the calculation of this program by "
+       "the user bob on the computer far still runs cannot be seen from here: once no program "
+       "works on the workbook there, the lock file \"~$b.xlsx\" can be deleted." +
            then_en,
        "ist gesperrt, wie die Sperrdateien\r\n   /w/.~lock.b.xlsx#\r\n(von diesem Programm: "
        "Benutzer bob, Rechner far, seit 03.04.2025 08:15)\r\n   /w/~$b.xlsx\r\n(von diesem "
        "Programm: Benutzer bob, Rechner far)\r\nzeigen.\r\nOb die Berechnung dieses Programms "
-       "des Benutzers bob auf dem Rechner far noch läuft, lässt sich von hier aus nicht sehen; "
-       "keine Berechnung löscht die Sperrdatei „.~lock.b.xlsx#“, denn sie ist schreibgeschützt: "
-       "sie lässt sich von ihrem Besitzer, bob, oder vom Besitzer des Ordners, carl, löschen, "
-       "sobald dort kein Programm mehr mit der Arbeitsmappe arbeitet.\r\nOb die Berechnung "
-       "dieses Programms des Benutzers bob auf dem Rechner far noch läuft, lässt sich von hier "
-       "aus nicht sehen: ist sie beendet, löscht die nächste Berechnung von bob mit dieser "
-       "Arbeitsmappe auf far ihre Sperrdatei „~$b.xlsx“, oder sie lässt sich löschen, sobald dort "
-       "kein Programm mehr mit der Arbeitsmappe arbeitet." +
+       "des Benutzers bob auf dem Rechner far noch läuft, lässt sich von hier aus nicht sehen: "
+       "sobald dort kein Programm mehr mit der Arbeitsmappe arbeitet, lässt sich die Sperrdatei "
+       "„.~lock.b.xlsx#“ von ihrem Besitzer, bob, oder vom Besitzer des Ordners, carl, "
+       "löschen.\r\nOb die Berechnung dieses Programms des Benutzers bob auf "
+       "dem Rechner far noch läuft, lässt sich von hier aus nicht sehen: sobald dort kein Programm "
+       "mehr mit der Arbeitsmappe arbeitet, lässt sich die Sperrdatei „~$b.xlsx“ löschen." +
            then_de},
       {"a folder under the owner file's name, and a spreadsheet program's owner file",
        {folder, spreadsheet},
        "is open in another program, as the lock files\r\n   /w/~$b.xlsx\r\n(a folder)\r\n   "
        "/w/~$.xlsx\r\n(user jdoe)\r\nshow.\r\nPlease close the workbook there.\r\nThe folder "
        "under the lock file's name keeps the workbook locked while it stands there: please "
-       "rename or move it." +
+       "rename or move it.\r\nIf the workbook is open in no program (that program ended without "
+       "closing it), the lock file \"~$.xlsx\" is left over: please open and close the workbook "
+       "in that program, or delete that file." +
            then_en,
        "ist in einem anderen Programm geöffnet, wie die Sperrdateien\r\n   /w/~$b.xlsx\r\n(ein "
        "Ordner)\r\n   /w/~$.xlsx\r\n(Benutzer jdoe)\r\nzeigen.\r\nBitte schließen Sie die "
        "Arbeitsmappe dort.\r\nDer Ordner unter dem Namen der Sperrdatei hält die Arbeitsmappe "
-       "gesperrt, solange er dort steht: bitte benennen Sie ihn um oder verschieben Sie ihn." +
+       "gesperrt, solange er dort steht: bitte benennen Sie ihn um oder verschieben Sie ihn."
+       "\r\nIst die Arbeitsmappe in keinem Programm geöffnet (jenes Programm wurde beendet, ohne "
+       "sie zu schließen), ist die Sperrdatei „~$.xlsx“ übrig geblieben: bitte öffnen und "
+       "schließen Sie die Arbeitsmappe in jenem Programm, oder löschen Sie diese Datei." +
+           then_de},
+      // An office lock names no process: where the program ended without closing the
+      // workbook, its lock file stays.
+      {"a spreadsheet program's office lock",
+       {lock(office, LockHolder::kProgram, "jdoe", "desk", true, 0)},
+       "is open in another program, as the lock file\r\n   /w/.~lock.b.xlsx#\r\n(user jdoe, "
+       "computer desk, since 03.04.2025 08:15)\r\nshows.\r\nPlease close the workbook there.\r\n"
+       "If the workbook is open in no program (that program ended without closing it), the lock "
+       "file \".~lock.b.xlsx#\" is left over: please open and close the workbook in that program, "
+       "or delete that file." +
+           then_en,
+       "ist in einem anderen Programm geöffnet, wie die Sperrdatei\r\n   /w/.~lock.b.xlsx#\r\n"
+       "(Benutzer jdoe, Rechner desk, seit 03.04.2025 08:15)\r\nzeigt.\r\nBitte schließen Sie "
+       "die Arbeitsmappe dort.\r\nIst die Arbeitsmappe in keinem Programm geöffnet (jenes "
+       "Programm wurde beendet, ohne sie zu schließen), ist die Sperrdatei „.~lock.b.xlsx#“ übrig "
+       "geblieben: bitte öffnen und schließen Sie die Arbeitsmappe in jenem Programm, oder löschen "
+       "Sie diese Datei." +
+           then_de},
+      {"the same in a folder with the sticky bit of carl's",
+       {kept_by_sticky_folder(lock(office, LockHolder::kProgram, "jdoe", "desk", true, 0), "jdoe",
+                              "carl")},
+       "is open in another program, as the lock file\r\n   /w/.~lock.b.xlsx#\r\n(user jdoe, "
+       "computer desk, since 03.04.2025 08:15)\r\nshows.\r\nPlease close the workbook there.\r\n"
+       "If the workbook is open in no program (that program ended without closing it), the lock "
+       "file \".~lock.b.xlsx#\" is left over: please open and close the workbook in that program, "
+       "or that file can be deleted by its owner, jdoe, or the folder's owner, carl." +
+           then_en,
+       "ist in einem anderen Programm geöffnet, wie die Sperrdatei\r\n   /w/.~lock.b.xlsx#\r\n"
+       "(Benutzer jdoe, Rechner desk, seit 03.04.2025 08:15)\r\nzeigt.\r\nBitte schließen Sie "
+       "die Arbeitsmappe dort.\r\nIst die Arbeitsmappe in keinem Programm geöffnet (jenes "
+       "Programm wurde beendet, ohne sie zu schließen), ist die Sperrdatei „.~lock.b.xlsx#“ übrig "
+       "geblieben: bitte öffnen und schließen Sie die Arbeitsmappe in jenem Programm, oder diese "
+       "Datei lässt sich von ihrem Besitzer, jdoe, oder vom Besitzer des Ordners, carl, löschen." +
+           then_de},
+      {"both lock files of one user's spreadsheet programs: each named as left over",
+       {lock(office, LockHolder::kProgram, "jdoe", "desk", true, 0),
+        lock(owner, LockHolder::kProgram, "jdoe", "", true, 0)},
+       "is open in another program, as the lock files\r\n   /w/.~lock.b.xlsx#\r\n(user jdoe, "
+       "computer desk, since 03.04.2025 08:15)\r\n   /w/~$b.xlsx\r\n(user jdoe)\r\nshow.\r\n"
+       "Please close the workbook there.\r\nIf the workbook is open in no program (that program "
+       "ended without closing it), the lock file \".~lock.b.xlsx#\" is left over: please open and "
+       "close the workbook in that program, or delete that file.\r\nIf the workbook is open in no "
+       "program (that program ended without closing it), the lock file \"~$b.xlsx\" is left over: "
+       "please open and close the workbook in that program, or delete that file." +
+           then_en,
+       "ist in einem anderen Programm geöffnet, wie die Sperrdateien\r\n   /w/.~lock.b.xlsx#\r\n"
+       "(Benutzer jdoe, Rechner desk, seit 03.04.2025 08:15)\r\n   /w/~$b.xlsx\r\n(Benutzer "
+       "jdoe)\r\nzeigen.\r\nBitte schließen Sie die Arbeitsmappe dort.\r\nIst die Arbeitsmappe "
+       "in keinem Programm geöffnet (jenes Programm wurde beendet, ohne sie zu schließen), ist die "
+       "Sperrdatei „.~lock.b.xlsx#“ übrig geblieben: bitte öffnen und schließen Sie die "
+       "Arbeitsmappe in jenem Programm, oder löschen Sie diese Datei.\r\nIst die Arbeitsmappe in "
+       "keinem Programm geöffnet (jenes Programm wurde beendet, ohne sie zu schließen), ist die "
+       "Sperrdatei „~$b.xlsx“ übrig geblieben: bitte öffnen und schließen Sie die Arbeitsmappe in "
+       "jenem Programm, oder löschen Sie diese Datei." +
            then_de},
       // Deleted, a link leaves what it leads to as it is.
       {"a symbolic link under the owner file's name",
@@ -481,26 +497,26 @@ TEST(LockedText, EachHolderIsToldHowItsLockFilesGo) {
 }
 
 // Lock files a batch could not remove (its folder gone read-only): the
-// German names what the next calculation removes, so that "sie" is never
-// read as the calculation being removed.
+// German names what the user's next calculation removes, so that "sie" is
+// never read as the calculation being removed.
 TEST(LockedText, LockFilesLeftByABatchAreToldHowTheyGo) {
   const std::vector<std::string> one = {"/w/.~lock.b.xlsx#"};
   const std::vector<std::string> two = {"/w/.~lock.b.xlsx#", "/w/~$b.xlsx"};
   EXPECT_EQ(locks_left_text(one, false),
             "The lock file\r\n   /w/.~lock.b.xlsx#\r\ncould not be removed; while it stays, the "
             "workbook counts as open. It can be removed only once the folder can be written to "
-            "again: then the next calculation with this workbook in this program removes it, or "
+            "again: then your next calculation with this workbook in this program removes it, or "
             "delete it.");
   EXPECT_EQ(locks_left_text(one, true),
             "Die Sperrdatei\r\n   /w/.~lock.b.xlsx#\r\nkonnte nicht gelöscht werden; solange sie "
             "dort steht, gilt die Arbeitsmappe als geöffnet. Löschen lässt sie sich erst, wenn in "
-            "den Ordner wieder geschrieben werden kann: dann löscht die nächste Berechnung mit "
+            "den Ordner wieder geschrieben werden kann: dann löscht Ihre nächste Berechnung mit "
             "dieser Arbeitsmappe in diesem Programm die Sperrdatei, oder löschen Sie sie.");
   EXPECT_EQ(locks_left_text(two, true),
             "Die Sperrdateien\r\n   /w/.~lock.b.xlsx#\r\n   /w/~$b.xlsx\r\nkonnten nicht "
             "gelöscht werden; solange sie dort stehen, gilt die Arbeitsmappe als geöffnet. "
             "Löschen lassen sie sich erst, wenn in den Ordner wieder geschrieben werden kann: dann "
-            "löscht die nächste Berechnung mit dieser Arbeitsmappe in diesem Programm die "
+            "löscht Ihre nächste Berechnung mit dieser Arbeitsmappe in diesem Programm die "
             "Sperrdateien, oder löschen Sie sie.");
   EXPECT_EQ(locks_left_text({}, true), "");
 }
@@ -524,10 +540,10 @@ std::optional<std::string> killed_write_protected(const std::filesystem::path& b
   return platform::account_name(st.st_uid);
 }
 
-// A stale lock of another user's, write-protected for its owner: told as
-// such (never as removed by that user's next calculation, which cannot),
-// with who may delete it; that user's next open removes nothing, and this
-// user may delete both, as said.
+// A stale lock of another user's, write-protected for its owner: never told
+// as removed by that user's next calculation (which cannot: its next open
+// removes nothing), but as left, with who may delete it; this user may
+// delete both, as said.
 TEST(LockedText, AnotherUsersWriteProtectedStaleLockIsToldAsSuch) {
   if (!test::running_as_root()) GTEST_SKIP() << "needs root to become another user";
   test::SharedTempDir shared;
@@ -539,15 +555,13 @@ TEST(LockedText, AnotherUsersWriteProtectedStaleLockIsToldAsSuch) {
   ASSERT_EQ(locks.size(), 2u);
   const std::string text = locked_text(locks, "", false);
   const std::string said =
-      "\r\nA calculation of this program by the user nobody has ended and left the lock files "
-      "write-protected, so nobody's next calculation does not remove them: they can be deleted."
-      "\r\nThen start the calculation again.";
+      "\r\nA calculation of this program by the user nobody has ended and left the lock files: "
+      "they can be deleted.\r\nThen start the calculation again.";
   EXPECT_TRUE(text.ends_with(said)) << text;
   EXPECT_TRUE(locked_text(locks, "", true)
                   .ends_with("\r\nEine Berechnung dieses Programms des Benutzers nobody ist "
-                             "beendet und hat die Sperrdateien schreibgeschützt hinterlassen, "
-                             "darum löscht die nächste Berechnung von nobody sie nicht: sie lassen "
-                             "sich löschen.\r\nStarten Sie dann die Berechnung erneut."));
+                             "beendet und hat die Sperrdateien hinterlassen: sie lassen sich "
+                             "löschen.\r\nStarten Sie dann die Berechnung erneut."));
   // That user's next open removes nothing.
   EXPECT_EQ(test::run_as_other_user(
                 [&] { return platform::remove_stale_own_lock(book.string()) ? 1 : 0; }),
@@ -671,6 +685,262 @@ TEST(LockedText, WhereTheKernelsLockCannotBeAskedAKilledBatchsLockIsToBeDeleted)
   EXPECT_EQ(said, 0);
   EXPECT_FALSE(std::filesystem::exists(names.office));
   EXPECT_FALSE(std::filesystem::exists(names.owner));
+}
+
+// The name of the account uid, asked of the system by the test.
+std::string name_of(uid_t uid) {
+  const passwd* pw = ::getpwuid(uid);
+  return pw != nullptr ? pw->pw_name : std::to_string(uid);
+}
+
+// A batch of nobody's killed under umask 0277: its lock files, which only
+// nobody may read, and nobody may not write. Met by a second user, the
+// refusal promises nothing of nobody's next calculation (which removes
+// nothing) and says they can be deleted: that user deletes them, and the
+// workbook is free again.
+TEST(LockedText, AnotherUsersLockFilesThatCannotBeReadAreToldWhoMayDeleteThem) {
+  if (!test::running_as_root()) GTEST_SKIP() << "needs root to become two other users";
+  test::SharedTempDir shared;
+  const std::filesystem::path book = shared.path() / "b.xlsx";
+  std::ofstream(book) << "x";
+  ASSERT_EQ(::chmod(book.c_str(), 0666), 0);
+  const platform::LockNames names(book.string());
+  ASSERT_EQ(test::run_as_other_user([&] {
+              ::umask(0277);
+              std::string in_way;
+              std::optional<platform::WorkbookLock> lock =
+                  platform::WorkbookLock::take(names, in_way);
+              ::_exit(lock ? 0 : 1);  // as a kill: nothing released
+              return 1;
+            }),
+            0);
+  // Nobody's next open removes nothing.
+  EXPECT_EQ(test::run_as_other_user([&] { return platform::remove_stale_own_lock(names) ? 1 : 0; }),
+            0);
+  const std::string nobody = name_of(65534);
+  const std::string en = "\r\nWhether a program of the user " + nobody +
+                         " still holds the workbook cannot be seen "
+                         "from here: once no program of " +
+                         nobody +
+                         " works on the workbook, the lock files can be "
+                         "deleted.\r\nThen start the calculation again.";
+  const std::string de =
+      "\r\nOb ein Programm des Benutzers " + nobody +
+      " die Arbeitsmappe noch geöffnet hat, lässt "
+      "sich von hier aus nicht sehen: sobald kein Programm von " +
+      nobody +
+      " mehr mit der "
+      "Arbeitsmappe arbeitet, lassen sich die Sperrdateien löschen.\r\nStarten Sie dann die "
+      "Berechnung erneut.";
+  test::ChildText said;
+  const int done = test::run_in_child([&] {
+    if (!test::become_user(65533, 65533)) return 125;
+    const std::vector<FoundLock> locks = platform::workbook_locks(names);
+    said.send(locked_text(locks, "", false) + "\x1e" + locked_text(locks, "", true));
+    // As said: deleted, the workbook can be taken.
+    for (const std::string& file : {names.office, names.owner})
+      if (::unlink(file.c_str()) != 0) return 2;
+    std::string in_way;
+    return platform::WorkbookLock::take(names, in_way) ? 0 : 3;
+  });
+  ASSERT_NE(done, 125) << "cannot become the user 65533";
+  EXPECT_EQ(done, 0);
+  const std::string text = said.received();
+  const auto cut = text.find('\x1e');
+  ASSERT_NE(cut, std::string::npos) << text;
+  EXPECT_TRUE(text.substr(0, cut).ends_with(en)) << text.substr(0, cut);
+  EXPECT_TRUE(text.substr(cut + 1).ends_with(de)) << text.substr(cut + 1);
+  EXPECT_FALSE(std::filesystem::exists(names.office));
+  EXPECT_FALSE(std::filesystem::exists(names.owner));
+}
+
+// Another user's stale owner file beside this user's workbook, in a folder
+// with the sticky bit: that user cannot even read the workbook, so the
+// refusal promises nothing of their next calculation; it says who may
+// delete the file. This user may not; its owner may, and then the workbook
+// is free.
+TEST(LockedText, AnotherUsersStaleOwnerFileInAStickyFolderIsToldWhoMayDeleteIt) {
+  if (!test::running_as_root()) GTEST_SKIP() << "needs root to become two other users";
+  test::SharedTempDir shared;
+  ASSERT_EQ(::chmod(shared.path().c_str(), 01777), 0);
+  const std::filesystem::path book = shared.path() / "b.xlsx";
+  std::ofstream(book) << "x";
+  ASSERT_EQ(::chown(book.c_str(), 65533, 65533), 0);
+  ASSERT_EQ(::chmod(book.c_str(), 0600), 0);
+  const platform::LockNames names(book.string());
+  ASSERT_EQ(test::run_as_other_user([&] {
+              ::umask(022);
+              std::string in_way;
+              std::optional<platform::WorkbookLock> lock =
+                  platform::WorkbookLock::take(names, in_way);
+              ::_exit(lock ? 0 : 1);  // as a kill: nothing released
+              return 1;
+            }),
+            0);
+  ASSERT_TRUE(std::filesystem::remove(names.office));
+  const std::string nobody = name_of(65534);
+  test::ChildText said;
+  const int done = test::run_in_child([&] {
+    if (!test::become_user(65533, 65533)) return 125;
+    const int fd = ::open(book.c_str(), O_RDWR | O_CLOEXEC);  // the workbook is this user's
+    if (fd < 0) return 2;
+    ::close(fd);
+    const std::vector<FoundLock> locks = platform::workbook_locks(names);
+    said.send(locked_text(locks, "", false) + "\x1e" + locked_text(locks, "", true));
+    return ::unlink(names.owner.c_str()) != 0 && errno == EPERM ? 0 : 3;
+  });
+  ASSERT_NE(done, 125) << "cannot become the user 65533";
+  EXPECT_EQ(done, 0);
+  const std::string text = said.received();
+  const auto cut = text.find('\x1e');
+  ASSERT_NE(cut, std::string::npos) << text;
+  EXPECT_TRUE(text.substr(0, cut).ends_with("\r\nA calculation of this program by the user " +
+                                            nobody +
+                                            " has ended and left the lock "
+                                            "file: it can be deleted by its owner, " +
+                                            nobody +
+                                            ", or the folder's owner, root.\r\nThen "
+                                            "start the calculation again."))
+      << text.substr(0, cut);
+  EXPECT_TRUE(text.substr(cut + 1).ends_with(
+      "\r\nEine Berechnung dieses Programms des Benutzers " + nobody +
+      " ist beendet und hat die "
+      "Sperrdatei hinterlassen: sie lässt sich von ihrem Besitzer, " +
+      nobody +
+      ", oder vom "
+      "Besitzer des Ordners, root, löschen.\r\nStarten Sie dann die Berechnung erneut."))
+      << text.substr(cut + 1);
+  // Its owner deletes it; then this user's workbook is free.
+  EXPECT_EQ(test::run_as_other_user([&] { return ::unlink(names.owner.c_str()) == 0 ? 0 : 1; }), 0);
+  EXPECT_EQ(test::run_in_child([&] {
+              if (!test::become_user(65533, 65533)) return 125;
+              std::string in_way;
+              return platform::WorkbookLock::take(names, in_way) ? 0 : 1;
+            }),
+            0);
+}
+
+// A batch under umask 0277 (its lock files write-protected for their
+// owner) whose folder turned read-only before it could remove them: the
+// notice says the next calculation does not remove them, and how they go.
+// Done as said, once the folder can be written to again: deleted, or made
+// writable, after which the next calculation removes them; the workbook is
+// free then. Where only some are write-protected, each notice names its own.
+TEST(LockedText, WriteProtectedLockFilesABatchCouldNotRemoveAreToBeDeleted) {
+  test::SharedTempDir shared;
+  const std::string en_one =
+      "\r\ncould not be removed; while it stays, the workbook counts as open. It can be removed "
+      "only once the folder can be written to again, and as it is write-protected, your next "
+      "calculation does not remove it: then please delete it (or allow writing to it with chmod "
+      "u+w).";
+  const std::string en_two =
+      "\r\ncould not be removed; while they stay, the workbook counts as open. They can be "
+      "removed only once the folder can be written to again, and as they are write-protected, "
+      "your next calculation does not remove them: then please delete them (or allow writing to "
+      "them with chmod u+w).";
+  const std::string de_two =
+      "\r\nkonnten nicht gelöscht werden; solange sie dort stehen, gilt die Arbeitsmappe als "
+      "geöffnet. Löschen lassen sie sich erst, wenn in den Ordner wieder geschrieben werden kann, "
+      "und da sie schreibgeschützt sind, löscht Ihre nächste Berechnung die Sperrdateien nicht: "
+      "bitte löschen Sie sie dann (oder erlauben Sie das Schreiben in die Dateien mit chmod u+w).";
+  const std::string en_writable =
+      "\r\ncould not be removed; while it stays, the workbook counts as open. It can be removed "
+      "only once the folder can be written to again: then your next calculation with this "
+      "workbook in this program removes it, or delete it.";
+  enum How { kDeleted, kMadeWritable, kOneWritable };
+  for (const How how : {kDeleted, kMadeWritable, kOneWritable}) {
+    SCOPED_TRACE(how);
+    const std::filesystem::path folder = shared.path() / ("f" + std::to_string(how));
+    const platform::LockNames names((folder / "b.xlsx").string());
+    const std::string office = "   " + names.office, owner = "   " + names.owner;
+    test::ChildText said;
+    const int done = test::run_as_other_user([&] {
+      ::umask(022);
+      if (::mkdir(folder.c_str(), 0755) != 0) return 2;
+      std::ofstream(folder / "b.xlsx") << "x";
+      ::umask(0277);
+      std::string in_way;
+      std::optional<platform::WorkbookLock> lock = platform::WorkbookLock::take(names, in_way);
+      if (!lock || ::chmod(folder.c_str(), 0555) != 0) return 3;
+      const std::vector<std::string> left = lock->release();
+      if (how == kOneWritable && ::chmod(names.office.c_str(), 0600) != 0) return 4;
+      said.send(locks_left_text(left, false) + "\x1e" + locks_left_text(left, true));
+      if (::chmod(folder.c_str(), 0755) != 0) return 5;
+      // The next calculation removes the writable one alone, as said.
+      if (platform::remove_stale_own_lock(names) ||
+          std::filesystem::exists(names.office) == (how == kOneWritable) ||
+          !std::filesystem::exists(names.owner))
+        return 6;
+      if (how == kMadeWritable) {
+        for (const std::string& file : {names.office, names.owner})
+          if (::chmod(file.c_str(), 0600) != 0) return 7;
+        if (!platform::remove_stale_own_lock(names)) return 8;
+      } else if (::unlink(names.owner.c_str()) != 0 ||
+                 (how == kDeleted && ::unlink(names.office.c_str()) != 0)) {
+        return 9;
+      }
+      std::string again;
+      return platform::WorkbookLock::take(names, again) ? 0 : 10;
+    });
+    EXPECT_EQ(done, 0);
+    const std::string text = said.received();
+    const std::string en = text.substr(0, text.find('\x1e'));
+    const std::string de = text.substr(std::min(text.size(), text.find('\x1e') + 1));
+    if (how == kOneWritable) {
+      EXPECT_EQ(en, "The lock file\r\n" + office + en_writable + "\r\nThe lock file\r\n" + owner +
+                        en_one);
+    } else {
+      EXPECT_EQ(en, "The lock files\r\n" + office + "\r\n" + owner + en_two);
+      EXPECT_EQ(de, "Die Sperrdateien\r\n" + office + "\r\n" + owner + de_two);
+    }
+  }
+}
+
+// A spreadsheet program that ended without closing the workbook leaves its
+// office lock, which names no process: the refusal names that file as left
+// over where the workbook is open nowhere. Deleted as said, the
+// calculation can start again.
+TEST(LockedText, AnOfficeLockWithNoProgramBehindItIsNamedToBeDeleted) {
+  test::SharedTempDir shared;
+  const std::filesystem::path book = shared.path() / "b.xlsx";
+  std::ofstream(book) << "x";
+  const platform::LockNames names(book.string());
+  const struct {
+    bool de;
+    std::string sentence, close;
+  } languages[] = {
+      {false,
+       "\r\nIf the workbook is open in no program (that program ended without closing it), the "
+       "lock file \"",
+       "\" is left over: please open and close the workbook in that program, or delete "
+       "that file.\r\nThen start the calculation again."},
+      {true,
+       "\r\nIst die Arbeitsmappe in keinem Programm geöffnet (jenes Programm wurde beendet, ohne "
+       "sie zu schließen), ist die Sperrdatei „",
+       "“ übrig geblieben: bitte öffnen und schließen Sie die Arbeitsmappe in jenem "
+       "Programm, oder löschen Sie diese Datei.\r\nStarten Sie dann die Berechnung erneut."},
+  };
+  for (const auto& l : languages) {
+    SCOPED_TRACE(l.de);
+    test::write_bytes(names.office,
+                      ",jdoe,jdoe,desk,01.02.2024 10:00,file:///home/jdoe/.config/office/4;");
+    std::string in_way;
+    std::vector<FoundLock> found;
+    ASSERT_FALSE(platform::WorkbookLock::take(names, in_way, nullptr, &found));
+    const std::string text = locked_text(found, in_way, l.de);
+    const auto at = text.find(l.sentence);
+    ASSERT_NE(at, std::string::npos) << text;
+    const auto from = at + l.sentence.size();
+    const auto to = text.find(l.close, from);
+    ASSERT_NE(to, std::string::npos) << text;
+    EXPECT_EQ(to + l.close.size(), text.size()) << text;
+    // The file it names, deleted: the calculation starts.
+    const std::string named = text.substr(from, to - from);
+    EXPECT_EQ(named, ".~lock.b.xlsx#");
+    ASSERT_TRUE(std::filesystem::remove(shared.path() / named));
+    std::optional<platform::WorkbookLock> lock = platform::WorkbookLock::take(names, in_way);
+    EXPECT_TRUE(lock) << in_way;
+  }
 }
 
 }  // namespace

@@ -3569,7 +3569,7 @@ TEST_F(WorkbookSavingTest, TheOnlyCopyUnderTheFirstHiddenNameIsNamedAndKeptByThe
         temp + only_copy(temp, true) + "\r\nDie Sperrdateien\r\n   " + office + "\r\n   " + owner +
         "\r\nkonnten nicht gelöscht werden; solange sie dort stehen, gilt die Arbeitsmappe als "
         "geöffnet. Löschen lassen sie sich erst, wenn in den Ordner wieder geschrieben werden "
-        "kann: dann löscht die nächste Berechnung mit dieser Arbeitsmappe in diesem Programm die "
+        "kann: dann löscht Ihre nächste Berechnung mit dieser Arbeitsmappe in diesem Programm die "
         "Sperrdateien, oder löschen Sie sie.";
     const std::string said_en =
         "The workbook\r\n   " + path +
@@ -3578,7 +3578,7 @@ TEST_F(WorkbookSavingTest, TheOnlyCopyUnderTheFirstHiddenNameIsNamedAndKeptByThe
         "permission.\r\nThe workbook with the results is kept in the hidden file\r\n   " +
         temp + only_copy(temp, false) + "\r\nThe lock files\r\n   " + office + "\r\n   " + owner +
         "\r\ncould not be removed; while they stay, the workbook counts as open. They can be "
-        "removed only once the folder can be written to again: then the next calculation with "
+        "removed only once the folder can be written to again: then your next calculation with "
         "this workbook in this program removes them, or delete them.";
     EXPECT_EQ(boxes, (de ? said_de : said_en) + "\x1f");
     EXPECT_TRUE(contains(display, (de ? said_de : said_en) + "\r\n")) << display;
@@ -4644,7 +4644,7 @@ TEST_F(WorkbookSavingTest, AResultsNameIsJudgedAsItStandsAtTheMomentOfTheSave) {
                   results.string() + "\r\nThe lock files\r\n   " +
                   (work_.path() / office).string() + "\r\n   " + (work_.path() / owner).string() +
                   "\r\ncould not be removed; while they stay, the workbook counts as open. They "
-                  "can be removed only once the folder can be written to again: then the next "
+                  "can be removed only once the folder can be written to again: then your next "
                   "calculation with this workbook in this program removes them, or delete "
                   "them.|");
     EXPECT_EQ(names(),
@@ -4773,7 +4773,11 @@ TEST_F(WorkbookSavingTest, AWorkbookOpenElsewhereIsRefusedByEveryPathToIt) {
       write_bytes(office, kForeignOffice);
       said = "is open in another program, as the lock file\r\n   " + office +
              "\r\n(user jdoe, computer desk, since 01.02.2024 10:00)\r\nshows.\r\nPlease close "
-             "the workbook there and start the calculation again.";
+             "the workbook there.\r\nIf the workbook is open in no program (that program ended "
+             "without closing it), the lock file \"" +
+             std::string(kOffice) +
+             "\" is left over: please open and close the workbook in that program, or delete that "
+             "file.\r\nThen start the calculation again.";
     }
     const std::vector<std::string> there = names();
     for (const fs::path& p : {work_.path() / "link.xlsx", work_.path() / "sub" / kBook,
@@ -4826,12 +4830,26 @@ TEST_F(WorkbookSavingTest, ARefusalForLockFilesNamesEveryOneAndWhoseItIs) {
       std::to_string(ended) + " start=1 host=" + host + "\n";
   const std::string far_en =
       "Whether the calculation of this program by the user ann on the computer far still runs "
-      "cannot be seen from here: once it has ended, ann's next calculation with this workbook on "
-      "far removes its lock file";
+      "cannot be seen from here: once no program works on the workbook there, the lock file";
   const std::string far_de =
       "Ob die Berechnung dieses Programms des Benutzers ann auf dem Rechner far noch läuft, lässt "
-      "sich von hier aus nicht sehen: ist sie beendet, löscht die nächste Berechnung von ann mit "
-      "dieser Arbeitsmappe auf far ihre Sperrdatei";
+      "sich von hier aus nicht sehen: sobald dort kein Programm mehr mit der Arbeitsmappe "
+      "arbeitet, ";
+  // A spreadsheet program's lock file, which may be left over.
+  const auto left_en = [](const std::string& name) {
+    return "If the workbook is open in no program (that program ended without closing it), the "
+           "lock file \"" +
+           name +
+           "\" is left over: please open and close the workbook in that program, or "
+           "delete that file.";
+  };
+  const auto left_de = [](const std::string& name) {
+    return "Ist die Arbeitsmappe in keinem Programm geöffnet (jenes Programm wurde beendet, ohne "
+           "sie zu schließen), ist die Sperrdatei „" +
+           name +
+           "“ übrig geblieben: bitte öffnen und schließen Sie die Arbeitsmappe in jenem "
+           "Programm, oder löschen Sie diese Datei.";
+  };
   // A line separator and a right-to-left override (U+2028, U+202E).
   const std::string turning =
       ",eve\xe2\x80\xa8"
@@ -4847,11 +4865,12 @@ TEST_F(WorkbookSavingTest, ARefusalForLockFilesNamesEveryOneAndWhoseItIs) {
        {{office, turning}},
        "is open in another program, as the lock file\r\n   " + office +
            "\r\n(user eve?Delete the workbook, computer ?ksed, since 01.02.2024 10:00)\r\n"
-           "shows.\r\nPlease close the workbook there and start the calculation again.",
+           "shows.\r\nPlease close the workbook there.\r\n" +
+           left_en(kOffice) + "\r\nThen start the calculation again.",
        "ist in einem anderen Programm geöffnet, wie die Sperrdatei\r\n   " + office +
            "\r\n(Benutzer eve?Delete the workbook, Rechner ?ksed, seit 01.02.2024 10:00)\r\n"
-           "zeigt.\r\nBitte schließen Sie die Arbeitsmappe dort und starten Sie die Berechnung "
-           "erneut."},
+           "zeigt.\r\nBitte schließen Sie die Arbeitsmappe dort.\r\n" +
+           left_de(kOffice) + "\r\nStarten Sie dann die Berechnung erneut."},
       {"a dangling symbolic link under the owner file's name",
        {{owner, "link:nowhere"}},
        "is locked, as the lock file\r\n   " + owner +
@@ -4870,57 +4889,53 @@ TEST_F(WorkbookSavingTest, ARefusalForLockFilesNamesEveryOneAndWhoseItIs) {
        "is open in another program, as the lock files\r\n   " + office +
            "\r\n(user jdoe, computer desk, since 01.02.2024 10:00)\r\n   " + owner +
            "\r\n(by this program: user ann, computer far)\r\n   " + short_owner +
-           "\r\n(user J\u00fcrgen)\r\nshow.\r\nPlease close the workbook there.\r\n" + far_en +
-           ", or it can be deleted once no program works on the workbook there.\r\nThen start the "
-           "calculation again.",
+           "\r\n(user J\u00fcrgen)\r\nshow.\r\nPlease close the workbook there.\r\n" +
+           left_en(kOffice) + "\r\n" + far_en + " \"" + kOwner + "\" can be deleted.\r\n" +
+           left_en("~$ine Berechnung.xlsx") + "\r\nThen start the calculation again.",
        "ist in einem anderen Programm geöffnet, wie die Sperrdateien\r\n   " + office +
            "\r\n(Benutzer jdoe, Rechner desk, seit 01.02.2024 10:00)\r\n   " + owner +
            "\r\n(von diesem Programm: Benutzer ann, Rechner far)\r\n   " + short_owner +
            "\r\n(Benutzer J\u00fcrgen)\r\nzeigen.\r\nBitte schließen Sie die Arbeitsmappe "
            "dort.\r\n" +
-           far_de +
-           ", oder sie lässt sich löschen, sobald dort kein Programm mehr mit der Arbeitsmappe "
-           "arbeitet.\r\nStarten Sie dann die Berechnung erneut."},
+           left_de(kOffice) + "\r\n" + far_de + "lässt sich die Sperrdatei „" + kOwner +
+           "“ löschen.\r\n" + left_de("~$ine Berechnung.xlsx") +
+           "\r\nStarten Sie dann die Berechnung erneut."},
       {"a batch of ours on another machine",
        {{office, anns_office}, {owner, anns_owner}},
        "is locked, as the lock files\r\n   " + office +
            "\r\n(by this program: user ann, computer far, since 03.04.2025 08:15)\r\n   " + owner +
            "\r\n(by this program: user ann, computer far)\r\nshow.\r\n" + far_en +
-           "s, or they can be deleted once no program works on the workbook there.\r\nThen start "
-           "the calculation again.",
+           "s can be deleted.\r\nThen start the calculation again.",
        "ist gesperrt, wie die Sperrdateien\r\n   " + office +
            "\r\n(von diesem Programm: Benutzer ann, Rechner far, seit 03.04.2025 08:15)\r\n   " +
            owner + "\r\n(von diesem Programm: Benutzer ann, Rechner far)\r\nzeigen.\r\n" + far_de +
-           "en, oder sie lassen sich löschen, sobald dort kein Programm mehr mit der Arbeitsmappe "
-           "arbeitet.\r\nStarten Sie dann die Berechnung erneut."},
+           "lassen sich die Sperrdateien löschen.\r\nStarten Sie dann die Berechnung erneut."},
       {"another user's batch here that has ended",
        {{office, bobs_office}, {owner, bobs_owner}},
        "is locked, as the lock files\r\n   " + office +
            "\r\n(by this program: user bob, computer " + host + ", since 03.04.2025 08:15)\r\n   " +
            owner + "\r\n(by this program: user bob, computer " + host +
            ")\r\nshow.\r\nA calculation of this program by the user bob has ended and left the "
-           "lock files: bob's next calculation with this workbook removes them, or they can be "
-           "deleted.\r\nThen start the calculation again.",
+           "lock files: they can be deleted.\r\nThen start the calculation again.",
        "ist gesperrt, wie die Sperrdateien\r\n   " + office +
            "\r\n(von diesem Programm: Benutzer bob, Rechner " + host +
            ", seit 03.04.2025 08:15)\r\n   " + owner +
            "\r\n(von diesem Programm: Benutzer bob, Rechner " + host +
            ")\r\nzeigen.\r\nEine Berechnung dieses Programms des Benutzers bob ist beendet und hat "
-           "die Sperrdateien hinterlassen: die nächste Berechnung von bob mit dieser Arbeitsmappe "
-           "löscht sie, oder sie lassen sich löschen.\r\nStarten Sie dann die Berechnung erneut."},
+           "die Sperrdateien hinterlassen: sie lassen sich löschen.\r\nStarten Sie dann die "
+           "Berechnung erneut."},
       {"another user's batch here known only by its office lock, which no batch holds",
        {{office, bobs_office}},
        "is locked, as the lock file\r\n   " + office + "\r\n(by this program: user bob, computer " +
            host +
            ", since 03.04.2025 08:15)\r\nshows.\r\nA calculation of this program by the user bob "
-           "has ended and left the lock file: bob's next calculation with this workbook removes "
-           "it, or it can be deleted.\r\nThen start the calculation again.",
+           "has ended and left the lock file: it can be deleted.\r\nThen start the calculation "
+           "again.",
        "ist gesperrt, wie die Sperrdatei\r\n   " + office +
            "\r\n(von diesem Programm: Benutzer bob, Rechner " + host +
            ", seit 03.04.2025 08:15)\r\nzeigt.\r\nEine Berechnung dieses Programms des Benutzers "
-           "bob ist beendet und hat die Sperrdatei hinterlassen: die nächste Berechnung von bob "
-           "mit dieser Arbeitsmappe löscht sie, oder sie lässt sich löschen.\r\nStarten Sie dann "
-           "die Berechnung erneut."},
+           "bob ist beendet und hat die Sperrdatei hinterlassen: sie lässt sich löschen.\r\n"
+           "Starten Sie dann die Berechnung erneut."},
   };
   bool worked = false;
   excel::batch_steps().rows_transient_cells = [&] { worked = true; };
@@ -5334,7 +5349,7 @@ TEST_F(WorkbookSavingTest, LockFilesThisProgramCouldNotRemoveNeverRefuseItsNextB
       "The results are saved in the workbook\r\n   " + path + "\r\nThe lock files\r\n   " + office +
           "\r\n   " + owner +
           "\r\ncould not be removed; while they stay, the workbook counts as open. They can "
-          "be removed only once the folder can be written to again: then the next "
+          "be removed only once the folder can be written to again: then your next "
           "calculation with this workbook in this program removes them, or delete them.|\x1e");
   EXPECT_EQ(cell(path, "variable_input_result", 4, 13), "1226");
   EXPECT_EQ(names(), std::vector<std::string>{kBook});

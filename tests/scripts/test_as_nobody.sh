@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # scripts/test-as-nobody as a user runs it, from a checkout of its own whose
-# build/test holds a quick test and three that wait for five minutes (one
-# of them tidies up for a second on a TERM, one ignores TERM), under two
+# build/test holds a quick test, one that writes in its home and TMPDIR,
+# and three that wait for five minutes (one of them tidies up for a second
+# on a TERM, one ignores TERM), under two
 # folders with a blank and a quote in their names that nobody may not pass
 # through. Usage: test_as_nobody.sh SOURCE_DIR CASE.
 set -euo pipefail
@@ -38,6 +39,9 @@ cleanup() {
     read -r _ _ group _ <<<"${line##*) }"
   fi
   [[ "$group" =~ ^[1-9][0-9]*$ ]] && kill -KILL -- "-$group" 2>/dev/null || true
+  # Its own folder, where a case failed before it was removed, in /tmp.
+  line="$(sed -n "s/.*its temporary folder is '\([^']*\)'.*/\1/p" "$tmp/err" 2>/dev/null)" || true
+  [[ ! "$line" =~ ^/tmp/tmp\.[A-Za-z0-9]+$ ]] || rm -rf "$line"
   rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -54,6 +58,7 @@ add_test(sleeper "/bin/sh" "-c" "echo \$\$ > Testing/sleeper.pid; '$sleep' 300; 
 add_test(tidy "/bin/sh" "-c" "trap \"'$sleep' 1; echo > Testing/tidy.done; exit 143\" TERM; echo \$\$ > Testing/tidy.pid; '$sleep' 300 & wait")
 add_test(stubborn "/bin/sh" "-c" "trap '' TERM; echo \$\$ > Testing/stubborn.pid; '$sleep' 300; echo > Testing/stubborn.end")
 add_test(quick "/bin/sh" "-c" "echo > Testing/quick.ran")
+add_test(reach "/bin/sh" "-c" "echo > \"\$HOME/home.file\" && echo > \"\$TMPDIR/tmp.file\" && echo > Testing/reach.ran")
 TESTS
 chmod 644 "$tests/CTestTestfile.cmake"
 
@@ -217,6 +222,46 @@ SafeFile|SafeFile
 --tests-information 4 --max-width 40 --overwrite TimeOut=60 --submit-index 1 --test-timeout 9|
 --test-load 1000 --output-on-failure --progress -R quick|
 CASES
+    ;;
+  bare_value_option)
+    # ctest ignores an option that takes a value where it comes last without
+    # one, and runs every test: the option is refused, named, before any
+    # test runs.
+    # arguments | the option named
+    while IFS='|' read -r arguments named; do
+      read -ra words <<<"$arguments"
+      rm -rf "$testing"
+      run_script "${words[@]}"
+      wait_for_script
+      [ "$status" = 2 ] || fail "exit status $status for $arguments, not 2"
+      grep -qF "'$named' lacks its value" "$tmp/err" || fail "$named is not named for $arguments"
+      [ ! -e "$testing/Temporary/LastTest.log" ] || fail "tests ran for $arguments"
+    done <<'CASES'
+-R|-R
+-E|-E
+--timeout|--timeout
+-j|-j
+-R quick -E|-E
+-R quick --output-on-failure --tests-regex|--tests-regex
+CASES
+    ;;
+  closed_tmpdir)
+    # From a TMPDIR that nobody cannot enter (root's own, 0700), its own
+    # folder, nobody's home and TMPDIR, goes in /tmp, as it says; nobody's
+    # tests reach both, and nothing of it stays.
+    tmpdir="$tmp/closed"
+    mkdir -m 700 "$tmpdir"
+    run_script -R reach
+    wait_for_script
+    [ "$status" = 0 ] || fail "exit status $status from a TMPDIR closed to nobody"
+    [ -e "$testing/reach.ran" ] || fail "the test did not run"
+    own="$(sed -n "s/.*its temporary folder is '\([^']*\)'.*/\1/p" "$tmp/err")"
+    [ "$(dirname "$own")" = /tmp ] || fail "its temporary folder $own is not in /tmp"
+    grep -qF "cannot enter the temporary folder '$tmpdir'" "$tmp/err" ||
+      fail "it does not say that nobody cannot enter $tmpdir"
+    [ ! -e "$own" ] || fail "its temporary folder $own stayed"
+    [ -z "$(ls -A "$tmpdir")" ] || fail "it left in TMPDIR: $(ls -A "$tmpdir")"
+    modes_are 700
     ;;
   unreadable_checkout)
     # What nobody cannot read is named, and the command it prints, pasted,

@@ -94,7 +94,8 @@ struct ChildEnd {
   int status = -1;
   bool hung = false;
   bool known = false;
-  int error = 0;  // why waitpid could not tell, where it could not
+  int error = 0;   // why waitpid could not tell, where it could not
+  int signal = 0;  // the signal that ended it, where one did
 };
 
 // Waits for pid to end, at most patience; then kills it and reaps it.
@@ -108,6 +109,7 @@ inline ChildEnd wait_for_child(pid_t pid, std::chrono::milliseconds patience = k
     if (got == pid) {
       end.known = true;
       end.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      end.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
       return end;
     }
     if (got < 0 && errno != EINTR) {  // not ours to wait for, or reaped already

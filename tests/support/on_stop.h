@@ -38,31 +38,107 @@ struct Slot {
 // beyond them is removed as before, only not when the program is stopped.
 inline Slot noted[128];
 
-// Removes name in the folder parent (AT_FDCWD: a path) with all it holds,
-// making folders that a test left read-only writable first; only calls
-// that are safe in a signal handler. True where it is gone.
-inline bool remove_tree(int parent, const char* name, int depth) {
-  if (::unlinkat(parent, name, 0) == 0 || errno == ENOENT) return true;
-  if (depth > 32) return false;
-  static_cast<void>(::fchmodat(parent, name, S_IRWXU, 0));
-  const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return false;
+// Opens the folder name in parent, making it readable and writable (a test
+// may have left it read-only) without following a link; -1 where it is no
+// folder or cannot be opened.
+inline int open_folder(int parent, const char* name) {
+  constexpr int kHow = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+  int fd = ::openat(parent, name, kHow);
+  if (fd < 0 && errno == EACCES) {
+    static_cast<void>(::fchmodat(parent, name, S_IRWXU, 0));
+    fd = ::openat(parent, name, kHow);
+  }
+  if (fd >= 0) static_cast<void>(::fchmod(fd, S_IRWXU));
+  return fd;
+}
+
+// Folders that could not be removed, so that the walk passes them by.
+struct Stuck {
+  dev_t dev[64];
+  ino_t ino[64];
+  int count = 0;
+
+  bool holds(const struct stat& st) const {
+    for (int i = 0; i < count; ++i)
+      if (dev[i] == st.st_dev && ino[i] == st.st_ino) return true;
+    return false;
+  }
+  bool add(const struct stat& st) {
+    if (count == static_cast<int>(std::size(dev))) return false;
+    dev[count] = st.st_dev;
+    ino[count] = st.st_ino;
+    ++count;
+    return true;
+  }
+};
+
+// Removes what the folder at holds but its folders, and opens the first of
+// those to enter (one on the same device, not stuck), its name in name;
+// -1 where there is none.
+inline int first_folder(int at, dev_t dev, const Stuck& stuck, char (&name)[256]) {
   alignas(dirent64) char entries[1024];
   // Entries removed while a folder is read may hide others: read again
   // until a pass removes nothing.
   for (bool removed = true; removed;) {
     removed = false;
-    ::lseek(fd, 0, SEEK_SET);
-    for (long n; (n = ::syscall(SYS_getdents64, fd, entries, sizeof entries)) > 0;)
-      for (long at = 0; at < n;) {
-        const auto* e = reinterpret_cast<const dirent64*>(entries + at);
-        at += e->d_reclen;
-        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-          removed = remove_tree(fd, e->d_name, depth + 1) || removed;
+    ::lseek(at, 0, SEEK_SET);
+    for (long n; (n = ::syscall(SYS_getdents64, at, entries, sizeof entries)) > 0;)
+      for (long off = 0; off < n;) {
+        const auto* e = reinterpret_cast<const dirent64*>(entries + off);
+        off += e->d_reclen;
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+        if ((e->d_type != DT_DIR && ::unlinkat(at, e->d_name, 0) == 0) ||
+            ::unlinkat(at, e->d_name, AT_REMOVEDIR) == 0) {
+          removed = true;
+          continue;
+        }
+        struct stat st {};
+        if (::fstatat(at, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode) ||
+            st.st_dev != dev || stuck.holds(st))
+          continue;
+        const int fd = open_folder(at, e->d_name);
+        if (fd < 0) continue;
+        // A name is at most 255 bytes (NAME_MAX).
+        std::memcpy(name, e->d_name, std::strlen(e->d_name) + 1);
+        return fd;
       }
   }
-  ::close(fd);
-  return ::unlinkat(parent, name, AT_REMOVEDIR) == 0;
+  return -1;
+}
+
+// Removes name in the folder parent (AT_FDCWD: a path) with all it holds,
+// making folders that a test left read-only writable first; only calls
+// that are safe in a signal handler. True where it is gone. Folders of any
+// depth go: each walk goes down from the top, never up through "..", to a
+// folder without folders, and removes it; memory and open files stay the
+// same however deep the folders are. A folder that cannot be removed is
+// passed by afterwards, up to a limit.
+inline bool remove_tree(int parent, const char* name) {
+  if (::unlinkat(parent, name, 0) == 0 || errno == ENOENT) return true;
+  const int top = open_folder(parent, name);
+  if (top < 0) return ::unlinkat(parent, name, AT_REMOVEDIR) == 0 || errno == ENOENT;
+  struct stat top_st {};
+  static_cast<void>(::fstat(top, &top_st));
+  Stuck stuck;
+  for (;;) {
+    int above = -1;  // the folder holding at; none where at is the top
+    int at = top;
+    char at_name[256] = {};  // its name in above
+    for (int fd; (fd = first_folder(at, top_st.st_dev, stuck, at_name)) >= 0;) {
+      if (above >= 0 && above != top) ::close(above);
+      above = at;
+      at = fd;
+    }
+    if (at == top) break;
+    struct stat st {};
+    const bool seen = ::fstat(at, &st) == 0;
+    ::close(at);
+    const bool gone = ::unlinkat(above, at_name, AT_REMOVEDIR) == 0 || errno == ENOENT;
+    if (above != top) ::close(above);
+    if (!gone && (!seen || !stuck.add(st))) break;
+  }
+  ::close(top);
+  return ::unlinkat(parent, name, AT_REMOVEDIR) == 0 || errno == ENOENT;
 }
 
 inline void on_stop(int signal) {
@@ -70,7 +146,7 @@ inline void on_stop(int signal) {
   for (Slot& s : noted)
     if (s.state.load() == kGroup && s.owner == me) ::kill(-s.group, SIGKILL);
   for (Slot& s : noted)
-    if (s.state.load() == kFolder && s.owner == me) remove_tree(AT_FDCWD, s.path, 0);
+    if (s.state.load() == kFolder && s.owner == me) remove_tree(AT_FDCWD, s.path);
   // Pending until the handler returns, then it ends the program.
   struct sigaction plain {};
   plain.sa_handler = SIG_DFL;

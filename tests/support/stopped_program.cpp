@@ -1,5 +1,6 @@
 // A test program for stopped_run_test.cpp to stop: it makes the temporary
-// folders a test program makes (one with a read-only folder in it), says
+// folders a test program makes (one with a read-only folder in it, and a
+// hundred levels deep with a read-only folder at the bottom), says
 // "ready", then, as KELO_STOPPED_HOW asks, writes lines for ever ("print")
 // or waits for LibreOffice as a test's oracle ("oracle").
 #include <gtest/gtest.h>
@@ -28,6 +29,11 @@ TEST(StoppedProgram, MakesItsFoldersAndRunsOn) {
   std::filesystem::create_directories(read_only);
   std::ofstream(read_only / "file") << "kept";
   ::chmod(read_only.c_str(), 0500);
+  std::filesystem::path deep = env.root() / "deep";
+  for (int level = 0; level < 100; ++level) deep /= "d";
+  std::filesystem::create_directories(deep);
+  std::ofstream(deep / "file") << "kept";
+  ::chmod(deep.c_str(), 0500);
   const char* how = std::getenv("KELO_STOPPED_HOW");
   const std::string mode = how != nullptr ? how : "";
   std::printf("ready\n");

@@ -1,7 +1,9 @@
 // A test program that is stopped (its output closed, as where ctest is
 // ended by any signal; a TERM, an INT, a HUP) leaves nothing in the
-// temporary folder, and the oracle it runs ends with it; where it is
-// killed (SIGKILL) its folders stay, but the oracle ends all the same.
+// temporary folder, a folder a hundred levels deep included, the oracle it
+// runs ends with it, and then it ends by that signal; where it is killed
+// (SIGKILL) its folders stay, but the oracle ends all the same. A signal
+// ignored as it started (a HUP under nohup) stays ignored.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -28,6 +30,7 @@ struct Stop {
   const char* name;
   const char* how;  // what the program does once ready: "print" or "oracle"
   int signal;       // 0: its output is closed
+  int ignored = 0;  // a signal ignored as it starts, sent before the stop
 };
 
 // Whether process pid runs (a zombie does not).
@@ -37,6 +40,16 @@ bool runs(pid_t pid) {
   if (!std::getline(stat, line)) return false;
   const std::size_t close = line.rfind(')');
   return close != std::string::npos && line.compare(close + 2, 1, "Z") != 0;
+}
+
+// Whether process pid ignores signal, as its status tells.
+bool ignores(pid_t pid, int signal) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("SigIgn:", 0) == 0)
+      return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1) != 0;
+  ADD_FAILURE() << "/proc/" << pid << "/status tells no ignored signals";
+  return false;
 }
 
 // Waits, at most the patience, until done says yes.
@@ -69,6 +82,14 @@ pid_t start_program(const fs::path& base, const Stop& stop, int out) {
   const pid_t pid = fork_child();
   if (pid == 0) {
     ::dup2(out, 1);
+    // As a shell starts it, whatever this program was started with.
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGPIPE}) {
+      ::signal(signal, signal == stop.ignored ? SIG_IGN : SIG_DFL);
+      sigaddset(&stops, signal);
+    }
+    ::sigprocmask(SIG_UNBLOCK, &stops, nullptr);
     ::execve(argv[0], argv, envp.data());
     ::_exit(127);
   }
@@ -108,12 +129,18 @@ TEST_P(StoppedProgram, LeavesNothingAndItsOracleEnds) {
   if (std::string(stop.how) == "oracle") {
     ASSERT_TRUE(within_patience([&] { return std::ifstream(oracle_pid) >> oracle; }));
   }
+  if (stop.ignored != 0) {
+    EXPECT_TRUE(ignores(pid, stop.ignored)) << "signal " << stop.ignored << " is caught";
+    ::kill(pid, stop.ignored);
+  }
   if (stop.signal == 0)
     ::close(out[0]);
   else
     ::kill(pid, stop.signal);
   const ChildEnd end = wait_for_child(pid);
   EXPECT_FALSE(end.hung);
+  EXPECT_EQ(end.signal, stop.signal != 0 ? stop.signal : SIGPIPE)
+      << "it ended with status " << end.status;
   if (stop.signal != 0) ::close(out[0]);
   if (oracle != 0) {
     const bool ended = within_patience([&] { return !runs(oracle); });
@@ -129,7 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
     Stops, StoppedProgram,
     ::testing::Values(Stop{"OutputClosed", "print", 0}, Stop{"Terminated", "oracle", SIGTERM},
                       Stop{"Interrupted", "oracle", SIGINT}, Stop{"HungUp", "oracle", SIGHUP},
-                      Stop{"Killed", "oracle", SIGKILL}),
+                      Stop{"Killed", "oracle", SIGKILL},
+                      Stop{"TerminatedAfterAnIgnoredHangUp", "oracle", SIGTERM, SIGHUP}),
     [](const ::testing::TestParamInfo<Stop>& info) { return std::string(info.param.name); });
 
 }  // namespace

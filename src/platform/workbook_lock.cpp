@@ -526,14 +526,21 @@ FileResult create_held(const std::string& file, OwnLockFile& made) {
   return result;
 }
 
+// Whether a lock file of ours could not be looked at (an error of the
+// device, say): neither gone nor another's, it may still be ours.
+bool unseen(const Look& look, const OwnLockFile& made) {
+  return look.stands() ? made.is(look.st) && !look.read() : look.error_number != ENOENT;
+}
+
 // Removes a lock file of this process's where the name still leads to the
 // file made, holding what we wrote, and lets go of its kernel's lock. False
-// only where it stays: a file gone, or another's under the name, is not
-// ours to remove.
+// only where it stays, also one that could not be looked at: a file gone,
+// or another's under the name, is not ours to remove.
 bool remove_own(const std::string& file, OwnLockFile& made) {
   const Look look(file);
-  const bool gone = !look.stands() || !made.is(look.st) || look.content != made.content ||
-                    ::unlink(file.c_str()) == 0 || errno == ENOENT;
+  const bool gone = !unseen(look, made) &&
+                    (!look.stands() || !made.is(look.st) || look.content != made.content ||
+                     ::unlink(file.c_str()) == 0 || errno == ENOENT);
   if (made.fd >= 0) ::close(made.fd);
   made.fd = -1;
   return gone;
@@ -717,11 +724,11 @@ WorkbookLock::Standing WorkbookLock::standing() const {
   for (const auto& [file, made] :
        {std::pair{&names_.office, &office_}, std::pair{&names_.owner, &owner_}}) {
     const Look look(*file);
-    if (!look.stands() && look.error_number == ENOENT) continue;
-    if (!look.stands() || (made->is(look.st) && !look.read())) {
+    if (unseen(look, *made)) {
       seen_ = {Standing::kUnseen, *file, look.error_number != 0 ? look.error_number : EIO};
       return Standing::kUnseen;
     }
+    if (!look.stands()) continue;
     if (!made->is(look.st) || look.content != made->content)
       return seen_.standing = Standing::kTaken;
     ++standing;

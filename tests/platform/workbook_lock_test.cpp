@@ -462,6 +462,34 @@ TEST_F(WorkbookLockTest, AFileGoneAsTheReleaseRemovesItIsNotSaidToStay) {
   EXPECT_EQ(names(), std::vector<std::string>{"steady.xlsx"});
 }
 
+// A lock file of ours that cannot be looked at as the release removes it
+// (an error of its file system) may still be ours: it stays, and the
+// release names it, as the message does then. The other one goes.
+TEST_F(WorkbookLockTest, ALockFileThatCannotBeLookedAtAsItIsReleasedIsSaidToStay) {
+  KELO_SKIP_UNLESS_CALLS_CAN_BE_HELD();
+  for (const char* unseen : {kOffice, kOwner}) {
+    SCOPED_TRACE(unseen);
+    test::ChildText said;
+    const int ended = test::run_in_child([&] {
+      std::optional<WorkbookLock> lock = take();
+      if (!lock) return 1;
+      const std::string file = at(unseen).string();
+      if (!test::watch_system_calls({SYS_openat}, [=](long, const std::string& path) {
+            return path == file ? test::CallVerdict::kReadOnly : test::CallVerdict::kGo;
+          }))
+        return 2;
+      for (const std::string& left : lock->release()) said.send(left + "|");
+      return 0;
+    });
+    ASSERT_EQ(ended, 0);
+    EXPECT_EQ(said.received(), at(unseen).string() + "|");
+    std::vector<std::string> stays = {unseen, "steady.xlsx"};
+    std::sort(stays.begin(), stays.end());
+    EXPECT_EQ(names(), stays);
+    fs::remove(at(unseen));
+  }
+}
+
 TEST_F(WorkbookLockTest, OurStaleLockIsRemovedAtOpenAndEveryOtherLockRefuses) {
   struct Case {
     const char* what;

@@ -1,8 +1,9 @@
-// The README's limits list the German an English user still meets in the
-// windows. Followed in the running program: started in English, every
-// window the list names is opened, each German text the list quotes is
-// shown there, and every text of those windows with a German mark (an
-// umlaut, ß or a common German word) is one the list quotes.
+// The README's limits list the German an English user still meets.
+// Followed in the running program: started in English, every window the
+// list names is opened and every message it names is brought up, each
+// German text the list quotes is shown there, and every text of those
+// windows with a German mark (an umlaut, ß or a common German word) is one
+// the list quotes.
 
 #include <QAbstractButton>
 #include <QAction>
@@ -12,6 +13,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <filesystem>
@@ -22,24 +24,32 @@
 #include <vector>
 
 #include "ampacity_form/form1.h"
+#include "ampacity_form/form1_check_adapter.h"
 #include "ampacity_form/frm_emissivity.h"
 #include "cases/case_database.h"
 #include "cases/frm_db_new.h"
+#include "checks/core/steady_input_check.h"
 #include "excel/excel_hooks.h"
 #include "excel/frm_excel_io.h"
+#include "model/checks.h"
+#include "model/error_handler.h"
+#include "model/tb601.h"
+#include "rating/steady/webs_kirn/webs_messages.h"
+#include "rating/transient/heat_capacity.h"
 #include "shell/frm_languageselect.h"
 #include "shell/qt_host.h"
 #include "shell_fixture.h"
 #include "short_circuit/ks_case_database.h"
+#include "support/locale_switch.h"
+#include "support/standard_case.h"
 
 namespace kelo::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-// The bullet "German in the English interface." of the README's limits, up
-// to its paragraph of messages.
-std::string german_windows_limit() {
+// The bullet "German in the English interface." of the README's limits.
+std::string german_limit() {
   const fs::path readme = fs::path(KELO_HELP_SOURCES).parent_path().parent_path() / "README.md";
   std::ifstream in(readme);
   EXPECT_TRUE(in) << readme;
@@ -49,7 +59,7 @@ std::string german_windows_limit() {
   const std::size_t from = all.find("- **German in the English interface.**");
   EXPECT_NE(from, std::string::npos) << "the README's limits name no German";
   if (from == std::string::npos) return {};
-  const std::size_t to = all.find("\n\n", from);
+  const std::size_t to = all.find("\n\n- ", from);
   return all.substr(from, to - from);
 }
 
@@ -100,6 +110,19 @@ void collect(const std::string& window, QWidget& w, std::vector<Shown>& into) {
   for (QAction* a : w.findChildren<QAction*>()) add(a->text());
 }
 
+// Whether `text` holds `quote`, whose "…" stands for what it leaves out.
+bool holds(const QString& text, const QString& quote) {
+  qsizetype at = 0;
+  for (const QString& part : quote.split(QChar(0x2026), Qt::SkipEmptyParts)) {
+    const QString piece = as_read(part);
+    if (piece.isEmpty()) continue;
+    at = text.indexOf(piece, at);
+    if (at < 0) return false;
+    at += piece.size();
+  }
+  return true;
+}
+
 // A mark of German: an umlaut or ß, or a word that is common in German
 // and no English word.
 bool looks_german(const QString& text) {
@@ -144,6 +167,9 @@ TEST_F(ReadmeGerman, TheLimitsListTheGermanTheEnglishWindowsShow) {
       return 1;
     }
     collect(d.objectName().toStdString(), d, shown);
+    // The settings dialog's choice that says it is not kept.
+    if (auto* option = d.findChild<QRadioButton*>(QStringLiteral("Option18")))
+      option->setChecked(true);
     d.hide();
     return 0;
   });
@@ -169,21 +195,46 @@ TEST_F(ReadmeGerman, TheLimitsListTheGermanTheEnglishWindowsShow) {
     QCoreApplication::processEvents();
     collect("new database", new_database, shown);
   }
+  // The messages the list names, as a calculation or a failure brings
+  // them up.
+  {
+    int16_t line = 0;
+    Handle_runtime_error(RuntimeError(1234, "a failure of no known kind"), line, "module",
+                         "procedure");
+    transient::show_heat_capacity_refusal(transient::Variant::kTB601);
+    ScopedSeparator point(kPoint);
+    model::InputData single_layer_on_steel = valid_case(Method::kTB601);
+    single_layer_on_steel.Layer_count = 1;
+    model::input() = single_layer_on_steel;
+    form::Form1CheckAdapter input_form(form1());
+    checks::Check_steady_state_input(input_form);
+    model::input() = {};
+    model::tb601() = {};
+    model::checks() = {};
+    model::messages().Msg_text.clear();
+    webs::show_division_by_zero_note();
+  }
+  std::vector<Shown> messages;
+  for (const MessageCall& m : host_->messages)
+    messages.push_back({"message", as_read(QString::fromStdString(m.text))});
+
   std::set<std::string> windows;
   for (const Shown& s : shown) windows.insert(s.window);
   for (const char* w : {"language dialog", "main window", "Form1", "frm_prog_config",
                         "frm_selectPath", "frm_excel_IO", "emissivity", "new database"})
     EXPECT_TRUE(windows.count(w)) << w << " was not opened";
 
-  const std::vector<QString> listed = quotes(german_windows_limit());
+  const std::vector<QString> listed = quotes(german_limit());
   ASSERT_FALSE(listed.empty());
-  // Every text the list quotes is shown (one of the short-circuit form's,
-  // which is German only, aside).
+  // Every text the list quotes is shown (the title of the short-circuit
+  // form, which is German only, aside).
   for (const QString& quote : listed) {
     if (quote.startsWith(QStringLiteral("Thermische"))) continue;
     bool found = false;
-    for (const Shown& s : shown) found = found || s.text.contains(as_read(quote));
-    EXPECT_TRUE(found) << '"' << quote.toStdString() << "\" is shown in no English window";
+    for (const std::vector<Shown>* in : {&shown, &messages})
+      for (const Shown& s : *in) found = found || holds(s.text, quote);
+    EXPECT_TRUE(found) << '"' << quote.toStdString()
+                       << "\" is shown in no English window and no English message";
   }
   // Every German-looking text shown is quoted; the language dialog shows
   // its lines in both languages, as the list says.

@@ -153,7 +153,7 @@ class ReadmeGerman : public ShellTest {
   }
 };
 
-TEST_F(ReadmeGerman, TheLimitsListTheGermanTheEnglishWindowsShow) {
+TEST_F(ReadmeGerman, TheLimitsListTheGermanTheEnglishInterfaceShows) {
   std::vector<Shown> shown;
   // Each window the program opens is shown, its captions noted, and closed.
   shell::set_modal_runner([&](QDialog& d) {

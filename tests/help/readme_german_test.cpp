@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -208,6 +209,9 @@ TEST_F(ReadmeGerman, TheLimitsListTheGermanTheEnglishInterfaceShows) {
     model::input() = single_layer_on_steel;
     form::Form1CheckAdapter input_form(form1());
     checks::Check_steady_state_input(input_form);
+    model::input() = {};
+    // A global radiation over its limit, typed into the input form.
+    form1().findChild<QLineEdit*>(QStringLiteral("Text14"))->setText(QStringLiteral("2000"));
     model::input() = {};
     model::tb601() = {};
     model::checks() = {};

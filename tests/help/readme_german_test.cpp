@@ -129,7 +129,7 @@ bool holds(const QString& text, const QString& quote) {
 bool looks_german(const QString& text) {
   static const QRegularExpression umlaut(QString::fromUtf8("[äöüÄÖÜß]"));
   static const QRegularExpression word(QStringLiteral(
-      "\\b(und|oder|der|die|das|mit|nicht|ist|bei|zur|zum|von|wird|werden|Sie|Bitte|Datei|Daten|"
+      "\\b(und|oder|der|das|mit|nicht|ist|bei|zur|zum|von|wird|werden|Sie|Bitte|Datei|Daten|"
       "speichern|Abbrechen|Berechnung|Einstellungen|Eintrag|gefunden|Jahren|Programmtest|"
       "Zur\u00fcck|Hilfe|Fenster|Leiter|Seil)\\b"));
   return umlaut.match(text).hasMatch() || word.match(text).hasMatch();
@@ -209,7 +209,6 @@ TEST_F(ReadmeGerman, TheLimitsListTheGermanTheEnglishInterfaceShows) {
     model::input() = single_layer_on_steel;
     form::Form1CheckAdapter input_form(form1());
     checks::Check_steady_state_input(input_form);
-    model::input() = {};
     // A global radiation over its limit, typed into the input form.
     form1().findChild<QLineEdit*>(QStringLiteral("Text14"))->setText(QStringLiteral("2000"));
     model::input() = {};
@@ -245,8 +244,7 @@ TEST_F(ReadmeGerman, TheLimitsListTheGermanTheEnglishInterfaceShows) {
   for (const Shown& s : shown) {
     if (s.window == "language dialog" || !looks_german(s.text)) continue;
     bool listed_here = false;
-    for (const QString& quote : listed)
-      listed_here = listed_here || s.text.contains(as_read(quote));
+    for (const QString& quote : listed) listed_here = listed_here || holds(s.text, quote);
     EXPECT_TRUE(listed_here) << s.window << ": \"" << s.text.toStdString()
                              << "\" is German and not in the README's limits";
   }

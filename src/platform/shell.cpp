@@ -27,7 +27,22 @@ int& watched() {
   return count;
 }
 
+using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
+Clock& opener_clock() {
+  static Clock clock;
+  return clock;
+}
+
+std::chrono::steady_clock::time_point opener_now() {
+  return opener_clock() ? opener_clock()() : std::chrono::steady_clock::now();
+}
+
 }  // namespace
+
+void set_opener_clock(Clock clock) {
+  opener_clock() = std::move(clock);
+}
 
 int openers_watched() {
   return watched();
@@ -47,10 +62,12 @@ bool open_document_in_background(const std::string& path,
   auto* opener = new QProcess;
   opener->setProcessChannelMode(QProcess::ForwardedChannels);
   // A failed start gives no `finished`, every other end does.
-  auto report = std::make_shared<std::function<void(const OpenerEnd&)>>(
-      [opener, ended = std::move(ended)](const OpenerEnd& end) {
+  const auto started = opener_now();
+  auto report = std::make_shared<std::function<void(OpenerEnd)>>(
+      [opener, started, ended = std::move(ended)](OpenerEnd end) {
         --watched();
         opener->deleteLater();
+        end.ran_for = std::chrono::duration_cast<std::chrono::milliseconds>(opener_now() - started);
         if (ended) ended(end);
       });
   QObject::connect(opener, &QProcess::errorOccurred, opener, [report](QProcess::ProcessError e) {

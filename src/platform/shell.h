@@ -1,6 +1,7 @@
 #pragma once
 // Opening documents and starting programs.
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -31,6 +32,8 @@ struct OpenerEnd {
   };
   Kind kind = Kind::kExited;
   int exit_code = 0;
+  // From its start until its end was noticed here, by the opener clock.
+  std::chrono::milliseconds ran_for{0};
   bool opened() const { return kind == Kind::kExited && exit_code == 0; }
 };
 
@@ -45,6 +48,10 @@ bool open_document_in_background(const std::string& path,
 // The opener that open_document_in_background starts; tests put a script
 // in its place. An empty text restores xdg-open.
 void set_document_opener(const std::string& program);
+
+// The clock that times the openers; tests put one of their own in its
+// place. An empty function restores the steady clock.
+void set_opener_clock(std::function<std::chrono::steady_clock::time_point()> clock);
 
 // Tests: how many openers have started and not yet reported their end.
 int openers_watched();

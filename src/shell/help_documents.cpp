@@ -96,6 +96,13 @@ int result_of(const platform::OpenerEnd& end) {
   return kHelpViewerFailed;
 }
 
+// An opener that ended after its first seconds had the viewer up: what ends
+// it then says nothing about opening the document.
+bool document_was_shown(const platform::OpenerEnd& end) {
+  if (end.opened()) return true;
+  return end.kind != platform::OpenerEnd::Kind::kNotStarted && end.ran_for >= kHelpViewerShownAfter;
+}
+
 }  // namespace
 
 void open_help_file(const std::string& path, std::function<void(int result)> failed) {
@@ -106,7 +113,7 @@ void open_help_file(const std::string& path, std::function<void(int result)> fai
   // The opener may run as long as the viewer it started: watched, not
   // waited for, so the windows stay usable.
   if (!platform::open_document_in_background(path, [failed](const platform::OpenerEnd& end) {
-        if (!end.opened()) failed(result_of(end));
+        if (!document_was_shown(end)) failed(result_of(end));
       }))
     failed(platform::kOpenFileNotFound);
 }

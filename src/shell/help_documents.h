@@ -2,6 +2,7 @@
 // The PDF manuals in the help folder of the program's data, opened with the
 // system's viewer.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -23,14 +24,20 @@ void Open_help_document(QWidget* owner, int slot, const std::string& german,
 inline constexpr int kHelpViewerFailed = 101;
 inline constexpr int kHelpOpenerMissing = 102;
 
+// An opener still running this long after its start had the document
+// shown: where it runs as long as the viewer it started, the viewer had come
+// up, and however the two end afterwards (closed, ended by a signal) is no
+// failure of opening.
+inline constexpr std::chrono::seconds kHelpViewerShownAfter{5};
+
 // Hands a document to the desktop's opener and returns at once. `failed`
 // gets the result when the document cannot be opened: at once with 2 (file
 // missing) or 3 (folder missing), else when the opener has ended without
-// opening it, from the event loop: 2 when the opener did not find the file,
-// 31 when no program is set for PDF files, kHelpViewerFailed when it failed
-// otherwise (the viewer failed, on some desktops also none set) and
-// kHelpOpenerMissing when there is no opener. The document's path is the
-// caller's to keep.
+// opening it within kHelpViewerShownAfter, from the event loop: 2 when the
+// opener did not find the file, 31 when no program is set for PDF files,
+// kHelpViewerFailed when it failed otherwise (the viewer failed, on some
+// desktops also none set) and kHelpOpenerMissing when there is no opener.
+// The document's path is the caller's to keep.
 void open_help_file(const std::string& path, std::function<void(int result)> failed);
 
 // open_help_file, with the help message (help_open_failure_text) in the

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QThread>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -68,9 +69,12 @@ class HelpOpen : public ::testing::Test {
     reset_cells();
     shell::fill_title_strings();
     opener(0);
+    now() = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+    platform::set_opener_clock([] { return now(); });
   }
   ~HelpOpen() override {
     wait_for_openers();
+    platform::set_opener_clock(nullptr);
     platform::set_document_opener("");
     shell::unload_form_main();
     unload_form1();
@@ -102,6 +106,12 @@ class HelpOpen : public ::testing::Test {
                           << "'\nexit " << code << "\n";
     fs::permissions(script, fs::perms::owner_all);
     platform::set_document_opener(script.string());
+  }
+  // The openers' clock: it stands still unless a test moves it, so an
+  // opener ends within its first seconds however busy the machine is.
+  static std::chrono::steady_clock::time_point& now() {
+    static std::chrono::steady_clock::time_point t;
+    return t;
   }
   fs::path calls_file() const { return env_.root() / "calls"; }
   // The documents handed to the opener so far.
@@ -386,8 +396,10 @@ TEST_F(HelpOpen, HowTheOpenerEndedChoosesTheMessage) {
 // xdg-open, which like its generic mode opens a document with the program
 // set for PDF files, found by its desktop file in
 // $XDG_DATA_HOME/applications, and ends with 3 while none is set and with 4
-// where that program fails. Two viewers: kelo-viewer.desktop notes the
-// document it shows, broken-viewer.desktop fails.
+// where that program fails. Three viewers: kelo-viewer.desktop notes the
+// document it shows, broken-viewer.desktop fails, and closed-viewer.desktop
+// notes the document and shows it until the file `release` is there, when
+// it is ended by TERM.
 class StandInDesktop {
  public:
   explicit StandInDesktop(const fs::path& root)
@@ -417,9 +429,20 @@ class StandInDesktop {
            "\"${command% %f}\" \"$1\" || exit 4\n");
     viewer("kelo-viewer", "printf '%s\\n' \"$1\" >> '" + viewed().string() + "'\n");
     viewer("broken-viewer", "exit 1\n");
+    viewer("closed-viewer", "printf '%s\\n' \"$1\" >> '" + viewed().string() + "'\n" +
+                                held_until_released(root) + "kill -TERM $$\n");
   }
   fs::path bin() const { return root_ / "bin"; }
   fs::path viewed() const { return root_ / "viewed"; }
+  fs::path release() const { return root_ / "release"; }
+  // Lines of sh that wait until the file `release` of `root` is there, or
+  // `root` is gone (a test that ended early), 30 s at most.
+  static std::string held_until_released(const fs::path& root) {
+    const std::string sleep = test::find_program("sleep");
+    EXPECT_FALSE(sleep.empty()) << "sleep is missing";
+    return "i=0\nwhile [ ! -e '" + (root / "release").string() + "' ] && [ -d '" + root.string() +
+           "' ] && [ $i -lt 3000 ]; do '" + sleep + "' 0.01; i=$((i+1)); done\n";
+  }
   // Runs lines in sh with this desktop's PATH; its exit status.
   int run(const std::string& lines) const {
     const test::Ran ran = test::run_shell("PATH='" + bin().string() + "'\nexport PATH\n" + lines);
@@ -518,6 +541,84 @@ TEST_F(HelpOpen, DoingWhatTheMessageSaysOpensTheDocumentItNames) {
         std::string shown;
         std::getline(in, shown);
         EXPECT_EQ(shown, named);
+      }
+    }
+  }
+}
+
+// Where the desktop's opener runs as long as the viewer it started (as
+// xdg-open's generic mode does), the viewer showed the document once the
+// opener has run past its first five seconds: however the two end
+// afterwards, the viewer closed by a signal (the opener then ends with 4),
+// or the opener ended with it by the session's signal, nothing is said.
+// Ended before, the end reads as the failure it is; a missing opener is
+// told however late its end is noticed.
+TEST_F(HelpOpen, AViewerThatShowedTheDocumentIsNoFailureHoweverItEndsLater) {
+  const StandInDesktop desktop(env_.root());
+  desktop.install_opener();
+  ASSERT_EQ(desktop.run("xdg-mime default closed-viewer.desktop application/pdf"), 0);
+  const auto held_opener = [this](const std::string& name, const std::string& end) {
+    const fs::path script = env_.root() / name;
+    std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << calls_file().string()
+                          << "'\n"
+                          << StandInDesktop::held_until_released(env_.root()) << end << "\n";
+    fs::permissions(script, fs::perms::owner_all);
+    return script.string();
+  };
+  struct Case {
+    const char* name;
+    std::string opener;  // empty: the stand-in desktop's xdg-open
+    int end;             // as failure_message takes it
+  };
+  const Case cases[] = {
+      {"the viewer closed by TERM", "", 4},
+      {"opener and viewer ended by HUP", held_opener("hup-opener", "kill -HUP $$"), -2},
+      {"opener and viewer ended by TERM", held_opener("term-opener", "kill -TERM $$"), -2},
+      {"opener and viewer ended by KILL", held_opener("kill-opener", "kill -KILL $$"), -2},
+      {"the viewer failed, nothing else set", held_opener("no-method-opener", "exit 3"), 3},
+      {"the opener missing", (env_.root() / "no-xdg-open").string(), -1},
+  };
+  using std::chrono::milliseconds;
+  for (const int16_t l : {1, 2}) {
+    language(l);
+    const std::vector<HelpItem> items = every_help_item();
+    for (const Case& c : cases) {
+      platform::set_document_opener(c.opener);
+      for (const milliseconds ran :
+           {milliseconds(4999), milliseconds(5000), milliseconds(600000)}) {
+        // One item of each window, one of them a data sheet.
+        for (const HelpItem* item : {&items[0], &items[6], &items[8]}) {
+          SCOPED_TRACE(item->name + ", " + c.name + " after " + std::to_string(ran.count()) +
+                       " ms, language " + std::to_string(l));
+          fs::remove(desktop.release());
+          fs::remove(desktop.viewed());
+          fs::remove(calls_file());
+          host_->messages.clear();
+          {
+            test::ScopedEnvVar path("PATH", desktop.bin().c_str());
+            item->press();
+            now() += ran;
+            std::ofstream(desktop.release()) << "";
+            wait_for_openers();
+          }
+          const std::string named = shipped(item->document(l));
+          if (c.end == -1) {
+            ASSERT_EQ(host_->messages.size(), 1u);
+            EXPECT_EQ(host_->messages[0].text, failure_message(c.end, named, l, item->sheet));
+            continue;
+          }
+          // The document reached the viewer, or the opener.
+          std::ifstream in(c.opener.empty() ? desktop.viewed() : calls_file());
+          std::string shown;
+          std::getline(in, shown);
+          EXPECT_EQ(shown, named);
+          if (ran >= milliseconds(5000)) {
+            EXPECT_TRUE(host_->messages.empty()) << host_->messages[0].text;
+          } else {
+            ASSERT_EQ(host_->messages.size(), 1u);
+            EXPECT_EQ(host_->messages[0].text, failure_message(c.end, named, l, item->sheet));
+          }
+        }
       }
     }
   }

@@ -49,15 +49,9 @@ struct SaveDecision {
     kBesideHidden,  // only in the hidden file of the save beside
     kNowhere,
   };
-  // Why the results are not in the workbook.
-  enum class Why {
-    kNone,
-    kNotMade,
-    kOwnFileFailed,
-    kAnotherProgram,
-    kLockDeleted,
-    kLockUnseen,  // a lock file of the workbook could not be looked at
-  };
+  // Why the results are not in the workbook (kLockUnseen: a lock file of it
+  // could not be looked at).
+  enum class Why { kNone, kNotMade, kOwnFileFailed, kAnotherProgram, kLockDeleted, kLockUnseen };
   Where where = Where::kWorkbook;
   Why why = Why::kNone;
   // The messages say the workbook is unchanged: it is the file that was

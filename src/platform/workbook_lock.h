@@ -156,9 +156,7 @@ class WorkbookLock {
   // it, and in_way, where given, tells every lock file as the look that
   // found them saw it) or cannot be created (lock_in_way is empty, and
   // failure, where given, says why, a missing folder named); nothing of
-  // ours is left then. looked: the caller has just found no lock file, so
-  // the first try makes ours without a look (a lock file made since under
-  // the name of one of ours refuses them).
+  // ours is left then. looked: the caller has just found none: no look first.
   static std::optional<WorkbookLock> take(const LockNames& names, std::string& lock_in_way,
                                           FileResult* failure = nullptr,
                                           std::vector<FoundLock>* in_way = nullptr,

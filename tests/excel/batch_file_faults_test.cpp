@@ -293,6 +293,7 @@ TEST_F(BatchFileFaultsTest, BesideTheOnlyCopyNothingSaysTheWorkbookIsUnchanged) 
   std::vector<long> calls = link_calls();
   for (const long call : unlink_calls()) calls.push_back(call);
   const std::string said = said_at_close(path, [&] {
+    // In the child, which ends with it.
     platform::set_write_fault([](std::string_view step, const std::string& file) {
       return step == "fsync" && workbook_temp(file) ? EIO : 0;
     });
@@ -300,7 +301,6 @@ TEST_F(BatchFileFaultsTest, BesideTheOnlyCopyNothingSaysTheWorkbookIsUnchanged) 
       return results_temp(p) ? CallVerdict::kReadOnly : CallVerdict::kGo;
     });
   });
-  platform::set_write_fault({});
   const std::string kept = path_named(".Meine Berechnung - Ergebnisse.xlsx.kelo-");
   ASSERT_FALSE(kept.empty()) << said;
   const std::string only_copy = "\r\nDie Ergebnisse stehen in keiner anderen Datei.";

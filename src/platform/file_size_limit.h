@@ -9,9 +9,9 @@
 namespace kelo::platform {
 
 // Ignores SIGXFSZ for the rest of the process's life (programs it starts
-// inherit that). Called first in main, and again where a batch starts, so
-// that a batch run without main (another host of the dialog) meets the limit
-// as a failed save too.
+// inherit that). Called first in main, and again where a batch or a test
+// command of the Excel dialog starts, so that one run without main (another
+// host of the dialog) meets the limit as a failed save too.
 void ignore_file_size_signal();
 
 }  // namespace kelo::platform

@@ -161,41 +161,57 @@ TEST_F(BatchFileFaultsTest, OpeningLooksAtEachLockNameOnce) {
 
 // A save past a file-size limit (ulimit -f) is a failed save, said as
 // such, in a process that began with the kernel's default for SIGXFSZ,
-// which would end it at the first write past the limit: a batch started
-// from the dialog without the program's start, and the workbook's save
-// after the program's start (the function main calls first). The results
-// fit nowhere here: they are said lost, the workbook is as it was, and
-// nothing of the save or of the lock files stays.
+// which would end it at the first write past the limit: a batch, or a test
+// command of the dialog, started without the program's start, and the
+// workbook's save after the program's start (the function main calls
+// first). The results fit nowhere here: they are said lost, the workbook is
+// as it was, and nothing of the save or of the lock files stays.
 TEST_F(BatchFileFaultsTest, AFileSizeLimitIsAFailedSaveNeverTheEndOfTheProgram) {
+  enum class How { kBatch, kTestCommand, kAfterTheStart };
   struct Case {
     const char* name;
-    bool dialog;  // through the dialog (its frame), else the program's start and the save alone
+    How how;
+    const char* template_name;
   };
-  const Case cases[] = {{"a batch without the program's start", true},
-                        {"the save after the program's start", false}};
+  const Case cases[] = {
+      {"a batch without the program's start", How::kBatch, kTransientGerman},
+      {"random data sets without the program's start", How::kTestCommand, kSteadyGerman},
+      {"the save after the program's start", How::kAfterTheStart, kTransientGerman}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string path = workbook();
+    const std::string path = workbook(c.template_name);
     const std::string before = read_bytes(path);
     ChildText said;
     const int result = run_in_child([&] {
       if (::signal(SIGXFSZ, SIG_DFL) == SIG_ERR) return 2;
       host_->messages.clear();
-      if (c.dialog) {
-        excel::batch_steps().rows_transient_cells = [] {
+      switch (c.how) {
+        case How::kBatch:
+          excel::batch_steps().rows_transient_cells = [] {
+            excel::Excel_write_cell(4, 13, "1225");
+            if (!lower_file_size_limit(4096)) ::_exit(3);
+          };
+          start(path);
+          if (succeeded()) return 4;
+          break;
+        case How::kTestCommand: {
+          // The dialog writes the settings back as it opens: before the limit.
+          choose({path});
+          excel::FrmExcelIO& d = frm_excel_io();
+          d.show();
+          if (!lower_file_size_limit(4096)) return 3;
+          d.Command4->click();
+          break;
+        }
+        case How::kAfterTheStart:
+          ignore_file_size_signal();
+          if (!excel::Excel_open_workbook(path) ||
+              !excel::Excel_select_worksheet("variable_input_result"))
+            return 5;
           excel::Excel_write_cell(4, 13, "1225");
-          if (!lower_file_size_limit(4096)) ::_exit(3);
-        };
-        start(path);
-        if (succeeded()) return 4;
-      } else {
-        ignore_file_size_signal();
-        if (!excel::Excel_open_workbook(path) ||
-            !excel::Excel_select_worksheet("variable_input_result"))
-          return 5;
-        excel::Excel_write_cell(4, 13, "1225");
-        if (!lower_file_size_limit(4096)) return 3;
-        if (excel::Excel_close()) return 4;
+          if (!lower_file_size_limit(4096)) return 3;
+          if (excel::Excel_close()) return 4;
+          break;
       }
       for (const auto& m : host_->messages) said.send(m.text + "|");
       return 0;

@@ -7,6 +7,7 @@
 #include "excel/excel_hooks.h"
 #include "measurement/measurement_window.h"
 #include "model/context.h"
+#include "platform/file_size_limit.h"
 #include "shell/qt_host.h"
 #include "shell/startup.h"
 #include "short_circuit/ks_case_database.h"
@@ -31,6 +32,9 @@ class KeloApplication final : public QApplication {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write past a file-size limit fails (EFBIG) and is said, rather than
+  // end the program, from the first file it writes on.
+  kelo::platform::ignore_file_size_signal();
   model::bind_interface_thread();
   KeloApplication app(argc, argv);
   // What a message box without a title of its own shows; the application

@@ -19,6 +19,7 @@
 #include "model/model.h"
 #include "model/settings.h"
 #include "platform/busy_pointer.h"
+#include "platform/file_size_limit.h"
 
 namespace kelo::excel {
 namespace {
@@ -129,6 +130,8 @@ bool save_step(std::string& saved_to) {
 class FrameScope {
  public:
   FrameScope() {
+    // Also where the batch runs without the program's start.
+    platform::ignore_file_size_signal();
     auto& sw = model::input_switches();
     reset_ = sw.Reset_inputs_enabled;
     init_ = sw.Form1_init_enabled;

@@ -408,7 +408,7 @@ WorkbookOpened Excel_open_workbook(const std::string& path) {
   std::string in_way;
   platform::FileResult failure;
   std::optional<platform::WorkbookLock> lock =
-      platform::WorkbookLock::take(names, in_way, &failure, &locks);
+      platform::WorkbookLock::take(names, in_way, &failure, &locks, true);
   if (!lock) {
     show_problem(in_way.empty() ? lock_problem_text(path, failure, german())
                                 : locked_problem_text(path, locks, in_way, german()));

@@ -24,6 +24,7 @@
 #include "model/input_data.h"
 #include "model/model.h"
 #include "platform/busy_pointer.h"
+#include "platform/file_size_limit.h"
 
 namespace kelo::excel {
 namespace {
@@ -119,6 +120,8 @@ unsigned worker_threads() {
 class CommandScope {
  public:
   CommandScope() {
+    // Also where the command runs without the program's start.
+    platform::ignore_file_size_signal();
     auto& sw = model::input_switches();
     reset_ = sw.Reset_inputs_enabled;
     init_ = sw.Form1_init_enabled;

@@ -643,8 +643,8 @@ bool remove_stale_own_lock(const LockNames& names) {
 }
 
 std::optional<WorkbookLock> WorkbookLock::take(const LockNames& names, std::string& lock_in_way,
-                                               FileResult* failure,
-                                               std::vector<FoundLock>* in_way) {
+                                               FileResult* failure, std::vector<FoundLock>* in_way,
+                                               bool looked) {
   lock_in_way.clear();
   if (failure != nullptr) *failure = {};
   // A lock file that stands is told as the look that found it saw it. One
@@ -652,7 +652,7 @@ std::optional<WorkbookLock> WorkbookLock::take(const LockNames& names, std::stri
   // then: a batch that ended), a few times at most.
   constexpr int kTries = 5;
   for (int tries = 0; tries < kTries; ++tries) {
-    const std::vector<Look> looks = look_at(names);
+    const std::vector<Look> looks = tries == 0 && looked ? std::vector<Look>() : look_at(names);
     const auto stands = [](const Look& look) { return look.stands(); };
     if (const auto first = std::find_if(looks.begin(), looks.end(), stands); first != looks.end()) {
       lock_in_way = first->file;

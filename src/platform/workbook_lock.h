@@ -153,10 +153,11 @@ class WorkbookLock {
   // it, and in_way, where given, tells every lock file as the look that
   // found them saw it) or cannot be created (lock_in_way is empty, and
   // failure, where given, says why, a missing folder named); nothing of
-  // ours is left then.
+  // ours is left then. looked: the caller has just found none: no look first.
   static std::optional<WorkbookLock> take(const LockNames& names, std::string& lock_in_way,
                                           FileResult* failure = nullptr,
-                                          std::vector<FoundLock>* in_way = nullptr);
+                                          std::vector<FoundLock>* in_way = nullptr,
+                                          bool looked = false);
 
   WorkbookLock(WorkbookLock&& other) noexcept;
   WorkbookLock& operator=(WorkbookLock&& other) noexcept;

@@ -845,20 +845,31 @@ TEST_F(SafeFile, EveryPathToAFileResolvesToIt) {
 }
 
 // A save whose temporary file another process removed (a sweep of leftovers)
-// fails without naming that file, as does a new file left to the caller
-// that is gone already: no message names a hidden file that is not there.
+// fails without naming that file, nor handing it to a caller who takes a
+// new file that could not be put in place (and would name it as the only
+// copy), removed before the last look or after it; as does a new file
+// left to the caller that is gone already: no message names a hidden file
+// that is not there.
 TEST_F(SafeFile, AFileGoneBeforeItIsRemovedIsNeverNamedAsKept) {
   const ReplaceCheck always = [](const struct stat*) { return FileResult{}; };
-  write_bytes(target, "old");
-  set_replace_hook([](std::string_view s, const std::string& temp, const std::string&) {
-    if (s == "written") fs::remove(temp);
-  });
-  const FileResult swept = replace_file_checked(target.string(), "new", always);
-  set_replace_hook(nullptr);
-  EXPECT_FALSE(swept.ok);
-  EXPECT_EQ(swept.kept, "");
-  EXPECT_EQ(swept.reason.find("kept"), std::string::npos) << swept.reason;
-  EXPECT_EQ(read_bytes(target), "old");
+  for (const bool taken : {false, true}) {
+    for (const std::string_view step : {"written", "checked"}) {
+      SCOPED_TRACE(std::string(step) + (taken ? ", taken by the caller" : ""));
+      write_bytes(target, "old");
+      set_replace_hook([&](std::string_view s, const std::string& temp, const std::string&) {
+        if (s == step) fs::remove(temp);
+      });
+      std::string unplaced;
+      const FileResult swept = replace_file_checked(target.string(), "new", always, nullptr,
+                                                    taken ? &unplaced : nullptr);
+      set_replace_hook(nullptr);
+      EXPECT_FALSE(swept.ok);
+      EXPECT_EQ(swept.kept, "");
+      EXPECT_EQ(swept.reason.find("kept"), std::string::npos) << swept.reason;
+      EXPECT_EQ(unplaced, "");
+      EXPECT_EQ(read_bytes(target), "old");
+    }
+  }
 
   std::string unplaced;
   const FileResult refused = replace_file_checked(

@@ -1264,7 +1264,8 @@ TEST(WorkbookArchive, NamesZipProgramsExtractOntoAnotherEntryAreRefused) {
 
 // A damaged entry that no reader of opening reads (here a part the save
 // would copy) refuses the workbook at opening, named, for each way its data
-// can fail; the checking reader, which the save asks too, says what fails.
+// can fail, the archive's last entry or its first; the checking reader,
+// which the save asks too, says what fails.
 TEST(WorkbookArchive, ADamagedEntryIsRefusedAtOpeningAndSaidForWhatFails) {
   const std::string app = "docProps/app.xml";
   struct Case {
@@ -1285,28 +1286,30 @@ TEST(WorkbookArchive, ADamagedEntryIsRefusedAtOpeningAndSaidForWhatFails) {
       {"it is packed in a way that cannot be checked",
        [](test::CraftedEntry& e) { e.method = 12; }},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.why);
-    std::vector<test::CraftedEntry> entries = deflated_entries(crafted_book());
-    entries.push_back(test::crafted(app, text_of(10263), c.deflated));
-    c.damage(entries.back());
-    const std::vector<char> bytes = laid_out(entries);
-    const WorkbookOpening o = Workbook::from_bytes(bytes, "/nowhere/book.xlsx");
-    EXPECT_FALSE(o.workbook);
-    EXPECT_EQ(o.problem, WorkbookProblem::kNotAWorkbook);
-    EXPECT_EQ(o.archive_fault, ArchiveFault::kNone);
-    EXPECT_EQ(o.detail, app);
-    xlsx::ZipReader reader;
-    std::unordered_map<std::string, zip_uint64_t> index;
-    xlsx::LayoutFault fault;
-    ASSERT_TRUE(
-        xlsx::open_checked(std::string_view(bytes.data(), bytes.size()), reader, index, fault));
-    std::string why;
-    const zip_int64_t unsound = xlsx::first_unsound_entry(reader, why);
-    ASSERT_GE(unsound, 0);
-    EXPECT_STREQ(zip_get_name(reader.zip, static_cast<zip_uint64_t>(unsound), 0), app.c_str());
-    EXPECT_EQ(why, c.why);
-  }
+  for (const bool first : {false, true})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.why) + (first ? ", the first entry" : ""));
+      std::vector<test::CraftedEntry> entries = deflated_entries(crafted_book());
+      test::CraftedEntry damaged = test::crafted(app, text_of(10263), c.deflated);
+      c.damage(damaged);
+      entries.insert(first ? entries.begin() : entries.end(), damaged);
+      const std::vector<char> bytes = laid_out(entries);
+      const WorkbookOpening o = Workbook::from_bytes(bytes, "/nowhere/book.xlsx");
+      EXPECT_FALSE(o.workbook);
+      EXPECT_EQ(o.problem, WorkbookProblem::kNotAWorkbook);
+      EXPECT_EQ(o.archive_fault, ArchiveFault::kNone);
+      EXPECT_EQ(o.detail, app);
+      xlsx::ZipReader reader;
+      std::unordered_map<std::string, zip_uint64_t> index;
+      xlsx::LayoutFault fault;
+      ASSERT_TRUE(
+          xlsx::open_checked(std::string_view(bytes.data(), bytes.size()), reader, index, fault));
+      std::string why;
+      const zip_int64_t unsound = xlsx::first_unsound_entry(reader, why);
+      ASSERT_GE(unsound, 0);
+      EXPECT_STREQ(zip_get_name(reader.zip, static_cast<zip_uint64_t>(unsound), 0), app.c_str());
+      EXPECT_EQ(why, c.why);
+    }
 }
 
 // The parts as libzip stores data whose size it is not told: every entry

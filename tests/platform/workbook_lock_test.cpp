@@ -738,41 +738,49 @@ TEST_F(WorkbookLockTest, WithoutLinksALockFileOfOursNeverStandsWithoutItsKernelL
 }
 
 // Two starts after a crash: while one removes the crashed batch's lock,
-// held as it asks the kernel about the office lock it opened, those files
-// go and another batch takes the workbook with an office lock of the same
-// bytes (within the same minute). The removal leaves that batch's lock as it stands, whether the
-// crashed batch's owner file stood beside its office lock or was deleted
-// by hand.
+// held as it asks the kernel about the office lock it opened, or as it
+// locks that file to remove it (the crashed batch's file opened for
+// writing), those files go and another batch takes the workbook with an
+// office lock of the same bytes (within the same minute). The removal
+// leaves that batch's lock as it stands, whether the crashed batch's owner
+// file stood beside its office lock or was deleted by hand.
 TEST_F(WorkbookLockTest, AStaleLocksRemovalNeverTakesTheLockOfABatchThatStartedMeanwhile) {
   KELO_SKIP_UNLESS_CALLS_CAN_BE_HELD();
   if (const std::string why = why_no_kernel_locks(folder_.path()); !why.empty())
     GTEST_SKIP() << why;
-  for (const bool owner_deleted : {false, true}) {
-    SCOPED_TRACE(owner_deleted ? "its owner file deleted" : "beside its owner file");
-    crash_while_holding();
-    if (owner_deleted) fs::remove(at(kOwner));
-    test::HeldChild removal([&](test::HeldChild& self) {
-      const bool watched = hold_first_call(
-          self, {SYS_fcntl}, [&](const std::string& name) { return name == kOffice; }, "asked");
-      if (!watched) return 2;
-      remove_stale_own_lock(path_.string());
-      return 0;
-    });
-    ASSERT_EQ(removal.reached(), "asked") << "the removal ended with " << removal.ended();
-    fs::remove(at(kOffice));
-    fs::remove(at(kOwner));
-    HoldingChild started(taking_the_lock());
-    ASSERT_TRUE(started.ready());
-    const ino_t office = inode_at(at(kOffice));
-    ASSERT_NE(office, 0u);
-    removal.go_on();
-    EXPECT_EQ(removal.ended(), 0);
-    EXPECT_EQ(inode_at(at(kOffice)), office);
-    EXPECT_EQ(kernel_shows_a_lock(at(kOffice)), true);
-    EXPECT_TRUE(fs::exists(at(kOwner)));
-    EXPECT_EQ(started.end(), 0);  // its lock files stay, as after a crash
-    for (const char* f : {kOffice, kOwner}) fs::remove(at(f));
-  }
+  // The removal's calls of fcntl on the office lock: its question to the
+  // kernel, then its own lock for the removal.
+  for (const int held_at : {1, 2})
+    for (const bool owner_deleted : {false, true}) {
+      SCOPED_TRACE(std::string(held_at == 1 ? "held as it asks" : "held as it locks") + ", " +
+                   (owner_deleted ? "its owner file deleted" : "beside its owner file"));
+      crash_while_holding();
+      if (owner_deleted) fs::remove(at(kOwner));
+      test::HeldChild removal([&](test::HeldChild& self) {
+        const bool watched = test::watch_system_calls(
+            {SYS_fcntl}, [&self, held_at, calls = 0](long, const std::string& p) mutable {
+              if (fs::path(p).filename() == kOffice && ++calls == held_at) self.wait_here("asked");
+              return test::CallVerdict::kGo;
+            });
+        if (!watched) return 2;
+        remove_stale_own_lock(path_.string());
+        return 0;
+      });
+      ASSERT_EQ(removal.reached(), "asked") << "the removal ended with " << removal.ended();
+      fs::remove(at(kOffice));
+      fs::remove(at(kOwner));
+      HoldingChild started(taking_the_lock());
+      ASSERT_TRUE(started.ready());
+      const ino_t office = inode_at(at(kOffice));
+      ASSERT_NE(office, 0u);
+      removal.go_on();
+      EXPECT_EQ(removal.ended(), 0);
+      EXPECT_EQ(inode_at(at(kOffice)), office);
+      EXPECT_EQ(kernel_shows_a_lock(at(kOffice)), true);
+      EXPECT_TRUE(fs::exists(at(kOwner)));
+      EXPECT_EQ(started.end(), 0);  // its lock files stay, as after a crash
+      for (const char* f : {kOffice, kOwner}) fs::remove(at(f));
+    }
 }
 
 // Our lock files that a lock of this process could not remove (a folder

@@ -89,9 +89,14 @@ WorkbookOpening Workbook::open(const std::string& path, const LockNames& names) 
     result.problem = WorkbookProblem::kNotAFile;
     return result;
   }
-  // A lock we left behind in a crash does not keep the workbook from the user.
-  remove_stale_own_lock(names);
-  if (std::string lock = workbook_lock_file(names); !lock.empty()) {
+  // A lock we left behind in a crash does not keep the workbook from the
+  // user; where no lock file stands, each name is looked at once.
+  std::string lock = workbook_lock_file(names);
+  if (!lock.empty()) {
+    remove_stale_own_lock(names);
+    lock = workbook_lock_file(names);
+  }
+  if (!lock.empty()) {
     result.problem = WorkbookProblem::kLocked;
     result.detail = lock;
     return result;

@@ -1,0 +1,333 @@
+// What a batch's workbook meets as a file at its opening and its save, seen
+// from outside the program (held and counted system calls, a file-size
+// limit with the signal's default disposition): each lock name looked at
+// once as the workbook is opened; a save past a file-size limit said as a
+// failed save, never the end of the program; a results file gone or
+// unreadable right after it was written said with its reason; the only copy
+// of the results never called unchanged beside.
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <QPushButton>
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "excel/excel_layer.h"
+#include "excel_fixture.h"
+#include "platform/file_size_limit.h"
+#include "platform/safe_file.h"
+#include "support/file_faults.h"
+#include "support/held_child.h"
+#include "support/syscall_faults.h"
+
+namespace kelo::test {
+namespace {
+
+namespace fs = std::filesystem;
+using excel::frm_excel_io;
+using platform::ignore_file_size_signal;
+
+constexpr const char* kBook = "Meine Berechnung.xlsx";
+constexpr const char* kOffice = ".~lock.Meine Berechnung.xlsx#";
+constexpr const char* kOwner = "~$Meine Berechnung.xlsx";
+// The owner file a spreadsheet program makes for a long name: its first two
+// letters dropped.
+constexpr const char* kShortOwner = "~$ine Berechnung.xlsx";
+
+// The calls that open a file by its name.
+std::vector<long> open_calls() {
+#ifdef SYS_open
+  return {SYS_open, SYS_openat};
+#else
+  return {SYS_openat};
+#endif
+}
+
+class BatchFileFaultsTest : public ExcelTest {
+ protected:
+  BatchFileFaultsTest() {
+    // Distinct from their value after a successful batch.
+    model::input_switches().Reset_inputs_enabled = 0;
+    model::input_switches().Form1_init_enabled = 0;
+    model::settings().Excel_Leiterdaten_Merker = 2;
+    model::settings().Excel_Zelle_Array_Schreiben_Merker = 1;
+  }
+
+  // A transient batch on path through the dialog, as the user starts one.
+  void start(const std::string& path) {
+    choose({path});
+    model::excel().Excel_calc_mode = 2;
+    excel::FrmExcelIO& d = frm_excel_io();
+    d.show();
+    d.Command1->click();
+  }
+  bool succeeded() const { return model::input_switches().Reset_inputs_enabled == -1; }
+
+  // What the close of the workbook at path says, in German, after a cell
+  // was written, in a forked child where stage ran first (false: it could
+  // not); "<child N>" where the child ended otherwise (N its status).
+  std::string said_at_close(const std::string& path, const std::function<bool()>& stage) {
+    ChildText said;
+    const int result = run_in_child([&] {
+      host_->messages.clear();
+      if (!excel::Excel_open_workbook(path) ||
+          !excel::Excel_select_worksheet("variable_input_result"))
+        return 2;
+      excel::Excel_write_cell(4, 13, "1225");
+      if (!stage()) return 3;
+      excel::Excel_close();
+      for (const auto& m : host_->messages) said.send(m.text + "|");
+      return 0;
+    });
+    const std::string text = said.received();
+    return result == 0 ? text : "<child " + std::to_string(result) + "> " + text;
+  }
+
+  std::vector<std::string> names() const { return folder_names(work_.path()); }
+  // The file in the work folder whose name begins with start; empty where
+  // there is none.
+  std::string path_named(const std::string& start) const {
+    for (const std::string& n : names())
+      if (n.starts_with(start)) return (work_.path() / n).string();
+    return {};
+  }
+};
+
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// Whether path is the hidden file through which the workbook's own new file
+// is made (not a lock file's, nor a results file's).
+bool workbook_temp(const std::string& path) {
+  return fs::path(path).filename().string().starts_with(".Meine Berechnung.xlsx.kelo-");
+}
+
+// Whether path is the hidden file through which a results file beside the
+// workbook is made (not one of its lock files', made the same way).
+bool results_temp(const std::string& path) {
+  const std::string name = fs::path(path).filename().string();
+  return name.starts_with(".Meine Berechnung - ") && name.find(".kelo-") != std::string::npos;
+}
+
+// Lowers the soft file-size limit of this process to bytes, leaving what
+// the kernel does at a write past it as it is.
+bool lower_file_size_limit(rlim_t bytes) {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
+  limit.rlim_cur = bytes;
+  return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+// Opening the workbook looks at each name a lock of it may stand under
+// once: where none stands, each look is a single open of the name (counted
+// here from outside the program, by the system calls it makes), and the
+// batch's own lock files are made under hidden names and linked in place.
+TEST_F(BatchFileFaultsTest, OpeningLooksAtEachLockNameOnce) {
+  KELO_SKIP_UNLESS_CALLS_CAN_BE_HELD();
+  const std::string path = workbook();
+  ChildText said;
+  const int result = run_in_child([&] {
+    std::mutex m;
+    std::map<std::string, int> opens;
+    const bool watched = watch_system_calls(open_calls(), [&](long, const std::string& p) {
+      const std::lock_guard lock(m);
+      ++opens[fs::path(p).filename().string()];
+      return CallVerdict::kGo;
+    });
+    if (!watched) return 2;
+    const bool opened = static_cast<bool>(excel::Excel_open_workbook(path));
+    std::string counts;
+    {
+      const std::lock_guard lock(m);
+      for (const char* name : {kOffice, kOwner, kShortOwner})
+        counts += std::string(name) + " " + std::to_string(opens[name]) + "|";
+    }
+    said.send(counts);
+    excel::Excel_discard();
+    return opened ? 0 : 1;
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(said.received(), std::string(kOffice) + " 1|" + kOwner + " 1|" + kShortOwner + " 1|");
+  EXPECT_EQ(names(), std::vector<std::string>{kBook});
+}
+
+// A save past a file-size limit (ulimit -f) is a failed save, said as
+// such, in a process that began with the kernel's default for SIGXFSZ,
+// which would end it at the first write past the limit: a batch, or a test
+// command of the dialog, started without the program's start, and the
+// workbook's save after the program's start (the function main calls
+// first). The results fit nowhere here: they are said lost, the workbook is
+// as it was, and nothing of the save or of the lock files stays.
+TEST_F(BatchFileFaultsTest, AFileSizeLimitIsAFailedSaveNeverTheEndOfTheProgram) {
+  enum class How { kBatch, kTestCommand, kAfterTheStart };
+  struct Case {
+    const char* name;
+    How how;
+    const char* template_name;
+  };
+  const Case cases[] = {
+      {"a batch without the program's start", How::kBatch, kTransientGerman},
+      {"random data sets without the program's start", How::kTestCommand, kSteadyGerman},
+      {"the save after the program's start", How::kAfterTheStart, kTransientGerman}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = workbook(c.template_name);
+    const std::string before = read_bytes(path);
+    ChildText said;
+    const int result = run_in_child([&] {
+      if (::signal(SIGXFSZ, SIG_DFL) == SIG_ERR) return 2;
+      host_->messages.clear();
+      switch (c.how) {
+        case How::kBatch:
+          excel::batch_steps().rows_transient_cells = [] {
+            excel::Excel_write_cell(4, 13, "1225");
+            if (!lower_file_size_limit(4096)) ::_exit(3);
+          };
+          start(path);
+          if (succeeded()) return 4;
+          break;
+        case How::kTestCommand: {
+          // The dialog writes the settings back as it opens: before the limit.
+          choose({path});
+          excel::FrmExcelIO& d = frm_excel_io();
+          d.show();
+          if (!lower_file_size_limit(4096)) return 3;
+          d.Command4->click();
+          break;
+        }
+        case How::kAfterTheStart:
+          ignore_file_size_signal();
+          if (!excel::Excel_open_workbook(path) ||
+              !excel::Excel_select_worksheet("variable_input_result"))
+            return 5;
+          excel::Excel_write_cell(4, 13, "1225");
+          if (!lower_file_size_limit(4096)) return 3;
+          if (excel::Excel_close()) return 4;
+          break;
+      }
+      for (const auto& m : host_->messages) said.send(m.text + "|");
+      return 0;
+    });
+    EXPECT_EQ(result, 0) << "-1: the process was ended (by SIGXFSZ)";
+    if (result != 0) continue;
+    const std::string text = said.received();
+    EXPECT_TRUE(contains(text, "Die Arbeitsmappe\r\n   " + path +
+                                   "\r\nkonnte nicht gespeichert werden: die Datei ist zu groß."))
+        << text;
+    EXPECT_TRUE(contains(text, "daneben geschrieben werden: die Datei ist zu groß.")) << text;
+    EXPECT_TRUE(contains(text, "Die Ergebnisse sind verloren.")) << text;
+    EXPECT_EQ(read_bytes(path), before);
+    EXPECT_EQ(names(), std::vector<std::string>{kBook});
+  }
+}
+
+// The results file written beside the workbook whose own new file could
+// not be put in place is read back before that new file goes: where it is
+// gone (removed by someone else) or cannot be read the moment after it was
+// written, the message says why, with the system's reason (a file gone
+// without one as an input/output error), it is removed, and the workbook's
+// new file stays as the only copy of the results.
+TEST_F(BatchFileFaultsTest, AResultsFileGoneOrUnreadableRightAfterItWasWrittenIsSaid) {
+  KELO_SKIP_UNLESS_CALLS_CAN_BE_HELD();
+  const std::string results = (work_.path() / "Meine Berechnung - Ergebnisse.xlsx").string();
+  struct Case {
+    const char* name;
+    CallVerdict at_open;  // the results file's first open by its name
+    bool removed;         // removed once written, as its hidden name goes
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"unreadable", CallVerdict::kReadOnly, false, "der Datenträger ist schreibgeschützt"},
+      {"gone", CallVerdict::kGo, true, "Ein-/Ausgabefehler am Datenträger"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = workbook();
+    const std::string before = read_bytes(path);
+    const std::vector<long> opens = open_calls(), renames = rename_calls();
+    std::vector<long> calls = opens;
+    calls.insert(calls.end(), renames.begin(), renames.end());
+    for (const long call : unlink_calls()) calls.push_back(call);
+    const auto one_of = [](const std::vector<long>& of, long call) {
+      return std::find(of.begin(), of.end(), call) != of.end();
+    };
+    const std::string said = said_at_close(path, [&] {
+      return watch_system_calls(
+          calls, [&, opened = false](long call, const std::string& p) mutable {
+            // The workbook's own new file is not put in place.
+            if (one_of(renames, call) && workbook_temp(p)) return CallVerdict::kReadOnly;
+            // Its hidden name goes once the results file stands.
+            if (c.removed && !one_of(opens, call) && results_temp(p)) {
+              std::error_code ignored;
+              fs::remove(results, ignored);
+            }
+            if (one_of(opens, call) && fs::path(p).filename() == fs::path(results).filename() &&
+                !opened) {
+              opened = true;
+              return c.at_open;
+            }
+            return CallVerdict::kGo;
+          });
+    });
+    const std::string kept = path_named(".Meine Berechnung.xlsx.kelo-");
+    ASSERT_FALSE(kept.empty()) << said;
+    EXPECT_TRUE(contains(said, "Die Arbeitsmappe\r\n   " + path +
+                                   "\r\nkonnte nicht gespeichert werden: der Datenträger ist "
+                                   "schreibgeschützt."))
+        << said;
+    EXPECT_TRUE(contains(said,
+                         "Die Ergebnisse konnten auch nicht in eine neue Arbeitsmappe "
+                         "daneben geschrieben werden: " +
+                             std::string(c.reason) +
+                             ".\r\nDie Arbeitsmappe mit den Ergebnissen steht in der "
+                             "verborgenen Datei\r\n   " +
+                             kept + "\r\nDie Ergebnisse stehen in keiner anderen Datei."))
+        << said;
+    EXPECT_EQ(read_bytes(path), before);
+    EXPECT_EQ(names(), (std::vector<std::string>{fs::path(kept).filename().string(), kBook}));
+    fs::remove(kept);
+  }
+}
+
+// Where the results could go neither into the workbook (its new file failed
+// at its sync and went) nor to a new file beside it, whose hidden file,
+// complete, could be neither linked nor removed, that hidden file is named
+// as the only copy of the results, last, and the message says nothing of the
+// workbook being unchanged after it.
+TEST_F(BatchFileFaultsTest, BesideTheOnlyCopyNothingSaysTheWorkbookIsUnchanged) {
+  KELO_SKIP_UNLESS_CALLS_CAN_BE_HELD();
+  const std::string path = workbook();
+  const std::string before = read_bytes(path);
+  std::vector<long> calls = link_calls();
+  for (const long call : unlink_calls()) calls.push_back(call);
+  const std::string said = said_at_close(path, [&] {
+    // In the child, which ends with it.
+    platform::set_write_fault([](std::string_view step, const std::string& file) {
+      return step == "fsync" && workbook_temp(file) ? EIO : 0;
+    });
+    return watch_system_calls(calls, [](long, const std::string& p) {
+      return results_temp(p) ? CallVerdict::kReadOnly : CallVerdict::kGo;
+    });
+  });
+  const std::string kept = path_named(".Meine Berechnung - Ergebnisse.xlsx.kelo-");
+  ASSERT_FALSE(kept.empty()) << said;
+  const std::string only_copy = "\r\nDie Ergebnisse stehen in keiner anderen Datei.";
+  const std::size_t at = said.find(only_copy);
+  ASSERT_NE(at, std::string::npos) << said;
+  EXPECT_TRUE(contains(said, "verborgenen Datei\r\n   " + kept + only_copy)) << said;
+  EXPECT_EQ(said.find("unverändert", at), std::string::npos) << said;
+  EXPECT_EQ(read_bytes(path), before);
+  fs::remove(kept);
+  EXPECT_EQ(names(), std::vector<std::string>{kBook});
+}
+
+}  // namespace
+}  // namespace kelo::test

@@ -521,20 +521,27 @@ TEST(LockedText, LockFilesLeftByABatchAreToldHowTheyGo) {
   EXPECT_EQ(locks_left_text({}, true), "");
 }
 
+// A batch that takes the workbook's lock and is killed at once, nothing
+// released, in a child of the test (as_nobody: as the user nobody, under
+// mask): 0 where its lock files stay.
+int killed_with_its_lock(const platform::LockNames& names, bool as_nobody = false,
+                         mode_t mask = 022) {
+  const auto batch = [&] {
+    ::umask(mask);
+    std::string in_way;
+    std::optional<platform::WorkbookLock> lock = platform::WorkbookLock::take(names, in_way);
+    ::_exit(lock ? 0 : 1);  // as a kill: nothing released
+    return 1;
+  };
+  return as_nobody ? test::run_as_other_user(batch) : test::run_in_child(batch);
+}
+
 // What a batch of a user who is not root leaves when it is killed under
 // umask 0222 (both lock files write-protected for their owner), as root
 // sees it and as that user sees it. Returns the user's name, or nothing
 // where the batch could not be run.
 std::optional<std::string> killed_write_protected(const std::filesystem::path& book) {
-  const int made = test::run_as_other_user([&] {
-    ::umask(0222);
-    std::string in_way;
-    std::optional<platform::WorkbookLock> lock =
-        platform::WorkbookLock::take(book.string(), in_way);
-    if (!lock) return 1;
-    ::_exit(0);  // as a kill: nothing released
-  });
-  if (made != 0) return std::nullopt;
+  if (killed_with_its_lock(book.string(), true, 0222) != 0) return std::nullopt;
   struct stat st {};
   if (::stat(platform::LockNames(book.string()).owner.c_str(), &st) != 0) return std::nullopt;
   return platform::account_name(st.st_uid);
@@ -659,14 +666,7 @@ TEST(LockedText, WhereTheKernelsLockCannotBeAskedAKilledBatchsLockIsToBeDeleted)
   const std::filesystem::path book = shared.path() / "b.xlsx";
   std::ofstream(book) << "x";
   const platform::LockNames names(book.string());
-  ASSERT_EQ(test::run_in_child([&] {
-              std::string in_way;
-              std::optional<platform::WorkbookLock> lock =
-                  platform::WorkbookLock::take(names, in_way);
-              ::_exit(lock ? 0 : 1);  // as a kill: nothing released
-              return 1;
-            }),
-            0);
+  ASSERT_EQ(killed_with_its_lock(names), 0);
   const int said = test::run_in_child([&] {
     if (!test::fail_open_file_locks(ENOLCK)) return test::kFilterRefused;
     if (platform::remove_stale_own_lock(names)) return 1;
@@ -705,15 +705,7 @@ TEST(LockedText, AnotherUsersLockFilesThatCannotBeReadAreToldWhoMayDeleteThem) {
   std::ofstream(book) << "x";
   ASSERT_EQ(::chmod(book.c_str(), 0666), 0);
   const platform::LockNames names(book.string());
-  ASSERT_EQ(test::run_as_other_user([&] {
-              ::umask(0277);
-              std::string in_way;
-              std::optional<platform::WorkbookLock> lock =
-                  platform::WorkbookLock::take(names, in_way);
-              ::_exit(lock ? 0 : 1);  // as a kill: nothing released
-              return 1;
-            }),
-            0);
+  ASSERT_EQ(killed_with_its_lock(names, true, 0277), 0);
   // Nobody's next open removes nothing.
   EXPECT_EQ(test::run_as_other_user([&] { return platform::remove_stale_own_lock(names) ? 1 : 0; }),
             0);
@@ -768,15 +760,7 @@ TEST(LockedText, AnotherUsersStaleOwnerFileInAStickyFolderIsToldWhoMayDeleteIt) 
   ASSERT_EQ(::chown(book.c_str(), 65533, 65533), 0);
   ASSERT_EQ(::chmod(book.c_str(), 0600), 0);
   const platform::LockNames names(book.string());
-  ASSERT_EQ(test::run_as_other_user([&] {
-              ::umask(022);
-              std::string in_way;
-              std::optional<platform::WorkbookLock> lock =
-                  platform::WorkbookLock::take(names, in_way);
-              ::_exit(lock ? 0 : 1);  // as a kill: nothing released
-              return 1;
-            }),
-            0);
+  ASSERT_EQ(killed_with_its_lock(names, true, 022), 0);
   ASSERT_TRUE(std::filesystem::remove(names.office));
   const std::string nobody = name_of(65534);
   test::ChildText said;

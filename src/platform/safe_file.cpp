@@ -369,7 +369,7 @@ void set_write_fault(WriteFault fault) {
 }
 
 int remove_new_file(const std::string& path) {
-  return unlink_error(path);
+  return path.empty() ? 0 : unlink_error(path);
 }
 
 FileResult replace_file_checked(const std::string& target_path, std::string_view bytes,

@@ -94,8 +94,8 @@ std::string file_reason_sentence(const FileResult& failure, bool german);
 FileResult replace_file(const std::string& target, std::string_view bytes);
 
 // Removes the new file of a replacement that was not put in place (see
-// unplaced below): 0 where it is gone (also where it was gone already), else
-// errno, and it stays.
+// unplaced below): 0 where it is gone (also where it was gone already, or
+// none was left), else errno, and it stays.
 int remove_new_file(const std::string& path);
 
 // As replace_file, for a file another program may write meanwhile: once the

@@ -1,6 +1,5 @@
 #include "excel/advice.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -34,8 +33,8 @@ struct Words {
   std::string_view read[3];    // who can read one: its owner, named, the user
   std::string_view remove[3];  // who can remove one: its owners, one named, two named
   std::string_view keep;       // how to keep the results
-  // Lock files left: [this user may not write them][one or several].
-  std::string_view locks_left[2][2];
+  // Lock files left: [write-protected][one or several]; one otherwise, [its folder unsearched].
+  std::string_view locks_left[2][2], lock_left, lock_then[2];
   // The notice of hidden files beside a workbook: what each may hold (by
   // HiddenFile::Kind; another user's that is no zip archive has its own),
   // and what the user is asked.
@@ -45,7 +44,7 @@ struct Words {
   std::string_view remove_what[2][2][2];
   // A user by UserCase: named ("{who}", or by number), outside the namespace.
   std::string_view user[3], number, outside[3];
-  std::string_view results, it[2], other_files[2];
+  std::string_view it[2], other_files[2];
 };
 
 constexpr Words kEnglish = {
@@ -95,6 +94,11 @@ constexpr Words kEnglish = {
       "open. They can be removed only once the folder can be written to again, and as they are "
       "write-protected, your next calculation does not remove them: then please delete them "
       "(or allow writing to them with chmod u+w)."}},
+    "The lock file{file}could not be looked at or removed ({why}); while it stays, the workbook "
+    "counts as open. {then}",
+    {"Please delete it.",
+     "Its folder cannot be searched: once you allow that again (chmod u+x), your next "
+     "calculation with this workbook in this program removes it, or delete it."},
     {"Beside the workbook\r\n   {path}\r\nthere is a hidden file that a save which failed or "
      "broke off may have left.",
      "Beside the workbook\r\n   {path}\r\nthere are hidden files that saves which failed or "
@@ -123,7 +127,6 @@ constexpr Words kEnglish = {
     {"a user outside the program's user namespace",
      "of a user outside the program's user namespace",
      "a user outside the program's user namespace"},
-    " - results",
     {"it", "them"},
     {"the other file", "the other files"},
 };
@@ -184,6 +187,11 @@ constexpr Words kGerman = {
       "geschrieben werden kann, und da sie schreibgeschützt sind, löscht Ihre nächste "
       "Berechnung die Sperrdateien nicht: bitte löschen Sie sie dann (oder erlauben Sie das "
       "Schreiben in die Dateien mit chmod u+w)."}},
+    "Die Sperrdatei{file}ließ sich nicht ansehen oder löschen ({why}); solange sie dort steht, "
+    "gilt die Arbeitsmappe als geöffnet. {then}",
+    {"Bitte löschen Sie sie.",
+     "Ihr Ordner lässt sich nicht durchsuchen: sobald Sie das wieder erlauben (chmod u+x), löscht "
+     "Ihre nächste Berechnung mit dieser Arbeitsmappe die Sperrdatei, oder löschen Sie sie."},
     {"Neben der Arbeitsmappe\r\n   {path}\r\nsteht eine verborgene Datei, die eine "
      "fehlgeschlagene oder abgebrochene Speicherung hinterlassen haben kann.",
      "Neben der Arbeitsmappe\r\n   {path}\r\nstehen verborgene Dateien, die fehlgeschlagene "
@@ -217,7 +225,6 @@ constexpr Words kGerman = {
     {"ein Benutzer außerhalb des Benutzernamensraums des Programms",
      "eines Benutzers außerhalb des Benutzernamensraums des Programms",
      "einem Benutzer außerhalb des Benutzernamensraums des Programms"},
-    " - Ergebnisse",
     {"sie", "sie"},
     {"die andere Datei", "die anderen Dateien"},
 };
@@ -273,12 +280,12 @@ std::string copy_lines(const Copies& copies) {
 constexpr std::size_t kLongestCopyName = 255 - std::string_view("..~lock.#.kelo-XXXXXX").size() -
                                          std::string_view(" - Ergebnisse (999)").size();
 
-// The name for a copy of the hidden file: the name it was made for (the
-// results' where it holds them), with the letters of its hidden name, so
+// The one name for a copy of the hidden file, in the save's box and every
+// notice: the name it was made for, with the letters of its hidden name, so
 // that it is no name already taken, ending in .xlsx. A name typed or pasted
 // has no control characters. A name too long for the program to open is
 // shortened at its end, before the letters, never within a character.
-std::string copy_name(const std::string& hidden, bool results, bool de) {
+std::string copy_name(const std::string& hidden) {
   std::string name = std::filesystem::path(hidden).filename().string();
   if (name.starts_with('.')) name.erase(0, 1);
   if (name.ends_with(".swap")) name.resize(name.size() - 5);
@@ -288,8 +295,7 @@ std::string copy_name(const std::string& hidden, bool results, bool de) {
     name.resize(mark);
   }
   std::string stem = std::filesystem::path(name).stem().string();
-  const std::string rest =
-      (results ? std::string(words(de).results) : std::string()) + letters + ".xlsx";
+  const std::string rest = letters + ".xlsx";
   if (stem.size() + rest.size() > kLongestCopyName) {
     std::size_t keep = kLongestCopyName > rest.size() ? kLongestCopyName - rest.size() : 0;
     // Back to the start of a character: UTF-8 continues one with 10xxxxxx.
@@ -391,7 +397,7 @@ std::string told(const HiddenFile& file, Asked& asked, bool de) {
   if (file.kind == HiddenFile::Kind::kNoArchive) {
     if (!other) ++asked.user_files;
   } else if (!unreadable) {
-    asked.copies.emplace_back(file.path, copy_name(file.path, false, de));
+    asked.copies.emplace_back(file.path, copy_name(file.path));
   }
   if (unreadable) m += owner_can_read(owner, de);
   // Another user's file is theirs to look into and to remove: the notice
@@ -437,28 +443,36 @@ std::string owners_can_remove(const std::string& hidden, bool de) {
 
 // How to keep the hidden file, a workbook that is in no other file: its
 // copy's name on a line of its own, then how to make that copy.
-std::string keep_advice(const std::string& hidden, bool de, bool results_file) {
-  const std::string name = copy_name(hidden, !results_file, de);
+std::string keep_advice(const std::string& hidden, bool de) {
+  const std::string name = copy_name(hidden);
   return fill(words(de).keep, {{"name", name}}) + how_to_copy({{hidden, name}}, true, true, de);
 }
 
-// Lock files of ours that stayed after the batch, named: until they go, the
-// workbook counts as open, here and in spreadsheet programs. They name this
-// program's process, which holds them no more: the user's next batch removes
-// them once the folder takes changes, but for those the user may not write.
-std::string locks_left_text(const std::vector<std::string>& files, bool de) {
-  std::string names[2], m;
+// Lock files of ours that stayed after the batch, named, as the release found
+// each: until they go, the workbook counts as open, here and in spreadsheet
+// programs. Those a folder kept the user's next batch removes once it takes
+// changes, but for those the user may not write; each other goes with why.
+std::string locks_left_text(const std::vector<platform::LockLeft>& files, bool de) {
+  const Words& w = words(de);
+  std::string names[2], m, others;
   std::size_t count[2] = {};
-  for (const std::string& file : files) {
-    const bool kept = ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
-    names[kept] += "\r\n" + std::string(kNameIndent) + file;
-    ++count[kept];
+  for (const platform::LockLeft& left : files) {
+    const bool denied = left.error_number == EACCES || left.error_number == EPERM;
+    if (left.why == platform::LockLeft::Why::kFolder && (denied || left.error_number == EROFS)) {
+      names[left.write_protected] += "\r\n" + std::string(kNameIndent) + left.file;
+      ++count[left.write_protected];
+    } else {
+      const bool search = left.why == platform::LockLeft::Why::kUnseen && denied;
+      others += "\r\n" + fill(w.lock_left, {{"file", name_on_own_line(left.file)},
+                                            {"why", system_reason(left.error_number, de)},
+                                            {"then", std::string(w.lock_then[search])}});
+    }
   }
   for (const std::size_t kept : {0, 1})
     if (count[kept] > 0)
       m += (m.empty() ? "" : "\r\n") +
-           fill(words(de).locks_left[kept][of(count[kept])], {{"files", names[kept]}});
-  return m;
+           fill(w.locks_left[kept][of(count[kept])], {{"files", names[kept]}});
+  return m.empty() && !others.empty() ? others.substr(2) : m + others;
 }
 
 std::string hidden_files_text(const std::string& path, const std::vector<HiddenFile>& files,

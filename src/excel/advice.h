@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/safe_file.h"
+#include "platform/workbook_lock.h"
 
 namespace kelo::excel {
 
@@ -30,13 +31,11 @@ std::string user_words(const platform::Owner& owner, UserCase c, bool de);
 // system tells, once where they are one.
 std::string owners_can_remove(const std::string& hidden, bool de);
 
-// How to keep the hidden file that holds the only copy of the results:
-// under the name of a copy, ending in .xlsx, given on a line of its own, in
-// a file manager or by lines to paste in a terminal. results_file: it was
-// made for a results file, whose name says so already.
-std::string keep_advice(const std::string& hidden, bool de, bool results_file = false);
+// How to keep the hidden file that holds the only copy of the results: under a copy's name
+// ending in .xlsx, on a line of its own, in a file manager or by lines to paste in a terminal.
+std::string keep_advice(const std::string& hidden, bool de);
 
-// Lock files of ours that stayed after the batch, named.
-std::string locks_left_text(const std::vector<std::string>& files, bool de);
+// Lock files of ours that stayed after the batch, named with why each stays.
+std::string locks_left_text(const std::vector<platform::LockLeft>& files, bool de);
 
 }  // namespace kelo::excel

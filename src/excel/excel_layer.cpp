@@ -227,8 +227,8 @@ using SaveReport = platform::Workbook::SaveReport;
 // reads as a workbook, which a new file may be (the workbook stays one it
 // reads).
 bool save_beside(platform::Workbook& workbook, const std::string& path, std::string& written,
-                 std::string& error, SaveReport& report, std::vector<std::string>& locks_left,
-                 bool& too_large) {
+                 std::string& error, SaveReport& report,
+                 std::vector<platform::LockLeft>& locks_left, bool& too_large) {
   namespace fs = std::filesystem;
   report.error_number = 0;
   std::vector<char> bytes;
@@ -259,7 +259,7 @@ bool save_beside(platform::Workbook& workbook, const std::string& path, std::str
     }
     const platform::FileResult made =
         platform::create_file(candidate, std::string_view(bytes.data(), bytes.size()));
-    for (std::string& left : lock->release()) locks_left.push_back(std::move(left));
+    for (platform::LockLeft& left : lock->release()) locks_left.push_back(std::move(left));
     if (made) {
       written = candidate;
       return true;
@@ -492,7 +492,7 @@ struct CloseSaves {
   std::string beside_error;
   SaveReport beside;
   bool too_large = false;
-  std::vector<std::string> results_locks_left;
+  std::vector<platform::LockLeft> results_locks_left;
 };
 
 OwnSave own_save(platform::Workbook::SaveOutcome saved, const SaveReport& report) {
@@ -611,7 +611,9 @@ WorkbookSaving Excel_close() {
   CloseSaves saves;
   save_own(*w.workbook, w.lock ? &*w.lock : nullptr, saves);
   if (goes_beside(saves.facts.own)) save_results_beside(*w.workbook, w.real, saves);
-  saves.facts.changed_on_disk = w.workbook->changed_on_disk();
+  const auto on_disk = w.workbook->on_disk();
+  saves.facts.changed_on_disk = on_disk == platform::Workbook::OnDisk::kChanged;
+  saves.facts.unseen_on_disk = on_disk == platform::Workbook::OnDisk::kUnseen;
   // Decide where the results are, and act on it.
   WorkbookSaving saving = outcome_of(decide_save(saves.facts), saves, w.path);
   // Lock files of ours that could not be removed: the workbook's, and those

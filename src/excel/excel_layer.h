@@ -136,8 +136,8 @@ struct WorkbookSaving {
   // workbook.
   bool beside_too_large = false;
   // Lock files of the batch that could not be removed (a folder gone
-  // read-only), which the message and the display name.
-  std::vector<std::string> locks_left{};
+  // read-only, say), with why, which the message and the display name.
+  std::vector<platform::LockLeft> locks_left{};
   Outcome outcome() const;
   explicit operator bool() const { return outcome() != Outcome::kFailed; }
 };

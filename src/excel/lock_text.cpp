@@ -31,6 +31,7 @@ enum Say : std::size_t {
   kUnknownMine,
   kUnknownTheirs,
   kUnreadable,
+  kUnreadMine,
   kLink,
   kLinkBy,
   kFolder,
@@ -39,6 +40,7 @@ enum Say : std::size_t {
   kNoFileBy,
   kLeftOver,
   kLeftOverBy,
+  kLeftOverTheirs,
   kSayCount,
 };
 
@@ -90,6 +92,9 @@ constexpr Words kEnglish = {
         "seen here: once none of {user}'s works on the workbook, {it_can} be deleted{by}.",
         "Whether a program of the user {user} still holds the workbook cannot be seen from here: "
         "once no program of {user} works on the workbook, {files} can be deleted{by}.",
+        "Whether a program of yours still holds the workbook cannot be seen, as {files} of yours "
+        "cannot be read: please allow yourself to read and write {it} (chmod u+rw), or delete {it} "
+        "once no program of yours works on the workbook.",
         "The symbolic link under the lock file's name keeps the workbook locked while it stands "
         "there: please delete it (what it leads to stays as it is), or rename or move it.",
         "The symbolic link under the lock file's name keeps the workbook locked while it stands "
@@ -107,6 +112,9 @@ constexpr Words kEnglish = {
         "If the workbook is open in no program (that program ended without closing it), {files} is "
         "left over: please open and close the workbook in that program, or that file can be "
         "deleted{by}.",
+        "If the workbook is open in no program (that program ended without closing it), {files} is "
+        "left over: the user {user} can open and close the workbook in that program, or that file "
+        "can be deleted{by}.",
     },
     {"the lock file", "the lock files"},
     {"it", "them"},
@@ -178,6 +186,9 @@ constexpr Words kGerman = {
         "Ob ein Programm des Benutzers {user} die Arbeitsmappe noch geöffnet hat, lässt sich von "
         "hier aus nicht sehen: sobald kein Programm von {user} mehr mit der Arbeitsmappe arbeitet, "
         "{lets} sich {files}{by} löschen.",
+        "Ob ein Programm von Ihnen die Arbeitsmappe geöffnet hat, lässt sich nicht sehen, denn "
+        "{files} von Ihnen {lets} sich nicht lesen: bitte erlauben Sie sich Lesen und Schreiben "
+        "(chmod u+rw), oder löschen Sie {it}, sobald kein Programm von Ihnen damit arbeitet.",
         "Die symbolische Verknüpfung unter dem Namen der Sperrdatei hält die Arbeitsmappe "
         "gesperrt, solange sie dort steht: bitte löschen Sie sie (worauf sie verweist, bleibt "
         "dabei, wie es ist) oder benennen Sie sie um oder verschieben Sie sie.",
@@ -198,6 +209,9 @@ constexpr Words kGerman = {
         "Ist die Arbeitsmappe in keinem Programm geöffnet (jenes Programm wurde beendet, ohne sie "
         "zu schließen), ist {files} übrig geblieben: bitte öffnen und schließen Sie die "
         "Arbeitsmappe in jenem Programm, oder diese Datei lässt sich{by} löschen.",
+        "Ist die Arbeitsmappe in keinem Programm geöffnet (jenes Programm wurde beendet, ohne sie "
+        "zu schließen), ist {files} übrig geblieben: der Benutzer {user} kann die Arbeitsmappe in "
+        "jenem Programm öffnen und schließen, oder diese Datei lässt sich{by} löschen.",
     },
     {"die Sperrdatei", "die Sperrdateien"},
     {"sie", "sie"},
@@ -322,8 +336,9 @@ Say sentence(const Group& g) {
       return mine_or(g.write_protected ? kElsewhereProtectedMine : kElsewhereMine,
                      kElsewhereTheirs);
     case LockHolder::kUnknown:
-      return g.readable ? mine_or(kUnknownMine, kUnknownTheirs) : kUnreadable;
-    case LockHolder::kProgram:  // which may have ended without closing the workbook
+      return g.readable ? mine_or(kUnknownMine, kUnknownTheirs) : mine_or(kUnreadMine, kUnreadable);
+    case LockHolder::kProgram:  // which may have ended without closing the workbook: only the
+      if (!g.mine && !g.user.empty()) return kLeftOverTheirs;  // user it names may clear it so
       return g.deletable ? kLeftOver : kLeftOverBy;
     case LockHolder::kNoFile:
       break;

@@ -8,7 +8,7 @@ bool goes_beside(OwnSave own) {
 
 SaveDecision decide_save(const SaveFacts& facts) {
   using D = SaveDecision;
-  const bool as_read = !facts.changed_on_disk;
+  const bool changed = facts.changed_on_disk, as_read = !changed && !facts.unseen_on_disk;
   if (facts.own == OwnSave::kSaved) return {};
   // Bytes that could not be made would fail a new file as well.
   if (facts.own == OwnSave::kNotMade) return {D::Where::kNowhere, D::Why::kNotMade, as_read};
@@ -18,8 +18,8 @@ SaveDecision decide_save(const SaveFacts& facts) {
   D::Why why = D::Why::kOwnFileFailed;
   if (facts.own == OwnSave::kRefused) {
     why = D::Why::kAnotherProgram;
-    if (as_read && facts.standing == LockStanding::kDeleted) why = D::Why::kLockDeleted;
-    if (as_read && facts.standing == LockStanding::kUnseen) why = D::Why::kLockUnseen;
+    if (!changed && facts.standing == LockStanding::kDeleted) why = D::Why::kLockDeleted;
+    if (!changed && facts.standing == LockStanding::kUnseen) why = D::Why::kLockUnseen;
   }
   // The save beside's own hidden file holds the results where it stays;
   // else the workbook's new file, complete, is their only copy.

@@ -30,8 +30,8 @@ enum class OwnSave {
 struct SaveFacts {
   LockStanding standing = LockStanding::kHeld;
   OwnSave own = OwnSave::kSaved;
-  // The workbook is no longer the file the batch read.
-  bool changed_on_disk = false;
+  // The workbook is no longer the file the batch read; or cannot be looked at.
+  bool changed_on_disk = false, unseen_on_disk = false;
   // The workbook's new file, complete, could not be put in place.
   bool unplaced = false;
   // The results file beside the workbook was written (and read back where

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -14,6 +15,7 @@
 #include "excel/excel_layer.h"
 #include "excel/lock_text.h"
 #include "excel/sentences.h"
+#include "platform/file_size_limit.h"
 
 namespace kelo::excel {
 namespace {
@@ -95,6 +97,9 @@ enum Text : std::size_t {
   kLockUnseen,
   kBesideTooLarge,
   kLost,
+  kFreeSpace,
+  kFolderNotWritable,
+  kSizeLimit,
   kNotBesideEither,
   kResultsNotSaved,
   kWorkbookUnchanged,
@@ -202,6 +207,12 @@ constexpr Words kEnglish = {
     "workbook. Please make the workbook smaller before its next calculation, such as by moving "
     "sheets or pictures the calculation does not need to another workbook.",
     "The results are lost.",
+    "Please free space on that disk (or in your quota), then start the calculation again: it "
+    "computes the same results.",
+    "Please allow writing to the folder{folder}(chmod u+wx) or copy the workbook to a folder you "
+    "can write to, then start the calculation again: it computes the same results.",
+    "Please start the program without its limit of {size} KiB a file (ulimit -f), then start the "
+    "calculation again: it computes the same results.",
     "The results could not be written to a new workbook beside it either: {why}",
     "The results could not be saved: {why}",
     "The workbook{path}is unchanged.",
@@ -312,6 +323,13 @@ constexpr Words kGerman = {
     "etwa indem Sie Blätter oder Bilder, die die Berechnung nicht braucht, in eine andere "
     "Arbeitsmappe verschieben.",
     "Die Ergebnisse sind verloren.",
+    "Bitte schaffen Sie auf jenem Datenträger Platz (oder in Ihrem Kontingent), dann starten Sie "
+    "die Berechnung erneut: sie berechnet dieselben Ergebnisse.",
+    "Bitte erlauben Sie das Schreiben in den Ordner{folder}(chmod u+wx) oder kopieren Sie die "
+    "Arbeitsmappe in einen Ordner, in den Sie schreiben dürfen, dann starten Sie die Berechnung "
+    "erneut: sie berechnet dieselben Ergebnisse.",
+    "Bitte starten Sie das Programm ohne seine Grenze von {size} KiB je Datei (ulimit -f), dann "
+    "starten Sie die Berechnung erneut: sie berechnet dieselben Ergebnisse.",
     "Die Ergebnisse konnten auch nicht in eine neue Arbeitsmappe daneben geschrieben werden: {why}",
     "Die Ergebnisse konnten nicht gespeichert werden: {why}",
     "Die Arbeitsmappe{path}ist unverändert.",
@@ -467,16 +485,14 @@ std::string reason_text(const std::string& error, const platform::Workbook::Save
 
 // The hidden file that holds the only copy of the results, where one does:
 // never called one to throw away. Its folder may refuse a rename, and a file
-// chooser hides it. One made for a results file has a name that says so
-// already.
+// chooser hides it.
 std::string only_copy_text(const WorkbookSaving& saving, bool de) {
   using Where = SaveDecision::Where;
   const Where where = saving.decision.where;
   if (where != Where::kUnplacedFile && where != Where::kBesideHidden) return {};
   return say(kOnlyCopy, de,
              {{"file", name_on_own_line(saving.results_kept)},
-              {"advice", hidden_file_advice(true, de) +
-                             keep_advice(saving.results_kept, de, where == Where::kBesideHidden)}});
+              {"advice", hidden_file_advice(true, de) + keep_advice(saving.results_kept, de)}});
 }
 
 // The workbook's new file that stays under its hidden name, as it could not
@@ -516,17 +532,29 @@ std::string not_in_workbook_text(const WorkbookSaving& saving, const std::string
                          unchanged ? say(kFileUnchanged, de) : std::string()})}});
 }
 
-// Where the results are not saved, after why: that they are lost, where no
-// file holds them, as a calculation run anew is the way back; the file that
-// holds their only copy; a file no longer needed; the workbook unchanged
-// (unchanged: its words); the lock files that stay.
+// What to do where no file holds the results: a full disk, a folder, a file-size limit.
+std::string next_step_text(const WorkbookSaving& saving, bool de) {
+  const int e = saving.report.error_number;
+  if (e == ENOSPC || e == EDQUOT) return say(kFreeSpace, de);
+  const std::string folder = std::filesystem::path(saving.path).parent_path().string();
+  if ((e == EACCES || e == EPERM) && saving.report.fault == platform::FileFault::kSystem)
+    return say(kFolderNotWritable, de, {{"folder", name_on_own_line(folder)}});
+  if (const unsigned long long limit = platform::file_size_limit(); e == EFBIG && limit > 0)
+    return say(kSizeLimit, de, {{"size", std::to_string(limit / 1024)}});
+  return {};
+}
+
+// Where the results are not saved, after why: that they are lost, where no file holds them; the
+// file that holds their only copy; a file no longer needed; the workbook unchanged (unchanged: its
+// words); the lock files that stay; last, where they are lost, what to do before a calculation
+// anew.
 std::string after_failure_text(const WorkbookSaving& saving, const std::string& unchanged,
                                bool de) {
   const bool lost = saving.decision.where == SaveDecision::Where::kNowhere;
-  return on_lines({lost ? say(kLost, de) : std::string(), only_copy_text(saving, de),
-                   no_longer_needed_text(saving, de),
-                   saving.decision.unchanged ? unchanged : std::string(),
-                   locks_left_text(saving.locks_left, de)});
+  return on_lines(
+      {lost ? say(kLost, de) : std::string(), only_copy_text(saving, de),
+       no_longer_needed_text(saving, de), saving.decision.unchanged ? unchanged : std::string(),
+       locks_left_text(saving.locks_left, de), lost ? next_step_text(saving, de) : std::string()});
 }
 
 }  // namespace
@@ -682,11 +710,12 @@ std::string saving_failure_display_text(const WorkbookSaving& saving, bool in_ge
   if (saving.decision.why != SaveDecision::Why::kNotMade)
     return saving_failure_text(saving, in_german) + "\r\n";
   const bool de = in_german;
-  return on_lines({say(kResultsNotSaved, de,
-                       {{"why", ending_sentence(reason_text(saving.reason, saving.report, de))}}),
-                   after_failure_text(
-                       saving, say(kWorkbookUnchanged, de, {{"path", name_on_own_line(saving.path)}}),
-                       de)}) +
+  return on_lines(
+             {say(kResultsNotSaved, de,
+                  {{"why", ending_sentence(reason_text(saving.reason, saving.report, de))}}),
+              after_failure_text(
+                  saving, say(kWorkbookUnchanged, de, {{"path", name_on_own_line(saving.path)}}),
+                  de)}) +
          "\r\n";
 }
 

@@ -14,4 +14,7 @@ namespace kelo::platform {
 // host of the dialog) meets the limit as a failed save too.
 void ignore_file_size_signal();
 
+// The limit on each file this process writes, in bytes; 0 where none.
+unsigned long long file_size_limit();
+
 }  // namespace kelo::platform

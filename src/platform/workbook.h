@@ -185,10 +185,12 @@ class Workbook {
   void clear(int32_t first_row, int32_t first_column, int32_t rows, int32_t columns);
 
   bool modified() const;
-  // Whether the file is no longer the one that was read (or last saved):
-  // its size, modification time or inode changed, or it is gone. Always
-  // false for a workbook made from bytes.
-  bool changed_on_disk() const;
+  // Whether the file is the one that was read (or last saved), or changed
+  // (size, modification time or inode, or gone), or cannot be looked at
+  // (error_number says why). Always as read for a workbook made from bytes.
+  enum class OnDisk { kAsRead, kChanged, kUnseen };
+  OnDisk on_disk(int* error_number = nullptr) const;
+  bool changed_on_disk() const { return on_disk() == OnDisk::kChanged; }
   // Writes the changes to the file (nothing when there are none), unless
   // another program wrote the file since it was read or last saved: that is
   // looked at before the new bytes are built and again once they are

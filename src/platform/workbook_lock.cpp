@@ -66,7 +66,9 @@ enum class KernelLock { kFree, kHeld, kUnknown };
 class Look {
  public:
   Look() = default;  // no name: nothing stands
-  explicit Look(std::string name);
+  // ours: a file of ours this user may not read (made under a umask of 0477,
+  // say) is read through the descriptor that keeps our kernel's lock on it.
+  explicit Look(std::string name, const OwnLockFile* ours = nullptr);
   enum class State { kMissing, kRead, kUnreadable };
   std::string file;
   State state = State::kMissing;
@@ -85,7 +87,7 @@ class Look {
   Fd fd_;
 };
 
-Look::Look(std::string name) : file(std::move(name)) {
+Look::Look(std::string name, const OwnLockFile* ours) : file(std::move(name)) {
   fd_ = Fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
   if (fd_.fd < 0) {
     error_number = errno;
@@ -97,7 +99,10 @@ Look::Look(std::string name) : file(std::move(name)) {
       state = State::kUnreadable;
     else
       error_number = errno;
-    return;
+    const bool denied = error_number == EACCES || error_number == EPERM;
+    if (!stands() || !denied || ours == nullptr || ours->fd < 0 || !ours->is(st)) return;
+    fd_ = Fd(::fcntl(ours->fd, F_DUPFD_CLOEXEC, 0));
+    if (fd_.fd < 0) return;
   }
   state = State::kUnreadable;
   if (::fstat(fd_.fd, &st) == 0 && S_ISREG(st.st_mode)) read_whole();
@@ -461,6 +466,7 @@ void tell_unreadable(const Look& look, FoundLock& lock) {
     lock.holder = LockHolder::kUnknown;
     lock.user = name_of_account(look.st.st_uid);
   } else {
+    lock.holder = LockHolder::kUnknown;  // this user's own: whose program holds it is unseen
     lock.mine = true;
   }
 }
@@ -533,17 +539,21 @@ bool unseen(const Look& look, const OwnLockFile& made) {
 }
 
 // Removes a lock file of this process's where the name still leads to the
-// file made, holding what we wrote, and lets go of its kernel's lock. False
-// only where it stays, also one that could not be looked at: a file gone,
-// or another's under the name, is not ours to remove.
-bool remove_own(const std::string& file, OwnLockFile& made) {
-  const Look look(file);
-  const bool gone = !unseen(look, made) &&
-                    (!look.stands() || !made.is(look.st) || look.content != made.content ||
-                     ::unlink(file.c_str()) == 0 || errno == ENOENT);
+// file made, holding what we wrote, and lets go of its kernel's lock. Says
+// why it stays, also one that could not be looked at: a file gone, or
+// another's under the name, is not ours to remove.
+std::optional<LockLeft> remove_own(const std::string& file, OwnLockFile& made) {
+  const Look look(file, &made);
+  std::optional<LockLeft> left;
+  if (unseen(look, made))
+    left = {file, look.stands() ? LockLeft::Why::kUnreadable : LockLeft::Why::kUnseen,
+            look.error_number != 0 ? look.error_number : EIO};
+  else if (look.stands() && made.is(look.st) && look.content == made.content &&
+           ::unlink(file.c_str()) != 0 && errno != ENOENT)
+    left = {file, LockLeft::Why::kFolder, errno, !look.writable()};
   if (made.fd >= 0) ::close(made.fd);
   made.fd = -1;
-  return gone;
+  return left;
 }
 
 }  // namespace
@@ -686,7 +696,7 @@ bool WorkbookLock::make(FileResult& made) {
       active_ = true;
       return true;
     }
-    remove_own(names_.owner, owner_);
+    static_cast<void>(remove_own(names_.owner, owner_));
   }
   return false;
 }
@@ -723,7 +733,7 @@ WorkbookLock::Standing WorkbookLock::standing() const {
   int standing = 0;
   for (const auto& [file, made] :
        {std::pair{&names_.office, &office_}, std::pair{&names_.owner, &owner_}}) {
-    const Look look(*file);
+    const Look look(*file, made);
     if (unseen(look, *made)) {
       seen_ = {Standing::kUnseen, *file, look.error_number != 0 ? look.error_number : EIO};
       return Standing::kUnseen;
@@ -739,14 +749,15 @@ WorkbookLock::Standing WorkbookLock::standing() const {
   return seen_.standing = standing == 0 ? Standing::kDeleted : Standing::kHeld;
 }
 
-std::vector<std::string> WorkbookLock::release() {
-  std::vector<std::string> left;
+std::vector<LockLeft> WorkbookLock::release() {
+  std::vector<LockLeft> left;
   if (!active_) return left;
   active_ = false;
   // The office lock first: the owner file, which names us, goes last. What
   // stays of it now names a process that holds it no more.
-  if (!remove_own(names_.office, office_)) left.push_back(names_.office);
-  if (!remove_own(names_.owner, owner_)) left.push_back(names_.owner);
+  for (const auto& [file, made] :
+       {std::pair{&names_.office, &office_}, std::pair{&names_.owner, &owner_}})
+    if (auto stays = remove_own(*file, *made)) left.push_back(std::move(*stays));
   return left;
 }
 

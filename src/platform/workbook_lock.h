@@ -82,8 +82,8 @@ enum class LockHolder {
   kRunning,    // a batch of ours on this host keeps the kernel's lock on it (or on its pair)
   kEnded,      // ours on this host, and no batch keeps the kernel's lock on it: a batch that has
                // ended, or a release that could not remove it (another user's: not ours to remove)
-  kUnknown,    // cannot be told: another user's file that cannot be read, or one of ours where
-               // the kernel's lock cannot be asked
+  kUnknown,    // cannot be told: a file that cannot be read (another user's, or this user's
+               // own), or one of ours where the kernel's lock cannot be asked
   kElsewhere,  // a batch of ours on another host, which cannot be looked at from here
   kNoFile,     // no file stands under the name (a folder, say), yet it keeps the workbook locked
 };
@@ -146,6 +146,16 @@ struct OwnLockFile {
   bool is(const struct stat& st) const;
 };
 
+// A lock file of ours that stays as the lock is let go, and why (errno): its folder refused
+// the removal (write_protected: nor will a later batch), it cannot be read, or not be looked at.
+struct LockLeft {
+  enum class Why { kFolder, kUnreadable, kUnseen };
+  std::string file;
+  Why why = Why::kFolder;
+  int error_number = 0;
+  bool write_protected = false;
+};
+
 class WorkbookLock {
  public:
   // Takes the lock of the workbook: both files are created, each only
@@ -183,9 +193,9 @@ class WorkbookLock {
   };
   const Seen& last_seen() const { return seen_; }
   // Removes each of our files whose content is still ours. Idempotent.
-  // Returns those of ours that could not be removed (a folder gone
-  // read-only): they stay, and the workbook counts as open until they go.
-  std::vector<std::string> release();
+  // Returns those of ours that could not be removed, with why: they stay,
+  // and the workbook counts as open until they go.
+  std::vector<LockLeft> release();
 
  private:
   explicit WorkbookLock(const LockNames& names) : names_(names) {}

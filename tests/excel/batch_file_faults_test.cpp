@@ -4,10 +4,14 @@
 // once as the workbook is opened; a save past a file-size limit said as a
 // failed save, never the end of the program; a results file gone or
 // unreadable right after it was written said with its reason; the only copy
-// of the results never called unchanged beside.
+// of the results never called unchanged beside; results lost to a real full
+// disk or a folder that cannot be searched said with what to do, and done so.
 
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -25,7 +29,9 @@
 #include "platform/safe_file.h"
 #include "support/file_faults.h"
 #include "support/held_child.h"
+#include "support/oracle_programs.h"
 #include "support/syscall_faults.h"
+#include "support/user_namespace.h"
 
 namespace kelo::test {
 namespace {
@@ -69,6 +75,14 @@ class BatchFileFaultsTest : public ExcelTest {
     d.Command1->click();
   }
   bool succeeded() const { return model::input_switches().Reset_inputs_enabled == -1; }
+  // Opens the workbook at path and writes a result into it; false where it did not open.
+  static bool open_and_write(const std::string& path) {
+    if (!excel::Excel_open_workbook(path) ||
+        !excel::Excel_select_worksheet("variable_input_result"))
+      return false;
+    excel::Excel_write_cell(4, 13, "1225");
+    return true;
+  }
 
   // What the close of the workbook at path says, in German, after a cell
   // was written, in a forked child where stage ran first (false: it could
@@ -77,10 +91,7 @@ class BatchFileFaultsTest : public ExcelTest {
     ChildText said;
     const int result = run_in_child([&] {
       host_->messages.clear();
-      if (!excel::Excel_open_workbook(path) ||
-          !excel::Excel_select_worksheet("variable_input_result"))
-        return 2;
-      excel::Excel_write_cell(4, 13, "1225");
+      if (!open_and_write(path)) return 2;
       if (!stage()) return 3;
       excel::Excel_close();
       for (const auto& m : host_->messages) said.send(m.text + "|");
@@ -205,15 +216,22 @@ TEST_F(BatchFileFaultsTest, AFileSizeLimitIsAFailedSaveNeverTheEndOfTheProgram) 
         }
         case How::kAfterTheStart:
           ignore_file_size_signal();
-          if (!excel::Excel_open_workbook(path) ||
-              !excel::Excel_select_worksheet("variable_input_result"))
-            return 5;
-          excel::Excel_write_cell(4, 13, "1225");
+          if (!open_and_write(path)) return 5;
           if (!lower_file_size_limit(4096)) return 3;
           if (excel::Excel_close()) return 4;
           break;
       }
       for (const auto& m : host_->messages) said.send(m.text + "|");
+      // As the message says: without the limit, the calculation anew saves.
+      rlimit none{};
+      if (::getrlimit(RLIMIT_FSIZE, &none) != 0) return 6;
+      none.rlim_cur = none.rlim_max;
+      if (c.how == How::kAfterTheStart && ::setrlimit(RLIMIT_FSIZE, &none) == 0) {
+        host_->messages.clear();
+        if (!open_and_write(path)) return 7;
+        if (!excel::Excel_close() || !host_->messages.empty()) return 8;
+        said.send("saved");
+      }
       return 0;
     });
     EXPECT_EQ(result, 0) << "-1: the process was ended (by SIGXFSZ)";
@@ -224,6 +242,17 @@ TEST_F(BatchFileFaultsTest, AFileSizeLimitIsAFailedSaveNeverTheEndOfTheProgram) 
         << text;
     EXPECT_TRUE(contains(text, "daneben geschrieben werden: die Datei ist zu groß.")) << text;
     EXPECT_TRUE(contains(text, "Die Ergebnisse sind verloren.")) << text;
+    EXPECT_TRUE(contains(text,
+                         "Bitte starten Sie das Programm ohne seine Grenze von 4 KiB je "
+                         "Datei (ulimit -f), dann starten Sie die Berechnung erneut: sie "
+                         "berechnet dieselben Ergebnisse.|"))
+        << text;
+    if (c.how == How::kAfterTheStart) {
+      EXPECT_TRUE(text.ends_with("|saved")) << text;
+      EXPECT_NE(read_bytes(path), before);
+      EXPECT_EQ(names(), std::vector<std::string>{kBook});
+      continue;
+    }
     EXPECT_EQ(read_bytes(path), before);
     EXPECT_EQ(names(), std::vector<std::string>{kBook});
   }
@@ -327,6 +356,151 @@ TEST_F(BatchFileFaultsTest, BesideTheOnlyCopyNothingSaysTheWorkbookIsUnchanged) 
   EXPECT_EQ(read_bytes(path), before);
   fs::remove(kept);
   EXPECT_EQ(names(), std::vector<std::string>{kBook});
+}
+
+// A real small file system (a tmpfs in a mount namespace of the test's own,
+// made in a user namespace), filled while the workbook is open: the results
+// are lost, and the message says to free space and that a calculation anew
+// computes the same results. Done as it says, the next calculation saves
+// them, as a spreadsheet reader reads them.
+TEST_F(BatchFileFaultsTest, ResultsLostToAFullDiskAreSavedOnceSpaceIsFreedAsSaid) {
+  if (!user_namespaces_can_be_made())
+    GTEST_SKIP() << "this system makes no user namespaces, in which a small disk is mounted";
+  const fs::path made = make_template(work_.path(), kSteadyGerman);
+  for (const int16_t language : {1, 2}) {
+    SCOPED_TRACE(language);
+    const fs::path disk = work_.path() / ("disk" + std::to_string(language));
+    const fs::path saved = work_.path() / ("saved" + std::to_string(language) + ".xlsx");
+    fs::create_directories(disk);
+    ChildText said;
+    const std::string me = " " + std::to_string(::geteuid()) + " 1";
+    const std::string us = " " + std::to_string(::getegid()) + " 1";
+    const int code = run_in_user_namespace("0" + me, "0" + us, [&] {
+      if (::unshare(CLONE_NEWNS) != 0 ||
+          ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+          ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=2m") != 0)
+        return 120;
+      model::language().UI_language = language;
+      const fs::path book = disk / kBook;
+      fs::copy_file(made, book);
+      const fs::path filler = disk / "filler";
+      const auto fill = [&] {
+        const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        const std::string block(65536, 'x');
+        while (fd >= 0 && ::write(fd, block.data(), block.size()) > 0) {
+        }
+        const bool full = errno == ENOSPC;
+        if (fd >= 0) ::close(fd);
+        return full;
+      };
+      host_->messages.clear();
+      if (!open_and_write(book.string())) return 2;
+      if (!fill()) return 3;
+      if (excel::Excel_close()) return 4;
+      for (const auto& m : host_->messages) said.send(m.text + "|");
+      // As the message says: space freed, the calculation started again.
+      fs::remove(filler);
+      host_->messages.clear();
+      if (!open_and_write(book.string())) return 5;
+      if (!excel::Excel_close() || !host_->messages.empty()) return 6;
+      fs::copy_file(book, saved);
+      return folder_names(disk) == std::vector<std::string>{kBook} ? 0 : 7;
+    });
+    if (code == 120) GTEST_SKIP() << "no small file system can be mounted here";
+    ASSERT_EQ(code, 0) << said.received();
+    const std::string text = said.received();
+    EXPECT_TRUE(text.ends_with(
+        language == 1
+            ? "Die Ergebnisse sind verloren.\r\nDie Datei ist unverändert.\r\nBitte schaffen Sie "
+              "auf jenem Datenträger Platz (oder in Ihrem Kontingent), dann starten Sie die "
+              "Berechnung erneut: sie berechnet dieselben Ergebnisse.|"
+            : "The results are lost.\r\nThe file is unchanged.\r\nPlease free space on that "
+              "disk (or in your quota), then start the calculation again: it computes the same "
+              "results.|"))
+        << text;
+    EXPECT_TRUE(contains(text, language == 1 ? "auf dem Datenträger ist kein Platz mehr"
+                                             : "there is no space left on the disk"))
+        << text;
+    if (!missing_python("openpyxl")) {
+      EXPECT_EQ(openpyxl_cell(saved, "variable_input_result", "M4", work_.path() / "judge"),
+                "1225");
+    }
+  }
+}
+
+// The user takes the search permission from the workbook's folder while the
+// workbook is open (chmod u-x, or a file manager's "list files only"): its
+// lock files cannot be looked at, which the message says as such, never as
+// another program's change, nor calls them write-protected; it says to
+// allow searching the folder again. Done so, the next calculation removes
+// the lock files and saves. Root passes any folder: there the batch runs as
+// another user.
+TEST_F(BatchFileFaultsTest, AFolderThatCannotBeSearchedIsSaidAsSuchAndNoOtherProgramsChange) {
+  if (running_as_root() && !open_settings_to_others())
+    GTEST_SKIP() << "the tests' settings are in a folder no other user may pass through";
+  SharedTempDir shared;
+  for (const int16_t language : {1, 2}) {
+    SCOPED_TRACE(language);
+    const fs::path folder = shared.path() / ("mappen" + std::to_string(language));
+    fs::create_directories(folder);
+    const fs::path book = folder / kBook;
+    fs::rename(make_template(folder, kSteadyGerman), book);
+    ASSERT_EQ(::chmod(book.c_str(), 0666), 0);
+    if (running_as_root()) {
+      ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+      ASSERT_EQ(::chown(book.c_str(), 65534, 65534), 0);
+    }
+    ChildText said;
+    const int code = run_as_other_user([&] {
+      model::language().UI_language = language;
+      host_->messages.clear();
+      if (!open_and_write(book.string())) return 2;
+      if (::chmod(folder.c_str(), 0655) != 0) return 3;
+      if (excel::Excel_close()) return 4;
+      for (const auto& m : host_->messages) said.send(m.text + "|");
+      // As the message says: searching allowed again, the calculation anew.
+      if (::chmod(folder.c_str(), 0755) != 0) return 5;
+      host_->messages.clear();
+      if (!open_and_write(book.string())) return 6;
+      if (!excel::Excel_close() || !host_->messages.empty()) return 7;
+      return folder_names(folder) == std::vector<std::string>{kBook} ? 0 : 8;
+    });
+    ASSERT_EQ(code, 0) << said.received();
+    const std::string text = said.received();
+    const bool de = language == 1;
+    const std::string office = (folder / kOffice).string();
+    EXPECT_TRUE(contains(text, de ? "wird nicht überschrieben, da ihre Sperrdatei\r\n   " + office +
+                                        "\r\nbeim Speichern nicht geprüft werden konnte: keine "
+                                        "Berechtigung."
+                                  : "is not overwritten, as its lock file\r\n   " + office +
+                                        "\r\ncould not be checked during the save: no "
+                                        "permission."))
+        << text;
+    for (const char* lock : {kOffice, kOwner})
+      EXPECT_TRUE(contains(text, "\r\n   " + (folder / lock).string() +
+                                     (de ? "\r\nließ sich nicht ansehen oder löschen (keine "
+                                           "Berechtigung); solange sie dort steht, gilt die "
+                                           "Arbeitsmappe als geöffnet. Ihr Ordner lässt sich nicht "
+                                           "durchsuchen: sobald Sie das wieder erlauben (chmod "
+                                           "u+x), löscht Ihre nächste Berechnung"
+                                         : "\r\ncould not be looked at or removed (no permission); "
+                                           "while it stays, the workbook counts as open. Its "
+                                           "folder cannot be searched: once you allow that again "
+                                           "(chmod u+x), your next calculation")))
+          << lock << " in " << text;
+    // The results beside could not be written either: the folder is named as what to open.
+    EXPECT_TRUE(contains(text, de ? "Bitte erlauben Sie das Schreiben in den Ordner\r\n   " +
+                                        folder.string() + "\r\n(chmod u+wx)"
+                                  : "Please allow writing to the folder\r\n   " + folder.string() +
+                                        "\r\n(chmod u+wx)"))
+        << text;
+    for (const char* never :
+         {"anderen Programm", "another program", "schreibgeschützt", "write-protected", "u+w)"})
+      EXPECT_FALSE(contains(text, never)) << never << " in " << text;
+    if (!missing_python("openpyxl")) {
+      EXPECT_EQ(openpyxl_cell(book, "variable_input_result", "M4", work_.path() / "judge"), "1225");
+    }
+  }
 }
 
 }  // namespace

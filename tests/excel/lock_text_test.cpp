@@ -14,11 +14,14 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "excel/advice.h"
+#include "excel/sentences.h"
 #include "support/file_faults.h"
 #include "support/held_child.h"
 #include "support/syscall_faults.h"
@@ -43,6 +46,11 @@ FoundLock lock(const std::string& file, LockHolder holder, const std::string& us
                : "";
   l.readable = readable;
   l.error_number = error_number;
+  return l;
+}
+
+FoundLock mine(FoundLock l) {
+  l.mine = true;
   return l;
 }
 
@@ -100,6 +108,20 @@ TEST(LockedText, LockFilesThatCannotBeReadSayWhoseTheyAreAndHowTheyGo) {
        "(jenes Programm wurde beendet, ohne sie zu schließen), ist die Sperrdatei „~$.xlsx“ übrig "
        "geblieben: bitte öffnen und schließen Sie die Arbeitsmappe in jenem Programm, oder "
        "löschen Sie diese Datei.\r\nStarten Sie dann die Berechnung erneut."},
+      // This user's own that they may not read (a umask of 0477 makes it 0200): whose
+      // program holds it cannot be seen, but it is theirs, never another program's.
+      {"this user's own file that cannot be read",
+       {mine(lock(owner, LockHolder::kUnknown, "", "", false, EACCES))},
+       "is locked, as the lock file\r\n   /w/~$b.xlsx\r\n(cannot be read: no permission)\r\n"
+       "shows.\r\nWhether a program of yours still holds the workbook cannot be seen, as the lock "
+       "file of yours cannot be read: please allow yourself to read and write it (chmod u+rw), or "
+       "delete it once no program of yours works on the workbook.\r\nThen start the calculation "
+       "again.",
+       "ist gesperrt, wie die Sperrdatei\r\n   /w/~$b.xlsx\r\n(kann nicht gelesen werden: keine "
+       "Berechtigung)\r\nzeigt.\r\nOb ein Programm von Ihnen die Arbeitsmappe geöffnet hat, lässt "
+       "sich nicht sehen, denn die Sperrdatei von Ihnen lässt sich nicht lesen: bitte erlauben Sie "
+       "sich Lesen und Schreiben (chmod u+rw), oder löschen Sie sie, sobald kein Programm von Ihnen "
+       "damit arbeitet.\r\nStarten Sie dann die Berechnung erneut."},
       // No program was seen: none is named.
       {"the lock file met, gone by the time it is named",
        {},
@@ -113,11 +135,6 @@ TEST(LockedText, LockFilesThatCannotBeReadSayWhoseTheyAreAndHowTheyGo) {
     EXPECT_EQ(locked_text(c.locks, owner, false), c.en);
     EXPECT_EQ(locked_text(c.locks, owner, true), c.de);
   }
-}
-
-FoundLock mine(FoundLock l) {
-  l.mine = true;
-  return l;
 }
 
 // A lock file this user may not open for writing.
@@ -385,16 +402,17 @@ TEST(LockedText, EachHolderIsToldHowItsLockFilesGo) {
        "/w/~$.xlsx\r\n(user jdoe)\r\nshow.\r\nPlease close the workbook there.\r\nThe folder "
        "under the lock file's name keeps the workbook locked while it stands there: please "
        "rename or move it.\r\nIf the workbook is open in no program (that program ended without "
-       "closing it), the lock file \"~$.xlsx\" is left over: please open and close the workbook "
-       "in that program, or delete that file." +
+       "closing it), the lock file \"~$.xlsx\" is left over: the user jdoe can open and close the "
+       "workbook in that program, or that file can be deleted." +
            then_en,
        "ist in einem anderen Programm geöffnet, wie die Sperrdateien\r\n   /w/~$b.xlsx\r\n(ein "
        "Ordner)\r\n   /w/~$.xlsx\r\n(Benutzer jdoe)\r\nzeigen.\r\nBitte schließen Sie die "
        "Arbeitsmappe dort.\r\nDer Ordner unter dem Namen der Sperrdatei hält die Arbeitsmappe "
        "gesperrt, solange er dort steht: bitte benennen Sie ihn um oder verschieben Sie ihn."
        "\r\nIst die Arbeitsmappe in keinem Programm geöffnet (jenes Programm wurde beendet, ohne "
-       "sie zu schließen), ist die Sperrdatei „~$.xlsx“ übrig geblieben: bitte öffnen und "
-       "schließen Sie die Arbeitsmappe in jenem Programm, oder löschen Sie diese Datei." +
+       "sie zu schließen), ist die Sperrdatei „~$.xlsx“ übrig geblieben: der Benutzer jdoe kann "
+       "die Arbeitsmappe in jenem Programm öffnen und schließen, oder diese Datei lässt sich "
+       "löschen." +
            then_de},
       // An office lock names no process: where the program ended without closing the
       // workbook, its lock file stays.
@@ -403,15 +421,16 @@ TEST(LockedText, EachHolderIsToldHowItsLockFilesGo) {
        "is open in another program, as the lock file\r\n   /w/.~lock.b.xlsx#\r\n(user jdoe, "
        "computer desk, since 03.04.2025 08:15)\r\nshows.\r\nPlease close the workbook there.\r\n"
        "If the workbook is open in no program (that program ended without closing it), the lock "
-       "file \".~lock.b.xlsx#\" is left over: please open and close the workbook in that program, "
-       "or delete that file." +
+       "file \".~lock.b.xlsx#\" is left over: the user jdoe can open and close the workbook in "
+       "that "
+       "program, or that file can be deleted." +
            then_en,
        "ist in einem anderen Programm geöffnet, wie die Sperrdatei\r\n   /w/.~lock.b.xlsx#\r\n"
        "(Benutzer jdoe, Rechner desk, seit 03.04.2025 08:15)\r\nzeigt.\r\nBitte schließen Sie "
        "die Arbeitsmappe dort.\r\nIst die Arbeitsmappe in keinem Programm geöffnet (jenes "
        "Programm wurde beendet, ohne sie zu schließen), ist die Sperrdatei „.~lock.b.xlsx#“ übrig "
-       "geblieben: bitte öffnen und schließen Sie die Arbeitsmappe in jenem Programm, oder löschen "
-       "Sie diese Datei." +
+       "geblieben: der Benutzer jdoe kann die Arbeitsmappe in jenem Programm öffnen und schließen, "
+       "oder diese Datei lässt sich löschen." +
            then_de},
       {"the same in a folder with the sticky bit of carl's",
        {kept_by_sticky_folder(lock(office, LockHolder::kProgram, "jdoe", "desk", true, 0), "jdoe",
@@ -419,21 +438,23 @@ TEST(LockedText, EachHolderIsToldHowItsLockFilesGo) {
        "is open in another program, as the lock file\r\n   /w/.~lock.b.xlsx#\r\n(user jdoe, "
        "computer desk, since 03.04.2025 08:15)\r\nshows.\r\nPlease close the workbook there.\r\n"
        "If the workbook is open in no program (that program ended without closing it), the lock "
-       "file \".~lock.b.xlsx#\" is left over: please open and close the workbook in that program, "
-       "or that file can be deleted by its owner, jdoe, or the folder's owner, carl." +
+       "file \".~lock.b.xlsx#\" is left over: the user jdoe can open and close the workbook in "
+       "that "
+       "program, or that file can be deleted by its owner, jdoe, or the folder's owner, carl." +
            then_en,
        "ist in einem anderen Programm geöffnet, wie die Sperrdatei\r\n   /w/.~lock.b.xlsx#\r\n"
        "(Benutzer jdoe, Rechner desk, seit 03.04.2025 08:15)\r\nzeigt.\r\nBitte schließen Sie "
        "die Arbeitsmappe dort.\r\nIst die Arbeitsmappe in keinem Programm geöffnet (jenes "
        "Programm wurde beendet, ohne sie zu schließen), ist die Sperrdatei „.~lock.b.xlsx#“ übrig "
-       "geblieben: bitte öffnen und schließen Sie die Arbeitsmappe in jenem Programm, oder diese "
-       "Datei lässt sich von ihrem Besitzer, jdoe, oder vom Besitzer des Ordners, carl, löschen." +
+       "geblieben: der Benutzer jdoe kann die Arbeitsmappe in jenem Programm öffnen und schließen, "
+       "oder diese Datei lässt sich von ihrem Besitzer, jdoe, oder vom Besitzer des Ordners, carl, "
+       "löschen." +
            then_de},
-      {"both lock files of one user's spreadsheet programs: each named as left over",
-       {lock(office, LockHolder::kProgram, "jdoe", "desk", true, 0),
-        lock(owner, LockHolder::kProgram, "jdoe", "", true, 0)},
-       "is open in another program, as the lock files\r\n   /w/.~lock.b.xlsx#\r\n(user jdoe, "
-       "computer desk, since 03.04.2025 08:15)\r\n   /w/~$b.xlsx\r\n(user jdoe)\r\nshow.\r\n"
+      {"both lock files of this user's spreadsheet programs: each named as left over",
+       {mine(lock(office, LockHolder::kProgram, "jdoe", "desk", true, 0)),
+        mine(lock(owner, LockHolder::kProgram, "jdoe", "", true, 0))},
+       "is open in another program, as the lock files\r\n   /w/.~lock.b.xlsx#\r\n(yours: "
+       "computer desk, since 03.04.2025 08:15)\r\n   /w/~$b.xlsx\r\n(yours)\r\nshow.\r\n"
        "Please close the workbook there.\r\nIf the workbook is open in no program (that program "
        "ended without closing it), the lock file \".~lock.b.xlsx#\" is left over: please open and "
        "close the workbook in that program, or delete that file.\r\nIf the workbook is open in no "
@@ -441,8 +462,8 @@ TEST(LockedText, EachHolderIsToldHowItsLockFilesGo) {
        "please open and close the workbook in that program, or delete that file." +
            then_en,
        "ist in einem anderen Programm geöffnet, wie die Sperrdateien\r\n   /w/.~lock.b.xlsx#\r\n"
-       "(Benutzer jdoe, Rechner desk, seit 03.04.2025 08:15)\r\n   /w/~$b.xlsx\r\n(Benutzer "
-       "jdoe)\r\nzeigen.\r\nBitte schließen Sie die Arbeitsmappe dort.\r\nIst die Arbeitsmappe "
+       "(Ihre: Rechner desk, seit 03.04.2025 08:15)\r\n   /w/~$b.xlsx\r\n(Ihre)\r\nzeigen.\r\n"
+       "Bitte schließen Sie die Arbeitsmappe dort.\r\nIst die Arbeitsmappe "
        "in keinem Programm geöffnet (jenes Programm wurde beendet, ohne sie zu schließen), ist die "
        "Sperrdatei „.~lock.b.xlsx#“ übrig geblieben: bitte öffnen und schließen Sie die "
        "Arbeitsmappe in jenem Programm, oder löschen Sie diese Datei.\r\nIst die Arbeitsmappe in "
@@ -500,8 +521,9 @@ TEST(LockedText, EachHolderIsToldHowItsLockFilesGo) {
 // German names what the user's next calculation removes, so that "sie" is
 // never read as the calculation being removed.
 TEST(LockedText, LockFilesLeftByABatchAreToldHowTheyGo) {
-  const std::vector<std::string> one = {"/w/.~lock.b.xlsx#"};
-  const std::vector<std::string> two = {"/w/.~lock.b.xlsx#", "/w/~$b.xlsx"};
+  const std::vector<platform::LockLeft> one = {{"/w/.~lock.b.xlsx#", {}, EACCES}};
+  const std::vector<platform::LockLeft> two = {{"/w/.~lock.b.xlsx#", {}, EROFS},
+                                               {"/w/~$b.xlsx", {}, EPERM}};
   EXPECT_EQ(locks_left_text(one, false),
             "The lock file\r\n   /w/.~lock.b.xlsx#\r\ncould not be removed; while it stays, the "
             "workbook counts as open. It can be removed only once the folder can be written to "
@@ -545,6 +567,57 @@ std::optional<std::string> killed_write_protected(const std::filesystem::path& b
   struct stat st {};
   if (::stat(platform::LockNames(book.string()).owner.c_str(), &st) != 0) return std::nullopt;
   return platform::account_name(st.st_uid);
+}
+
+// A batch killed under a umask that leaves its lock files without read
+// permission for their owner (0477 makes them 0200): at the next
+// calculation they are told as this user's own, which no program can be
+// seen to hold, never as another program's; done as said (read and write
+// allowed, or deleted), the calculation starts.
+TEST(LockedText, ThisUsersOwnLockFilesThatCannotBeReadAreToldAsTheirs) {
+  test::SharedTempDir shared;
+  const std::string en =
+      "is locked, as the lock files\r\n   {office}\r\n(cannot be read: no permission)\r\n   "
+      "{owner}\r\n(cannot be read: no permission)\r\nshow.\r\nWhether a program of yours still "
+      "holds the workbook cannot be seen, as the lock files of yours cannot be read: please allow "
+      "yourself to read and write them (chmod u+rw), or delete them once no program of yours "
+      "works on the workbook.\r\nThen start the calculation again.";
+  const std::string de =
+      "ist gesperrt, wie die Sperrdateien\r\n   {office}\r\n(kann nicht gelesen werden: keine "
+      "Berechtigung)\r\n   {owner}\r\n(kann nicht gelesen werden: keine Berechtigung)\r\nzeigen."
+      "\r\nOb ein Programm von Ihnen die Arbeitsmappe geöffnet hat, lässt sich nicht sehen, denn "
+      "die Sperrdateien von Ihnen lassen sich nicht lesen: bitte erlauben Sie sich Lesen und "
+      "Schreiben (chmod u+rw), oder löschen Sie sie, sobald kein Programm von Ihnen damit "
+      "arbeitet.\r\nStarten Sie dann die Berechnung erneut.";
+  for (const bool allowed : {true, false}) {
+    SCOPED_TRACE(allowed ? "read and write allowed" : "deleted");
+    const std::filesystem::path book = shared.path() / (allowed ? "a.xlsx" : "d.xlsx");
+    std::ofstream(book) << "x";
+    const platform::LockNames names(book.string());
+    ASSERT_EQ(killed_with_its_lock(names, true, 0477), 0);
+    test::ChildText said;
+    const int done = test::run_as_other_user([&] {
+      const std::vector<FoundLock> locks = platform::workbook_locks(names);
+      said.send(locked_text(locks, "", false) + "\x1e" + locked_text(locks, "", true));
+      // As said: the next calculation removes them, or they are gone.
+      if (allowed) {
+        for (const std::string& file : {names.office, names.owner})
+          if (::chmod(file.c_str(), 0600) != 0) return 2;
+        if (!platform::remove_stale_own_lock(names)) return 3;
+      } else if (::unlink(names.office.c_str()) != 0 || ::unlink(names.owner.c_str()) != 0) {
+        return 4;
+      }
+      std::string in_way;
+      return platform::WorkbookLock::take(names, in_way) ? 0 : 5;
+    });
+    EXPECT_EQ(done, 0);
+    const std::string text = said.received();
+    const auto cut = text.find('\x1e');
+    ASSERT_NE(cut, std::string::npos) << text;
+    const Slots files = {{"office", names.office}, {"owner", names.owner}};
+    EXPECT_EQ(text.substr(0, cut), fill(en, files));
+    EXPECT_EQ(text.substr(cut + 1), fill(de, files));
+  }
 }
 
 // A stale lock of another user's, write-protected for its owner: never told
@@ -846,8 +919,8 @@ TEST(LockedText, WriteProtectedLockFilesABatchCouldNotRemoveAreToBeDeleted) {
       std::string in_way;
       std::optional<platform::WorkbookLock> lock = platform::WorkbookLock::take(names, in_way);
       if (!lock || ::chmod(folder.c_str(), 0555) != 0) return 3;
-      const std::vector<std::string> left = lock->release();
       if (how == kOneWritable && ::chmod(names.office.c_str(), 0600) != 0) return 4;
+      const std::vector<platform::LockLeft> left = lock->release();
       said.send(locks_left_text(left, false) + "\x1e" + locks_left_text(left, true));
       if (::chmod(folder.c_str(), 0755) != 0) return 5;
       // The next calculation removes the writable one alone, as said.
@@ -882,48 +955,105 @@ TEST(LockedText, WriteProtectedLockFilesABatchCouldNotRemoveAreToBeDeleted) {
 
 // A spreadsheet program that ended without closing the workbook leaves its
 // office lock, which names no process: the refusal names that file as left
-// over where the workbook is open nowhere. Deleted as said, the
-// calculation can start again.
-TEST(LockedText, AnOfficeLockWithNoProgramBehindItIsNamedToBeDeleted) {
-  test::SharedTempDir shared;
-  const std::filesystem::path book = shared.path() / "b.xlsx";
-  std::ofstream(book) << "x";
-  const platform::LockNames names(book.string());
-  const struct {
-    bool de;
-    std::string sentence, close;
-  } languages[] = {
-      {false,
-       "\r\nIf the workbook is open in no program (that program ended without closing it), the "
-       "lock file \"",
-       "\" is left over: please open and close the workbook in that program, or delete "
-       "that file.\r\nThen start the calculation again."},
-      {true,
-       "\r\nIst die Arbeitsmappe in keinem Programm geöffnet (jenes Programm wurde beendet, ohne "
-       "sie zu schließen), ist die Sperrdatei „",
-       "“ übrig geblieben: bitte öffnen und schließen Sie die Arbeitsmappe in jenem "
-       "Programm, oder löschen Sie diese Datei.\r\nStarten Sie dann die Berechnung erneut."},
+// over where the workbook is open nowhere. Only the user the lock names can
+// clear it by opening and closing the workbook in that program (for anyone
+// else it opens the workbook read-only and the lock stays): the lock of
+// this user's own program asks them to; one of another user's names that
+// user, and who may delete the file: in a folder with the sticky bit its
+// owner and the folder's, not this user. Deleted as said, by whom it says,
+// the calculation can start again.
+TEST(LockedText, AnOfficeLockWithNoProgramBehindItIsToldToWhomItCanBeCleared) {
+  const std::string me = platform::account_name(::geteuid());
+  const std::string ann = name_of(65532);
+  struct Case {
+    const char* what;
+    std::string names;  // the user the lock names
+    bool sticky;        // another user's file in a folder with the sticky bit (needs root)
+    std::string en, de;
   };
-  for (const auto& l : languages) {
-    SCOPED_TRACE(l.de);
-    test::write_bytes(names.office,
-                      ",jdoe,jdoe,desk,01.02.2024 10:00,file:///home/jdoe/.config/office/4;");
-    std::string in_way;
-    std::vector<FoundLock> found;
-    ASSERT_FALSE(platform::WorkbookLock::take(names, in_way, nullptr, &found));
-    const std::string text = locked_text(found, in_way, l.de);
-    const auto at = text.find(l.sentence);
-    ASSERT_NE(at, std::string::npos) << text;
-    const auto from = at + l.sentence.size();
-    const auto to = text.find(l.close, from);
-    ASSERT_NE(to, std::string::npos) << text;
-    EXPECT_EQ(to + l.close.size(), text.size()) << text;
-    // The file it names, deleted: the calculation starts.
-    const std::string named = text.substr(from, to - from);
-    EXPECT_EQ(named, ".~lock.b.xlsx#");
-    ASSERT_TRUE(std::filesystem::remove(shared.path() / named));
-    std::optional<platform::WorkbookLock> lock = platform::WorkbookLock::take(names, in_way);
-    EXPECT_TRUE(lock) << in_way;
+  const Case cases[] = {
+      {"this user's own", me, false,
+       "\" is left over: please open and close the workbook in that program, or delete that "
+       "file.\r\nThen start the calculation again.",
+       "“ übrig geblieben: bitte öffnen und schließen Sie die Arbeitsmappe in jenem Programm, "
+       "oder löschen Sie diese Datei.\r\nStarten Sie dann die Berechnung erneut."},
+      {"another user's", "jdoe", false,
+       "\" is left over: the user jdoe can open and close the workbook in that program, or that "
+       "file can be deleted.\r\nThen start the calculation again.",
+       "“ übrig geblieben: der Benutzer jdoe kann die Arbeitsmappe in jenem Programm öffnen und "
+       "schließen, oder diese Datei lässt sich löschen.\r\nStarten Sie dann die Berechnung "
+       "erneut."},
+      {"another user's kept by the sticky bit", ann, true,
+       "\" is left over: the user " + ann +
+           " can open and close the workbook in that program, or that file can be deleted by its "
+           "owner, " +
+           ann + ", or the folder's owner, root.\r\nThen start the calculation again.",
+       "“ übrig geblieben: der Benutzer " + ann +
+           " kann die Arbeitsmappe in jenem Programm öffnen und schließen, oder diese Datei lässt "
+           "sich von ihrem Besitzer, " +
+           ann +
+           ", oder vom Besitzer des Ordners, root, löschen.\r\nStarten Sie dann die "
+           "Berechnung erneut."},
+  };
+  for (const Case& c : cases) {
+    for (const bool de : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (de ? ", German" : ", English"));
+      if (c.sticky && !test::running_as_root()) {
+        std::cout << "skipped: another user's file in a sticky folder needs root\n";
+        continue;
+      }
+      test::SharedTempDir shared;
+      const std::filesystem::path book = shared.path() / "b.xlsx";
+      std::ofstream(book) << "x";
+      if (c.sticky) {
+        ASSERT_EQ(::chmod(shared.path().c_str(), 01777), 0);
+      }
+      const platform::LockNames names(book.string());
+      test::write_bytes(names.office, "," + c.names + "," + c.names +
+                                          ",desk,01.02.2024 10:00,file:///home/" + c.names +
+                                          "/.config/office/4;");
+      if (c.sticky) {
+        ASSERT_EQ(::chown(names.office.c_str(), 65532, 65532), 0);
+      }
+      const std::string sentence =
+          de ? "\r\nIst die Arbeitsmappe in keinem Programm geöffnet (jenes Programm wurde "
+               "beendet, "
+               "ohne sie zu schließen), ist die Sperrdatei „"
+             : "\r\nIf the workbook is open in no program (that program ended without closing "
+               "it), the lock file \"";
+      // As this user, or in the sticky folder as another than the file's owner.
+      test::ChildText said;
+      const auto as_reader = [&](const std::function<int()>& body) {
+        return c.sticky ? test::run_as_other_user(body) : test::run_in_child(body);
+      };
+      const int looked = as_reader([&] {
+        std::string in_way;
+        std::vector<FoundLock> found;
+        if (platform::WorkbookLock::take(names, in_way, nullptr, &found)) return 2;
+        said.send(locked_text(found, in_way, de));
+        // Not theirs to delete where the sticky bit keeps it.
+        return c.sticky && ::unlink(names.office.c_str()) == 0 ? 3 : 0;
+      });
+      ASSERT_EQ(looked, 0);
+      const std::string text = said.received();
+      const auto at = text.find(sentence);
+      ASSERT_NE(at, std::string::npos) << text;
+      const std::string& close = de ? c.de : c.en;
+      const auto from = at + sentence.size();
+      ASSERT_EQ(text.substr(from), ".~lock.b.xlsx#" + close) << text;
+      // Deleted by one it names as may, the calculation starts.
+      const int deleted = c.sticky ? test::run_in_child([&] {
+        if (!test::become_user(65532, 65532)) return 125;
+        return ::unlink(names.office.c_str()) == 0 ? 0 : 1;
+      })
+                                   : (std::filesystem::remove(names.office) ? 0 : 1);
+      ASSERT_EQ(deleted, 0);
+      EXPECT_EQ(as_reader([&] {
+                  std::string in_way;
+                  return platform::WorkbookLock::take(names, in_way) ? 0 : 1;
+                }),
+                0);
+    }
   }
 }
 

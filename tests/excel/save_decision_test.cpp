@@ -28,7 +28,8 @@ bool fits(Fact fact, bool value) {
 }
 
 // Where the results are, and whether the messages say the workbook is
-// unchanged, by what the saves did.
+// unchanged, by what the saves did. changed: the workbook is not seen as
+// read (changed, or it cannot be looked at).
 struct WhereRule {
   OwnSave own;
   Fact changed, unplaced, beside_saved, beside_kept;
@@ -36,7 +37,7 @@ struct WhereRule {
   bool unchanged;
 
   bool fits(const SaveFacts& f) const {
-    return own == f.own && excel::fits(changed, f.changed_on_disk) &&
+    return own == f.own && excel::fits(changed, f.changed_on_disk || f.unseen_on_disk) &&
            excel::fits(unplaced, f.unplaced) && excel::fits(beside_saved, f.beside_saved) &&
            excel::fits(beside_kept, f.beside_kept);
   }
@@ -95,7 +96,8 @@ const std::vector<WhyRule>& why_rules() {
       {O::kNotMade, {}, kAny, Why::kNotMade},
       {O::kFileFailed, {}, kAny, Why::kOwnFileFailed},
       // Lock files deleted by hand, or one not to be looked at, are said as
-      // such where the workbook is as read; anything else is another program.
+      // such where the workbook is not seen changed (one that cannot be
+      // looked at may be as read); anything else is another program.
       {O::kRefused, {L::kDeleted}, kNo, Why::kLockDeleted},
       {O::kRefused, {L::kUnseen}, kNo, Why::kLockUnseen},
       {O::kRefused, {L::kHeld, L::kTaken}, kNo, Why::kAnotherProgram},
@@ -108,9 +110,9 @@ const std::vector<WhyRule>& why_rules() {
 std::string facts_text(const SaveFacts& f) {
   return "standing " + std::to_string(static_cast<int>(f.standing)) + ", own save " +
          std::to_string(static_cast<int>(f.own)) + ", changed " +
-         std::to_string(f.changed_on_disk) + ", unplaced " + std::to_string(f.unplaced) +
-         ", beside saved " + std::to_string(f.beside_saved) + ", beside kept " +
-         std::to_string(f.beside_kept);
+         std::to_string(f.changed_on_disk) + ", unseen " + std::to_string(f.unseen_on_disk) +
+         ", unplaced " + std::to_string(f.unplaced) + ", beside saved " +
+         std::to_string(f.beside_saved) + ", beside kept " + std::to_string(f.beside_kept);
 }
 
 // The one rule of table that fits the facts.
@@ -130,9 +132,13 @@ TEST(SaveDecision, EveryCombinationOfFactsGoesWhereItsRuleSays) {
   int combinations = 0;
   for (LockStanding standing : kStandings)
     for (OwnSave own : kOwnSaves)
-      for (int bits = 0; bits < 16; ++bits) {
-        const SaveFacts facts{
-            standing, own, (bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0};
+      for (int bits = 0; bits < 32; ++bits) {
+        // The workbook is either seen changed or not to be looked at.
+        if ((bits & 1) != 0 && (bits & 16) != 0) continue;
+        const SaveFacts facts{standing,        own,
+                              (bits & 1) != 0, (bits & 16) != 0,
+                              (bits & 2) != 0, (bits & 4) != 0,
+                              (bits & 8) != 0};
         ++combinations;
         SCOPED_TRACE(facts_text(facts));
         const WhereRule* where = rule_for(where_rules(), facts);
@@ -145,7 +151,7 @@ TEST(SaveDecision, EveryCombinationOfFactsGoesWhereItsRuleSays) {
         // The workbook's new file stays exactly where it is the only copy.
         EXPECT_EQ(d.keep_unplaced(), where->where == Where::kUnplacedFile);
       }
-  EXPECT_EQ(combinations, 4 * 4 * 16);
+  EXPECT_EQ(combinations, 4 * 4 * 24);
   // Only a save that made its bytes and could not place them, or was not
   // let write over the workbook, tries a new file beside it.
   EXPECT_FALSE(goes_beside(OwnSave::kSaved));

@@ -51,6 +51,13 @@ namespace xlsx = platform::xlsx;
 using excel::frm_excel_io;
 
 constexpr const char* kBook = "Meine Berechnung.xlsx";
+// What the message of results lost to a full disk or quota ends with.
+constexpr const char* kFreeSpaceDe =
+    "Bitte schaffen Sie auf jenem Datenträger Platz (oder in Ihrem Kontingent), dann starten Sie "
+    "die Berechnung erneut: sie berechnet dieselben Ergebnisse.";
+constexpr const char* kFreeSpaceEn =
+    "Please free space on that disk (or in your quota), then start the calculation again: it "
+    "computes the same results.";
 constexpr const char* kOffice = ".~lock.Meine Berechnung.xlsx#";
 constexpr const char* kOwner = "~$Meine Berechnung.xlsx";
 constexpr const char* kForeignOffice =
@@ -141,16 +148,12 @@ std::string copy_line(const std::string& hidden, const std::string& copy) {
 
 // How the user keeps the only copy of the results, a hidden file in a
 // folder that may be read-only: by a copy under a name a spreadsheet
-// program opens, the results' name with the hidden name's letters, in a
-// folder they may write to.
-// results_file: the hidden file was made for a results file, stem its name.
+// program opens, the name the hidden file was made for (stem) with the
+// hidden name's letters, in a folder they may write to: the one name the
+// notice of hidden files gives it too.
 std::string only_copy(const std::string& hidden, bool de,
-                      const std::string& stem = "Meine Berechnung", bool results_file = false) {
-  const std::string copy = stem +
-                           (results_file ? ""
-                            : de         ? " - Ergebnisse"
-                                         : " - results") +
-                           " (" + letters_of(hidden) + ").xlsx";
+                      const std::string& stem = "Meine Berechnung") {
+  const std::string copy = stem + " (" + letters_of(hidden) + ").xlsx";
   return (de ? "\r\nDie Ergebnisse stehen in keiner anderen Datei. Die Datei ist verborgen (ihr "
                "Name beginnt mit einem Punkt): eine Dateiauswahl zeigt sie nur, wo verborgene "
                "Dateien angezeigt werden. Um die Ergebnisse zu behalten, kopieren Sie sie in einen "
@@ -276,23 +279,6 @@ Ran pasted(const std::vector<std::string>& lines, const fs::path& home) {
   if (!ran_well(ran)) return ran_well(ran);
   if (!ran.err.empty()) return ::testing::AssertionFailure() << ran.command << ":\n" << ran.err;
   return ::testing::AssertionSuccess();
-}
-
-// The value of a cell (sheet, reference such as "M4") of the workbook at
-// path as openpyxl reads it: the program's reader is not its own judge.
-// The script and the path it reads go to judge, a folder of the tests'.
-std::string openpyxl_cell(const fs::path& path, const std::string& sheet,
-                          const std::string& reference, const fs::path& judge) {
-  fs::create_directories(judge);
-  write_bytes(judge / "judged", path.string());
-  const std::vector<std::string> lines = python_lines(
-      "openpyxl", judge,
-      "import os, openpyxl\n"
-      "here = os.path.dirname(os.path.abspath(__file__))\n"
-      "path = open(os.path.join(here, 'judged'), encoding='utf-8', newline='').read()\n"
-      "print(openpyxl.load_workbook(path)['" +
-          sheet + "']['" + reference + "'].value)\n");
-  return lines.empty() ? "<cannot read>" : lines.front();
 }
 
 // The results cell M4 of a hidden file the message names as their copy,
@@ -1277,10 +1263,11 @@ TEST_F(WorkbookSavingTest, AFailedSaveEndsItsReasonOnceWithNamesOnLinesOfTheirOw
     const char* what;
     std::function<void(Report&)> report;
     std::string german, english;  // the reason as the messages end it
+    bool full = false;            // a full disk: the last line says to free space
   };
   const Case cases[] = {
       {"the system's reason", [](Report& r) { r.error_number = ENOSPC; },
-       "auf dem Datenträger ist kein Platz mehr.", "there is no space left on the disk."},
+       "auf dem Datenträger ist kein Platz mehr.", "there is no space left on the disk.", true},
       {"a file without write permission",
        [](Report& r) {
          r.error_number = EACCES;
@@ -1348,33 +1335,36 @@ TEST_F(WorkbookSavingTest, AFailedSaveEndsItsReasonOnceWithNamesOnLinesOfTheirOw
     for (const bool de : {true, false}) {
       SCOPED_TRACE(std::string(c.what) + (de ? ", German" : ", English"));
       const std::string& why = de ? c.german : c.english;
+      const std::string then =
+          c.full ? std::string("\r\n") + (de ? kFreeSpaceDe : kFreeSpaceEn) : "";
       failed.decision.why = excel::SaveDecision::Why::kNotMade;
       // The workbook's own save that could not make its bytes: no file
       // holds the results.
       EXPECT_EQ(excel::saving_failure_text(failed, de),
-                de ? "Die Arbeitsmappe\r\n   " + path + "\r\nkonnte nicht gespeichert werden: " +
-                         why + "\r\nDie Ergebnisse sind verloren.\r\nDie Datei ist unverändert."
+                de ? "Die Arbeitsmappe\r\n   " + path +
+                         "\r\nkonnte nicht gespeichert werden: " + why +
+                         "\r\nDie Ergebnisse sind verloren.\r\nDie Datei ist unverändert." + then
                    : "The workbook\r\n   " + path + "\r\ncould not be saved: " + why +
-                         "\r\nThe results are lost.\r\nThe file is unchanged.");
+                         "\r\nThe results are lost.\r\nThe file is unchanged." + then);
       EXPECT_EQ(excel::saving_failure_display_text(failed, de),
                 de ? "Die Ergebnisse konnten nicht gespeichert werden: " + why +
                          "\r\nDie Ergebnisse sind verloren.\r\nDie Arbeitsmappe\r\n   " + path +
-                         "\r\nist unverändert.\r\n"
+                         "\r\nist unverändert." + then + "\r\n"
                    : "The results could not be saved: " + why +
                          "\r\nThe results are lost.\r\nThe workbook\r\n   " + path +
-                         "\r\nis unchanged.\r\n");
+                         "\r\nis unchanged." + then + "\r\n");
       failed.decision.why = excel::SaveDecision::Why::kAnotherProgram;
       const std::string beside =
           de ? "Die Arbeitsmappe\r\n   " + path +
                    "\r\nwurde während der Berechnung von einem anderen Programm geändert oder "
                    "geöffnet und wird nicht überschrieben.\r\nDie Ergebnisse konnten auch nicht "
                    "in eine neue Arbeitsmappe daneben geschrieben werden: " +
-                   why + "\r\nDie Ergebnisse sind verloren.\r\nDie Datei ist unverändert."
+                   why + "\r\nDie Ergebnisse sind verloren.\r\nDie Datei ist unverändert." + then
              : "The workbook\r\n   " + path +
                    "\r\nwas changed or opened by another program during the calculation and is "
                    "not overwritten.\r\nThe results could not be written to a new workbook "
                    "beside it either: " +
-                   why + "\r\nThe results are lost.\r\nThe file is unchanged.";
+                   why + "\r\nThe results are lost.\r\nThe file is unchanged." + then;
       EXPECT_EQ(excel::saving_failure_text(failed, de), beside);
       EXPECT_EQ(excel::saving_failure_display_text(failed, de), beside + "\r\n");
     }
@@ -1399,12 +1389,12 @@ TEST_F(WorkbookSavingTest, AFailedSaveBesideAWorkbookWhoseLockFilesWereDeletedSa
                  "Arbeitsmappe inzwischen geöffnet haben kann, wird sie nicht überschrieben.\r\n"
                  "Die Ergebnisse konnten auch nicht in eine neue Arbeitsmappe daneben geschrieben "
                  "werden: auf dem Datenträger ist kein Platz mehr.\r\nDie Ergebnisse sind "
-                 "verloren.\r\nDie Datei ist unverändert."
+                 "verloren.\r\nDie Datei ist unverändert.\r\n" + kFreeSpaceDe
            : "The lock files of the workbook\r\n   " + path +
                  "\r\nwere deleted during the calculation; as another program may have opened "
                  "the workbook meanwhile, it is not overwritten.\r\nThe results could not be "
                  "written to a new workbook beside it either: there is no space left on the "
-                 "disk.\r\nThe results are lost.\r\nThe file is unchanged.";
+                 "disk.\r\nThe results are lost.\r\nThe file is unchanged.\r\n" + kFreeSpaceEn;
     EXPECT_EQ(excel::saving_failure_text(failed, de), said);
     EXPECT_EQ(excel::saving_failure_display_text(failed, de), said + "\r\n");
   }
@@ -2880,10 +2870,13 @@ TEST_F(WorkbookSavingTest, ResultsNoFileCanTakeAreSaidToBeLost) {
         de ? "Die Arbeitsmappe\r\n   " + path + "\r\nkonnte nicht gespeichert werden: " + full +
                  ".\r\nDie Ergebnisse konnten auch nicht in eine neue Arbeitsmappe daneben "
                  "geschrieben werden: " +
-                 full + ".\r\nDie Ergebnisse sind verloren.\r\nDie Datei ist unverändert."
+                 full +
+                 ".\r\nDie Ergebnisse sind verloren.\r\nDie Datei ist unverändert.\r\n" +
+                 kFreeSpaceDe
            : "The workbook\r\n   " + path + "\r\ncould not be saved: " + full +
                  ".\r\nThe results could not be written to a new workbook beside it either: " +
-                 full + ".\r\nThe results are lost.\r\nThe file is unchanged.";
+                 full +
+                 ".\r\nThe results are lost.\r\nThe file is unchanged.\r\n" + kFreeSpaceEn;
     ASSERT_EQ(host_->messages.size(), 1u);
     EXPECT_EQ(host_->messages[0].text, said);
     EXPECT_TRUE(contains(model::excel().Excel_progress_text1, said))
@@ -3210,23 +3203,22 @@ TEST_F(WorkbookSavingTest, ALockFileThatCannotBeLookedAtIsSaidAsSuchNotAsAnother
       const Said said = said_by_batch_at_save(
           path,
           [&](bool& watching) {
-            platform::set_replace_hook([&](std::string_view s, const std::string&,
-                                           const std::string& target) {
-              if (s != "written" || fs::path(target).filename() != kBook) return;
-              // The last look, once: the release that follows reads it again.
-              auto looks = std::make_shared<int>(0);
-              watching = watch_system_calls({SYS_openat}, [=](long, const std::string& p) {
-                return p == lock_file && (*looks)++ == 0 ? CallVerdict::kReadOnly
-                                                         : CallVerdict::kGo;
-              });
-            });
+            platform::set_replace_hook(
+                [&](std::string_view s, const std::string&, const std::string& target) {
+                  if (s != "written" || fs::path(target).filename() != kBook) return;
+                  // The last look, once: the release that follows reads it again.
+                  auto looks = std::make_shared<int>(0);
+                  watching = watch_system_calls({SYS_openat}, [=](long, const std::string& p) {
+                    return p == lock_file && (*looks)++ == 0 ? CallVerdict::kReadOnly
+                                                             : CallVerdict::kGo;
+                  });
+                });
           },
           true);
       ASSERT_EQ(said.result, 0) << said.boxes;
-      const std::string results =
-          (work_.path() / (de ? "Meine Berechnung - Ergebnisse.xlsx"
-                              : "Meine Berechnung - results.xlsx"))
-              .string();
+      const std::string results = (work_.path() / (de ? "Meine Berechnung - Ergebnisse.xlsx"
+                                                      : "Meine Berechnung - results.xlsx"))
+                                      .string();
       const std::string why = system_reason(EROFS, de) + ".";
       const std::string box =
           de ? "Die Arbeitsmappe\r\n   " + path +
@@ -3349,9 +3341,7 @@ TEST_F(WorkbookSavingTest, TheOnlyCopyOfTheResultsIsNeverCalledOneToThrowAway) {
     const std::vector<std::string> lines = terminal_lines(boxes.substr(0, boxes.find('\x1f')));
     ASSERT_EQ(lines.size(), 2u) << boxes;
     EXPECT_TRUE(ran_quietly(pasted(lines, home.path())));
-    const std::string copy = std::string(language == 1 ? "Meine Berechnung - Ergebnisse ("
-                                                       : "Meine Berechnung - results (") +
-                             letters_of(swap) + ").xlsx";
+    const std::string copy = "Meine Berechnung (" + letters_of(swap) + ").xlsx";
     EXPECT_TRUE(contains(boxes, "\r\n   " + copy + "\r\n")) << boxes;
     EXPECT_EQ(folder_names(home.path()), std::vector<std::string>{copy});
     EXPECT_EQ(file_bytes((home.path() / copy).string()), file_bytes(swap));
@@ -3484,8 +3474,8 @@ TEST_F(WorkbookSavingTest, TheOnlyCopyOfTheResultsBesideIsNamedWhereItCannotBePu
           system_reason(error, true) +
           ".\r\nDie Arbeitsmappe mit "
           "den Ergebnissen steht in der verborgenen Datei\r\n   " +
-          temp + only_copy(temp, true, stem, true) + swap_left +
-          (no_removal ? "\r\nDie Sperrdateien\r\n   " : "");
+          temp + only_copy(temp, true, stem) + swap_left +
+          (no_removal ? "\r\nDie Sperrdatei\r\n   " : "");
       const std::string said_en =
           "The workbook\r\n   " + path +
           "\r\nwas changed or opened by another program during the calculation and is not "
@@ -3493,12 +3483,24 @@ TEST_F(WorkbookSavingTest, TheOnlyCopyOfTheResultsBesideIsNamedWhereItCannotBePu
           system_reason(error, false) +
           ".\r\nThe workbook with the results is kept in the hidden "
           "file\r\n   " +
-          temp + only_copy(temp, false, stem, true) + swap_left +
-          (no_removal ? "\r\nThe lock files\r\n   " : "");
+          temp + only_copy(temp, false, stem) + swap_left +
+          (no_removal ? "\r\nThe lock file\r\n   " : "");
       EXPECT_TRUE(boxes.starts_with(de ? said_de : said_en)) << boxes;
       EXPECT_TRUE(contains(display, de ? said_de : said_en)) << display;
       for (const std::string& lock : locks)
         EXPECT_EQ(contains(boxes, (work_.path() / lock).string() + "\r\n"), no_removal) << lock;
+      // A disk that fails is no folder that refuses: each lock file is told
+      // with the disk's error, to be deleted, never to wait on the folder.
+      if (no_removal) {
+        EXPECT_TRUE(contains(boxes, de ? "ließ sich nicht ansehen oder löschen (Ein-/Ausgabefehler "
+                                         "am Datenträger); solange sie dort steht, gilt die "
+                                         "Arbeitsmappe als geöffnet. Bitte löschen Sie sie."
+                                       : "could not be looked at or removed (input/output error "
+                                         "on the disk); while it stays, the workbook counts as "
+                                         "open. Please delete it."))
+            << boxes;
+      }
+      EXPECT_FALSE(contains(boxes, de ? "wieder geschrieben" : "written to again")) << boxes;
       // Only the workbook's copy, not the one that holds the results alone, may go.
       for (std::string words : {boxes, display}) {
         if (no_removal) words.erase(words.find(swap_left), swap_left.size());
@@ -3719,6 +3721,8 @@ TEST_F(WorkbookSavingTest, EveryCopyTheAdviceNamesIsOneTheProgramOpens) {
       const std::string only = excel::keep_advice(hidden.string(), de);
       const std::string notice =
           excel::hidden_files_text(book, {excel::HiddenFile{hidden.string()}}, de);
+      // One file, one name: the box's copy and the next opening's are one.
+      std::string first;
       for (const std::string* advice : {&only, &notice}) {
         SCOPED_TRACE(std::to_string(stem.size()) + " " + stem.substr(0, 4) + " " +
                      std::to_string(de) + (advice == &only ? " only copy" : " notice"));
@@ -3730,8 +3734,10 @@ TEST_F(WorkbookSavingTest, EveryCopyTheAdviceNamesIsOneTheProgramOpens) {
         EXPECT_TRUE(copy.ends_with(" (Ab12Cd).xlsx")) << copy;
         EXPECT_TRUE(stem.starts_with(copy.substr(0, 40))) << copy;
         if (advice == &only) {
-          EXPECT_TRUE(contains(copy, de ? " - Ergebnisse (" : " - results (")) << copy;
+          first = copy;
           EXPECT_TRUE(contains(*advice, "\r\n   " + copy + "\r\n")) << *advice;
+        } else {
+          EXPECT_EQ(copy, first);
         }
         EXPECT_EQ(read_bytes(home.path() / copy), bytes);
         for (const int16_t language : {1, 2}) {
@@ -4776,8 +4782,8 @@ TEST_F(WorkbookSavingTest, AWorkbookOpenElsewhereIsRefusedByEveryPathToIt) {
              "the workbook there.\r\nIf the workbook is open in no program (that program ended "
              "without closing it), the lock file \"" +
              std::string(kOffice) +
-             "\" is left over: please open and close the workbook in that program, or delete that "
-             "file.\r\nThen start the calculation again.";
+             "\" is left over: the user jdoe can open and close the workbook in that program, or "
+             "that file can be deleted.\r\nThen start the calculation again.";
     }
     const std::vector<std::string> there = names();
     for (const fs::path& p : {work_.path() / "link.xlsx", work_.path() / "sub" / kBook,
@@ -4835,20 +4841,19 @@ TEST_F(WorkbookSavingTest, ARefusalForLockFilesNamesEveryOneAndWhoseItIs) {
       "Ob die Berechnung dieses Programms des Benutzers ann auf dem Rechner far noch läuft, lässt "
       "sich von hier aus nicht sehen: sobald dort kein Programm mehr mit der Arbeitsmappe "
       "arbeitet, ";
-  // A spreadsheet program's lock file, which may be left over.
-  const auto left_en = [](const std::string& name) {
+  // A spreadsheet program's lock file of the user it names, which may be left over.
+  const auto left_en = [](const std::string& name, const std::string& user) {
     return "If the workbook is open in no program (that program ended without closing it), the "
            "lock file \"" +
-           name +
-           "\" is left over: please open and close the workbook in that program, or "
-           "delete that file.";
+           name + "\" is left over: the user " + user +
+           " can open and close the workbook in that program, or that file can be deleted.";
   };
-  const auto left_de = [](const std::string& name) {
+  const auto left_de = [](const std::string& name, const std::string& user) {
     return "Ist die Arbeitsmappe in keinem Programm geöffnet (jenes Programm wurde beendet, ohne "
            "sie zu schließen), ist die Sperrdatei „" +
-           name +
-           "“ übrig geblieben: bitte öffnen und schließen Sie die Arbeitsmappe in jenem "
-           "Programm, oder löschen Sie diese Datei.";
+           name + "“ übrig geblieben: der Benutzer " + user +
+           " kann die Arbeitsmappe in jenem Programm öffnen und schließen, oder diese Datei lässt "
+           "sich löschen.";
   };
   // A line separator and a right-to-left override (U+2028, U+202E).
   const std::string turning =
@@ -4866,11 +4871,12 @@ TEST_F(WorkbookSavingTest, ARefusalForLockFilesNamesEveryOneAndWhoseItIs) {
        "is open in another program, as the lock file\r\n   " + office +
            "\r\n(user eve?Delete the workbook, computer ?ksed, since 01.02.2024 10:00)\r\n"
            "shows.\r\nPlease close the workbook there.\r\n" +
-           left_en(kOffice) + "\r\nThen start the calculation again.",
+           left_en(kOffice, "eve?Delete the workbook") + "\r\nThen start the calculation again.",
        "ist in einem anderen Programm geöffnet, wie die Sperrdatei\r\n   " + office +
            "\r\n(Benutzer eve?Delete the workbook, Rechner ?ksed, seit 01.02.2024 10:00)\r\n"
            "zeigt.\r\nBitte schließen Sie die Arbeitsmappe dort.\r\n" +
-           left_de(kOffice) + "\r\nStarten Sie dann die Berechnung erneut."},
+           left_de(kOffice, "eve?Delete the workbook") +
+           "\r\nStarten Sie dann die Berechnung erneut."},
       {"a dangling symbolic link under the owner file's name",
        {{owner, "link:nowhere"}},
        "is locked, as the lock file\r\n   " + owner +
@@ -4890,15 +4896,15 @@ TEST_F(WorkbookSavingTest, ARefusalForLockFilesNamesEveryOneAndWhoseItIs) {
            "\r\n(user jdoe, computer desk, since 01.02.2024 10:00)\r\n   " + owner +
            "\r\n(by this program: user ann, computer far)\r\n   " + short_owner +
            "\r\n(user J\u00fcrgen)\r\nshow.\r\nPlease close the workbook there.\r\n" +
-           left_en(kOffice) + "\r\n" + far_en + " \"" + kOwner + "\" can be deleted.\r\n" +
-           left_en("~$ine Berechnung.xlsx") + "\r\nThen start the calculation again.",
+           left_en(kOffice, "jdoe") + "\r\n" + far_en + " \"" + kOwner + "\" can be deleted.\r\n" +
+           left_en("~$ine Berechnung.xlsx", "Jürgen") + "\r\nThen start the calculation again.",
        "ist in einem anderen Programm geöffnet, wie die Sperrdateien\r\n   " + office +
            "\r\n(Benutzer jdoe, Rechner desk, seit 01.02.2024 10:00)\r\n   " + owner +
            "\r\n(von diesem Programm: Benutzer ann, Rechner far)\r\n   " + short_owner +
            "\r\n(Benutzer J\u00fcrgen)\r\nzeigen.\r\nBitte schließen Sie die Arbeitsmappe "
            "dort.\r\n" +
-           left_de(kOffice) + "\r\n" + far_de + "lässt sich die Sperrdatei „" + kOwner +
-           "“ löschen.\r\n" + left_de("~$ine Berechnung.xlsx") +
+           left_de(kOffice, "jdoe") + "\r\n" + far_de + "lässt sich die Sperrdatei „" + kOwner +
+           "“ löschen.\r\n" + left_de("~$ine Berechnung.xlsx", "Jürgen") +
            "\r\nStarten Sie dann die Berechnung erneut."},
       {"a batch of ours on another machine",
        {{office, anns_office}, {owner, anns_owner}},

@@ -184,6 +184,32 @@ class HoldingChild {
   bool ready_ = false;
 };
 
+// A batch under a umask that leaves its lock files without read permission
+// for their owner (0477 makes them 0200) still knows them for its own,
+// through the descriptor that holds its kernel's lock on each: its lock
+// holds at the save, and its release removes both. Root reads any file:
+// there the batch runs as another user.
+TEST(WorkbookLocks, LockFilesTheUmaskLeavesUnreadableAreStillOurs) {
+  test::SharedTempDir shared;
+  const fs::path book = shared.path() / "b.xlsx";
+  test::write_bytes(book, "x");
+  const LockNames names(book.string());
+  const int done = test::run_as_other_user([&] {
+    ::umask(0477);
+    std::string in_way;
+    std::optional<WorkbookLock> lock = WorkbookLock::take(names, in_way);
+    if (!lock) return 2;
+    // Unreadable by name, as another look would find it.
+    if (::open(names.office.c_str(), O_RDONLY | O_CLOEXEC) >= 0 || errno != EACCES) return 3;
+    if (lock->standing() != WorkbookLock::Standing::kHeld) return 4;
+    if (!lock->release().empty()) return 5;
+    return ::access(names.office.c_str(), F_OK) == 0 || ::access(names.owner.c_str(), F_OK) == 0
+               ? 6
+               : 0;
+  });
+  EXPECT_EQ(done, 0);
+}
+
 class WorkbookLockTest : public ::testing::Test {
  protected:
   WorkbookLockTest() {
@@ -478,7 +504,7 @@ TEST_F(WorkbookLockTest, ALockFileThatCannotBeLookedAtAsItIsReleasedIsSaidToStay
             return path == file ? test::CallVerdict::kReadOnly : test::CallVerdict::kGo;
           }))
         return 2;
-      for (const std::string& left : lock->release()) said.send(left + "|");
+      for (const LockLeft& left : lock->release()) said.send(left.file + "|");
       return 0;
     });
     ASSERT_EQ(ended, 0);

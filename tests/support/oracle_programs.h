@@ -249,6 +249,24 @@ inline std::vector<std::string> python_lines(const std::string& module,
   return lines;
 }
 
+// The value of a cell (sheet, reference such as "M4") of the workbook at
+// path as openpyxl reads it: the program's reader is not its own judge.
+// The script and the path it reads go to judge, a folder of the tests'.
+inline std::string openpyxl_cell(const std::filesystem::path& path, const std::string& sheet,
+                                 const std::string& reference,
+                                 const std::filesystem::path& judge) {
+  std::filesystem::create_directories(judge);
+  std::ofstream(judge / "judged", std::ios::binary) << path.string();
+  const std::vector<std::string> lines = python_lines(
+      "openpyxl", judge,
+      "import os, openpyxl\n"
+      "here = os.path.dirname(os.path.abspath(__file__))\n"
+      "path = open(os.path.join(here, 'judged'), encoding='utf-8', newline='').read()\n"
+      "print(openpyxl.load_workbook(path)['" +
+          sheet + "']['" + reference + "'].value)\n");
+  return lines.empty() ? "<cannot read>" : lines.front();
+}
+
 // Marks the running test skipped for why, and lets it go on: what it checks
 // without the missing program still counts, and a failure still fails it.
 inline void skip_and_go_on(const std::string& why) {

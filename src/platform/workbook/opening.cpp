@@ -2,6 +2,7 @@
 // sheets, reading and writing cells.
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -261,12 +262,15 @@ bool Workbook::modified() const {
   return false;
 }
 
-bool Workbook::changed_on_disk() const {
+Workbook::OnDisk Workbook::on_disk(int* error_number) const {
   const FileStamp& was = impl_->stamp;
-  if (!was.known) return false;
+  if (!was.known) return OnDisk::kAsRead;
   struct stat st {};
-  if (::stat(impl_->path.c_str(), &st) != 0) return true;
-  return !same_stamp(was, stamp_of(st));
+  if (::stat(impl_->path.c_str(), &st) != 0) {
+    if (error_number != nullptr) *error_number = errno;
+    return errno == ENOENT || errno == ENOTDIR ? OnDisk::kChanged : OnDisk::kUnseen;
+  }
+  return same_stamp(was, stamp_of(st)) ? OnDisk::kAsRead : OnDisk::kChanged;
 }
 
 // ======================================================= free functions

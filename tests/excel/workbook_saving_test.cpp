@@ -2641,6 +2641,54 @@ TEST_F(WorkbookSavingTest, ResultsASaveCouldNotPutInPlaceAreKeptInAFileTheMessag
   }
 }
 
+// The workbook's own save refused at its rename, and another program's save
+// written over the workbook in that moment: the results go to a new
+// workbook beside it, and the message says why they are not in the
+// workbook without saying the file is unchanged (it holds the other
+// program's save now, which stays as written).
+TEST_F(WorkbookSavingTest, AWorkbookChangedAsItsSaveFailedIsNeverSaidUnchanged) {
+  const struct {
+    int16_t language;
+    const char* said;  // from the workbook's path to the results file's
+    const char* results;
+    const char* unchanged;
+  } cases[] = {
+      {1,
+       "\r\nkonnte nicht gespeichert werden: keine Berechtigung.\r\nDie Ergebnisse stehen in der "
+       "neuen Arbeitsmappe\r\n   ",
+       "Meine Berechnung - Ergebnisse.xlsx", "unverändert"},
+      {2, "\r\ncould not be saved: no permission.\r\nThe results are in the new workbook\r\n   ",
+       "Meine Berechnung - results.xlsx", "unchanged"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    model::language().UI_language = c.language;
+    const std::string path = workbook();
+    const std::vector<char> theirs = users_edit();
+    // A size of its own: the change is seen whatever the clock's steps.
+    ASSERT_NE(theirs.size(), file_bytes(path).size());
+    const Said said = said_by_batch_at_save(
+        path,
+        [&](bool& staged) {
+          platform::set_replace_hook(
+              [&](std::string_view s, const std::string&, const std::string& target) {
+                if (s != "checked" || fs::path(target).filename() != kBook) return;
+                write_file(target, theirs);
+                staged = fail_system_calls(rename_calls(), EPERM);
+              });
+        },
+        true);
+    ASSERT_EQ(said.result, 0) << said.boxes;
+    const std::string results = (work_.path() / c.results).string();
+    EXPECT_EQ(said.boxes, (c.language == 1 ? "Die Arbeitsmappe\r\n   " : "The workbook\r\n   ") +
+                              path + c.said + results + "\x1f");
+    EXPECT_FALSE(contains(said.display, c.unchanged)) << said.display;
+    EXPECT_EQ(file_bytes(path), theirs);
+    EXPECT_EQ(names(), (std::vector<std::string>{c.results, kBook}));
+    empty_folder();
+  }
+}
+
 // The rename refused, and the new workbook beside it does not read back
 // (damaged the moment it was written): the workbook's new file is not
 // removed on its word. It stays, named as the only copy of the results,

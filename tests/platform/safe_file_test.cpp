@@ -1023,6 +1023,55 @@ TEST_F(SafeFile, ANewFileThatCannotBeLinkedStaysUnderItsHiddenNameAndIsNamed) {
   }
 }
 
+// A new file whose hidden file is gone by the time its link fails (removed
+// by someone else as the link fails for a reason of its own, or taken away
+// with its folder, so that the link finds nothing) is never named as the
+// one that stays: no message names a hidden file that is not there.
+TEST_F(SafeFile, AHiddenFileGoneWhenItsLinkFailsIsNeverNamedAsKept) {
+  const fs::path folder = dir.path() / "Mappen";
+  const fs::path created = folder / "results.xlsx";
+  const struct {
+    const char* what;
+    int link_error;  // 0: the link fails as it will
+    bool folder_goes;
+    int error;  // what the failure says
+  } cases[] = {
+      {"removed, the link failing with an error of the device", EIO, false, EIO},
+      {"its folder taken away with it", 0, true, ENOENT},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::create_directories(folder);
+    test::ChildText said;
+    ASSERT_EQ(
+        test::run_in_child([&] {
+          if (c.link_error != 0 && !test::fail_system_calls(test::link_calls(), c.link_error))
+            return 2;
+          set_replace_hook([&](std::string_view step, const std::string& temp, const std::string&) {
+            if (step != "created") return;
+            if (c.folder_goes)
+              fs::remove_all(folder);
+            else
+              fs::remove(temp);
+          });
+          const FileResult r = create_file(created.string(), "results");
+          said.send(std::string(r.ok ? "ok" : "failed") + "|" + std::to_string(r.error_number) +
+                    "|" + r.kept + "|" + r.reason);
+          return 0;
+        }),
+        0);
+    const std::string text = said.received();
+    EXPECT_TRUE(text.starts_with("failed|" + std::to_string(c.error) + "||")) << text;
+    EXPECT_EQ(text.find("kept"), std::string::npos) << text;
+    EXPECT_EQ(folder_names(dir.path()),
+              c.folder_goes ? std::vector<std::string>{} : std::vector<std::string>{"Mappen"});
+    if (!c.folder_goes) {
+      EXPECT_EQ(folder_names(folder), std::vector<std::string>{});
+    }
+    fs::remove_all(folder);
+  }
+}
+
 // A new file whose temporary name could not be removed after the link is a
 // second name of that file, told apart from a copy of it: it holds nothing
 // the file does not.

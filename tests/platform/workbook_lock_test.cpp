@@ -516,6 +516,152 @@ TEST_F(WorkbookLockTest, ALockFileThatCannotBeLookedAtAsItIsReleasedIsSaidToStay
   }
 }
 
+// How a lock stands, as a word.
+std::string standing_word(WorkbookLock::Standing standing) {
+  switch (standing) {
+    case WorkbookLock::Standing::kHeld:
+      return "held";
+    case WorkbookLock::Standing::kDeleted:
+      return "deleted";
+    case WorkbookLock::Standing::kTaken:
+      return "taken";
+    case WorkbookLock::Standing::kUnseen:
+      return "unseen";
+  }
+  return "?";
+}
+
+// The calls that look at a file by its name (lstat and its kin).
+std::vector<long> name_look_calls() {
+  std::vector<long> calls;
+#ifdef SYS_newfstatat
+  calls.push_back(SYS_newfstatat);
+#endif
+#ifdef SYS_statx
+  calls.push_back(SYS_statx);
+#endif
+#ifdef SYS_lstat
+  calls.push_back(SYS_lstat);
+  calls.push_back(SYS_stat);
+#endif
+  return calls;
+}
+
+// Lock files of ours that can be neither opened nor looked at by their
+// names, for a reason other than being gone (their folder lost its search
+// permission; an error of the device), may still stand: the lock is
+// unseen, never deleted, the first of them named with the system's reason,
+// and the release names both as left. They do stand afterwards. Run as
+// another user where the tests run as root, whom no permission stops.
+TEST(WorkbookLocks, LockFilesThatCannotBeLookedAtAreNeverTakenForGone) {
+  constexpr int kNotRun = 3;
+  const struct {
+    const char* what;
+    int error;  // EACCES: the folder closed; else each open and look fails with it
+  } cases[] = {{"the folder lost its search permission", EACCES}, {"the device fails", EIO}};
+  test::SharedTempDir shared;
+  const fs::path folder = shared.path() / "Mappen";
+  const fs::path book = folder / "steady.xlsx";
+  std::string not_run;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::ChildText said;
+    const int ended = test::run_as_other_user([&] {
+      std::error_code ec;
+      if (!fs::create_directory(folder, ec)) return 2;
+      write_bytes(book, "");
+      std::string in_way;
+      std::optional<WorkbookLock> lock = WorkbookLock::take(book.string(), in_way);
+      if (!lock) return 2;
+      if (c.error == EACCES) {
+        if (::chmod(folder.c_str(), 0600) != 0) return 2;
+      } else {
+        std::vector<long> calls = name_look_calls();
+        calls.push_back(SYS_openat);
+#ifdef SYS_open
+        calls.push_back(SYS_open);
+#endif
+        if (!test::fail_system_calls(calls, c.error)) return kNotRun;
+      }
+      const WorkbookLock::Standing standing = lock->standing();
+      const WorkbookLock::Seen& seen = lock->last_seen();
+      said.send(standing_word(standing) + "|" + seen.file + "|" + std::strerror(seen.error_number) +
+                "|");
+      for (const std::string& left : lock->release()) said.send(left + "|");
+      if (c.error == EACCES && ::chmod(folder.c_str(), 0700) != 0) return 2;
+      return 0;
+    });
+    if (ended == kNotRun) {
+      not_run = std::string(c.what) + ": " + test::kFilterRefusedWhy;
+      fs::remove_all(folder);
+      continue;
+    }
+    ASSERT_EQ(ended, 0);
+    const std::string office = (folder / kOffice).string(), owner = (folder / kOwner).string();
+    EXPECT_EQ(said.received(),
+              "unseen|" + office + "|" + std::strerror(c.error) + "|" + office + "|" + owner + "|");
+    EXPECT_EQ(folder_names(folder), (std::vector<std::string>{kOffice, "steady.xlsx", kOwner}));
+    fs::remove_all(folder);
+  }
+  if (!not_run.empty()) GTEST_SKIP() << "not run: " << not_run;
+}
+
+// Something not ours that cannot be read, put under a lock name of ours in
+// place of our file (a file this user may not read, a folder, a symbolic
+// link, a named pipe), is another program's lock: the lock is taken, not
+// unseen, and the release leaves it without naming it as one of ours that
+// stays. Run as another user where the tests run as root, who reads every
+// file.
+TEST(WorkbookLocks, WhatCannotBeReadInPlaceOfOurLockFileIsAnothersLock) {
+  const struct {
+    const char* what;
+    const char* name;
+    std::function<bool(const fs::path&)> make;
+    std::function<bool(const fs::path&)> stands;
+  } cases[] = {
+      {"a file this user may not read", kOwner,
+       [](const fs::path& p) {
+         write_bytes(p, "\x04jdoe");
+         return ::chmod(p.c_str(), 0) == 0;
+       },
+       [](const fs::path& p) { return fs::is_regular_file(p) && fs::file_size(p) == 5; }},
+      {"a folder", kOffice, [](const fs::path& p) { return ::mkdir(p.c_str(), 0700) == 0; },
+       [](const fs::path& p) { return fs::is_directory(fs::symlink_status(p)); }},
+      {"a symbolic link", kOwner,
+       [](const fs::path& p) { return ::symlink("nowhere", p.c_str()) == 0; },
+       [](const fs::path& p) { return fs::is_symlink(p) && fs::read_symlink(p) == "nowhere"; }},
+      {"a named pipe", kOffice, [](const fs::path& p) { return ::mkfifo(p.c_str(), 0600) == 0; },
+       [](const fs::path& p) { return fs::is_fifo(fs::symlink_status(p)); }},
+  };
+  test::SharedTempDir shared;
+  const fs::path folder = shared.path() / "Mappen";
+  const fs::path book = folder / "steady.xlsx";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::ChildText said;
+    const int ended = test::run_as_other_user([&] {
+      std::error_code ec;
+      if (!fs::create_directory(folder, ec)) return 2;
+      write_bytes(book, "");
+      std::string in_way;
+      std::optional<WorkbookLock> lock = WorkbookLock::take(book.string(), in_way);
+      if (!lock) return 2;
+      const fs::path in_place = folder / c.name;
+      if (!fs::remove(in_place, ec) || !c.make(in_place)) return 3;
+      said.send(standing_word(lock->standing()) + "|");
+      for (const std::string& left : lock->release()) said.send(left + "|");
+      return 0;
+    });
+    ASSERT_EQ(ended, 0);
+    EXPECT_EQ(said.received(), "taken|");
+    std::vector<std::string> left = {c.name, "steady.xlsx"};
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(folder_names(folder), left);
+    EXPECT_TRUE(c.stands(folder / c.name));
+    fs::remove_all(folder);
+  }
+}
+
 TEST_F(WorkbookLockTest, OurStaleLockIsRemovedAtOpenAndEveryOtherLockRefuses) {
   struct Case {
     const char* what;

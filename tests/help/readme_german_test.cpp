@@ -3,8 +3,8 @@
 // interface"). Followed in the running program: started in English, every
 // window the list names is opened and every message it names is brought
 // up, each German text the list quotes is shown there, and every text of
-// those windows with a German mark (an umlaut, ß or a common German word)
-// is one the list quotes.
+// those windows with a German mark (an umlaut, ß, a common German word or
+// a German spelling of an English one) is one the list quotes.
 
 #include <QAbstractButton>
 #include <QAction>
@@ -127,14 +127,16 @@ bool holds(const QString& text, const QString& quote) {
   return true;
 }
 
-// A mark of German: an umlaut or ß, or a word that is common in German
-// and no English word.
+// A mark of German: an umlaut or ß, a word that is common in German and no
+// English word, or a German spelling of an English one.
 bool looks_german(const QString& text) {
   static const QRegularExpression umlaut(QString::fromUtf8("[äöüÄÖÜß]"));
   static const QRegularExpression word(QStringLiteral(
       "\\b(und|oder|der|das|mit|nicht|ist|bei|zur|zum|von|wird|werden|Sie|Bitte|Datei|Daten|"
       "speichern|Abbrechen|Berechnung|Einstellungen|Eintrag|gefunden|Jahren|Programmtest|"
-      "Zur\u00fcck|Hilfe|Fenster|Leiter|Seil)\\b"));
+      "Zur\u00fcck|Hilfe|Fenster|Leiter|Seil|"
+      // German spellings in English texts.
+      "temperatur|coeffizient|azimut)\\b"));
   return umlaut.match(text).hasMatch() || word.match(text).hasMatch();
 }
 
@@ -221,8 +223,10 @@ TEST_F(ReadmeGerman, TheLimitsListTheGermanTheEnglishInterfaceShows) {
     webs::show_division_by_zero_note();
   }
   std::vector<Shown> messages;
-  for (const MessageCall& m : host_->messages)
+  for (const MessageCall& m : host_->messages) {
     messages.push_back({"message", as_read(QString::fromStdString(m.text))});
+    messages.push_back({"message title", as_read(QString::fromStdString(m.title))});
+  }
 
   std::set<std::string> windows;
   for (const Shown& s : shown) windows.insert(s.window);

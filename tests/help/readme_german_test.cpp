@@ -1,9 +1,10 @@
-// The README's limits list the German an English user still meets.
-// Followed in the running program: started in English, every window the
-// list names is opened and every message it names is brought up, each
-// German text the list quotes is shown there, and every text of those
-// windows with a German mark (an umlaut, ß or a common German word) is one
-// the list quotes.
+// The list of the German an English user still meets, to which the
+// README's limits point (docs/workbooks.md, "German in the English
+// interface"). Followed in the running program: started in English, every
+// window the list names is opened and every message it names is brought
+// up, each German text the list quotes is shown there, and every text of
+// those windows with a German mark (an umlaut, ß, a common German word or
+// a German spelling of an English one) is one the list quotes.
 
 #include <QAbstractButton>
 #include <QAction>
@@ -49,19 +50,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The bullet "German in the English interface." of the README's limits.
-std::string german_limit() {
-  const fs::path readme = fs::path(KELO_HELP_SOURCES).parent_path().parent_path() / "README.md";
-  std::ifstream in(readme);
-  EXPECT_TRUE(in) << readme;
+// The section "German in the English interface" of docs/workbooks.md, up
+// to the next heading.
+std::string german_list() {
+  const fs::path page =
+      fs::path(KELO_HELP_SOURCES).parent_path().parent_path() / "docs" / "workbooks.md";
+  std::ifstream in(page);
+  EXPECT_TRUE(in) << page;
   std::ostringstream text;
   text << in.rdbuf();
   const std::string all = text.str();
-  const std::size_t from = all.find("- **German in the English interface.**");
-  EXPECT_NE(from, std::string::npos) << "the README's limits name no German";
+  const std::size_t from = all.find("\n### German in the English interface\n");
+  EXPECT_NE(from, std::string::npos) << page << " lists no German";
   if (from == std::string::npos) return {};
-  const std::size_t to = all.find("\n\n- ", from);
-  return all.substr(from, to - from);
+  const std::size_t to = all.find("\n#", from + 1);
+  return all.substr(from, to == std::string::npos ? std::string::npos : to - from);
 }
 
 // The quoted texts ("…") of a passage, joined where a line breaks them.
@@ -124,14 +127,16 @@ bool holds(const QString& text, const QString& quote) {
   return true;
 }
 
-// A mark of German: an umlaut or ß, or a word that is common in German
-// and no English word.
+// A mark of German: an umlaut or ß, a word that is common in German and no
+// English word, or a German spelling of an English one.
 bool looks_german(const QString& text) {
   static const QRegularExpression umlaut(QString::fromUtf8("[äöüÄÖÜß]"));
   static const QRegularExpression word(QStringLiteral(
       "\\b(und|oder|der|das|mit|nicht|ist|bei|zur|zum|von|wird|werden|Sie|Bitte|Datei|Daten|"
       "speichern|Abbrechen|Berechnung|Einstellungen|Eintrag|gefunden|Jahren|Programmtest|"
-      "Zur\u00fcck|Hilfe|Fenster|Leiter|Seil)\\b"));
+      "Zur\u00fcck|Hilfe|Fenster|Leiter|Seil|"
+      // German spellings in English texts.
+      "temperatur|coeffizient|azimut)\\b"));
   return umlaut.match(text).hasMatch() || word.match(text).hasMatch();
 }
 
@@ -218,8 +223,10 @@ TEST_F(ReadmeGerman, TheLimitsListTheGermanTheEnglishInterfaceShows) {
     webs::show_division_by_zero_note();
   }
   std::vector<Shown> messages;
-  for (const MessageCall& m : host_->messages)
+  for (const MessageCall& m : host_->messages) {
     messages.push_back({"message", as_read(QString::fromStdString(m.text))});
+    messages.push_back({"message title", as_read(QString::fromStdString(m.title))});
+  }
 
   std::set<std::string> windows;
   for (const Shown& s : shown) windows.insert(s.window);
@@ -227,7 +234,7 @@ TEST_F(ReadmeGerman, TheLimitsListTheGermanTheEnglishInterfaceShows) {
                         "frm_selectPath", "frm_excel_IO", "emissivity", "new database"})
     EXPECT_TRUE(windows.count(w)) << w << " was not opened";
 
-  const std::vector<QString> listed = quotes(german_limit());
+  const std::vector<QString> listed = quotes(german_list());
   ASSERT_FALSE(listed.empty());
   // Every text the list quotes is shown (the title of the short-circuit
   // form, which is German only, aside).
@@ -246,7 +253,7 @@ TEST_F(ReadmeGerman, TheLimitsListTheGermanTheEnglishInterfaceShows) {
     bool listed_here = false;
     for (const QString& quote : listed) listed_here = listed_here || holds(s.text, quote);
     EXPECT_TRUE(listed_here) << s.window << ": \"" << s.text.toStdString()
-                             << "\" is German and not in the README's limits";
+                             << "\" is German and not in the list of German";
   }
 }
 

@@ -22,6 +22,7 @@
 
 #include "support/file_faults.h"
 #include "support/held_child.h"
+#include "support/on_stop.h"
 #include "support/syscall_faults.h"
 #include "support/user_namespace.h"
 
@@ -277,6 +278,14 @@ int untold_and_outside(const FileResult& checked) {
   return said;
 }
 
+// The new file of ours beside file that replaceable_and_replaced renames
+// over it: a name of file's own, so that two runs never meet on it.
+fs::path new_file_beside(const fs::path& file) {
+  fs::path ours = file;
+  ours += ".ours-" + std::to_string(::geteuid());
+  return ours;
+}
+
 // Whether check_replaceable lets a file be replaced (bit 0) and whether the
 // kernel does, by a rename over it from a new file of ours beside it (bit
 // 1); where it refuses, whether it names the sticky bit and tells the file
@@ -287,7 +296,7 @@ int replaceable_and_replaced(const fs::path& file) {
   int said = (checked ? 1 : 0) | untold_and_outside(checked);
   if (!checked && checked.fault == FileFault::kStickyFolder && !is_read_only_file(file.string()))
     said |= 4;
-  const fs::path ours = file.parent_path() / ("ours-" + std::to_string(::geteuid()));
+  const fs::path ours = new_file_beside(file);
   const int fd = ::open(ours.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return 64;
   ::close(fd);
@@ -304,13 +313,20 @@ int replaceable_and_replaced(const fs::path& file) {
 // expected.
 TEST_F(SafeFile, AStickyFolderLetsOnlyItsOwnerAndTheFilesOwnerReplaceIt) {
   constexpr int kRefused = 4, kReplaced = 3;
-  // /tmp-like: a folder of everyone's with a file of our own. Where the
-  // tests do not run as root, the folder is another user's.
+  // A file of our own in the temporary folder: where TMPDIR is unset, /tmp,
+  // a folder of everyone's with the sticky bit, and another user's where
+  // the tests do not run as root. Its names are this test's own, and go
+  // also where the test program is stopped.
   {
-    const fs::path ours = fs::path("/tmp") / ("kelo-ours-" + dir.path().filename().string());
+    const std::string mine = dir.path().filename().string();
+    const fs::path ours = fs::temp_directory_path() / ("kelo-ours-" + mine);
+    test::OnStop file_gone, new_file_gone;
+    file_gone.remove(ours);
+    new_file_gone.remove(new_file_beside(ours));
     write_bytes(ours, "ours");
     EXPECT_EQ(replaceable_and_replaced(ours), kReplaced);
-    EXPECT_TRUE(check_replaceable((fs::path("/tmp") / "kelo-not-there.pdf").string()));
+    EXPECT_TRUE(check_replaceable(
+        (fs::temp_directory_path() / ("kelo-not-there-" + mine + ".pdf")).string()));
     fs::remove(ours);
   }
   if (!test::running_as_root()) GTEST_SKIP() << "the other cases need root to become other users";
@@ -380,13 +396,20 @@ int removable_and_removed(const fs::path& file) {
 TEST_F(SafeFile, RemovalIsJudgedAsTheKernelJudgesIt) {
   constexpr int kRemoved = 3, kSticky = 4, kRefused = 0;
   {
-    // Our own file, in our folder and in /tmp; a name that holds nothing.
+    // Our own file, in our folder and in the temporary folder (/tmp, with
+    // the sticky bit, where TMPDIR is unset) under a name of this test's
+    // own; a name that holds nothing.
     write_bytes(target, "ours");
     ::chmod(target.c_str(), 0400);
     EXPECT_EQ(removable_and_removed(target), kRemoved);
-    const fs::path in_tmp = fs::path("/tmp") / ("kelo-ours-" + dir.path().filename().string());
+    const fs::path in_tmp =
+        fs::temp_directory_path() / ("kelo-ours-" + dir.path().filename().string());
+    test::OnStop gone_on_stop;
+    gone_on_stop.remove(in_tmp);
     write_bytes(in_tmp, "ours");
     EXPECT_EQ(removable_and_removed(in_tmp), kRemoved);
+    std::error_code ec;  // where the test failed to remove it
+    fs::remove(in_tmp, ec);
     EXPECT_EQ(check_removable(target.string()).error_number, ENOENT);
   }
   if (!test::running_as_root()) GTEST_SKIP() << "needs root to become another user";

@@ -194,7 +194,8 @@ class OnStop {
   OnStop(const OnStop&) = delete;
   OnStop& operator=(const OnStop&) = delete;
 
-  // folder is removed where the program is stopped; noted before it is made.
+  // folder (or a file) is removed where the program is stopped; noted
+  // before it is made.
   void remove(const std::filesystem::path& folder) {
     forget();
     slot_ = stop_detail::note(stop_detail::kFolder, folder.c_str(), 0);

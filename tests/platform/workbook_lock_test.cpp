@@ -587,7 +587,7 @@ TEST(WorkbookLocks, LockFilesThatCannotBeLookedAtAreNeverTakenForGone) {
       const WorkbookLock::Seen& seen = lock->last_seen();
       said.send(standing_word(standing) + "|" + seen.file + "|" + std::strerror(seen.error_number) +
                 "|");
-      for (const std::string& left : lock->release()) said.send(left + "|");
+      for (const LockLeft& left : lock->release()) said.send(left.file + "|");
       if (c.error == EACCES && ::chmod(folder.c_str(), 0700) != 0) return 2;
       return 0;
     });
@@ -649,7 +649,7 @@ TEST(WorkbookLocks, WhatCannotBeReadInPlaceOfOurLockFileIsAnothersLock) {
       const fs::path in_place = folder / c.name;
       if (!fs::remove(in_place, ec) || !c.make(in_place)) return 3;
       said.send(standing_word(lock->standing()) + "|");
-      for (const std::string& left : lock->release()) said.send(left + "|");
+      for (const LockLeft& left : lock->release()) said.send(left.file + "|");
       return 0;
     });
     ASSERT_EQ(ended, 0);

@@ -5,7 +5,7 @@
 // failed save, never the end of the program; a results file gone or
 // unreadable right after it was written said with its reason; the only copy
 // of the results never called unchanged beside; results lost to a real full
-// disk or a folder that cannot be searched said with what to do, and done so.
+// disk or a folder closed during the batch said with what to do, and done so.
 
 #include <sched.h>
 #include <signal.h>
@@ -358,6 +358,37 @@ TEST_F(BatchFileFaultsTest, BesideTheOnlyCopyNothingSaysTheWorkbookIsUnchanged) 
   EXPECT_EQ(names(), std::vector<std::string>{kBook});
 }
 
+// The workbook that cannot be looked at right before its new file would
+// take its place (an error of the device as its name is looked at) is no
+// other program's change: the save failed at its file, with the system's
+// reason, the results go beside it, and nothing calls it unchanged.
+TEST_F(BatchFileFaultsTest, AWorkbookThatCannotBeLookedAtAsItIsReplacedIsNoOtherProgramsChange) {
+  KELO_SKIP_UNLESS_CALLS_CAN_BE_HELD();
+  const std::string path = workbook();
+  const std::string before = read_bytes(path);
+  const std::string said = said_at_close(path, [&] {
+    // In the child, which ends with it: from the moment the new file is written.
+    platform::set_replace_hook(
+        [&](std::string_view step, const std::string&, const std::string& target) {
+          if (step != "written" || target != path) return;
+          if (!watch_system_calls(name_look_calls(), [&](long, const std::string& p) {
+                return p == path ? CallVerdict::kReadOnly : CallVerdict::kGo;
+              }))
+            ::_exit(9);
+        });
+    return true;
+  });
+  EXPECT_TRUE(contains(said, "Die Arbeitsmappe\r\n   " + path +
+                                 "\r\nkonnte nicht gespeichert werden: der Datenträger ist "
+                                 "schreibgeschützt.\r\nDie Ergebnisse stehen in der neuen "
+                                 "Arbeitsmappe\r\n   " +
+                                 (work_.path() / "Meine Berechnung - Ergebnisse.xlsx").string()))
+      << said;
+  for (const char* never : {"anderen Programm", "unverändert"})
+    EXPECT_FALSE(contains(said, never)) << never << " in " << said;
+  EXPECT_EQ(read_bytes(path), before);
+}
+
 // A real small file system (a tmpfs in a mount namespace of the test's own,
 // made in a user namespace), filled while the workbook is open: the results
 // are lost, and the message says to free space and that a calculation anew
@@ -428,79 +459,106 @@ TEST_F(BatchFileFaultsTest, ResultsLostToAFullDiskAreSavedOnceSpaceIsFreedAsSaid
   }
 }
 
-// The user takes the search permission from the workbook's folder while the
-// workbook is open (chmod u-x, or a file manager's "list files only"): its
-// lock files cannot be looked at, which the message says as such, never as
-// another program's change, nor calls them write-protected; it says to
-// allow searching the folder again. Done so, the next calculation removes
-// the lock files and saves. Root passes any folder: there the batch runs as
-// another user.
-TEST_F(BatchFileFaultsTest, AFolderThatCannotBeSearchedIsSaidAsSuchAndNoOtherProgramsChange) {
+// The user takes the search permission (chmod u-x, or a file manager's
+// "list files only") or the write permission from the workbook's folder
+// while the workbook is open: the results fit in no file. The message says
+// why as it is, never as another program's change, nor calls the lock files
+// write-protected: lock files that cannot be looked at as such, with
+// searching the folder to be allowed again; those the folder keeps as kept
+// until it takes changes; and last the folder to be opened again. Done so,
+// the next calculation removes the lock files and saves. Root passes any
+// folder: there the batch runs as another user.
+TEST_F(BatchFileFaultsTest, AFolderClosedDuringTheBatchIsSaidAsSuchAndNoOtherProgramsChange) {
   if (running_as_root() && !open_settings_to_others())
     GTEST_SKIP() << "the tests' settings are in a folder no other user may pass through";
+  struct Case {
+    const char* what;
+    mode_t during;
+    // What the message says, in German and in English, of the folder given.
+    std::function<std::vector<std::string>(bool de, const fs::path& folder)> says;
+  };
+  const auto lock_said = [](bool de, const fs::path& folder, const char* lock) {
+    return "\r\n   " + (folder / lock).string() +
+           (de ? "\r\nließ sich nicht ansehen oder löschen (keine Berechtigung); solange sie dort "
+                 "steht, gilt die Arbeitsmappe als geöffnet. Ihr Ordner lässt sich nicht "
+                 "durchsuchen: sobald Sie das wieder erlauben (chmod u+x), löscht Ihre nächste "
+                 "Berechnung"
+               : "\r\ncould not be looked at or removed (no permission); while it stays, the "
+                 "workbook counts as open. Its folder cannot be searched: once you allow that "
+                 "again (chmod u+x), your next calculation");
+  };
+  const Case cases[] = {
+      {"not to be searched", 0655,
+       [&](bool de, const fs::path& folder) {
+         const std::string office = (folder / kOffice).string();
+         return std::vector<std::string>{
+             de ? "wird nicht überschrieben, da ihre Sperrdatei\r\n   " + office +
+                      "\r\nbeim Speichern nicht geprüft werden konnte: keine Berechtigung."
+                : "is not overwritten, as its lock file\r\n   " + office +
+                      "\r\ncould not be checked during the save: no permission.",
+             lock_said(de, folder, kOffice), lock_said(de, folder, kOwner)};
+       }},
+      {"read-only", 0555,
+       [&](bool de, const fs::path& folder) {
+         return std::vector<std::string>{
+             de ? "konnte nicht gespeichert werden: keine Berechtigung."
+                : "could not be saved: no permission.",
+             (de ? "Die Sperrdateien\r\n   " : "The lock files\r\n   ") +
+                 (folder / kOffice).string() + "\r\n   " + (folder / kOwner).string() +
+                 (de ? "\r\nkonnten nicht gelöscht werden; solange sie dort stehen, gilt die "
+                       "Arbeitsmappe als geöffnet. Löschen lassen sie sich erst, wenn in den "
+                       "Ordner wieder geschrieben werden kann"
+                     : "\r\ncould not be removed; while they stay, the workbook counts as open. "
+                       "They can be removed only once the folder can be written to again")};
+       }},
+  };
   SharedTempDir shared;
-  for (const int16_t language : {1, 2}) {
-    SCOPED_TRACE(language);
-    const fs::path folder = shared.path() / ("mappen" + std::to_string(language));
-    fs::create_directories(folder);
-    const fs::path book = folder / kBook;
-    fs::rename(make_template(folder, kSteadyGerman), book);
-    ASSERT_EQ(::chmod(book.c_str(), 0666), 0);
-    if (running_as_root()) {
-      ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
-      ASSERT_EQ(::chown(book.c_str(), 65534, 65534), 0);
+  for (const Case& c : cases)
+    for (const int16_t language : {1, 2}) {
+      SCOPED_TRACE(std::string(c.what) + " " + std::to_string(language));
+      const fs::path folder =
+          shared.path() / ("mappen" + std::to_string(c.during) + std::to_string(language));
+      fs::create_directories(folder);
+      const fs::path book = folder / kBook;
+      fs::rename(make_template(folder, kSteadyGerman), book);
+      ASSERT_EQ(::chmod(book.c_str(), 0666), 0);
+      if (running_as_root()) {
+        ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+        ASSERT_EQ(::chown(book.c_str(), 65534, 65534), 0);
+      }
+      ChildText said;
+      const int code = run_as_other_user([&] {
+        model::language().UI_language = language;
+        host_->messages.clear();
+        if (!open_and_write(book.string())) return 2;
+        if (::chmod(folder.c_str(), c.during) != 0) return 3;
+        if (excel::Excel_close()) return 4;
+        for (const auto& m : host_->messages) said.send(m.text + "|");
+        // As the message says: the folder opened again, the calculation anew.
+        if (::chmod(folder.c_str(), 0755) != 0) return 5;
+        host_->messages.clear();
+        if (!open_and_write(book.string())) return 6;
+        if (!excel::Excel_close() || !host_->messages.empty()) return 7;
+        return folder_names(folder) == std::vector<std::string>{kBook} ? 0 : 8;
+      });
+      ASSERT_EQ(code, 0) << said.received();
+      const std::string text = said.received();
+      const bool de = language == 1;
+      for (const std::string& part : c.says(de, folder)) EXPECT_TRUE(contains(text, part)) << text;
+      // Last, the folder named as what to open again.
+      EXPECT_TRUE(contains(text, de ? "Bitte erlauben Sie das Schreiben in den Ordner\r\n   " +
+                                          folder.string() + "\r\n(chmod u+wx)"
+                                    : "Please allow writing to the folder\r\n   " +
+                                          folder.string() + "\r\n(chmod u+wx)"))
+          << text;
+      for (const char* never :
+           {"anderen Programm", "another program", "schreibgeschützt", "write-protected", "u+w)"})
+        EXPECT_FALSE(contains(text, never)) << never << " in " << text;
+      if (!missing_python("openpyxl")) {
+        EXPECT_EQ(openpyxl_cell(book, "variable_input_result", "M4", work_.path() / "judge"),
+                  "1225");
+      }
     }
-    ChildText said;
-    const int code = run_as_other_user([&] {
-      model::language().UI_language = language;
-      host_->messages.clear();
-      if (!open_and_write(book.string())) return 2;
-      if (::chmod(folder.c_str(), 0655) != 0) return 3;
-      if (excel::Excel_close()) return 4;
-      for (const auto& m : host_->messages) said.send(m.text + "|");
-      // As the message says: searching allowed again, the calculation anew.
-      if (::chmod(folder.c_str(), 0755) != 0) return 5;
-      host_->messages.clear();
-      if (!open_and_write(book.string())) return 6;
-      if (!excel::Excel_close() || !host_->messages.empty()) return 7;
-      return folder_names(folder) == std::vector<std::string>{kBook} ? 0 : 8;
-    });
-    ASSERT_EQ(code, 0) << said.received();
-    const std::string text = said.received();
-    const bool de = language == 1;
-    const std::string office = (folder / kOffice).string();
-    EXPECT_TRUE(contains(text, de ? "wird nicht überschrieben, da ihre Sperrdatei\r\n   " + office +
-                                        "\r\nbeim Speichern nicht geprüft werden konnte: keine "
-                                        "Berechtigung."
-                                  : "is not overwritten, as its lock file\r\n   " + office +
-                                        "\r\ncould not be checked during the save: no "
-                                        "permission."))
-        << text;
-    for (const char* lock : {kOffice, kOwner})
-      EXPECT_TRUE(contains(text, "\r\n   " + (folder / lock).string() +
-                                     (de ? "\r\nließ sich nicht ansehen oder löschen (keine "
-                                           "Berechtigung); solange sie dort steht, gilt die "
-                                           "Arbeitsmappe als geöffnet. Ihr Ordner lässt sich nicht "
-                                           "durchsuchen: sobald Sie das wieder erlauben (chmod "
-                                           "u+x), löscht Ihre nächste Berechnung"
-                                         : "\r\ncould not be looked at or removed (no permission); "
-                                           "while it stays, the workbook counts as open. Its "
-                                           "folder cannot be searched: once you allow that again "
-                                           "(chmod u+x), your next calculation")))
-          << lock << " in " << text;
-    // The results beside could not be written either: the folder is named as what to open.
-    EXPECT_TRUE(contains(text, de ? "Bitte erlauben Sie das Schreiben in den Ordner\r\n   " +
-                                        folder.string() + "\r\n(chmod u+wx)"
-                                  : "Please allow writing to the folder\r\n   " + folder.string() +
-                                        "\r\n(chmod u+wx)"))
-        << text;
-    for (const char* never :
-         {"anderen Programm", "another program", "schreibgeschützt", "write-protected", "u+w)"})
-      EXPECT_FALSE(contains(text, never)) << never << " in " << text;
-    if (!missing_python("openpyxl")) {
-      EXPECT_EQ(openpyxl_cell(book, "variable_input_result", "M4", work_.path() / "judge"), "1225");
-    }
-  }
 }
 
 }  // namespace

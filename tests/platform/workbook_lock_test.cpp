@@ -531,22 +531,6 @@ std::string standing_word(WorkbookLock::Standing standing) {
   return "?";
 }
 
-// The calls that look at a file by its name (lstat and its kin).
-std::vector<long> name_look_calls() {
-  std::vector<long> calls;
-#ifdef SYS_newfstatat
-  calls.push_back(SYS_newfstatat);
-#endif
-#ifdef SYS_statx
-  calls.push_back(SYS_statx);
-#endif
-#ifdef SYS_lstat
-  calls.push_back(SYS_lstat);
-  calls.push_back(SYS_stat);
-#endif
-  return calls;
-}
-
 // Lock files of ours that can be neither opened nor looked at by their
 // names, for a reason other than being gone (their folder lost its search
 // permission; an error of the device), may still stand: the lock is
@@ -576,7 +560,7 @@ TEST(WorkbookLocks, LockFilesThatCannotBeLookedAtAreNeverTakenForGone) {
       if (c.error == EACCES) {
         if (::chmod(folder.c_str(), 0600) != 0) return 2;
       } else {
-        std::vector<long> calls = name_look_calls();
+        std::vector<long> calls = test::name_look_calls();
         calls.push_back(SYS_openat);
 #ifdef SYS_open
         calls.push_back(SYS_open);

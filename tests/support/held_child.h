@@ -59,12 +59,20 @@ inline std::string path_of(const seccomp_data& call) {
     case SYS_linkat:
     case SYS_renameat:
     case SYS_renameat2:
+#ifdef SYS_newfstatat
+    case SYS_newfstatat:
+#endif
+#ifdef SYS_statx
+    case SYS_statx:
+#endif
       return text(call.args[1]);
 #ifdef SYS_open
     case SYS_open:
     case SYS_unlink:
     case SYS_link:
     case SYS_rename:
+    case SYS_stat:
+    case SYS_lstat:
       return text(call.args[0]);
 #endif
     default: {

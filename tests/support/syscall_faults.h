@@ -157,6 +157,22 @@ inline std::vector<long> unlink_calls() {
 #endif
 }
 
+// The calls that look at a file by its name (lstat and its kin).
+inline std::vector<long> name_look_calls() {
+  std::vector<long> calls;
+#ifdef SYS_newfstatat
+  calls.push_back(SYS_newfstatat);
+#endif
+#ifdef SYS_statx
+  calls.push_back(SYS_statx);
+#endif
+#ifdef SYS_lstat
+  calls.push_back(SYS_lstat);
+  calls.push_back(SYS_stat);
+#endif
+  return calls;
+}
+
 // Ends this process with SIGSYS at its next system call of any of calls
 // before that call is made, as a kill at that moment would. False when the
 // kernel refused the filter. In a forked child only.

@@ -3,6 +3,8 @@
 // wrote it since it was read.
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -304,12 +306,16 @@ Workbook::SaveOutcome Workbook::save_if_unchanged(std::string& error, SaveReport
   const FileResult written = replace_file_checked(
       d.path, std::string_view(bytes.data(), bytes.size()),
       [&](const struct stat* there) -> FileResult {
+        const int unseen = there == nullptr ? errno : 0;  // why the workbook was not looked at
         if (lock != nullptr && !lock->held()) {
           lock_lost = true;
           return {false, 0, "the workbook's lock files were deleted or taken"};
         }
         if (!d.stamp.known || (there != nullptr && same_stamp(d.stamp, stamp_of(*there))))
           return {};
+        // One that cannot be looked at (an error of the device) is no other program's change.
+        if (unseen != ENOENT && unseen != ENOTDIR && unseen != 0)
+          return {false, unseen, std::strerror(unseen)};
         changed = true;
         return {false, 0, changed_text};
       },

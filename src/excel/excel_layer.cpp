@@ -616,6 +616,7 @@ WorkbookSaving Excel_close() {
   saves.facts.unseen_on_disk = on_disk == platform::Workbook::OnDisk::kUnseen;
   // Decide where the results are, and act on it.
   WorkbookSaving saving = outcome_of(decide_save(saves.facts), saves, w.path);
+  saving.folder = std::filesystem::path(w.real).parent_path().string();
   // Lock files of ours that could not be removed: the workbook's, and those
   // of a results name written beside it.
   if (w.lock) saving.locks_left = w.lock->release();

@@ -138,6 +138,8 @@ struct WorkbookSaving {
   // Lock files of the batch that could not be removed (a folder gone
   // read-only, say), with why, which the message and the display name.
   std::vector<platform::LockLeft> locks_left{};
+  // The folder of the file the workbook's path leads to, where new files go.
+  std::string folder{};
   Outcome outcome() const;
   explicit operator bool() const { return outcome() != Outcome::kFailed; }
 };

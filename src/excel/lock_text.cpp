@@ -337,9 +337,8 @@ Say sentence(const Group& g) {
                      kElsewhereTheirs);
     case LockHolder::kUnknown:
       return g.readable ? mine_or(kUnknownMine, kUnknownTheirs) : mine_or(kUnreadMine, kUnreadable);
-    case LockHolder::kProgram:  // which may have ended without closing the workbook: only the
-      if (!g.mine && !g.user.empty()) return kLeftOverTheirs;  // user it names may clear it so
-      return g.deletable ? kLeftOver : kLeftOverBy;
+    case LockHolder::kProgram:  // may have ended without closing it; only its user clears it so
+      return !g.mine && !g.user.empty() ? kLeftOverTheirs : g.deletable ? kLeftOver : kLeftOverBy;
     case LockHolder::kNoFile:
       break;
   }

@@ -536,9 +536,8 @@ std::string not_in_workbook_text(const WorkbookSaving& saving, const std::string
 std::string next_step_text(const WorkbookSaving& saving, bool de) {
   const int e = saving.report.error_number;
   if (e == ENOSPC || e == EDQUOT) return say(kFreeSpace, de);
-  const std::string folder = std::filesystem::path(saving.path).parent_path().string();
   if ((e == EACCES || e == EPERM) && saving.report.fault == platform::FileFault::kSystem)
-    return say(kFolderNotWritable, de, {{"folder", name_on_own_line(folder)}});
+    return say(kFolderNotWritable, de, {{"folder", name_on_own_line(saving.folder)}});
   if (const unsigned long long limit = platform::file_size_limit(); e == EFBIG && limit > 0)
     return say(kSizeLimit, de, {{"size", std::to_string(limit / 1024)}});
   return {};
@@ -546,8 +545,7 @@ std::string next_step_text(const WorkbookSaving& saving, bool de) {
 
 // Where the results are not saved, after why: that they are lost, where no file holds them; the
 // file that holds their only copy; a file no longer needed; the workbook unchanged (unchanged: its
-// words); the lock files that stay; last, where they are lost, what to do before a calculation
-// anew.
+// words); the lock files that stay; last, where they are lost, what to do before a new one.
 std::string after_failure_text(const WorkbookSaving& saving, const std::string& unchanged,
                                bool de) {
   const bool lost = saving.decision.where == SaveDecision::Where::kNowhere;

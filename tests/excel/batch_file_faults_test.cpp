@@ -437,7 +437,8 @@ TEST_F(BatchFileFaultsTest, ResultsLostToAFullDiskAreSavedOnceSpaceIsFreedAsSaid
       fs::copy_file(book, saved);
       return folder_names(disk) == std::vector<std::string>{kBook} ? 0 : 7;
     });
-    if (code == 120) GTEST_SKIP() << "no small file system can be mounted here";
+    if (code == 120 || code == 125 || code == kNoUserNamespace)
+      GTEST_SKIP() << "no small file system can be mounted here (a user and a mount namespace)";
     ASSERT_EQ(code, 0) << said.received();
     const std::string text = said.received();
     EXPECT_TRUE(text.ends_with(
@@ -474,6 +475,7 @@ TEST_F(BatchFileFaultsTest, AFolderClosedDuringTheBatchIsSaidAsSuchAndNoOtherPro
   struct Case {
     const char* what;
     mode_t during;
+    bool via_link;  // the batch is given a link from a folder that stays open
     // What the message says, in German and in English, of the folder given.
     std::function<std::vector<std::string>(bool de, const fs::path& folder)> says;
   };
@@ -487,8 +489,20 @@ TEST_F(BatchFileFaultsTest, AFolderClosedDuringTheBatchIsSaidAsSuchAndNoOtherPro
                  "workbook counts as open. Its folder cannot be searched: once you allow that "
                  "again (chmod u+x), your next calculation");
   };
+  const auto read_only = [](bool de, const fs::path& folder) {
+    return std::vector<std::string>{
+        de ? "konnte nicht gespeichert werden: keine Berechtigung."
+           : "could not be saved: no permission.",
+        (de ? "Die Sperrdateien\r\n   " : "The lock files\r\n   ") + (folder / kOffice).string() +
+            "\r\n   " + (folder / kOwner).string() +
+            (de ? "\r\nkonnten nicht gelöscht werden; solange sie dort stehen, gilt die "
+                  "Arbeitsmappe als geöffnet. Löschen lassen sie sich erst, wenn in den Ordner "
+                  "wieder geschrieben werden kann"
+                : "\r\ncould not be removed; while they stay, the workbook counts as open. They "
+                  "can be removed only once the folder can be written to again")};
+  };
   const Case cases[] = {
-      {"not to be searched", 0655,
+      {"not to be searched", 0655, false,
        [&](bool de, const fs::path& folder) {
          const std::string office = (folder / kOffice).string();
          return std::vector<std::string>{
@@ -498,30 +512,23 @@ TEST_F(BatchFileFaultsTest, AFolderClosedDuringTheBatchIsSaidAsSuchAndNoOtherPro
                       "\r\ncould not be checked during the save: no permission.",
              lock_said(de, folder, kOffice), lock_said(de, folder, kOwner)};
        }},
-      {"read-only", 0555,
-       [&](bool de, const fs::path& folder) {
-         return std::vector<std::string>{
-             de ? "konnte nicht gespeichert werden: keine Berechtigung."
-                : "could not be saved: no permission.",
-             (de ? "Die Sperrdateien\r\n   " : "The lock files\r\n   ") +
-                 (folder / kOffice).string() + "\r\n   " + (folder / kOwner).string() +
-                 (de ? "\r\nkonnten nicht gelöscht werden; solange sie dort stehen, gilt die "
-                       "Arbeitsmappe als geöffnet. Löschen lassen sie sich erst, wenn in den "
-                       "Ordner wieder geschrieben werden kann"
-                     : "\r\ncould not be removed; while they stay, the workbook counts as open. "
-                       "They can be removed only once the folder can be written to again")};
-       }},
+      {"read-only", 0555, false, read_only},
+      {"read-only, the workbook reached by a link", 0555, true, read_only},
   };
   SharedTempDir shared;
   for (const Case& c : cases)
     for (const int16_t language : {1, 2}) {
       SCOPED_TRACE(std::string(c.what) + " " + std::to_string(language));
       const fs::path folder =
-          shared.path() / ("mappen" + std::to_string(c.during) + std::to_string(language));
+          shared.path() / ("mappen" + std::to_string(c.during) + std::to_string(c.via_link) +
+                           std::to_string(language));
       fs::create_directories(folder);
       const fs::path book = folder / kBook;
       fs::rename(make_template(folder, kSteadyGerman), book);
       ASSERT_EQ(::chmod(book.c_str(), 0666), 0);
+      const fs::path link = shared.path() / ("verweis" + std::to_string(language) + ".xlsx");
+      if (c.via_link) fs::create_symlink(book, link);
+      const std::string opened = (c.via_link ? link : book).string();
       if (running_as_root()) {
         ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
         ASSERT_EQ(::chown(book.c_str(), 65534, 65534), 0);
@@ -530,14 +537,14 @@ TEST_F(BatchFileFaultsTest, AFolderClosedDuringTheBatchIsSaidAsSuchAndNoOtherPro
       const int code = run_as_other_user([&] {
         model::language().UI_language = language;
         host_->messages.clear();
-        if (!open_and_write(book.string())) return 2;
+        if (!open_and_write(opened)) return 2;
         if (::chmod(folder.c_str(), c.during) != 0) return 3;
         if (excel::Excel_close()) return 4;
         for (const auto& m : host_->messages) said.send(m.text + "|");
         // As the message says: the folder opened again, the calculation anew.
         if (::chmod(folder.c_str(), 0755) != 0) return 5;
         host_->messages.clear();
-        if (!open_and_write(book.string())) return 6;
+        if (!open_and_write(opened)) return 6;
         if (!excel::Excel_close() || !host_->messages.empty()) return 7;
         return folder_names(folder) == std::vector<std::string>{kBook} ? 0 : 8;
       });
@@ -545,7 +552,7 @@ TEST_F(BatchFileFaultsTest, AFolderClosedDuringTheBatchIsSaidAsSuchAndNoOtherPro
       const std::string text = said.received();
       const bool de = language == 1;
       for (const std::string& part : c.says(de, folder)) EXPECT_TRUE(contains(text, part)) << text;
-      // Last, the folder named as what to open again.
+      // Last, the folder named as what to open again: the workbook's own, where new files go.
       EXPECT_TRUE(contains(text, de ? "Bitte erlauben Sie das Schreiben in den Ordner\r\n   " +
                                           folder.string() + "\r\n(chmod u+wx)"
                                     : "Please allow writing to the folder\r\n   " +

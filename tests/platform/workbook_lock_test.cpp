@@ -531,6 +531,16 @@ std::string standing_word(WorkbookLock::Standing standing) {
   return "?";
 }
 
+// The lock of an empty workbook book in a folder made for it; none where
+// either cannot be made.
+std::optional<WorkbookLock> lock_in_new_folder(const fs::path& book) {
+  std::error_code ec;
+  if (!fs::create_directory(book.parent_path(), ec)) return std::nullopt;
+  write_bytes(book, "");
+  std::string in_way;
+  return WorkbookLock::take(book.string(), in_way);
+}
+
 // Lock files of ours that can be neither opened nor looked at by their
 // names, for a reason other than being gone (their folder lost its search
 // permission; an error of the device), may still stand: the lock is
@@ -551,11 +561,7 @@ TEST(WorkbookLocks, LockFilesThatCannotBeLookedAtAreNeverTakenForGone) {
     SCOPED_TRACE(c.what);
     test::ChildText said;
     const int ended = test::run_as_other_user([&] {
-      std::error_code ec;
-      if (!fs::create_directory(folder, ec)) return 2;
-      write_bytes(book, "");
-      std::string in_way;
-      std::optional<WorkbookLock> lock = WorkbookLock::take(book.string(), in_way);
+      std::optional<WorkbookLock> lock = lock_in_new_folder(book);
       if (!lock) return 2;
       if (c.error == EACCES) {
         if (::chmod(folder.c_str(), 0600) != 0) return 2;
@@ -624,13 +630,10 @@ TEST(WorkbookLocks, WhatCannotBeReadInPlaceOfOurLockFileIsAnothersLock) {
     SCOPED_TRACE(c.what);
     test::ChildText said;
     const int ended = test::run_as_other_user([&] {
-      std::error_code ec;
-      if (!fs::create_directory(folder, ec)) return 2;
-      write_bytes(book, "");
-      std::string in_way;
-      std::optional<WorkbookLock> lock = WorkbookLock::take(book.string(), in_way);
+      std::optional<WorkbookLock> lock = lock_in_new_folder(book);
       if (!lock) return 2;
       const fs::path in_place = folder / c.name;
+      std::error_code ec;
       if (!fs::remove(in_place, ec) || !c.make(in_place)) return 3;
       said.send(standing_word(lock->standing()) + "|");
       for (const LockLeft& left : lock->release()) said.send(left.file + "|");

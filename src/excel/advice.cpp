@@ -4,9 +4,11 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -33,8 +35,12 @@ struct Words {
   std::string_view read[3];    // who can read one: its owner, named, the user
   std::string_view remove[3];  // who can remove one: its owners, one named, two named
   std::string_view keep;       // how to keep the results
-  // Lock files left: [write-protected][one or several]; one otherwise, [its folder unsearched].
-  std::string_view locks_left[2][2], lock_left, lock_then[2];
+  // Lock files left, in a sentence for each reason: their folder refused the removal, or may not
+  // be searched (allowed again by the user, or only its owner), or else why; then how they go:
+  // with the next calculation, or not as write-protected, or not as the user may not read them.
+  std::string_view left_folder, left_closed, allows[2], left_else, left_then[3];
+  // The words of those sentences for one file and several: {slot, one, several}.
+  std::string_view by_number[8][3];
   // The notice of hidden files beside a workbook: what each may hold (by
   // HiddenFile::Kind; another user's that is no zip archive has its own),
   // and what the user is asked.
@@ -80,25 +86,25 @@ constexpr Words kEnglish = {
      " Only its owner, {owner}, or the owner of its folder, {folder_owner}, can remove it."},
     " To keep the results, copy it to a folder you can write to under a name ending in .xlsx, "
     "such as\r\n   {name}",
-    {{"The lock file{files}\r\ncould not be removed; while it stays, the workbook counts as "
-      "open. It can be removed only once the folder can be written to again: then your next "
-      "calculation with this workbook in this program removes it, or delete it.",
-      "The lock files{files}\r\ncould not be removed; while they stay, the workbook counts as "
-      "open. They can be removed only once the folder can be written to again: then your next "
-      "calculation with this workbook in this program removes them, or delete them."},
-     {"The lock file{files}\r\ncould not be removed; while it stays, the workbook counts as "
-      "open. It can be removed only once the folder can be written to again, and as it is "
-      "write-protected, your next calculation does not remove it: then please delete it (or "
-      "allow writing to it with chmod u+w).",
-      "The lock files{files}\r\ncould not be removed; while they stay, the workbook counts as "
-      "open. They can be removed only once the folder can be written to again, and as they are "
-      "write-protected, your next calculation does not remove them: then please delete them "
-      "(or allow writing to them with chmod u+w)."}},
-    "The lock file{file}could not be looked at or removed ({why}); while it stays, the workbook "
-    "counts as open. {then}",
-    {"Please delete it.",
-     "Its folder cannot be searched: once you allow that again (chmod u+x), your next "
-     "calculation with this workbook in this program removes it, or delete it."},
+    "{The}{files}\r\ncould not be removed; while {stays}, the workbook counts as open. {They_can} "
+    "be "
+    "removed only once the folder can be written to again{then}",
+    "{The}{files}\r\ncould not be looked at or removed, as the folder{folder}cannot be searched; "
+    "while {stays}, the workbook counts as open. {They_can} be removed only once {allows}{then}",
+    {"you allow searching it again (chmod u+x)", "its owner, {owner}, allows searching it again"},
+    "{The}{files}\r\ncould not be looked at or removed ({why}); while {stays}, the workbook counts "
+    "as open. Please delete {it}.",
+    {": then your next calculation with this workbook in this program removes {it}, or delete "
+     "{it}.",
+     ", and as {it_is} write-protected, your next calculation does not remove {it}: then please "
+     "delete {it} (or allow writing to {it} with chmod u+w).",
+     ", and as you may not read {it}, your next calculation does not remove {it}: then please "
+     "delete {it} (or allow yourself to read and write {it} with chmod u+rw)."},
+    {{"The", "The lock file", "The lock files"},
+     {"stays", "it stays", "they stay"},
+     {"They_can", "It can", "They can"},
+     {"it_is", "it is", "they are"},
+     {"it", "it", "them"}},
     {"Beside the workbook\r\n   {path}\r\nthere is a hidden file that a save which failed or "
      "broke off may have left.",
      "Beside the workbook\r\n   {path}\r\nthere are hidden files that saves which failed or "
@@ -169,29 +175,32 @@ constexpr Words kGerman = {
      "{folder_owner}."},
     " Um die Ergebnisse zu behalten, kopieren Sie sie in einen Ordner, in den Sie schreiben "
     "dürfen, unter einem Namen, der auf .xlsx endet, etwa\r\n   {name}",
-    {{"Die Sperrdatei{files}\r\nkonnte nicht gelöscht werden; solange sie dort steht, gilt "
-      "die Arbeitsmappe als geöffnet. Löschen lässt sie sich erst, wenn in den Ordner wieder "
-      "geschrieben werden kann: dann löscht Ihre nächste Berechnung mit dieser Arbeitsmappe in "
-      "diesem Programm die Sperrdatei, oder löschen Sie sie.",
-      "Die Sperrdateien{files}\r\nkonnten nicht gelöscht werden; solange sie dort stehen, gilt "
-      "die Arbeitsmappe als geöffnet. Löschen lassen sie sich erst, wenn in den Ordner wieder "
-      "geschrieben werden kann: dann löscht Ihre nächste Berechnung mit dieser Arbeitsmappe in "
-      "diesem Programm die Sperrdateien, oder löschen Sie sie."},
-     {"Die Sperrdatei{files}\r\nkonnte nicht gelöscht werden; solange sie dort steht, gilt "
-      "die Arbeitsmappe als geöffnet. Löschen lässt sie sich erst, wenn in den Ordner wieder "
-      "geschrieben werden kann, und da sie schreibgeschützt ist, löscht Ihre nächste Berechnung "
-      "die Sperrdatei nicht: bitte löschen Sie sie dann (oder erlauben Sie das Schreiben in die "
-      "Datei mit chmod u+w).",
-      "Die Sperrdateien{files}\r\nkonnten nicht gelöscht werden; solange sie dort stehen, gilt "
-      "die Arbeitsmappe als geöffnet. Löschen lassen sie sich erst, wenn in den Ordner wieder "
-      "geschrieben werden kann, und da sie schreibgeschützt sind, löscht Ihre nächste "
-      "Berechnung die Sperrdateien nicht: bitte löschen Sie sie dann (oder erlauben Sie das "
-      "Schreiben in die Dateien mit chmod u+w)."}},
-    "Die Sperrdatei{file}ließ sich nicht ansehen oder löschen ({why}); solange sie dort steht, "
-    "gilt die Arbeitsmappe als geöffnet. {then}",
-    {"Bitte löschen Sie sie.",
-     "Ihr Ordner lässt sich nicht durchsuchen: sobald Sie das wieder erlauben (chmod u+x), löscht "
-     "Ihre nächste Berechnung mit dieser Arbeitsmappe die Sperrdatei, oder löschen Sie sie."},
+    "{The}{files}\r\n{could} nicht gelöscht werden; solange sie dort {stays}, gilt die "
+    "Arbeitsmappe "
+    "als geöffnet. Löschen {lets} sie sich erst, wenn in den Ordner wieder geschrieben werden "
+    "kann{then}",
+    "{The}{files}\r\n{let} sich nicht ansehen oder löschen, da sich der Ordner{folder}nicht "
+    "durchsuchen lässt; solange sie dort {stays}, gilt die Arbeitsmappe als geöffnet. Löschen "
+    "{lets} sie sich erst, wenn {allows}{then}",
+    {"Sie das Durchsuchen des Ordners wieder erlauben (chmod u+x)",
+     "sein Besitzer, {owner}, das Durchsuchen wieder erlaubt"},
+    "{The}{files}\r\n{let} sich nicht ansehen oder löschen ({why}); solange sie dort {stays}, gilt "
+    "die Arbeitsmappe als geöffnet. Bitte löschen Sie sie.",
+    {": dann löscht Ihre nächste Berechnung mit dieser Arbeitsmappe in diesem Programm {the}, "
+     "oder löschen Sie sie.",
+     ", und da sie schreibgeschützt {it_is}, löscht Ihre nächste Berechnung {the} nicht: bitte "
+     "löschen Sie sie dann (oder erlauben Sie das Schreiben in {the_file} mit chmod u+w).",
+     ", und da Sie sie nicht lesen dürfen, löscht Ihre nächste Berechnung {the} nicht: bitte "
+     "löschen Sie sie dann (oder erlauben Sie sich mit chmod u+rw, sie zu lesen und zu "
+     "schreiben)."},
+    {{"The", "Die Sperrdatei", "Die Sperrdateien"},
+     {"the", "die Sperrdatei", "die Sperrdateien"},
+     {"the_file", "die Datei", "die Dateien"},
+     {"could", "konnte", "konnten"},
+     {"let", "ließ", "ließen"},
+     {"lets", "lässt", "lassen"},
+     {"stays", "steht", "stehen"},
+     {"it_is", "ist", "sind"}},
     {"Neben der Arbeitsmappe\r\n   {path}\r\nsteht eine verborgene Datei, die eine "
      "fehlgeschlagene oder abgebrochene Speicherung hinterlassen haben kann.",
      "Neben der Arbeitsmappe\r\n   {path}\r\nstehen verborgene Dateien, die fehlgeschlagene "
@@ -332,12 +341,6 @@ std::string how_to_copy(const Copies& copies, bool one, bool named, bool de,
   return m + std::string(w.terminal[named ? 0 : 1 + of(copies.size())]) + copy_lines(copies);
 }
 
-// Whether an owner is this user: one the program's user namespace does not
-// map never is.
-bool is_user(const platform::Owner& owner) {
-  return owner.uid == ::geteuid() && !owner.outside;
-}
-
 // Who can read a hidden file the user may not read: its owner, named where
 // the system tells. No line copies it, as cp would be refused too.
 std::string owner_can_read(const std::optional<platform::Owner>& owner, bool de) {
@@ -424,6 +427,10 @@ std::string told(const HiddenFile& file, Asked& asked, bool de) {
 
 }  // namespace
 
+bool is_user(const platform::Owner& owner) {
+  return owner.uid == ::geteuid() && !owner.outside;
+}
+
 std::string user_words(const platform::Owner& owner, UserCase c, bool de) {
   const Words& w = words(de);
   const auto i = static_cast<std::size_t>(c);
@@ -448,31 +455,53 @@ std::string keep_advice(const std::string& hidden, bool de) {
   return fill(words(de).keep, {{"name", name}}) + how_to_copy({{hidden, name}}, true, true, de);
 }
 
-// Lock files of ours that stayed after the batch, named, as the release found
-// each: until they go, the workbook counts as open, here and in spreadsheet
-// programs. Those a folder kept the user's next batch removes once it takes
-// changes, but for those the user may not write; each other goes with why.
+// Lock files of ours that stayed after the batch, as the release found each,
+// named in a sentence for each reason: until they go, the workbook counts as
+// open, here and in spreadsheet programs. A sentence promises that the
+// user's next batch removes them only where it will: once their folder takes
+// changes or may be searched again, of those the user may read and write.
 std::string locks_left_text(const std::vector<platform::LockLeft>& files, bool de) {
+  using Why = platform::LockLeft::Why;
   const Words& w = words(de);
-  std::string names[2], m, others;
-  std::size_t count[2] = {};
+  struct Group {
+    std::string names;
+    std::size_t count = 0;
+    platform::ClosedFolder closed;
+  };
+  // By sentence (the folder's; a closed one's, allowed again by the user or its owner; else),
+  // how they go (else errno) and the closed folder.
+  std::map<std::tuple<int, int, std::string>, Group> groups;
   for (const platform::LockLeft& left : files) {
     const bool denied = left.error_number == EACCES || left.error_number == EPERM;
-    if (left.why == platform::LockLeft::Why::kFolder && (denied || left.error_number == EROFS)) {
-      names[left.write_protected] += "\r\n" + std::string(kNameIndent) + left.file;
-      ++count[left.write_protected];
-    } else {
-      const bool search = left.why == platform::LockLeft::Why::kUnseen && denied;
-      others += "\r\n" + fill(w.lock_left, {{"file", name_on_own_line(left.file)},
-                                            {"why", system_reason(left.error_number, de)},
-                                            {"then", std::string(w.lock_then[search])}});
-    }
+    int sentence = 3, how = left.error_number;
+    if (left.why == Why::kFolder && (denied || left.error_number == EROFS))
+      sentence = 0;
+    else if (left.why == Why::kUnseen && denied)
+      sentence = left.closed.owner && !is_user(*left.closed.owner) ? 2 : 1;
+    if (sentence < 3) how = left.unreadable ? 2 : left.write_protected ? 1 : 0;
+    Group& g = groups[{sentence, how, sentence == 0 ? "" : left.closed.path}];
+    g.names += "\r\n" + std::string(kNameIndent) + left.file;
+    g.closed = left.closed;
+    ++g.count;
   }
-  for (const std::size_t kept : {0, 1})
-    if (count[kept] > 0)
-      m += (m.empty() ? "" : "\r\n") +
-           fill(w.locks_left[kept][of(count[kept])], {{"files", names[kept]}});
-  return m.empty() && !others.empty() ? others.substr(2) : m + others;
+  std::string m;
+  for (const auto& [key, g] : groups) {
+    const auto& [sentence, how, folder] = key;
+    Slots slots;
+    for (const auto& word : w.by_number) slots.emplace_back(word[0], word[of(g.count) + 1]);
+    Slots named = slots;
+    if (sentence == 2) named.emplace_back("owner", user_words(*g.closed.owner, UserCase::kWho, de));
+    named.insert(named.end(), {{"files", g.names},
+                               {"folder", name_on_own_line(folder)},
+                               {"why", sentence == 3 ? system_reason(how, de) : ""},
+                               {"allows", fill(w.allows[sentence == 2], named)},
+                               {"then", sentence == 3 ? "" : fill(w.left_then[how], slots)}});
+    const std::string_view text = sentence == 0   ? w.left_folder
+                                  : sentence == 3 ? w.left_else
+                                                  : w.left_closed;
+    m += (m.empty() ? "" : "\r\n") + fill(text, named);
+  }
+  return m;
 }
 
 std::string hidden_files_text(const std::string& path, const std::vector<HiddenFile>& files,

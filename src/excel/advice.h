@@ -25,6 +25,8 @@ std::string hidden_file_advice(bool one, bool de);
 // Benutzer A").
 enum class UserCase { kWho, kOf, kTo };
 std::string user_words(const platform::Owner& owner, UserCase c, bool de);
+// Whether an owner is this user: one the program's user namespace does not map never is.
+bool is_user(const platform::Owner& owner);
 
 // Who can remove a hidden file that the sticky bit of its folder keeps
 // from the user: its owner and the folder's owner, each named where the

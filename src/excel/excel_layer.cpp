@@ -26,6 +26,7 @@
 #include "excel/sheet_cell.h"
 #include "model/error_handler.h"
 #include "model/model.h"
+#include "platform/file_size_limit.h"
 #include "platform/safe_file.h"
 #include "platform/workbook_lock.h"
 
@@ -617,6 +618,9 @@ WorkbookSaving Excel_close() {
   // Decide where the results are, and act on it.
   WorkbookSaving saving = outcome_of(decide_save(saves.facts), saves, w.path);
   saving.folder = std::filesystem::path(w.real).parent_path().string();
+  if (const int e = saving.report.error_number; e == EACCES || e == EPERM)
+    saving.closed = platform::closed_folder(saving.folder);
+  if (saving.report.error_number == EFBIG) saving.size_limit = platform::file_size_limit();
   // Lock files of ours that could not be removed: the workbook's, and those
   // of a results name written beside it.
   if (w.lock) saving.locks_left = w.lock->release();

@@ -138,8 +138,12 @@ struct WorkbookSaving {
   // Lock files of the batch that could not be removed (a folder gone
   // read-only, say), with why, which the message and the display name.
   std::vector<platform::LockLeft> locks_left{};
-  // The folder of the file the workbook's path leads to, where new files go.
+  // The folder of the file the workbook's path leads to, where new files go;
+  // where the last save was refused there (EACCES, EPERM), the folder on its
+  // way that is closed. Its file-size limit, where it met one (EFBIG).
   std::string folder{};
+  platform::ClosedFolder closed{};
+  unsigned long long size_limit = 0;
   Outcome outcome() const;
   explicit operator bool() const { return outcome() != Outcome::kFailed; }
 };

@@ -59,6 +59,9 @@ struct Words {
   std::string_view quoted;  // a file's name in a sentence
   // The list of lock files: "{files}" named, then who they show.
   std::string_view locked[2][2], show[2], close, then_start, gone;
+  // Another user's program, named, is closed by that user: "{users}", each "{user}" so, joined.
+  std::string_view close_by, by_user, and_user;
+  std::string_view your_files[2];
   // Whose each is, in brackets.
   std::string_view a_folder, a_link, not_a_file, cannot_be_read, belongs_to, user, computer, since,
       yours, yours_ours, ours;
@@ -139,6 +142,10 @@ constexpr Words kEnglish = {
     "Please close the workbook there.",
     "Then start the calculation again.",
     "It was gone by the time it was looked at: please start the calculation again.",
+    "The workbook can be closed there only by {users}.",
+    "the user {user}",
+    " and ",
+    {"the lock file", "the lock files"},
     "(a folder)",
     "(a symbolic link)",
     "(not a file)",
@@ -186,9 +193,10 @@ constexpr Words kGerman = {
         "Ob ein Programm des Benutzers {user} die Arbeitsmappe noch geöffnet hat, lässt sich von "
         "hier aus nicht sehen: sobald kein Programm von {user} mehr mit der Arbeitsmappe arbeitet, "
         "{lets} sich {files}{by} löschen.",
-        "Ob ein Programm von Ihnen die Arbeitsmappe geöffnet hat, lässt sich nicht sehen, denn "
-        "{files} von Ihnen {lets} sich nicht lesen: bitte erlauben Sie sich Lesen und Schreiben "
-        "(chmod u+rw), oder löschen Sie {it}, sobald kein Programm von Ihnen damit arbeitet.",
+        "Ob ein Programm von Ihnen die Arbeitsmappe noch geöffnet hat, lässt sich nicht sehen, "
+        "denn {your_files} {lets} sich nicht lesen: bitte erlauben Sie sich, {it} zu lesen und zu "
+        "schreiben (chmod u+rw), oder löschen Sie {it}, sobald kein Programm von Ihnen mehr damit "
+        "arbeitet.",
         "Die symbolische Verknüpfung unter dem Namen der Sperrdatei hält die Arbeitsmappe "
         "gesperrt, solange sie dort steht: bitte löschen Sie sie (worauf sie verweist, bleibt "
         "dabei, wie es ist) oder benennen Sie sie um oder verschieben Sie sie.",
@@ -237,6 +245,10 @@ constexpr Words kGerman = {
     "Bitte schließen Sie die Arbeitsmappe dort.",
     "Starten Sie dann die Berechnung erneut.",
     "Sie war fort, als sie angesehen wurde: bitte starten Sie die Berechnung erneut.",
+    "Die Arbeitsmappe lässt sich dort nur {users} schließen.",
+    "vom Benutzer {user}",
+    " und ",
+    {"Ihre Sperrdatei", "Ihre Sperrdateien"},
     "(ein Ordner)",
     "(eine symbolische Verknüpfung)",
     "(keine Datei)",
@@ -372,6 +384,7 @@ std::string how_it_goes(const Group& g, const Words& w) {
                {"it_is", std::string(w.it_is[n])},
                {"the_file", std::string(w.the_file[n])},
                {"its_files", named(w.its_files[n])},
+               {"your_files", named(w.your_files[n])},
                {"on", g.host.empty() ? std::string(w.on_unnamed[n]) : host},
                {"there", g.host.empty() ? std::string(w.there_unnamed)
                                         : fill(w.there_host, {{"host", g.host}})},
@@ -415,7 +428,18 @@ std::string locked_text(const std::vector<FoundLock>& locks, const std::string& 
     if (std::string why = whose(lock, w, de); !why.empty()) m += "\r\n" + why;
   }
   m += "\r\n" + std::string(w.show[n]);
-  if (program) m += "\r\n" + std::string(w.close);
+  // Another user's program is closed by that user alone; the user's own, or one unnamed, here.
+  bool here = false;
+  std::vector<std::string> users;
+  for (const Group& g : groups) {
+    if (g.holder != LockHolder::kProgram) continue;
+    if (g.mine || g.user.empty()) here = true;
+    if (std::find(users.begin(), users.end(), g.user) == users.end()) users.push_back(g.user);
+  }
+  std::string by;
+  for (const std::string& user : users)
+    by += (by.empty() ? "" : std::string(w.and_user)) + fill(w.by_user, {{"user", user}});
+  if (program) m += "\r\n" + (here ? std::string(w.close) : fill(w.close_by, {{"users", by}}));
   for (const Group& g : groups) m += "\r\n" + how_it_goes(g, w);
   // A calculation that runs says when to start again.
   if (std::all_of(groups.begin(), groups.end(),

@@ -30,10 +30,10 @@ SaveDecision decide_save(const SaveFacts& facts) {
     where = D::Where::kBesideHidden;
   else if (facts.unplaced)
     where = D::Where::kUnplacedFile;
-  // The workbook's own save that failed says whether the workbook is as
-  // read; a save refused says so where the results went nowhere. Beside a
-  // hidden file of ours that holds them, nothing is said unchanged.
-  bool unchanged = why == D::Why::kOwnFileFailed ? as_read : where == D::Where::kNowhere;
+  // Unchanged only as read: after the workbook's own save that failed, or a
+  // save refused that left the results nowhere. Beside a hidden file of
+  // ours that holds them, nothing is said unchanged.
+  bool unchanged = as_read && (why == D::Why::kOwnFileFailed || where == D::Where::kNowhere);
   if (where == D::Where::kBesideHidden || where == D::Where::kUnplacedFile) unchanged = false;
   return {where, why, unchanged};
 }

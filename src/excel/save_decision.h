@@ -55,8 +55,7 @@ struct SaveDecision {
   Where where = Where::kWorkbook;
   Why why = Why::kNone;
   // The messages say the workbook is unchanged: it is the file that was
-  // read (where another program's save stands there, nothing of ours was
-  // written over it), and no file of ours holds the results beside it.
+  // read, and no file of ours holds the results beside it.
   bool unchanged = true;
   // The workbook's new file stays, as the only copy; else it goes.
   bool keep_unplaced() const { return where == Where::kUnplacedFile; }

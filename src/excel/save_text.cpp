@@ -15,7 +15,6 @@
 #include "excel/excel_layer.h"
 #include "excel/lock_text.h"
 #include "excel/sentences.h"
-#include "platform/file_size_limit.h"
 
 namespace kelo::excel {
 namespace {
@@ -98,8 +97,12 @@ enum Text : std::size_t {
   kBesideTooLarge,
   kLost,
   kFreeSpace,
+  kFreeSpaceIn,
   kFolderNotWritable,
+  kFolderOfAnother,
   kSizeLimit,
+  kAgainSame,
+  kAgain,
   kNotBesideEither,
   kResultsNotSaved,
   kWorkbookUnchanged,
@@ -207,12 +210,15 @@ constexpr Words kEnglish = {
     "workbook. Please make the workbook smaller before its next calculation, such as by moving "
     "sheets or pictures the calculation does not need to another workbook.",
     "The results are lost.",
-    "Please free space on that disk (or in your quota), then start the calculation again: it "
-    "computes the same results.",
+    "Please free space on that disk (or in your quota), {again}",
+    "Please free space on the disk of the folder{folder}(or in your quota), {again}",
     "Please allow writing to the folder{folder}(chmod u+wx) or copy the workbook to a folder you "
-    "can write to, then start the calculation again: it computes the same results.",
-    "Please start the program without its limit of {size} KiB a file (ulimit -f), then start the "
-    "calculation again: it computes the same results.",
+    "can write to, {again}",
+    "The folder{folder}belongs to {owner}: please ask them to allow you to write to it, or copy "
+    "the workbook to a folder you can write to, {again}",
+    "Please start the program without its limit of {size} a file (ulimit -f), {again}",
+    "then start the calculation again: it computes the same results.",
+    "then start the calculation again.",
     "The results could not be written to a new workbook beside it either: {why}",
     "The results could not be saved: {why}",
     "The workbook{path}is unchanged.",
@@ -323,13 +329,16 @@ constexpr Words kGerman = {
     "etwa indem Sie Blätter oder Bilder, die die Berechnung nicht braucht, in eine andere "
     "Arbeitsmappe verschieben.",
     "Die Ergebnisse sind verloren.",
-    "Bitte schaffen Sie auf jenem Datenträger Platz (oder in Ihrem Kontingent), dann starten Sie "
-    "die Berechnung erneut: sie berechnet dieselben Ergebnisse.",
+    "Bitte schaffen Sie auf jenem Datenträger Platz (oder in Ihrem Kontingent), {again}",
+    "Bitte schaffen Sie auf dem Datenträger des Ordners{folder}Platz (oder in Ihrem Kontingent), "
+    "{again}",
     "Bitte erlauben Sie das Schreiben in den Ordner{folder}(chmod u+wx) oder kopieren Sie die "
-    "Arbeitsmappe in einen Ordner, in den Sie schreiben dürfen, dann starten Sie die Berechnung "
-    "erneut: sie berechnet dieselben Ergebnisse.",
-    "Bitte starten Sie das Programm ohne seine Grenze von {size} KiB je Datei (ulimit -f), dann "
-    "starten Sie die Berechnung erneut: sie berechnet dieselben Ergebnisse.",
+    "Arbeitsmappe in einen Ordner, in den Sie schreiben dürfen, {again}",
+    "Der Ordner{folder}gehört {owner}: bitten Sie ihn, Ihnen das Schreiben darin zu erlauben, "
+    "oder kopieren Sie die Arbeitsmappe in einen Ordner, in den Sie schreiben dürfen, {again}",
+    "Bitte starten Sie das Programm ohne seine Grenze von {size} je Datei (ulimit -f), {again}",
+    "dann starten Sie die Berechnung erneut: sie berechnet dieselben Ergebnisse.",
+    "dann starten Sie die Berechnung erneut.",
     "Die Ergebnisse konnten auch nicht in eine neue Arbeitsmappe daneben geschrieben werden: {why}",
     "Die Ergebnisse konnten nicht gespeichert werden: {why}",
     "Die Arbeitsmappe{path}ist unverändert.",
@@ -532,15 +541,29 @@ std::string not_in_workbook_text(const WorkbookSaving& saving, const std::string
                          unchanged ? say(kFileUnchanged, de) : std::string()})}});
 }
 
-// What to do where no file holds the results: a full disk, a folder, a file-size limit.
+// What to do where no file holds the results: a full disk (where new files go), a folder (by
+// its owner, where that is another user), a file-size limit; a calculation anew computes the
+// same results where the workbook is as read.
 std::string next_step_text(const WorkbookSaving& saving, bool de) {
   const int e = saving.report.error_number;
-  if (e == ENOSPC || e == EDQUOT) return say(kFreeSpace, de);
-  if ((e == EACCES || e == EPERM) && saving.report.fault == platform::FileFault::kSystem)
-    return say(kFolderNotWritable, de, {{"folder", name_on_own_line(saving.folder)}});
-  if (const unsigned long long limit = platform::file_size_limit(); e == EFBIG && limit > 0)
-    return say(kSizeLimit, de, {{"size", std::to_string(limit / 1024)}});
-  return {};
+  std::error_code ec;
+  const auto own = std::filesystem::absolute(saving.path, ec).parent_path().lexically_normal();
+  Slots slots = {{"again", say(saving.decision.unchanged ? kAgainSame : kAgain, de)},
+                 {"folder", name_on_own_line(saving.folder)}};
+  if (e == ENOSPC || e == EDQUOT)
+    return say(saving.folder.empty() || own == saving.folder ? kFreeSpace : kFreeSpaceIn, de,
+               slots);
+  slots[1].second = name_on_own_line(saving.closed.path);
+  if ((e == EACCES || e == EPERM) && saving.report.fault == platform::FileFault::kSystem) {
+    if (!saving.closed.owner || is_user(*saving.closed.owner))
+      return say(kFolderNotWritable, de, slots);
+    slots.emplace_back("owner", user_words(*saving.closed.owner, UserCase::kTo, de));
+    return say(kFolderOfAnother, de, slots);
+  }
+  const unsigned long long limit = saving.size_limit;
+  slots.emplace_back("size",
+                     limit < 1024 ? bytes_text(limit, de) : std::to_string(limit >> 10) + " KiB");
+  return e == EFBIG && limit > 0 ? say(kSizeLimit, de, slots) : std::string();
 }
 
 // Where the results are not saved, after why: that they are lost, where no file holds them; the

@@ -57,6 +57,14 @@ struct Owner {
 // the effective user id and not outside.
 std::optional<Owner> file_owner(const std::string& path);
 
+// The folder on the way to folder that this process may not pass (the first
+// from the root it may not search), else folder itself; and whose it is.
+struct ClosedFolder {
+  std::string path;
+  std::optional<Owner> owner;
+};
+ClosedFolder closed_folder(const std::string& folder);
+
 // The outcome of a replacement or a check: ok, or why it failed (the system's
 // text for errno, or our own words, in English for logs and tests;
 // file_reason words it for the user).

@@ -1,7 +1,9 @@
 // The rule of a folder's sticky bit as the kernel applies it, told from
-// what this process's user namespace shows of a file's owner and group.
+// what this process's user namespace shows of a file's owner and group; and
+// whose a file or folder is.
 #include "platform/sticky_rule.h"
 
+#include <fcntl.h>
 #include <linux/capability.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -9,6 +11,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <optional>
@@ -157,6 +160,16 @@ std::optional<Owner> file_owner(const std::string& path) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
   return owner_seen(namespace_view().users, st.st_uid, false);
+}
+
+ClosedFolder closed_folder(const std::string& folder) {
+  std::filesystem::path way;
+  for (const std::filesystem::path& part : std::filesystem::path(folder)) {
+    way /= part;
+    if (::faccessat(AT_FDCWD, way.c_str(), X_OK, AT_EACCESS) != 0 && errno == EACCES)
+      return {way.string(), file_owner(way.string())};
+  }
+  return {folder, file_owner(folder)};
 }
 
 std::size_t namespace_views_read() {

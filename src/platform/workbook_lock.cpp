@@ -538,6 +538,14 @@ bool unseen(const Look& look, const OwnLockFile& made) {
   return look.stands() ? made.is(look.st) && !look.read() : look.error_number != ENOENT;
 }
 
+// Whether this user may not do what mode asks (R_OK, W_OK) of the lock file
+// made, as their next batch must to remove it: asked of our descriptor, as
+// its name may not be looked at.
+bool denied_to_us(const OwnLockFile& made, int mode) {
+  return made.fd >= 0 && ::faccessat(made.fd, "", mode, AT_EACCESS | AT_EMPTY_PATH) != 0 &&
+         errno == EACCES;
+}
+
 // Removes a lock file of this process's where the name still leads to the
 // file made, holding what we wrote, and lets go of its kernel's lock. Says
 // why it stays, also one that could not be looked at: a file gone, or
@@ -547,10 +555,13 @@ std::optional<LockLeft> remove_own(const std::string& file, OwnLockFile& made) {
   std::optional<LockLeft> left;
   if (unseen(look, made))
     left = {file, look.stands() ? LockLeft::Why::kUnreadable : LockLeft::Why::kUnseen,
-            look.error_number != 0 ? look.error_number : EIO};
+            look.error_number != 0 ? look.error_number : EIO, denied_to_us(made, W_OK)};
   else if (look.stands() && made.is(look.st) && look.content == made.content &&
            ::unlink(file.c_str()) != 0 && errno != ENOENT)
     left = {file, LockLeft::Why::kFolder, errno, !look.writable()};
+  if (left) left->unreadable = denied_to_us(made, R_OK);
+  if (left && (left->error_number == EACCES || left->error_number == EPERM))
+    left->closed = closed_folder(fs::path(file).parent_path().string());
   if (made.fd >= 0) ::close(made.fd);
   made.fd = -1;
   return left;

@@ -147,13 +147,16 @@ struct OwnLockFile {
 };
 
 // A lock file of ours that stays as the lock is let go, and why (errno): its folder refused
-// the removal (write_protected: nor will a later batch), it cannot be read, or not be looked at.
+// the removal, it cannot be read, or not be looked at (closed: for want of permission, the
+// folder that may not be searched). This user may not write it, or not read it: nor will a
+// later batch of theirs.
 struct LockLeft {
   enum class Why { kFolder, kUnreadable, kUnseen };
   std::string file;
   Why why = Why::kFolder;
   int error_number = 0;
-  bool write_protected = false;
+  bool write_protected = false, unreadable = false;
+  ClosedFolder closed{};
 };
 
 class WorkbookLock {

@@ -118,10 +118,10 @@ TEST(LockedText, LockFilesThatCannotBeReadSayWhoseTheyAreAndHowTheyGo) {
        "delete it once no program of yours works on the workbook.\r\nThen start the calculation "
        "again.",
        "ist gesperrt, wie die Sperrdatei\r\n   /w/~$b.xlsx\r\n(kann nicht gelesen werden: keine "
-       "Berechtigung)\r\nzeigt.\r\nOb ein Programm von Ihnen die Arbeitsmappe geöffnet hat, lässt "
-       "sich nicht sehen, denn die Sperrdatei von Ihnen lässt sich nicht lesen: bitte erlauben Sie "
-       "sich Lesen und Schreiben (chmod u+rw), oder löschen Sie sie, sobald kein Programm von Ihnen "
-       "damit arbeitet.\r\nStarten Sie dann die Berechnung erneut."},
+       "Berechtigung)\r\nzeigt.\r\nOb ein Programm von Ihnen die Arbeitsmappe noch geöffnet hat, "
+       "lässt sich nicht sehen, denn Ihre Sperrdatei lässt sich nicht lesen: bitte erlauben Sie "
+       "sich, sie zu lesen und zu schreiben (chmod u+rw), oder löschen Sie sie, sobald kein "
+       "Programm von Ihnen mehr damit arbeitet.\r\nStarten Sie dann die Berechnung erneut."},
       // No program was seen: none is named.
       {"the lock file met, gone by the time it is named",
        {},
@@ -172,6 +172,20 @@ TEST(LockedText, EachHolderIsToldHowItsLockFilesGo) {
       "Rechner desk)\r\nzeigen.\r\n";
   const std::string then_en = "\r\nThen start the calculation again.";
   const std::string then_de = "\r\nStarten Sie dann die Berechnung erneut.";
+  // A spreadsheet program's lock file of another user's, named, left over.
+  const auto left_over_en = [](const std::string& name, const std::string& user) {
+    return "\r\nIf the workbook is open in no program (that program ended without closing it), "
+           "the lock file \"" +
+           name + "\" is left over: the user " + user +
+           " can open and close the workbook in that program, or that file can be deleted.";
+  };
+  const auto left_over_de = [](const std::string& name, const std::string& user) {
+    return "\r\nIst die Arbeitsmappe in keinem Programm geöffnet (jenes Programm wurde beendet, "
+           "ohne sie zu schließen), ist die Sperrdatei „" +
+           name + "“ übrig geblieben: der Benutzer " + user +
+           " kann die Arbeitsmappe in jenem Programm öffnen und schließen, oder diese Datei lässt "
+           "sich löschen.";
+  };
   FoundLock no_host = lock(office, LockHolder::kElsewhere, "ann", "", true, 0);
   no_host.time = "03.04.2025 08:15";
   FoundLock folder = lock(owner, LockHolder::kNoFile, "", "", false, 0);
@@ -399,15 +413,16 @@ TEST(LockedText, EachHolderIsToldHowItsLockFilesGo) {
       {"a folder under the owner file's name, and a spreadsheet program's owner file",
        {folder, spreadsheet},
        "is open in another program, as the lock files\r\n   /w/~$b.xlsx\r\n(a folder)\r\n   "
-       "/w/~$.xlsx\r\n(user jdoe)\r\nshow.\r\nPlease close the workbook there.\r\nThe folder "
+       "/w/~$.xlsx\r\n(user jdoe)\r\nshow.\r\nThe workbook can be closed there only by the user "
+       "jdoe.\r\nThe folder "
        "under the lock file's name keeps the workbook locked while it stands there: please "
        "rename or move it.\r\nIf the workbook is open in no program (that program ended without "
        "closing it), the lock file \"~$.xlsx\" is left over: the user jdoe can open and close the "
        "workbook in that program, or that file can be deleted." +
            then_en,
        "ist in einem anderen Programm geöffnet, wie die Sperrdateien\r\n   /w/~$b.xlsx\r\n(ein "
-       "Ordner)\r\n   /w/~$.xlsx\r\n(Benutzer jdoe)\r\nzeigen.\r\nBitte schließen Sie die "
-       "Arbeitsmappe dort.\r\nDer Ordner unter dem Namen der Sperrdatei hält die Arbeitsmappe "
+       "Ordner)\r\n   /w/~$.xlsx\r\n(Benutzer jdoe)\r\nzeigen.\r\nDie Arbeitsmappe lässt sich "
+       "dort nur vom Benutzer jdoe schließen.\r\nDer Ordner unter dem Namen der Sperrdatei hält die Arbeitsmappe "
        "gesperrt, solange er dort steht: bitte benennen Sie ihn um oder verschieben Sie ihn."
        "\r\nIst die Arbeitsmappe in keinem Programm geöffnet (jenes Programm wurde beendet, ohne "
        "sie zu schließen), ist die Sperrdatei „~$.xlsx“ übrig geblieben: der Benutzer jdoe kann "
@@ -419,15 +434,16 @@ TEST(LockedText, EachHolderIsToldHowItsLockFilesGo) {
       {"a spreadsheet program's office lock",
        {lock(office, LockHolder::kProgram, "jdoe", "desk", true, 0)},
        "is open in another program, as the lock file\r\n   /w/.~lock.b.xlsx#\r\n(user jdoe, "
-       "computer desk, since 03.04.2025 08:15)\r\nshows.\r\nPlease close the workbook there.\r\n"
+       "computer desk, since 03.04.2025 08:15)\r\nshows.\r\nThe workbook can be closed there "
+       "only by the user jdoe.\r\n"
        "If the workbook is open in no program (that program ended without closing it), the lock "
        "file \".~lock.b.xlsx#\" is left over: the user jdoe can open and close the workbook in "
        "that "
        "program, or that file can be deleted." +
            then_en,
        "ist in einem anderen Programm geöffnet, wie die Sperrdatei\r\n   /w/.~lock.b.xlsx#\r\n"
-       "(Benutzer jdoe, Rechner desk, seit 03.04.2025 08:15)\r\nzeigt.\r\nBitte schließen Sie "
-       "die Arbeitsmappe dort.\r\nIst die Arbeitsmappe in keinem Programm geöffnet (jenes "
+       "(Benutzer jdoe, Rechner desk, seit 03.04.2025 08:15)\r\nzeigt.\r\nDie Arbeitsmappe "
+       "lässt sich dort nur vom Benutzer jdoe schließen.\r\nIst die Arbeitsmappe in keinem Programm geöffnet (jenes "
        "Programm wurde beendet, ohne sie zu schließen), ist die Sperrdatei „.~lock.b.xlsx#“ übrig "
        "geblieben: der Benutzer jdoe kann die Arbeitsmappe in jenem Programm öffnen und schließen, "
        "oder diese Datei lässt sich löschen." +
@@ -436,15 +452,16 @@ TEST(LockedText, EachHolderIsToldHowItsLockFilesGo) {
        {kept_by_sticky_folder(lock(office, LockHolder::kProgram, "jdoe", "desk", true, 0), "jdoe",
                               "carl")},
        "is open in another program, as the lock file\r\n   /w/.~lock.b.xlsx#\r\n(user jdoe, "
-       "computer desk, since 03.04.2025 08:15)\r\nshows.\r\nPlease close the workbook there.\r\n"
+       "computer desk, since 03.04.2025 08:15)\r\nshows.\r\nThe workbook can be closed there "
+       "only by the user jdoe.\r\n"
        "If the workbook is open in no program (that program ended without closing it), the lock "
        "file \".~lock.b.xlsx#\" is left over: the user jdoe can open and close the workbook in "
        "that "
        "program, or that file can be deleted by its owner, jdoe, or the folder's owner, carl." +
            then_en,
        "ist in einem anderen Programm geöffnet, wie die Sperrdatei\r\n   /w/.~lock.b.xlsx#\r\n"
-       "(Benutzer jdoe, Rechner desk, seit 03.04.2025 08:15)\r\nzeigt.\r\nBitte schließen Sie "
-       "die Arbeitsmappe dort.\r\nIst die Arbeitsmappe in keinem Programm geöffnet (jenes "
+       "(Benutzer jdoe, Rechner desk, seit 03.04.2025 08:15)\r\nzeigt.\r\nDie Arbeitsmappe "
+       "lässt sich dort nur vom Benutzer jdoe schließen.\r\nIst die Arbeitsmappe in keinem Programm geöffnet (jenes "
        "Programm wurde beendet, ohne sie zu schließen), ist die Sperrdatei „.~lock.b.xlsx#“ übrig "
        "geblieben: der Benutzer jdoe kann die Arbeitsmappe in jenem Programm öffnen und schließen, "
        "oder diese Datei lässt sich von ihrem Besitzer, jdoe, oder vom Besitzer des Ordners, carl, "
@@ -470,6 +487,43 @@ TEST(LockedText, EachHolderIsToldHowItsLockFilesGo) {
        "keinem Programm geöffnet (jenes Programm wurde beendet, ohne sie zu schließen), ist die "
        "Sperrdatei „~$b.xlsx“ übrig geblieben: bitte öffnen und schließen Sie die Arbeitsmappe in "
        "jenem Programm, oder löschen Sie diese Datei." +
+           then_de},
+      // Only those who hold a program can close it: each user named once; where one of the
+      // programs is this user's own, it is theirs to close.
+      {"two other users' programs, one with both its lock files",
+       {lock(office, LockHolder::kProgram, "jdoe", "desk", true, 0),
+        lock(owner, LockHolder::kProgram, "Jürgen", "", true, 0),
+        lock("/w/~$.xlsx", LockHolder::kProgram, "jdoe", "", true, 0)},
+       "is open in another program, as the lock files\r\n   /w/.~lock.b.xlsx#\r\n(user jdoe, "
+       "computer desk, since 03.04.2025 08:15)\r\n   /w/~$b.xlsx\r\n(user Jürgen)\r\n   "
+       "/w/~$.xlsx\r\n(user jdoe)\r\nshow.\r\nThe workbook can be closed there only by the user "
+       "jdoe and the user Jürgen." +
+           left_over_en(".~lock.b.xlsx#", "jdoe") + left_over_en("~$b.xlsx", "Jürgen") +
+           left_over_en("~$.xlsx", "jdoe") + then_en,
+       "ist in einem anderen Programm geöffnet, wie die Sperrdateien\r\n   /w/.~lock.b.xlsx#\r\n"
+       "(Benutzer jdoe, Rechner desk, seit 03.04.2025 08:15)\r\n   /w/~$b.xlsx\r\n(Benutzer "
+       "Jürgen)\r\n   /w/~$.xlsx\r\n(Benutzer jdoe)\r\nzeigen.\r\nDie Arbeitsmappe lässt sich dort "
+       "nur vom Benutzer jdoe und vom Benutzer Jürgen schließen." +
+           left_over_de(".~lock.b.xlsx#", "jdoe") + left_over_de("~$b.xlsx", "Jürgen") +
+           left_over_de("~$.xlsx", "jdoe") + then_de},
+      {"another user's program and this user's own",
+       {lock(office, LockHolder::kProgram, "jdoe", "desk", true, 0),
+        mine(lock(owner, LockHolder::kProgram, "me", "", true, 0))},
+       "is open in another program, as the lock files\r\n   /w/.~lock.b.xlsx#\r\n(user jdoe, "
+       "computer desk, since 03.04.2025 08:15)\r\n   /w/~$b.xlsx\r\n(yours)\r\nshow.\r\nPlease "
+       "close the workbook there." +
+           left_over_en(".~lock.b.xlsx#", "jdoe") +
+           "\r\nIf the workbook is open in no program (that program ended without closing it), the "
+           "lock file \"~$b.xlsx\" is left over: please open and close the workbook in that "
+           "program, or delete that file." +
+           then_en,
+       "ist in einem anderen Programm geöffnet, wie die Sperrdateien\r\n   /w/.~lock.b.xlsx#\r\n"
+       "(Benutzer jdoe, Rechner desk, seit 03.04.2025 08:15)\r\n   /w/~$b.xlsx\r\n(Ihre)\r\n"
+       "zeigen.\r\nBitte schließen Sie die Arbeitsmappe dort." +
+           left_over_de(".~lock.b.xlsx#", "jdoe") +
+           "\r\nIst die Arbeitsmappe in keinem Programm geöffnet (jenes Programm wurde beendet, "
+           "ohne sie zu schließen), ist die Sperrdatei „~$b.xlsx“ übrig geblieben: bitte öffnen und "
+           "schließen Sie die Arbeitsmappe in jenem Programm, oder löschen Sie diese Datei." +
            then_de},
       // Deleted, a link leaves what it leads to as it is.
       {"a symbolic link under the owner file's name",
@@ -585,9 +639,9 @@ TEST(LockedText, ThisUsersOwnLockFilesThatCannotBeReadAreToldAsTheirs) {
   const std::string de =
       "ist gesperrt, wie die Sperrdateien\r\n   {office}\r\n(kann nicht gelesen werden: keine "
       "Berechtigung)\r\n   {owner}\r\n(kann nicht gelesen werden: keine Berechtigung)\r\nzeigen."
-      "\r\nOb ein Programm von Ihnen die Arbeitsmappe geöffnet hat, lässt sich nicht sehen, denn "
-      "die Sperrdateien von Ihnen lassen sich nicht lesen: bitte erlauben Sie sich Lesen und "
-      "Schreiben (chmod u+rw), oder löschen Sie sie, sobald kein Programm von Ihnen damit "
+      "\r\nOb ein Programm von Ihnen die Arbeitsmappe noch geöffnet hat, lässt sich nicht sehen, "
+      "denn Ihre Sperrdateien lassen sich nicht lesen: bitte erlauben Sie sich, sie zu lesen und "
+      "zu schreiben (chmod u+rw), oder löschen Sie sie, sobald kein Programm von Ihnen mehr damit "
       "arbeitet.\r\nStarten Sie dann die Berechnung erneut.";
   for (const bool allowed : {true, false}) {
     SCOPED_TRACE(allowed ? "read and write allowed" : "deleted");

@@ -76,12 +76,14 @@ const std::vector<WhereRule>& where_rules() {
       {O::kFileFailed, kAny, kYes, kNo, kNo, W::kUnplacedFile, false},
       {O::kFileFailed, kNo, kNo, kNo, kNo, W::kNowhere, true},
       {O::kFileFailed, kYes, kNo, kNo, kNo, W::kNowhere, false},
-      // Not written over the workbook: unchanged by us only where no file of
-      // ours holds the results.
+      // Not written over the workbook: unchanged only where no file of ours
+      // holds the results and it is as read (another program's save, or a
+      // workbook that cannot be looked at, is never said unchanged).
       {O::kRefused, kAny, kAny, kYes, kAny, W::kBeside, false},
       {O::kRefused, kAny, kAny, kNo, kYes, W::kBesideHidden, false},
       {O::kRefused, kAny, kYes, kNo, kNo, W::kUnplacedFile, false},
-      {O::kRefused, kAny, kNo, kNo, kNo, W::kNowhere, true},
+      {O::kRefused, kNo, kNo, kNo, kNo, W::kNowhere, true},
+      {O::kRefused, kYes, kNo, kNo, kNo, W::kNowhere, false},
   };
   // clang-format on
   return table;

@@ -3140,17 +3140,17 @@ TEST_F(WorkbookSavingTest, AChangedWorkbookWhoseResultsCannotGoBesideIsShownAsTh
               "geöffnet und wird nicht überschrieben.\r\nDie Ergebnisse konnten auch nicht in "
               "eine neue Arbeitsmappe daneben geschrieben werden: der Teil\r\n   "
               "xl/worksheets/sheet3.xml\r\nbraucht mehr Arbeitsspeicher, als für die Arbeitsmappe "
-              "übrig ist.\r\nDie Ergebnisse sind verloren.\r\nDie Datei ist unverändert."
+              "übrig ist.\r\nDie Ergebnisse sind verloren."
             : "\r\nwas changed or opened by another program during the calculation and is not "
               "overwritten.\r\nThe results could not be written to a new workbook beside it "
               "either: the part\r\n   xl/worksheets/sheet3.xml\r\nneeds more memory than is left "
-              "for the workbook.\r\nThe results are lost.\r\nThe file is unchanged.");
+              "for the workbook.\r\nThe results are lost.");
     ASSERT_EQ(host_->messages.size(), 1u);
     EXPECT_EQ(host_->messages[0].text, said);
     const std::string& display = model::excel().Excel_progress_text1;
     EXPECT_TRUE(contains(display, said + "\r\n")) << display;
-    EXPECT_FALSE(contains(display, path + "\r\nist unverändert")) << display;
-    EXPECT_FALSE(contains(display, path + "\r\nis unchanged")) << display;
+    EXPECT_FALSE(contains(display, "unverändert")) << display;
+    EXPECT_FALSE(contains(display, "unchanged")) << display;
     EXPECT_FALSE(succeeded());
     EXPECT_EQ(file_bytes(path), edited);
     EXPECT_EQ(names(), std::vector<std::string>{kBook});
@@ -3523,7 +3523,7 @@ TEST_F(WorkbookSavingTest, TheOnlyCopyOfTheResultsBesideIsNamedWhereItCannotBePu
           ".\r\nDie Arbeitsmappe mit "
           "den Ergebnissen steht in der verborgenen Datei\r\n   " +
           temp + only_copy(temp, true, stem) + swap_left +
-          (no_removal ? "\r\nDie Sperrdatei\r\n   " : "");
+          (no_removal ? "\r\nDie Sperrdateien\r\n   " : "");
       const std::string said_en =
           "The workbook\r\n   " + path +
           "\r\nwas changed or opened by another program during the calculation and is not "
@@ -3532,20 +3532,24 @@ TEST_F(WorkbookSavingTest, TheOnlyCopyOfTheResultsBesideIsNamedWhereItCannotBePu
           ".\r\nThe workbook with the results is kept in the hidden "
           "file\r\n   " +
           temp + only_copy(temp, false, stem) + swap_left +
-          (no_removal ? "\r\nThe lock file\r\n   " : "");
+          (no_removal ? "\r\nThe lock files\r\n   " : "");
       EXPECT_TRUE(boxes.starts_with(de ? said_de : said_en)) << boxes;
       EXPECT_TRUE(contains(display, de ? said_de : said_en)) << display;
       for (const std::string& lock : locks)
         EXPECT_EQ(contains(boxes, (work_.path() / lock).string() + "\r\n"), no_removal) << lock;
-      // A disk that fails is no folder that refuses: each lock file is told
-      // with the disk's error, to be deleted, never to wait on the folder.
+      // A disk that fails is no folder that refuses: the lock files, all four
+      // in one sentence, are told with the disk's error, to be deleted,
+      // never to wait on the folder.
       if (no_removal) {
-        EXPECT_TRUE(contains(boxes, de ? "ließ sich nicht ansehen oder löschen (Ein-/Ausgabefehler "
-                                         "am Datenträger); solange sie dort steht, gilt die "
+        EXPECT_TRUE(contains(boxes, de ? "ließen sich nicht ansehen oder löschen (Ein-/Ausgabefehler "
+                                         "am Datenträger); solange sie dort stehen, gilt die "
                                          "Arbeitsmappe als geöffnet. Bitte löschen Sie sie."
                                        : "could not be looked at or removed (input/output error "
-                                         "on the disk); while it stays, the workbook counts as "
-                                         "open. Please delete it."))
+                                         "on the disk); while they stay, the workbook counts as "
+                                         "open. Please delete them."))
+            << boxes;
+        EXPECT_EQ(boxes.find(de ? "Die Sperrdatei" : "The lock file"),
+                  boxes.rfind(de ? "Die Sperrdatei" : "The lock file"))
             << boxes;
       }
       EXPECT_FALSE(contains(boxes, de ? "wieder geschrieben" : "written to again")) << boxes;
@@ -4826,8 +4830,8 @@ TEST_F(WorkbookSavingTest, AWorkbookOpenElsewhereIsRefusedByEveryPathToIt) {
     } else {
       write_bytes(office, kForeignOffice);
       said = "is open in another program, as the lock file\r\n   " + office +
-             "\r\n(user jdoe, computer desk, since 01.02.2024 10:00)\r\nshows.\r\nPlease close "
-             "the workbook there.\r\nIf the workbook is open in no program (that program ended "
+             "\r\n(user jdoe, computer desk, since 01.02.2024 10:00)\r\nshows.\r\nThe workbook "
+             "can be closed there only by the user jdoe.\r\nIf the workbook is open in no program (that program ended "
              "without closing it), the lock file \"" +
              std::string(kOffice) +
              "\" is left over: the user jdoe can open and close the workbook in that program, or "
@@ -4918,11 +4922,13 @@ TEST_F(WorkbookSavingTest, ARefusalForLockFilesNamesEveryOneAndWhoseItIs) {
        {{office, turning}},
        "is open in another program, as the lock file\r\n   " + office +
            "\r\n(user eve?Delete the workbook, computer ?ksed, since 01.02.2024 10:00)\r\n"
-           "shows.\r\nPlease close the workbook there.\r\n" +
+           "shows.\r\nThe workbook can be closed there only by the user eve?Delete the "
+           "workbook.\r\n" +
            left_en(kOffice, "eve?Delete the workbook") + "\r\nThen start the calculation again.",
        "ist in einem anderen Programm geöffnet, wie die Sperrdatei\r\n   " + office +
            "\r\n(Benutzer eve?Delete the workbook, Rechner ?ksed, seit 01.02.2024 10:00)\r\n"
-           "zeigt.\r\nBitte schließen Sie die Arbeitsmappe dort.\r\n" +
+           "zeigt.\r\nDie Arbeitsmappe lässt sich dort nur vom Benutzer eve?Delete the "
+           "workbook schließen.\r\n" +
            left_de(kOffice, "eve?Delete the workbook") +
            "\r\nStarten Sie dann die Berechnung erneut."},
       {"a dangling symbolic link under the owner file's name",
@@ -4943,14 +4949,15 @@ TEST_F(WorkbookSavingTest, ARefusalForLockFilesNamesEveryOneAndWhoseItIs) {
        "is open in another program, as the lock files\r\n   " + office +
            "\r\n(user jdoe, computer desk, since 01.02.2024 10:00)\r\n   " + owner +
            "\r\n(by this program: user ann, computer far)\r\n   " + short_owner +
-           "\r\n(user J\u00fcrgen)\r\nshow.\r\nPlease close the workbook there.\r\n" +
+           "\r\n(user J\u00fcrgen)\r\nshow.\r\nThe workbook can be closed there only by the "
+           "user jdoe and the user J\u00fcrgen.\r\n" +
            left_en(kOffice, "jdoe") + "\r\n" + far_en + " \"" + kOwner + "\" can be deleted.\r\n" +
            left_en("~$ine Berechnung.xlsx", "Jürgen") + "\r\nThen start the calculation again.",
        "ist in einem anderen Programm geöffnet, wie die Sperrdateien\r\n   " + office +
            "\r\n(Benutzer jdoe, Rechner desk, seit 01.02.2024 10:00)\r\n   " + owner +
            "\r\n(von diesem Programm: Benutzer ann, Rechner far)\r\n   " + short_owner +
-           "\r\n(Benutzer J\u00fcrgen)\r\nzeigen.\r\nBitte schließen Sie die Arbeitsmappe "
-           "dort.\r\n" +
+           "\r\n(Benutzer J\u00fcrgen)\r\nzeigen.\r\nDie Arbeitsmappe lässt sich dort nur vom "
+           "Benutzer jdoe und vom Benutzer J\u00fcrgen schließen.\r\n" +
            left_de(kOffice, "jdoe") + "\r\n" + far_de + "lässt sich die Sperrdatei „" + kOwner +
            "“ löschen.\r\n" + left_de("~$ine Berechnung.xlsx", "Jürgen") +
            "\r\nStarten Sie dann die Berechnung erneut."},

@@ -479,7 +479,7 @@ std::string locks_left_text(const std::vector<platform::LockLeft>& files, bool d
     else if (left.why == Why::kUnseen && denied)
       sentence = left.closed.owner && !is_user(*left.closed.owner) ? 2 : 1;
     if (sentence < 3) how = left.unreadable ? 2 : left.write_protected ? 1 : 0;
-    Group& g = groups[{sentence, how, sentence == 0 ? "" : left.closed.path}];
+    Group& g = groups[{sentence, how, sentence % 3 == 0 ? "" : left.closed.path}];
     g.names += "\r\n" + std::string(kNameIndent) + left.file;
     g.closed = left.closed;
     ++g.count;

@@ -100,6 +100,7 @@ enum Text : std::size_t {
   kFreeSpaceIn,
   kFolderNotWritable,
   kFolderOfAnother,
+  kFolderOfAnotherClosed,
   kSizeLimit,
   kAgainSame,
   kAgain,
@@ -216,6 +217,8 @@ constexpr Words kEnglish = {
     "can write to, {again}",
     "The folder{folder}belongs to {owner}: please ask them to allow you to write to it, or copy "
     "the workbook to a folder you can write to, {again}",
+    "The folder{folder}belongs to {owner}: please ask them to allow you to open it and write to "
+    "it, {again}",
     "Please start the program without its limit of {size} a file (ulimit -f), {again}",
     "then start the calculation again: it computes the same results.",
     "then start the calculation again.",
@@ -336,6 +339,8 @@ constexpr Words kGerman = {
     "Arbeitsmappe in einen Ordner, in den Sie schreiben dürfen, {again}",
     "Der Ordner{folder}gehört {owner}: bitten Sie ihn, Ihnen das Schreiben darin zu erlauben, "
     "oder kopieren Sie die Arbeitsmappe in einen Ordner, in den Sie schreiben dürfen, {again}",
+    "Der Ordner{folder}gehört {owner}: bitten Sie ihn, Ihnen das Öffnen des Ordners und das "
+    "Schreiben darin zu erlauben, {again}",
     "Bitte starten Sie das Programm ohne seine Grenze von {size} je Datei (ulimit -f), {again}",
     "dann starten Sie die Berechnung erneut: sie berechnet dieselben Ergebnisse.",
     "dann starten Sie die Berechnung erneut.",
@@ -558,7 +563,7 @@ std::string next_step_text(const WorkbookSaving& saving, bool de) {
     if (!saving.closed.owner || is_user(*saving.closed.owner))
       return say(kFolderNotWritable, de, slots);
     slots.emplace_back("owner", user_words(*saving.closed.owner, UserCase::kTo, de));
-    return say(kFolderOfAnother, de, slots);
+    return say(saving.closed.passable ? kFolderOfAnother : kFolderOfAnotherClosed, de, slots);
   }
   const unsigned long long limit = saving.size_limit;
   slots.emplace_back("size",

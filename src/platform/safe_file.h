@@ -58,10 +58,12 @@ struct Owner {
 std::optional<Owner> file_owner(const std::string& path);
 
 // The folder on the way to folder that this process may not pass (the first
-// from the root it may not search), else folder itself; and whose it is.
+// from the root it may not search: passable false), else folder itself; and
+// whose it is.
 struct ClosedFolder {
   std::string path;
   std::optional<Owner> owner;
+  bool passable = true;
 };
 ClosedFolder closed_folder(const std::string& folder);
 

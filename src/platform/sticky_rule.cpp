@@ -167,7 +167,7 @@ ClosedFolder closed_folder(const std::string& folder) {
   for (const std::filesystem::path& part : std::filesystem::path(folder)) {
     way /= part;
     if (::faccessat(AT_FDCWD, way.c_str(), X_OK, AT_EACCESS) != 0 && errno == EACCES)
-      return {way.string(), file_owner(way.string())};
+      return {way.string(), file_owner(way.string()), false};
   }
   return {folder, file_owner(folder)};
 }

@@ -18,9 +18,12 @@
 #include <QPushButton>
 #include <algorithm>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "excel/excel_layer.h"
@@ -258,6 +261,49 @@ TEST_F(BatchFileFaultsTest, AFileSizeLimitIsAFailedSaveNeverTheEndOfTheProgram) 
   }
 }
 
+// The file-size limit the save met is said as it was then, in KiB, or in
+// bytes below 1 KiB (a shell's "ulimit -f 1" is 512 bytes), whatever the
+// limit is by the time the words are read again; without it, as said, the
+// calculation anew saves.
+TEST_F(BatchFileFaultsTest, AFileSizeLimitIsSaidAsTheSaveMetIt) {
+  const struct {
+    rlim_t limit;
+    const char *de, *en;
+  } cases[] = {{512, "512 Bytes", "512 bytes"}, {5000, "4 KiB", "4 KiB"}};
+  for (const auto& c : cases)
+    for (const bool de : {true, false}) {
+      SCOPED_TRACE(std::to_string(c.limit) + (de ? " German" : " English"));
+      const std::string path = workbook();
+      ChildText said;
+      const int result = run_in_child([&] {
+        ignore_file_size_signal();
+        model::language().UI_language = de ? 1 : 2;
+        if (!open_and_write(path)) return 2;
+        if (!lower_file_size_limit(c.limit)) return 3;
+        const excel::WorkbookSaving saving = excel::Excel_close();
+        if (saving) return 4;
+        rlimit none{};
+        if (::getrlimit(RLIMIT_FSIZE, &none) != 0) return 5;
+        none.rlim_cur = none.rlim_max;
+        if (::setrlimit(RLIMIT_FSIZE, &none) != 0) return 6;
+        said.send(excel::saving_failure_text(saving, de));
+        host_->messages.clear();
+        if (!open_and_write(path)) return 7;
+        return excel::Excel_close() && host_->messages.empty() ? 0 : 8;
+      });
+      EXPECT_EQ(result, 0);
+      EXPECT_TRUE(said.received().ends_with(
+          de ? std::string("ohne seine Grenze von ") + c.de +
+                   " je Datei (ulimit -f), dann starten Sie die Berechnung erneut: sie berechnet "
+                   "dieselben Ergebnisse."
+             : std::string("without its limit of ") + c.en +
+                   " a file (ulimit -f), then start the calculation again: it computes the same "
+                   "results."))
+          << said.received();
+      EXPECT_EQ(names(), std::vector<std::string>{kBook});
+    }
+}
+
 // The results file written beside the workbook whose own new file could
 // not be put in place is read back before that new file goes: where it is
 // gone (removed by someone else) or cannot be read the moment after it was
@@ -391,178 +437,342 @@ TEST_F(BatchFileFaultsTest, AWorkbookThatCannotBeLookedAtAsItIsReplacedIsNoOther
 
 // A real small file system (a tmpfs in a mount namespace of the test's own,
 // made in a user namespace), filled while the workbook is open: the results
-// are lost, and the message says to free space and that a calculation anew
-// computes the same results. Done as it says, the next calculation saves
+// are lost, and the message says to free space, naming the folder where the
+// workbook's path is a link onto that disk, and that a calculation anew
+// computes the same results, where the workbook is as the batch read it.
+// Another program's save during the batch is never called unchanged, nor
+// promised the same results. Done as it says, the next calculation saves
 // them, as a spreadsheet reader reads them.
 TEST_F(BatchFileFaultsTest, ResultsLostToAFullDiskAreSavedOnceSpaceIsFreedAsSaid) {
   if (!user_namespaces_can_be_made())
     GTEST_SKIP() << "this system makes no user namespaces, in which a small disk is mounted";
   const fs::path made = make_template(work_.path(), kSteadyGerman);
-  for (const int16_t language : {1, 2}) {
-    SCOPED_TRACE(language);
-    const fs::path disk = work_.path() / ("disk" + std::to_string(language));
-    const fs::path saved = work_.path() / ("saved" + std::to_string(language) + ".xlsx");
-    fs::create_directories(disk);
-    ChildText said;
-    const std::string me = " " + std::to_string(::geteuid()) + " 1";
-    const std::string us = " " + std::to_string(::getegid()) + " 1";
-    const int code = run_in_user_namespace("0" + me, "0" + us, [&] {
-      if (::unshare(CLONE_NEWNS) != 0 ||
-          ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-          ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=2m") != 0)
-        return 120;
-      model::language().UI_language = language;
-      const fs::path book = disk / kBook;
-      fs::copy_file(made, book);
-      const fs::path filler = disk / "filler";
-      const auto fill = [&] {
-        const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-        const std::string block(65536, 'x');
-        while (fd >= 0 && ::write(fd, block.data(), block.size()) > 0) {
+  enum How { kPlain, kViaLink, kChangedByAnother };
+  for (const How how : {kPlain, kViaLink, kChangedByAnother})
+    for (const int16_t language : {1, 2}) {
+      SCOPED_TRACE(std::to_string(how) + " " + std::to_string(language));
+      const std::string n = std::to_string(how) + std::to_string(language);
+      const fs::path disk = work_.path() / ("disk" + n);
+      const fs::path saved = work_.path() / ("saved" + n + ".xlsx");
+      const fs::path book = disk / kBook, link = work_.path() / ("verweis" + n + ".xlsx");
+      fs::create_directories(disk);
+      if (how == kViaLink) fs::create_symlink(book, link);
+      const std::string opened = (how == kViaLink ? link : book).string();
+      ChildText said;
+      const std::string me = " " + std::to_string(::geteuid()) + " 1";
+      const std::string us = " " + std::to_string(::getegid()) + " 1";
+      const int code = run_in_user_namespace("0" + me, "0" + us, [&] {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=2m") != 0)
+          return 120;
+        model::language().UI_language = language;
+        fs::copy_file(made, book);
+        const fs::path filler = disk / "filler";
+        const auto fill = [&] {
+          const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+          const std::string block(65536, 'x');
+          while (fd >= 0 && ::write(fd, block.data(), block.size()) > 0) {
+          }
+          const bool full = errno == ENOSPC;
+          if (fd >= 0) ::close(fd);
+          return full;
+        };
+        host_->messages.clear();
+        if (!open_and_write(opened)) return 2;
+        if (how == kChangedByAnother) {  // another program's save: a new file renamed over it
+          fs::copy_file(made, disk / "other");
+          fs::rename(disk / "other", book);
         }
-        const bool full = errno == ENOSPC;
-        if (fd >= 0) ::close(fd);
-        return full;
-      };
-      host_->messages.clear();
-      if (!open_and_write(book.string())) return 2;
-      if (!fill()) return 3;
-      if (excel::Excel_close()) return 4;
-      for (const auto& m : host_->messages) said.send(m.text + "|");
-      // As the message says: space freed, the calculation started again.
-      fs::remove(filler);
-      host_->messages.clear();
-      if (!open_and_write(book.string())) return 5;
-      if (!excel::Excel_close() || !host_->messages.empty()) return 6;
-      fs::copy_file(book, saved);
-      return folder_names(disk) == std::vector<std::string>{kBook} ? 0 : 7;
-    });
-    if (code == 120 || code == 125 || code == kNoUserNamespace)
-      GTEST_SKIP() << "no small file system can be mounted here (a user and a mount namespace)";
-    ASSERT_EQ(code, 0) << said.received();
-    const std::string text = said.received();
-    EXPECT_TRUE(text.ends_with(
-        language == 1
-            ? "Die Ergebnisse sind verloren.\r\nDie Datei ist unverändert.\r\nBitte schaffen Sie "
-              "auf jenem Datenträger Platz (oder in Ihrem Kontingent), dann starten Sie die "
-              "Berechnung erneut: sie berechnet dieselben Ergebnisse.|"
-            : "The results are lost.\r\nThe file is unchanged.\r\nPlease free space on that "
-              "disk (or in your quota), then start the calculation again: it computes the same "
-              "results.|"))
-        << text;
-    EXPECT_TRUE(contains(text, language == 1 ? "auf dem Datenträger ist kein Platz mehr"
-                                             : "there is no space left on the disk"))
-        << text;
-    if (!missing_python("openpyxl")) {
-      EXPECT_EQ(openpyxl_cell(saved, "variable_input_result", "M4", work_.path() / "judge"),
-                "1225");
+        if (!fill()) return 3;
+        if (excel::Excel_close()) return 4;
+        for (const auto& m : host_->messages) said.send(m.text + "|");
+        // As the message says: space freed, the calculation started again.
+        fs::remove(filler);
+        host_->messages.clear();
+        if (!open_and_write(opened)) return 5;
+        if (!excel::Excel_close() || !host_->messages.empty()) return 6;
+        fs::copy_file(book, saved);
+        return folder_names(disk) == std::vector<std::string>{kBook} ? 0 : 7;
+      });
+      if (code == 120 || code == 125 || code == kNoUserNamespace)
+        GTEST_SKIP() << "no small file system can be mounted here (a user and a mount namespace)";
+      ASSERT_EQ(code, 0) << said.received();
+      const std::string text = said.received();
+      const bool de = language == 1;
+      const std::string where =
+          how != kViaLink ? (de ? "auf jenem Datenträger Platz " : "on that disk ")
+          : de            ? "auf dem Datenträger des Ordners\r\n   " + disk.string() + "\r\nPlatz "
+                          : "on the disk of the folder\r\n   " + disk.string() + "\r\n";
+      const std::string again = how == kChangedByAnother
+                                    ? (de ? "erneut.|" : "again.|")
+                                    : (de ? "erneut: sie berechnet dieselben Ergebnisse.|"
+                                          : "again: it computes the same results.|");
+      const std::string unchanged = how == kChangedByAnother ? ""
+                                    : de                     ? "\r\nDie Datei ist unverändert."
+                                                             : "\r\nThe file is unchanged.";
+      EXPECT_TRUE(text.ends_with(
+          de ? "Die Ergebnisse sind verloren." + unchanged + "\r\nBitte schaffen Sie " + where +
+                   "(oder in Ihrem Kontingent), dann starten Sie die Berechnung " + again
+             : "The results are lost." + unchanged + "\r\nPlease free space " + where +
+                   "(or in your quota), then start the calculation " + again))
+          << text;
+      EXPECT_TRUE(contains(text, de ? "auf dem Datenträger ist kein Platz mehr"
+                                    : "there is no space left on the disk"))
+          << text;
+      EXPECT_EQ(contains(text, de ? "anderen Programm" : "another program"),
+                how == kChangedByAnother)
+          << text;
+      if (!missing_python("openpyxl")) {
+        EXPECT_EQ(openpyxl_cell(saved, "variable_input_result", "M4", work_.path() / "judge"),
+                  "1225");
+      }
     }
-  }
 }
 
-// The user takes the search permission (chmod u-x, or a file manager's
-// "list files only") or the write permission from the workbook's folder
-// while the workbook is open: the results fit in no file. The message says
-// why as it is, never as another program's change, nor calls the lock files
-// write-protected: lock files that cannot be looked at as such, with
-// searching the folder to be allowed again; those the folder keeps as kept
-// until it takes changes; and last the folder to be opened again. Done so,
-// the next calculation removes the lock files and saves. Root passes any
-// folder: there the batch runs as another user.
+// The owner of a folder, root, who changes its mode while a batch of another
+// user's runs: the batch, in its child, asks for change i by a byte and
+// waits until it is done.
+class FolderOwner {
+ public:
+  explicit FolderOwner(std::vector<std::pair<fs::path, mode_t>> changes)
+      : changes_(std::move(changes)) {
+    if (::pipe2(ask_, O_CLOEXEC) != 0 || ::pipe2(done_, O_CLOEXEC) != 0) return;
+    thread_ = std::thread([this] {
+      unsigned char i = 0;
+      while (::read(ask_[0], &i, 1) == 1) {
+        const char ok =
+            i < changes_.size() && ::chmod(changes_[i].first.c_str(), changes_[i].second) == 0;
+        if (::write(done_[1], &ok, 1) != 1) return;
+      }
+    });
+  }
+  ~FolderOwner() {
+    if (ask_[1] >= 0) ::close(ask_[1]);
+    if (thread_.joinable()) thread_.join();
+    for (const int fd : {ask_[0], done_[0], done_[1]})
+      if (fd >= 0) ::close(fd);
+  }
+  FolderOwner(const FolderOwner&) = delete;
+  FolderOwner& operator=(const FolderOwner&) = delete;
+  // In the batch's child.
+  bool change(unsigned char i) const {
+    char ok = 0;
+    return ::write(ask_[1], &i, 1) == 1 && ::read(done_[0], &ok, 1) == 1 && ok != 0;
+  }
+
+ private:
+  std::vector<std::pair<fs::path, mode_t>> changes_;
+  int ask_[2] = {-1, -1}, done_[2] = {-1, -1};
+  std::thread thread_;
+};
+
+// The search permission (chmod u-x, or a file manager's "list files only")
+// or the write permission is taken from the workbook's folder, or a folder
+// above it, while the workbook is open: the results fit in no file. The
+// message says why as it is, never as another program's change, nor calls
+// lock files write-protected: those that cannot be looked at with the folder
+// that cannot be searched, named; those the folder keeps as kept until it
+// takes changes; those the user may not read (umask 0477) never promised to
+// the next calculation; never "unchanged" of a workbook that could not be
+// looked at; and last what to do: open the folder again, or, where it is
+// another user's, ask its owner (named) and copy the workbook. Done as it
+// says, as the user it is shown to, the next calculation saves. Root passes
+// any folder: there the batch runs as another user, and a folder of root's is
+// another user's.
 TEST_F(BatchFileFaultsTest, AFolderClosedDuringTheBatchIsSaidAsSuchAndNoOtherProgramsChange) {
   if (running_as_root() && !open_settings_to_others())
     GTEST_SKIP() << "the tests' settings are in a folder no other user may pass through";
+  enum Follow { kOpened, kOpenedAndAllowed, kOpenedAndDeleted, kCopied };
   struct Case {
     const char* what;
-    mode_t during;
+    bool parent;    // the folder closed is the one above the workbook's
+    mode_t during;  // its mode during the batch
     bool via_link;  // the batch is given a link from a folder that stays open
-    // What the message says, in German and in English, of the folder given.
-    std::function<std::vector<std::string>(bool de, const fs::path& folder)> says;
-  };
-  const auto lock_said = [](bool de, const fs::path& folder, const char* lock) {
-    return "\r\n   " + (folder / lock).string() +
-           (de ? "\r\nließ sich nicht ansehen oder löschen (keine Berechtigung); solange sie dort "
-                 "steht, gilt die Arbeitsmappe als geöffnet. Ihr Ordner lässt sich nicht "
-                 "durchsuchen: sobald Sie das wieder erlauben (chmod u+x), löscht Ihre nächste "
-                 "Berechnung"
-               : "\r\ncould not be looked at or removed (no permission); while it stays, the "
-                 "workbook counts as open. Its folder cannot be searched: once you allow that "
-                 "again (chmod u+x), your next calculation");
-  };
-  const auto read_only = [](bool de, const fs::path& folder) {
-    return std::vector<std::string>{
-        de ? "konnte nicht gespeichert werden: keine Berechtigung."
-           : "could not be saved: no permission.",
-        (de ? "Die Sperrdateien\r\n   " : "The lock files\r\n   ") + (folder / kOffice).string() +
-            "\r\n   " + (folder / kOwner).string() +
-            (de ? "\r\nkonnten nicht gelöscht werden; solange sie dort stehen, gilt die "
-                  "Arbeitsmappe als geöffnet. Löschen lassen sie sich erst, wenn in den Ordner "
-                  "wieder geschrieben werden kann"
-                : "\r\ncould not be removed; while they stay, the workbook counts as open. They "
-                  "can be removed only once the folder can be written to again")};
+    mode_t mask;    // the batch's umask
+    bool theirs;    // the folders are root's, the batch another user's (needs root)
+    Follow follow;  // what the user does as the message says
   };
   const Case cases[] = {
-      {"not to be searched", 0655, false,
-       [&](bool de, const fs::path& folder) {
-         const std::string office = (folder / kOffice).string();
-         return std::vector<std::string>{
-             de ? "wird nicht überschrieben, da ihre Sperrdatei\r\n   " + office +
-                      "\r\nbeim Speichern nicht geprüft werden konnte: keine Berechtigung."
-                : "is not overwritten, as its lock file\r\n   " + office +
-                      "\r\ncould not be checked during the save: no permission.",
-             lock_said(de, folder, kOffice), lock_said(de, folder, kOwner)};
-       }},
-      {"read-only", 0555, false, read_only},
-      {"read-only, the workbook reached by a link", 0555, true, read_only},
+      {"not to be searched", false, 0655, false, 022, false, kOpened},
+      {"read-only", false, 0555, false, 022, false, kOpened},
+      {"read-only, the workbook reached by a link", false, 0555, true, 022, false, kOpened},
+      {"the folder above not to be searched", true, 0655, false, 022, false, kOpened},
+      {"read-only, lock files their owner may not read", false, 0555, false, 0477, false,
+       kOpenedAndAllowed},
+      {"not to be searched, lock files their owner may not read", false, 0655, false, 0477, false,
+       kOpenedAndDeleted},
+      {"not to be searched, lock files write-protected", false, 0655, false, 0277, false,
+       kOpenedAndAllowed},
+      {"another user's, writing taken", false, 0775, false, 022, true, kCopied},
+      {"another user's, searching taken", false, 0776, false, 022, true, kOpened},
   };
   SharedTempDir shared;
+  int n = 0;
   for (const Case& c : cases)
     for (const int16_t language : {1, 2}) {
       SCOPED_TRACE(std::string(c.what) + " " + std::to_string(language));
-      const fs::path folder =
-          shared.path() / ("mappen" + std::to_string(c.during) + std::to_string(c.via_link) +
-                           std::to_string(language));
+      if (c.theirs && !running_as_root()) {
+        std::cout << "skipped: " << c.what << ": needs root, whose folder is another user's\n";
+        continue;
+      }
+      const fs::path base = shared.path() / ("mappen" + std::to_string(++n));
+      const fs::path folder = base / "sub", closed = c.parent ? base : folder;
       fs::create_directories(folder);
       const fs::path book = folder / kBook;
       fs::rename(make_template(folder, kSteadyGerman), book);
       ASSERT_EQ(::chmod(book.c_str(), 0666), 0);
-      const fs::path link = shared.path() / ("verweis" + std::to_string(language) + ".xlsx");
+      const fs::path link = shared.path() / ("verweis" + std::to_string(n) + ".xlsx");
       if (c.via_link) fs::create_symlink(book, link);
+      const fs::path copy = shared.path() / ("kopie" + std::to_string(n)) / kBook;
       const std::string opened = (c.via_link ? link : book).string();
-      if (running_as_root()) {
-        ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
-        ASSERT_EQ(::chown(book.c_str(), 65534, 65534), 0);
-      }
+      const mode_t open_mode = c.theirs ? 0777 : 0755;
+      // The batch's user's own, where root runs the tests and the folders are not root's.
+      const bool chown = running_as_root() && !c.theirs;
+      for (const fs::path& p : {base, folder, book})
+        ASSERT_TRUE(!chown || ::chown(p.c_str(), 65534, 65534) == 0) << p;
+      for (const fs::path& p : {base, folder}) ASSERT_EQ(::chmod(p.c_str(), open_mode), 0);
+      const FolderOwner owner({{closed, c.during}, {closed, open_mode}});
+      // The folder's mode changed by its owner: the batch's user, or root.
+      const auto change = [&](unsigned char i) {
+        return c.theirs ? owner.change(i)
+                        : ::chmod(closed.c_str(), i == 0 ? c.during : open_mode) == 0;
+      };
+      const platform::LockNames names(book.string());
       ChildText said;
       const int code = run_as_other_user([&] {
+        ::umask(c.mask);
         model::language().UI_language = language;
         host_->messages.clear();
         if (!open_and_write(opened)) return 2;
-        if (::chmod(folder.c_str(), c.during) != 0) return 3;
+        if (!change(0)) return 3;
         if (excel::Excel_close()) return 4;
         for (const auto& m : host_->messages) said.send(m.text + "|");
-        // As the message says: the folder opened again, the calculation anew.
-        if (::chmod(folder.c_str(), 0755) != 0) return 5;
+        // As the message says: the folder opened again (and the lock files
+        // allowed to be read, or deleted), or the workbook copied.
+        std::string target = opened;
+        if (c.follow == kCopied) {
+          std::error_code ec;
+          fs::create_directories(copy.parent_path(), ec);
+          if (!fs::copy_file(book, copy, ec)) return 5;
+          target = copy.string();
+        } else if (!change(1)) {
+          return 5;
+        }
+        for (const std::string& file : {names.office, names.owner})
+          if ((c.follow == kOpenedAndAllowed && ::chmod(file.c_str(), 0600) != 0) ||
+              (c.follow == kOpenedAndDeleted && ::unlink(file.c_str()) != 0))
+            return 6;
         host_->messages.clear();
-        if (!open_and_write(opened)) return 6;
-        if (!excel::Excel_close() || !host_->messages.empty()) return 7;
-        return folder_names(folder) == std::vector<std::string>{kBook} ? 0 : 8;
+        if (!open_and_write(target)) return 7;
+        if (!excel::Excel_close() || !host_->messages.empty()) return 8;
+        return c.follow == kCopied || folder_names(folder) == std::vector<std::string>{kBook} ? 0
+                                                                                              : 9;
       });
       ASSERT_EQ(code, 0) << said.received();
       const std::string text = said.received();
       const bool de = language == 1;
-      for (const std::string& part : c.says(de, folder)) EXPECT_TRUE(contains(text, part)) << text;
-      // Last, the folder named as what to open again: the workbook's own, where new files go.
-      EXPECT_TRUE(contains(text, de ? "Bitte erlauben Sie das Schreiben in den Ordner\r\n   " +
-                                          folder.string() + "\r\n(chmod u+wx)"
-                                    : "Please allow writing to the folder\r\n   " +
-                                          folder.string() + "\r\n(chmod u+wx)"))
-          << text;
-      for (const char* never :
-           {"anderen Programm", "another program", "schreibgeschützt", "write-protected", "u+w)"})
-        EXPECT_FALSE(contains(text, never)) << never << " in " << text;
+      // Searching taken, from the batch's user.
+      const bool searched = (c.during & (c.theirs ? S_IXOTH : S_IXUSR)) == 0;
+      const std::string files = "\r\n   " + names.office + "\r\n   " + names.owner + "\r\n";
+      std::vector<std::string> says;
+      if (searched) {
+        says.push_back(
+            de ? "wird nicht überschrieben, da ihre Sperrdatei\r\n   " + names.office +
+                     "\r\nbeim Speichern nicht geprüft werden konnte: keine Berechtigung."
+               : "is not overwritten, as its lock file\r\n   " + names.office +
+                     "\r\ncould not be checked during the save: no permission.");
+        says.push_back(
+            de ? "Die Sperrdateien" + files +
+                     "ließen sich nicht ansehen oder löschen, da sich der Ordner\r\n   " +
+                     closed.string() +
+                     "\r\nnicht durchsuchen lässt; solange sie dort stehen, gilt die Arbeitsmappe "
+                     "als geöffnet. Löschen lassen sie sich erst, wenn " +
+                     (c.theirs ? "sein Besitzer, der Benutzer root, das Durchsuchen wieder erlaubt"
+                               : "Sie das Durchsuchen des Ordners wieder erlauben (chmod u+x)")
+               : "The lock files" + files +
+                     "could not be looked at or removed, as the folder\r\n   " + closed.string() +
+                     "\r\ncannot be searched; while they stay, the workbook counts as open. They "
+                     "can be removed only once " +
+                     (c.theirs ? "its owner, the user root, allows searching it again"
+                               : "you allow searching it again (chmod u+x)"));
+      } else {
+        says.push_back(de ? "konnte nicht gespeichert werden: keine Berechtigung."
+                          : "could not be saved: no permission.");
+        says.push_back(de ? "Die Sperrdateien" + files +
+                                "konnten nicht gelöscht werden; solange sie dort stehen, gilt die "
+                                "Arbeitsmappe als geöffnet. Löschen lassen sie sich erst, wenn in "
+                                "den Ordner wieder geschrieben werden kann"
+                          : "The lock files" + files +
+                                "could not be removed; while they stay, the workbook counts as "
+                                "open. They can be removed only once the folder can be written "
+                                "to again");
+        says.push_back(de ? "Die Datei ist unverändert." : "The file is unchanged.");
+      }
+      // How the lock files go then: with the next calculation, or not, as
+      // their owner may not read them.
+      if (c.mask == 0477)
+        says.push_back(de ? ", und da Sie sie nicht lesen dürfen, löscht Ihre nächste Berechnung "
+                            "die Sperrdateien nicht: bitte löschen Sie sie dann (oder erlauben Sie "
+                            "sich mit chmod u+rw, sie zu lesen und zu schreiben)."
+                          : ", and as you may not read them, your next calculation does not "
+                            "remove them: then please delete them (or allow yourself to read and "
+                            "write them with chmod u+rw).");
+      else if (c.mask == 0277)
+        says.push_back(de ? ", und da sie schreibgeschützt sind, löscht Ihre nächste Berechnung "
+                            "die Sperrdateien nicht: bitte löschen Sie sie dann (oder erlauben Sie "
+                            "das Schreiben in die Dateien mit chmod u+w)."
+                          : ", and as they are write-protected, your next calculation does not "
+                            "remove them: then please delete them (or allow writing to them with "
+                            "chmod u+w).");
+      else
+        says.push_back(de ? ": dann löscht Ihre nächste Berechnung mit dieser Arbeitsmappe in "
+                            "diesem Programm die Sperrdateien, oder löschen Sie sie."
+                          : ": then your next calculation with this workbook in this program "
+                            "removes them, or delete them.");
+      // Last, what to do with the folder closed, and a calculation anew:
+      // the same results only where the workbook was seen as it was read.
+      const std::string at = "\r\n   " + closed.string() + "\r\n";
+      const std::string step =
+          !c.theirs
+              ? (de ? "Bitte erlauben Sie das Schreiben in den Ordner" + at +
+                          "(chmod u+wx) oder kopieren Sie die Arbeitsmappe in einen Ordner, "
+                          "in den Sie schreiben dürfen, dann starten Sie die Berechnung erneut"
+                    : "Please allow writing to the folder" + at +
+                          "(chmod u+wx) or copy the workbook to a folder you can write to, "
+                          "then start the calculation again")
+          : searched
+              ? (de ? "Der Ordner" + at +
+                          "gehört dem Benutzer root: bitten Sie ihn, Ihnen das Öffnen des "
+                          "Ordners und das Schreiben darin zu erlauben, dann starten Sie die "
+                          "Berechnung erneut"
+                    : "The folder" + at +
+                          "belongs to the user root: please ask them to allow you to open it "
+                          "and write to it, then start the calculation again")
+              : (de ? "Der Ordner" + at +
+                          "gehört dem Benutzer root: bitten Sie ihn, Ihnen das Schreiben "
+                          "darin zu erlauben, oder kopieren Sie die Arbeitsmappe in einen "
+                          "Ordner, in den Sie schreiben dürfen, dann starten Sie die "
+                          "Berechnung erneut"
+                    : "The folder" + at +
+                          "belongs to the user root: please ask them to allow you to write "
+                          "to it, or copy the workbook to a folder you can write to, then "
+                          "start the calculation again");
+      const std::string again = searched ? "."
+                                : de     ? ": sie berechnet dieselben Ergebnisse."
+                                         : ": it computes the same results.";
+      EXPECT_TRUE(text.ends_with(step + again + "|")) << text;
+      for (const std::string& part : says)
+        EXPECT_TRUE(contains(text, part)) << part << " in " << text;
+      std::vector<std::string> never = {"anderen Programm", "another program"};
+      if (c.mask != 0277)
+        never.insert(never.end(), {"schreibgeschützt", "write-protected", "u+w)"});
+      if (searched) never.insert(never.end(), {"unverändert", "unchanged"});
+      for (const std::string& word : never)
+        EXPECT_FALSE(contains(text, word)) << word << " in " << text;
       if (!missing_python("openpyxl")) {
-        EXPECT_EQ(openpyxl_cell(book, "variable_input_result", "M4", work_.path() / "judge"),
+        EXPECT_EQ(openpyxl_cell(c.follow == kCopied ? copy : book, "variable_input_result", "M4",
+                                work_.path() / "judge"),
                   "1225");
       }
     }

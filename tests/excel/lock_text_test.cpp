@@ -422,7 +422,8 @@ TEST(LockedText, EachHolderIsToldHowItsLockFilesGo) {
            then_en,
        "ist in einem anderen Programm geöffnet, wie die Sperrdateien\r\n   /w/~$b.xlsx\r\n(ein "
        "Ordner)\r\n   /w/~$.xlsx\r\n(Benutzer jdoe)\r\nzeigen.\r\nDie Arbeitsmappe lässt sich "
-       "dort nur vom Benutzer jdoe schließen.\r\nDer Ordner unter dem Namen der Sperrdatei hält die Arbeitsmappe "
+       "dort nur vom Benutzer jdoe schließen.\r\nDer Ordner unter dem Namen der Sperrdatei hält "
+       "die Arbeitsmappe "
        "gesperrt, solange er dort steht: bitte benennen Sie ihn um oder verschieben Sie ihn."
        "\r\nIst die Arbeitsmappe in keinem Programm geöffnet (jenes Programm wurde beendet, ohne "
        "sie zu schließen), ist die Sperrdatei „~$.xlsx“ übrig geblieben: der Benutzer jdoe kann "
@@ -443,7 +444,8 @@ TEST(LockedText, EachHolderIsToldHowItsLockFilesGo) {
            then_en,
        "ist in einem anderen Programm geöffnet, wie die Sperrdatei\r\n   /w/.~lock.b.xlsx#\r\n"
        "(Benutzer jdoe, Rechner desk, seit 03.04.2025 08:15)\r\nzeigt.\r\nDie Arbeitsmappe "
-       "lässt sich dort nur vom Benutzer jdoe schließen.\r\nIst die Arbeitsmappe in keinem Programm geöffnet (jenes "
+       "lässt sich dort nur vom Benutzer jdoe schließen.\r\nIst die Arbeitsmappe in keinem "
+       "Programm geöffnet (jenes "
        "Programm wurde beendet, ohne sie zu schließen), ist die Sperrdatei „.~lock.b.xlsx#“ übrig "
        "geblieben: der Benutzer jdoe kann die Arbeitsmappe in jenem Programm öffnen und schließen, "
        "oder diese Datei lässt sich löschen." +
@@ -461,7 +463,8 @@ TEST(LockedText, EachHolderIsToldHowItsLockFilesGo) {
            then_en,
        "ist in einem anderen Programm geöffnet, wie die Sperrdatei\r\n   /w/.~lock.b.xlsx#\r\n"
        "(Benutzer jdoe, Rechner desk, seit 03.04.2025 08:15)\r\nzeigt.\r\nDie Arbeitsmappe "
-       "lässt sich dort nur vom Benutzer jdoe schließen.\r\nIst die Arbeitsmappe in keinem Programm geöffnet (jenes "
+       "lässt sich dort nur vom Benutzer jdoe schließen.\r\nIst die Arbeitsmappe in keinem "
+       "Programm geöffnet (jenes "
        "Programm wurde beendet, ohne sie zu schließen), ist die Sperrdatei „.~lock.b.xlsx#“ übrig "
        "geblieben: der Benutzer jdoe kann die Arbeitsmappe in jenem Programm öffnen und schließen, "
        "oder diese Datei lässt sich von ihrem Besitzer, jdoe, oder vom Besitzer des Ordners, carl, "
@@ -522,7 +525,8 @@ TEST(LockedText, EachHolderIsToldHowItsLockFilesGo) {
        "zeigen.\r\nBitte schließen Sie die Arbeitsmappe dort." +
            left_over_de(".~lock.b.xlsx#", "jdoe") +
            "\r\nIst die Arbeitsmappe in keinem Programm geöffnet (jenes Programm wurde beendet, "
-           "ohne sie zu schließen), ist die Sperrdatei „~$b.xlsx“ übrig geblieben: bitte öffnen und "
+           "ohne sie zu schließen), ist die Sperrdatei „~$b.xlsx“ übrig geblieben: bitte öffnen "
+           "und "
            "schließen Sie die Arbeitsmappe in jenem Programm, oder löschen Sie diese Datei." +
            then_de},
       // Deleted, a link leaves what it leads to as it is.
@@ -595,6 +599,86 @@ TEST(LockedText, LockFilesLeftByABatchAreToldHowTheyGo) {
             "löscht Ihre nächste Berechnung mit dieser Arbeitsmappe in diesem Programm die "
             "Sperrdateien, oder löschen Sie sie.");
   EXPECT_EQ(locks_left_text({}, true), "");
+}
+
+// Lock files left for one reason go in one sentence, which names the folder
+// that cannot be searched (a parent, perhaps) and who may allow that again;
+// files the user may not read are never promised to their next calculation
+// (which cannot read them either); any other reason is told as it is, never
+// as a folder that cannot be searched.
+TEST(LockedText, LockFilesLeftForOneReasonAreToldInOneSentence) {
+  using Why = platform::LockLeft::Why;
+  const uid_t other = ::geteuid() == 65534 ? 65533 : 65534;
+  const passwd* named = ::getpwuid(other);
+  const std::string them =
+      named != nullptr ? named->pw_name : "mit der Nummer " + std::to_string(other);
+  const platform::ClosedFolder mine{"/w", platform::Owner{::geteuid(), false}};
+  const platform::ClosedFolder theirs{"/w", platform::Owner{other, false}};
+  const std::string a = "/w/b/.~lock.b.xlsx#", b = "/w/b/~$b.xlsx";
+  const struct {
+    const char* what;
+    std::vector<platform::LockLeft> left;
+    std::string en, de;
+  } cases[] = {
+      {"a folder that may not be searched, the user's",
+       {{a, Why::kUnseen, EACCES, false, false, mine},
+        {b, Why::kUnseen, EACCES, false, false, mine}},
+       "The lock files\r\n   " + a + "\r\n   " + b +
+           "\r\ncould not be looked at or removed, as the folder\r\n   /w\r\ncannot be searched; "
+           "while they stay, the workbook counts as open. They can be removed only once you allow "
+           "searching it again (chmod u+x): then your next calculation with this workbook in this "
+           "program removes them, or delete them.",
+       "Die Sperrdateien\r\n   " + a + "\r\n   " + b +
+           "\r\nließen sich nicht ansehen oder löschen, da sich der Ordner\r\n   /w\r\nnicht "
+           "durchsuchen lässt; solange sie dort stehen, gilt die Arbeitsmappe als geöffnet. "
+           "Löschen lassen sie sich erst, wenn Sie das Durchsuchen des Ordners wieder erlauben "
+           "(chmod u+x): dann löscht Ihre nächste Berechnung mit dieser Arbeitsmappe in diesem "
+           "Programm die Sperrdateien, oder löschen Sie sie."},
+      {"the same of another user's, files the user may not read",
+       {{a, Why::kUnseen, EPERM, false, true, theirs}},
+       "The lock file\r\n   " + a +
+           "\r\ncould not be looked at or removed, as the folder\r\n   /w\r\ncannot be searched; "
+           "while it stays, the workbook counts as open. It can be removed only once its owner, "
+           "the user " +
+           (named != nullptr ? them : "with the number " + std::to_string(other)) +
+           ", allows searching it again, and as you may not read it, your next calculation does "
+           "not remove it: then please delete it (or allow yourself to read and write it with "
+           "chmod u+rw).",
+       "Die Sperrdatei\r\n   " + a +
+           "\r\nließ sich nicht ansehen oder löschen, da sich der Ordner\r\n   /w\r\nnicht "
+           "durchsuchen lässt; solange sie dort steht, gilt die Arbeitsmappe als geöffnet. "
+           "Löschen lässt sie sich erst, wenn sein Besitzer, der Benutzer " +
+           them +
+           ", das Durchsuchen wieder erlaubt, und da Sie sie nicht lesen dürfen, löscht Ihre "
+           "nächste Berechnung die Sperrdatei nicht: bitte löschen Sie sie dann (oder erlauben Sie "
+           "sich mit chmod u+rw, sie zu lesen und zu schreiben)."},
+      {"a folder read-only, files the user may not read, one also write-protected",
+       {{a, Why::kFolder, EACCES, false, true}, {b, Why::kFolder, EROFS, true, true}},
+       "The lock files\r\n   " + a + "\r\n   " + b +
+           "\r\ncould not be removed; while they stay, the workbook counts as open. They can be "
+           "removed only once the folder can be written to again, and as you may not read them, "
+           "your next calculation does not remove them: then please delete them (or allow "
+           "yourself to read and write them with chmod u+rw).",
+       "Die Sperrdateien\r\n   " + a + "\r\n   " + b +
+           "\r\nkonnten nicht gelöscht werden; solange sie dort stehen, gilt die Arbeitsmappe als "
+           "geöffnet. Löschen lassen sie sich erst, wenn in den Ordner wieder geschrieben werden "
+           "kann, und da Sie sie nicht lesen dürfen, löscht Ihre nächste Berechnung die "
+           "Sperrdateien nicht: bitte löschen Sie sie dann (oder erlauben Sie sich mit chmod u+rw, "
+           "sie zu lesen und zu schreiben)."},
+      {"an error of the disk at each, one unseen, one unreadable",
+       {{a, Why::kUnseen, EIO, false, false, mine}, {b, Why::kUnreadable, EIO}},
+       "The lock files\r\n   " + a + "\r\n   " + b +
+           "\r\ncould not be looked at or removed (input/output error on the disk); while they "
+           "stay, the workbook counts as open. Please delete them.",
+       "Die Sperrdateien\r\n   " + a + "\r\n   " + b +
+           "\r\nließen sich nicht ansehen oder löschen (Ein-/Ausgabefehler am Datenträger); "
+           "solange sie dort stehen, gilt die Arbeitsmappe als geöffnet. Bitte löschen Sie sie."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(locks_left_text(c.left, false), c.en);
+    EXPECT_EQ(locks_left_text(c.left, true), c.de);
+  }
 }
 
 // A batch that takes the workbook's lock and is killed at once, nothing
@@ -1095,6 +1179,13 @@ TEST(LockedText, AnOfficeLockWithNoProgramBehindItIsToldToWhomItCanBeCleared) {
       const std::string& close = de ? c.de : c.en;
       const auto from = at + sentence.size();
       ASSERT_EQ(text.substr(from), ".~lock.b.xlsx#" + close) << text;
+      // Only the user whose program it is is asked to close it there.
+      const std::string close_there =
+          c.names == me ? (de ? "Bitte schließen Sie die Arbeitsmappe dort."
+                              : "Please close the workbook there.")
+          : de ? "Die Arbeitsmappe lässt sich dort nur vom Benutzer " + c.names + " schließen."
+               : "The workbook can be closed there only by the user " + c.names + ".";
+      EXPECT_TRUE(text.substr(0, at).ends_with(close_there)) << text;
       // Deleted by one it names as may, the calculation starts.
       const int deleted = c.sticky ? test::run_in_child([&] {
         if (!test::become_user(65532, 65532)) return 125;

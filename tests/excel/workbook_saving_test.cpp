@@ -1389,14 +1389,126 @@ TEST_F(WorkbookSavingTest, AFailedSaveBesideAWorkbookWhoseLockFilesWereDeletedSa
                  "Arbeitsmappe inzwischen geöffnet haben kann, wird sie nicht überschrieben.\r\n"
                  "Die Ergebnisse konnten auch nicht in eine neue Arbeitsmappe daneben geschrieben "
                  "werden: auf dem Datenträger ist kein Platz mehr.\r\nDie Ergebnisse sind "
-                 "verloren.\r\nDie Datei ist unverändert.\r\n" + kFreeSpaceDe
+                 "verloren.\r\nDie Datei ist unverändert.\r\n" +
+                 kFreeSpaceDe
            : "The lock files of the workbook\r\n   " + path +
                  "\r\nwere deleted during the calculation; as another program may have opened "
                  "the workbook meanwhile, it is not overwritten.\r\nThe results could not be "
                  "written to a new workbook beside it either: there is no space left on the "
-                 "disk.\r\nThe results are lost.\r\nThe file is unchanged.\r\n" + kFreeSpaceEn;
+                 "disk.\r\nThe results are lost.\r\nThe file is unchanged.\r\n" +
+                 kFreeSpaceEn;
     EXPECT_EQ(excel::saving_failure_text(failed, de), said);
     EXPECT_EQ(excel::saving_failure_display_text(failed, de), said + "\r\n");
+  }
+}
+
+// Where no file holds the results, the last sentence says what to do, by
+// the last save's error: free space where new files go (the folder named
+// where the workbook's path leads elsewhere); allow writing to a folder of
+// the user's own, or ask its owner and copy the workbook; start without a
+// file-size limit (below 1 KiB in bytes). It comes after the lock files
+// left, and it promises the same results only where the workbook is as the
+// batch read it.
+TEST_F(WorkbookSavingTest, TheNextStepIsAskedOfWhoCanTakeIt) {
+  const uid_t other = ::geteuid() == 65534 ? 65533 : 65534;
+  const passwd* named = ::getpwuid(other);
+  const std::string name = named != nullptr ? named->pw_name : "";
+  const std::string other_en = name.empty() ? "with the number " + std::to_string(other) : name;
+  const std::string other_de = name.empty() ? "mit der Nummer " + std::to_string(other) : name;
+  const platform::Owner me{::geteuid(), false}, them{other, false};
+  struct Case {
+    const char* what;
+    int error;
+    bool as_read;
+    std::string folder;
+    platform::ClosedFolder closed;
+    unsigned long long limit;
+    std::string de, en;  // the step, without how to start again
+  };
+  const std::string here = "/daten/Mappen";
+  const std::string allow_de = "Bitte erlauben Sie das Schreiben in den Ordner\r\n   ";
+  const std::string allow_en = "Please allow writing to the folder\r\n   ";
+  const std::string copy_de =
+      "(chmod u+wx) oder kopieren Sie die Arbeitsmappe in einen Ordner, "
+      "in den Sie schreiben dürfen, ";
+  const std::string copy_en = "(chmod u+wx) or copy the workbook to a folder you can write to, ";
+  const std::string limit_de = "Bitte starten Sie das Programm ohne seine Grenze von ";
+  const std::string limit_en = "Please start the program without its limit of ";
+  // clang-format off
+  const Case cases[] = {
+      {"a full disk", ENOSPC, true, here, {}, 0,
+       "Bitte schaffen Sie auf jenem Datenträger Platz (oder in Ihrem Kontingent), ",
+       "Please free space on that disk (or in your quota), "},
+      {"a quota, the workbook changed", EDQUOT, false, here, {}, 0,
+       "Bitte schaffen Sie auf jenem Datenträger Platz (oder in Ihrem Kontingent), ",
+       "Please free space on that disk (or in your quota), "},
+      {"a full disk where a link leads", ENOSPC, true, "/mnt/voll", {}, 0,
+       "Bitte schaffen Sie auf dem Datenträger des Ordners\r\n   /mnt/voll\r\nPlatz (oder in "
+       "Ihrem Kontingent), ",
+       "Please free space on the disk of the folder\r\n   /mnt/voll\r\n(or in your quota), "},
+      {"the user's own folder on the way closed", EACCES, false, here, {"/daten", me, false}, 0,
+       allow_de + "/daten\r\n" + copy_de, allow_en + "/daten\r\n" + copy_en},
+      {"the user's own folder, not permitted", EPERM, true, here, {here, me}, 0,
+       allow_de + here + "\r\n" + copy_de, allow_en + here + "\r\n" + copy_en},
+      {"another user's folder closed", EACCES, true, here, {here, them}, 0,
+       "Der Ordner\r\n   /daten/Mappen\r\ngehört dem Benutzer " + other_de +
+           ": bitten Sie ihn, Ihnen das Schreiben darin zu erlauben, oder kopieren Sie die "
+           "Arbeitsmappe in einen Ordner, in den Sie schreiben dürfen, ",
+       "The folder\r\n   /daten/Mappen\r\nbelongs to the user " + other_en +
+           ": please ask them to allow you to write to it, or copy the workbook to a folder you "
+           "can write to, "},
+      {"another user's folder on the way, not to be searched", EACCES, false, here,
+       {"/daten", them, false}, 0,
+       "Der Ordner\r\n   /daten\r\ngehört dem Benutzer " + other_de +
+           ": bitten Sie ihn, Ihnen das Öffnen des Ordners und das Schreiben darin zu erlauben, ",
+       "The folder\r\n   /daten\r\nbelongs to the user " + other_en +
+           ": please ask them to allow you to open it and write to it, "},
+      {"a limit below 1 KiB", EFBIG, true, here, {}, 512,
+       limit_de + "512 Bytes je Datei (ulimit -f), ", limit_en + "512 bytes a file (ulimit -f), "},
+      {"a limit of whole and part KiB", EFBIG, false, here, {}, 5000,
+       limit_de + "4 KiB je Datei (ulimit -f), ", limit_en + "4 KiB a file (ulimit -f), "},
+      {"a file too large without a limit", EFBIG, true, here, {}, 0, "", ""},
+      {"a read-only file system", EROFS, true, here, {}, 0, "", ""},
+      {"an error of the disk", EIO, true, here, {}, 0, "", ""},
+  };
+  // clang-format on
+  const std::string left_en =
+      "The lock file\r\n   /daten/Mappen/~$Meine Berechnung.xlsx\r\ncould not be removed; while it "
+      "stays, the workbook counts as open. It can be removed only once the folder can be written "
+      "to again: then your next calculation with this workbook in this program removes it, or "
+      "delete it.";
+  const std::string left_de =
+      "Die Sperrdatei\r\n   /daten/Mappen/~$Meine Berechnung.xlsx\r\nkonnte nicht gelöscht "
+      "werden; solange sie dort steht, gilt die Arbeitsmappe als geöffnet. Löschen lässt sie sich "
+      "erst, wenn in den Ordner wieder geschrieben werden kann: dann löscht Ihre nächste "
+      "Berechnung mit dieser Arbeitsmappe in diesem Programm die Sperrdatei, oder löschen Sie sie.";
+  for (const Case& c : cases) {
+    excel::WorkbookSaving failed;
+    failed.decision = {excel::SaveDecision::Where::kNowhere,
+                       excel::SaveDecision::Why::kAnotherProgram, c.as_read};
+    failed.path = here + "/Meine Berechnung.xlsx";
+    failed.folder = c.folder;
+    failed.closed = c.closed;
+    failed.size_limit = c.limit;
+    failed.report.error_number = c.error;
+    failed.locks_left = {{here + "/~$Meine Berechnung.xlsx", {}, EROFS}};
+    for (const bool de : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (de ? ", German" : ", English"));
+      std::string step = de ? c.de : c.en;
+      if (!step.empty())
+        step += de ? (c.as_read ? "dann starten Sie die Berechnung erneut: sie berechnet "
+                                  "dieselben Ergebnisse."
+                                : "dann starten Sie die Berechnung erneut.")
+                   : (c.as_read ? "then start the calculation again: it computes the same "
+                                  "results."
+                                : "then start the calculation again.");
+      const std::string ending = (de ? left_de : left_en) + (step.empty() ? "" : "\r\n" + step);
+      for (const std::string& text : {excel::saving_failure_text(failed, de),
+                                      excel::saving_failure_display_text(failed, de)}) {
+        EXPECT_TRUE(text.ends_with(ending) || text.ends_with(ending + "\r\n")) << text;
+        EXPECT_EQ(contains(text, de ? "unverändert" : "unchanged"), c.as_read) << text;
+      }
+    }
   }
 }
 
@@ -2918,13 +3030,11 @@ TEST_F(WorkbookSavingTest, ResultsNoFileCanTakeAreSaidToBeLost) {
         de ? "Die Arbeitsmappe\r\n   " + path + "\r\nkonnte nicht gespeichert werden: " + full +
                  ".\r\nDie Ergebnisse konnten auch nicht in eine neue Arbeitsmappe daneben "
                  "geschrieben werden: " +
-                 full +
-                 ".\r\nDie Ergebnisse sind verloren.\r\nDie Datei ist unverändert.\r\n" +
+                 full + ".\r\nDie Ergebnisse sind verloren.\r\nDie Datei ist unverändert.\r\n" +
                  kFreeSpaceDe
            : "The workbook\r\n   " + path + "\r\ncould not be saved: " + full +
                  ".\r\nThe results could not be written to a new workbook beside it either: " +
-                 full +
-                 ".\r\nThe results are lost.\r\nThe file is unchanged.\r\n" + kFreeSpaceEn;
+                 full + ".\r\nThe results are lost.\r\nThe file is unchanged.\r\n" + kFreeSpaceEn;
     ASSERT_EQ(host_->messages.size(), 1u);
     EXPECT_EQ(host_->messages[0].text, said);
     EXPECT_TRUE(contains(model::excel().Excel_progress_text1, said))
@@ -3541,12 +3651,13 @@ TEST_F(WorkbookSavingTest, TheOnlyCopyOfTheResultsBesideIsNamedWhereItCannotBePu
       // in one sentence, are told with the disk's error, to be deleted,
       // never to wait on the folder.
       if (no_removal) {
-        EXPECT_TRUE(contains(boxes, de ? "ließen sich nicht ansehen oder löschen (Ein-/Ausgabefehler "
-                                         "am Datenträger); solange sie dort stehen, gilt die "
-                                         "Arbeitsmappe als geöffnet. Bitte löschen Sie sie."
-                                       : "could not be looked at or removed (input/output error "
-                                         "on the disk); while they stay, the workbook counts as "
-                                         "open. Please delete them."))
+        EXPECT_TRUE(
+            contains(boxes, de ? "ließen sich nicht ansehen oder löschen (Ein-/Ausgabefehler "
+                                 "am Datenträger); solange sie dort stehen, gilt die "
+                                 "Arbeitsmappe als geöffnet. Bitte löschen Sie sie."
+                               : "could not be looked at or removed (input/output error "
+                                 "on the disk); while they stay, the workbook counts as "
+                                 "open. Please delete them."))
             << boxes;
         EXPECT_EQ(boxes.find(de ? "Die Sperrdatei" : "The lock file"),
                   boxes.rfind(de ? "Die Sperrdatei" : "The lock file"))
@@ -4831,7 +4942,8 @@ TEST_F(WorkbookSavingTest, AWorkbookOpenElsewhereIsRefusedByEveryPathToIt) {
       write_bytes(office, kForeignOffice);
       said = "is open in another program, as the lock file\r\n   " + office +
              "\r\n(user jdoe, computer desk, since 01.02.2024 10:00)\r\nshows.\r\nThe workbook "
-             "can be closed there only by the user jdoe.\r\nIf the workbook is open in no program (that program ended "
+             "can be closed there only by the user jdoe.\r\nIf the workbook is open in no program "
+             "(that program ended "
              "without closing it), the lock file \"" +
              std::string(kOffice) +
              "\" is left over: the user jdoe can open and close the workbook in that program, or "

@@ -35,12 +35,11 @@ struct Words {
   std::string_view read[3];    // who can read one: its owner, named, the user
   std::string_view remove[3];  // who can remove one: its owners, one named, two named
   std::string_view keep;       // how to keep the results
-  // Lock files left, in a sentence for each reason: their folder refused the removal, or may not
-  // be searched (allowed again by the user, or only its owner), or else why; then how they go:
-  // with the next calculation, or not as write-protected, or not as the user may not read them.
-  std::string_view left_folder, left_closed, allows[2], left_else, left_then[3];
-  // The words of those sentences for one file and several: {slot, one, several}.
-  std::string_view by_number[8][3];
+  // Lock files left, a sentence for each reason: the folder refused their removal, may not be
+  // searched (allowed again by the user, or by its owner alone), or else why; then who allows
+  // what makes them go, and how they go: with the next calculation, or, write-protected or
+  // unreadable to the user, not. The words for one file and several: {slot, one, several}.
+  std::string_view left, left_why[3], left_then[2], allows[3], left_how[3], by_number[8][3];
   // The notice of hidden files beside a workbook: what each may hold (by
   // HiddenFile::Kind; another user's that is no zip archive has its own),
   // and what the user is asked.
@@ -86,14 +85,13 @@ constexpr Words kEnglish = {
      " Only its owner, {owner}, or the owner of its folder, {folder_owner}, can remove it."},
     " To keep the results, copy it to a folder you can write to under a name ending in .xlsx, "
     "such as\r\n   {name}",
-    "{The}{files}\r\ncould not be removed; while {stays}, the workbook counts as open. {They_can} "
-    "be "
-    "removed only once the folder can be written to again{then}",
-    "{The}{files}\r\ncould not be looked at or removed, as the folder{folder}cannot be searched; "
-    "while {stays}, the workbook counts as open. {They_can} be removed only once {allows}{then}",
-    {"you allow searching it again (chmod u+x)", "its owner, {owner}, allows searching it again"},
-    "{The}{files}\r\ncould not be looked at or removed ({why}); while {stays}, the workbook counts "
-    "as open. Please delete {it}.",
+    "{The}{files}\r\n{reason}; while {stays}, the workbook counts as open. {then}",
+    {"could not be removed",
+     "could not be looked at or removed, as the folder{folder}cannot be searched",
+     "could not be looked at or removed ({why})"},
+    {"{They_can} be removed only once {allows}{how}", "Please delete {it}."},
+    {"the folder can be written to again", "you allow searching it again (chmod u+x)",
+     "its owner, {owner}, allows searching it again"},
     {": then your next calculation with this workbook in this program removes {it}, or delete "
      "{it}.",
      ", and as {it_is} write-protected, your next calculation does not remove {it}: then please "
@@ -175,17 +173,15 @@ constexpr Words kGerman = {
      "{folder_owner}."},
     " Um die Ergebnisse zu behalten, kopieren Sie sie in einen Ordner, in den Sie schreiben "
     "dürfen, unter einem Namen, der auf .xlsx endet, etwa\r\n   {name}",
-    "{The}{files}\r\n{could} nicht gelöscht werden; solange sie dort {stays}, gilt die "
-    "Arbeitsmappe "
-    "als geöffnet. Löschen {lets} sie sich erst, wenn in den Ordner wieder geschrieben werden "
-    "kann{then}",
-    "{The}{files}\r\n{let} sich nicht ansehen oder löschen, da sich der Ordner{folder}nicht "
-    "durchsuchen lässt; solange sie dort {stays}, gilt die Arbeitsmappe als geöffnet. Löschen "
-    "{lets} sie sich erst, wenn {allows}{then}",
-    {"Sie das Durchsuchen des Ordners wieder erlauben (chmod u+x)",
+    "{The}{files}\r\n{reason}; solange sie dort {stays}, gilt die Arbeitsmappe als geöffnet. "
+    "{then}",
+    {"{could} nicht gelöscht werden",
+     "{let} sich nicht ansehen oder löschen, da sich der Ordner{folder}nicht durchsuchen lässt",
+     "{let} sich nicht ansehen oder löschen ({why})"},
+    {"Löschen {lets} sie sich erst, wenn {allows}{how}", "Bitte löschen Sie sie."},
+    {"in den Ordner wieder geschrieben werden kann",
+     "Sie das Durchsuchen des Ordners wieder erlauben (chmod u+x)",
      "sein Besitzer, {owner}, das Durchsuchen wieder erlaubt"},
-    "{The}{files}\r\n{let} sich nicht ansehen oder löschen ({why}); solange sie dort {stays}, gilt "
-    "die Arbeitsmappe als geöffnet. Bitte löschen Sie sie.",
     {": dann löscht Ihre nächste Berechnung mit dieser Arbeitsmappe in diesem Programm {the}, "
      "oder löschen Sie sie.",
      ", und da sie schreibgeschützt {it_is}, löscht Ihre nächste Berechnung {the} nicht: bitte "
@@ -461,45 +457,39 @@ std::string keep_advice(const std::string& hidden, bool de) {
 // user's next batch removes them only where it will: once their folder takes
 // changes or may be searched again, of those the user may read and write.
 std::string locks_left_text(const std::vector<platform::LockLeft>& files, bool de) {
-  using Why = platform::LockLeft::Why;
   const Words& w = words(de);
   struct Group {
     std::string names;
     std::size_t count = 0;
-    platform::ClosedFolder closed;
+    platform::LockLeft first;
   };
-  // By sentence (the folder's; a closed one's, allowed again by the user or its owner; else),
-  // how they go (else errno) and the closed folder.
+  // By why (the folder refused it; may not be searched, allowed by the user or its owner; else),
+  // how they go (else errno) and the folder that may not be searched.
   std::map<std::tuple<int, int, std::string>, Group> groups;
   for (const platform::LockLeft& left : files) {
     const bool denied = left.error_number == EACCES || left.error_number == EPERM;
-    int sentence = 3, how = left.error_number;
-    if (left.why == Why::kFolder && (denied || left.error_number == EROFS))
-      sentence = 0;
-    else if (left.why == Why::kUnseen && denied)
-      sentence = left.closed.owner && !is_user(*left.closed.owner) ? 2 : 1;
-    if (sentence < 3) how = left.unreadable ? 2 : left.write_protected ? 1 : 0;
-    Group& g = groups[{sentence, how, sentence % 3 == 0 ? "" : left.closed.path}];
+    int why = 2 + (left.why != platform::LockLeft::Why::kUnseen || !denied);
+    if (left.why == platform::LockLeft::Why::kFolder && (denied || left.error_number == EROFS))
+      why = 0;
+    else if (why == 2 && (!left.closed.owner || is_user(*left.closed.owner)))
+      why = 1;
+    const int how = why == 3 ? left.error_number : left.unreadable ? 2 : left.write_protected;
+    Group& g = groups[{why, how, why % 3 == 0 ? "" : left.closed.path}];
     g.names += "\r\n" + std::string(kNameIndent) + left.file;
-    g.closed = left.closed;
-    ++g.count;
+    if (g.count++ == 0) g.first = left;
   }
   std::string m;
   for (const auto& [key, g] : groups) {
-    const auto& [sentence, how, folder] = key;
-    Slots slots;
-    for (const auto& word : w.by_number) slots.emplace_back(word[0], word[of(g.count) + 1]);
-    Slots named = slots;
-    if (sentence == 2) named.emplace_back("owner", user_words(*g.closed.owner, UserCase::kWho, de));
-    named.insert(named.end(), {{"files", g.names},
-                               {"folder", name_on_own_line(folder)},
-                               {"why", sentence == 3 ? system_reason(how, de) : ""},
-                               {"allows", fill(w.allows[sentence == 2], named)},
-                               {"then", sentence == 3 ? "" : fill(w.left_then[how], slots)}});
-    const std::string_view text = sentence == 0   ? w.left_folder
-                                  : sentence == 3 ? w.left_else
-                                                  : w.left_closed;
-    m += (m.empty() ? "" : "\r\n") + fill(text, named);
+    const auto& [why, how, folder] = key;
+    Slots s = {{"files", g.names}, {"folder", name_on_own_line(folder)}};
+    for (const auto& word : w.by_number) s.emplace_back(word[0], word[of(g.count) + 1]);
+    if (why == 2) s.emplace_back("owner", user_words(*g.first.closed.owner, UserCase::kWho, de));
+    s.emplace_back("why", why == 3 ? system_reason(how, de) : "");
+    s.emplace_back("allows", fill(w.allows[why % 3], s));
+    s.emplace_back("how", why == 3 ? "" : fill(w.left_how[how], s));
+    s.emplace_back("then", fill(w.left_then[why == 3], s));
+    s.emplace_back("reason", fill(w.left_why[why == 0 ? 0 : why == 3 ? 2 : 1], s));
+    m += (m.empty() ? "" : "\r\n") + fill(w.left, s);
   }
   return m;
 }

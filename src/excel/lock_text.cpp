@@ -59,9 +59,8 @@ struct Words {
   std::string_view quoted;  // a file's name in a sentence
   // The list of lock files: "{files}" named, then who they show.
   std::string_view locked[2][2], show[2], close, then_start, gone;
-  // Another user's program, named, is closed by that user: "{users}", each "{user}" so, joined.
-  std::string_view close_by, by_user, and_user;
-  std::string_view your_files[2];
+  // Another user's program, named, is closed by that user: "{users}" each named, joined.
+  std::string_view close_by, and_user, your_files[2];
   // Whose each is, in brackets.
   std::string_view a_folder, a_link, not_a_file, cannot_be_read, belongs_to, user, computer, since,
       yours, yours_ours, ours;
@@ -142,9 +141,8 @@ constexpr Words kEnglish = {
     "Please close the workbook there.",
     "Then start the calculation again.",
     "It was gone by the time it was looked at: please start the calculation again.",
-    "The workbook can be closed there only by {users}.",
-    "the user {user}",
-    " and ",
+    "The workbook can be closed there only by the user {users}.",
+    " and the user ",
     {"the lock file", "the lock files"},
     "(a folder)",
     "(a symbolic link)",
@@ -245,9 +243,8 @@ constexpr Words kGerman = {
     "Bitte schließen Sie die Arbeitsmappe dort.",
     "Starten Sie dann die Berechnung erneut.",
     "Sie war fort, als sie angesehen wurde: bitte starten Sie die Berechnung erneut.",
-    "Die Arbeitsmappe lässt sich dort nur {users} schließen.",
-    "vom Benutzer {user}",
-    " und ",
+    "Die Arbeitsmappe lässt sich dort nur vom Benutzer {users} schließen.",
+    " und vom Benutzer ",
     {"Ihre Sperrdatei", "Ihre Sperrdateien"},
     "(ein Ordner)",
     "(eine symbolische Verknüpfung)",
@@ -428,17 +425,15 @@ std::string locked_text(const std::vector<FoundLock>& locks, const std::string& 
     if (std::string why = whose(lock, w, de); !why.empty()) m += "\r\n" + why;
   }
   m += "\r\n" + std::string(w.show[n]);
-  // Another user's program is closed by that user alone; the user's own, or one unnamed, here.
-  bool here = false;
+  // Another user's program is closed by that user alone (each named once); the user's own, or
+  // one that names no user, here.
   std::vector<std::string> users;
-  for (const Group& g : groups) {
-    if (g.holder != LockHolder::kProgram) continue;
-    if (g.mine || g.user.empty()) here = true;
-    if (std::find(users.begin(), users.end(), g.user) == users.end()) users.push_back(g.user);
-  }
+  for (const Group& g : groups)
+    if (g.holder == LockHolder::kProgram) users.push_back(g.mine ? "" : g.user);
   std::string by;
-  for (const std::string& user : users)
-    by += (by.empty() ? "" : std::string(w.and_user)) + fill(w.by_user, {{"user", user}});
+  for (auto u = users.begin(); u != users.end(); ++u)
+    if (std::find(users.begin(), u, *u) == u) by += std::string(by.empty() ? "" : w.and_user) + *u;
+  const bool here = std::find(users.begin(), users.end(), "") != users.end();
   if (program) m += "\r\n" + (here ? std::string(w.close) : fill(w.close_by, {{"users", by}}));
   for (const Group& g : groups) m += "\r\n" + how_it_goes(g, w);
   // A calculation that runs says when to start again.

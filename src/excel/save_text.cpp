@@ -551,23 +551,24 @@ std::string not_in_workbook_text(const WorkbookSaving& saving, const std::string
 // same results where the workbook is as read.
 std::string next_step_text(const WorkbookSaving& saving, bool de) {
   const int e = saving.report.error_number;
-  std::error_code ec;
-  const auto own = std::filesystem::absolute(saving.path, ec).parent_path().lexically_normal();
-  Slots slots = {{"again", say(saving.decision.unchanged ? kAgainSame : kAgain, de)},
-                 {"folder", name_on_own_line(saving.folder)}};
-  if (e == ENOSPC || e == EDQUOT)
-    return say(saving.folder.empty() || own == saving.folder ? kFreeSpace : kFreeSpaceIn, de,
-               slots);
-  slots[1].second = name_on_own_line(saving.closed.path);
-  if ((e == EACCES || e == EPERM) && saving.report.fault == platform::FileFault::kSystem) {
-    if (!saving.closed.owner || is_user(*saving.closed.owner))
-      return say(kFolderNotWritable, de, slots);
-    slots.emplace_back("owner", user_words(*saving.closed.owner, UserCase::kTo, de));
-    return say(saving.closed.passable ? kFolderOfAnother : kFolderOfAnotherClosed, de, slots);
-  }
+  const platform::ClosedFolder& closed = saving.closed;
   const unsigned long long limit = saving.size_limit;
-  slots.emplace_back("size",
-                     limit < 1024 ? bytes_text(limit, de) : std::to_string(limit >> 10) + " KiB");
+  const bool full = e == ENOSPC || e == EDQUOT;
+  std::error_code ec;
+  const bool elsewhere =
+      !saving.folder.empty() &&
+      saving.folder != std::filesystem::absolute(saving.path, ec).parent_path().lexically_normal();
+  const Slots slots = {
+      {"again", say(saving.decision.unchanged ? kAgainSame : kAgain, de)},
+      {"folder", name_on_own_line(full ? saving.folder : closed.path)},
+      {"owner", closed.owner ? user_words(*closed.owner, UserCase::kTo, de) : ""},
+      {"size", limit < 1024 ? bytes_text(limit, de) : std::to_string(limit >> 10) + " KiB"}};
+  if (full) return say(elsewhere ? kFreeSpaceIn : kFreeSpace, de, slots);
+  if ((e == EACCES || e == EPERM) && saving.report.fault == platform::FileFault::kSystem)
+    return say(!closed.owner || is_user(*closed.owner) ? kFolderNotWritable
+               : closed.passable                       ? kFolderOfAnother
+                                                       : kFolderOfAnotherClosed,
+               de, slots);
   return e == EFBIG && limit > 0 ? say(kSizeLimit, de, slots) : std::string();
 }
 

@@ -182,25 +182,19 @@ std::vector<HiddenFile> remove_leftovers(const platform::LockNames& names) {
   std::vector<HiddenFile> kept;
   for (std::string& swap : platform::swap_files(real)) {
     // One the user may not read is for its owner to look into.
-    const int error = ::faccessat(AT_FDCWD, swap.c_str(), R_OK, AT_EACCESS) == 0 ? 0 : errno;
-    kept.push_back({std::move(swap),
-                    HiddenFile::Kind::kSwap,
-                    {},
-                    error == EACCES || error == EPERM ? error : 0});
+    int error = ::faccessat(AT_FDCWD, swap.c_str(), R_OK, AT_EACCESS) == 0 ? 0 : errno;
+    if (error != EACCES && error != EPERM) error = 0;
+    kept.push_back({std::move(swap), HiddenFile::Kind::kSwap, {}, error});
   }
   const platform::LeftoverKeep judged = [&](const std::string& leftover) {
     return judge_leftover(leftover, kept);
   };
   platform::remove_leftover_temp_files(real, 0, judged);
-  // Those a lock file of ours was being made under go once no batch makes
-  // it any more.
   platform::remove_leftover_temp_files(names.office, 0, platform::lock_temporary_in_making);
   platform::remove_leftover_temp_files(names.owner, 0, platform::lock_temporary_in_making);
   remove_results_locks(real);
-  // A results file a batch of ours holds (open as its workbook, or being
-  // written beside it) has temporaries of that batch in the making. The
-  // lock is looked at as each name is listed, after its hidden file was
-  // made, so a batch's lock is always seen.
+  // A results file's lock is looked at as each name is listed, after its
+  // hidden file was made, so a batch's lock is always seen.
   const std::filesystem::path folder = std::filesystem::path(real).parent_path();
   platform::remove_leftover_temp_files_in(
       folder.string(),
@@ -216,17 +210,15 @@ std::vector<HiddenFile> remove_leftovers(const platform::LockNames& names) {
 
 using SaveReport = platform::Workbook::SaveReport;
 
-// The results of a workbook that may not be overwritten, in a new file
-// beside it: "NAME - Ergebnisse.xlsx" (or "- results" in English), then
-// "NAME - Ergebnisse (2).xlsx" and so on; an existing file is never
-// replaced. Each name is written under its own lock, taken before its hidden
-// file is made, so that no batch that opens a file of that name (an earlier
-// results file, say) and no sweep beside it takes our file in the making; a
-// name that stands, or that another program or batch holds, is passed over
-// before anything is written for it. Lock files of ours that could not be
-// removed go to locks_left. too_large: the file is larger than the program
-// reads as a workbook, which a new file may be (the workbook stays one it
-// reads).
+// The results of a workbook that may not be overwritten, in a new file beside
+// it (named as Excel_close says); an existing file is never replaced. Each name
+// is written under its own lock, taken before its hidden file is made, so that
+// no batch that opens a file of that name (an earlier results file, say) and no
+// sweep beside it takes our file in the making; a name that stands, or that
+// another program or batch holds, is passed over before anything is written for
+// it. Lock files of ours that could not be removed go to locks_left. too_large:
+// the file is larger than the program reads as a workbook, which a new file may
+// be (the workbook stays one it reads).
 bool save_beside(platform::Workbook& workbook, const std::string& path, std::string& written,
                  std::string& error, SaveReport& report,
                  std::vector<platform::LockLeft>& locks_left, bool& too_large) {
@@ -326,10 +318,8 @@ std::size_t longest_path_in(const std::string& folder) {
 // results name a save may try in the interface language is made
 // ("NAME - Ergebnisse (999).xlsx": 19 + 8 + 13 bytes more than the
 // workbook's name in German, 16 + 8 + 13 in English). Every other name is
-// shorter: the results names before it and theirs, the workbook's own lock
-// files and hidden files.
-// The last results name counts, though a save seldom gets that far: it is
-// the name the save may have to write the only copy of the results under,
+// shorter. The last results name counts, though a save seldom gets that
+// far: the save may have to write the only copy of the results under it,
 // and a workbook refused before anything is computed loses nothing. The
 // language cannot change while a batch holds the workbook (the dialog is
 // modal).
@@ -380,8 +370,7 @@ bool refuse_long_name(const std::string& path, const std::string& real_path) {
 WorkbookOpened Excel_open_workbook(const std::string& path) {
   Excel_close();
   results_file().clear();
-  // The workbook's lock files, and every file beside it, go by the file its
-  // path leads to, resolved once here.
+  // The file the path leads to, resolved once: everything beside goes by it.
   const platform::LockNames names(path);
   if (bool owners_only = false; refuse_read_only(path, names.real, owners_only))
     return {false, true, {}, owners_only};
@@ -416,11 +405,7 @@ WorkbookOpened Excel_open_workbook(const std::string& path) {
     return {};
   }
   std::vector<HiddenFile> hidden = remove_leftovers(names);
-  OpenWorkbook& w = open_workbook();
-  w.workbook = std::move(opening.workbook);
-  w.path = path;
-  w.real = names.real;
-  w.lock = std::move(lock);
+  open_workbook() = {std::move(opening.workbook), path, names.real, std::move(lock)};
   if (!hidden.empty())
     show_problem(hidden_files_text(path, hidden, german()), mb::kOk + mb::kExclamation);
   return {true, false, std::move(hidden)};
@@ -474,8 +459,7 @@ void Excel_clear_block(int32_t row, int32_t column, int32_t rows, int32_t column
 
 namespace {
 
-// What the saves of a close found and left, for the decision and the
-// message.
+// What the saves of a close found and left, for the decision and the message.
 struct CloseSaves {
   SaveFacts facts;
   // The workbook's own save: why it failed, in English, and its report.
@@ -579,7 +563,6 @@ void say(const WorkbookSaving& saving, const std::string& path) {
   const bool de = german();
   switch (saving.outcome()) {
     case WorkbookSaving::Outcome::kSaved:
-      // Saved, yet a lock file stays: said.
       if (const std::string kept = saving_kept_text(saving, de); !kept.empty())
         show_problem(saved_with_kept_text(saving.path, kept, de), mb::kOk + mb::kInformation);
       return;
@@ -615,7 +598,6 @@ WorkbookSaving Excel_close() {
   const auto on_disk = w.workbook->on_disk();
   saves.facts.changed_on_disk = on_disk == platform::Workbook::OnDisk::kChanged;
   saves.facts.unseen_on_disk = on_disk == platform::Workbook::OnDisk::kUnseen;
-  // Decide where the results are, and act on it.
   WorkbookSaving saving = outcome_of(decide_save(saves.facts), saves, w.path);
   saving.folder = std::filesystem::path(w.real).parent_path().string();
   if (const int e = saving.report.error_number; e == EACCES || e == EPERM)
@@ -626,7 +608,6 @@ WorkbookSaving Excel_close() {
   if (w.lock) saving.locks_left = w.lock->release();
   saving.locks_left.insert(saving.locks_left.end(), saves.results_locks_left.begin(),
                            saves.results_locks_left.end());
-  // Say.
   say(saving, w.path);
   return saving;
 }

@@ -158,10 +158,9 @@ std::string saving_reason_text(const WorkbookSaving& saving, bool in_german);
 std::string saved_beside_why_text(const WorkbookSaving& saving, bool in_german);
 std::string beside_too_large_text(const WorkbookSaving& saving, bool in_german);
 // A failed save as its message box says it, whole, in German or in English:
-// the workbook's own save that could not make its bytes, or one whose
-// results could not go beside the workbook either. Each ends
-// its reason with a full stop; a part or folder it names stands on a line of
-// its own.
+// the workbook's own save that could not make its bytes, or one whose results
+// could not go beside the workbook either. Each ends its reason with a full
+// stop; a part or folder it names stands on a line of its own.
 std::string saving_failure_text(const WorkbookSaving& saving, bool in_german);
 // The same for the progress display, each line ended.
 std::string saving_failure_display_text(const WorkbookSaving& saving, bool in_german);

@@ -23,13 +23,10 @@ SaveDecision decide_save(const SaveFacts& facts) {
   }
   // The save beside's own hidden file holds the results where it stays;
   // else the workbook's new file, complete, is their only copy.
-  D::Where where = D::Where::kNowhere;
-  if (facts.beside_saved)
-    where = D::Where::kBeside;
-  else if (facts.beside_kept)
-    where = D::Where::kBesideHidden;
-  else if (facts.unplaced)
-    where = D::Where::kUnplacedFile;
+  const D::Where where = facts.beside_saved  ? D::Where::kBeside
+                         : facts.beside_kept ? D::Where::kBesideHidden
+                         : facts.unplaced    ? D::Where::kUnplacedFile
+                                             : D::Where::kNowhere;
   // Unchanged only as read: after the workbook's own save that failed, or a
   // save refused that left the results nowhere. Beside a hidden file of
   // ours that holds them, nothing is said unchanged.

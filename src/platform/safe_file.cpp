@@ -71,9 +71,8 @@ bool write_all(int fd, const char* data, std::size_t size) {
   while (done < size) {
     const ssize_t n = ::write(fd, data + done, size - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) {
-      errno = EIO;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
       return false;
     }
     done += static_cast<std::size_t>(n);
@@ -171,8 +170,7 @@ std::string temp_template(const fs::path& target) {
 std::string_view temp_target_name(std::string_view entry) {
   const std::size_t fixed = 1 + kTempMark.size() + kTempRandom;
   if (entry.size() <= fixed || entry.front() != '.') return {};
-  const std::string_view random = entry.substr(entry.size() - kTempRandom);
-  for (char c : random)
+  for (char c : entry.substr(entry.size() - kTempRandom))
     if (!is_mkstemp_char(c)) return {};
   if (entry.substr(entry.size() - kTempRandom - kTempMark.size(), kTempMark.size()) != kTempMark)
     return {};
@@ -206,10 +204,9 @@ std::function<bool(std::string_view)> named(const std::string& real) {
   return [name = fs::path(real).filename().string()](std::string_view n) { return n == name; };
 }
 
-// Writes bytes to the new file at path (open as fd), gives it its mode,
-// syncs it, checks its size and closes it (also on failure). errno of the
-// failing call, else 0; the file's stat as written goes to written when
-// given.
+// Writes bytes to the new file at path (open as fd) in mode, syncs it,
+// checks its size and closes it, also on failure: errno of the failing call,
+// else 0. written, where given, receives its stat as written.
 int write_synced_and_close(int fd, const std::string& path, mode_t mode, std::string_view bytes,
                            struct stat* written = nullptr) {
   int e = 0;
@@ -278,11 +275,11 @@ int unlink_error(const std::string& path) {
 }
 
 // A failure that leaves the complete new file at path: it goes; where it
-// cannot (removal gives the errno, 0 when it went), it stays and the failure
-// names it, as it holds the new content, perhaps in no other file. A
-// refusal, which has no errno of its own, takes the one of why it stays.
-FileResult keep_unless_removed(const std::string& path, FileResult failed, int removal) {
-  if (removal != 0) {
+// cannot, it stays and the failure names it, as it holds the new content,
+// perhaps in no other file. A refusal, which has no errno of its own, takes
+// the one of why it stays.
+FileResult keep_unless_removed(const std::string& path, FileResult failed) {
+  if (const int removal = unlink_error(path); removal != 0) {
     failed.reason += "; the new file could not be removed (" + std::string(std::strerror(removal)) +
                      ") and is kept as " + path;
     if (failed.error_number == 0) failed.error_number = removal;
@@ -291,18 +288,16 @@ FileResult keep_unless_removed(const std::string& path, FileResult failed, int r
   return failed;
 }
 
-// A failure that leaves the complete and synced new file at path: its path
-// goes to unplaced where the caller takes it, else as keep_unless_removed
-// says.
+// As keep_unless_removed, yet where the caller takes the new file
+// (unplaced), it stays and its path goes there.
 FileResult unplaced_or_removed(const std::string& path, FileResult failed, std::string* unplaced) {
-  if (unplaced == nullptr) return keep_unless_removed(path, std::move(failed), unlink_error(path));
+  if (unplaced == nullptr) return keep_unless_removed(path, std::move(failed));
   if (stands(path)) *unplaced = path;
   return failed;
 }
 
-// The last step of a replacement: the complete and synced file temp over
-// target with rename(2), unless still_ok, asked right before, refuses what
-// stands there.
+// The last step of a replacement: temp renamed over target, unless
+// still_ok, asked right before, refuses what stands there.
 FileResult put_in_place(const std::string& temp, const fs::path& target,
                         const ReplaceCheck& still_ok, std::string* unplaced) {
   if (still_ok) {
@@ -318,6 +313,128 @@ FileResult put_in_place(const std::string& temp, const fs::path& target,
   call_hook("renamed", temp, target.string());
   sync_folder(target);
   return {};
+}
+
+// Takes the kernel's read lock (an open file description lock) on the file
+// fd is open on; a second descriptor of that description keeps it until it
+// is closed: that one, or -1 where the file system keeps no such locks.
+int hold_read_lock(int fd) {
+  struct flock hold {};
+  hold.l_type = F_RDLCK;
+  hold.l_whence = SEEK_SET;
+  if (::fcntl(fd, F_OFD_SETLK, &hold) != 0) return -1;
+  return ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+}
+
+void close_held(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
+// How a file system says that it has no links (FAT, some network shares).
+bool no_links(int error_number) {
+  return error_number == EPERM || error_number == ENOTSUP || error_number == ENOSYS;
+}
+
+// Gives the complete hidden file temp the name target, never over a file
+// there: link(2), or where the file system has no links, a rename that
+// never replaces, which keeps it whole and locked there too (moved). 0, or
+// why not.
+int link_in_place(const std::string& temp, const fs::path& target, bool& moved) {
+  if (::link(temp.c_str(), target.c_str()) == 0) return 0;
+  const int linked = errno;
+  if (!no_links(linked)) return linked;
+  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+    moved = true;
+    return 0;
+  }
+  return no_such_rename(errno) ? linked : errno;
+}
+
+// Neither links nor a rename that never replaces: the file is created
+// exclusively and locked at once (where lock is given), before a byte; its
+// name stands unlocked for that moment.
+FileResult create_in_place(const fs::path& target, mode_t mode, std::string_view bytes, int* lock) {
+  const int fd = ::open(target.c_str(),
+                        (lock != nullptr ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  if (fd < 0) return folder_failure(target, errno);
+  if (lock != nullptr) *lock = hold_read_lock(fd);
+  if (const int e = write_synced_and_close(fd, target.string(), mode, bytes); e != 0) {
+    ::unlink(target.c_str());
+    if (lock != nullptr) close_held(*lock);
+    return failure(e);
+  }
+  return {};
+}
+
+FileResult create(const std::string& target_path, std::string_view bytes, int* held) {
+  // The file goes beside the name, not where a link there would lead.
+  const fs::path target(target_path);
+  const mode_t mode = 0666 & ~current_umask();
+  int lock = -1;
+  FileResult failed;
+  // Locked at once, so that the hidden file is seen in the making, and the
+  // file under its name from the moment it stands.
+  const std::string temp = write_temp(target, mode, bytes, failed, [&](int fd) {
+    if (held != nullptr) lock = hold_read_lock(fd);
+  });
+  if (temp.empty()) {
+    close_held(lock);
+    return failed;
+  }
+  call_hook("created", temp, target.string());
+  bool moved = false;
+  const int linked = link_in_place(temp, target, moved);
+  if (linked != 0) {
+    close_held(lock);
+    failed = moved_failure(temp, linked);
+    if (failed.fault == FileFault::kTempGone) return failed;
+    if (no_links(linked))
+      failed = create_in_place(target, mode, bytes, held != nullptr ? &lock : nullptr);
+    else
+      failed = folder_failure(target, linked);
+    // The hidden file holds the complete content, perhaps in no other file:
+    // it goes only once the file stands whole, or where a name stands there
+    // already (which the caller passes over), or where it made a lock file.
+    if (!failed) {
+      if (failed.error_number != EEXIST && held == nullptr && stands(temp)) failed.kept = temp;
+      return failed.kept.empty() ? keep_unless_removed(temp, std::move(failed)) : failed;
+    }
+  }
+  // A second name of the file now, which a sweep takes where it stays.
+  if (!moved) static_cast<void>(::unlink(temp.c_str()));
+  sync_folder(target);
+  if (held != nullptr) *held = lock;
+  return {};
+}
+
+fs::path lock_file_beside(const fs::path& real) {
+  return real.parent_path() / ("." + real.filename().string() + ".lock");
+}
+
+std::atomic<std::size_t> lock_waits_run_out{0};
+
+// Opens the lock file at file, creating it when missing with mode wanted
+// and the group of locked, so that a narrow umask of its first writer does
+// not shut out the file's others. Sets error to errno on failure.
+int open_lock_file(const fs::path& file, mode_t wanted, const struct stat* locked, int& error) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+    // Another user's lock file: a lock needs no write access.
+    if (fd < 0 && errno == EACCES) fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) return fd;
+    if (errno != ENOENT) break;
+    fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, wanted);
+    if (fd >= 0) {
+      if (locked != nullptr && locked->st_gid != ::getegid())
+        static_cast<void>(::fchown(fd, static_cast<uid_t>(-1), locked->st_gid));
+      static_cast<void>(::fchmod(fd, wanted));  // the umask narrowed what open gave
+      return fd;
+    }
+    if (errno != EEXIST) break;  // else another program created it meanwhile: open that one
+  }
+  error = errno;
+  return -1;
 }
 
 }  // namespace
@@ -402,109 +519,6 @@ FileResult replace_file(const std::string& target, std::string_view bytes) {
   return replace_file_checked(target, bytes, {});
 }
 
-namespace {
-
-// Takes the kernel's read lock (an open file description lock) on the file
-// fd is open on, and gives a second descriptor of that description, which
-// keeps the lock until it is closed; -1 where the file system keeps no such
-// locks.
-int hold_read_lock(int fd) {
-  struct flock hold {};
-  hold.l_type = F_RDLCK;
-  hold.l_whence = SEEK_SET;
-  if (::fcntl(fd, F_OFD_SETLK, &hold) != 0) return -1;
-  return ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-}
-
-void close_held(int& fd) {
-  if (fd >= 0) ::close(fd);
-  fd = -1;
-}
-
-// How a file system says that it has no links (FAT, some network shares).
-bool no_links(int error_number) {
-  return error_number == EPERM || error_number == ENOTSUP || error_number == ENOSYS;
-}
-
-// Gives the complete hidden file temp the name target, never over a file
-// there: link(2), which refuses an existing name; where the file system has
-// no links, the hidden file itself moves there with a rename that never
-// replaces, which keeps it whole and locked from its first moment there too
-// (moved). 0, or why not.
-int link_in_place(const std::string& temp, const fs::path& target, bool& moved) {
-  if (::link(temp.c_str(), target.c_str()) == 0) return 0;
-  const int linked = errno;
-  if (!no_links(linked)) return linked;
-  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
-    moved = true;
-    return 0;
-  }
-  return no_such_rename(errno) ? linked : errno;
-}
-
-// Neither links nor a rename that never replaces: the file is created
-// exclusively and locked at once (where lock is given), before a byte is
-// written; the name stands without the lock for that moment. A failed write
-// removes it.
-FileResult create_in_place(const fs::path& target, mode_t mode, std::string_view bytes, int* lock) {
-  const int fd = ::open(target.c_str(),
-                        (lock != nullptr ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-  if (fd < 0) return folder_failure(target, errno);
-  if (lock != nullptr) *lock = hold_read_lock(fd);
-  if (const int e = write_synced_and_close(fd, target.string(), mode, bytes); e != 0) {
-    ::unlink(target.c_str());
-    if (lock != nullptr) close_held(*lock);
-    return failure(e);
-  }
-  return {};
-}
-
-FileResult create(const std::string& target_path, std::string_view bytes, int* held) {
-  // The file goes beside the name, not where a link there would lead.
-  const fs::path target(target_path);
-  const mode_t mode = 0666 & ~current_umask();
-  int lock = -1;
-  FileResult failed;
-  // Locked at once, so that the hidden file is seen in the making, and the
-  // file under its name from the moment it stands.
-  const std::string temp = write_temp(target, mode, bytes, failed, [&](int fd) {
-    if (held != nullptr) lock = hold_read_lock(fd);
-  });
-  if (temp.empty()) {
-    close_held(lock);
-    return failed;
-  }
-  call_hook("created", temp, target.string());
-  bool moved = false;
-  const int linked = link_in_place(temp, target, moved);
-  if (linked != 0) {
-    close_held(lock);
-    failed = moved_failure(temp, linked);
-    if (failed.fault == FileFault::kTempGone) return failed;
-    if (no_links(linked))
-      failed = create_in_place(target, mode, bytes, held != nullptr ? &lock : nullptr);
-    else
-      failed = folder_failure(target, linked);
-    // The hidden file holds the complete content, perhaps in no other file:
-    // it goes only once the file stands whole, or where a name stands there
-    // already (which the caller passes over), or where it made a lock file.
-    if (!failed) {
-      if (failed.error_number != EEXIST && held == nullptr && stands(temp)) failed.kept = temp;
-      return failed.kept.empty() ? keep_unless_removed(temp, std::move(failed), unlink_error(temp))
-                                 : failed;
-    }
-  }
-  if (!moved) {
-    // A second name of the file now, which a sweep takes where it stays.
-    static_cast<void>(::unlink(temp.c_str()));
-  }
-  sync_folder(target);
-  if (held != nullptr) *held = lock;
-  return {};
-}
-
-}  // namespace
-
 FileResult create_file(const std::string& target_path, std::string_view bytes) {
   return create(target_path, bytes, nullptr);
 }
@@ -522,7 +536,6 @@ bool is_read_only_file(const std::string& path) {
 }
 
 FileResult check_replaceable(const std::string& real) {
-  const fs::path target(real);
   struct stat st {};
   const bool exists = ::stat(real.c_str(), &st) == 0;
   if (exists) {
@@ -533,8 +546,8 @@ FileResult check_replaceable(const std::string& real) {
   } else if (errno != ENOENT) {
     return failure(errno);
   }
-  const std::string folder = folder_of(target);
-  if (::access(folder.c_str(), W_OK | X_OK) != 0) return folder_failure(target, errno);
+  const std::string folder = folder_of(real);
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) return folder_failure(real, errno);
   // The rename that replaces the file is refused there (EPERM), however
   // writable the file is; a new name is free.
   if (!exists) return {};
@@ -599,53 +612,9 @@ std::size_t remove_leftover_temp_files(const std::string& real, long min_age_sec
   return remove_leftover_temp_files_in(folder_of(real), named(real), min_age_seconds, keep);
 }
 
-namespace {
-
-fs::path lock_file_beside(const fs::path& real) {
-  return real.parent_path() / ("." + real.filename().string() + ".lock");
-}
-
-std::atomic<std::size_t> lock_waits_run_out{0};
-
-}  // namespace
-
 std::string lock_file_of(const std::string& target) {
   return lock_file_beside(resolve(target).path).string();
 }
-
-namespace {
-
-// Opens the lock file at file, creating it when missing. A lock file we
-// create takes the permission bits and the group of the file it locks
-// (wanted and group), so that a narrow umask of the first writer does not
-// shut out the others who share that file. Sets error to errno on failure.
-int open_lock_file(const fs::path& file, mode_t wanted, const struct stat* locked, int& error) {
-  for (int attempt = 0; attempt < 8; ++attempt) {
-    int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
-    // Another user's lock file: a lock needs no write access.
-    if (fd < 0 && errno == EACCES) fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) return fd;
-    if (errno != ENOENT) {
-      error = errno;
-      return -1;
-    }
-    fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, wanted);
-    if (fd >= 0) {
-      if (locked != nullptr && locked->st_gid != ::getegid())
-        static_cast<void>(::fchown(fd, static_cast<uid_t>(-1), locked->st_gid));
-      static_cast<void>(::fchmod(fd, wanted));  // the umask narrowed what open gave
-      return fd;
-    }
-    if (errno != EEXIST) {  // else another program created it meanwhile: open that one
-      error = errno;
-      return -1;
-    }
-  }
-  error = EEXIST;
-  return -1;
-}
-
-}  // namespace
 
 std::size_t FileLock::waits_run_out() {
   return lock_waits_run_out.load();

@@ -20,12 +20,6 @@
 namespace kelo::platform {
 namespace {
 
-FileResult refused(const char* why) {
-  FileResult result{false, EPERM, why};
-  result.fault = FileFault::kStickyFolder;
-  return result;
-}
-
 // A fact that stat alone may not tell: nullopt where it cannot.
 using Maybe = std::optional<bool>;
 
@@ -116,8 +110,7 @@ NamespaceView namespace_view() {
 // Whether the id shown stands for one the namespace maps.
 Maybe mapped(const IdView& view, unsigned long shown) {
   if (view.maps_all || shown != view.overflow) return true;
-  if (!view.maps_overflow) return false;
-  return std::nullopt;
+  return view.maps_overflow ? std::nullopt : Maybe(false);
 }
 
 // Whether the owner shown is this process (the kernel compares the file
@@ -126,8 +119,7 @@ Maybe mapped(const IdView& view, unsigned long shown) {
 // our own.
 Maybe is_us(const IdView& users, uid_t shown) {
   if (shown != ::geteuid()) return false;
-  if (mapped(users, shown) == true) return true;
-  return std::nullopt;
+  return mapped(users, shown) == true ? Maybe(true) : std::nullopt;
 }
 
 // Whose a file or folder is, for a refusal or a judgement that could not
@@ -149,7 +141,8 @@ FileResult sticky_refusal(const struct stat& st, const std::string& folder, cons
       both(view.fowner, both(mapped(view.users, st.st_uid), mapped(view.groups, st.st_gid))));
   const Maybe may = either(as_owner, is_us(view.users, in.st_uid));
   if (may == true) return {};
-  FileResult judged = may == false ? refused(why) : FileResult{};
+  FileResult judged = may == false ? FileResult{false, EPERM, why} : FileResult{};
+  if (may == false) judged.fault = FileFault::kStickyFolder;
   judged.untold = !may;
   judged.file_owner = owner_seen(view.users, st.st_uid, may.has_value());
   judged.folder_owner = owner_seen(view.users, in.st_uid, may.has_value());

@@ -148,18 +148,17 @@ bool Look::writable() const {
 }
 
 // Removes the file looked at where no batch keeps the kernel's lock on it
-// (asked anew; where that cannot be asked, never), and the name still
-// leads to that very file. The removal opens the name
-// for writing, goes on only where that open found the file looked at, and
-// locks it for writing meanwhile: a batch's read lock, taken on its file
-// before the name stands, refuses that, and so does the lock of another
-// removal of the same file, so that of two removals only one goes on. A
-// file this user may not open for writing stays (a look alone would let
-// two removals go on at once, the second taking a batch's new file): the
-// refusal names it and says how it goes. What stays open: unlink(2) goes
-// by name, so a file put over the name by rename between the last look and
-// the unlink would go instead (no lock file of ours is ever put in place
-// so, nor over a name that stands, so only another program could).
+// and the name still leads to that very file: the name is opened for
+// writing, the removal goes on only where that open found the file looked
+// at, and it locks the file for writing meanwhile (where the file system
+// keeps no such locks, it never goes on). A batch's read lock, taken before
+// the name stands, refuses that lock, and so does another removal's, so that
+// of two removals only one goes on; a look alone would let both, the second
+// taking a batch's new file, so a file this user may not open for writing
+// stays. What stays open: unlink(2) goes by name, so a file put over the
+// name by rename between the last look and the unlink would go instead (no
+// lock file of ours is ever put in place so, nor over a name that stands:
+// only another program could).
 bool Look::remove() const {
   if (!read()) return false;
   const Fd fd(::open(file.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
@@ -300,19 +299,15 @@ std::string shown(std::string_view text) {
   while (at < text.size()) {
     char32_t code = 0;
     const std::size_t length = utf8_character(text.substr(at), code);
-    if (at + std::max<std::size_t>(length, 1) > 64) break;
-    if (length == 0) {
-      word += '?';
-      ++at;
-      continue;
-    }
+    const std::size_t step = std::max<std::size_t>(length, 1);
+    if (at + step > 64) break;
     const QChar::Category category = QChar::category(code);
-    if (category == QChar::Other_Control || category == QChar::Other_Format ||
+    if (length == 0 || category == QChar::Other_Control || category == QChar::Other_Format ||
         category == QChar::Separator_Line || category == QChar::Separator_Paragraph)
       word += '?';
     else
       word.append(text.substr(at, length));
-    at += length;
+    at += step;
   }
   return word;
 }
@@ -396,11 +391,9 @@ std::string name_of_account(uid_t uid) {
   return name.empty() ? std::to_string(uid) : name;
 }
 
-// Who may delete the lock file where this user may not: in a folder with
-// the sticky bit, another user's file goes only by its owner or the
-// folder's, judged as the kernel judges a removal (a user namespace's root
-// included). An owner the namespace does not map has no name here. Where
-// it cannot be told, the user is not promised that they may.
+// Who may delete the lock file where the sticky bit's rule (check_removable)
+// refuses this user, or cannot tell: the user is not promised that they may.
+// An owner the namespace does not map has no name here.
 void judge_deletion(FoundLock& lock) {
   const FileResult removable = check_removable(lock.file);
   if (!removable.untold && (removable || removable.fault != FileFault::kStickyFolder)) return;
@@ -428,13 +421,10 @@ bool goes_with_a_stale_lock(std::string_view content, bool beside_owner_file) {
 
 // Who holds a pair of lock files (an owner file and an office lock), as far
 // as they are ours: none where neither is. A batch on another host (as the
-// owner file names it, else the office lock) cannot be looked at from here.
-// Here the kernel tells: a batch keeps its read lock on both its files until
-// its process ends, however it ends, also a batch of this very process (the
-// lock of another open file conflicts there too). So a pair is held where
-// that lock is on either file of ours, and ended where it is on neither,
-// also one a copy that runs could not remove; where it cannot be asked, it
-// cannot be told.
+// owner file names it, else the office lock) cannot be looked at from here;
+// here the kernel's lock tells, also of a batch of this very process (the
+// lock of another open file conflicts there too): held where it is on either
+// file of ours, ended where it is on neither, else unknown.
 std::optional<LockHolder> batch_of(const Look& owner, const Look& office) {
   const auto line = owner.read() ? owner_line(owner.content) : std::nullopt;
   const auto fields = office.read() ? office_fields(office.content) : std::nullopt;
@@ -461,13 +451,11 @@ void tell_unreadable(const Look& look, FoundLock& lock) {
     lock.holder = LockHolder::kNoFile;
     lock.folder = S_ISDIR(look.st.st_mode);
     lock.link = S_ISLNK(look.st.st_mode);
-  } else if (look.st.st_uid != ::geteuid()) {
-    // Another user's: whether a program of theirs holds it cannot be seen.
-    lock.holder = LockHolder::kUnknown;
-    lock.user = name_of_account(look.st.st_uid);
   } else {
-    lock.holder = LockHolder::kUnknown;  // this user's own: whose program holds it is unseen
-    lock.mine = true;
+    // Another user's, or this user's own: whose program holds it is unseen.
+    lock.holder = LockHolder::kUnknown;
+    lock.mine = look.st.st_uid == ::geteuid();
+    if (!lock.mine) lock.user = name_of_account(look.st.st_uid);
   }
 }
 
@@ -587,7 +575,6 @@ LockNames::LockNames(const std::string& path) : real(resolved_path(path)) {
 
 std::vector<std::string> LockNames::all() const {
   std::vector<std::string> names = {office, owner};
-  // Long names get their owner file with the first two letters dropped.
   const fs::path p(real);
   if (const std::string name = p.filename().string(); name.size() > 2)
     names.push_back((p.parent_path() / ("~$" + name.substr(2))).string());
@@ -612,18 +599,12 @@ bool lock_temporary_in_making(const std::string& temp) {
   // user's, made under a narrow umask) is judged by its name and age alone.
   const bool has_bytes = look.read() && !look.content.empty();
   if (has_bytes && !is_lock_file_of_ours(look.content)) return true;
-  switch (look.kernel()) {
-    case KernelLock::kFree:
-      // A batch locks its hidden file before it writes a byte: one with
-      // bytes that no lock holds is left. An empty one may be in the instant
-      // between its making and its lock, and holds nothing: it waits.
-      if (has_bytes) return false;
-      break;
-    case KernelLock::kHeld:
-      return true;
-    case KernelLock::kUnknown:
-      break;
-  }
+  const KernelLock kernel = look.kernel();
+  if (kernel == KernelLock::kHeld) return true;
+  // A batch locks its hidden file before it writes a byte: one with bytes
+  // that no lock holds is left. An empty one may be in the instant between
+  // its making and its lock, and holds nothing: it waits.
+  if (kernel == KernelLock::kFree && has_bytes) return false;
   return std::time(nullptr) - look.st.st_mtime < kLeftoverTempAge;
 }
 
@@ -674,8 +655,7 @@ std::optional<WorkbookLock> WorkbookLock::take(const LockNames& names, std::stri
   constexpr int kTries = 5;
   for (int tries = 0; tries < kTries; ++tries) {
     const std::vector<Look> looks = tries == 0 && looked ? std::vector<Look>() : look_at(names);
-    const auto stands = [](const Look& look) { return look.stands(); };
-    if (const auto first = std::find_if(looks.begin(), looks.end(), stands); first != looks.end()) {
+    if (const auto first = std::ranges::find_if(looks, &Look::stands); first != looks.end()) {
       lock_in_way = first->file;
       if (in_way != nullptr) *in_way = found_locks(looks);
       return std::nullopt;
@@ -701,15 +681,11 @@ bool WorkbookLock::make(FileResult& made) {
   // before its name stands (or, created in place, from before its first
   // byte), so no moment shows a lock of ours without it.
   made = create_held(names_.owner, owner_);
-  if (made) {
-    made = create_held(names_.office, office_);
-    if (made) {
-      active_ = true;
-      return true;
-    }
-    static_cast<void>(remove_own(names_.owner, owner_));
-  }
-  return false;
+  if (!made) return false;
+  made = create_held(names_.office, office_);
+  if (!made) static_cast<void>(remove_own(names_.owner, owner_));
+  active_ = made.ok;
+  return active_;
 }
 
 WorkbookLock::WorkbookLock(WorkbookLock&& other) noexcept
@@ -736,11 +712,6 @@ WorkbookLock::~WorkbookLock() {
 WorkbookLock::Standing WorkbookLock::standing() const {
   seen_ = {};
   if (!active_) return seen_.standing = Standing::kTaken;
-  // Each of our files stands as the very file made, with what we wrote, or
-  // is gone (deleted by hand): one that stands keeps the workbook ours,
-  // with our kernel lock on it. Any other file under a lock name is
-  // another program's lock; one of ours that cannot be looked at is said as
-  // such.
   int standing = 0;
   for (const auto& [file, made] :
        {std::pair{&names_.office, &office_}, std::pair{&names_.owner, &owner_}}) {

@@ -17,11 +17,9 @@
 // through before its name stands: the kernel lets it go when the process
 // ends however it ends, so anyone on this host who can read a lock file
 // can tell whether a batch still holds it, from its first moment on, also
-// where its owner file is gone (deleted by hand). (On a file system with
-// neither links nor RENAME_NOREPLACE a lock file is created in place: its
-// name stands empty, and unlocked, from its exclusive open to the lock
-// taken right after; no lock file of ours is empty, so none is taken for
-// one in that moment.)
+// where its owner file is gone (deleted by hand). (A lock file created in
+// place, see create_file_held, stands empty and unlocked for a moment; no
+// lock file of ours is empty, so none is taken for one then.)
 //
 // The lock files go beside the file the workbook's path leads to (links
 // followed, "." and ".." resolved, see resolved_path), so that every path to

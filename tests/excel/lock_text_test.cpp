@@ -22,6 +22,7 @@
 
 #include "excel/advice.h"
 #include "excel/sentences.h"
+#include "left_over_text.h"
 #include "support/file_faults.h"
 #include "support/held_child.h"
 #include "support/syscall_faults.h"
@@ -174,17 +175,10 @@ TEST(LockedText, EachHolderIsToldHowItsLockFilesGo) {
   const std::string then_de = "\r\nStarten Sie dann die Berechnung erneut.";
   // A spreadsheet program's lock file of another user's, named, left over.
   const auto left_over_en = [](const std::string& name, const std::string& user) {
-    return "\r\nIf the workbook is open in no program (that program ended without closing it), "
-           "the lock file \"" +
-           name + "\" is left over: the user " + user +
-           " can open and close the workbook in that program, or that file can be deleted.";
+    return "\r\n" + test::left_over_text(name, user, false);
   };
   const auto left_over_de = [](const std::string& name, const std::string& user) {
-    return "\r\nIst die Arbeitsmappe in keinem Programm geöffnet (jenes Programm wurde beendet, "
-           "ohne sie zu schließen), ist die Sperrdatei „" +
-           name + "“ übrig geblieben: der Benutzer " + user +
-           " kann die Arbeitsmappe in jenem Programm öffnen und schließen, oder diese Datei lässt "
-           "sich löschen.";
+    return "\r\n" + test::left_over_text(name, user, true);
   };
   FoundLock no_host = lock(office, LockHolder::kElsewhere, "ann", "", true, 0);
   no_host.time = "03.04.2025 08:15";

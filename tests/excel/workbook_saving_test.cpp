@@ -31,6 +31,7 @@
 #include "excel/progress.h"
 #include "excel/sheet_cell.h"
 #include "excel_fixture.h"
+#include "left_over_text.h"
 #include "platform/safe_file.h"
 #include "platform/workbook.h"
 #include "platform/workbook/archive.h"
@@ -5007,17 +5008,10 @@ TEST_F(WorkbookSavingTest, ARefusalForLockFilesNamesEveryOneAndWhoseItIs) {
       "arbeitet, ";
   // A spreadsheet program's lock file of the user it names, which may be left over.
   const auto left_en = [](const std::string& name, const std::string& user) {
-    return "If the workbook is open in no program (that program ended without closing it), the "
-           "lock file \"" +
-           name + "\" is left over: the user " + user +
-           " can open and close the workbook in that program, or that file can be deleted.";
+    return left_over_text(name, user, false);
   };
   const auto left_de = [](const std::string& name, const std::string& user) {
-    return "Ist die Arbeitsmappe in keinem Programm geöffnet (jenes Programm wurde beendet, ohne "
-           "sie zu schließen), ist die Sperrdatei „" +
-           name + "“ übrig geblieben: der Benutzer " + user +
-           " kann die Arbeitsmappe in jenem Programm öffnen und schließen, oder diese Datei lässt "
-           "sich löschen.";
+    return left_over_text(name, user, true);
   };
   // A line separator and a right-to-left override (U+2028, U+202E).
   const std::string turning =

@@ -461,7 +461,7 @@ std::string locks_left_text(const std::vector<platform::LockLeft>& files, bool d
   struct Group {
     std::string names;
     std::size_t count = 0;
-    platform::LockLeft first;
+    std::optional<platform::Owner> owner;  // of the folder that may not be searched
   };
   // By why (the folder refused it; may not be searched, allowed by the user or its owner; else),
   // how they go (else errno) and the folder that may not be searched.
@@ -476,14 +476,15 @@ std::string locks_left_text(const std::vector<platform::LockLeft>& files, bool d
     const int how = why == 3 ? left.error_number : left.unreadable ? 2 : left.write_protected;
     Group& g = groups[{why, how, why % 3 == 0 ? "" : left.closed.path}];
     g.names += "\r\n" + std::string(kNameIndent) + left.file;
-    if (g.count++ == 0) g.first = left;
+    g.owner = left.closed.owner;
+    ++g.count;
   }
   std::string m;
   for (const auto& [key, g] : groups) {
     const auto& [why, how, folder] = key;
     Slots s = {{"files", g.names}, {"folder", name_on_own_line(folder)}};
     for (const auto& word : w.by_number) s.emplace_back(word[0], word[of(g.count) + 1]);
-    if (why == 2) s.emplace_back("owner", user_words(*g.first.closed.owner, UserCase::kWho, de));
+    if (why == 2) s.emplace_back("owner", user_words(*g.owner, UserCase::kWho, de));
     s.emplace_back("why", why == 3 ? system_reason(how, de) : "");
     s.emplace_back("allows", fill(w.allows[why % 3], s));
     s.emplace_back("how", why == 3 ? "" : fill(w.left_how[how], s));

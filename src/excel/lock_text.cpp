@@ -59,7 +59,8 @@ struct Words {
   std::string_view quoted;  // a file's name in a sentence
   // The list of lock files: "{files}" named, then who they show.
   std::string_view locked[2][2], show[2], close, then_start, gone;
-  // Another user's program, named, is closed by that user: "{users}" each named, joined.
+  // Another user's program, named, is closed by that user: "{users}" each named, joined. The
+  // user's own lock files as the subject ("Ihre Sperrdatei"; English says "of yours" after them).
   std::string_view close_by, and_user, your_files[2];
   // Whose each is, in brackets.
   std::string_view a_folder, a_link, not_a_file, cannot_be_read, belongs_to, user, computer, since,

@@ -567,6 +567,103 @@ class FolderOwner {
   std::thread thread_;
 };
 
+// What a batch's message says where a folder was closed during it (searched: its search
+// permission taken; theirs: root's folder, the batch another user's; mask: the batch's umask):
+// parts that stand anywhere in it, and how it ends. de: German.
+struct FolderClosedWords {
+  std::vector<std::string> parts;
+  std::string ending;
+};
+FolderClosedWords folder_closed_words(bool searched, bool theirs, mode_t mask,
+                                      const fs::path& closed, const platform::LockNames& names,
+                                      bool de) {
+  const std::string files = "\r\n   " + names.office + "\r\n   " + names.owner + "\r\n";
+  FolderClosedWords w;
+  if (searched) {
+    w.parts.push_back(de ? "wird nicht überschrieben, da ihre Sperrdatei\r\n   " + names.office +
+                               "\r\nbeim Speichern nicht geprüft werden konnte: keine Berechtigung."
+                         : "is not overwritten, as its lock file\r\n   " + names.office +
+                               "\r\ncould not be checked during the save: no permission.");
+    w.parts.push_back(
+        de ? "Die Sperrdateien" + files +
+                 "ließen sich nicht ansehen oder löschen, da sich der Ordner\r\n   " +
+                 closed.string() +
+                 "\r\nnicht durchsuchen lässt; solange sie dort stehen, gilt die Arbeitsmappe "
+                 "als geöffnet. Löschen lassen sie sich erst, wenn " +
+                 (theirs ? "sein Besitzer, der Benutzer root, das Durchsuchen wieder erlaubt"
+                         : "Sie das Durchsuchen des Ordners wieder erlauben (chmod u+x)")
+           : "The lock files" + files + "could not be looked at or removed, as the folder\r\n   " +
+                 closed.string() +
+                 "\r\ncannot be searched; while they stay, the workbook counts as open. They "
+                 "can be removed only once " +
+                 (theirs ? "its owner, the user root, allows searching it again"
+                         : "you allow searching it again (chmod u+x)"));
+  } else {
+    w.parts.push_back(de ? "konnte nicht gespeichert werden: keine Berechtigung."
+                         : "could not be saved: no permission.");
+    w.parts.push_back(de ? "Die Sperrdateien" + files +
+                               "konnten nicht gelöscht werden; solange sie dort stehen, gilt die "
+                               "Arbeitsmappe als geöffnet. Löschen lassen sie sich erst, wenn in "
+                               "den Ordner wieder geschrieben werden kann"
+                         : "The lock files" + files +
+                               "could not be removed; while they stay, the workbook counts as "
+                               "open. They can be removed only once the folder can be written "
+                               "to again");
+    w.parts.push_back(de ? "Die Datei ist unverändert." : "The file is unchanged.");
+  }
+  // How the lock files go then: with the next calculation, or not, as
+  // their owner may not read them.
+  if (mask == 0477)
+    w.parts.push_back(de ? ", und da Sie sie nicht lesen dürfen, löscht Ihre nächste Berechnung "
+                           "die Sperrdateien nicht: bitte löschen Sie sie dann (oder erlauben Sie "
+                           "sich mit chmod u+rw, sie zu lesen und zu schreiben)."
+                         : ", and as you may not read them, your next calculation does not "
+                           "remove them: then please delete them (or allow yourself to read and "
+                           "write them with chmod u+rw).");
+  else if (mask == 0277)
+    w.parts.push_back(de ? ", und da sie schreibgeschützt sind, löscht Ihre nächste Berechnung "
+                           "die Sperrdateien nicht: bitte löschen Sie sie dann (oder erlauben Sie "
+                           "das Schreiben in die Dateien mit chmod u+w)."
+                         : ", and as they are write-protected, your next calculation does not "
+                           "remove them: then please delete them (or allow writing to them with "
+                           "chmod u+w).");
+  else
+    w.parts.push_back(de ? ": dann löscht Ihre nächste Berechnung mit dieser Arbeitsmappe in "
+                           "diesem Programm die Sperrdateien, oder löschen Sie sie."
+                         : ": then your next calculation with this workbook in this program "
+                           "removes them, or delete them.");
+  // Last, what to do with the folder closed, and a calculation anew:
+  // the same results only where the workbook was seen as it was read.
+  const std::string at = "\r\n   " + closed.string() + "\r\n";
+  w.ending =
+      !theirs    ? (de ? "Bitte erlauben Sie das Schreiben in den Ordner" + at +
+                          "(chmod u+wx) oder kopieren Sie die Arbeitsmappe in einen Ordner, "
+                             "in den Sie schreiben dürfen, dann starten Sie die Berechnung erneut"
+                       : "Please allow writing to the folder" + at +
+                          "(chmod u+wx) or copy the workbook to a folder you can write to, "
+                             "then start the calculation again")
+      : searched ? (de ? "Der Ordner" + at +
+                             "gehört dem Benutzer root: bitten Sie ihn, Ihnen das Öffnen des "
+                             "Ordners und das Schreiben darin zu erlauben, dann starten Sie die "
+                             "Berechnung erneut"
+                       : "The folder" + at +
+                             "belongs to the user root: please ask them to allow you to open it "
+                             "and write to it, then start the calculation again")
+                 : (de ? "Der Ordner" + at +
+                             "gehört dem Benutzer root: bitten Sie ihn, Ihnen das Schreiben "
+                             "darin zu erlauben, oder kopieren Sie die Arbeitsmappe in einen "
+                             "Ordner, in den Sie schreiben dürfen, dann starten Sie die "
+                             "Berechnung erneut"
+                       : "The folder" + at +
+                             "belongs to the user root: please ask them to allow you to write "
+                             "to it, or copy the workbook to a folder you can write to, then "
+                             "start the calculation again");
+  w.ending += searched ? "."
+              : de     ? ": sie berechnet dieselben Ergebnisse."
+                       : ": it computes the same results.";
+  return w;
+}
+
 // The search permission (chmod u-x, or a file manager's "list files only")
 // or the write permission is taken from the workbook's folder, or a folder
 // above it, while the workbook is open: the results fit in no file. The
@@ -674,95 +771,10 @@ TEST_F(BatchFileFaultsTest, AFolderClosedDuringTheBatchIsSaidAsSuchAndNoOtherPro
       const bool de = language == 1;
       // Searching taken, from the batch's user.
       const bool searched = (c.during & (c.theirs ? S_IXOTH : S_IXUSR)) == 0;
-      const std::string files = "\r\n   " + names.office + "\r\n   " + names.owner + "\r\n";
-      std::vector<std::string> says;
-      if (searched) {
-        says.push_back(
-            de ? "wird nicht überschrieben, da ihre Sperrdatei\r\n   " + names.office +
-                     "\r\nbeim Speichern nicht geprüft werden konnte: keine Berechtigung."
-               : "is not overwritten, as its lock file\r\n   " + names.office +
-                     "\r\ncould not be checked during the save: no permission.");
-        says.push_back(
-            de ? "Die Sperrdateien" + files +
-                     "ließen sich nicht ansehen oder löschen, da sich der Ordner\r\n   " +
-                     closed.string() +
-                     "\r\nnicht durchsuchen lässt; solange sie dort stehen, gilt die Arbeitsmappe "
-                     "als geöffnet. Löschen lassen sie sich erst, wenn " +
-                     (c.theirs ? "sein Besitzer, der Benutzer root, das Durchsuchen wieder erlaubt"
-                               : "Sie das Durchsuchen des Ordners wieder erlauben (chmod u+x)")
-               : "The lock files" + files +
-                     "could not be looked at or removed, as the folder\r\n   " + closed.string() +
-                     "\r\ncannot be searched; while they stay, the workbook counts as open. They "
-                     "can be removed only once " +
-                     (c.theirs ? "its owner, the user root, allows searching it again"
-                               : "you allow searching it again (chmod u+x)"));
-      } else {
-        says.push_back(de ? "konnte nicht gespeichert werden: keine Berechtigung."
-                          : "could not be saved: no permission.");
-        says.push_back(de ? "Die Sperrdateien" + files +
-                                "konnten nicht gelöscht werden; solange sie dort stehen, gilt die "
-                                "Arbeitsmappe als geöffnet. Löschen lassen sie sich erst, wenn in "
-                                "den Ordner wieder geschrieben werden kann"
-                          : "The lock files" + files +
-                                "could not be removed; while they stay, the workbook counts as "
-                                "open. They can be removed only once the folder can be written "
-                                "to again");
-        says.push_back(de ? "Die Datei ist unverändert." : "The file is unchanged.");
-      }
-      // How the lock files go then: with the next calculation, or not, as
-      // their owner may not read them.
-      if (c.mask == 0477)
-        says.push_back(de ? ", und da Sie sie nicht lesen dürfen, löscht Ihre nächste Berechnung "
-                            "die Sperrdateien nicht: bitte löschen Sie sie dann (oder erlauben Sie "
-                            "sich mit chmod u+rw, sie zu lesen und zu schreiben)."
-                          : ", and as you may not read them, your next calculation does not "
-                            "remove them: then please delete them (or allow yourself to read and "
-                            "write them with chmod u+rw).");
-      else if (c.mask == 0277)
-        says.push_back(de ? ", und da sie schreibgeschützt sind, löscht Ihre nächste Berechnung "
-                            "die Sperrdateien nicht: bitte löschen Sie sie dann (oder erlauben Sie "
-                            "das Schreiben in die Dateien mit chmod u+w)."
-                          : ", and as they are write-protected, your next calculation does not "
-                            "remove them: then please delete them (or allow writing to them with "
-                            "chmod u+w).");
-      else
-        says.push_back(de ? ": dann löscht Ihre nächste Berechnung mit dieser Arbeitsmappe in "
-                            "diesem Programm die Sperrdateien, oder löschen Sie sie."
-                          : ": then your next calculation with this workbook in this program "
-                            "removes them, or delete them.");
-      // Last, what to do with the folder closed, and a calculation anew:
-      // the same results only where the workbook was seen as it was read.
-      const std::string at = "\r\n   " + closed.string() + "\r\n";
-      const std::string step =
-          !c.theirs
-              ? (de ? "Bitte erlauben Sie das Schreiben in den Ordner" + at +
-                          "(chmod u+wx) oder kopieren Sie die Arbeitsmappe in einen Ordner, "
-                          "in den Sie schreiben dürfen, dann starten Sie die Berechnung erneut"
-                    : "Please allow writing to the folder" + at +
-                          "(chmod u+wx) or copy the workbook to a folder you can write to, "
-                          "then start the calculation again")
-          : searched
-              ? (de ? "Der Ordner" + at +
-                          "gehört dem Benutzer root: bitten Sie ihn, Ihnen das Öffnen des "
-                          "Ordners und das Schreiben darin zu erlauben, dann starten Sie die "
-                          "Berechnung erneut"
-                    : "The folder" + at +
-                          "belongs to the user root: please ask them to allow you to open it "
-                          "and write to it, then start the calculation again")
-              : (de ? "Der Ordner" + at +
-                          "gehört dem Benutzer root: bitten Sie ihn, Ihnen das Schreiben "
-                          "darin zu erlauben, oder kopieren Sie die Arbeitsmappe in einen "
-                          "Ordner, in den Sie schreiben dürfen, dann starten Sie die "
-                          "Berechnung erneut"
-                    : "The folder" + at +
-                          "belongs to the user root: please ask them to allow you to write "
-                          "to it, or copy the workbook to a folder you can write to, then "
-                          "start the calculation again");
-      const std::string again = searched ? "."
-                                : de     ? ": sie berechnet dieselben Ergebnisse."
-                                         : ": it computes the same results.";
-      EXPECT_TRUE(text.ends_with(step + again + "|")) << text;
-      for (const std::string& part : says)
+      const FolderClosedWords says =
+          folder_closed_words(searched, c.theirs, c.mask, closed, names, de);
+      EXPECT_TRUE(text.ends_with(says.ending + "|")) << text;
+      for (const std::string& part : says.parts)
         EXPECT_TRUE(contains(text, part)) << part << " in " << text;
       std::vector<std::string> never = {"anderen Programm", "another program"};
       if (c.mask != 0277)
